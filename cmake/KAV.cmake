@@ -1,0 +1,57 @@
+# Helpers shared by every directory.
+
+# kav_library(<name> SHARED|MODULE SOURCES ... [LINKS ...])
+# A deliverable library: hidden visibility (only KAV_EXPORT symbols leave
+# the object), the host seams compiled in.
+function(kav_library name kind)
+  cmake_parse_arguments(A "" "" "SOURCES;LINKS;INCLUDES" ${ARGN})
+  add_library(${name} ${kind} ${A_SOURCES})
+  target_link_libraries(${name} PRIVATE KAVHostSeam ${A_LINKS})
+  target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR} ${CMAKE_SOURCE_DIR}/common ${A_INCLUDES})
+  set_target_properties(${name} PROPERTIES LINK_FLAGS "-Wl,--no-undefined")
+endfunction()
+
+# kav_program(<name> SOURCES ... [LINKS ...])
+function(kav_program name)
+  cmake_parse_arguments(A "" "" "SOURCES;LINKS" ${ARGN})
+  add_executable(${name} ${A_SOURCES})
+  target_link_libraries(${name} PRIVATE KAVHostSeam ${A_LINKS})
+  target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR} ${CMAKE_SOURCE_DIR}/common)
+endfunction()
+
+# kav_test(<name> SOURCES ... [LINKS ...] [LABELS ...] [THREADS])
+# A GoogleTest executable registered with CTest. THREADS marks tests that
+# start threads: the x86-64 ThreadSanitizer build runs exactly those.
+function(kav_test name)
+  if(NOT BUILD_TESTING)
+    return()
+  endif()
+  cmake_parse_arguments(A "THREADS" "" "SOURCES;LINKS;LABELS" ${ARGN})
+  if(KAV_SANITIZE STREQUAL "thread" AND NOT A_THREADS)
+    return()
+  endif()
+  add_executable(${name} ${A_SOURCES})
+  target_link_libraries(${name} PRIVATE kavtestsupport KAVHostSeam ${A_LINKS} GTest::gmock GTest::gtest_main)
+  target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR} ${CMAKE_SOURCE_DIR}/common)
+  set(labels ${A_LABELS})
+  if(A_THREADS)
+    list(APPEND labels threads)
+  endif()
+  add_test(NAME ${name} COMMAND ${name} --gtest_brief=1)
+  set_tests_properties(${name} PROPERTIES LABELS "${labels}" TIMEOUT 600
+    ENVIRONMENT "KAV_BUILD_DIR=${CMAKE_BINARY_DIR};KAV_SOURCE_DIR=${CMAKE_SOURCE_DIR}")
+endfunction()
+
+# kav_benchmark(<name> SOURCES ... [LINKS ...]): x86-64 only; CTest runs
+# each once for a moment, as a smoke test (no timing is asserted).
+function(kav_benchmark name)
+  if(NOT benchmark_FOUND OR NOT BUILD_TESTING)
+    return()
+  endif()
+  cmake_parse_arguments(A "" "" "SOURCES;LINKS" ${ARGN})
+  add_executable(${name} ${A_SOURCES})
+  target_link_libraries(${name} PRIVATE kavtestsupport KAVHostSeam ${A_LINKS} benchmark::benchmark)
+  target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR} ${CMAKE_SOURCE_DIR}/common)
+  add_test(NAME ${name} COMMAND ${name} --benchmark_min_time=0.01)
+  set_tests_properties(${name} PROPERTIES LABELS bench)
+endfunction()

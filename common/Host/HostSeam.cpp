@@ -1,0 +1,190 @@
+#include "HostSeam.h"
+
+#include <cerrno>
+#include <cstdlib>
+#include <dlfcn.h>
+#include <fcntl.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
+
+namespace KAVHost {
+
+std::string hostPath(const char* path)
+{
+    const char* root = getenv("KAV_ROOT");
+    if (path == nullptr)
+        return std::string();
+    if (root == nullptr || *root == '\0' || path[0] != '/')
+        return std::string(path);
+    std::string r(root);
+    while (!r.empty() && r.back() == '/')
+        r.pop_back();
+    return r + path;
+}
+
+std::string hostPath(const std::string& path)
+{
+    return hostPath(path.c_str());
+}
+
+// The backend accessors are called each time rather than cached, because a
+// test process may install its simulator after the first call; the look-up
+// is one dlsym of an already-loaded symbol.
+DeviceBackend* deviceBackend()
+{
+    void* sym = dlsym(RTLD_DEFAULT, KAV_DEVICE_BACKEND_SYMBOL);
+    if (sym == nullptr)
+        return nullptr;
+    return reinterpret_cast<KavDeviceBackendFn>(sym)();
+}
+
+ClockBackend* clockBackend()
+{
+    void* sym = dlsym(RTLD_DEFAULT, KAV_CLOCK_BACKEND_SYMBOL);
+    if (sym == nullptr)
+        return nullptr;
+    return reinterpret_cast<KavClockBackendFn>(sym)();
+}
+
+int devOpen(const char* path, int flags)
+{
+    if (DeviceBackend* b = deviceBackend()) {
+        int fd = b->open(path, flags);
+        if (fd != DeviceBackend::NotMine)
+            return fd;
+    }
+    return ::open(hostPath(path).c_str(), flags);
+}
+
+int devClose(int fd)
+{
+    DeviceBackend* b = deviceBackend();
+    if (b != nullptr && b->owns(fd))
+        return b->close(fd);
+    return ::close(fd);
+}
+
+long devRead(int fd, void* buf, size_t len)
+{
+    DeviceBackend* b = deviceBackend();
+    if (b != nullptr && b->owns(fd))
+        return b->read(fd, buf, len);
+    return ::read(fd, buf, len);
+}
+
+long devWrite(int fd, const void* buf, size_t len)
+{
+    DeviceBackend* b = deviceBackend();
+    if (b != nullptr && b->owns(fd))
+        return b->write(fd, buf, len);
+    return ::write(fd, buf, len);
+}
+
+int devIoctl(int fd, unsigned long request, void* arg)
+{
+    DeviceBackend* b = deviceBackend();
+    if (b != nullptr && b->owns(fd))
+        return b->ioctl(fd, request, arg);
+    return ::ioctl(fd, request, arg);
+}
+
+int devPoll(struct pollfd* fds, nfds_t n, int timeoutMs)
+{
+    DeviceBackend* b = deviceBackend();
+    if (b != nullptr) {
+        bool any = false, all = true;
+        for (nfds_t i = 0; i < n; ++i) {
+            bool mine = b->owns(fds[i].fd);
+            any = any || mine;
+            all = all && mine;
+        }
+        if (any && all)
+            return b->poll(fds, n, timeoutMs);
+        if (any) {
+            // A mix of simulated and real descriptors: ask each side
+            // without blocking until one answers or the time is up.
+            int64_t deadline = monotonicMs() + (timeoutMs < 0 ? INT32_MAX : timeoutMs);
+            for (;;) {
+                int ready = b->poll(fds, n, 0);
+                for (nfds_t i = 0; i < n; ++i) {
+                    if (b->owns(fds[i].fd))
+                        continue;
+                    struct pollfd one = fds[i];
+                    one.revents = 0;
+                    if (::poll(&one, 1, 0) > 0) {
+                        fds[i].revents = one.revents;
+                        ++ready;
+                    }
+                }
+                if (ready != 0 || monotonicMs() >= deadline)
+                    return ready;
+                sleepMs(1);
+            }
+        }
+    }
+    return ::poll(fds, n, timeoutMs);
+}
+
+time_t timeNow()
+{
+    if (ClockBackend* c = clockBackend())
+        return static_cast<time_t>(c->realtimeNs() / 1000000000LL);
+    return ::time(nullptr);
+}
+
+void timeOfDay(struct timeval* tv)
+{
+    if (ClockBackend* c = clockBackend()) {
+        int64_t ns = c->realtimeNs();
+        tv->tv_sec = static_cast<time_t>(ns / 1000000000LL);
+        tv->tv_usec = static_cast<suseconds_t>((ns % 1000000000LL) / 1000);
+        return;
+    }
+    gettimeofday(tv, nullptr);
+}
+
+int64_t monotonicMs()
+{
+    if (ClockBackend* c = clockBackend())
+        return c->monotonicNs() / 1000000LL;
+    struct timespec ts;
+    clock_gettime(CLOCK_MONOTONIC, &ts);
+    return static_cast<int64_t>(ts.tv_sec) * 1000 + ts.tv_nsec / 1000000;
+}
+
+static void realSleepNs(int64_t ns)
+{
+    if (ns <= 0)
+        return;
+    struct timespec ts;
+    ts.tv_sec = static_cast<time_t>(ns / 1000000000LL);
+    ts.tv_nsec = static_cast<long>(ns % 1000000000LL);
+    while (nanosleep(&ts, &ts) != 0 && errno == EINTR) {
+    }
+}
+
+static void sleepNs(int64_t ns)
+{
+    if (ClockBackend* c = clockBackend())
+        c->sleepNs(ns);
+    else
+        realSleepNs(ns);
+}
+
+void sleepSeconds(unsigned seconds) { sleepNs(static_cast<int64_t>(seconds) * 1000000000LL); }
+void sleepMs(unsigned ms) { sleepNs(static_cast<int64_t>(ms) * 1000000LL); }
+void sleepUs(unsigned long us) { sleepNs(static_cast<int64_t>(us) * 1000LL); }
+
+int condWaitFor(pthread_cond_t* cond, pthread_mutex_t* mutex, int64_t ns)
+{
+    if (ClockBackend* c = clockBackend())
+        return c->condWaitNs(cond, mutex, ns);
+    struct timespec ts;
+    clock_gettime(CLOCK_REALTIME, &ts);
+    int64_t total = static_cast<int64_t>(ts.tv_nsec) + (ns < 0 ? 0 : ns);
+    ts.tv_sec += static_cast<time_t>(total / 1000000000LL);
+    ts.tv_nsec = static_cast<long>(total % 1000000000LL);
+    return pthread_cond_timedwait(cond, mutex, &ts);
+}
+
+} // namespace KAVHost

@@ -1,0 +1,92 @@
+#ifndef KAV_HOST_SEAM_H
+#define KAV_HOST_SEAM_H
+// The three narrow seams between the system and its host.
+//
+//  1. System root: every fixed host path ("/tmp/...", "/etc/cim/",
+//     "/opt/...", "/var/...", "/dev/...", "/vmfs/...") is opened through
+//     hostPath(), which puts $KAV_ROOT in front of it when that is set.
+//  2. Device nodes: driver nodes are opened, read, written, polled and
+//     controlled through devOpen()...devPoll(). Production makes the system
+//     calls; when a device backend is present in the process (the simulator
+//     exports one), it answers the nodes it knows.
+//  3. Clock and sleep: long waits go through sleepFor()/condWaitFor() and
+//     the clock readers, so that a clock backend can run them faster.
+//
+// The backends are found by name in the process's global scope, so every
+// library that compiles this seam in (each with hidden visibility) reaches
+// the same ones, and nothing in the system links the simulator.
+
+#include <cstddef>
+#include <cstdint>
+#include <ctime>
+#include <string>
+#include <poll.h>
+#include <pthread.h>
+#include <sys/time.h>
+
+namespace KAVHost {
+
+// ---- system root --------------------------------------------------------
+// The real path of a fixed host path.
+std::string hostPath(const std::string& path);
+std::string hostPath(const char* path);
+
+// ---- device nodes -------------------------------------------------------
+// A backend answers the nodes it serves. open() returns a descriptor, -1
+// with errno set, or NotMine to let the system call handle the path.
+class DeviceBackend {
+public:
+    enum { NotMine = -2 };
+    virtual ~DeviceBackend() {}
+    virtual int open(const char* path, int flags) = 0;
+    virtual bool owns(int fd) = 0;
+    virtual int close(int fd) = 0;
+    virtual long read(int fd, void* buf, size_t len) = 0;
+    virtual long write(int fd, const void* buf, size_t len) = 0;
+    virtual int ioctl(int fd, unsigned long request, void* arg) = 0;
+    // Only descriptors it owns are passed; others are left with revents 0.
+    virtual int poll(struct pollfd* fds, nfds_t n, int timeoutMs) = 0;
+};
+
+int devOpen(const char* path, int flags);
+int devClose(int fd);
+long devRead(int fd, void* buf, size_t len);
+long devWrite(int fd, const void* buf, size_t len);
+int devIoctl(int fd, unsigned long request, void* arg);
+int devPoll(struct pollfd* fds, nfds_t n, int timeoutMs);
+
+// ---- clock and sleep ----------------------------------------------------
+class ClockBackend {
+public:
+    virtual ~ClockBackend() {}
+    virtual int64_t realtimeNs() = 0;
+    virtual int64_t monotonicNs() = 0;
+    virtual void sleepNs(int64_t ns) = 0;
+    // Waits on cond (mutex held by the caller) for at most ns of this
+    // clock's time; 0 when signalled, ETIMEDOUT when the time ran out.
+    virtual int condWaitNs(pthread_cond_t* cond, pthread_mutex_t* mutex, int64_t ns) = 0;
+};
+
+time_t timeNow();                       // like time(NULL)
+void timeOfDay(struct timeval* tv);     // like gettimeofday
+int64_t monotonicMs();
+void sleepSeconds(unsigned seconds);
+void sleepMs(unsigned ms);
+void sleepUs(unsigned long us);
+int condWaitFor(pthread_cond_t* cond, pthread_mutex_t* mutex, int64_t ns);
+
+// The backends in force (null: the system's own). Tests may call these to
+// see which is active; production code uses the functions above.
+DeviceBackend* deviceBackend();
+ClockBackend* clockBackend();
+
+} // namespace KAVHost
+
+// Names under which a backend is exported (extern "C", default visibility)
+// by whatever provides it in the process.
+#define KAV_DEVICE_BACKEND_SYMBOL "kav_device_backend"
+#define KAV_CLOCK_BACKEND_SYMBOL "kav_clock_backend"
+typedef KAVHost::DeviceBackend* (*KavDeviceBackendFn)();
+typedef KAVHost::ClockBackend* (*KavClockBackendFn)();
+
+#endif

@@ -1,0 +1,165 @@
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <thread>
+
+#include "Backends.h"
+#include "HostSeam.h"
+#include "TestSupport.h"
+
+namespace {
+
+TEST(HostPath, PrefixesTheRootOnlyWhenSet)
+{
+    struct {
+        const char* root;
+        const char* path;
+        const char* expect;
+    } cases[] = {
+        {nullptr, "/tmp/KAVLogAll.text", "/tmp/KAVLogAll.text"},
+        {"", "/etc/cim/x.txt", "/etc/cim/x.txt"},
+        {"/r", "/vmfs/devices/char/mem/smbios", "/r/vmfs/devices/char/mem/smbios"},
+        {"/r/", "/opt/kav/pcilist.txt", "/r/opt/kav/pcilist.txt"},
+        {"/r", "relative.log", "relative.log"},
+    };
+    const char* old = getenv("KAV_ROOT");
+    std::string saved = old ? old : "";
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path);
+        if (c.root)
+            setenv("KAV_ROOT", c.root, 1);
+        else
+            unsetenv("KAV_ROOT");
+        EXPECT_EQ(c.expect, KAVHost::hostPath(c.path));
+    }
+    if (old)
+        setenv("KAV_ROOT", saved.c_str(), 1);
+    else
+        unsetenv("KAV_ROOT");
+}
+
+// A node that echoes what is written, and reports readable once written.
+class EchoNode : public Sim::Node {
+public:
+    long read(void* buf, size_t len) override
+    {
+        size_t n = std::min(len, data.size());
+        memcpy(buf, data.data(), n);
+        data.erase(0, n);
+        return static_cast<long>(n);
+    }
+    long write(const void* buf, size_t len) override
+    {
+        data.append(static_cast<const char*>(buf), len);
+        return static_cast<long>(len);
+    }
+    int ioctl(unsigned long request, void* arg) override
+    {
+        if (request != 0x100) {
+            errno = ENOTTY;
+            return -1;
+        }
+        *static_cast<int*>(arg) = static_cast<int>(data.size());
+        return 0;
+    }
+    short pollEvents(short requested) override { return data.empty() ? 0 : (requested & POLLIN); }
+    std::string data;
+};
+
+class DeviceSeam : public ::testing::Test {
+protected:
+    void TearDown() override { Sim::Devices::instance().clear(); }
+};
+
+TEST_F(DeviceSeam, SimulatedNodesAnswerAndOtherPathsReachTheSystem)
+{
+    KAVTest::TempRoot root;
+    KAVTest::writeFile(root("/dev/plain"), "real bytes");
+    EXPECT_EQ(nullptr, KAVHost::deviceBackend()); // nothing served yet
+    Sim::Devices::instance().serve(
+        "echo", [](const std::string& p) { return p == "/dev/echo0" || p == "/dev/busy"; },
+        [](const std::string& p, int) -> std::unique_ptr<Sim::Node> {
+            if (p == "/dev/busy") {
+                errno = EBUSY;
+                return nullptr;
+            }
+            return std::unique_ptr<Sim::Node>(new EchoNode);
+        });
+    ASSERT_NE(nullptr, KAVHost::deviceBackend());
+
+    int fd = KAVHost::devOpen("/dev/echo0", O_RDWR);
+    ASSERT_GE(fd, 0);
+    struct pollfd p{fd, POLLIN, 0};
+    EXPECT_EQ(0, KAVHost::devPoll(&p, 1, 0));
+    EXPECT_EQ(5, KAVHost::devWrite(fd, "hello", 5));
+    EXPECT_EQ(1, KAVHost::devPoll(&p, 1, 10));
+    EXPECT_EQ(POLLIN, p.revents);
+    int pending = 0;
+    EXPECT_EQ(0, KAVHost::devIoctl(fd, 0x100, &pending));
+    EXPECT_EQ(5, pending);
+    EXPECT_EQ(-1, KAVHost::devIoctl(fd, 0x101, &pending));
+    EXPECT_EQ(ENOTTY, errno);
+    char buf[16] = {};
+    EXPECT_EQ(5, KAVHost::devRead(fd, buf, sizeof buf));
+    EXPECT_STREQ("hello", buf);
+    EXPECT_EQ(0, KAVHost::devClose(fd));
+    EXPECT_EQ(-1, KAVHost::devRead(fd, buf, 1)); // a closed descriptor is gone
+
+    EXPECT_EQ(-1, KAVHost::devOpen("/dev/busy", O_RDWR));
+    EXPECT_EQ(EBUSY, errno);
+
+    int real = KAVHost::devOpen("/dev/plain", O_RDONLY); // under the root
+    ASSERT_GE(real, 0);
+    EXPECT_EQ(10, KAVHost::devRead(real, buf, sizeof buf));
+    EXPECT_EQ(0, KAVHost::devClose(real));
+    EXPECT_EQ(-1, KAVHost::devOpen("/dev/absent", O_RDONLY));
+    EXPECT_EQ(ENOENT, errno);
+}
+
+TEST(ClockSeam, ScaledAndManualClocksShortenWaits)
+{
+    Sim::Clock& c = Sim::Clock::instance();
+    EXPECT_EQ(nullptr, KAVHost::clockBackend());
+
+    c.setManual(1000LL * 1000000000LL);
+    EXPECT_EQ(1000, KAVHost::timeNow());
+    KAVHost::sleepSeconds(120);
+    EXPECT_EQ(1120, KAVHost::timeNow());
+    pthread_mutex_t m = PTHREAD_MUTEX_INITIALIZER;
+    pthread_cond_t cv = PTHREAD_COND_INITIALIZER;
+    pthread_mutex_lock(&m);
+    EXPECT_EQ(ETIMEDOUT, KAVHost::condWaitFor(&cv, &m, 1200LL * 1000000000LL));
+    pthread_mutex_unlock(&m);
+    EXPECT_EQ(2320, KAVHost::timeNow());
+
+    c.setScaled(10000.0);
+    int64_t before = KAVHost::monotonicMs();
+    struct timespec r0;
+    clock_gettime(CLOCK_MONOTONIC, &r0);
+    KAVHost::sleepSeconds(30); // 3 ms of real time
+    struct timespec r1;
+    clock_gettime(CLOCK_MONOTONIC, &r1);
+    EXPECT_GE(KAVHost::monotonicMs() - before, 30000);
+    EXPECT_LT(r1.tv_sec - r0.tv_sec, 5);
+
+    // A signal ends a scaled wait early.
+    bool flag = false;
+    std::thread t([&] {
+        pthread_mutex_lock(&m);
+        flag = true;
+        pthread_cond_signal(&cv);
+        pthread_mutex_unlock(&m);
+    });
+    pthread_mutex_lock(&m);
+    while (!flag)
+        KAVHost::condWaitFor(&cv, &m, 120LL * 1000000000LL);
+    pthread_mutex_unlock(&m);
+    t.join();
+    c.setReal();
+    EXPECT_EQ(nullptr, KAVHost::clockBackend());
+}
+
+} // namespace

@@ -1,0 +1,20 @@
+#!/bin/bash
+# Configures and builds one configuration: build.sh NAME
+#   i386        the provider target (warnings are errors)
+#   i386-san    the provider target under AddressSanitizer and UBSan
+#   x86_64      the daemon target and the portable code, with benchmarks
+#   x86_64-tsan the portable code's threaded tests under ThreadSanitizer
+set -euo pipefail
+cd "$(dirname "$0")/.."
+name=$1
+jobs=${KAV_JOBS:-$(nproc)}
+args=(-DKAV_WERROR=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo)
+case "$name" in
+  i386) args+=(-DCMAKE_TOOLCHAIN_FILE=cmake/i386.cmake) ;;
+  i386-san) args+=(-DCMAKE_TOOLCHAIN_FILE=cmake/i386.cmake -DKAV_SANITIZE=address,undefined -DCMAKE_BUILD_TYPE=Debug) ;;
+  x86_64) ;;
+  x86_64-tsan) args+=(-DKAV_SANITIZE=thread -DCMAKE_BUILD_TYPE=Debug) ;;
+  *) echo "unknown configuration $name" >&2; exit 2 ;;
+esac
+cmake -S . -B "build/$name" "${args[@]}" >/dev/null
+cmake --build "build/$name" -j "$jobs"

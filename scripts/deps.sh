@@ -1,0 +1,42 @@
+#!/bin/bash
+# Installs what the build, the tests and the demo need, when it is missing
+# (Debian 12, as root or through sudo).
+set -euo pipefail
+
+PACKAGES=(
+  build-essential cmake pkg-config
+  gcc-multilib g++-multilib
+  googletest libbenchmark-dev
+  nlohmann-json3-dev
+  libxml2-utils dmidecode util-linux
+)
+I386_PACKAGES=(
+)
+
+SUDO=""
+if [ "$(id -u)" != 0 ]; then SUDO=sudo; fi
+
+missing=()
+for p in "${PACKAGES[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+done
+if [ ${#I386_PACKAGES[@]} -gt 0 ]; then
+  if ! dpkg --print-foreign-architectures | grep -qx i386; then
+    $SUDO dpkg --add-architecture i386
+    missing+=(__update__)
+  fi
+  for p in "${I386_PACKAGES[@]}"; do
+    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+  done
+fi
+if [ ${#missing[@]} -eq 0 ]; then
+  exit 0
+fi
+echo "installing: ${missing[*]}"
+export DEBIAN_FRONTEND=noninteractive
+$SUDO apt-get update -qq
+want=()
+for p in "${missing[@]}"; do [ "$p" = __update__ ] || want+=("$p"); done
+if [ ${#want[@]} -gt 0 ]; then
+  $SUDO apt-get install -y -qq --no-install-recommends "${want[@]}" >/dev/null
+fi

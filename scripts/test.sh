@@ -1,0 +1,23 @@
+#!/bin/bash
+# Installs what is missing, builds both targets and runs every test.
+set -uo pipefail
+cd "$(dirname "$0")/.."
+scripts/deps.sh || exit 1
+jobs=${KAV_JOBS:-$(nproc)}
+fail=0
+configs=(i386 i386-san x86_64 x86_64-tsan)
+for c in "${configs[@]}"; do
+  echo "=== build $c"
+  scripts/build.sh "$c" || { echo "build $c FAILED"; exit 1; }
+done
+export ASAN_OPTIONS=detect_leaks=1:abort_on_error=0
+export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+export TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1
+for c in "${configs[@]}"; do
+  echo "=== test $c"
+  sel=()
+  if [ "$c" = x86_64-tsan ]; then sel=(-L threads); fi
+  (cd "build/$c" && ctest --output-on-failure -j "$jobs" "${sel[@]}") || fail=1
+done
+if [ $fail -ne 0 ]; then echo "SOME TESTS FAILED"; fi
+exit $fail

@@ -1,0 +1,292 @@
+#include "Backends.h"
+
+#include <cerrno>
+#include <ctime>
+#include <sched.h>
+#include <vector>
+
+namespace Sim {
+
+// ---- devices --------------------------------------------------------------
+
+Devices& Devices::instance()
+{
+    static Devices* d = new Devices(); // lives to the end of the process
+    return *d;
+}
+
+void Devices::serve(const std::string& name, std::function<bool(const std::string&)> match, NodeOpener opener)
+{
+    std::lock_guard<std::mutex> lock(_m);
+    for (auto& s : _servers) {
+        if (s.name == name) {
+            s.match = std::move(match);
+            s.opener = std::move(opener);
+            return;
+        }
+    }
+    _servers.push_back(Server{name, std::move(match), std::move(opener)});
+    _active = true;
+}
+
+void Devices::stopServing(const std::string& name)
+{
+    std::lock_guard<std::mutex> lock(_m);
+    for (auto it = _servers.begin(); it != _servers.end(); ++it) {
+        if (it->name == name) {
+            _servers.erase(it);
+            break;
+        }
+    }
+    _active = !_servers.empty() || !_open.empty();
+}
+
+void Devices::clear()
+{
+    std::lock_guard<std::mutex> lock(_m);
+    _servers.clear();
+    _open.clear();
+    _active = false;
+}
+
+bool Devices::active() { return _active.load(); }
+
+int Devices::open(const char* path, int flags)
+{
+    std::string p = path != nullptr ? path : "";
+    NodeOpener opener;
+    {
+        std::lock_guard<std::mutex> lock(_m);
+        for (auto& s : _servers) {
+            if (s.match(p)) {
+                opener = s.opener;
+                break;
+            }
+        }
+    }
+    if (!opener)
+        return NotMine;
+    errno = 0;
+    std::unique_ptr<Node> n = opener(p, flags);
+    if (!n) {
+        if (errno == 0)
+            errno = ENOENT;
+        return -1;
+    }
+    std::lock_guard<std::mutex> lock(_m);
+    int fd = _nextFd++;
+    _open[fd] = std::shared_ptr<Node>(std::move(n));
+    _active = true;
+    return fd;
+}
+
+std::shared_ptr<Node> Devices::node(int fd)
+{
+    std::lock_guard<std::mutex> lock(_m);
+    auto it = _open.find(fd);
+    return it == _open.end() ? nullptr : it->second;
+}
+
+bool Devices::owns(int fd)
+{
+    std::lock_guard<std::mutex> lock(_m);
+    return _open.count(fd) != 0;
+}
+
+int Devices::close(int fd)
+{
+    std::shared_ptr<Node> n;
+    {
+        std::lock_guard<std::mutex> lock(_m);
+        auto it = _open.find(fd);
+        if (it == _open.end()) {
+            errno = EBADF;
+            return -1;
+        }
+        n = it->second;
+        _open.erase(it);
+    }
+    return 0; // the node is destroyed (released) with the last reference
+}
+
+long Devices::read(int fd, void* buf, size_t len)
+{
+    auto n = node(fd);
+    if (!n) {
+        errno = EBADF;
+        return -1;
+    }
+    return n->read(buf, len);
+}
+
+long Devices::write(int fd, const void* buf, size_t len)
+{
+    auto n = node(fd);
+    if (!n) {
+        errno = EBADF;
+        return -1;
+    }
+    return n->write(buf, len);
+}
+
+int Devices::ioctl(int fd, unsigned long request, void* arg)
+{
+    auto n = node(fd);
+    if (!n) {
+        errno = EBADF;
+        return -1;
+    }
+    return n->ioctl(request, arg);
+}
+
+int Devices::poll(struct pollfd* fds, nfds_t count, int timeoutMs)
+{
+    int64_t deadline = KAVHost::monotonicMs() + (timeoutMs < 0 ? INT32_MAX : timeoutMs);
+    for (;;) {
+        int ready = 0;
+        for (nfds_t i = 0; i < count; ++i) {
+            fds[i].revents = 0;
+            auto n = node(fds[i].fd);
+            if (!n)
+                continue;
+            fds[i].revents = n->pollEvents(fds[i].events);
+            if (fds[i].revents != 0)
+                ++ready;
+        }
+        if (ready != 0 || timeoutMs == 0 || KAVHost::monotonicMs() >= deadline)
+            return ready;
+        KAVHost::sleepMs(1);
+    }
+}
+
+// ---- clock ----------------------------------------------------------------
+
+static int64_t sysNs(clockid_t id)
+{
+    struct timespec ts;
+    clock_gettime(id, &ts);
+    return static_cast<int64_t>(ts.tv_sec) * 1000000000LL + ts.tv_nsec;
+}
+
+Clock& Clock::instance()
+{
+    static Clock* c = new Clock();
+    return *c;
+}
+
+void Clock::setReal() { _mode = Real; }
+
+void Clock::setScaled(double factor)
+{
+    _factor = factor <= 0 ? 1.0 : factor;
+    _originReal = sysNs(CLOCK_REALTIME);
+    _originMono = sysNs(CLOCK_MONOTONIC);
+    _baseReal = _originReal.load();
+    _baseMono = _originMono.load();
+    _mode = Scaled;
+}
+
+void Clock::setManual(int64_t startRealtimeNs)
+{
+    _baseReal = startRealtimeNs;
+    _baseMono = 0;
+    _manualOffset = 0;
+    _mode = Manual;
+}
+
+void Clock::advance(int64_t ns)
+{
+    _manualOffset += ns;
+}
+
+int64_t Clock::realtimeNs()
+{
+    switch (_mode.load()) {
+    case Scaled:
+        return _baseReal + static_cast<int64_t>((sysNs(CLOCK_MONOTONIC) - _originMono) * _factor.load());
+    case Manual:
+        return _baseReal + _manualOffset;
+    default:
+        return sysNs(CLOCK_REALTIME);
+    }
+}
+
+int64_t Clock::monotonicNs()
+{
+    switch (_mode.load()) {
+    case Scaled:
+        return _baseMono + static_cast<int64_t>((sysNs(CLOCK_MONOTONIC) - _originMono) * _factor.load());
+    case Manual:
+        return _baseMono + _manualOffset;
+    default:
+        return sysNs(CLOCK_MONOTONIC);
+    }
+}
+
+static void realSleep(int64_t ns)
+{
+    if (ns <= 0) {
+        sched_yield();
+        return;
+    }
+    struct timespec ts{static_cast<time_t>(ns / 1000000000LL), static_cast<long>(ns % 1000000000LL)};
+    while (nanosleep(&ts, &ts) != 0 && errno == EINTR) {
+    }
+}
+
+void Clock::sleepNs(int64_t ns)
+{
+    switch (_mode.load()) {
+    case Scaled:
+        realSleep(static_cast<int64_t>(ns / _factor.load()));
+        break;
+    case Manual:
+        advance(ns);
+        sched_yield();
+        break;
+    default:
+        realSleep(ns);
+    }
+}
+
+static int realCondWait(pthread_cond_t* cond, pthread_mutex_t* mutex, int64_t ns)
+{
+    struct timespec ts;
+    clock_gettime(CLOCK_REALTIME, &ts);
+    int64_t total = static_cast<int64_t>(ts.tv_nsec) + (ns < 0 ? 0 : ns);
+    ts.tv_sec += static_cast<time_t>(total / 1000000000LL);
+    ts.tv_nsec = static_cast<long>(total % 1000000000LL);
+    return pthread_cond_timedwait(cond, mutex, &ts);
+}
+
+int Clock::condWaitNs(pthread_cond_t* cond, pthread_mutex_t* mutex, int64_t ns)
+{
+    switch (_mode.load()) {
+    case Scaled:
+        return realCondWait(cond, mutex, static_cast<int64_t>(ns / _factor.load()));
+    case Manual: {
+        // A short real wait lets a signal arrive; the time then moves on by
+        // the whole amount, as if the wait had run out.
+        int rc = realCondWait(cond, mutex, ns < 2000000 ? ns : 2000000);
+        if (rc == ETIMEDOUT)
+            advance(ns);
+        return rc;
+    }
+    default:
+        return realCondWait(cond, mutex, ns);
+    }
+}
+
+} // namespace Sim
+
+extern "C" __attribute__((visibility("default"))) KAVHost::DeviceBackend* kav_device_backend()
+{
+    Sim::Devices& d = Sim::Devices::instance();
+    return d.active() ? &d : nullptr;
+}
+
+extern "C" __attribute__((visibility("default"))) KAVHost::ClockBackend* kav_clock_backend()
+{
+    Sim::Clock& c = Sim::Clock::instance();
+    return c.mode() == Sim::Clock::Real ? nullptr : &c;
+}

@@ -1,0 +1,92 @@
+#ifndef KAV_SIM_BACKENDS_H
+#define KAV_SIM_BACKENDS_H
+// The simulator's answers to the host seams: the device nodes it serves and
+// the clock it runs. Linking libkavsim into a process makes them available;
+// they stay out of the way (the system calls answer) until a node is
+// registered or the clock is switched to a simulated mode.
+
+#include <atomic>
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+
+#include "HostSeam.h"
+
+namespace Sim {
+
+// One open descriptor of a simulated node.
+class Node {
+public:
+    virtual ~Node() {}
+    virtual long read(void* buf, size_t len) = 0;
+    virtual long write(const void* buf, size_t len) = 0;
+    virtual int ioctl(unsigned long request, void* arg) = 0;
+    // Returns the events ready now (POLLIN, POLLOUT, POLLHUP...).
+    virtual short pollEvents(short requested) = 0;
+};
+
+// Opens a node: a Node, or null with errno set (ENOENT, EBUSY, ...).
+using NodeOpener = std::function<std::unique_ptr<Node>(const std::string& path, int flags)>;
+
+class Devices : public KAVHost::DeviceBackend {
+public:
+    static Devices& instance();
+    // Serves every path for which match(path) is true (registration order).
+    void serve(const std::string& name, std::function<bool(const std::string&)> match, NodeOpener opener);
+    void stopServing(const std::string& name);
+    void clear();
+    bool active();
+
+    int open(const char* path, int flags) override;
+    bool owns(int fd) override;
+    int close(int fd) override;
+    long read(int fd, void* buf, size_t len) override;
+    long write(int fd, const void* buf, size_t len) override;
+    int ioctl(int fd, unsigned long request, void* arg) override;
+    int poll(struct pollfd* fds, nfds_t n, int timeoutMs) override;
+
+private:
+    struct Server {
+        std::string name;
+        std::function<bool(const std::string&)> match;
+        NodeOpener opener;
+    };
+    std::shared_ptr<Node> node(int fd);
+    std::mutex _m;
+    std::vector<Server> _servers;
+    std::map<int, std::shared_ptr<Node>> _open;
+    int _nextFd = 1 << 20;
+    std::atomic<bool> _active{false};
+};
+
+class Clock : public KAVHost::ClockBackend {
+public:
+    enum Mode { Real, Scaled, Manual };
+    static Clock& instance();
+    // Real: the system's clock (the backend steps aside). Scaled: time runs
+    // `factor` times faster than real time, and waits shrink to match.
+    // Manual: time moves only when somebody sleeps or a wait times out,
+    // each by the full amount asked.
+    void setReal();
+    void setScaled(double factor);
+    void setManual(int64_t startRealtimeNs);
+    void advance(int64_t ns); // Manual mode: move time on
+    Mode mode() const { return _mode.load(); }
+
+    int64_t realtimeNs() override;
+    int64_t monotonicNs() override;
+    void sleepNs(int64_t ns) override;
+    int condWaitNs(pthread_cond_t* cond, pthread_mutex_t* mutex, int64_t ns) override;
+
+private:
+    std::atomic<Mode> _mode{Real};
+    std::atomic<double> _factor{1.0};
+    std::atomic<int64_t> _originReal{0}, _originMono{0}, _baseReal{0}, _baseMono{0};
+    std::atomic<int64_t> _manualOffset{0};
+};
+
+} // namespace Sim
+
+#endif

@@ -1,0 +1,37 @@
+#ifndef KAV_SIM_LAYOUT_H
+#define KAV_SIM_LAYOUT_H
+// Lays out under a root directory what the host would have for a profile,
+// and keeps the simulated server's changeable state there.
+
+#include <functional>
+#include <string>
+
+#include "Profile.h"
+
+namespace Sim {
+
+// One area's writer: lays its files out under root (already created).
+using AreaWriter = std::function<void(const Profile& profile, const std::string& root)>;
+void registerAreaWriter(const std::string& name, AreaWriter writer);
+
+// Lays the whole root out, or nothing: the files are written into a fresh
+// sibling directory that replaces root only when every area succeeded.
+// Throws std::runtime_error (or ProfileError) with the reason.
+void layout(const Profile& profile, const std::string& root);
+
+// The profile a root was laid out from, and its current state (a copy of
+// the profile that state changes edit).
+std::string profilePath(const std::string& root);
+std::string statePath(const std::string& root);
+json loadState(const std::string& root);
+// Sets the value at a JSON pointer of the state and re-validates the whole
+// state as a profile; nothing is written when it fails.
+void setState(const std::string& root, const std::string& pointer, const json& value);
+
+// Helpers for writers.
+void makeDirs(const std::string& path);
+void writeFile(const std::string& path, const std::string& bytes);
+
+} // namespace Sim
+
+#endif

@@ -1,0 +1,162 @@
+#include "TestSupport.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <fstream>
+#include <ftw.h>
+#include <sstream>
+#include <stdexcept>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace KAVTest {
+
+namespace {
+
+int removeEntry(const char* path, const struct stat*, int, struct FTW*)
+{
+    return ::remove(path);
+}
+
+std::string makeTemp(const char* tag)
+{
+    const char* base = getenv("TMPDIR");
+    std::string t = std::string(base != nullptr && *base ? base : "/tmp") + "/" + tag + "XXXXXX";
+    std::vector<char> buf(t.begin(), t.end());
+    buf.push_back('\0');
+    if (mkdtemp(buf.data()) == nullptr)
+        throw std::runtime_error(std::string("mkdtemp: ") + strerror(errno));
+    return buf.data();
+}
+
+void makeDirs(const std::string& path)
+{
+    std::string cur;
+    for (size_t i = 0; i < path.size(); ++i) {
+        cur += path[i];
+        if ((path[i] == '/' && i > 0) || i + 1 == path.size())
+            mkdir(cur.c_str(), 0755);
+    }
+}
+
+} // namespace
+
+void removeTree(const std::string& path)
+{
+    struct stat st;
+    if (!path.empty() && lstat(path.c_str(), &st) == 0)
+        nftw(path.c_str(), removeEntry, 16, FTW_DEPTH | FTW_PHYS);
+}
+
+TempRoot::TempRoot() : _path(makeTemp("kavroot.")), _hadRoot(false)
+{
+    if (const char* old = getenv("KAV_ROOT")) {
+        _hadRoot = true;
+        _oldRoot = old;
+    }
+    for (const char* d : {"/tmp", "/etc/cim", "/opt/kav", "/dev", "/var"})
+        makeDirs(_path + d);
+    setenv("KAV_ROOT", _path.c_str(), 1);
+}
+
+TempRoot::~TempRoot()
+{
+    if (_hadRoot)
+        setenv("KAV_ROOT", _oldRoot.c_str(), 1);
+    else
+        unsetenv("KAV_ROOT");
+    removeTree(_path);
+}
+
+TempDir::TempDir(bool chdirInto) : _path(makeTemp("kavdir."))
+{
+    if (chdirInto) {
+        char buf[4096];
+        if (getcwd(buf, sizeof buf) != nullptr)
+            _oldCwd = buf;
+        if (chdir(_path.c_str()) != 0)
+            throw std::runtime_error("chdir " + _path);
+    }
+}
+
+TempDir::~TempDir()
+{
+    if (!_oldCwd.empty() && chdir(_oldCwd.c_str()) != 0)
+        perror("chdir");
+    removeTree(_path);
+}
+
+void writeFile(const std::string& path, const std::string& bytes)
+{
+    size_t slash = path.rfind('/');
+    if (slash != std::string::npos && slash > 0)
+        makeDirs(path.substr(0, slash));
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    if (!out)
+        throw std::runtime_error("cannot write " + path);
+}
+
+std::string readFile(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+}
+
+bool fileExists(const std::string& path)
+{
+    struct stat st;
+    return lstat(path.c_str(), &st) == 0;
+}
+
+void makeMarker(const std::string& path, uid_t uid)
+{
+    writeFile(path, "");
+    if (lchown(path.c_str(), uid, static_cast<gid_t>(-1)) != 0)
+        throw std::runtime_error("chown " + path + ": " + strerror(errno));
+}
+
+std::vector<std::string> splitLines(const std::string& text)
+{
+    std::vector<std::string> lines;
+    std::stringstream ss(text);
+    std::string line;
+    while (std::getline(ss, line))
+        lines.push_back(line);
+    return lines;
+}
+
+StdoutCapture::StdoutCapture() : _done(false)
+{
+    fflush(stdout);
+    _file = makeTemp("kavout.") + "/out";
+    _saved = dup(1);
+    int fd = ::open(_file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    dup2(fd, 1);
+    ::close(fd);
+}
+
+std::string StdoutCapture::text()
+{
+    if (!_done) {
+        fflush(stdout);
+        dup2(_saved, 1);
+        ::close(_saved);
+        _text = readFile(_file);
+        removeTree(_file.substr(0, _file.rfind('/')));
+        _done = true;
+    }
+    return _text;
+}
+
+StdoutCapture::~StdoutCapture()
+{
+    text();
+}
+
+} // namespace KAVTest

@@ -1,0 +1,71 @@
+#ifndef KAV_TEST_SUPPORT_H
+#define KAV_TEST_SUPPORT_H
+// Helpers shared by the tests of every directory.
+
+#include <string>
+#include <sys/types.h>
+#include <vector>
+
+namespace KAVTest {
+
+// A private system root for one test: a fresh directory that KAV_ROOT names
+// while the object lives (the previous value is restored afterwards), with
+// the usual top-level directories made.
+class TempRoot {
+public:
+    TempRoot();
+    ~TempRoot();
+    TempRoot(const TempRoot&) = delete;
+    TempRoot& operator=(const TempRoot&) = delete;
+    const std::string& path() const { return _path; }
+    // The real path of a host path under this root.
+    std::string operator()(const std::string& hostPath) const { return _path + hostPath; }
+
+private:
+    std::string _path;
+    std::string _oldRoot;
+    bool _hadRoot;
+};
+
+// A scratch directory (removed with the object), also made the current
+// working directory while it lives when chdirInto is set.
+class TempDir {
+public:
+    explicit TempDir(bool chdirInto = false);
+    ~TempDir();
+    TempDir(const TempDir&) = delete;
+    TempDir& operator=(const TempDir&) = delete;
+    const std::string& path() const { return _path; }
+    std::string operator()(const std::string& name) const { return _path + "/" + name; }
+
+private:
+    std::string _path;
+    std::string _oldCwd;
+};
+
+void writeFile(const std::string& path, const std::string& bytes);
+std::string readFile(const std::string& path);
+bool fileExists(const std::string& path);
+// Creates a marker file (making its directories) owned by uid.
+void makeMarker(const std::string& path, uid_t uid);
+void removeTree(const std::string& path);
+std::vector<std::string> splitLines(const std::string& text);
+
+// Captures what the process writes to its standard output between
+// construction and text().
+class StdoutCapture {
+public:
+    StdoutCapture();
+    ~StdoutCapture();
+    std::string text(); // stops capturing and returns what was written
+
+private:
+    int _saved;
+    std::string _file;
+    bool _done;
+    std::string _text;
+};
+
+} // namespace KAVTest
+
+#endif
