@@ -1,84 +1,34 @@
 // kavdemo: runs the system's libraries on the simulated server laid out at
-// the root given (also KAV_ROOT) and prints what they read.
+// the root given and prints what they read, one part per area.
 
-#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
-#include <fstream>
-#include <iostream>
-#include <sstream>
+#include <map>
 #include <string>
-#include <sys/stat.h>
 #include <unistd.h>
+#include <utility>
 
-#include "HostSeam.h"
-#include "Logger.h"
+#include "Demo.h"
 
 namespace {
 
-std::string slurp(const std::string& path)
+std::multimap<int, std::pair<std::string, Demo::Body>>& parts()
 {
-    std::ifstream in(path);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-}
-
-bool touchRootMarker(const std::string& hostPath)
-{
-    std::string p = KAVHost::hostPath(hostPath);
-    FILE* f = fopen(p.c_str(), "w");
-    if (f == nullptr)
-        return false;
-    fclose(f);
-    return chown(p.c_str(), 0, 0) == 0;
-}
-
-void section(const char* title)
-{
-    printf("\n== %s\n", title);
-}
-
-void demoLogger(const std::string& root)
-{
-    section("Logger: sinks switched on by root-owned markers in /tmp");
-    std::string logDir = root + "/var/log/kav";
-    std::string cmd = "mkdir -p '" + logDir + "'";
-    if (system(cmd.c_str()) != 0 || chdir(logDir.c_str()) != 0) {
-        printf("cannot use %s\n", logDir.c_str());
-        return;
-    }
-    {
-        Logger quiet("KAVDemoQuiet");
-        quiet.info("nobody sees this: no marker for this source");
-    }
-    bool ok = true;
-    for (const char* type : {"text", "xml", "stdout"})
-        ok = touchRootMarker(std::string("/tmp/KAVDemo.") + type) && ok;
-    if (!ok) {
-        printf("(markers must be owned by root: run as root to see the sinks)\n");
-        return;
-    }
-    printf("markers: /tmp/KAVDemo.text, /tmp/KAVDemo.xml, /tmp/KAVDemo.stdout\n");
-    printf("standard-output sink:\n");
-    fflush(stdout);
-    {
-        Logger owner("KAVDemo");
-        Logger copy(owner);
-        copy.appendLogSource(":Chassis");
-        owner.info("provider %s started, pid %d", "KAVDemo", static_cast<int>(getpid()));
-        copy.warn("fan %d speed %s", 3, "below <threshold> & rising");
-        owner.setFilter(Logger::FilterError);
-        owner.info("filtered out");
-        owner.error("%s", "management processor not answering");
-        fflush(stdout);
-    }
-    printf("text sink (%s/KAVDemo.log):\n%s", logDir.c_str(), slurp("KAVDemo.log").c_str());
-    printf("XML sink (%s/KAVDemo.log.xml):\n%s", logDir.c_str(), slurp("KAVDemo.log.xml").c_str());
+    static std::multimap<int, std::pair<std::string, Demo::Body>> p;
+    return p;
 }
 
 } // namespace
+
+Demo::Part::Part(int order, const char* title, Body body)
+{
+    parts().emplace(order, std::make_pair(std::string(title), std::move(body)));
+}
+
+void Demo::heading(const char* title)
+{
+    printf("\n== %s\n", title);
+}
 
 int main(int argc, char** argv)
 {
@@ -89,6 +39,15 @@ int main(int argc, char** argv)
     std::string root = argv[1];
     setenv("KAV_ROOT", root.c_str(), 1);
     printf("System root: %s\n", root.c_str());
-    demoLogger(root);
+    char cwd[4096];
+    std::string start = getcwd(cwd, sizeof cwd) != nullptr ? cwd : "/";
+    for (auto& p : parts()) {
+        Demo::heading(p.second.first.c_str());
+        fflush(stdout);
+        p.second.second(root);
+        fflush(stdout);
+        if (chdir(start.c_str()) != 0)
+            perror("chdir");
+    }
     return 0;
 }

@@ -94,6 +94,8 @@ void layout(const Profile& profile, const std::string& root)
         ws = writers();
     }
     try {
+        for (const char* d : {"/tmp", "/etc/cim", "/opt/kav", "/dev", "/var/log", "/vmfs/devices/char"})
+            makeDirs(staging + d);
         writeFile(profilePath(staging), profile.doc.dump(2) + "\n");
         writeFile(statePath(staging), profile.doc.dump(2) + "\n");
         for (const auto& w : ws)

@@ -13,6 +13,9 @@ namespace Sim {
 // One area's writer: lays its files out under root (already created).
 using AreaWriter = std::function<void(const Profile& profile, const std::string& root)>;
 void registerAreaWriter(const std::string& name, AreaWriter writer);
+struct AreaRegistrar {
+    AreaRegistrar(const std::string& name, AreaWriter writer) { registerAreaWriter(name, std::move(writer)); }
+};
 
 // Lays the whole root out, or nothing: the files are written into a fresh
 // sibling directory that replaces root only when every area succeeded.

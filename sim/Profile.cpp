@@ -31,8 +31,6 @@ std::mutex& checkersMutex()
     return m;
 }
 
-void registerBuiltIns();
-
 } // namespace
 
 void registerSection(const std::string& name, SectionChecker checker, bool required)
@@ -109,7 +107,6 @@ static std::string lineColumn(const std::string& text, size_t offset)
 
 Profile parseProfile(const std::string& text, const std::string& source)
 {
-    registerBuiltIns();
     Profile p;
     p.source = source;
     try {
@@ -162,9 +159,28 @@ Profile loadProfileFile(const std::string& file)
     return parseProfile(ss.str(), file);
 }
 
+Profile builtInProfile(const std::string& name)
+{
+    std::string names;
+    for (const BuiltInProfile* b = builtInProfiles; b->name != nullptr; ++b) {
+        if (name == b->name)
+            return parseProfile(b->text, "<built-in " + name + ">");
+        names += (names.empty() ? "" : ", ") + std::string(b->name);
+    }
+    throw ProfileError("<built-in " + name + ">", "-", "a built-in profile (" + names + ")");
+}
+
 Profile defaultProfile()
 {
-    return parseProfile(defaultProfileText(), "<built-in default>");
+    return builtInProfile("default");
+}
+
+Profile loadProfile(const std::string& nameOrFile)
+{
+    for (const BuiltInProfile* b = builtInProfiles; b->name != nullptr; ++b)
+        if (nameOrFile == b->name)
+            return builtInProfile(nameOrFile);
+    return loadProfileFile(nameOrFile);
 }
 
 namespace {
@@ -199,11 +215,7 @@ void checkServer(const json& s, const std::string& ptr)
     need(k, "machine", json::value_t::string, ptr + "/kernel", "the machine name");
 }
 
-void registerBuiltIns()
-{
-    static std::once_flag once;
-    std::call_once(once, [] { registerSection("server", checkServer, true); });
-}
+SectionRegistrar serverSection("server", checkServer, true);
 
 } // namespace
 

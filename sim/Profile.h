@@ -33,14 +33,31 @@ using SectionChecker = std::function<void(const json& section, const std::string
 // Sections without a checker are refused.
 void registerSection(const std::string& name, SectionChecker checker, bool required = false);
 
+// Registers a section when the simulator library loads:
+//   static Sim::SectionRegistrar reg("smbios", checkSmbios);
+struct SectionRegistrar {
+    SectionRegistrar(const std::string& name, SectionChecker checker, bool required = false)
+    {
+        registerSection(name, std::move(checker), required);
+    }
+};
+
 struct Profile {
     std::string source; // file name, or "<built-in default>"
     json doc;
 };
 
-// The built-in default profile: one complete rack server.
-const char* defaultProfileText();
+// The built-in profiles (sim/profiles/<name>/<section>.json); "default" is
+// one complete rack server.
+struct BuiltInProfile {
+    const char* name;
+    const char* text;
+};
+extern const BuiltInProfile builtInProfiles[]; // ends with a null name
+Profile builtInProfile(const std::string& name); // throws ProfileError when unknown
 Profile defaultProfile();
+// A built-in profile's name, or else a profile file.
+Profile loadProfile(const std::string& nameOrFile);
 Profile loadProfileFile(const std::string& file);
 Profile parseProfile(const std::string& text, const std::string& source);
 

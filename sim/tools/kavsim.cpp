@@ -1,6 +1,7 @@
 // kavsim: lays out a simulated server and changes its state.
 //
-//   kavsim layout ROOT [--profile FILE]   lay out ROOT from a profile
+//   kavsim layout ROOT [--profile NAME|FILE]  lay out ROOT from a built-in
+//                                         profile (default: "default") or a file
 //   kavsim show ROOT                      print the server laid out at ROOT
 //   kavsim get ROOT POINTER               print one value of the state
 //   kavsim set ROOT POINTER JSON          change one value of the state
@@ -19,7 +20,7 @@ namespace {
 int usage()
 {
     fprintf(stderr,
-            "usage: kavsim layout ROOT [--profile FILE]\n"
+            "usage: kavsim layout ROOT [--profile NAME|FILE]\n"
             "       kavsim show ROOT\n"
             "       kavsim get ROOT POINTER\n"
             "       kavsim set ROOT POINTER JSON\n"
@@ -57,7 +58,7 @@ int main(int argc, char** argv)
             std::string root = argv[2];
             Sim::Profile p;
             if (argc == 5 && strcmp(argv[3], "--profile") == 0)
-                p = Sim::loadProfileFile(argv[4]);
+                p = Sim::loadProfile(argv[4]);
             else if (argc == 3)
                 p = Sim::defaultProfile();
             else
