@@ -225,13 +225,10 @@ int64_t Clock::monotonicNs()
 
 static void realSleep(int64_t ns)
 {
-    if (ns <= 0) {
+    if (ns <= 0)
         sched_yield();
-        return;
-    }
-    struct timespec ts{static_cast<time_t>(ns / 1000000000LL), static_cast<long>(ns % 1000000000LL)};
-    while (nanosleep(&ts, &ts) != 0 && errno == EINTR) {
-    }
+    else
+        KAVHost::systemSleepNs(ns);
 }
 
 void Clock::sleepNs(int64_t ns)
@@ -251,12 +248,7 @@ void Clock::sleepNs(int64_t ns)
 
 static int realCondWait(pthread_cond_t* cond, pthread_mutex_t* mutex, int64_t ns)
 {
-    struct timespec ts;
-    clock_gettime(CLOCK_REALTIME, &ts);
-    int64_t total = static_cast<int64_t>(ts.tv_nsec) + (ns < 0 ? 0 : ns);
-    ts.tv_sec += static_cast<time_t>(total / 1000000000LL);
-    ts.tv_nsec = static_cast<long>(total % 1000000000LL);
-    return pthread_cond_timedwait(cond, mutex, &ts);
+    return KAVHost::systemCondWaitNs(cond, mutex, ns);
 }
 
 int Clock::condWaitNs(pthread_cond_t* cond, pthread_mutex_t* mutex, int64_t ns)

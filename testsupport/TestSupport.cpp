@@ -1,5 +1,7 @@
 #include "TestSupport.h"
 
+#include "Layout.h"
+
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -32,16 +34,6 @@ std::string makeTemp(const char* tag)
     return buf.data();
 }
 
-void makeDirs(const std::string& path)
-{
-    std::string cur;
-    for (size_t i = 0; i < path.size(); ++i) {
-        cur += path[i];
-        if ((path[i] == '/' && i > 0) || i + 1 == path.size())
-            mkdir(cur.c_str(), 0755);
-    }
-}
-
 } // namespace
 
 void removeTree(const std::string& path)
@@ -58,7 +50,7 @@ TempRoot::TempRoot() : _path(makeTemp("kavroot.")), _hadRoot(false)
         _oldRoot = old;
     }
     for (const char* d : {"/tmp", "/etc/cim", "/opt/kav", "/dev", "/var"})
-        makeDirs(_path + d);
+        Sim::makeDirs(_path + d);
     setenv("KAV_ROOT", _path.c_str(), 1);
 }
 
@@ -91,13 +83,7 @@ TempDir::~TempDir()
 
 void writeFile(const std::string& path, const std::string& bytes)
 {
-    size_t slash = path.rfind('/');
-    if (slash != std::string::npos && slash > 0)
-        makeDirs(path.substr(0, slash));
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    if (!out)
-        throw std::runtime_error("cannot write " + path);
+    Sim::writeFile(path, bytes);
 }
 
 std::string readFile(const std::string& path)

@@ -152,7 +152,7 @@ int64_t monotonicMs()
     return static_cast<int64_t>(ts.tv_sec) * 1000 + ts.tv_nsec / 1000000;
 }
 
-static void realSleepNs(int64_t ns)
+void systemSleepNs(int64_t ns)
 {
     if (ns <= 0)
         return;
@@ -168,7 +168,7 @@ static void sleepNs(int64_t ns)
     if (ClockBackend* c = clockBackend())
         c->sleepNs(ns);
     else
-        realSleepNs(ns);
+        systemSleepNs(ns);
 }
 
 void sleepSeconds(unsigned seconds) { sleepNs(static_cast<int64_t>(seconds) * 1000000000LL); }
@@ -179,6 +179,11 @@ int condWaitFor(pthread_cond_t* cond, pthread_mutex_t* mutex, int64_t ns)
 {
     if (ClockBackend* c = clockBackend())
         return c->condWaitNs(cond, mutex, ns);
+    return systemCondWaitNs(cond, mutex, ns);
+}
+
+int systemCondWaitNs(pthread_cond_t* cond, pthread_mutex_t* mutex, int64_t ns)
+{
     struct timespec ts;
     clock_gettime(CLOCK_REALTIME, &ts);
     int64_t total = static_cast<int64_t>(ts.tv_nsec) + (ns < 0 ? 0 : ns);

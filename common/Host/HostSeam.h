@@ -75,6 +75,11 @@ void sleepMs(unsigned ms);
 void sleepUs(unsigned long us);
 int condWaitFor(pthread_cond_t* cond, pthread_mutex_t* mutex, int64_t ns);
 
+// The system's own sleep and timed wait, whatever backend is in force
+// (for backends that shorten or stretch them).
+void systemSleepNs(int64_t ns);
+int systemCondWaitNs(pthread_cond_t* cond, pthread_mutex_t* mutex, int64_t ns);
+
 // The backends in force (null: the system's own). Tests may call these to
 // see which is active; production code uses the functions above.
 DeviceBackend* deviceBackend();
