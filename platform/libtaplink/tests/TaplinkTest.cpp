@@ -1,0 +1,116 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "Layout.h"
+#include "Mp.h"
+#include "TestSupport.h"
+#include "taplink.h"
+
+namespace {
+
+TEST(TaplinkPhysloc, TextFormRoundTripsAndRejectsBadTexts)
+{
+    physloc_t loc;
+    memset(&loc, 0xFF, sizeof loc);
+    loc.cab = 0x01;
+    loc.bay = 0x02;
+    loc.ioc = 0x03;
+    loc.cell = 0x04;
+    loc.ext = 0x05;
+    loc.slot = 0x0A;
+    loc.subslot = 0xFF;
+    loc.source = 8;
+    loc.detail = 5;
+    char buf[BMC_PHYSLOC_STRLEN];
+    ASSERT_EQ(0, BMC_physloc_to_str(&loc, buf));
+    EXPECT_STREQ("01-02-03-04-05-0A-FF-85", buf);
+    physloc_t back;
+    ASSERT_EQ(0, BMC_str_to_physloc(buf, &back));
+    EXPECT_EQ(0, memcmp(&loc, &back, sizeof loc));
+    ASSERT_EQ(0, BMC_str_to_physloc("ff-ff-ff-ff-ff-03-ff-85", &back));
+    EXPECT_EQ(3, back.slot);
+
+    const uint8_t* nul = reinterpret_cast<const uint8_t*>(&BMC_physloc_NULL);
+    for (int i = 0; i < 8; ++i)
+        EXPECT_EQ(0xFF, nul[i]);
+    BMC_physloc_to_str(&BMC_physloc_NULL, buf);
+    EXPECT_STREQ("FF-FF-FF-FF-FF-FF-FF-FF", buf);
+
+    for (const char* bad : {"", "01-02-03-04-05-0A-FF", "01-02-03-04-05-0A-FF-85-", "01:02-03-04-05-0A-FF-85",
+                            "0G-02-03-04-05-0A-FF-85", "01-02-03-04-05-0A-FF-8 "}) {
+        SCOPED_TRACE(bad);
+        memset(&back, 0, sizeof back);
+        EXPECT_NE(0, BMC_str_to_physloc(bad, &back));
+        EXPECT_EQ(0, memcmp(&back, &BMC_physloc_NULL, sizeof back));
+    }
+    EXPECT_NE(0, BMC_str_to_physloc(nullptr, &back));
+}
+
+class TaplinkSim : public ::testing::Test {
+protected:
+    void SetUp() override { Sim::layout(Sim::defaultProfile(), root.path()); }
+    KAVTest::TempRoot root;
+};
+
+TEST_F(TaplinkSim, OpenFillsTheCapabilitiesAndCloseReleasesThem)
+{
+    BMC_t bmc;
+    ASSERT_EQ(0, BMC_open(&bmc, 0, 2));
+    EXPECT_EQ(47012u, bmc.Cap.IANA);
+    EXPECT_EQ(17, bmc.Cap.DeviceID);
+    ASSERT_EQ(1, bmc.Cap.nMPLANs);
+    EXPECT_STREQ("stratum01-mp", bmc.Cap.MPLANParms[0].hostname);
+    const uint8_t* ip = reinterpret_cast<const uint8_t*>(&bmc.Cap.MPLANParms[0].IP);
+    EXPECT_EQ(192, ip[0]);
+    EXPECT_EQ(21, ip[3]);
+    EXPECT_EQ(2, bmc.Cap.MPLANParms[0].enabled);
+    ASSERT_EQ(3, bmc.Cap.nFPUs);
+    EXPECT_STREQ("2.05", bmc.Cap.FPU[1].Value);
+    EXPECT_EQ(nullptr, bmc.BladeCap);
+    EXPECT_EQ(1, Sim::Mp::instance().openHandles());
+    EXPECT_EQ(0, BMC_close(&bmc));
+    EXPECT_EQ(0, Sim::Mp::instance().openHandles());
+    // The record is cleared: a second close and calls on it fail cleanly.
+    EXPECT_NE(0, BMC_close(&bmc));
+    uint16_t len = 4;
+    uint8_t b[4];
+    EXPECT_EQ(BMC_ERR_BADHANDLE, BMC_EV_get(&bmc, "VLHVM3\0", b, &len));
+}
+
+TEST_F(TaplinkSim, NoManagementProcessorMeansOpenFails)
+{
+    Sim::setState(root.path(), "/mp/present", false);
+    Sim::Mp::instance().reload();
+    BMC_t bmc;
+    int rc = BMC_open(&bmc, 0, 0x61);
+    EXPECT_NE(0, rc);
+    EXPECT_STRNE("", BMC_strerror(rc));
+    EXPECT_EQ(nullptr, bmc.priv);
+}
+
+TEST_F(TaplinkSim, VariablesReadWriteAndMissing)
+{
+    BMC_t bmc;
+    ASSERT_EQ(0, BMC_open(&bmc, 0, 0x61));
+    char name[8] = {'V', 'L', 'H', 'V', 'M', '3', 0, 0};
+    uint8_t buf[256];
+    uint16_t len = sizeof buf;
+    EXPECT_EQ(-22, BMC_EV_get(&bmc, name, buf, &len));
+    uint8_t v = 0x05;
+    EXPECT_EQ(0, BMC_EV_set(&bmc, name, &v, 1));
+    len = sizeof buf;
+    EXPECT_EQ(0, BMC_EV_get(&bmc, name, buf, &len));
+    EXPECT_EQ(1, len);
+    EXPECT_EQ(0x05, buf[0]);
+    Sim::Mp::instance().failVariables(-5);
+    len = sizeof buf;
+    EXPECT_EQ(-5, BMC_EV_get(&bmc, name, buf, &len));
+    Sim::Mp::instance().failVariables(0);
+    EXPECT_EQ(0, BMC_open_QUILL(&bmc));
+    EXPECT_EQ(0, BMC_close_QUILL(&bmc));
+    EXPECT_EQ((std::vector<std::string>{"open", "close"}), Sim::Mp::instance().quillBrackets());
+    BMC_close(&bmc);
+}
+
+} // namespace
