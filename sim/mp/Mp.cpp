@@ -33,6 +33,10 @@ void Mp::reset(const json& section)
     _requests.clear();
     _openFlags.clear();
     _evFail = 0;
+    // The nodes are answered from the moment a processor is described, so
+    // that the system never reaches the placeholder files of the layout.
+    if (_section.is_object())
+        serveMpNodes();
     if (_section.is_object() && _section.contains("variables"))
         for (auto it = _section["variables"].begin(); it != _section["variables"].end(); ++it)
             _vars[it.key()] = hexBytes(it.value().get<std::string>());

@@ -45,10 +45,12 @@ struct MpFault {
         WrongCommand,  // the next reply carries another command number
         WrongSequence, // the next reply carries another sequence number
         NoReply,       // the next request is swallowed
+        PatchU16,      // the next reply gets the 16-bit `value` at byte `offset`
     };
     Kind kind;
     int value = 0;
     uint16_t command = 0; // 0: any command
+    int offset = 0;
 };
 
 class Mp {
@@ -116,6 +118,10 @@ private:
 
     friend class MpVars;
 };
+
+// (Re)registers the processor's channel nodes with Sim::Devices; done
+// whenever a processor is loaded, and again by whoever cleared the devices.
+void serveMpNodes();
 
 // Helpers shared by the answering code.
 std::vector<uint8_t> hexBytes(const std::string& hex); // "0a ff 01" or "0aff01"
