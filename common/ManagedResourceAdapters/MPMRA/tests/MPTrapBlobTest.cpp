@@ -52,14 +52,14 @@ TEST_F(MPTrapTest, TrapWithoutBindings)
     ASSERT_EQ(1588u, req.size());
     pkt_000E p;
     memcpy(&p, req.data(), sizeof p);
-    EXPECT_EQ(1588, p.hdr.pktsize);
-    EXPECT_EQ(0xDEAD, p.hdr.seqno);
-    EXPECT_EQ(0x000E, p.hdr.cmdno);
-    EXPECT_EQ(6u, p.generic_trap_type);
-    EXPECT_EQ(9001u, p.enterprise_type_value);
-    EXPECT_EQ(0u, p.num_varbinds);
-    EXPECT_EQ(7u, p.num_enterprise_oid_components);
-    EXPECT_EQ(47011u, p.enterprise_oid_components[6]);
+    EXPECT_EQ(1588, +p.hdr.pktsize);
+    EXPECT_EQ(0xDEAD, +p.hdr.seqno);
+    EXPECT_EQ(0x000E, +p.hdr.cmdno);
+    EXPECT_EQ(6u, +p.generic_trap_type);
+    EXPECT_EQ(9001u, +p.enterprise_type_value);
+    EXPECT_EQ(0u, +p.num_varbinds);
+    EXPECT_EQ(7u, +p.num_enterprise_oid_components);
+    EXPECT_EQ(47011u, +p.enterprise_oid_components[6]);
     for (uint8_t b : p.variable_bindings)
         ASSERT_EQ(0, b);
     ASSERT_EQ(1u, Sim::Mp::instance().traps().size());
@@ -94,7 +94,7 @@ TEST_F(MPTrapTest, BindingsThatDoNotFitEndThePacking)
     EXPECT_EQ(MRA_STATUS_SUCCESS, send(8, binds));
     pkt_000E p;
     memcpy(&p, lastRequest().data(), sizeof p);
-    EXPECT_EQ(9u, p.num_varbinds);
+    EXPECT_EQ(9u, +p.num_varbinds);
     EXPECT_EQ(9u, Sim::Mp::instance().traps().back().bindings.size());
 
     // A binding claiming more than its arrays hold is not packed (it would
@@ -103,7 +103,7 @@ TEST_F(MPTrapTest, BindingsThatDoNotFitEndThePacking)
     bad.num_oid_components = 25;
     EXPECT_EQ(MRA_STATUS_SUCCESS, send(8, {binding(2, oid11(1), {1}), bad, binding(2, oid11(2), {1})}));
     memcpy(&p, lastRequest().data(), sizeof p);
-    EXPECT_EQ(1u, p.num_varbinds);
+    EXPECT_EQ(1u, +p.num_varbinds);
 }
 
 TEST_F(MPTrapTest, RefusedOrUndeliveredTrapsFail)

@@ -91,8 +91,8 @@ TEST_F(SMIFMRITest, BusyWritesAndEmptyReadsAreRetriedFourTimes)
         memset(&rep, 0x5A, sizeof rep);
         EXPECT_EQ(c.ok, smif.getResponse(0x0002, &req, 8, &rep, sizeof rep));
         if (c.ok) {
-            EXPECT_EQ(0x8002, rep.hdr.cmdno);
-            EXPECT_EQ(5u, rep.hw_revision);
+            EXPECT_EQ(0x8002, +rep.hdr.cmdno);
+            EXPECT_EQ(5u, +rep.hw_revision);
         } else if (c.kind == Sim::MpFault::ReadErrno) {
             const uint8_t* b = reinterpret_cast<const uint8_t*>(&rep);
             for (size_t i = 0; i < sizeof rep; ++i)
@@ -170,7 +170,7 @@ TEST_F(SMIFMRITest, RepliesThatDoNotAnswerTheRequestAreRefused)
         std::unique_ptr<pkt_8002> rep(new pkt_8002);
         EXPECT_EQ(c.ok, smif.getResponse(0x0002, &req, 8, rep.get(), sizeof *rep));
         if (!c.ok) {
-            EXPECT_EQ(0u, rep->hw_revision);
+            EXPECT_EQ(0u, +rep->hw_revision);
         }
         smif.closeMP();
     }
