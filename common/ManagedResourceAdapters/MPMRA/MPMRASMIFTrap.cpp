@@ -16,6 +16,19 @@ void cutInto(char* dst, size_t size, const std::string& src)
     memcpy(dst, src.data(), src.size() < size ? src.size() : size);
 }
 
+// An interface object with its node open, or null (said on standard
+// output, as the blob store's callers expect).
+SMIFMRI* openBlobChannel(Logger& log)
+{
+    SMIFMRI* smif = new (std::nothrow) SMIFMRI(log);
+    if (smif != nullptr && !smif->openMP()) {
+        printf("MP could not be initialized \n");
+        delete smif;
+        smif = nullptr;
+    }
+    return smif;
+}
+
 } // namespace
 
 MRAStatusEnum MPMRASMIF::sentSnmpTrapPassThrough(uint32_t& trapNumber, std::list<varbind>& bindings)
@@ -85,14 +98,9 @@ MRAStatusEnum MPMRASMIF::getLumoBlobData(const std::string& nameSpace, const std
     cutInto(open.blobIdentity.name, sizeof open.blobIdentity.name, blobName);
     cutInto(open.blobIdentity.name_space, sizeof open.blobIdentity.name_space, nameSpace);
 
-    SMIFMRI* smif = new (std::nothrow) SMIFMRI(_log);
+    SMIFMRI* smif = openBlobChannel(_log);
     if (smif == nullptr)
         return MRA_STATUS_FAILED;
-    if (!smif->openMP()) {
-        printf("MP could not be initialized \n");
-        delete smif;
-        return MRA_STATUS_FAILED;
-    }
     _log.info("calling getLumoBlobResponse for OPEN");
     _LUMOBLOBOPEN_RSP openResp;
     memset(&openResp, 0, sizeof openResp);
@@ -158,14 +166,9 @@ MRAStatusEnum MPMRASMIF::getLumoBlobList(const std::string& nameSpace, const std
     req.blobList.skip_first = 0;
     req.blobList.number_of_blob_names_returned = 0;
 
-    SMIFMRI* smif = new (std::nothrow) SMIFMRI(_log);
+    SMIFMRI* smif = openBlobChannel(_log);
     if (smif == nullptr)
         return MRA_STATUS_FAILED;
-    if (!smif->openMP()) {
-        printf("MP could not be initialized \n");
-        delete smif;
-        return MRA_STATUS_FAILED;
-    }
     printf(" BLOB Resoponse:ERR_BLOB_MORE_DATA\n");
     _LUMOBLOBLIST_RSP resp;
     memset(&resp, 0, sizeof resp);
