@@ -1,0 +1,65 @@
+// Reads of the host's SMBIOS device, which presents the 31-byte entry
+// point followed by the structure table.
+#include <cerrno>
+#include <cstdlib>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include "HostSeam.h"
+#include "SmBios.h"
+
+namespace {
+
+const char smbiosDevice[] = "/vmfs/devices/char/mem/smbios";
+const size_t readSize = 65536;
+
+long readOnce(int fd, uint8_t* buf, size_t len)
+{
+    long n;
+    do {
+        n = ::read(fd, buf, len);
+    } while (n < 0 && errno == EINTR);
+    return n;
+}
+
+// A fresh 65536-byte buffer holding what one read from offset gave, or
+// null; the caller frees it.
+uint8_t* getMemoryFromDeviceREAD(const char* device, size_t& length, size_t offset)
+{
+    length = 0;
+    int fd = ::open(KAVHost::hostPath(device).c_str(), O_RDONLY);
+    if (fd < 0)
+        return nullptr;
+    uint8_t* buf = static_cast<uint8_t*>(malloc(readSize));
+    if (buf == nullptr) {
+        ::close(fd);
+        return nullptr;
+    }
+    if (offset != 0 && readOnce(fd, buf, offset) <= 0) {
+        ::close(fd);
+        free(buf);
+        return nullptr;
+    }
+    long n = readOnce(fd, buf, readSize);
+    ::close(fd);
+    if (n <= 0) {
+        free(buf);
+        return nullptr;
+    }
+    length = static_cast<size_t>(n);
+    return buf;
+}
+
+} // namespace
+
+uint8_t* SmBios::_getSMBiosMemoryHeader(size_t& length)
+{
+    return getMemoryFromDeviceREAD(smbiosDevice, length, 0);
+}
+
+// The device always presents the table right after the entry point, so
+// the address and length the entry point states are not needed to find it.
+uint8_t* SmBios::_getSMBiosMemoryTables(uint32_t, uint16_t, size_t& length)
+{
+    return getMemoryFromDeviceREAD(smbiosDevice, length, 31);
+}
