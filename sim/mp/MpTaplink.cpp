@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "Mp.h"
+#include "MpHardware.h"
 #include "TaplinkBackend.h"
 
 namespace Sim {
@@ -17,7 +18,7 @@ struct HandleStore {
     std::vector<MPLANParms_t> lans;
     std::unique_ptr<BMC_BladeCap_t> blade;
     std::unique_ptr<BMC_PartCap_t> part;
-    std::vector<SDR_entry_t> sdrs, sensors;
+    std::unique_ptr<SdrSet> sdr;
 };
 
 template <size_t N>
@@ -82,6 +83,7 @@ void fillBlade(const json& mp, HandleStore& h)
     copyText(e.RackUUID, enc.value("rackUUID", ""));
     copyText(h.blade->name, b.value("name", ""));
     h.blade->baseSlot = b.value("baseSlot", 0);
+    hwBladeIPv6(b, e);
 }
 
 void fillPartition(const json& mp, HandleStore& h)
@@ -118,10 +120,11 @@ public:
         bmc->Cap.nMPLANs = static_cast<int>(h->lans.size());
         bmc->BladeCap = h->blade.get();
         bmc->PartCap = h->part.get();
-        bmc->SDR = h->sdrs.empty() ? nullptr : h->sdrs.data();
-        bmc->nSDRs = static_cast<int>(h->sdrs.size());
-        bmc->Sensors = h->sensors.empty() ? nullptr : h->sensors.data();
-        bmc->nSensors = static_cast<int>(h->sensors.size());
+        h->sdr = hwSdrs();
+        bmc->SDR = h->sdr->sdrs.empty() ? nullptr : h->sdr->sdrs.data();
+        bmc->nSDRs = static_cast<int>(h->sdr->sdrs.size());
+        bmc->Sensors = h->sdr->sensors.empty() ? nullptr : h->sdr->sensors.data();
+        bmc->nSensors = static_cast<int>(h->sdr->sensors.size());
         bmc->priv = h;
         mp.countHandle(1, flags);
         return 0;
@@ -169,6 +172,22 @@ public:
         mp.setVariable(std::string(name8, strnlen(name8, 8)), std::vector<uint8_t>(p, p + len));
         return 0;
     }
+
+    // Sensors, FRUs, LEDs and the event log (MpHardware.cpp).
+    int sensorRead(BMC_t*, const SDR_entry_t* sdr, IPMI_sensor_values_t* v) override { return hwSensorRead(sdr, v); }
+    int fruMatch(BMC_t*, int entityID, int entityInst) override { return hwFruMatch(entityID, entityInst); }
+    int fruRead(BMC_t*, int fruID, const SDR_entry_t* sdr, FRU_entry_t* fru) override
+    {
+        return hwFruRead(fruID, sdr, fru);
+    }
+    int cmdRsp(BMC_t*, const uint8_t* req, int reqLen, uint8_t* resp, int respSize) override
+    {
+        return hwCmdRsp(req, reqLen, resp, respSize);
+    }
+    int rvlGet(BMC_t*, RVL_entry_t* e) override { return hwRvlGet(e); }
+    int rvlModify(BMC_t*, const RVL_entry_t* e) override { return hwRvlModify(e); }
+    int rvlAppend(BMC_t*, const RVL_entry_t* e, int* newID) override { return hwRvlAppend(e, newID); }
+    int rvlClear(BMC_t*) override { return hwRvlClear(); }
 };
 
 } // namespace
