@@ -1,0 +1,618 @@
+#include "FanMRA.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cstring>
+#include <pthread.h>
+#include <vector>
+
+#include "AutoMutex.h"
+#include "ManagedResourceAdapters/EntityAssociation.h"
+
+namespace {
+
+// One handle and one discovery per process, shared by every adapter.
+BMC_t _bmc_structure;
+BMC_t* _bmc = nullptr;
+int _bmc_refcount = 0;
+std::vector<fanData> _fans;
+std::vector<fanRedundancyData> _fansRedundancy;
+fanSubsystemData _fansSubsystem;
+pthread_mutex_t _initializeMutex = PTHREAD_MUTEX_INITIALIZER;
+// Counts discoveries; a record is read live only against its own.
+unsigned long _discovery = 0;
+
+bool nameIsVirtual(const std::string& name)
+{
+    std::string up(name);
+    std::transform(up.begin(), up.end(), up.begin(), [](unsigned char c) { return static_cast<char>(toupper(c)); });
+    return up.find("VIRTUAL") != std::string::npos;
+}
+
+fanTypeEnum typeFromLocation(const physloc_t& l)
+{
+    uint8_t first = *reinterpret_cast<const uint8_t*>(&l);
+    if (first >= 0xA0)
+        return fanUnknown;
+    switch (l.source) {
+    case 1: case 2: return fanCPU;   // processor, processor cache
+    case 4: return fanPowerSupply;   // power
+    case 6: return fanChassis;       // platform
+    case 7: case 9: return fanMemoryBoard; // memory, cell
+    default: return fanUnknown;
+    }
+}
+
+fanData* findFan(int id)
+{
+    for (fanData& f : _fans)
+        if (f.id == id)
+            return &f;
+    return nullptr;
+}
+
+void addFan(const SDR_entry_t& sdr, int i, bool kindA)
+{
+    fanData f;
+    ++_fansSubsystem.maxPossible;
+    f.name = std::string(sdr.Name, strnlen(sdr.Name, sizeof sdr.Name));
+    f.physLoc = sdr.physloc;
+    f.RecID = f.SpeedRecID = i;
+    f.discovery = _discovery;
+    if (kindA && sdr.pSDRX != nullptr) {
+        f.sdrExtensionExists = true;
+        f.id = sdr.pSDRX->FeatureDescriptor[6] >> 2;
+        unsigned r = KAVEA::redundancyDescriptor(*sdr.pSDRX);
+        if (r & 1) {
+            f.redundancyGroupId = static_cast<int>((r >> 6) & 0x1F);
+        } else {
+            f.redundancyGroupId = -1;
+            ++_fansSubsystem.minRequiredToRun;
+        }
+        f.hotPluggable = (sdr.pSDRX->FeatureDescriptor[1] & 0x04) != 0;
+    } else {
+        f.sdrExtensionExists = false;
+        f.id = sdr.EntityInst;
+        f.redundancyGroupId = -1;
+        ++_fansSubsystem.minRequiredToRun;
+        f.hotPluggable = false;
+    }
+    if (nameIsVirtual(f.name)) {
+        f.type = fanSoftwareDefined;
+        f.hotPluggable = false;
+    } else {
+        f.type = typeFromLocation(f.physLoc);
+    }
+    _fans.push_back(f);
+}
+
+void discover()
+{
+    _fans.clear();
+    _fansRedundancy.clear();
+    _fansSubsystem = fanSubsystemData();
+    ++_discovery;
+    int n = _bmc->Sensors != nullptr ? _bmc->nSensors : 0;
+    for (int i = 0; i < n; ++i) {
+        const SDR_entry_t& s = _bmc->Sensors[i];
+        if (s.pSDRX != nullptr && s.pSDRX->FeatureDescriptor[0] == 0x10 && s.pSDRX->FeatureDescriptor[6] != 0)
+            continue;
+        if ((s.RecType != SDR_RECTYPE_FULL && s.RecType != SDR_RECTYPE_COMPACT) || s.s.SensorType != 4)
+            continue;
+        fanData* f = findFan(s.EntityInst);
+        switch (s.s.EvRdType) {
+        case 0x0A: addFan(s, i, true); break;
+        case 0x01:
+            if (f != nullptr)
+                f->SpeedRecID = i;
+            else
+                addFan(s, i, false);
+            break;
+        case 0x05:
+            if (f == nullptr)
+                addFan(s, i, false);
+            break;
+        case 0x06: case 0x00: case 0x07:
+            if (f != nullptr)
+                f->RecID = i;
+            else
+                addFan(s, i, false);
+            break;
+        case 0x0B:
+            if (s.pSDRX != nullptr) {
+                unsigned r = KAVEA::redundancyDescriptor(*s.pSDRX);
+                if (r & 1) {
+                    fanRedundancyData g;
+                    g.redundancyGroupId = static_cast<int>((r >> 6) & 0x1F);
+                    g.minRequiredForRedundancy = static_cast<int>((r >> 1) & 0x1F);
+                    g.minRequiredForRedundancyToRun = static_cast<int>((r >> 11) & 0x1F);
+                    g.RecID = i;
+                    g.discovery = _discovery;
+                    _fansSubsystem.minRequiredToRun += g.minRequiredForRedundancyToRun;
+                    _fansRedundancy.push_back(g);
+                }
+            }
+            break;
+        default: break;
+        }
+    }
+    // Cooling-device redundancy sensors and the association records that
+    // name their fans.
+    int g = 0;
+    int nsdr = _bmc->SDR != nullptr ? _bmc->nSDRs : 0;
+    for (int i = 0; i < n; ++i) {
+        const SDR_entry_t& s = _bmc->Sensors[i];
+        if ((s.RecType != SDR_RECTYPE_FULL && s.RecType != SDR_RECTYPE_COMPACT) || s.s.SensorType != 0x0A ||
+            (s.s.EvRdType != 0x0B && s.s.EvRdType != 0x07))
+            continue;
+        for (int k = 0; k < nsdr; ++k) {
+            const SDR_entry_t& ea = _bmc->SDR[k];
+            if (ea.RecType != SDR_RECTYPE_ENTITY_ASSOC || ea.EntityID != s.EntityID ||
+                ea.EntityInst != (s.EntityInst & 0x7F))
+                continue;
+            int t = 0;
+            uint8_t id, inst;
+            for (unsigned c = 0; KAVEA::containedIDInst(ea, c, id, inst); ++c) {
+                fanData* match = nullptr;
+                for (fanData& f : _fans) {
+                    const SDR_entry_t& fs = _bmc->Sensors[f.RecID];
+                    if (fs.EntityID == id && fs.EntityInst == inst) {
+                        match = &f;
+                        break;
+                    }
+                }
+                if (match == nullptr)
+                    break;
+                match->redundancyGroupId = g;
+                --_fansSubsystem.minRequiredToRun;
+                ++t;
+            }
+            if (t > 0) {
+                fanRedundancyData grp;
+                grp.redundancyGroupId = g;
+                grp.minRequiredForRedundancy = grp.minRequiredForRedundancyToRun = t > 1 ? t - 1 : 1;
+                grp.maxSupportedForRedundancy = t;
+                grp.RecID = i;
+                grp.discovery = _discovery;
+                _fansSubsystem.minRequiredToRun += grp.minRequiredForRedundancyToRun;
+                _fansRedundancy.push_back(grp);
+                ++g;
+            }
+        }
+    }
+    for (fanRedundancyData& grp : _fansRedundancy)
+        grp.maxSupportedForRedundancy = static_cast<int>(
+            std::count_if(_fans.begin(), _fans.end(),
+                          [&](const fanData& f) { return f.redundancyGroupId == grp.redundancyGroupId; }));
+}
+
+void _common_initialize(Logger& log)
+{
+    log.info("_common_initialize()");
+    pthread_mutex_lock(&_initializeMutex);
+    if (_bmc != nullptr) {
+        ++_bmc_refcount;
+        pthread_mutex_unlock(&_initializeMutex);
+        return;
+    }
+    if (BMC_open(&_bmc_structure, 0, 98) != 0) {
+        // Records of an earlier discovery belong to a handle that is gone:
+        // without a processor there are no fans.
+        if (_bmc_refcount == 0) {
+            _fans.clear();
+            _fansRedundancy.clear();
+            _fansSubsystem = fanSubsystemData();
+        }
+        pthread_mutex_unlock(&_initializeMutex);
+        return;
+    }
+    ++_bmc_refcount;
+    _bmc = &_bmc_structure;
+    discover();
+    pthread_mutex_unlock(&_initializeMutex);
+}
+
+void _common_destructor()
+{
+    pthread_mutex_lock(&_initializeMutex);
+    if (_bmc_refcount > 0) {
+        if (--_bmc_refcount == 0 && _bmc != nullptr) {
+            BMC_close(_bmc);
+            _bmc = nullptr;
+        }
+    }
+    pthread_mutex_unlock(&_initializeMutex);
+}
+
+// The sensor at index rec of the open handle of discovery d; null when that
+// handle is gone (its adapters were destroyed) or the index is outside it.
+// Called with the library mutex held.
+const SDR_entry_t* liveSensor(int rec, unsigned long d)
+{
+    if (_bmc == nullptr || d != _discovery || rec < 0 || rec >= _bmc->nSensors || _bmc->Sensors == nullptr)
+        return nullptr;
+    return &_bmc->Sensors[rec];
+}
+
+const char* kNotExpected = "Passed in object is not expected type";
+
+} // namespace
+
+// ---- data objects -------------------------------------------------------------
+
+FanMRADataObject::FanMRADataObject(Logger& log)
+{
+    setLog(log);
+    _log.info("cxtor()");
+}
+
+void FanMRADataObject::setLog(Logger& log)
+{
+    _log = log;
+    _log.appendLogSource(":FanMRADataObject");
+}
+
+void FanMRADataObject::_read_sensor()
+{
+    IPMI_sensor_values_t v;
+    int rc = -22;
+    uint8_t evrd = 0, unitsBase = 0, unitsFlags = 0, num = 0;
+    if (_fan.RecID != -1) {
+        KAV::AutoMutex lock(&_initializeMutex);
+        const SDR_entry_t* s = liveSensor(_fan.RecID, _fan.discovery);
+        if (s != nullptr) {
+            rc = BMC_sensor_read(_bmc, s, &v);
+            evrd = s->s.EvRdType;
+            unitsBase = s->s.UnitsBase;
+            unitsFlags = s->s.UnitsFlags;
+            num = s->s.SensorNum;
+        }
+    }
+    if (rc != 0) {
+        _log.error("_read_sensor: BMC_sensor_read() return %d\n", rc);
+        _fan.status = rc == -11 ? fanNotPresent : fanIllegal_Status;
+        _fan.percent_speed = 0;
+        _fan.percent_speed_unknown = true;
+        return;
+    }
+    uint16_t m = v.MaskedStates;
+    auto unexpected = [&]() {
+        _log.warn("Unexpected MaskedStates value 0x%X for sensor # 0x%02X, at %s:%d\n", m, num, __FILE__, __LINE__);
+        return fanIllegal_Status;
+    };
+    switch (evrd) {
+    case 0x05:
+        _fan.status = (m & 0x01) ? fanOK : (m & 0x02) ? fanFailed : unexpected();
+        break;
+    case 0x0A:
+        _fan.status = (m & 0x100)  ? fanNotPresent
+                      : (m & 0x10) ? fanFailed
+                      : (m & 0x40) ? fanDegraded
+                      : (m & 0x09) ? fanOK
+                                   : unexpected();
+        break;
+    case 0x01:
+        _fan.status = (m & 0xFB8) ? fanFailed : (m & 0x45) ? fanDegraded : m == 0 ? fanOK : fanIllegal_Status;
+        break;
+    default: _fan.status = unexpected(); break;
+    }
+    if (unitsBase == 18) {
+        _fan.speed = static_cast<int>(v.Converted + 0.5f);
+        _fan.speed_unknown = false;
+    } else if (unitsFlags & 0x01) {
+        _fan.percent_speed = v.Converted;
+        _fan.percent_speed_unknown = false;
+    } else {
+        _fan.speed = 0;
+        _fan.percent_speed = 0;
+        _fan.speed_unknown = _fan.percent_speed_unknown = true;
+    }
+}
+
+MRAStatusEnum FanMRADataObject::getFanID(int& v)
+{
+    v = _fan.id;
+    return (v == -1 || v == 0) ? MRA_STATUS_DATA_NOT_AVAILABLE : MRA_STATUS_SUCCESS;
+}
+
+MRAStatusEnum FanMRADataObject::getFanName(std::string& v)
+{
+    v = _fan.name;
+    return v.empty() ? MRA_STATUS_DATA_NOT_AVAILABLE : MRA_STATUS_SUCCESS;
+}
+
+MRAStatusEnum FanMRADataObject::getFanType(fanTypeEnum& v)
+{
+    v = _fan.type;
+    return v == fanUnknown ? MRA_STATUS_DATA_NOT_AVAILABLE : MRA_STATUS_SUCCESS;
+}
+
+MRAStatusEnum FanMRADataObject::getFanSpeed(int& v)
+{
+    _read_sensor();
+    v = _fan.speed;
+    return _fan.speed_unknown ? MRA_STATUS_DATA_NOT_AVAILABLE : MRA_STATUS_SUCCESS;
+}
+
+MRAStatusEnum FanMRADataObject::getFanPercentSpeed(float& v)
+{
+    _read_sensor();
+    v = _fan.percent_speed;
+    return _fan.percent_speed_unknown ? MRA_STATUS_DATA_NOT_AVAILABLE : MRA_STATUS_SUCCESS;
+}
+
+MRAStatusEnum FanMRADataObject::getFanStatus(fanStatusEnum& v)
+{
+    _read_sensor();
+    v = _fan.status;
+    return v == fanIllegal_Status ? MRA_STATUS_DATA_NOT_AVAILABLE : MRA_STATUS_SUCCESS;
+}
+
+MRAStatusEnum FanMRADataObject::canFanStateBeChanged(bool& v)
+{
+    v = _fan.canStateBeChanged;
+    return MRA_STATUS_SUCCESS;
+}
+
+MRAStatusEnum FanMRADataObject::getFanEnabledState(fanStateEnum& v)
+{
+    v = _fan.enabledState;
+    return MRA_STATUS_SUCCESS;
+}
+
+MRAStatusEnum FanMRADataObject::setFanEnabledState(fanStateEnum v)
+{
+    _fan.enabledState = v;
+    return MRA_STATUS_SUCCESS;
+}
+
+MRAStatusEnum FanMRADataObject::fanSupportsVariableSpeed(bool& v)
+{
+    v = _fan.supportsVariableSpeed;
+    return MRA_STATUS_SUCCESS;
+}
+
+MRAStatusEnum FanMRADataObject::fanHotPluggable(bool& v)
+{
+    v = _fan.hotPluggable;
+    return _fan.sdrExtensionExists ? MRA_STATUS_SUCCESS : MRA_STATUS_DATA_NOT_AVAILABLE;
+}
+
+MRAStatusEnum FanMRADataObject::getPhysLocStr(std::string& v)
+{
+    char buf[BMC_PHYSLOC_STRLEN] = {0};
+    BMC_physloc_to_str(&_fan.physLoc, buf);
+    v = std::string(buf, strnlen(buf, sizeof buf));
+    return MRA_STATUS_SUCCESS;
+}
+
+MRAStatusEnum FanMRADataObject::getPhysLoc(physloc_t& v)
+{
+    v = _fan.physLoc;
+    return MRA_STATUS_SUCCESS;
+}
+
+MRAStatusEnum FanMRADataObject::getFanRedundancyGroupId(int& v)
+{
+    v = _fan.redundancyGroupId;
+    return v == -1 ? MRA_STATUS_DATA_NOT_AVAILABLE : MRA_STATUS_SUCCESS;
+}
+
+FanMRARedundancyDataObject::FanMRARedundancyDataObject(Logger& log)
+{
+    setLog(log);
+    _log.info("cxtor()");
+}
+
+void FanMRARedundancyDataObject::setLog(Logger& log)
+{
+    _log = log;
+    _log.appendLogSource(":FanMRARedundancyDataObject");
+}
+
+void FanMRARedundancyDataObject::_read_sensor()
+{
+    IPMI_sensor_values_t v;
+    int rc = -22;
+    uint8_t evrd = 0, num = 0;
+    {
+        KAV::AutoMutex lock(&_initializeMutex);
+        const SDR_entry_t* s = liveSensor(_fanRedundancy.RecID, _fanRedundancy.discovery);
+        if (s != nullptr) {
+            rc = BMC_sensor_read(_bmc, s, &v);
+            evrd = s->s.EvRdType;
+            num = s->s.SensorNum;
+        }
+    }
+    if (rc != 0) {
+        _log.error("_read_sensor: BMC_sensor_read() return %d\n", rc);
+        _fanRedundancy.redundancyState = fanIllegal_State;
+        return;
+    }
+    uint16_t m = v.MaskedStates;
+    fanRedundancyStateEnum st = fanIllegal_State;
+    if (evrd == 0x0B) {
+        st = m == 1 ? fanFullyRedundant
+             : (m & 0x20) ? fanOverallFailure
+             : (m & 0x1A) ? fanNonRedundant
+             : (m & 0xC4) ? fanDegradedRedundancyFailure
+                          : fanIllegal_State;
+    } else if (evrd == 0x07) {
+        st = m == 1 ? fanFullyRedundant
+             : (m & 0x48) ? fanOverallFailure
+             : (m & 0x24) ? fanNonRedundant
+             : (m & 0x12) ? fanDegradedRedundancyFailure
+                          : fanIllegal_State;
+    } else {
+        _log.warn("Unexpected Event Reading Type 0x%X: MaskedStates=0x%X, at %s:%d\n", evrd, m, __FILE__, __LINE__);
+        _fanRedundancy.redundancyState = fanIllegal_State;
+        return;
+    }
+    if (st == fanIllegal_State)
+        _log.warn("Unexpected MaskedStates value 0x%X for sensor # 0x%02X, at %s:%d\n", m, num, __FILE__, __LINE__);
+    _fanRedundancy.redundancyState = st;
+}
+
+MRAStatusEnum FanMRARedundancyDataObject::getFanRedundancyGroupId(int& v)
+{
+    v = _fanRedundancy.redundancyGroupId;
+    return MRA_STATUS_SUCCESS;
+}
+
+MRAStatusEnum FanMRARedundancyDataObject::getFanMinRequiredForRedundancy(int& v)
+{
+    v = _fanRedundancy.minRequiredForRedundancy;
+    return MRA_STATUS_SUCCESS;
+}
+
+MRAStatusEnum FanMRARedundancyDataObject::getFanMaxSupportedForRedundancy(int& v)
+{
+    v = _fanRedundancy.maxSupportedForRedundancy;
+    return MRA_STATUS_SUCCESS;
+}
+
+MRAStatusEnum FanMRARedundancyDataObject::getFanMinRequiredForRedundancyToRun(int& v)
+{
+    v = _fanRedundancy.minRequiredForRedundancyToRun;
+    return MRA_STATUS_SUCCESS;
+}
+
+MRAStatusEnum FanMRARedundancyDataObject::getFanRedundancyState(fanRedundancyStateEnum& v)
+{
+    _read_sensor();
+    v = _fanRedundancy.redundancyState;
+    return v == fanIllegal_State ? MRA_STATUS_DATA_NOT_AVAILABLE : MRA_STATUS_SUCCESS;
+}
+
+FanMRASubsystemDataObject::FanMRASubsystemDataObject(Logger& log)
+{
+    setLog(log);
+    _log.info("cxtor()");
+}
+
+void FanMRASubsystemDataObject::setLog(Logger& log)
+{
+    _log = log;
+    _log.appendLogSource(":FanMRASubsystemDataObject");
+}
+
+MRAStatusEnum FanMRASubsystemDataObject::getFanMinRequiredToRun(int& v)
+{
+    v = _fanSubsystem.minRequiredToRun;
+    return v == 0 ? MRA_STATUS_DATA_NOT_AVAILABLE : MRA_STATUS_SUCCESS;
+}
+
+MRAStatusEnum FanMRASubsystemDataObject::getFanMaxPossible(int& v)
+{
+    v = _fanSubsystem.maxPossible;
+    return v == 0 ? MRA_STATUS_DATA_NOT_AVAILABLE : MRA_STATUS_SUCCESS;
+}
+
+// ---- adapters -------------------------------------------------------------------
+
+#define FAN_ADAPTER_LIFECYCLE(Class)                                                                             \
+    Class::Class(Logger& log) : _log(log), _iterationNumber(0)                                                   \
+    {                                                                                                            \
+        _log.appendLogSource(":" #Class);                                                                        \
+        _log.info("cxtor()");                                                                                    \
+        _initialize();                                                                                           \
+    }                                                                                                            \
+    Class::~Class() { _common_destructor(); }                                                                    \
+    void Class::_initialize()                                                                                    \
+    {                                                                                                            \
+        _iterationNumber = 0;                                                                                    \
+        _log.info("_initialize()");                                                                              \
+        _common_initialize(_log);                                                                                \
+    }
+
+FAN_ADAPTER_LIFECYCLE(FanMRATaplink)
+FAN_ADAPTER_LIFECYCLE(FanRedundancyMRATaplink)
+FAN_ADAPTER_LIFECYCLE(FanSubsystemMRATaplink)
+#undef FAN_ADAPTER_LIFECYCLE
+
+namespace {
+
+// One step of an iteration over a list of records.
+template <typename Obj, typename Rec, typename Member>
+MRAStatusEnum step(Logger& log, const char* what, Obj* obj, const std::vector<Rec>& list, unsigned long& pos,
+                   bool first, Member member)
+{
+    log.info("%s", what);
+    if (obj == nullptr) {
+        log.error("%s", kNotExpected);
+        return MRA_STATUS_FAILED;
+    }
+    if (first)
+        pos = 0;
+    if (pos >= list.size())
+        return MRA_STATUS_NO_NEXT;
+    obj->*member = list[pos];
+    ++pos;
+    obj->_instanceID = pos;
+    return MRA_STATUS_SUCCESS;
+}
+
+template <typename Obj> MRAStatusEnum commit(Logger& log, Obj* obj)
+{
+    if (obj == nullptr) {
+        log.error("%s", kNotExpected);
+        return MRA_STATUS_FAILED;
+    }
+    return MRA_STATUS_SUCCESS;
+}
+
+} // namespace
+
+MRAStatusEnum FanMRATaplink::getFirstData(bool, FanMRADataObject* obj)
+{
+    return step(_log, "getFirstData()", obj, _fans, _iterationNumber, true, &FanMRADataObject::_fan);
+}
+
+MRAStatusEnum FanMRATaplink::getNextData(bool, FanMRADataObject* obj)
+{
+    return step(_log, "getNextData()", obj, _fans, _iterationNumber, false, &FanMRADataObject::_fan);
+}
+
+MRAStatusEnum FanMRATaplink::commitSet(FanMRADataObject* obj) { return commit(_log, obj); }
+
+MRAStatusEnum FanRedundancyMRATaplink::getFirstData(bool, FanMRARedundancyDataObject* obj)
+{
+    return step(_log, "getFirstData()", obj, _fansRedundancy, _iterationNumber, true,
+                &FanMRARedundancyDataObject::_fanRedundancy);
+}
+
+MRAStatusEnum FanRedundancyMRATaplink::getNextData(bool, FanMRARedundancyDataObject* obj)
+{
+    return step(_log, "getNextData()", obj, _fansRedundancy, _iterationNumber, false,
+                &FanMRARedundancyDataObject::_fanRedundancy);
+}
+
+MRAStatusEnum FanRedundancyMRATaplink::commitSet(FanMRARedundancyDataObject* obj) { return commit(_log, obj); }
+
+MRAStatusEnum FanSubsystemMRATaplink::getFirstData(bool, FanMRASubsystemDataObject* obj)
+{
+    _log.info("getFirstData()");
+    if (obj == nullptr) {
+        _log.error("%s", kNotExpected);
+        return MRA_STATUS_FAILED;
+    }
+    obj->_fanSubsystem = _fansSubsystem;
+    obj->_instanceID = 0;
+    return MRA_STATUS_SUCCESS;
+}
+
+MRAStatusEnum FanSubsystemMRATaplink::getNextData(bool, FanMRASubsystemDataObject* obj)
+{
+    _log.info("getNextData()");
+    if (obj == nullptr) {
+        _log.error("%s", kNotExpected);
+        return MRA_STATUS_FAILED;
+    }
+    return MRA_STATUS_NO_NEXT;
+}
+
+MRAStatusEnum FanSubsystemMRATaplink::commitSet(FanMRASubsystemDataObject* obj) { return commit(_log, obj); }
+
+FanMRA* fanMRAFactory(Logger& log) { return new FanMRATaplink(log); }
+FanRedundancyMRA* fanRedundancyMRAFactory(Logger& log) { return new FanRedundancyMRATaplink(log); }
+FanSubsystemMRA* fanSubsystemMRAFactory(Logger& log) { return new FanSubsystemMRATaplink(log); }
