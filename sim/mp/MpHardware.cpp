@@ -355,8 +355,10 @@ std::unique_ptr<SdrSet> hwSdrs()
             ext->RedundancyDescriptor[0] = static_cast<uint8_t>(red & 0xFF);
             ext->RedundancyDescriptor[1] = static_cast<uint8_t>(red >> 8);
             std::vector<uint8_t> f = hexBytes(x.value("feature", "")), q = hexBytes(x.value("interrogate", ""));
-            memcpy(ext->FeatureDescriptor, f.data(), f.size() < 8 ? f.size() : 8);
-            memcpy(ext->Interrogate, q.data(), q.size() < 5 ? q.size() : 5);
+            for (size_t k = 0; k < f.size() && k < 8; ++k)
+                ext->FeatureDescriptor[k] = f[k];
+            for (size_t k = 0; k < q.size() && k < 5; ++k)
+                ext->Interrogate[k] = q[k];
             e.pSDRX = ext.get();
             set->extensions.push_back(std::move(ext));
         }
