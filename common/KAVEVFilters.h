@@ -1,0 +1,52 @@
+#ifndef KAV_KAVEVFILTERS_H
+#define KAV_KAVEVFILTERS_H
+// Small settings of the providers kept in environment variables of the
+// management processor: per-element enable bits, the test-alert interval
+// and the ROM memory services' iCRU setting.
+
+#include <cstdint>
+#include <pthread.h>
+#include <vector>
+
+#include "KAVExport.h"
+#include "taplink.h"
+
+namespace KAV {
+
+class KAV_EXPORT KAVEVFilters {
+public:
+    static const uint16_t MaxMPFilters = 8;
+    static const uint16_t MaxEthFilters = 256;
+    static const uint16_t MaxFcFilters = 256;
+    static const uint16_t MaxPSFilters = 16;
+
+    static int init();
+    static int close();
+    static bool isBMCInit();
+
+    static int getMPEVFilter(std::vector<bool>* flags);
+    static int getPSEVFilter(std::vector<bool>* flags);
+    static int getEthEVFilter(std::vector<bool>* flags);
+    static int getFcEVFilter(std::vector<bool>* flags);
+    static int setMPEVFilter(std::vector<bool> flags);
+    static int setPSEVFilter(std::vector<bool> flags);
+    static int setEthEVFilter(std::vector<bool> flags);
+    static int setFcEVFilter(std::vector<bool> flags);
+
+    static int getTimeIntervalEV(uint8_t* days);
+    static int setTimeIntervalEV(uint8_t days);
+    static int get_iCRU_EV(uint8_t* buf);
+
+    static BMC_t* _pBMC;
+    static int _bmc_refcount;
+    static pthread_mutex_t _EVmutex;
+
+private:
+    KAVEVFilters() = delete;
+    static int getBits(const char* name, uint16_t count, std::vector<bool>* flags);
+    static int setBits(const char* name, uint16_t count, const std::vector<bool>& flags);
+};
+
+} // namespace KAV
+
+#endif
