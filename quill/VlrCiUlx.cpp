@@ -76,6 +76,20 @@ bool channelReset(const VLRCICCB& ccb)
            __atomic_load_n(&header(ccb.RqFifo)->reset, __ATOMIC_ACQUIRE) != 0;
 }
 
+// Hands a handle out on success; otherwise releases what was acquired.
+uint32_t settle(uint32_t status, VLRCIHANDLE h, int fd, VLRCIHANDLE* pHandle)
+{
+    if (status == VlrCiSuccess) {
+        h->Oshandle = fd;
+        *pHandle = h;
+    } else {
+        KAVHost::devClose(fd);
+        free(h);
+    }
+    KAVHost::sleepMs(1);
+    return status;
+}
+
 } // namespace
 
 extern "C" {
@@ -176,14 +190,8 @@ uint32_t VlrCiCreate(PVLRCIKEY pKey, VLRCIHANDLE* pHandle, uint32_t SendPackets,
                 memcpy(pKey->KeyBuffer + VLRCI_KEY_NODE_OFFSET, &word, sizeof word);
             }
         }
-        h->Oshandle = fd;
-        *pHandle = h;
-    } else {
-        KAVHost::devClose(fd);
-        free(h);
     }
-    KAVHost::sleepMs(1);
-    return status;
+    return settle(status, h, fd, pHandle);
 }
 
 uint32_t VlrCiOpen(PVLRCIKEY pKey, VLRCIHANDLE* pHandle)
@@ -222,15 +230,7 @@ uint32_t VlrCiOpen(PVLRCIKEY pKey, VLRCIHANDLE* pHandle)
             status = static_cast<uint32_t>(h->Error);
         }
     }
-    if (status == VlrCiSuccess) {
-        h->Oshandle = fd;
-        *pHandle = h;
-    } else {
-        KAVHost::devClose(fd);
-        free(h);
-    }
-    KAVHost::sleepMs(1);
-    return status;
+    return settle(status, h, fd, pHandle);
 }
 
 uint32_t VlrCiClose(VLRCIHANDLE Handle)

@@ -148,20 +148,7 @@ public:
     {
         Mp& mp = Mp::instance();
         std::lock_guard<std::recursive_mutex> lock(mp.mutex());
-        MpFault f;
-        if (mp.takeFault(MpFault::ReadErrno, _lastCmd, f)) {
-            errno = f.value;
-            return -1;
-        }
-        if (_replies.empty()) {
-            errno = EAGAIN;
-            return -1;
-        }
-        std::vector<uint8_t> r = _replies.front();
-        _replies.pop_front();
-        size_t n = r.size() < len ? r.size() : len;
-        memcpy(buf, r.data(), n);
-        return static_cast<long>(n);
+        return nextReply(mp, _replies, _lastCmd, buf, len);
     }
 
     int ioctl(unsigned long, void*) override

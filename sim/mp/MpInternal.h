@@ -3,6 +3,7 @@
 // Shared between the parts of the simulated management processor.
 
 #include <cstdint>
+#include <deque>
 #include <map>
 #include <string>
 #include <vector>
@@ -32,6 +33,10 @@ bool decodeTrap(const uint8_t* req, size_t n, MpTrap& out);
 bool sendTrap(const MpTrap& t, const std::string& target);
 // The BER bytes of the SNMPv1 trap message.
 std::vector<uint8_t> encodeTrapV1(const MpTrap& t, const std::string& community);
+
+// Hands the next queued reply out (at most cap bytes): its length, or -1
+// with errno set (a scripted read fault, EAGAIN when none is queued).
+long nextReply(Mp& mp, std::deque<std::vector<uint8_t>>& replies, uint16_t lastCmd, void* out, size_t cap);
 
 void serveChannelNodes();
 

@@ -244,6 +244,24 @@ void applyReplyFault(const MpFault& f, std::vector<uint8_t>& reply)
     }
 }
 
+long nextReply(Mp& mp, std::deque<std::vector<uint8_t>>& replies, uint16_t lastCmd, void* out, size_t cap)
+{
+    MpFault f;
+    if (mp.takeFault(MpFault::ReadErrno, lastCmd, f)) {
+        errno = f.value;
+        return -1;
+    }
+    if (replies.empty()) {
+        errno = EAGAIN;
+        return -1;
+    }
+    std::vector<uint8_t> r = replies.front();
+    replies.pop_front();
+    size_t n = r.size() < cap ? r.size() : cap;
+    memcpy(out, r.data(), n);
+    return static_cast<long>(n);
+}
+
 namespace {
 
 std::set<int>& heldNodes()
@@ -303,19 +321,7 @@ public:
             errno = EINVAL;
             return -1;
         }
-        MpFault f;
-        if (mp.takeFault(MpFault::ReadErrno, _lastCmd, f)) {
-            errno = f.value;
-            return -1;
-        }
-        if (_replies.empty()) {
-            errno = EAGAIN;
-            return -1;
-        }
-        std::vector<uint8_t> r = _replies.front();
-        _replies.pop_front();
-        memcpy(arg, r.data(), r.size() < SMIF_REPLY_AREA ? r.size() : SMIF_REPLY_AREA);
-        return 0;
+        return nextReply(mp, _replies, _lastCmd, arg, SMIF_REPLY_AREA) < 0 ? -1 : 0;
     }
 
     short pollEvents(short requested) override { return static_cast<short>(requested & POLLOUT); }
