@@ -9,6 +9,7 @@ PACKAGES=(
   googletest libbenchmark-dev
   nlohmann-json3-dev
   libxml2-utils dmidecode util-linux
+  libsnmp-dev snmp snmptrapd
 )
 I386_PACKAGES=(
 )

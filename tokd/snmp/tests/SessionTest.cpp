@@ -1,0 +1,280 @@
+// The session against real net-snmp peers on 127.0.0.1: traps and informs
+// to snmptrapd, notifications from snmptrap, retries to a silent port.
+#include "SnmpPeers.h"
+
+#include "Snmp.h"
+
+#include <gtest/gtest.h>
+
+#include <arpa/inet.h>
+#include <cstring>
+#include <fcntl.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+namespace {
+
+class HostAddress {
+public:
+    explicit HostAddress(const char* text)
+    {
+        memcpy(saved, host_ipaddr, sizeof(saved));
+        snprintf(host_ipaddr, sizeof(host_ipaddr), "%s", text);
+    }
+    ~HostAddress() { memcpy(host_ipaddr, saved, sizeof(saved)); }
+
+private:
+    char saved[32];
+};
+
+// The trap the daemon's trap path builds.
+Pdu daemonTrap(const char* id)
+{
+    Pdu pdu;
+    pdu.set_notify_id(Oid(id));
+    pdu.set_notify_timestamp(TimeTicks(4200));
+    Vb name{Oid("1.3.6.1.2.1.1.5.0")};
+    name.set_value("host1");
+    pdu += name;
+    Vb count{Oid("1.3.6.1.4.1.47011.1.1")};
+    count.set_value(-1);
+    pdu += count;
+    Vb addr{Oid("1.3.6.1.4.1.47011.1.2")};
+    addr.set_value(IpAddress("10.1.2.3"));
+    pdu += addr;
+    return pdu;
+}
+
+// A UDP socket on 127.0.0.1 that reads but never answers.
+class SilentPort {
+public:
+    SilentPort()
+    {
+        fd = socket(AF_INET, SOCK_DGRAM, 0);
+        sockaddr_in sin;
+        memset(&sin, 0, sizeof(sin));
+        sin.sin_family = AF_INET;
+        sin.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        bind(fd, reinterpret_cast<sockaddr*>(&sin), sizeof(sin));
+        socklen_t len = sizeof(sin);
+        getsockname(fd, reinterpret_cast<sockaddr*>(&sin), &len);
+        port = ntohs(sin.sin_port);
+        fcntl(fd, F_SETFL, O_NONBLOCK);
+    }
+    ~SilentPort() { close(fd); }
+    int datagrams()
+    {
+        int n = 0;
+        char buf[2048];
+        while (recv(fd, buf, sizeof(buf), 0) > 0)
+            ++n;
+        return n;
+    }
+    int fd;
+    unsigned short port;
+};
+
+std::string at(unsigned short port) { return "127.0.0.1:" + std::to_string(port); }
+
+} // namespace
+
+TEST(SnmpSession, TrapsReachSnmptrapd)
+{
+    Peers::TrapReceiver receiver;
+    ASSERT_TRUE(receiver.started());
+    HostAddress host("10.9.8.7");
+    int status = -1;
+    Snmp snmp(status, 0);
+    ASSERT_EQ(status, 0);
+
+    CTarget target;
+    target.set_version(version1);
+    GenAddress address(at(receiver.port()).c_str());
+    ASSERT_EQ(address.get_type(), type_udp);
+    ASSERT_EQ(target.set_address(address), 1);
+    Pdu pdu = daemonTrap("1.3.6.1.4.1.47011.0.6061");
+    {
+        KAVTest::StdoutCapture out;
+        EXPECT_EQ(snmp.trap(pdu, target), 0);
+    }
+    EXPECT_GE(pdu.get_request_id(), 1000u);
+
+    target.set_version(version2c);
+    Pdu v2 = daemonTrap("1.3.6.1.4.1.47011.0.6060");
+    EXPECT_EQ(snmp.trap(v2, target), 0);
+    EXPECT_EQ(v2.get_type(), sNMP_PDU_TRAP);
+
+    std::vector<std::string> lines = receiver.lines(2);
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_EQ(lines[0].substr(0, lines[0].find(" comm=")),
+              "V1 agent=10.9.8.7 ent=.1.3.6.1.4.1.47011 gen=6 spec=.6061 up=4200");
+    EXPECT_NE(lines[0].find("community public"), std::string::npos) << lines[0];
+    EXPECT_NE(lines[0].find(".1.3.6.1.2.1.1.5.0 = STRING: \"host1\""), std::string::npos) << lines[0];
+    EXPECT_NE(lines[0].find(".1.3.6.1.4.1.47011.1.1 = INTEGER: -1"), std::string::npos) << lines[0];
+    EXPECT_NE(lines[0].find(".1.3.6.1.4.1.47011.1.2 = IpAddress: 10.1.2.3"), std::string::npos) << lines[0];
+    EXPECT_EQ(lines[1].rfind("V2 up=0 comm=TRAP2, SNMP v2c, community public", 0), 0u) << lines[1];
+    EXPECT_NE(lines[1].find("vbs=.1.3.6.1.2.1.1.3.0 = Timeticks: (4200)"), std::string::npos) << lines[1];
+    EXPECT_NE(lines[1].find(".1.3.6.1.6.3.1.1.4.1.0 = OID: .1.3.6.1.4.1.47011.0.6060"), std::string::npos)
+        << lines[1];
+}
+
+TEST(SnmpSession, TrapRefusals)
+{
+    int status = -1;
+    Snmp snmp(status, 0);
+    ASSERT_EQ(status, 0);
+    CTarget target;
+    Pdu pdu = daemonTrap("1.3.6.1.4.1.47011.0.1");
+    EXPECT_EQ(snmp.trap(pdu, target), ZV_INVALID_TARGET);
+    IpxAddress ipx("01020304:0a0b0c0d0e0f");
+    target.set_address(ipx);
+    EXPECT_EQ(snmp.trap(pdu, target), ZV_TRANSPORT_UNSUPPORTED);
+    std::vector<Vb> many(26, Vb(Oid("1.3")));
+    Pdu invalid(many.data(), 26);
+    EXPECT_EQ(snmp.trap(invalid, target), ZV_INVALID_PDU);
+    UdpAddress to("127.0.0.1:9");
+    target.set_address(to);
+    Pdu noId;
+    {
+        KAVTest::StdoutCapture out;
+        EXPECT_EQ(snmp.trap(noId, target), ZV_INVALID_NOTIFYID);
+    }
+}
+
+TEST(SnmpSession, ErrorTexts)
+{
+    EXPECT_STREQ(Snmp::error_msg(0), "Success");
+    EXPECT_STREQ(Snmp::error_msg(18), "SNMP: Cannot create variable, Inconsistent Name");
+    EXPECT_STREQ(Snmp::error_msg(19), "SNMP: Unknown Error Status");
+    EXPECT_STREQ(Snmp::error_msg(-5), "ZODAV: SNMP request timed out");
+    EXPECT_STREQ(Snmp::error_msg(-9), "Unknown error code");
+    EXPECT_STREQ(Snmp::error_msg(-23), "ZODAV: Blocked Mode Shutdown");
+    EXPECT_STREQ(Snmp::error_msg(-24), "Unknown error code");
+}
+
+TEST(SnmpSession, SilentAgentIsRetriedThenTimesOut)
+{
+    SilentPort silent;
+    int status = -1;
+    Snmp snmp(status, 0);
+    UdpAddress to(at(silent.port).c_str());
+    CTarget target(to);
+    target.set_timeout(2); // hundredths of a second
+    target.set_retry(1);
+    Pdu pdu;
+    pdu += Vb(Oid("1.3.6.1.2.1.1.1.0"));
+    EXPECT_EQ(snmp.get(pdu, target), ZV_TIMEOUT);
+    EXPECT_EQ(silent.datagrams(), 2) << "the first send and one retry";
+    EXPECT_EQ(snmpEventList->GetCount(), 0);
+
+    // A callback-form request is called back once, with the time-out.
+    struct Seen {
+        int calls = 0;
+        int reason = 0;
+    } seen;
+    auto callback = [](int reason, Snmp*, Pdu&, SnmpTarget&, void* data) {
+        Seen* s = static_cast<Seen*>(data);
+        ++s->calls;
+        s->reason = reason;
+    };
+    target.set_retry(2);
+    EXPECT_EQ(snmp.get_next(pdu, target, callback, &seen), 0);
+    for (int i = 0; i < 1000 && seen.calls == 0; ++i)
+        SNMPProcessEvents();
+    EXPECT_EQ(seen.calls, 1);
+    EXPECT_EQ(seen.reason, ZV_TIMEOUT);
+    EXPECT_EQ(silent.datagrams(), 3);
+
+    // A request pending when its session closes is called back with -8.
+    seen.calls = 0;
+    {
+        int st;
+        Snmp closing(st, 0);
+        target.set_timeout(100000);
+        EXPECT_EQ(closing.get(pdu, target, callback, &seen), 0);
+        EXPECT_EQ(snmpEventList->GetCount(), 1);
+    }
+    EXPECT_EQ(seen.calls, 1);
+    EXPECT_EQ(seen.reason, ZV_SESSION_CLOSING);
+    EXPECT_EQ(snmpEventList->GetCount(), 0);
+
+    Pdu p2;
+    p2.set_type(sNMP_PDU_GET);
+    EXPECT_EQ(snmp.get(p2, target, callback, &seen), 0) << "the callback form sets its own type";
+    EXPECT_EQ(snmp.cancel(p2.get_request_id()), 0);
+    EXPECT_EQ(snmp.cancel(p2.get_request_id()), ZV_INVALID_REQID);
+}
+
+TEST(SnmpSession, InformIsAnsweredBySnmptrapd)
+{
+    Peers::TrapReceiver receiver;
+    ASSERT_TRUE(receiver.started());
+    int status = -1;
+    Snmp snmp(status, 0);
+    UdpAddress to(at(receiver.port()).c_str());
+    CTarget target(to);
+    target.set_version(version2c);
+    Pdu pdu;
+    Vb up{Oid("1.3.6.1.2.1.1.3.0")};
+    up.set_value(TimeTicks(77));
+    pdu += up;
+    Vb id{Oid("1.3.6.1.6.3.1.1.4.1.0")};
+    id.set_value(Oid("1.3.6.1.4.1.47011.0.7"));
+    pdu += id;
+    EXPECT_EQ(snmp.inform(pdu, target), 0);
+    EXPECT_EQ(pdu.get_type(), sNMP_PDU_RESPONSE);
+    EXPECT_EQ(pdu.get_vb_count(), 2);
+}
+
+TEST(SnmpSession, NotificationsFromSnmptrapAreFiltered)
+{
+    unsigned short port = Peers::freeUdpPort();
+    struct Seen {
+        std::vector<std::string> ids;
+        std::vector<std::string> senders;
+    } seen;
+    auto callback = [](int reason, Snmp*, Pdu& pdu, SnmpTarget& from, void* data) {
+        Seen* s = static_cast<Seen*>(data);
+        EXPECT_EQ(reason, ZV_NOTIFICATION);
+        Vb vb;
+        // An SNMPv2 trap's second binding is snmpTrapOID.0.
+        if (pdu.get_vb(vb, 1))
+            s->ids.push_back(vb.get_printable_value());
+        GenAddress a;
+        from.get_address(a);
+        s->senders.push_back(a.get_printable());
+    };
+    int status;
+    Snmp listener(status, 0);
+    OidCollection ids;
+    TargetCollection targets;
+    AddressCollection addresses;
+    addresses += GenAddress(("127.0.0.1/" + std::to_string(port)).c_str());
+    ASSERT_EQ(listener.notify_register(ids, targets, addresses, callback, &seen), 0);
+    ASSERT_GE(notifyEventList->GetSocket(), 0);
+
+    std::string dest = at(port);
+    ASSERT_EQ(Peers::runTool({"snmptrap", "-v2c", "-c", "public", dest, "42", "1.3.6.1.4.1.47011.0.1",
+                              "1.3.6.1.2.1.1.5.0", "s", "host1"}),
+              0);
+    ASSERT_EQ(Peers::runTool({"snmptrap", "-v2c", "-c", "other", dest, "42", "1.3.6.1.4.1.47011.0.2"}), 0);
+    SNMPProcessPendingEvents();
+    ASSERT_EQ(seen.ids.size(), 2u);
+    EXPECT_EQ(seen.ids[0], "1.3.6.1.4.1.47011.0.1");
+    EXPECT_EQ(seen.senders[0].rfind("127.0.0.1/", 0), 0u);
+
+    // Only the sender with the target's address text and community.
+    CTarget only;
+    UdpAddress exact("10.1.2.3/162");
+    only.set_address(exact);
+    targets += only;
+    ASSERT_EQ(listener.notify_register(ids, targets, addresses, callback, &seen), 0);
+    ASSERT_EQ(Peers::runTool({"snmptrap", "-v2c", "-c", "public", dest, "42", "1.3.6.1.4.1.47011.0.3"}), 0);
+    SNMPProcessPendingEvents();
+    EXPECT_EQ(seen.ids.size(), 2u) << "a sender other than 10.1.2.3/162 is filtered out";
+
+    EXPECT_EQ(listener.notify_unregister(), 0);
+    EXPECT_LT(notifyEventList->GetSocket(), 0);
+    EXPECT_EQ(listener.notify_unregister(), 0);
+}

@@ -1,0 +1,123 @@
+#include "SnmpPeers.h"
+
+#include "HostSeam.h"
+
+#include <arpa/inet.h>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <netinet/in.h>
+#include <signal.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace Peers {
+
+unsigned short freeUdpPort()
+{
+    int fd = socket(AF_INET, SOCK_DGRAM, 0);
+    sockaddr_in sin;
+    memset(&sin, 0, sizeof(sin));
+    sin.sin_family = AF_INET;
+    sin.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    bind(fd, reinterpret_cast<sockaddr*>(&sin), sizeof(sin));
+    socklen_t len = sizeof(sin);
+    getsockname(fd, reinterpret_cast<sockaddr*>(&sin), &len);
+    close(fd);
+    return ntohs(sin.sin_port);
+}
+
+namespace {
+
+pid_t spawn(const std::vector<std::string>& argv, const std::string& persistentDir, const std::string& out)
+{
+    pid_t pid = fork();
+    if (pid != 0)
+        return pid;
+    setenv("SNMP_PERSISTENT_DIR", persistentDir.c_str(), 1);
+    setenv("MIBS", "", 1);
+    setenv("MIBDIRS", persistentDir.c_str(), 1);
+    int fd = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    if (fd >= 0) {
+        dup2(fd, 1);
+        dup2(fd, 2);
+        close(fd);
+    }
+    std::vector<char*> args;
+    for (const std::string& a : argv)
+        args.push_back(const_cast<char*>(a.c_str()));
+    args.push_back(nullptr);
+    execvp(args[0], args.data());
+    _exit(127);
+}
+
+std::string readAll(const std::string& path)
+{
+    return KAVTest::fileExists(path) ? KAVTest::readFile(path) : std::string();
+}
+
+} // namespace
+
+TrapReceiver::TrapReceiver() : _pid(-1), _port(freeUdpPort()), _ready(false)
+{
+    KAVTest::writeFile(_dir("trapd.conf"),
+                       "disableAuthorization yes\n"
+                       "format1 V1 agent=%a ent=%N gen=%w spec=%q up=%T comm=%P vbs=%v\\n\n"
+                       "format2 V2 up=%T comm=%P vbs=%v\\n\n");
+    std::string listen = "udp:127.0.0.1:" + std::to_string(_port);
+    _pid = spawn({"snmptrapd", "-f", "-C", "-c", _dir("trapd.conf"), "-Lf", _dir("trapd.log"), "-On", "-n",
+                  listen},
+                 _dir.path(), _dir("trapd.out"));
+    for (int i = 0; i < 1000 && _pid > 0; ++i) {
+        if (readAll(_dir("trapd.log")).find("NET-SNMP version") != std::string::npos) {
+            _ready = true;
+            break;
+        }
+        int status;
+        if (waitpid(_pid, &status, WNOHANG) == _pid) {
+            _pid = -1;
+            break;
+        }
+        KAVHost::sleepMs(10);
+    }
+}
+
+TrapReceiver::~TrapReceiver()
+{
+    if (_pid > 0) {
+        kill(_pid, SIGTERM);
+        int status;
+        waitpid(_pid, &status, 0);
+    }
+}
+
+std::vector<std::string> TrapReceiver::lines(size_t n)
+{
+    std::vector<std::string> found;
+    for (int i = 0; i < 500; ++i) {
+        found.clear();
+        for (const std::string& l : KAVTest::splitLines(readAll(_dir("trapd.log")))) {
+            if (l.rfind("V1 ", 0) == 0 || l.rfind("V2 ", 0) == 0)
+                found.push_back(l);
+        }
+        if (found.size() >= n)
+            break;
+        KAVHost::sleepMs(10);
+    }
+    return found;
+}
+
+int runTool(const std::vector<std::string>& argv, std::string* output)
+{
+    KAVTest::TempDir dir;
+    pid_t pid = spawn(argv, dir.path(), dir("out"));
+    int status = 0;
+    waitpid(pid, &status, 0);
+    if (output)
+        *output = readAll(dir("out"));
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+} // namespace Peers
