@@ -105,7 +105,8 @@ namespace {
 
 // One datagram, decoded; the sender into from (ipv4 false when the sender
 // is not an IPv4 one).
-int receiveDatagram(int socket, Pdu& pdu, OctetStr& community, sockaddr_in& from, bool& ipv4)
+int receiveDatagram(int socket, Pdu& pdu, OctetStr& community, sockaddr_in& from, bool& ipv4,
+                    unsigned char* raw = nullptr, unsigned long* rawLength = nullptr)
 {
     unsigned char buffer[2048];
     sockaddr_storage sender;
@@ -126,6 +127,10 @@ int receiveDatagram(int socket, Pdu& pdu, OctetStr& community, sockaddr_in& from
     snmp_version version;
     if (message.unload(pdu, community, version) != 0)
         return ZV_FAILED;
+    if (raw && rawLength) {
+        memcpy(raw, buffer, static_cast<size_t>(n));
+        *rawLength = static_cast<unsigned long>(n);
+    }
     return 0;
 }
 
@@ -142,16 +147,70 @@ int receive_snmp_response(int socket, Pdu& pdu)
     return pdu.get_error_status();
 }
 
+namespace {
+
+// The notification's identifier, which the listeners' filters compare: the
+// snmpTrapOID.0 value of an SNMPv2 trap or inform, or the RFC 3584 form of
+// an SNMPv1 trap's enterprise and trap numbers. The decoded Pdu alone does
+// not carry it, so without this no identifier filter could ever match.
+void setNotifyId(Pdu& pdu, const unsigned char* octets, unsigned long length)
+{
+    if (pdu.get_type() == sNMP_PDU_V1TRAP) {
+        snmp_pdu* raw = snmp_pdu_create(0);
+        unsigned char name[SNMP_MAX_COMMUNITY + 1];
+        int nameLength = 0;
+        snmp_version version;
+        if (raw && snmp_parse(raw, octets, name, &nameLength, &version, static_cast<int>(length)) == 0) {
+            Oid enterprise(raw->enterprise, raw->enterprise_length);
+            Oid id;
+            if (raw->trap_type >= 0 && raw->trap_type < 6) {
+                id = "1.3.6.1.6.3.1.1.5";
+                id += static_cast<unsigned long>(raw->trap_type + 1);
+            } else {
+                id = enterprise;
+                id += 0UL;
+                id += static_cast<unsigned long>(raw->specific_type);
+            }
+            pdu.set_notify_id(id);
+            pdu.set_notify_enterprise(enterprise);
+        }
+        snmp_free_pdu(raw);
+        return;
+    }
+    const Oid trapOid("1.3.6.1.6.3.1.1.4.1.0");
+    const Oid upTime("1.3.6.1.2.1.1.3.0");
+    for (int i = 0; i < pdu.get_vb_count(); ++i) {
+        Vb vb;
+        pdu.get_vb(vb, i);
+        Oid name;
+        vb.get_oid(name);
+        if (name == trapOid) {
+            Oid id;
+            if (vb.get_value(id) == 0)
+                pdu.set_notify_id(id);
+        } else if (name == upTime) {
+            TimeTicks stamp;
+            if (vb.get_value(stamp) == 0)
+                pdu.set_notify_timestamp(stamp);
+        }
+    }
+}
+
+} // namespace
+
 int receive_snmp_notification(int socket, Pdu& pdu, CTarget& target)
 {
     OctetStr community;
     sockaddr_in from;
     bool ipv4 = false;
-    int status = receiveDatagram(socket, pdu, community, from, ipv4);
+    unsigned char octets[2048];
+    unsigned long length = 0;
+    int status = receiveDatagram(socket, pdu, community, from, ipv4, octets, &length);
     if (status != 0)
         return status;
     if (!ipv4)
         return ZV_TRANSPORT_FAILED;
+    setNotifyId(pdu, octets, length);
     char dotted[INET_ADDRSTRLEN];
     inet_ntop(AF_INET, &from.sin_addr, dotted, sizeof(dotted));
     std::string text = std::string(dotted) + "/" + std::to_string(ntohs(from.sin_port));

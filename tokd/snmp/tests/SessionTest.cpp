@@ -278,3 +278,171 @@ TEST(SnmpSession, NotificationsFromSnmptrapAreFiltered)
     EXPECT_LT(notifyEventList->GetSocket(), 0);
     EXPECT_EQ(listener.notify_unregister(), 0);
 }
+
+namespace {
+
+std::string valueOf(const Pdu& pdu, int i)
+{
+    Vb vb;
+    if (!pdu.get_vb(vb, i))
+        return "<none>";
+    return std::string(vb.get_printable_oid()) + "=" + vb.get_printable_value();
+}
+
+Pdu request(std::initializer_list<const char*> names)
+{
+    Pdu pdu;
+    for (const char* n : names)
+        pdu += Vb(Oid(n));
+    return pdu;
+}
+
+} // namespace
+
+TEST(SnmpSession, RequestsAgainstSnmpd)
+{
+    Peers::Agent agent;
+    ASSERT_TRUE(agent.started());
+    int status = -1;
+    Snmp snmp(status, 0);
+    UdpAddress to(at(agent.port()).c_str());
+    CTarget v2(to);
+    v2.set_version(version2c);
+    CTarget v1(to);
+
+    Pdu pdu = request({"1.3.6.1.2.1.1.6.0", "1.3.6.1.2.1.1.3.0"});
+    EXPECT_EQ(snmp.get(pdu, v2), 0);
+    EXPECT_EQ(pdu.get_type(), sNMP_PDU_RESPONSE);
+    EXPECT_EQ(valueOf(pdu, 0), "1.3.6.1.2.1.1.6.0=rack 4");
+    Vb up;
+    pdu.get_vb(up, 1);
+    EXPECT_EQ(up.get_syntax(), static_cast<SmiUINT32>(sNMP_SYNTAX_TIMETICKS));
+
+    pdu = request({"1.3.6.1.2.1.1.5"});
+    EXPECT_EQ(snmp.get_next(pdu, v2), 0);
+    EXPECT_EQ(valueOf(pdu, 0).rfind("1.3.6.1.2.1.1.5.0=", 0), 0u) << valueOf(pdu, 0);
+
+    pdu = request({"1.3.6.1.2.1.1"});
+    EXPECT_EQ(snmp.get_bulk(pdu, v2, 0, 3), 0);
+    EXPECT_EQ(pdu.get_vb_count(), 3);
+    EXPECT_EQ(valueOf(pdu, 2).rfind("1.3.6.1.2.1.1.3.0=", 0), 0u) << valueOf(pdu, 2);
+    pdu = request({"1.3.6.1.2.1.1"});
+    EXPECT_EQ(snmp.get_bulk(pdu, v1, 0, 3), 0) << "towards SNMPv1 a get-next is sent";
+    EXPECT_EQ(pdu.get_vb_count(), 1);
+
+    // Error statuses come back as the result.
+    pdu = request({"1.3.6.1.2.1.1.99.0"});
+    EXPECT_EQ(snmp.get(pdu, v1), 2) << "noSuchName";
+    pdu = request({"1.3.6.1.2.1.1.99.0"});
+    EXPECT_EQ(snmp.get(pdu, v2), 0);
+    Vb missing;
+    pdu.get_vb(missing, 0);
+    EXPECT_EQ(missing.get_syntax(), static_cast<SmiUINT32>(sNMP_SYNTAX_NOSUCHOBJECT));
+
+    // A set goes with the write community.
+    CTarget writer(to, "public", "private");
+    writer.set_version(version2c);
+    Pdu set;
+    Vb contact{Oid("1.3.6.1.2.1.1.4.0")};
+    contact.set_value("ops desk");
+    set += contact;
+    EXPECT_EQ(snmp.set(set, writer), 0);
+    pdu = request({"1.3.6.1.2.1.1.4.0"});
+    EXPECT_EQ(snmp.get(pdu, v2), 0);
+    EXPECT_EQ(valueOf(pdu, 0), "1.3.6.1.2.1.1.4.0=ops desk");
+    Pdu wrong;
+    contact.set_value(5);
+    wrong += contact;
+    EXPECT_EQ(snmp.set(wrong, writer), 7) << "wrongType";
+    Pdu readOnly;
+    readOnly += contact;
+    EXPECT_NE(snmp.set(readOnly, v2), 0) << "the read community cannot write";
+
+    // The callback form answers through the event loop.
+    struct Seen {
+        int calls = 0;
+        int reason = 0;
+        std::string value;
+    } seen;
+    auto callback = [](int reason, Snmp*, Pdu& answer, SnmpTarget&, void* data) {
+        Seen* s = static_cast<Seen*>(data);
+        ++s->calls;
+        s->reason = reason;
+        s->value = valueOf(answer, 0);
+    };
+    pdu = request({"1.3.6.1.2.1.1.6.0"});
+    EXPECT_EQ(snmp.get(pdu, v2, callback, &seen), 0);
+    for (int i = 0; i < 1000 && seen.calls == 0; ++i)
+        SNMPProcessEvents();
+    EXPECT_EQ(seen.calls, 1);
+    EXPECT_EQ(seen.reason, ZV_RESPONSE);
+    EXPECT_EQ(seen.value, "1.3.6.1.2.1.1.6.0=rack 4");
+    EXPECT_EQ(snmpEventList->GetCount(), 0);
+}
+
+// Request ids run from 1000 to 32767 and then start at 1000 again; a
+// fresh process (the test re-runs itself) shows the first one.
+TEST(SnmpSessionDeathTest, RequestIdsStartAt1000AndWrap)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            SilentPort silent;
+            int status = -1;
+            Snmp snmp(status, 0);
+            UdpAddress to(at(silent.port).c_str());
+            CTarget target(to);
+            target.set_version(version2c);
+            Pdu pdu = daemonTrap("1.3.6.1.4.1.47011.0.1");
+            bool ok = snmp.trap(pdu, target) == 0 && pdu.get_request_id() == 1000;
+            for (int i = 1001; ok && i <= 32767; ++i)
+                ok = snmp.trap(pdu, target) == 0 && pdu.get_request_id() == static_cast<unsigned long>(i);
+            ok = ok && snmp.trap(pdu, target) == 0 && pdu.get_request_id() == 1000;
+            _exit(ok ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0), "");
+}
+
+// A listener that names identifiers gets the notifications with those
+// identifiers, SNMPv1 traps by their RFC 3584 form.
+TEST(SnmpSession, NotificationIdFilterMatchesV1AndV2Traps)
+{
+    unsigned short port = Peers::freeUdpPort();
+    std::vector<std::string> got;
+    auto callback = [](int, Snmp*, Pdu& pdu, SnmpTarget&, void* data) {
+        Oid id;
+        pdu.get_notify_id(id);
+        static_cast<std::vector<std::string>*>(data)->push_back(id.get_printable());
+    };
+    int status;
+    Snmp listener(status, 0);
+    OidCollection ids;
+    ids += Oid("1.3.6.1.4.1.47011.0.1");
+    ids += Oid("1.3.6.1.6.3.1.1.5.3");
+    TargetCollection targets;
+    AddressCollection addresses;
+    addresses += GenAddress(("127.0.0.1/" + std::to_string(port)).c_str());
+    ASSERT_EQ(listener.notify_register(ids, targets, addresses, callback, &got), 0);
+    // A second listener without filters shares the one socket.
+    std::vector<std::string> all;
+    Snmp second(status, 0);
+    ASSERT_EQ(second.notify_register(OidCollection(), targets, callback, &all), 0);
+    std::string dest = at(port);
+    const std::vector<std::vector<std::string>> sends = {
+        {"snmptrap", "-v2c", "-c", "public", dest, "42", "1.3.6.1.4.1.47011.0.1"},
+        {"snmptrap", "-v2c", "-c", "public", dest, "42", "1.3.6.1.4.1.47011.0.2"},
+        {"snmptrap", "-v1", "-c", "public", dest, "1.3.6.1.4.1.47011", "127.0.0.1", "6", "1", "42"},
+        {"snmptrap", "-v1", "-c", "public", dest, "1.3.6.1.4.1.47011", "127.0.0.1", "6", "2", "42"},
+        {"snmptrap", "-v1", "-c", "public", dest, "1.3.6.1.4.1.47011", "127.0.0.1", "2", "0", "42"},
+    };
+    for (const auto& argv : sends)
+        ASSERT_EQ(Peers::runTool(argv), 0);
+    SNMPProcessPendingEvents();
+    EXPECT_EQ(got, (std::vector<std::string>{"1.3.6.1.4.1.47011.0.1", "1.3.6.1.4.1.47011.0.1",
+                                             "1.3.6.1.6.3.1.1.5.3"}));
+    EXPECT_EQ(all.size(), 5u);
+    listener.notify_unregister();
+    EXPECT_GE(notifyEventList->GetSocket(), 0) << "the second listener still listens";
+    second.notify_unregister();
+    EXPECT_LT(notifyEventList->GetSocket(), 0);
+}

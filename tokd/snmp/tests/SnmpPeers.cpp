@@ -58,6 +58,31 @@ std::string readAll(const std::string& path)
     return KAVTest::fileExists(path) ? KAVTest::readFile(path) : std::string();
 }
 
+// Waits (bounded) until the peer's log says it runs; false when it ended.
+bool awaitStart(pid_t& pid, const std::string& log)
+{
+    for (int i = 0; i < 1000 && pid > 0; ++i) {
+        if (readAll(log).find("NET-SNMP version") != std::string::npos)
+            return true;
+        int status;
+        if (waitpid(pid, &status, WNOHANG) == pid) {
+            pid = -1;
+            break;
+        }
+        KAVHost::sleepMs(10);
+    }
+    return false;
+}
+
+void stop(pid_t pid)
+{
+    if (pid > 0) {
+        kill(pid, SIGTERM);
+        int status;
+        waitpid(pid, &status, 0);
+    }
+}
+
 } // namespace
 
 TrapReceiver::TrapReceiver() : _pid(-1), _port(freeUdpPort()), _ready(false)
@@ -70,28 +95,23 @@ TrapReceiver::TrapReceiver() : _pid(-1), _port(freeUdpPort()), _ready(false)
     _pid = spawn({"snmptrapd", "-f", "-C", "-c", _dir("trapd.conf"), "-Lf", _dir("trapd.log"), "-On", "-n",
                   listen},
                  _dir.path(), _dir("trapd.out"));
-    for (int i = 0; i < 1000 && _pid > 0; ++i) {
-        if (readAll(_dir("trapd.log")).find("NET-SNMP version") != std::string::npos) {
-            _ready = true;
-            break;
-        }
-        int status;
-        if (waitpid(_pid, &status, WNOHANG) == _pid) {
-            _pid = -1;
-            break;
-        }
-        KAVHost::sleepMs(10);
-    }
+    _ready = awaitStart(_pid, _dir("trapd.log"));
 }
 
-TrapReceiver::~TrapReceiver()
+TrapReceiver::~TrapReceiver() { stop(_pid); }
+
+Agent::Agent() : _pid(-1), _port(freeUdpPort()), _ready(false)
 {
-    if (_pid > 0) {
-        kill(_pid, SIGTERM);
-        int status;
-        waitpid(_pid, &status, 0);
-    }
+    KAVTest::writeFile(_dir("snmpd.conf"), "rocommunity public 127.0.0.1\n"
+                                           "rwcommunity private 127.0.0.1\n"
+                                           "sysLocation rack 4\n");
+    std::string listen = "udp:127.0.0.1:" + std::to_string(_port);
+    _pid = spawn({"snmpd", "-f", "-C", "-c", _dir("snmpd.conf"), "-Lf", _dir("snmpd.log"), listen}, _dir.path(),
+                 _dir("snmpd.out"));
+    _ready = awaitStart(_pid, _dir("snmpd.log"));
 }
+
+Agent::~Agent() { stop(_pid); }
 
 std::vector<std::string> TrapReceiver::lines(size_t n)
 {

@@ -36,6 +36,24 @@ private:
     bool _ready;
 };
 
+// snmpd as an agent on 127.0.0.1: community "public" reads, "private"
+// writes; sysLocation is "rack 4".
+class Agent {
+public:
+    Agent();
+    ~Agent();
+    Agent(const Agent&) = delete;
+    Agent& operator=(const Agent&) = delete;
+    bool started() const { return _pid > 0 && _ready; }
+    unsigned short port() const { return _port; }
+
+private:
+    KAVTest::TempDir _dir;
+    pid_t _pid;
+    unsigned short _port;
+    bool _ready;
+};
+
 // Runs a net-snmp command line tool; its exit status.
 int runTool(const std::vector<std::string>& argv, std::string* output = nullptr);
 
