@@ -285,7 +285,7 @@ void checkMp(const json& s, const std::string& ptr)
     needKeysOnly(s, {"present", "iana", "deviceId", "productId", "platformId", "uuid", "serial", "hwRevision",
                      "deviceClass", "application", "statword", "diagErr", "diagErrMask", "enabled", "firmware",
                      "lans", "ipv6", "hackerThreshold", "serverName", "variables", "blobs", "trapTarget",
-                     "smifNodes", "channel", "blade", "partition"},
+                     "smifNodes", "channel", "blade", "partition", "enclosureCommands"},
                  ptr);
     optional(s, "present", json::value_t::boolean, ptr, "whether there is a management processor");
     for (const char* k : {"iana", "deviceId", "productId", "platformId", "hwRevision", "deviceClass", "application",
@@ -349,6 +349,18 @@ void checkMp(const json& s, const std::string& ptr)
             needKeysOnly(b[i], {"namespace", "name", "text", "hex"}, bp);
             need(b[i], "namespace", json::value_t::string, bp, "the blob's namespace");
             need(b[i], "name", json::value_t::string, bp, "the blob's name");
+        }
+    }
+    if (s.contains("enclosureCommands")) {
+        const json& e = need(s, "enclosureCommands", json::value_t::object, ptr,
+                             "the enclosure manager's commands (name: answer)");
+        for (auto it = e.begin(); it != e.end(); ++it) {
+            std::string ep = ptr + "/enclosureCommands/" + it.key();
+            needKeysOnly(it.value(), {"result", "status", "output", "error"}, ep);
+            optional(it.value(), "result", json::value_t::number_integer, ep, "the call's result");
+            optional(it.value(), "status", json::value_t::number_integer, ep, "the command's exit status");
+            optional(it.value(), "output", json::value_t::string, ep, "the command's output");
+            optional(it.value(), "error", json::value_t::string, ep, "the command's error output");
         }
     }
     if (s.contains("channel")) {

@@ -188,6 +188,41 @@ public:
     int rvlModify(BMC_t*, const RVL_entry_t* e) override { return hwRvlModify(e); }
     int rvlAppend(BMC_t*, const RVL_entry_t* e, int* newID) override { return hwRvlAppend(e, newID); }
     int rvlClear(BMC_t*) override { return hwRvlClear(); }
+
+    // Commands of the enclosure manager: each one is recorded; the answer
+    // comes from the "enclosureCommands" entry of its name.
+    int cliExec(BMC_t*, const cli_request* req, uint8_t* status, str_buf* out, str_buf* err) override
+    {
+        Mp& mp = Mp::instance();
+        std::lock_guard<std::recursive_mutex> lock(mp.mutex());
+        std::string name(req->name, strnlen(req->name, sizeof req->name));
+        std::string arg(req->arg, strnlen(req->arg, sizeof req->arg));
+        mp.recordCli(arg.empty() ? name : name + " " + arg);
+        json commands = mp.section().value("enclosureCommands", json::object());
+        if (!commands.contains(name)) {
+            *status = 127;
+            putText(err, "unknown command " + name + "\n");
+            putText(out, "");
+            return BMC_ERR_NOENT;
+        }
+        const json& c = commands[name];
+        *status = static_cast<uint8_t>(c.value("status", 0));
+        putText(out, c.value("output", ""));
+        putText(err, c.value("error", ""));
+        return c.value("result", 0);
+    }
+
+private:
+    // Fills a caller's buffer as far as it holds, always terminated.
+    static void putText(str_buf* b, const std::string& text)
+    {
+        if (b == nullptr || b->buffer == nullptr || b->size <= 0)
+            return;
+        size_t n = text.size() < static_cast<size_t>(b->size) - 1 ? text.size() : static_cast<size_t>(b->size) - 1;
+        memcpy(b->buffer, text.data(), n);
+        b->buffer[n] = '\0';
+        b->size = static_cast<int>(n);
+    }
 };
 
 } // namespace

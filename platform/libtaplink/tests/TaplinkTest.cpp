@@ -114,3 +114,64 @@ TEST_F(TaplinkSim, VariablesReadWriteAndMissing)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(TaplinkSim, EnclosureManagerCommandsAreRecordedAndAnswered)
+{
+    BMC_t bmc;
+    ASSERT_EQ(0, BMC_open(&bmc, 0, 0));
+    cli_request* req = new cli_request();
+    strcpy(req->name, "ptstatus");
+    strcpy(req->arg, "-1");
+    std::vector<char> out(200000), err(16);
+    str_buf o{static_cast<int>(out.size()), out.data()};
+    str_buf e{static_cast<int>(err.size()), err.data()};
+    uint8_t status = 9;
+    EXPECT_EQ(0, EW_CLI_Exec(&bmc, req, &status, &o, &e));
+    EXPECT_EQ(0, status);
+    EXPECT_STREQ("Partition 0: OS running\n", out.data());
+    strcpy(req->name, "reboot-all");
+    req->arg[0] = '\0';
+    o.size = 4; // a small buffer is filled as far as it holds
+    e.size = 6;
+    EXPECT_EQ(-22, EW_CLI_Exec(&bmc, req, &status, &o, &e));
+    EXPECT_EQ(127, status);
+    EXPECT_STREQ("unkno", err.data());
+    EXPECT_EQ(0, EW_CLI_Exec(&bmc, req, &status, nullptr, nullptr) == 0 ? 1 : 0);
+    EXPECT_EQ((std::vector<std::string>{"ptstatus -1", "reboot-all", "reboot-all"}),
+              Sim::Mp::instance().cliCommands());
+    delete req;
+    BMC_close(&bmc);
+}
+
+TEST(MpProfile, MalformedSectionsAreRefused)
+{
+    Sim::json good = Sim::defaultProfile().doc;
+    struct {
+        const char* ptr;
+        Sim::json value;
+        const char* expected;
+    } cases[] = {
+        {"/mp/smifNodes", 17, "0 to 16"},
+        {"/mp/lans/0/mac", "00:11", "six bytes"},
+        {"/mp/lans/0/ip", "300.1.1.1", "IPv4"},
+        {"/mp/variables/VLHVM3", "zz", "hexadecimal"},
+        {"/mp/channel/driver", "new", "\"old\""},
+        {"/mp/colour", "red", "one of the keys"},
+        {"/mp/enclosureCommands/ptstatus/status", "0", "an integer"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.ptr);
+        Sim::json d = good;
+        d[Sim::json::json_pointer(c.ptr)] = c.value;
+        try {
+            Sim::parseProfile(d.dump(), "p.json");
+            ADD_FAILURE() << "accepted";
+        } catch (const Sim::ProfileError& e) {
+            EXPECT_NE(std::string::npos, e.expected.find(c.expected)) << e.expected;
+        }
+    }
+}
+
+} // namespace
