@@ -76,6 +76,10 @@ void demoMp(const std::string&)
         for (const auto& a : managed)
             printf("  IPv6 (more): %s\n", a.c_str());
         printf("  web:         %s\n", orNone(mp.getMPURL(s), s).c_str());
+        std::vector<MP_PCIData> pci;
+        mp.getPCIInfo(pci);
+        for (const auto& f : pci)
+            printf("  PCI:         %04x:%02x:%02x.%d\n", f.domain, f.bus, f.device, f.function);
     }
     mra->setOSHostNameInMP("stratum01");
     auto writes = Sim::Mp::instance().hostNameWrites();

@@ -169,7 +169,15 @@ TEST_F(MPMRASMIFTest, GathersOneRecordFromTheFiveQueries)
     EXPECT_EQ(std::vector<std::string>{"FE80:0000:0000:0000:021A:4BFF:FE6C:8D2E"}, d.mpMangdAddr);
     EXPECT_EQ(3, d.mpHackerAttemptThreshold);
     EXPECT_FALSE(d.mpInterfaceError);
-    EXPECT_TRUE(d.pciDataList.empty()); // no PCI function matches
+#ifdef KAV_MP_PCI_FROM_PCIMRA
+    // The default server's processor has two functions on bus 1.
+    ASSERT_EQ(2u, d.pciDataList.size());
+    EXPECT_EQ(1, d.pciDataList[0].bus);
+    EXPECT_EQ(0, d.pciDataList[0].function);
+    EXPECT_EQ(1, d.pciDataList[1].function);
+#else
+    EXPECT_TRUE(d.pciDataList.empty()); // no PCI source in this build
+#endif
     // Each exchange used a node of its own opening; none is left held.
     EXPECT_EQ(5u, Sim::Mp::instance().smifRequests().size());
 }
