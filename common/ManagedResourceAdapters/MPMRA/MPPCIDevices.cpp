@@ -1,17 +1,14 @@
-// The management processor's PCI functions, from the PCI device adapter.
+// Where the gathering finds the management processor's PCI functions.
 
 #include "MPMRASMIF.h"
 
+// From MPPCIDevicesPCIMRA.cpp, or MPPCIDevicesNone.cpp in a tree without
+// the PCI device adapter.
+MPPCIDeviceSource* defaultMPPCIDeviceSource(Logger& log);
+
 namespace {
 
-// The PCI device adapter library is not part of this build yet: until it
-// is, there is no source and the records carry no PCI functions.
-MPPCIDeviceSource* noSource(Logger&)
-{
-    return nullptr;
-}
-
-MPPCIDeviceSourceFactory factory = noSource;
+MPPCIDeviceSourceFactory factory = defaultMPPCIDeviceSource;
 
 } // namespace
 
@@ -22,5 +19,5 @@ MPPCIDeviceSource* createMPPCIDeviceSource(Logger& log)
 
 void setMPPCIDeviceSourceFactory(MPPCIDeviceSourceFactory f)
 {
-    factory = f != nullptr ? f : noSource;
+    factory = f != nullptr ? f : defaultMPPCIDeviceSource;
 }

@@ -1,4 +1,4 @@
-// The management processor's PCI functions, from the PCI device adapter.
+// The management processor's PCI functions come from the PCI device adapter.
 
 #include <memory>
 
@@ -37,22 +37,10 @@ private:
     PCIDeviceMRADataObject* _current = nullptr; // owned by the adapter
 };
 
-MPPCIDeviceSource* fromPCIMRA(Logger& log)
+} // namespace
+
+MPPCIDeviceSource* defaultMPPCIDeviceSource(Logger& log)
 {
     PCIDeviceMRA* mra = pciDeviceMRAFactory(log);
     return mra != nullptr ? new PCIMRASource(mra) : nullptr;
-}
-
-MPPCIDeviceSourceFactory factory = fromPCIMRA;
-
-} // namespace
-
-MPPCIDeviceSource* createMPPCIDeviceSource(Logger& log)
-{
-    return factory(log);
-}
-
-void setMPPCIDeviceSourceFactory(MPPCIDeviceSourceFactory f)
-{
-    factory = f != nullptr ? f : fromPCIMRA;
 }
