@@ -253,6 +253,13 @@ TEST_F(MPMRASMIFTest, RepliesDecodeByTheirFields)
              EXPECT_EQ(DisabledNICCond, d.mpNICCondition);
          }},
         {"serial cleaned", {{"/mp/serial", "AB\u0001C\u00ff "}}, [](const mpData& d) { EXPECT_EQ("ABC ", d.mpUID); }},
+        // Fields that fill their arrays carry no NUL; they are cut at the array.
+        {"full serial", {{"/mp/serial", std::string(25, 'S')}}, [](const mpData& d) {
+             EXPECT_EQ(std::string(20, 'S'), d.mpUID);
+         }},
+        {"full host name", {{"/mp/lans/0/hostname", std::string(60, 'n')}}, [](const mpData& d) {
+             EXPECT_EQ(std::string(50, 'n'), d.mpHostname);
+         }},
         {"version and minute",
          {{"/mp/firmware/major", 1}, {"/mp/firmware/minor", 0x32}, {"/mp/firmware/date", "2019-07-02 23:45:00"}},
          [](const mpData& d) {
