@@ -10,6 +10,7 @@ PACKAGES=(
   nlohmann-json3-dev
   libxml2-utils dmidecode util-linux
   libsnmp-dev snmp snmptrapd
+  pci.ids
 )
 I386_PACKAGES=(
 )

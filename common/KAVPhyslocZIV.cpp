@@ -1,0 +1,54 @@
+// The platform tests, from the SMBIOS table read once per process.
+
+#include "KAVPhysloc.h"
+
+#include "AutoMutex.h"
+#include "KAVPlatformConfig.h"
+#ifdef KAV_HAVE_SMBIOS
+#include "SmBios.h"
+#endif
+
+namespace KAV {
+
+pthread_mutex_t KAVPhysloc::_smBiosMutex = PTHREAD_MUTEX_INITIALIZER;
+bool KAVPhysloc::_smBios_scanned = false;
+std::string KAVPhysloc::gproductfamily;
+bool KAVPhysloc::_mk6ProcessorNumbers = false;
+
+void KAVPhysloc::chk_ifSmBiosScanned()
+{
+    AutoMutex lock(&_smBiosMutex);
+    if (_smBios_scanned)
+        return;
+#ifdef KAV_HAVE_SMBIOS
+    Logger silent;
+    SmBios smBios(silent);
+    if (smBios.scan() != scanPass)
+        return;
+    _smBios_scanned = true;
+    if (DmiSystem* system = smBios.getDmiSystem()) {
+        gproductfamily = system->family;
+        silent.info("gproductfamily=%s", gproductfamily.c_str());
+    }
+    std::vector<DmiQNZDIMMLocation*> dimms;
+    smBios.getQNZDIMMLocations(dimms);
+    if (dimms.empty() || (dimms[0]->processorNumber != 0 && dimms[0]->boardNumber == 0xFF))
+        _mk6ProcessorNumbers = true;
+#endif
+}
+
+bool KAVPhysloc::isTarnwick()
+{
+    chk_ifSmBiosScanned();
+    AutoMutex lock(&_smBiosMutex);
+    return KAVConfig::isTarnwickFamily(gproductfamily);
+}
+
+bool KAVPhysloc::use_mk6ProcessorNumbers()
+{
+    chk_ifSmBiosScanned();
+    AutoMutex lock(&_smBiosMutex);
+    return _mk6ProcessorNumbers;
+}
+
+} // namespace KAV
