@@ -83,7 +83,7 @@ int KAVPhysloc::_bmc_common_destructor()
     AutoMutex lock(&_PLmutex);
     if (_bmc_refcount > 0)
         --_bmc_refcount;
-    if (_bmc_refcount <= 0 && _pBMC != nullptr) {
+    if (_bmc_refcount <= 0 && _pBMC != nullptr && !_tupleHoldsBMC) {
         BMC_close(&_bmc);
         _pBMC = nullptr;
     }
@@ -106,7 +106,7 @@ int KAVPhysloc::_pci_common_destructor()
     AutoMutex lock(&_PLmutex);
     if (_pci_refcount > 0)
         --_pci_refcount;
-    if (_pci_refcount <= 0 && _pci_initialized) {
+    if (_pci_refcount <= 0 && _pci_initialized && !_tupleHoldsPCI) {
         delete _pPCIMRI;
         _pPCIMRI = nullptr;
         _pci_initialized = false;
@@ -150,8 +150,9 @@ bool KAVPhysloc::isPCIInit()
 std::string KAVPhysloc::getPhyslocStrFromPCITuple(const pcidev_t& pciInfo)
 {
     // The first use takes references of its own that are never given back,
-    // so that a provider closing its reference cannot delete the PCI
-    // interface while this (or a later) call reads it.
+    // and that no release can take away, so that a provider closing its
+    // reference (or closing once too often) cannot delete the PCI interface
+    // while this or a later call reads it.
     bool takePCI, takeBMC;
     {
         AutoMutex lock(&_PLmutex);

@@ -122,8 +122,12 @@ void PCIMRI::_addSlotRow(int bus, int devfn, int slot)
     _log.info("Added pciSlotEntry: bus 0x%x devfn 0x%x slot %d", bus, devfn, slot);
 }
 
-// The standard layout of one entry, by line number after its Address line.
-bool PCIMRI::_getPCIDeviceEntry(FILE* f, EntryScratch& e)
+// One entry, by line number after its Address line. Both layouts share
+// the first 18 lines and the bridge rule; the standard one goes on with the
+// module name and the slot lines, the Tarnwick one (which has no module
+// name) with the parent device, the root port above the function, which
+// names the slot there.
+bool PCIMRI::_readEntry(FILE* f, EntryScratch& e, bool tw)
 {
     char line[kLineSize];
     char w1[128], w2[128];
@@ -190,12 +194,14 @@ bool PCIMRI::_getPCIDeviceEntry(FILE* f, EntryScratch& e)
                 e.h.InterruptLine = static_cast<uint8_t>(v);
             break;
         case 25:
-            if (sscanf(line, "   Module Name: %127s", w1) == 1) {
+            if (!tw && sscanf(line, "   Module Name: %127s", w1) == 1) {
                 e.moduleName = w1;
                 _log.info("     Module Name = %s\n", w1);
             }
             break;
         case 27:
+            if (tw)
+                break;
             if (sscanf(line, "   Physical Slot: %d", &d) == 1) {
                 e.physSlot = d & 0xFF;
                 _log.info("     PCI Slot =  %d\n", e.physSlot);
@@ -204,15 +210,23 @@ bool PCIMRI::_getPCIDeviceEntry(FILE* f, EntryScratch& e)
                 _addSlotRow(e.bus, e.devfn, e.physSlot);
             break;
         case 28:
-            if (sscanf(line, "   Slot Description: %127s %127s %d", w1, w2, &d) == 3) {
+            if (!tw && sscanf(line, "   Slot Description: %127s %127s %d", w1, w2, &d) == 3) {
                 e.slotNum = d;
                 _log.info("     Slot Description = %s %s %d\n", w1, w2, d);
             }
             break;
+        case 30: {
+            int dom, b, dv, fn;
+            if (tw && sscanf(line, "   Parent Device: PCI %d:%d:%d:%d", &dom, &b, &dv, &fn) == 4) {
+                e.parentbus = b;
+                e.parentdevfn = devfnOf(static_cast<unsigned>(dv), static_cast<unsigned>(fn));
+            }
+            break;
+        }
         case 32:
             if (sscanf(line, "   Reset Method: %127s", w1) == 1)
                 e.resetMethod = w1;
-            if ((e.physSlot == 0 || e.physSlot == 255) && e.resetMethod == "Bridge")
+            if (!tw && (e.physSlot == 0 || e.physSlot == 255) && e.resetMethod == "Bridge")
                 _addSlotRow(e.bus, e.devfn, 0);
             break;
         default:
@@ -222,91 +236,9 @@ bool PCIMRI::_getPCIDeviceEntry(FILE* f, EntryScratch& e)
     return true;
 }
 
-// The Tarnwick layout: no module name or slot lines; the parent device
-// (the root port above the function) names the slot instead.
-bool PCIMRI::_getPCIDeviceEntryForTW(FILE* f, EntryScratch& e)
-{
-    char line[kLineSize];
-    char w1[128];
-    unsigned v;
-    for (int n = 1; n <= 34; ++n) {
-        if (!nextLine(f, line))
-            return true;
-        switch (n) {
-        case 2:
-            if (sscanf(line, "   Bus: 0x%x", &v) == 1)
-                e.bus = static_cast<int>(v);
-            break;
-        case 3:
-            if (sscanf(line, "   Slot: 0x%x", &v) == 1)
-                e.dev = static_cast<int>(v);
-            break;
-        case 4:
-            if (sscanf(line, "   Function: 0x%x", &v) == 1)
-                e.devfn = devfnOf(static_cast<unsigned>(e.dev), v);
-            break;
-        case 5:
-            if (sscanf(line, "   VMkernel Name: %127s", w1) == 1)
-                e.devName = w1;
-            break;
-        case 10:
-            if (sscanf(line, "   Vendor ID: 0x%x", &v) == 1)
-                e.h.VendorID = static_cast<uint16_t>(v);
-            break;
-        case 11:
-            if (sscanf(line, "   Device ID: 0x%x", &v) == 1)
-                e.h.DeviceID = static_cast<uint16_t>(v);
-            break;
-        case 12:
-            if (sscanf(line, "   SubVendor ID: 0x%x", &v) == 1)
-                e.h.SubVendorID = static_cast<uint16_t>(v);
-            break;
-        case 13:
-            if (sscanf(line, "   SubDevice ID: 0x%x", &v) == 1)
-                e.h.SubSystemID = static_cast<uint16_t>(v);
-            break;
-        case 14:
-            if (sscanf(line, "   Device Class: 0x%x", &v) == 1) {
-                e.h.BaseClass = static_cast<uint8_t>((v / 256) & 0xFF);
-                e.h.SubClass = static_cast<uint8_t>(v & 0xFF);
-                if (e.h.BaseClass == 6) {
-                    for (int i = 0; i < 19 && nextLine(f, line); ++i) {
-                    }
-                    e.bridge = true;
-                    return false;
-                }
-            }
-            break;
-        case 16:
-            if (sscanf(line, "   Programming Interface: 0x%x", &v) == 1)
-                e.h.ProgIf = static_cast<uint8_t>(v);
-            break;
-        case 17:
-            if (sscanf(line, "   Revision ID: 0x%x", &v) == 1)
-                e.h.RevisionID = static_cast<uint8_t>(v);
-            break;
-        case 18:
-            if (sscanf(line, "   Interrupt Line: 0x%x", &v) == 1)
-                e.h.InterruptLine = static_cast<uint8_t>(v);
-            break;
-        case 30: {
-            int dom, b, dv, fn;
-            if (sscanf(line, "   Parent Device: PCI %d:%d:%d:%d", &dom, &b, &dv, &fn) == 4) {
-                e.parentbus = b;
-                e.parentdevfn = devfnOf(static_cast<unsigned>(dv), static_cast<unsigned>(fn));
-            }
-            break;
-        }
-        case 32:
-            if (sscanf(line, "   Reset Method: %127s", w1) == 1)
-                e.resetMethod = w1;
-            break;
-        default:
-            break;
-        }
-    }
-    return true;
-}
+bool PCIMRI::_getPCIDeviceEntry(FILE* f, EntryScratch& e) { return _readEntry(f, e, false); }
+
+bool PCIMRI::_getPCIDeviceEntryForTW(FILE* f, EntryScratch& e) { return _readEntry(f, e, true); }
 
 int PCIMRI::_getPCIDevicesFrom_HDWARE_PCI_LIST()
 {
@@ -397,28 +329,14 @@ void PCIMRI::_addPciDevice(const PCIDEV_CONFIG_HEADER& h, int bus, int devfn, in
                            const std::string& resetMethod, const std::string& moduleName, bool dup)
 {
     _log.info(" Enter _addPCIDevice() ");
-    PCIDevice d;
-    d.busNum = bus;
-    d.deviceNum = (devfn / 8) & 31;
-    d.functionNum = devfn & 7;
-    d.classCode = h.BaseClass;
-    d.subClassCode = h.SubClass;
-    d.progIF = h.ProgIf;
-    d.deviceID = h.DeviceID;
-    d.vendorID = h.VendorID;
-    d.revisionID = h.RevisionID;
-    d.cacheLineSize = 0;
-    d.subsystemID = h.SubSystemID;
-    d.subsystemVendorID = h.SubVendorID;
+    PCIDevice d = _deviceFromHeader(h, bus, devfn);
     d.busdevfuncStr = address;
     d.devName = devName;
     d.slotNum = slotNum;
     d.resetMethod = resetMethod;
     d.moduleName = moduleName;
     d.dupDeviceID = dup;
-    bool withSub = d.vendorID == KAVConfig::makerPciVendorId || d.subsystemID == KAVConfig::lumoSubsystemIdHighest ||
-                   d.classCode == 1 || d.classCode == 2;
-    _getPCIDeviceName(d, withSub ? d.subsystemVendorID : -1, withSub ? d.subsystemID : -1);
+    _nameDevice(d);
     _getPCISlotNum(d.busNum, d.deviceNum, d.slot);
     if (d.slot != 0) {
         d.embeddedID = 0;
@@ -442,24 +360,12 @@ void PCIMRI::_addPciDevice(const PCIDEV_CONFIG_HEADER& h, int bus, int devfn, in
     } else {
         _finishDevice(d, embeddedCounter);
     }
-    char rev[8];
-    snprintf(rev, sizeof rev, "%02x", d.revisionID & 0xFF);
-    d.revisionStr = rev;
     pciDevices.push_back(d);
     _log.info(" Exit _addPCIDevice() ");
 }
 
-void PCIMRI::_finishDevice(PCIDevice& d, int& embeddedCounter)
+PCIDevice PCIMRI::_deviceFromHeader(const PCIDEV_CONFIG_HEADER& h, int bus, int devfn)
 {
-    d.embeddedID = embeddedCounter++;
-    d.slotType = PCIMRI_SLOT_TYPE_UNKNOWN;
-}
-
-void PCIMRI::_addPciDeviceForTW(const PCIDEV_CONFIG_HEADER& h, int bus, int devfn, int& embeddedCounter,
-                                const std::string& address, const std::string& devName,
-                                const std::string& resetMethod, int parentbus, int parentdevfn)
-{
-    _log.info(" Enter _addPciDeviceForTW ");
     PCIDevice d;
     d.busNum = bus;
     d.deviceNum = (devfn / 8) & 31;
@@ -473,15 +379,40 @@ void PCIMRI::_addPciDeviceForTW(const PCIDEV_CONFIG_HEADER& h, int bus, int devf
     d.cacheLineSize = 0;
     d.subsystemID = h.SubSystemID;
     d.subsystemVendorID = h.SubVendorID;
+    char rev[8];
+    snprintf(rev, sizeof rev, "%02x", d.revisionID & 0xFF);
+    d.revisionStr = rev;
+    return d;
+}
+
+// The subsystem ids take part in the name only for the maker's functions,
+// the management processor's and storage and network controllers.
+void PCIMRI::_nameDevice(PCIDevice& d)
+{
+    bool withSub = d.vendorID == KAVConfig::makerPciVendorId || d.subsystemID == KAVConfig::lumoSubsystemIdHighest ||
+                   d.classCode == 1 || d.classCode == 2;
+    _getPCIDeviceName(d, withSub ? d.subsystemVendorID : -1, withSub ? d.subsystemID : -1);
+}
+
+void PCIMRI::_finishDevice(PCIDevice& d, int& embeddedCounter)
+{
+    d.embeddedID = embeddedCounter++;
+    d.slotType = PCIMRI_SLOT_TYPE_UNKNOWN;
+}
+
+void PCIMRI::_addPciDeviceForTW(const PCIDEV_CONFIG_HEADER& h, int bus, int devfn, int& embeddedCounter,
+                                const std::string& address, const std::string& devName,
+                                const std::string& resetMethod, int parentbus, int parentdevfn)
+{
+    _log.info(" Enter _addPciDeviceForTW ");
+    PCIDevice d = _deviceFromHeader(h, bus, devfn);
     d.busdevfuncStr = address;
     d.devName = devName;
     d.resetMethod = resetMethod;
     d.dupDeviceID = false;
     d.parentbus = parentbus;
     d.parentdevfn = parentdevfn;
-    bool withSub = d.vendorID == KAVConfig::makerPciVendorId || d.subsystemID == KAVConfig::lumoSubsystemIdHighest ||
-                   d.classCode == 1 || d.classCode == 2;
-    _getPCIDeviceName(d, withSub ? d.subsystemVendorID : -1, withSub ? d.subsystemID : -1);
+    _nameDevice(d);
     int slotType = 0;
     _getPCISlotInfoInTW(parentbus, parentdevfn, d.enclosureNum, d.bladeNum, d.rootComplexNum, d.rootPortNum, d.slot,
                         slotType);
@@ -493,9 +424,6 @@ void PCIMRI::_addPciDeviceForTW(const PCIDEV_CONFIG_HEADER& h, int bus, int devf
         _finishDevice(d, embeddedCounter);
     }
     d.slotNum = d.slot;
-    char rev[8];
-    snprintf(rev, sizeof rev, "%02x", d.revisionID & 0xFF);
-    d.revisionStr = rev;
     pciDevices.push_back(d);
     _log.info(" Exit _addPciDeviceForTW() ");
 }

@@ -186,6 +186,9 @@ private:
     int _getPCIDevicesFrom_HDWARE_PCI_LIST();
     bool _getPCIDeviceEntry(FILE* f, EntryScratch& e);
     bool _getPCIDeviceEntryForTW(FILE* f, EntryScratch& e);
+    bool _readEntry(FILE* f, EntryScratch& e, bool tarnwick);
+    PCIDevice _deviceFromHeader(const PCIDEV_CONFIG_HEADER& h, int bus, int devfn);
+    void _nameDevice(PCIDevice& d);
     void _addPciDevice(const PCIDEV_CONFIG_HEADER& h, int bus, int devfn, int& embeddedCounter,
                        const std::string& address, const std::string& devName, int slotNum,
                        const std::string& resetMethod, const std::string& moduleName, bool dup);
