@@ -4,9 +4,7 @@
 
 #include "AutoMutex.h"
 #include "KAVPlatformConfig.h"
-#ifdef KAV_HAVE_SMBIOS
 #include "SmBios.h"
-#endif
 
 namespace KAV {
 
@@ -20,10 +18,9 @@ void KAVPhysloc::chk_ifSmBiosScanned()
     AutoMutex lock(&_smBiosMutex);
     if (_smBios_scanned)
         return;
-#ifdef KAV_HAVE_SMBIOS
     Logger silent;
     SmBios smBios(silent);
-    if (smBios.scan() != scanPass)
+    if (smBios.scan() != SmBios::scanPass)
         return;
     _smBios_scanned = true;
     if (DmiSystem* system = smBios.getDmiSystem()) {
@@ -34,7 +31,6 @@ void KAVPhysloc::chk_ifSmBiosScanned()
     smBios.getQNZDIMMLocations(dimms);
     if (dimms.empty() || (dimms[0]->processorNumber != 0 && dimms[0]->boardNumber == 0xFF))
         _mk6ProcessorNumbers = true;
-#endif
 }
 
 bool KAVPhysloc::isTarnwick()

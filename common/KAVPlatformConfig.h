@@ -1,12 +1,16 @@
 #ifndef KAV_PLATFORMCONFIG_H
 #define KAV_PLATFORMCONFIG_H
 // The maker's model, product and device identifiers that the libraries
-// compare. One list each for the whole system: every test of a family or
-// product reads it from here.
+// compare, as configuration of the build. One list each for the whole
+// system: every test of a family or product reads it from here. The
+// management processor's own ids are those of KAVModelIds.h; this header
+// names them as the PCI and location libraries use them and adds the rest.
 
-#include <cstdint>
 #include <cstddef>
+#include <cstdint>
 #include <string>
+
+#include "KAVModelIds.h"
 
 namespace KAVConfig {
 
@@ -24,11 +28,12 @@ inline bool isTarnwickFamily(const std::string& family)
 
 // Manufacturer id (IANA enterprise number) of the maker's management
 // processors.
-constexpr uint32_t makerIANA = 47012;
+constexpr uint32_t makerIANA = KAV::ModelIds::MakerIANA;
 
 // Management-processor product ids.
 // The cell-partitioned (cellular) platform.
-constexpr uint16_t cellPartitionedProductIds[] = {0x2110, 0x2111};
+constexpr uint16_t cellPartitionedProductIds[] = {KAV::ModelIds::IronvaleMPProductIds[0],
+                                                 KAV::ModelIds::IronvaleMPProductIds[1]};
 // Platforms whose locations carry root complex and root port: the primary
 // and the secondary one.
 constexpr uint16_t rootComplexPrimaryProductId = 0x2120;
@@ -45,14 +50,20 @@ template <typename T, size_t N> constexpr bool oneOf(T v, const T (&list)[N])
 }
 
 // PCI ids of the maker's own functions.
-constexpr int makerPciVendorId = 0x1E8B;
-// The management processor's PCI function.
-constexpr int lumoPciDeviceId = 0x3307;
+constexpr int makerPciVendorId = KAV::ModelIds::MakerPCIVendor;
 // Subsystem ids of the management processor's PCI functions: one under the
-// older subsystem vendor id, four under the maker's.
-constexpr int lumoOldSubsystemVendorId = 0x1C2D;
-constexpr int lumoSubsystemIds[] = {0x00E4, 0x3381, 0x3382, 0x3383, 0x3384};
-constexpr int lumoSubsystemIdHighest = 0x3384;
+// older vendor id, four under the maker's.
+constexpr int lumoSubsystemIds[] = {KAV::ModelIds::LegacyMPSubsystemId, KAV::ModelIds::MakerMPSubsystemIds[0],
+                                    KAV::ModelIds::MakerMPSubsystemIds[1], KAV::ModelIds::MakerMPSubsystemIds[2],
+                                    KAV::ModelIds::MakerMPSubsystemIds[3]};
+constexpr int maxOf(const int (&l)[5])
+{
+    int m = l[0];
+    for (int v : l)
+        m = v > m ? v : m;
+    return m;
+}
+constexpr int lumoSubsystemIdHighest = maxOf(lumoSubsystemIds);
 
 } // namespace KAVConfig
 

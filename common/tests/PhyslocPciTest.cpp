@@ -55,7 +55,7 @@ TEST_F(PhyslocPciTest, FunctionLocations)
     } cases[] = {
         {at(0x12, 0, 0), "FF-FF-FF-FF-FF-01-FF-85", "Slot=1"},
         {at(0x37, 0, 1), "FF-FF-FF-FF-FF-02-FF-85", "Slot=2"},
-        {at(0x5e, 0, 0), "FF-FF-FF-FF-FF-03-FF-85", "Slot=3"},
+        {at(0x5d, 0, 0), "FF-FF-FF-FF-FF-03-FF-85", "Slot=3"},
         {at(0, 0x11, 5), "FF-FF-FF-FF-FF-00-01-88", "Embedded Controller=1"},
         {at(2, 0, 1), "FF-FF-FF-FF-FF-00-06-88", "Embedded Controller=6"},
         {at(1, 0, 1), "FF-FF-FF-FF-FF-00-04-80", "Embedded Controller=4"},

@@ -5,11 +5,8 @@
 #include "KAVPhysloc.h"
 #include "KAVPlatformConfig.h"
 #include "PCIMRI.h"
-#ifdef KAV_HAVE_SMBIOS
 #include "SmBios.h"
-#endif
 
-#ifdef KAV_HAVE_SMBIOS
 namespace {
 
 uint16_t layoutForWidth(int width)
@@ -27,7 +24,6 @@ uint16_t layoutForWidth(int width)
 }
 
 } // namespace
-#endif
 
 PCISlotMRAPCIMRI::PCISlotMRAPCIMRI(Logger& log) : PCISlotMRA(log), _iterator(0)
 {
@@ -42,9 +38,8 @@ PCISlotMRAPCIMRI::PCISlotMRAPCIMRI(Logger& log) : PCISlotMRA(log), _iterator(0)
         blade = bmc.BladeCap != nullptr;
         BMC_close(&bmc);
     }
-#ifdef KAV_HAVE_SMBIOS
     SmBios smBios(_log);
-    if (smBios.scan() != scanPass)
+    if (smBios.scan() != SmBios::scanPass)
         return;
     DmiSystem* system = smBios.getDmiSystem();
     std::string family = system != nullptr ? system->family : std::string();
@@ -113,9 +108,6 @@ PCISlotMRAPCIMRI::PCISlotMRAPCIMRI(Logger& log) : PCISlotMRA(log), _iterator(0)
         r->_supportsHotPlug = (s->characteristics2 & 0x02) != 0;
         _records.push_back(r);
     }
-#else
-    (void)blade; // without the firmware table there are no slots
-#endif
 }
 
 PCISlotMRAPCIMRI::~PCISlotMRAPCIMRI()

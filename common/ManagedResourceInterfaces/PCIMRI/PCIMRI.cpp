@@ -6,9 +6,7 @@
 #include "HostSeam.h"
 #include "KAVPhysloc.h"
 #include "KAVPlatformConfig.h"
-#ifdef KAV_HAVE_SMBIOS
 #include "SmBios.h"
-#endif
 
 namespace {
 
@@ -57,9 +55,7 @@ PCIMRI::PCIMRI(Logger& log) : _SlotSupportEnabled(false), _log(log), ptr_smBios(
 
 PCIMRI::~PCIMRI()
 {
-#ifdef KAV_HAVE_SMBIOS
     delete ptr_smBios;
-#endif
     _systemSlots.clear();
     _log.info("dxtor()");
 }
@@ -78,11 +74,8 @@ int PCIMRI::_init()
 
 int PCIMRI::_getPCISlotTableFromSmBios()
 {
-#ifndef KAV_HAVE_SMBIOS
-    return -1;
-#else
     ptr_smBios = new SmBios(_log);
-    if (ptr_smBios->scan() != scanPass)
+    if (ptr_smBios->scan() != SmBios::scanPass)
         return -1;
     std::vector<DmiSystemSlot*> slots;
     ptr_smBios->getSystemSlots(slots);
@@ -113,7 +106,6 @@ int PCIMRI::_getPCISlotTableFromSmBios()
         pciSlotTable.push_back(row);
     }
     return pciSlotTable.size() > before ? 0 : -1;
-#endif
 }
 
 void PCIMRI::_addSlotRow(int bus, int devfn, int slot)
@@ -342,7 +334,6 @@ void PCIMRI::_addPciDevice(const PCIDEV_CONFIG_HEADER& h, int bus, int devfn, in
         d.embeddedID = 0;
         _log.info(" _getAllPCIDevices(): device is NOT embedded \n");
         _log.info(" _getAllPCIDevices(): systemSlots.size[%d]\n", static_cast<int>(_systemSlots.size()));
-#ifdef KAV_HAVE_SMBIOS
         if (ptr_smBios != nullptr) {
             for (size_t i = 0; i < _systemSlots.size(); ++i) {
                 _log.info(" _getAllPCIDevices(): looking for match to device.slot [%d] \n", d.slot);
@@ -356,7 +347,6 @@ void PCIMRI::_addPciDevice(const PCIDEV_CONFIG_HEADER& h, int bus, int devfn, in
                 }
             }
         }
-#endif
     } else {
         _finishDevice(d, embeddedCounter);
     }

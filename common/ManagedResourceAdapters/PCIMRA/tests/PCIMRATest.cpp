@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
+#include "KAVPhysloc.h"
 #include "Layout.h"
 #include "Mp.h"
 #include "PCIDeviceMRA.h"
@@ -109,8 +112,10 @@ TEST_F(PCIMRATest, DeviceRecords)
     physloc_t back;
     lom->getPhysLoc(back);
     EXPECT_EQ(0, memcmp(&loc, &back, sizeof loc));
-    // Without SMBIOS slot records the slot types are unknown: no capability.
-    EXPECT_TRUE(hba->getCapabilities().empty());
+    // Its slot is a PCI Express Gen 3 slot; an embedded function has none.
+    ASSERT_EQ(1u, hba->getCapabilities().size());
+    EXPECT_EQ(ctrlCapabilityPCIEGen3, hba->getCapabilities()[0]);
+    EXPECT_TRUE(lom->getCapabilities().empty());
     EXPECT_EQ(MRA_STATUS_SUCCESS, mra->updateAll());
     delete mra;
 }
@@ -179,6 +184,41 @@ TEST_F(PCIMRATest, SlotRecord)
     a.setConnectorType(connTypePCIX);
     a.getConnectorType(type);
     EXPECT_EQ(connTypePCIX, type);
+}
+
+TEST_F(PCIMRATest, SlotRecords)
+{
+    KAVTest::TempRoot r;
+    Sim::layout(Sim::defaultProfile(), r.path());
+    PCISlotMRA* mra = pciSlotMRAFactory(log);
+    std::vector<PCISlotMRADataObjectPCIMRI*> slots;
+    PCISlotMRADataObject* s = nullptr;
+    for (MRAStatusEnum rc = mra->getFirstData(false, &s); rc == MRA_STATUS_SUCCESS; rc = mra->getNextData(false, &s))
+        slots.push_back(static_cast<PCISlotMRADataObjectPCIMRI*>(s));
+    ASSERT_EQ(3u, slots.size());
+    for (size_t i = 0; i < slots.size(); ++i) {
+        SCOPED_TRACE(i);
+        std::string text;
+        PCIConnectorTypeEnum type;
+        uint16_t layout = 0;
+        bool hotPlug = true;
+        slots[i]->getConnectorPinout(text);
+        EXPECT_EQ("PCI Express Gen3", text);
+        slots[i]->getConnectorType(type);
+        EXPECT_EQ(1, type);
+        // x16 PCI Express slots.
+        slots[i]->getConnectorLayout(layout);
+        EXPECT_EQ(connLayoutPCIEx16, layout);
+        slots[i]->getSupportsHotPlug(hotPlug);
+        EXPECT_FALSE(hotPlug);
+        slots[i]->getPhysLoc(text);
+        EXPECT_EQ("FF-FF-FF-FF-FF-0" + std::to_string(i + 1) + "-FF-85", text);
+        physloc_t loc;
+        slots[i]->getPhysLoc(loc);
+        EXPECT_EQ("Slot=" + std::to_string(i + 1), KAV::KAVPhysloc::physlocToHWLocation(loc));
+    }
+    EXPECT_FALSE(*slots[0] == *slots[1]);
+    delete mra;
 }
 
 TEST_F(PCIMRATest, NoSlotsWithoutFirmwareTable)

@@ -46,6 +46,12 @@ TEST_F(PCIMRITest, DefaultServer)
 {
     Sim::layout(Sim::defaultProfile(), root.path());
     PCIMRI pci(log);
+    // The slot table comes from the SMBIOS slot records.
+    ASSERT_EQ(3u, pci.pciSlotTable.size());
+    EXPECT_EQ(18, pci.pciSlotTable[0].bus);
+    EXPECT_EQ(1, pci.pciSlotTable[0].slot);
+    EXPECT_EQ(93, pci.pciSlotTable[2].bus);
+    EXPECT_EQ(3, pci.pciSlotTable[2].slot);
     // Twelve listed functions, two of them bridges, and the second port of
     // the two-port adapter from the NIC list.
     ASSERT_EQ(11u, pci.pciDevices.size());
@@ -59,8 +65,8 @@ TEST_F(PCIMRITest, DefaultServer)
         {"0000:01:00.0", 0, 3, "UNKNOWN", false}, {"0000:01:00.1", 0, 4, "UNKNOWN", false},
         {"0000:02:00.0", 0, 5, "vmnic0", false}, {"0000:02:00.1", 0, 6, "vmnic1", false},
         {"0000:12:00.0", 1, 0, "vmhba2", false}, {"0000:37:00.0", 2, 0, "vmnic2", false},
-        {"0000:37:00.1", 2, 0, "vmnic3", false}, {"0000:5e:00.0", 3, 0, "vmnic4", false},
-        {"0000:5e:00.0", 3, 0, "vmnic5", true},
+        {"0000:37:00.1", 2, 0, "vmnic3", false}, {"0000:5d:00.0", 3, 0, "vmnic4", false},
+        {"0000:5d:00.0", 3, 0, "vmnic5", true},
     };
     for (size_t i = 0; i < pci.pciDevices.size(); ++i) {
         const PCIDevice& d = pci.pciDevices[i];
@@ -70,7 +76,8 @@ TEST_F(PCIMRITest, DefaultServer)
         EXPECT_EQ(wants[i].embedded, d.embeddedID);
         EXPECT_EQ(wants[i].devName, d.devName);
         EXPECT_EQ(wants[i].dup, d.dupDeviceID);
-        EXPECT_EQ(PCIMRI_SLOT_TYPE_UNKNOWN, d.slotType); // the slots' types come from SMBIOS only
+        // The slots' types come from their SMBIOS records (PCI Express Gen 3).
+        EXPECT_EQ(d.slot ? PCIMRI_SLOT_TYPE_PCI_E_Gen3 : PCIMRI_SLOT_TYPE_UNKNOWN, d.slotType);
     }
     PCIDevice d;
     ASSERT_EQ(0, pci.getPCIDevice(0x12, 0, 0, d));
@@ -94,7 +101,7 @@ TEST_F(PCIMRITest, DefaultServer)
     } names[] = {
         {1, 0, 0, "Stratum Systems", "Lumo 4 Management Processor (Host Channel Interface)"},
         {2, 0, 0, "Broadcom Inc. and subsidiaries", "Stratum 2-port 1GbE BCM5720 LOM"},
-        {0x5e, 0, 0, "Mellanox Technologies", "ConnectX-3 EN 40GbE dual-port QSFP"},
+        {0x5d, 0, 0, "Mellanox Technologies", "ConnectX-3 EN 40GbE dual-port QSFP"},
         {0x12, 0, 0, "Broadcom / LSI", "SAS9311-8i"},
         {1, 0, 1, "Matrox Electronics Systems Ltd.", "MGA G200eH3"},
         {0x37, 0, 0, "Intel Corporation", "Ethernet Converged Network Adapter X550-T2"},
@@ -122,7 +129,7 @@ TEST_F(PCIMRITest, DefaultServer)
     KAVTest::StdoutCapture out;
     pci.printPCIDevices();
     std::string text = out.text();
-    EXPECT_NE(std::string::npos, text.find("\nPCI Device 11(it is not part of pcilist)\n   Bus                 : 5e\n"));
+    EXPECT_NE(std::string::npos, text.find("\nPCI Device 11(it is not part of pcilist)\n   Bus                 : 5d\n"));
     EXPECT_NE(std::string::npos, text.find("   Product Name        : SAS9311-8i\n"));
     EXPECT_NE(std::string::npos, text.find("   Slot Description    : 3\n   Module Name         : nmlx4_core\n"));
     KAVTest::StdoutCapture out2;

@@ -84,7 +84,7 @@ TEST(PcicallTest, SourcesInOrder)
     writeFile(root("/usr/share/hwdata/default.pciids.d/b.ids"), "1234  From b\n\t5678  Product b\n");
     writeFile(root("/usr/share/hwdata/driver.pciids.d/x.ids"), "1234  Driver dir\n\t9999  Driver product\n");
     writeFile(root("/etc/vmware/pci.ids"), "1234  Host file\n\t7777  Host product\n");
-    writeFile(root("/opt/kav/pci.ids"), "1e8b  Maker\n\t3307  Lumo\n\t\t1e8b 3381  Channel\n");
+    writeFile(root("/opt/kav/pci.ids"), "1e8b  Maker\n\t3307  Lumo\n\t\t1e8b 0101  Channel\n");
 
     // Directory entries are tried from the alphabetically last one.
     Lookup r = lookup(0x1234, 0x5678, -1, -1);
@@ -99,15 +99,15 @@ TEST(PcicallTest, SourcesInOrder)
     EXPECT_EQ("Host product", r.product);
     // The management processor's functions are named only from the
     // product's own file, device and subsystem together.
-    r = lookup(0x1e8b, 0x3307, 0x1e8b, 0x3381);
+    r = lookup(0x1e8b, 0x3307, 0x1e8b, 0x0101);
     EXPECT_EQ(0, r.rc);
     EXPECT_EQ("Maker", r.vendor);
     EXPECT_EQ("Lumo (Channel)", r.product);
-    r = lookup(0x1e8b, 0x3307, 0x1e8b, 0x3382);
+    r = lookup(0x1e8b, 0x3307, 0x1e8b, 0x0102);
     EXPECT_EQ("Lumo", r.product);
     // No product file: the lookup fails, whatever the other sources know.
     remove(root("/opt/kav/pci.ids").c_str());
-    EXPECT_EQ(-1, lookup(0x1e8b, 0x3307, 0x1e8b, 0x3381).rc);
+    EXPECT_EQ(-1, lookup(0x1e8b, 0x3307, 0x1e8b, 0x0101).rc);
 }
 
 TEST(PcicallTest, LumoSubsystemIds)
