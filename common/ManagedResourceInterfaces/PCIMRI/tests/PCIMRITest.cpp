@@ -223,6 +223,21 @@ TEST_F(PCIMRITest, SecondPortOfTwoPortAdapters)
             EXPECT_EQ(3, pci.pciDevices[1].slot);
         }
     }
+    // An entry whose Address line has no address text matches no NIC-list
+    // line (every line contains the empty text).
+    {
+        TempRoot r;
+        json s;
+        s["functions"] = json::array({f});
+        s["nics"] = json::array({json{{"name", "vmnic5"}, {"address", "0000:5e:00.0"}}});
+        Sim::writePciFiles(s, r.path());
+        std::vector<std::string> lines = KAVTest::splitLines(KAVTest::readFile(r("/opt/kav/pcilist.txt")));
+        lines[0] = "   Address:";
+        writeFile(r("/opt/kav/pcilist.txt"), joined(lines));
+        PCIMRI pci(log);
+        ASSERT_EQ(1u, pci.pciDevices.size());
+        EXPECT_EQ("", pci.pciDevices[0].busdevfuncStr);
+    }
     // Another driver's adapter of that maker has no second record; without
     // the NIC list there is none either.
     TempRoot r;
