@@ -9,9 +9,15 @@
 #include <arpa/inet.h>
 #include <cstring>
 #include <fcntl.h>
+#include <net/if.h>
 #include <netinet/in.h>
+#include <sched.h>
+#include <sys/ioctl.h>
 #include <sys/socket.h>
+#include <sys/wait.h>
 #include <unistd.h>
+
+#include "HostSeam.h"
 
 namespace {
 
@@ -445,4 +451,73 @@ TEST(SnmpSession, NotificationIdFilterMatchesV1AndV2Traps)
     EXPECT_GE(notifyEventList->GetSocket(), 0) << "the second listener still listens";
     second.notify_unregister();
     EXPECT_LT(notifyEventList->GetSocket(), 0);
+}
+
+namespace {
+
+// Runs fn in a child process inside a network namespace of its own (only
+// its loopback, brought up here), so that it may use the privileged trap
+// port. The child's exit code; 77 when no namespace can be made.
+int inPrivateNetwork(int (*fn)())
+{
+    pid_t pid = fork();
+    if (pid == 0) {
+        if (unshare(CLONE_NEWNET) != 0)
+            _exit(77);
+        int fd = socket(AF_INET, SOCK_DGRAM, 0);
+        ifreq ifr;
+        memset(&ifr, 0, sizeof(ifr));
+        strncpy(ifr.ifr_name, "lo", IFNAMSIZ - 1);
+        if (ioctl(fd, SIOCGIFFLAGS, &ifr) != 0)
+            _exit(77);
+        ifr.ifr_flags = static_cast<short>(ifr.ifr_flags | IFF_UP);
+        if (ioctl(fd, SIOCSIFFLAGS, &ifr) != 0)
+            _exit(77);
+        close(fd);
+        _exit(fn());
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+int trapToTheDefaultPort()
+{
+    std::string seen;
+    auto callback = [](int, Snmp*, Pdu& pdu, SnmpTarget&, void* data) {
+        Oid id;
+        pdu.get_notify_id(id);
+        *static_cast<std::string*>(data) = id.get_printable();
+    };
+    int status = -1;
+    Snmp listener(status, 0);
+    // No listen address: every local address of this namespace, port 162.
+    if (listener.notify_register(OidCollection(), TargetCollection(), callback, &seen) != 0)
+        return 1;
+    Snmp sender(status, 0);
+    IpAddress to("127.0.0.1");
+    CTarget target(to);
+    Pdu pdu = daemonTrap("1.3.6.1.4.1.47011.0.6061");
+    {
+        KAVTest::StdoutCapture out;
+        if (sender.trap(pdu, target) != 0)
+            return 2;
+    }
+    for (int i = 0; i < 100 && seen.empty(); ++i) {
+        SNMPProcessPendingEvents();
+        KAVHost::sleepMs(10);
+    }
+    return seen == "1.3.6.1.4.1.47011.0.6061" ? 0 : 3;
+}
+
+} // namespace
+
+// An address without a port gets the trap port 162, where a listener
+// without listen addresses waits.
+TEST(SnmpSession, DefaultTrapPortInAPrivateNetwork)
+{
+    int rc = inPrivateNetwork(trapToTheDefaultPort);
+    if (rc == 77)
+        GTEST_SKIP() << "no network namespace can be made here";
+    EXPECT_EQ(rc, 0);
 }
