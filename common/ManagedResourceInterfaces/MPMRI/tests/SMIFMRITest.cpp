@@ -3,6 +3,8 @@
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <memory>
+#include <vector>
 
 #include "HostSeam.h"
 #include "Layout.h"
@@ -51,6 +53,22 @@ TEST_F(SMIFMRITest, OpensTheFirstFreeNode)
     KAVHost::devClose(four);
     for (int fd : held)
         KAVHost::devClose(fd);
+}
+
+TEST_F(SMIFMRITest, SixteenUsersAtATime)
+{
+    std::vector<std::unique_ptr<SMIFMRI>> users;
+    for (int i = 0; i < 16; ++i) {
+        users.emplace_back(new SMIFMRI(log));
+        ASSERT_TRUE(users.back()->openMP()) << i;
+    }
+    SMIFMRI seventeenth(log);
+    EXPECT_FALSE(seventeenth.openMP());
+    users[7]->closeMP();
+    EXPECT_TRUE(seventeenth.openMP());
+    seventeenth.closeMP();
+    for (auto& u : users)
+        u->closeMP();
 }
 
 TEST_F(SMIFMRITest, NoNodeMeansNoChannel)
