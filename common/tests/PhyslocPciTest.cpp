@@ -46,6 +46,14 @@ TEST_F(PhyslocPciTest, InitOpensThePciSideWithoutManagementProcessor)
     EXPECT_EQ(0, KAVPhysloc::close(255));
 }
 
+TEST_F(PhyslocPciTest, PlatformFacts)
+{
+    EXPECT_FALSE(KAVPhysloc::isTarnwick());
+    // The first DIMM location names board 0: memory boards are not
+    // numbered as processor boards.
+    EXPECT_FALSE(KAVPhysloc::use_mk6ProcessorNumbers());
+}
+
 TEST_F(PhyslocPciTest, FunctionLocations)
 {
     struct Case {
