@@ -223,6 +223,20 @@ TEST_F(PCIMRITest, SecondPortOfTwoPortAdapters)
             EXPECT_EQ(3, pci.pciDevices[1].slot);
         }
     }
+    // A damaged NIC list: blank and binary lines, a line longer than 1023
+    // characters (read in pieces), and the port's line last.
+    {
+        TempRoot r;
+        json s;
+        s["functions"] = json::array({f});
+        Sim::writePciFiles(s, r.path());
+        std::string nics = "\n   \n" + std::string("\0\x01\xff 0000:5e:00.0\n", 18) +
+                           std::string(1500, 'v') + " 0000:5e:00.0 vmnic8\n" + "vmnic6 0000:5e:00.0\n";
+        writeFile(r("/opt/kav/niclist.txt"), nics);
+        PCIMRI pci(log);
+        ASSERT_EQ(2u, pci.pciDevices.size());
+        EXPECT_EQ("vmnic6", pci.pciDevices[1].devName);
+    }
     // An entry whose Address line has no address text matches no NIC-list
     // line (every line contains the empty text).
     {
