@@ -8,7 +8,11 @@ function(kav_library name kind)
   add_library(${name} ${kind} ${A_SOURCES})
   target_link_libraries(${name} PRIVATE KAVHostSeam ${A_LINKS})
   target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR} ${CMAKE_SOURCE_DIR}/common ${A_INCLUDES})
-  set_target_properties(${name} PROPERTIES LINK_FLAGS "-Wl,--no-undefined")
+  # (Not in the fuzz build: clang leaves the sanitizer runtime to the
+  # program, so a library's references to it are resolved only there.)
+  if(NOT KAV_FUZZ)
+    set_target_properties(${name} PROPERTIES LINK_FLAGS "-Wl,--no-undefined")
+  endif()
 endfunction()
 
 # kav_program(<name> SOURCES ... [LINKS ...])
@@ -54,4 +58,30 @@ function(kav_benchmark name)
   target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR} ${CMAKE_SOURCE_DIR}/common)
   add_test(NAME ${name} COMMAND ${name} --benchmark_min_time=0.01)
   set_tests_properties(${name} PROPERTIES LABELS bench)
+endfunction()
+
+# kav_fuzz(<name> SOURCES ... [LINKS ...] CORPUS <dir>): a libFuzzer target,
+# built only in the `fuzz` configuration (clang, AddressSanitizer). CTest
+# runs it for KAV_FUZZ_SECONDS from the seed corpus in the repository; new
+# inputs go to a scratch directory in the build tree, never to the seeds.
+set(KAV_FUZZ_SECONDS 20 CACHE STRING "How long CTest runs each fuzz target")
+function(kav_fuzz name)
+  if(NOT KAV_FUZZ)
+    return()
+  endif()
+  cmake_parse_arguments(A "" "CORPUS" "SOURCES;LINKS" ${ARGN})
+  add_executable(${name} ${A_SOURCES})
+  target_link_libraries(${name} PRIVATE KAVHostSeam ${A_LINKS})
+  target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR} ${CMAKE_SOURCE_DIR}/common)
+  target_link_options(${name} PRIVATE -fsanitize=fuzzer)
+  if(NOT TARGET kav_fuzzers)
+    add_custom_target(kav_fuzzers)
+  endif()
+  add_dependencies(kav_fuzzers ${name})
+  set(work ${CMAKE_CURRENT_BINARY_DIR}/${name}.work)
+  add_test(NAME ${name}
+    COMMAND ${CMAKE_COMMAND} -E env ASAN_OPTIONS=detect_leaks=1
+            sh -c "mkdir -p '${work}' && exec \"$0\" -max_total_time=${KAV_FUZZ_SECONDS} -timeout=10 -rss_limit_mb=2048 -print_final_stats=1 '${work}' '${A_CORPUS}'"
+            $<TARGET_FILE:${name}>)
+  set_tests_properties(${name} PROPERTIES LABELS fuzz TIMEOUT 300)
 endfunction()

@@ -4,17 +4,27 @@
 #   i386-san    the provider target under AddressSanitizer and UBSan
 #   x86_64      the daemon target and the portable code, with benchmarks
 #   x86_64-tsan the portable code's threaded tests under ThreadSanitizer
+#   fuzz        the fuzz targets only (x86-64, clang, libFuzzer and ASan)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 name=$1
 jobs=${KAV_JOBS:-$(nproc)}
 args=(-DKAV_WERROR=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo)
+targets=()
 case "$name" in
   i386) args+=(-DCMAKE_TOOLCHAIN_FILE=cmake/i386.cmake) ;;
   i386-san) args+=(-DCMAKE_TOOLCHAIN_FILE=cmake/i386.cmake -DKAV_SANITIZE=address,undefined -DCMAKE_BUILD_TYPE=Debug) ;;
   x86_64) ;;
   x86_64-tsan) args+=(-DKAV_SANITIZE=thread -DCMAKE_BUILD_TYPE=Debug) ;;
+  fuzz)
+    # Everything a fuzz target links is instrumented; only the targets are built.
+    san="-fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer"
+    args+=(-DCMAKE_C_COMPILER=clang-14 -DCMAKE_CXX_COMPILER=clang++-14 -DKAV_FUZZ=ON
+           "-DCMAKE_C_FLAGS=$san" "-DCMAKE_CXX_FLAGS=$san"
+           -DCMAKE_EXE_LINKER_FLAGS=-fsanitize=address,undefined
+           -DCMAKE_SHARED_LINKER_FLAGS=-fsanitize=address,undefined)
+    targets=(--target kav_fuzzers) ;;
   *) echo "unknown configuration $name" >&2; exit 2 ;;
 esac
 cmake -S . -B "build/$name" "${args[@]}" >/dev/null
-cmake --build "build/$name" -j "$jobs"
+cmake --build "build/$name" -j "$jobs" "${targets[@]}"

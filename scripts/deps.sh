@@ -11,6 +11,7 @@ PACKAGES=(
   libxml2-utils dmidecode util-linux
   libsnmp-dev snmp snmptrapd
   pci.ids
+  clang-14 libclang-rt-14-dev
 )
 I386_PACKAGES=(
 )

@@ -5,7 +5,7 @@ cd "$(dirname "$0")/.."
 scripts/deps.sh || exit 1
 jobs=${KAV_JOBS:-$(nproc)}
 fail=0
-configs=(i386 i386-san x86_64 x86_64-tsan)
+configs=(i386 i386-san x86_64 x86_64-tsan fuzz)
 for c in "${configs[@]}"; do
   echo "=== build $c"
   scripts/build.sh "$c" || { echo "build $c FAILED"; exit 1; }
@@ -17,6 +17,7 @@ for c in "${configs[@]}"; do
   echo "=== test $c"
   sel=()
   if [ "$c" = x86_64-tsan ]; then sel=(-L threads); fi
+  if [ "$c" = fuzz ]; then sel=(-L fuzz); fi
   (cd "build/$c" && ctest --output-on-failure -j "$jobs" "${sel[@]}") || fail=1
 done
 if [ $fail -ne 0 ]; then echo "SOME TESTS FAILED"; fi
