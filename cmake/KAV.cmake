@@ -63,7 +63,8 @@ endfunction()
 # kav_fuzz(<name> SOURCES ... [LINKS ...] CORPUS <dir>): a libFuzzer target,
 # built only in the `fuzz` configuration (clang, AddressSanitizer). CTest
 # runs it for KAV_FUZZ_SECONDS from the seed corpus in the repository; new
-# inputs go to a scratch directory in the build tree, never to the seeds.
+# inputs go to a scratch directory in the build tree (emptied before each
+# run, so that every run starts from the seeds), never to the seeds.
 set(KAV_FUZZ_SECONDS 20 CACHE STRING "How long CTest runs each fuzz target")
 function(kav_fuzz name)
   if(NOT KAV_FUZZ)
@@ -81,7 +82,7 @@ function(kav_fuzz name)
   set(work ${CMAKE_CURRENT_BINARY_DIR}/${name}.work)
   add_test(NAME ${name}
     COMMAND ${CMAKE_COMMAND} -E env ASAN_OPTIONS=detect_leaks=1
-            sh -c "mkdir -p '${work}' && exec \"$0\" -max_total_time=${KAV_FUZZ_SECONDS} -timeout=10 -rss_limit_mb=2048 -print_final_stats=1 '${work}' '${A_CORPUS}'"
+            sh -c "rm -rf '${work}' && mkdir -p '${work}' && exec \"$0\" -max_total_time=${KAV_FUZZ_SECONDS} -timeout=10 -rss_limit_mb=2048 -print_final_stats=1 '${work}' '${A_CORPUS}'"
             $<TARGET_FILE:${name}>)
   set_tests_properties(${name} PROPERTIES LABELS fuzz TIMEOUT 300)
 endfunction()

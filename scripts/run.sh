@@ -11,3 +11,16 @@ root=$PWD/build/run-root
 "$bin/sim/kavsim" show "$root"
 echo
 KAV_ROOT=$root "$bin/demo/kavdemo" "$root"
+
+# The probe programs, on the rack server and on a Tarnwick blade.
+blade=$PWD/build/run-root-blade
+"$bin/sim/kavsim" layout "$blade" --profile blade >/dev/null
+for r in "$root" "$blade"; do
+  echo
+  echo "== probe programs on $(basename "$r")"
+  for p in bmcaddrquery mk10ornewer; do
+    rc=0
+    out=$(KAV_ROOT=$r "$bin/common/ManagedResourceInterfaces/SmBios/$p") || rc=$?
+    echo "$p: output \"$out\", exit status $rc"
+  done
+done
