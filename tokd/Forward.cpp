@@ -1,0 +1,206 @@
+#include "Relay.h"
+#include "BmcChannel.h"
+#include "TokHost.h"
+#include "TokLog.h"
+
+#include <cerrno>
+#include <csignal>
+#include <cstdio>
+#include <cstring>
+#include <poll.h>
+#include <string>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+const char* const agentxBmcSocket = "/var/agentx/bmc";
+
+int listen_unix(const char* hostPathText)
+{
+    std::string path = tok_host_path(hostPathText);
+    struct sockaddr_un sa;
+    if (path.size() >= sizeof sa.sun_path) {
+        errno = ENAMETOOLONG;
+        return -2;
+    }
+    int s = socket(AF_UNIX, SOCK_STREAM, 0);
+    if (s < 0)
+        return -1;
+    unlink(path.c_str());
+    memset(&sa, 0, sizeof sa);
+    sa.sun_family = AF_UNIX;
+    strcpy(sa.sun_path, path.c_str());
+    // Only root's processes may speak to the relay.
+    mode_t old = umask(077);
+    int b = bind(s, reinterpret_cast<struct sockaddr*>(&sa), static_cast<socklen_t>(path.size() + 2));
+    umask(old);
+    if (b != 0) {
+        int e = errno;
+        close(s);
+        errno = e;
+        return -2;
+    }
+    if (listen(s, 5) != 0) {
+        int e = errno;
+        close(s);
+        errno = e;
+        return -3;
+    }
+    return s;
+}
+
+bool peer_is_root(int sock)
+{
+    struct ucred cred;
+    socklen_t len = sizeof cred;
+    return getsockopt(sock, SOL_SOCKET, SO_PEERCRED, &cred, &len) == 0 && cred.uid == 0;
+}
+
+int proxy_socket(int sock, int chan)
+{
+    unsigned char buf[TOK_MAX_PKT];
+    memset(buf, 0, sizeof buf);
+    ssize_t n = recv(sock, buf, TOK_MAX_AGENTX, 0);
+    if (n == 0) {
+        // The peer has closed its end: nothing more will come, and waiting
+        // for a hang-up that a half-closed socket never reports would spin.
+        debuglog(" proxy_socket peer closed the socket.  Return -1.\n");
+        return -1;
+    }
+    if (n < 0) {
+        if (errno == EINTR)
+            return 1;
+        debuglog(" proxy_socket socket recv() error.  Return -1.\n");
+        return -1;
+    }
+    debuglog("received %d bytes . . .\n", static_cast<int>(n));
+    if (debug_agentx) {
+        debuglog("proxy_socket: after recv \n");
+        dump_agentx(buf, static_cast<int>(n));
+    }
+    if (chan < 0 || bmc_send(buf, static_cast<int>(n)) != 0) {
+        debuglog(" proxy_socket bmc_send() error.  Return -1.\n");
+        return -1;
+    }
+    if (n >= 2 && buf[1] == AGENTX_CLOSE_PDU) {
+        debuglog("proxy_socket: Received AgentX close from socket.  Return -1.\n");
+        return -1;
+    }
+    return 1;
+}
+
+int proxy_bmc(int chan, int sock)
+{
+    unsigned char buf[TOK_MAX_PKT];
+    int n = bmc_recv(chan, buf);
+    if (n <= 0) {
+        debuglog("proxy_bmc bmc_recv() error: Received %d bytes from BMC.  Return Success.\n", n);
+        return 0;
+    }
+    if (debug_agentx) {
+        debuglog("proxy_bmc: after bmc_recv \n");
+        dump_agentx(buf, n);
+    }
+    debuglog("sending %d bytes\n", n);
+    if (send(sock, buf, static_cast<size_t>(n), MSG_NOSIGNAL) < 0) {
+        debuglog(" proxy_bmc socket send() error.  Return -1.\n");
+        return -1;
+    }
+    return 1;
+}
+
+static void endConnection(int sock)
+{
+    go_bye_fwd(bmc_fd);
+    close(sock);
+    bmc_close();
+    _exit(1);
+}
+
+static void serveConnection(int sock)
+{
+    setsid();
+    bmc_fd = -1;
+    bmc_init();
+    if (bmc_fd == -1) {
+        toklog(LOG_INFO, "Failed bmc_init(). Exit tokd.\n");
+        close(sock);
+        _exit(1);
+    }
+    service = 13;
+    if (do_hello_fwd(bmc_fd) != 0) {
+        service = 0;
+        if (do_hello_fwd(bmc_fd) != 0) {
+            debuglog("main forward mode:  no lumO hello.\n");
+            toklog(LOG_INFO, " no Lumo HELLO. Exit tokd.\n");
+            close(sock);
+            bmc_close();
+            _exit(1);
+        }
+    }
+    toklog(LOG_INFO, "BMC Proxy Connected.\n");
+    for (;;) {
+        struct pollfd p[2] = {{sock, POLLIN, 0}, {bmc_fd, POLLIN, 0}};
+        int r = tok_poll(p, 2, 10000);
+        if (r == 0)
+            continue;
+        if (r < 0) {
+            debuglog("tokd poll failed.  return status [%d] errno [0x%x]\n", r, errno);
+            if (errno == EINVAL) {
+                debuglog("tokd poll failed with EINVAL. Exit tokd\n");
+                close(sock);
+                bmc_close();
+                _exit(1);
+            }
+        }
+        for (int i = 0; i < 2; ++i) {
+            // A descriptor in error is as good as gone.
+            if (p[i].revents & (POLLHUP | POLLERR | POLLNVAL)) {
+                debuglog(" poll got POLLHUP. Exit tokd.\n");
+                endConnection(sock);
+            }
+            if (!(p[i].revents & POLLIN))
+                continue;
+            if (i == 1 && proxy_bmc(bmc_fd, sock) == -1) {
+                debuglog(" proxy_bmc Failed. Exit tokd.\n");
+                endConnection(sock);
+            }
+            if (i == 0 && proxy_socket(sock, bmc_fd) == -1) {
+                debuglog(" proxy_socket Failed. Exit tokd.\n");
+                endConnection(sock);
+            }
+        }
+    }
+}
+
+void tokd_forward()
+{
+    debuglog(" main forward mode: tok proxy server\n");
+    int s = listen_unix(agentxBmcSocket);
+    if (s < 0) {
+        perror(s == -1 ? "socket" : s == -2 ? "bind" : "listen");
+        _exit(1);
+    }
+    signal(SIGCHLD, SIG_IGN);
+    for (;;) {
+        debuglog("TOK main forward mode:  Waiting for a connection...\n");
+        int c = accept(s, nullptr, nullptr);
+        if (c < 0) {
+            if (errno == EINTR || errno == ECONNABORTED)
+                continue;
+            _exit(1);
+        }
+        if (!peer_is_root(c)) {
+            toklog(LOG_ERR, "Refused an AgentX peer that is not root\n");
+            close(c);
+            continue;
+        }
+        pid_t pid = fork();
+        if (pid == 0) {
+            close(s);
+            serveConnection(c);
+        }
+        close(c);
+    }
+}

@@ -1,0 +1,310 @@
+#include "QovUtil.h"
+#include "BmcChannel.h"
+#include "Packets.h"
+#include "SmBios.h"
+#include "TokHost.h"
+#include "TokLog.h"
+
+#include <cstdarg>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <unistd.h>
+
+int msg_seqno = 0;
+int debugMode = 0;
+
+namespace {
+
+const char* const trapIntervalEV = "VLHVM8";
+const char* const pciList = "/opt/qov/pcilist.txt";
+
+void vsyslogAs(const char* ident, const char* format, va_list ap)
+{
+    char text[TOK_LOG_MAX + 1];
+    vsnprintf(text, sizeof text, format, ap);
+    tok_syslog(ident, LOG_INFO, text);
+}
+
+} // namespace
+
+void debugMsg(const char* format, ...)
+{
+    if (!debugMode)
+        return;
+    va_list ap;
+    va_start(ap, format);
+    vsyslogAs("QOVDEBUG", format, ap);
+    va_end(ap);
+}
+
+void hlx_syslog(const char* format, ...)
+{
+    va_list ap;
+    va_start(ap, format);
+    vsyslogAs("qovd-hlx", format, ap);
+    va_end(ap);
+}
+
+void qov_syslog(const char* format, ...)
+{
+    va_list ap;
+    va_start(ap, format);
+    vsyslogAs("qovd", format, ap);
+    va_end(ap);
+}
+
+int openMP()
+{
+    for (int n = 0; n < TOK_NUM_CHANNELS; ++n) {
+        char node[64];
+        qnlumo_node(n, node, sizeof node);
+        int fd = chan_open(node);
+        if (fd >= 0)
+            return fd;
+    }
+    return -1;
+}
+
+void closeMP(int fd)
+{
+    if (fd != -1)
+        chan_close(fd);
+}
+
+int getResponse(int fd, int command, void* req, int reqSize, void* resp, int respSize, int* respLen)
+{
+    if (command != 255) {
+        pkt_hdr h = {static_cast<uint16_t>(reqSize), 0xDEAD, static_cast<uint16_t>(command), 0};
+        memcpy(req, &h, sizeof h);
+    }
+    if (chan_write(fd, req, static_cast<size_t>(reqSize)) < 0)
+        return -1;
+    tok_sleep_us(100);
+    int rc = qnlumo_read(fd, resp, respSize);
+    if (rc < 0)
+        return -1;
+    *respLen = rc;
+    return 0;
+}
+
+int OsKcsExecCmd_QUILL(int fd, KCS_REQPKT* pkt)
+{
+    if (++msg_seqno > 64)
+        msg_seqno = 1;
+    union {
+        _IPMI_REQUEST_PACKET req;
+        IPMI_RESPONSE_PACKET resp;
+        unsigned char raw[IPMI_PKT_SIZE];
+    } buf;
+    memset(&buf, 0, sizeof buf);
+    int dataLen = pkt->reqLen < 0 ? 0 : pkt->reqLen > IPMI_REQ_DATA ? IPMI_REQ_DATA : pkt->reqLen;
+    buf.req.QUILLHeader = {static_cast<uint16_t>(10 + dataLen), static_cast<uint16_t>(msg_seqno), 0, 1};
+    buf.req.NetFN_LUN = static_cast<uint8_t>(pkt->netFn << 2);
+    buf.req.Command = pkt->command;
+    if (dataLen > 0)
+        memcpy(buf.req.Data, pkt->reqData, static_cast<size_t>(dataLen));
+    int replyLen = 0;
+    unsigned char sent[IPMI_PKT_SIZE];
+    memcpy(sent, buf.raw, sizeof sent);
+    if (getResponse(fd, 255, buf.raw, 10 + dataLen, buf.raw, IPMI_PKT_SIZE, &replyLen) != 0) {
+        memcpy(buf.raw, sent, sizeof sent);
+        int rc = getResponse(fd, 255, buf.raw, 10 + dataLen, buf.raw, IPMI_PKT_SIZE, &replyLen);
+        if (rc != 0)
+            return rc;
+    }
+    // A reply shorter than its fixed part carries no completion code.
+    if (replyLen < 11)
+        return 1;
+    if (buf.resp.QUILLHeader.PktSeq != msg_seqno || buf.resp.NetFN_LUN != ((pkt->netFn + 1) << 2) ||
+        buf.resp.Command != pkt->command)
+        return 1;
+    *pkt->pCompCode = buf.resp.CompletionCode;
+    int dataBack = replyLen - 11;
+    if (dataBack > IPMI_RESP_DATA)
+        dataBack = IPMI_RESP_DATA;
+    *pkt->pRespLen = dataBack;
+    // Bounded by what arrived and by the caller's buffer.
+    int copy = dataBack < pkt->respLen ? dataBack : pkt->respLen;
+    if (copy > 0)
+        memcpy(pkt->respData, buf.resp.Data, static_cast<size_t>(copy));
+    return 0;
+}
+
+int OsExecuteOEMNVRAMAccessCommand(int fd, const uint8_t* req, int reqLen, uint8_t* resp, int respLen)
+{
+    int got = 0;
+    uint8_t cc = 0xFF;
+    KCS_REQPKT pkt = {NVRAM_NETFN, NVRAM_CMD, req, reqLen, resp, respLen, &got, &cc};
+    if (OsKcsExecCmd_QUILL(fd, &pkt) != 0 || cc != 0)
+        return 1;
+    return 0;
+}
+
+int OsSetEV(int fd, const char* name, const void* data, int len, uint8_t* status)
+{
+    size_t nameLen = strlen(name);
+    int reqLen = static_cast<int>(nameLen) + len + 4;
+    uint8_t* req = static_cast<uint8_t*>(calloc(1, static_cast<size_t>(reqLen)));
+    uint8_t* resp = static_cast<uint8_t*>(calloc(1, static_cast<size_t>(len) + 5));
+    int rc = 1;
+    if (req != nullptr && resp != nullptr) {
+        req[0] = NVRAM_WRITE_EV;
+        uint16_t size = static_cast<uint16_t>(len);
+        memcpy(req + 1, &size, 2);
+        memcpy(req + 3, name, nameLen + 1);
+        memcpy(req + 4 + nameLen, data, static_cast<size_t>(len));
+        if (OsExecuteOEMNVRAMAccessCommand(fd, req, reqLen, resp, len + 5) == 0) {
+            *status = resp[1];
+            rc = 0;
+        }
+    }
+    free(req);
+    free(resp);
+    return rc;
+}
+
+int OsGetEV(int fd, const char* name, void* data, int len, uint8_t* status, int* lenReturned)
+{
+    *lenReturned = 0;
+    size_t nameLen = strlen(name);
+    int reqLen = static_cast<int>(nameLen) + 4;
+    uint8_t* req = static_cast<uint8_t*>(calloc(1, static_cast<size_t>(reqLen)));
+    uint8_t* resp = static_cast<uint8_t*>(calloc(1, static_cast<size_t>(len) + 5));
+    int rc = 1;
+    if (req != nullptr && resp != nullptr) {
+        req[0] = NVRAM_READ_EV;
+        uint16_t size = static_cast<uint16_t>(len);
+        memcpy(req + 1, &size, 2);
+        memcpy(req + 3, name, nameLen + 1);
+        if (OsExecuteOEMNVRAMAccessCommand(fd, req, reqLen, resp, len + 5) == 0) {
+            *status = resp[1];
+            uint16_t got;
+            memcpy(&got, resp + 2, 2);
+            if (resp[1] == 0 && got <= len) {
+                memcpy(data, resp + 4, got);
+                *lenReturned = got;
+            }
+            rc = 0;
+        }
+    }
+    free(req);
+    free(resp);
+    return rc;
+}
+
+int setPeriodicTrapInterval(uint32_t seconds)
+{
+    int fd = openMP();
+    if (fd < 0)
+        return 1;
+    uint8_t status = 0;
+    int rc = OsSetEV(fd, trapIntervalEV, &seconds, 4, &status);
+    if (rc == 0 && status != 0) {
+        printf("Set Periodic Trap Interval Failed with error [0x%x]!\n", status);
+        rc = 1;
+    }
+    closeMP(fd);
+    return rc;
+}
+
+uint32_t getPeriodicTrapInterval()
+{
+    int fd = openMP();
+    if (fd < 0)
+        return 0;
+    uint32_t value = 0;
+    uint8_t status = 0;
+    int got = 0;
+    bool done = false;
+    for (int tries = 0; tries < 3 && !done; ++tries) {
+        if (OsGetEV(fd, trapIntervalEV, &value, 4, &status, &got) == 0)
+            done = true;
+        else
+            tok_sleep_s(1);
+    }
+    uint32_t result = 0;
+    if (done) {
+        if (status == EV_NO_SUCH) {
+            closeMP(fd);
+            fd = -1;
+            setPeriodicTrapInterval(0);
+        } else if (status != 0) {
+            printf(" Get Periodic Trap Interval Failed! return status [0x%x]\n", status);
+        } else {
+            result = value;
+        }
+    }
+    closeMP(fd);
+    return result;
+}
+
+int family_is_supported()
+{
+    void* records = nullptr;
+    int count = 0;
+    if (getSmbiosRecordsByType(1, &records, &count) != 0 || count == 0) {
+        free(records);
+        return 0;
+    }
+    const _SMBIOS_SYSTEM_INFORMATION& s = static_cast<_SMBIOS_SYSTEM_INFORMATION*>(records)[0];
+    int supported = 1;
+    if (strstr(s.manufacturer, "QN") != nullptr)
+        supported = strstr(s.family, "Stratum") != nullptr || strstr(s.family, "Meshframe") != nullptr;
+    free(records);
+    return supported;
+}
+
+int system_is_supported(int generation)
+{
+    std::string path = tok_host_path(pciList);
+    if (access(path.c_str(), F_OK) != 0) {
+        const char* const argv[] = {"localcli", "hardware", "pci", "list", nullptr};
+        int rc = tok_run("/sbin/localcli", argv, pciList);
+        debugMsg("system_is_supported(): return from localcli hardware pci list command is [%d]\n", rc);
+    }
+    FILE* f = fopen(path.c_str(), "r");
+    if (f == nullptr) {
+        qov_syslog("system_is_supported(): Error opening file [%s]\n", pciList);
+        return 0;
+    }
+    unsigned wantVen = 0, wantDev = 0;
+    bool known = true;
+    if (generation == 4) {
+        wantVen = 0x1E8B;
+        wantDev = 0x3381;
+    } else if (generation == 5) {
+        wantVen = 0x1C2D;
+        wantDev = 0x00E4;
+    } else {
+        known = false;
+    }
+    struct Step {
+        const char* tag;
+        const char* scan;
+        unsigned want;
+    };
+    const Step steps[4] = {{"Vendor ID:", "   Vendor ID: 0x%x", 0x1E8B},
+                           {"Device ID:", "   Device ID: 0x%x", 0x3307},
+                           {"SubVendor ID:", "   SubVendor ID: 0x%x", wantVen},
+                           {"SubDevice ID:", "   SubDevice ID: 0x%x", wantDev}};
+    char line[1024];
+    int step = 0;
+    int result = 0;
+    while (fgets(line, sizeof line, f) != nullptr) {
+        unsigned v = 0;
+        bool ok = strstr(line, steps[step].tag) != nullptr && sscanf(line, steps[step].scan, &v) == 1 &&
+                  v == steps[step].want && (step < 2 || known);
+        if (!ok) {
+            step = 0;
+            continue;
+        }
+        if (++step == 4) {
+            result = family_is_supported();
+            break;
+        }
+    }
+    fclose(f);
+    return result;
+}

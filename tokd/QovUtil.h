@@ -1,0 +1,39 @@
+#ifndef TOKD_QOVUTIL_H
+#define TOKD_QOVUTIL_H
+// The management processor's environment variables over a channel device,
+// the supported-system check and the syslog helpers, shared by the daemon
+// and its tool.
+
+#include <cstdint>
+
+struct KCS_REQPKT {
+    uint8_t netFn;
+    uint8_t command;
+    const uint8_t* reqData;
+    int reqLen;
+    uint8_t* respData;
+    int respLen;        // room in respData
+    int* pRespLen;      // reply data length
+    uint8_t* pCompCode; // completion code
+};
+
+extern int msg_seqno;
+extern int debugMode;
+
+int openMP();
+void closeMP(int fd);
+int getResponse(int fd, int command, void* req, int reqSize, void* resp, int respSize, int* respLen);
+int OsKcsExecCmd_QUILL(int fd, KCS_REQPKT* pkt);
+int OsExecuteOEMNVRAMAccessCommand(int fd, const uint8_t* req, int reqLen, uint8_t* resp, int respLen);
+int OsSetEV(int fd, const char* name, const void* data, int len, uint8_t* status);
+int OsGetEV(int fd, const char* name, void* data, int len, uint8_t* status, int* lenReturned);
+int setPeriodicTrapInterval(uint32_t seconds);
+uint32_t getPeriodicTrapInterval();
+int system_is_supported(int generation);
+int family_is_supported();
+
+void debugMsg(const char* format, ...) __attribute__((format(printf, 1, 2)));
+void hlx_syslog(const char* format, ...) __attribute__((format(printf, 1, 2)));
+void qov_syslog(const char* format, ...) __attribute__((format(printf, 1, 2)));
+
+#endif

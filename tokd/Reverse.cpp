@@ -1,0 +1,224 @@
+#include "BmcChannel.h"
+#include "Relay.h"
+#include "TokHost.h"
+#include "TokLog.h"
+#include "TrapPath.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+const char* const agentxTokdSocket = "/var/agentx/tokd";
+
+namespace {
+
+bool stopRequested()
+{
+    return access(tok_host_path(stop_tok_rev).c_str(), F_OK) == 0;
+}
+
+void createMarker(const char* path, bool quiet)
+{
+    FILE* f = fopen(tok_host_path(path).c_str(), "a+");
+    if (f == nullptr) {
+        if (!quiet)
+            debuglog("Failed to create [%s].\n", path);
+        return;
+    }
+    fclose(f);
+    if (!quiet)
+        debuglog("Successful creating [%s].\n", path);
+}
+
+} // namespace
+
+void make_tok_rev_file()
+{
+    char path[256];
+    snprintf(path, sizeof path, "%s/%s", qovDir, tokRevFile);
+    if (access(tok_host_path(path).c_str(), F_OK) == 0)
+        return;
+    createMarker(path, false);
+}
+
+int proxy_qovd_trap(int sock)
+{
+    debuglog(" proxy_qovd_trap\n");
+    unsigned char buf[TOK_MAX_PKT];
+    memset(buf, 0, sizeof buf);
+    ssize_t n = recv(sock, buf, TOK_MAX_AGENTX, 0);
+    if (n == 0)
+        return 1; // the service has closed its end
+    if (n < 0) {
+        if (errno == EINTR)
+            return 0;
+        debuglog(" proxy_qovd_trap socket recv() error.  Return -1.\n");
+        return -1;
+    }
+    debuglog("proxy_qovd_trap: received %d bytes . . .\n", static_cast<int>(n));
+    if (debug_agentx) {
+        debuglog("BMC_RECV AgentX packet\n");
+        dump_agentx(buf, static_cast<int>(n));
+    }
+    debuglog("sending %d bytes\n", static_cast<int>(n));
+    if (send_trap_to_host(buf, static_cast<int>(n)) < 0) {
+        debuglog(" proxy_qovd_trap send trap() error.  Return -1.\n");
+        return -1;
+    }
+    return 0;
+}
+
+int proxy_bmc_trap(int chan)
+{
+    debuglog("rev mode: proxy_bmc_trap\n");
+    unsigned char buf[TOK_MAX_PKT];
+    int n = bmc_recv(chan, buf);
+    if (n <= 0) {
+        debuglog("proxy_bmc bmc_recv() error: Received %d bytes from BMC.  Return Success.\n", n);
+        return 0;
+    }
+    if (n >= 2 && buf[1] == AGENTX_NOTIFY_PDU) {
+        debuglog("sending %d bytes\n", n);
+        int rc = send_trap_to_host(buf, n);
+        if (rc < 0) {
+            debuglog(" proxy_bmc_trap send trap() error.  Return -1.\n");
+            return -1;
+        }
+        if (rc == 1) {
+            debuglog(" proxy_bmc_trap send trap() returns Lumo reset trap recvd.\n");
+            return 1;
+        }
+    }
+    return 0;
+}
+
+void tok_rev_proxy_qov()
+{
+    pid_t pid = fork();
+    if (pid != 0)
+        return;
+    setsid();
+    close(0);
+    close(1);
+    close(2);
+    int nul = open("/dev/null", O_RDWR);
+    (void)nul;
+    get_host_ipaddress();
+    int s = listen_unix(agentxTokdSocket);
+    if (s < 0) {
+        debuglog(s == -1 ? "reverse_mode open socket failed.\n"
+                 : s == -2 ? "reverse_mode socket bind failed.\n"
+                           : "reverse_mode socket listen failed.\n");
+        _exit(1);
+    }
+    for (;;) {
+        debuglog(" main TOKD reverse_mode loop\n");
+        make_tok_rev_file();
+        debuglog(" reverse mode:  Waiting for a connection with forward mode QOV...\n");
+        int c = accept(s, nullptr, nullptr);
+        if (c < 0) {
+            if (errno == EINTR || errno == ECONNABORTED)
+                continue;
+            debuglog("reverse_mode socket accept failed.\n");
+            _exit(1);
+        }
+        if (!peer_is_root(c)) {
+            toklog(LOG_ERR, "Refused a notification source that is not root\n");
+            close(c);
+            continue;
+        }
+        toklog(LOG_INFO, "TOKD Reverse Proxy Connected.\n");
+        for (;;) {
+            struct pollfd p = {c, POLLIN, 0};
+            int r = tok_poll(&p, 1, 1000);
+            bool gone = (p.revents & (POLLHUP | POLLERR | POLLNVAL)) != 0;
+            if (r > 0 && !gone && (p.revents & POLLIN)) {
+                int rc = proxy_qovd_trap(c);
+                if (rc == -1)
+                    debuglog("reverse mode: proxy_qovd_trap exit\n");
+                gone = rc == 1;
+            }
+            if (gone) {
+                debuglog("reverse mode: HUP exit index = %d fd = %d\n", 0, c);
+                debuglog("reverse mode: socket exit\n");
+                close(c);
+                unlink(tok_host_path(tok_rev_file).c_str());
+                tok_sleep_s(30);
+                if (stopRequested())
+                    _exit(0);
+                break;
+            }
+            if (stopRequested())
+                _exit(0);
+        }
+    }
+}
+
+void tok_rev_channel_loop()
+{
+    for (;;) {
+        debuglog(" main BMC reverse proxy loop\n");
+        debuglog("reverse mode: call bmc_init()\n");
+        bmc_fd = -1;
+        bmc_init();
+        if (bmc_fd == -1) {
+            debuglog("reverse mode: bmc_init() Failed. Sleeping then retrying...\n");
+            tok_sleep_s(10);
+            if (stopRequested()) {
+                toklog(LOG_INFO, "TOK Reverse Proxy Service shutting down...\n");
+                _exit(0);
+            }
+            continue;
+        }
+        bool hello = false;
+        for (int failures = 0; failures < 3; ++failures) {
+            if (do_hello_rev(bmc_fd) == 0) {
+                hello = true;
+                break;
+            }
+            debuglog("no Reverse mode Lumo hello,  retries [%d]\n", failures);
+            if (failures == 2) {
+                bmc_close();
+                debuglog("Max hello_rev retries. Close BMC.\n");
+            }
+            tok_sleep_s(10);
+        }
+        if (!hello)
+            continue;
+        debuglog("reverse mode: Successful with reverse Lumo Hello.\n");
+        do_connect_rev(bmc_fd);
+        debuglog("reverse mode: BMC Reverse Proxy Connected. Starting proxy loop\n");
+        toklog(LOG_INFO, "BMC Reverse Proxy Connected.\n");
+        while (bmc_fd != -1) {
+            struct pollfd p = {bmc_fd, POLLIN, 0};
+            int r = tok_poll(&p, 1, 1000);
+            if (r > 0 && (p.revents & (POLLHUP | POLLERR | POLLNVAL))) {
+                debuglog("reverse mode: HUP exit index = %d fd = %d\n", 0, bmc_fd);
+                debuglog("reverse mode: bmc_fd exit\n");
+                go_bye_rev(bmc_fd);
+                bmc_fd = -1;
+            } else if (r > 0 && (p.revents & POLLIN)) {
+                int rc = proxy_bmc_trap(bmc_fd);
+                if (rc == 1) {
+                    debuglog("reverse mode: proxy_bmc_trap returns recvd Lumo reset trap\n");
+                    debuglog("reverse mode: performing disconnect and reconnect to Lumo\n");
+                    go_bye_rev(bmc_fd);
+                    bmc_fd = -1;
+                    tok_sleep_s(10);
+                } else if (rc == -1) {
+                    debuglog("reverse mode: proxy_bmc_trap exit\n");
+                }
+            }
+            if (stopRequested()) {
+                toklog(LOG_INFO, "TOK Reverse Proxy Service shutting down...\n");
+                if (bmc_fd != -1)
+                    go_bye_rev(bmc_fd);
+                _exit(0);
+            }
+        }
+    }
+}

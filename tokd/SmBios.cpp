@@ -1,0 +1,474 @@
+#include "SmBios.h"
+#include "TokHost.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <pthread.h>
+#include <unistd.h>
+
+namespace {
+
+const char* const smbiosDevice = "/vmfs/devices/char/mem/smbios";
+const size_t kMaxRead = 65536;
+
+unsigned char* psmbiosTableEP = nullptr;
+unsigned char* psmbiosTable = nullptr;
+size_t smbiosTableLength = 0;
+int smbiosInitialized = 0;
+pthread_mutex_t smbiosMutex = PTHREAD_MUTEX_INITIALIZER;
+_QOV_FW_TBL* pQovFwTable = nullptr;
+int qovFwCount = 0;
+
+// The structure being decoded ends here (its strings included).
+const uint8_t* structEnd = nullptr;
+
+uint8_t byteAt(const uint8_t* s, size_t off) { return off < s[1] ? s[off] : 0; }
+uint16_t wordAt(const uint8_t* s, size_t off)
+{
+    return static_cast<uint16_t>(byteAt(s, off) | (byteAt(s, off + 1) << 8));
+}
+uint32_t dwordAt(const uint8_t* s, size_t off)
+{
+    return static_cast<uint32_t>(wordAt(s, off)) | (static_cast<uint32_t>(wordAt(s, off + 2)) << 16);
+}
+
+// String number `n` of the structure, cut to `width` bytes with its end.
+void _toString(const uint8_t* s, uint8_t n, char* out, size_t width)
+{
+    const char* undefined = "Undefined";
+    snprintf(out, width, "%s", undefined);
+    if (n == 0)
+        return;
+    uint8_t* p = const_cast<uint8_t*>(s) + s[1];
+    const uint8_t* end = structEnd;
+    for (uint8_t i = 1; p < end && *p != 0; ++i) {
+        uint8_t* q = p;
+        while (q < end && *q != 0)
+            ++q;
+        if (i == n) {
+            for (uint8_t* c = p; c < q; ++c)
+                if (*c < 32 || *c > 126)
+                    *c = '.';
+            size_t len = static_cast<size_t>(q - p);
+            if (len >= width)
+                len = width - 1;
+            memcpy(out, p, len);
+            out[len] = '\0';
+            return;
+        }
+        p = q + 1;
+    }
+}
+
+void stringAt(const uint8_t* s, size_t off, char* out, size_t width) { _toString(s, byteAt(s, off), out, width); }
+
+// Walks the table: calls fn for every well-formed structure until the end
+// marker, the table's end or a malformed structure.
+template <typename Fn> void walk(Fn fn)
+{
+    const uint8_t* p = psmbiosTable;
+    const uint8_t* end = psmbiosTable + smbiosTableLength;
+    while (p + 4 <= end) {
+        uint8_t len = p[1];
+        if (len < 4 || p + len > end)
+            return;
+        const uint8_t* q = p + len;
+        while (q + 1 < end && !(q[0] == 0 && q[1] == 0))
+            ++q;
+        if (q + 1 >= end)
+            return;
+        structEnd = q + 1;
+        if (p[0] == 127)
+            return;
+        fn(p);
+        p = q + 2;
+    }
+}
+
+size_t recordSize(int type)
+{
+    switch (type) {
+    case 0: return sizeof(_SMBIOS_BIOS_INFORMATION);
+    case 1: return sizeof(_SMBIOS_SYSTEM_INFORMATION);
+    case 9: return sizeof(_SMBIOS_SystemSlot);
+    case 41: return sizeof(_SMBIOS_ONBOARD_DEVICES_EX_INFORMATION);
+    case 195: return sizeof(_VLSMBIOS_SERV_SYS_ID);
+    case 203: return sizeof(_VLSMBIOS_DEVICE_COR);
+    case 204: return sizeof(_VLSMBIOS_VLR_RACK_INFO);
+    case 222: return sizeof(SMBIOS_NIC_PORT_MAP_INFO);
+    case 240: return sizeof(_VLSMBIOS_FW_INV);
+    default: return 0;
+    }
+}
+
+typedef int (*Decoder)(void*, const uint8_t*, int);
+Decoder decoderFor(int type)
+{
+    switch (type) {
+    case 0: return DmiBios_Decode;
+    case 1: return DmiSystemInfo_decode;
+    case 9: return DmiSystemSlot_Decode;
+    case 41: return DmiOnboardDevicesEx_decode;
+    case 195: return DmiQNZServerSystemId_decode;
+    case 203: return DmiDeviceCorrelation_decode;
+    case 204: return DmiQNZRackLocation_decode;
+    case 222: return DmiQNZBladePortMap_decode;
+    case 240: return DmiFWInventory_decode;
+    default: return nullptr;
+    }
+}
+
+void header(SMBIOS_HEADER& h, const uint8_t* s)
+{
+    h.byType = s[0];
+    h.byLength = s[1];
+    h.wHandle = static_cast<uint16_t>(s[2] | (s[3] << 8));
+}
+
+} // namespace
+
+int allocMemForRecords(int type, void** records, int count)
+{
+    size_t size = recordSize(type);
+    *records = nullptr;
+    if (count <= 0 || size == 0)
+        return -1;
+    *records = calloc(static_cast<size_t>(count), size);
+    return *records != nullptr ? 0 : -1;
+}
+
+int DmiBios_Decode(void* records, const uint8_t* s, int index)
+{
+    if (records == nullptr || s == nullptr)
+        return -1;
+    _SMBIOS_BIOS_INFORMATION& r = static_cast<_SMBIOS_BIOS_INFORMATION*>(records)[index];
+    header(r.header, s);
+    stringAt(s, 0x04, r.vendor, sizeof r.vendor);
+    stringAt(s, 0x05, r.version, sizeof r.version);
+    stringAt(s, 0x08, r.releaseDate, sizeof r.releaseDate);
+    if (wordAt(s, 0x06) != 0)
+        r.address = wordAt(s, 0x06);
+    r.romSize = static_cast<uint16_t>((byteAt(s, 0x09) + 1) * 64);
+    for (int i = 0; i < 8; ++i)
+        r.characteristics[i] = byteAt(s, 0x0A + i);
+    if (s[1] > 20) {
+        r.extCharacteristics1 = byteAt(s, 0x12);
+        r.extCharacteristics2 = byteAt(s, 0x13);
+    }
+    return 0;
+}
+
+int DmiSystemInfo_decode(void* records, const uint8_t* s, int index)
+{
+    if (records == nullptr || s == nullptr)
+        return -1;
+    _SMBIOS_SYSTEM_INFORMATION& r = static_cast<_SMBIOS_SYSTEM_INFORMATION*>(records)[index];
+    header(r.header, s);
+    if (s[1] <= 7)
+        return 0;
+    stringAt(s, 0x04, r.manufacturer, sizeof r.manufacturer);
+    stringAt(s, 0x05, r.productName, sizeof r.productName);
+    stringAt(s, 0x06, r.version, sizeof r.version);
+    stringAt(s, 0x07, r.serialNumber, sizeof r.serialNumber);
+    if (s[1] > 24) {
+        uint32_t a = dwordAt(s, 0x08);
+        uint16_t b = wordAt(s, 0x0C), c = wordAt(s, 0x0E);
+        if (c != 0 && (c & 0x11D0) != 0x11D0 && (c & 0xD011) == 0xD011) {
+            a = __builtin_bswap32(a);
+            b = __builtin_bswap16(b);
+            c = __builtin_bswap16(c);
+        }
+        snprintf(r.systemUUID, sizeof r.systemUUID, "%08x-%04x-%04x-%02x%02x-%02x%02x%02x%02x%02x%02x", a, b, c,
+                 byteAt(s, 0x10), byteAt(s, 0x11), byteAt(s, 0x12), byteAt(s, 0x13), byteAt(s, 0x14),
+                 byteAt(s, 0x15), byteAt(s, 0x16), byteAt(s, 0x17));
+        r.wakeupType = byteAt(s, 0x18);
+    }
+    if (s[1] >= 27) {
+        stringAt(s, 0x19, r.skuNumber, sizeof r.skuNumber);
+        stringAt(s, 0x1A, r.family, sizeof r.family);
+    } else {
+        strcpy(r.skuNumber, ".");
+    }
+    return 0;
+}
+
+int DmiSystemSlot_Decode(void* records, const uint8_t* s, int index)
+{
+    if (records == nullptr || s == nullptr)
+        return -1;
+    _SMBIOS_SystemSlot& r = static_cast<_SMBIOS_SystemSlot*>(records)[index];
+    header(r.header, s);
+    stringAt(s, 0x04, r.slotDesignation, sizeof r.slotDesignation);
+    r.slotType = byteAt(s, 0x05);
+    r.dataBusWidth = byteAt(s, 0x06);
+    r.currentUsage = byteAt(s, 0x07);
+    r.slotLength = byteAt(s, 0x08);
+    r.slotID = wordAt(s, 0x09);
+    r.characteristics1 = byteAt(s, 0x0B);
+    r.characteristics2 = byteAt(s, 0x0C);
+    if (s[1] > 13) {
+        r.segmentGroupNum = wordAt(s, 0x0D);
+        r.busNum = byteAt(s, 0x0F);
+        r.devFuncNum = byteAt(s, 0x10);
+    }
+    return 0;
+}
+
+int DmiOnboardDevicesEx_decode(void* records, const uint8_t* s, int index)
+{
+    if (records == nullptr || s == nullptr)
+        return -1;
+    _SMBIOS_ONBOARD_DEVICES_EX_INFORMATION& r = static_cast<_SMBIOS_ONBOARD_DEVICES_EX_INFORMATION*>(records)[index];
+    header(r.header, s);
+    stringAt(s, 0x04, r.byReference, sizeof r.byReference);
+    r.byDeviceType = byteAt(s, 0x05) & 0x7F;
+    r.byDevTypeInstance = byteAt(s, 0x06);
+    r.wSegment = wordAt(s, 0x07);
+    r.byBusNumber = byteAt(s, 0x09);
+    r.byFunctionNumber = byteAt(s, 0x0A) & 0x07;
+    r.byDeviceNumber = byteAt(s, 0x0A) >> 3;
+    return 0;
+}
+
+int DmiQNZServerSystemId_decode(void* records, const uint8_t* s, int index)
+{
+    if (records == nullptr || s == nullptr)
+        return -1;
+    _VLSMBIOS_SERV_SYS_ID& r = static_cast<_VLSMBIOS_SERV_SYS_ID*>(records)[index];
+    header(r.header, s);
+    if (s[1] == 5)
+        stringAt(s, 0x04, r.serverSystemIdStr, sizeof r.serverSystemIdStr);
+    return 0;
+}
+
+int DmiDeviceCorrelation_decode(void* records, const uint8_t* s, int index)
+{
+    if (records == nullptr || s == nullptr)
+        return -1;
+    _VLSMBIOS_DEVICE_COR& r = static_cast<_VLSMBIOS_DEVICE_COR*>(records)[index];
+    header(r.header, s);
+    uint16_t* words[] = {&r.devHandle, &r.smbusHandle, &r.pciVendor, &r.pciDevice, &r.pciSubVen, &r.pciSubDev};
+    for (int i = 0; i < 6; ++i)
+        *words[i] = wordAt(s, 0x04 + 2 * i);
+    r.pciClass = byteAt(s, 0x10);
+    r.pciSubClass = byteAt(s, 0x11);
+    r.parentHandle = wordAt(s, 0x12);
+    r.flags = wordAt(s, 0x14);
+    uint8_t* bytes[] = {&r.devType, &r.devLoc, &r.devInst, &r.devSubInst, &r.bay, &r.enc};
+    for (int i = 0; i < 6; ++i)
+        *bytes[i] = byteAt(s, 0x16 + i);
+    stringAt(s, 0x1C, r.uefiPath, sizeof r.uefiPath);
+    stringAt(s, 0x1D, r.uefiName, sizeof r.uefiName);
+    stringAt(s, 0x1E, r.Name, sizeof r.Name);
+    stringAt(s, 0x1F, r.uefiLoc, sizeof r.uefiLoc);
+    r.map2dev = wordAt(s, 0x20);
+    return 0;
+}
+
+int DmiQNZRackLocation_decode(void* records, const uint8_t* s, int index)
+{
+    if (records == nullptr || s == nullptr)
+        return -1;
+    _VLSMBIOS_VLR_RACK_INFO& r = static_cast<_VLSMBIOS_VLR_RACK_INFO*>(records)[index];
+    header(r.header, s);
+    if (s[1] <= 10)
+        return 0;
+    r.totalEnclosureBays = byteAt(s, 0x08);
+    r.usedEnclosureBays = byteAt(s, 0x09);
+    stringAt(s, 0x04, r.rackName, sizeof r.rackName);
+    stringAt(s, 0x05, r.enclosureName, sizeof r.enclosureName);
+    stringAt(s, 0x06, r.enclosureModel, sizeof r.enclosureModel);
+    char bay[32];
+    stringAt(s, 0x07, bay, sizeof bay);
+    r.enclosureBayNumber = atoi(bay);
+    stringAt(s, 0x0A, r.enclosureSerialNumber, sizeof r.enclosureSerialNumber);
+    return 0;
+}
+
+int DmiQNZBladePortMap_decode(void* records, const uint8_t* s, int index)
+{
+    if (records == nullptr || s == nullptr)
+        return -1;
+    SMBIOS_NIC_PORT_MAP_INFO& r = static_cast<SMBIOS_NIC_PORT_MAP_INFO*>(records)[index];
+    header(r.header, s);
+    if (s[1] < 6)
+        return 0;
+    r.byGbxTableVersion = byteAt(s, 0x04);
+    int bays = (s[1] - 6) / 16;
+    r.byIOBays = static_cast<uint8_t>(bays > 4 ? 4 : bays);
+    for (int c = 0; c < r.byIOBays; ++c) {
+        for (int m = 0; m < 8; ++m) {
+            size_t off = 0x06 + 16 * c + 2 * m;
+            GbxPortMap& pm = r.connector[c].portMap[m];
+            pm.mezzPort = byteAt(s, off) & 0x03;
+            pm.connection = byteAt(s, off) >> 4;
+            pm.portOffset = byteAt(s, off + 1) & 0x1F;
+            pm.bayWidth = byteAt(s, off + 1) >> 7;
+        }
+    }
+    return 0;
+}
+
+int DmiFWInventory_decode(void* records, const uint8_t* s, int index)
+{
+    if (records == nullptr || s == nullptr)
+        return -1;
+    _VLSMBIOS_FW_INV& r = static_cast<_VLSMBIOS_FW_INV*>(records)[index];
+    header(r.header, s);
+    r.devHandle = wordAt(s, 0x04);
+    r.fwPackageVer = dwordAt(s, 0x06);
+    stringAt(s, 0x0A, r.fwPackageVerStr, sizeof r.fwPackageVerStr);
+    return 0;
+}
+
+int getSmbiosRecordsByType(int type, void** records, int* count)
+{
+    *records = nullptr;
+    *count = 0;
+    if (!smbiosInitialized)
+        return -1;
+    Decoder decode = decoderFor(type);
+    if (decode == nullptr)
+        return -1;
+    pthread_mutex_lock(&smbiosMutex);
+    int n = 0;
+    walk([&](const uint8_t* s) {
+        if (s[0] == type)
+            ++n;
+    });
+    int rc = -1;
+    if (n > 0 && allocMemForRecords(type, records, n) == 0) {
+        int i = 0;
+        walk([&](const uint8_t* s) {
+            if (s[0] == type && i < n)
+                decode(*records, s, i++);
+        });
+        *count = n;
+        rc = 0;
+    }
+    pthread_mutex_unlock(&smbiosMutex);
+    return rc;
+}
+
+void getFwTable(_QOV_FW_TBL** table, int* count)
+{
+    *table = nullptr;
+    *count = 0;
+    void *inv = nullptr, *cor = nullptr, *slots = nullptr, *onboard = nullptr;
+    int nInv = 0, nCor = 0, nSlots = 0, nOnboard = 0;
+    getSmbiosRecordsByType(240, &inv, &nInv);
+    getSmbiosRecordsByType(203, &cor, &nCor);
+    getSmbiosRecordsByType(9, &slots, &nSlots);
+    getSmbiosRecordsByType(41, &onboard, &nOnboard);
+    if (nInv > 0 && nCor > 0 && (nSlots > 0 || nOnboard > 0)) {
+        _QOV_FW_TBL* t = static_cast<_QOV_FW_TBL*>(calloc(static_cast<size_t>(nInv), sizeof(_QOV_FW_TBL)));
+        if (t != nullptr) {
+            auto* fw = static_cast<_VLSMBIOS_FW_INV*>(inv);
+            auto* dc = static_cast<_VLSMBIOS_DEVICE_COR*>(cor);
+            auto* sl = static_cast<_SMBIOS_SystemSlot*>(slots);
+            auto* ob = static_cast<_SMBIOS_ONBOARD_DEVICES_EX_INFORMATION*>(onboard);
+            for (int i = 0; i < nInv; ++i) {
+                snprintf(t[i].fwPackageVerStr, sizeof t[i].fwPackageVerStr, "%s", fw[i].fwPackageVerStr);
+                for (int j = 0; j < nCor; ++j) {
+                    if (dc[j].header.wHandle != fw[i].devHandle)
+                        continue;
+                    snprintf(t[i].Name, sizeof t[i].Name, "%s", dc[j].Name);
+                    snprintf(t[i].uefiLoc, sizeof t[i].uefiLoc, "%s", dc[j].uefiLoc);
+                    bool found = false;
+                    for (int k = 0; k < nSlots && !found; ++k) {
+                        if (sl[k].header.wHandle == dc[j].devHandle) {
+                            t[i].busNumber = sl[k].busNum;
+                            t[i].deviceNumber = sl[k].devFuncNum >> 3;
+                            t[i].functionNumber = sl[k].devFuncNum & 7;
+                            found = true;
+                        }
+                    }
+                    for (int k = 0; k < nOnboard && !found; ++k) {
+                        if (ob[k].header.wHandle == dc[j].devHandle) {
+                            t[i].busNumber = ob[k].byBusNumber;
+                            t[i].deviceNumber = ob[k].byDeviceNumber;
+                            t[i].functionNumber = ob[k].byFunctionNumber;
+                            found = true;
+                        }
+                    }
+                }
+            }
+            *table = t;
+            *count = nInv;
+        }
+    }
+    free(inv);
+    free(cor);
+    free(slots);
+    free(onboard);
+}
+
+void getQovFwTable(_QOV_FW_TBL** table, int* count)
+{
+    *table = pQovFwTable;
+    *count = qovFwCount;
+}
+
+void getFwVersionfromBios(int bus, int device, char* text)
+{
+    for (int i = 0; i < qovFwCount; ++i) {
+        if (pQovFwTable[i].busNumber == bus && pQovFwTable[i].deviceNumber == device) {
+            strcpy(text, pQovFwTable[i].fwPackageVerStr);
+            return;
+        }
+    }
+}
+
+int SmBiosInit(int smbiosOnly)
+{
+    if (smbiosInitialized)
+        return 0;
+    int fd = open(tok_host_path(smbiosDevice).c_str(), O_RDONLY | O_SYNC | O_CLOEXEC);
+    if (fd < 0)
+        return -1;
+    unsigned char* buf = static_cast<unsigned char*>(calloc(1, kMaxRead));
+    size_t got = 0;
+    while (buf != nullptr && got < kMaxRead) {
+        ssize_t n = read(fd, buf + got, kMaxRead - got);
+        if (n <= 0)
+            break;
+        got += static_cast<size_t>(n);
+    }
+    close(fd);
+    if (buf == nullptr)
+        return -1;
+    for (size_t off = 0; off + 24 <= got; off += 4) {
+        if (memcmp(buf + off, "_SM_", 4) != 0)
+            continue;
+        size_t start = off + buf[off + 5];
+        size_t len = static_cast<size_t>(buf[off + 22] | (buf[off + 23] << 8));
+        // The table cannot reach past what was read.
+        if (start > got)
+            start = got;
+        if (len > got - start)
+            len = got - start;
+        psmbiosTableEP = buf;
+        psmbiosTable = buf + start;
+        smbiosTableLength = len;
+        smbiosInitialized = 1;
+        if (smbiosOnly == 0)
+            getFwTable(&pQovFwTable, &qovFwCount);
+        return 0;
+    }
+    free(buf);
+    return -1;
+}
+
+void SmBiosDeinit()
+{
+    free(pQovFwTable);
+    pQovFwTable = nullptr;
+    qovFwCount = 0;
+    free(psmbiosTableEP);
+    psmbiosTableEP = nullptr;
+    psmbiosTable = nullptr;
+    smbiosTableLength = 0;
+    smbiosInitialized = 0;
+}

@@ -1,0 +1,29 @@
+#ifndef TOKD_TOKLOG_H
+#define TOKD_TOKLOG_H
+// Process-wide settings, marker files and the daemon's log functions.
+
+#include <cstddef>
+#include <syslog.h>
+
+extern char tok_rev_file[256];
+extern char stop_tok_rev[256];
+extern const char* const tokRevFile;
+extern const char* const stoptokRevFile;
+extern const char* const tokEV;
+extern const char* const qovDir;
+extern int reverse_mode;
+extern int debug_mode;
+extern int debug_quill;
+extern int debug_agentx;
+
+void toklog(int priority, const char* format, ...) __attribute__((format(printf, 2, 3)));
+void debuglog(const char* format, ...) __attribute__((format(printf, 1, 2)));
+void dump_raw(const void* bytes, int count);
+void init_debug_mode();
+void init_state_paths();
+int tok_rev_running();
+
+// The longest line any of the daemon's log functions writes.
+enum { TOK_LOG_MAX = 511 };
+
+#endif

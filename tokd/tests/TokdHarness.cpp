@@ -1,0 +1,273 @@
+#include "TokdHarness.h"
+
+#include <cerrno>
+#include <chrono>
+#include <csignal>
+#include <cstdlib>
+#include <cstring>
+#include <dirent.h>
+#include <fcntl.h>
+#include <fstream>
+#include <poll.h>
+#include <sstream>
+#include <stdexcept>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace TokdTest {
+
+std::string tokdBinary() { return TOKD_BIN; }
+std::string esxcliBinary() { return ESXCLI_BIN; }
+
+namespace {
+
+void makeDirs(const std::string& path)
+{
+    std::string cur;
+    for (size_t i = 0; i < path.size(); ++i) {
+        cur += path[i];
+        if ((path[i] == '/' && i > 0) || i + 1 == path.size())
+            mkdir(cur.c_str(), 0755);
+    }
+}
+
+// Every process that runs on this root: the daemon's listener, its
+// connection and timer processes, and the peers the test started.
+std::vector<pid_t> processesOf(const std::string& root)
+{
+    std::vector<pid_t> pids;
+    std::string mark = "KAV_ROOT=" + root;
+    DIR* d = opendir("/proc");
+    if (d == nullptr)
+        return pids;
+    while (struct dirent* e = readdir(d)) {
+        pid_t pid = static_cast<pid_t>(atoi(e->d_name));
+        if (pid <= 1 || pid == getpid())
+            continue;
+        std::ifstream f(std::string("/proc/") + e->d_name + "/environ", std::ios::binary);
+        std::string env((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
+        size_t at = 0;
+        while ((at = env.find(mark, at)) != std::string::npos) {
+            size_t end = at + mark.size();
+            if ((at == 0 || env[at - 1] == '\0') && (end == env.size() || env[end] == '\0')) {
+                pids.push_back(pid);
+                break;
+            }
+            at = end;
+        }
+    }
+    closedir(d);
+    return pids;
+}
+
+std::vector<char*> argvOf(const std::string& program, const std::vector<std::string>& args)
+{
+    std::vector<char*> v;
+    v.push_back(const_cast<char*>(program.c_str()));
+    for (const std::string& a : args)
+        v.push_back(const_cast<char*>(a.c_str()));
+    v.push_back(nullptr);
+    return v;
+}
+
+std::string smbiosImage(const std::string& manufacturer, const std::string& family)
+{
+    std::string t1;
+    t1 += '\x01';
+    t1 += static_cast<char>(27);
+    t1 += std::string("\x01\x00", 2);
+    t1 += std::string("\x01\x02\x03\x04", 4);
+    t1 += std::string("\x33\x22\x11\x00\x55\x44\x77\x66\x88\x99\xaa\xbb\xcc\xdd\xee\xff", 16);
+    t1 += '\x06';
+    t1 += '\x05';
+    t1 += '\x06';
+    t1 += manufacturer + '\0' + "Test Server" + '\0' + "1.0" + '\0' + "SN0001" + '\0' + "SKU1" + '\0' + family +
+          '\0' + '\0';
+    std::string end("\x7f\x04\x02\x00\x00\x00", 6);
+    std::string table = t1 + end;
+    std::string ep(31, '\0');
+    memcpy(&ep[0], "_SM_", 4);
+    ep[5] = 0x1f;
+    ep[6] = 2;
+    ep[7] = 8;
+    memcpy(&ep[16], "_DMI_", 5);
+    uint16_t len = static_cast<uint16_t>(table.size());
+    memcpy(&ep[22], &len, 2);
+    uint32_t addr = 31;
+    memcpy(&ep[24], &addr, 4);
+    ep[28] = 2;
+    ep[30] = 0x28;
+    unsigned char sum = 0;
+    for (int i = 16; i < 31; ++i)
+        sum = static_cast<unsigned char>(sum + static_cast<unsigned char>(ep[i]));
+    ep[21] = static_cast<char>(-sum);
+    sum = 0;
+    for (int i = 0; i < 31; ++i)
+        sum = static_cast<unsigned char>(sum + static_cast<unsigned char>(ep[i]));
+    ep[4] = static_cast<char>(-sum);
+    return ep + table;
+}
+
+} // namespace
+
+Host::Host(bool debug)
+{
+    for (const char* d : {"/opt/qov", "/var/agentx", "/etc/vmware", "/sbin", "/tmp", "/vmfs/devices/char/mem"})
+        makeDirs(_root(d));
+    _sim.reset(new MpSim::Sim(_root("/mp.sock")));
+    setenv("KAV_MP_SOCKET", _sim->socketPath().c_str(), 1);
+    if (debug)
+        KAVTest::makeMarker(_root("/tmp/tokd.text"), 0);
+}
+
+Host::~Host()
+{
+    for (pid_t p : _spawned)
+        kill(p, SIGKILL);
+    for (pid_t p : _spawned)
+        waitpid(p, nullptr, 0);
+    for (int round = 0; round < 3; ++round)
+        for (pid_t p : processesOf(_root.path()))
+            kill(p, SIGKILL);
+    unsetenv("KAV_MP_SOCKET");
+    _sim.reset();
+}
+
+int Host::run(const std::string& program, const std::vector<std::string>& args, std::string* out)
+{
+    int p[2];
+    if (pipe(p) != 0)
+        throw std::runtime_error("pipe");
+    std::vector<char*> argv = argvOf(program, args);
+    pid_t pid = fork();
+    if (pid == 0) {
+        dup2(p[1], 1);
+        close(p[0]);
+        close(p[1]);
+        execv(program.c_str(), argv.data());
+        _exit(127);
+    }
+    close(p[1]);
+    std::string text;
+    char buf[4096];
+    ssize_t n;
+    while ((n = read(p[0], buf, sizeof buf)) > 0)
+        text.append(buf, static_cast<size_t>(n));
+    close(p[0]);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    if (out != nullptr)
+        *out = text;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+pid_t Host::spawn(const std::string& program, const std::vector<std::string>& args, const std::string& logFile)
+{
+    std::vector<char*> argv = argvOf(program, args);
+    pid_t pid = fork();
+    if (pid == 0) {
+        int o = open(logFile.empty() ? "/dev/null" : logFile.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0644);
+        dup2(o, 1);
+        dup2(o, 2);
+        execv(program.c_str(), argv.data());
+        _exit(127);
+    }
+    _spawned.push_back(pid);
+    return pid;
+}
+
+void Host::stop(pid_t pid)
+{
+    kill(pid, SIGTERM);
+    waitpid(pid, nullptr, 0);
+    for (auto it = _spawned.begin(); it != _spawned.end(); ++it)
+        if (*it == pid) {
+            _spawned.erase(it);
+            break;
+        }
+}
+
+void Host::installRecorders()
+{
+    for (const char* cmd : {"reboot", "poweroff"}) {
+        std::string script = "#!/bin/sh\necho " + std::string(cmd) + " \"$@\" >> " + _root("/recorded") + "\n";
+        KAVTest::writeFile(_root(std::string("/sbin/") + cmd), script);
+        chmod(_root(std::string("/sbin/") + cmd).c_str(), 0755);
+    }
+}
+
+std::string Host::recorded() const
+{
+    return KAVTest::fileExists(_root("/recorded")) ? KAVTest::readFile(_root("/recorded")) : std::string();
+}
+
+void Host::supportedSystem(const std::string& manufacturer, const std::string& family)
+{
+    KAVTest::writeFile(_root("/opt/qov/pcilist.txt"), "0000:01:00.0\n"
+                                                      "   Address: 0000:01:00.0\n"
+                                                      "   Vendor Name: Lumo\n"
+                                                      "   Vendor ID: 0x1e8b\n"
+                                                      "   Device ID: 0x3307\n"
+                                                      "   SubVendor ID: 0x1c2d\n"
+                                                      "   SubDevice ID: 0x00e4\n");
+    KAVTest::writeFile(_root("/vmfs/devices/char/mem/smbios"), smbiosImage(manufacturer, family));
+}
+
+int Host::connectAgentx(const std::string& hostPath, const std::string& readyLog)
+{
+    // The daemon says (in its debug log) when it waits for a connection.
+    if (!_sim->waitLog(readyLog))
+        return -1;
+    std::string path = _root(hostPath);
+    int s = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    struct sockaddr_un sa;
+    memset(&sa, 0, sizeof sa);
+    sa.sun_family = AF_UNIX;
+    strncpy(sa.sun_path, path.c_str(), sizeof sa.sun_path - 1);
+    if (connect(s, reinterpret_cast<struct sockaddr*>(&sa), sizeof sa) == 0)
+        return s;
+    close(s);
+    return -1;
+}
+
+std::string agentxPdu(uint8_t type, const std::string& payload, uint32_t packetId)
+{
+    std::string p(20, '\0');
+    p[0] = 1;
+    p[1] = static_cast<char>(type);
+    uint32_t session = 7, transaction = 9, len = static_cast<uint32_t>(payload.size());
+    memcpy(&p[4], &session, 4);
+    memcpy(&p[8], &transaction, 4);
+    memcpy(&p[12], &packetId, 4);
+    memcpy(&p[16], &len, 4);
+    return p + payload;
+}
+
+bool readPdu(int fd, std::string& pdu, int realMs)
+{
+    pdu.clear();
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(realMs);
+    for (;;) {
+        if (pdu.size() >= 20) {
+            uint32_t len;
+            memcpy(&len, pdu.data() + 16, 4);
+            if (pdu.size() >= 20 + len)
+                return true;
+        }
+        int left = static_cast<int>(
+            std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now()).count());
+        struct pollfd p = {fd, POLLIN, 0};
+        if (left <= 0 || poll(&p, 1, left) <= 0)
+            return false;
+        char buf[4096];
+        ssize_t n = recv(fd, buf, sizeof buf, 0);
+        if (n <= 0)
+            return false;
+        pdu.append(buf, static_cast<size_t>(n));
+    }
+}
+
+} // namespace TokdTest

@@ -1,0 +1,61 @@
+#ifndef TOKD_TESTS_HARNESS_H
+#define TOKD_TESTS_HARNESS_H
+// A private host for one daemon test: a root with the daemon's directories,
+// the simulated management processor on a socket inside it, helpers to run
+// the programs and to speak AgentX on the host side, and the clean-up of
+// every process the test started.
+
+#include "MpSim.h"
+#include "TestSupport.h"
+
+#include <memory>
+#include <string>
+#include <sys/types.h>
+#include <vector>
+
+namespace TokdTest {
+
+std::string tokdBinary();
+std::string esxcliBinary();
+
+class Host {
+public:
+    explicit Host(bool debug = true);
+    ~Host();
+    std::string path(const std::string& hostPath) const { return _root(hostPath); }
+    const std::string& root() const { return _root.path(); }
+    MpSim::Sim& sim() { return *_sim; }
+
+    // Runs a program to its end with this host's environment; its exit
+    // status, and its standard output in *out.
+    int run(const std::string& program, const std::vector<std::string>& args, std::string* out = nullptr);
+    // Starts a program in the background (a peer); stopped by the host.
+    pid_t spawn(const std::string& program, const std::vector<std::string>& args, const std::string& logFile = "");
+    void stop(pid_t pid);
+
+    // Recorders in place of the host's reboot and power-off commands.
+    void installRecorders();
+    std::string recorded() const;
+
+    // The supported-system fixtures: PCI list and SMBIOS type 1.
+    void supportedSystem(const std::string& manufacturer = "QN Systems", const std::string& family = "Stratum 5");
+
+    // Connects to a host AgentX socket once the daemon has logged readyLog.
+    int connectAgentx(const std::string& hostPath,
+                      const std::string& readyLog = "TOK main forward mode:  Waiting for a connection");
+
+private:
+    KAVTest::TempRoot _root;
+    std::unique_ptr<MpSim::Sim> _sim;
+    std::vector<pid_t> _spawned;
+};
+
+// AgentX PDUs (RFC 2741, host byte order) for the host side.
+std::string agentxPdu(uint8_t type, const std::string& payload, uint32_t packetId = 1);
+
+// Reads one whole AgentX PDU from a stream socket (bounded wait).
+bool readPdu(int fd, std::string& pdu, int realMs = 20000);
+
+} // namespace TokdTest
+
+#endif
