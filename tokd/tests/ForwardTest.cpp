@@ -163,7 +163,7 @@ TEST_F(Forward, UnansweredHelloFallsBackToServiceZero)
         sim().advance(10000);
     }
     ASSERT_TRUE(sim().waitLog("BMC Proxy Connected."));
-    EXPECT_TRUE(sim().hasLog("Failed: Timed out waiting for SNMP_HELLO response"));
+    EXPECT_TRUE(sim().waitLog("Failed: Timed out waiting for SNMP_HELLO response"));
     std::string pdu = agentxPdu(6, std::string(4, 'x'));
     ASSERT_EQ(24, send(s, pdu.data(), pdu.size(), 0));
     ASSERT_TRUE(sim().waitPacket(15, CMD_AGENTX_FWD));
@@ -309,7 +309,7 @@ TEST_P(Shutdown, RunsTheHostCommandWhenTheDelayEnds)
     connectPeer();
     int64_t start = sim().now();
     request(15, c.action, c.delay, "fan failure");
-    EXPECT_TRUE(sim().hasLog(c.announced));
+    EXPECT_TRUE(sim().waitLog(c.announced));
     runTimerOut();
     EXPECT_EQ(std::string(c.command) + "\n", host.recorded());
     EXPECT_EQ(c.afterMs, loggedAt("The host is being") - start);
@@ -330,14 +330,14 @@ TEST_F(Shutdown, LaterRequestReplacesTheTimerAndAnAbortOnAnotherConnectionCancel
     request(15, 1, 60, "first");
     ASSERT_TRUE(sim().waitFor([&] { return sim().wakeCountLocked(5000) == 1; }));
     request(15, 0, 30, "second");
-    EXPECT_TRUE(sim().hasLog("Terminating Shutdown timer"));
+    EXPECT_TRUE(sim().waitLog("Terminating Shutdown timer"));
     // Exactly one timer is left waiting.
     ASSERT_TRUE(sim().waitFor([&] { return sim().wakeCountLocked(5000) == 1; }));
     sim().advance(5000);
     ASSERT_TRUE(sim().waitFor([&] { return sim().wakeCountLocked(5000) == 1; }));
 
     request(14, 2, 0, "operator");
-    EXPECT_TRUE(sim().hasLog("Shutdown due to operator has been Aborted."));
+    EXPECT_TRUE(sim().waitLog("Shutdown due to operator has been Aborted."));
     ASSERT_TRUE(sim().waitFor([&] { return sim().wakeCountLocked(5000) == 0; }));
     for (int i = 0; i < 20; ++i)
         sim().advance(5000);
@@ -349,6 +349,6 @@ TEST_F(Shutdown, AbortWithoutTimerIsAnsweredNormally)
 {
     connectPeer();
     request(15, 2, 0, "nothing pending");
-    EXPECT_TRUE(sim().hasLog("Shutdown due to nothing pending has been Aborted."));
-    EXPECT_TRUE(sim().hasLog("Shutdown timer PID is 0.  Nothing to terminate."));
+    EXPECT_TRUE(sim().waitLog("Shutdown due to nothing pending has been Aborted."));
+    EXPECT_TRUE(sim().waitLog("Shutdown timer PID is 0.  Nothing to terminate."));
 }
