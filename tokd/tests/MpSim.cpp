@@ -719,3 +719,11 @@ bool Sim::anyLogLocked(const std::function<bool(const LogLine&)>& match)
     return false;
 }
 } // namespace MpSim
+
+namespace MpSim {
+bool Sim::sendLocked(int node, const std::string& pkt)
+{
+    Conn* c = byNode(node);
+    return c != nullptr && sendFrame(c->fd, SIMF_PACKET, pkt);
+}
+} // namespace MpSim

@@ -97,6 +97,7 @@ public:
     size_t wakeCountLocked(int64_t length);
     const std::vector<std::string>& receivedLocked(int node) { return _received[node]; }
     size_t openCountLocked();
+    bool sendLocked(int node, const std::string& pkt);
     bool anyLogLocked(const std::function<bool(const LogLine&)>& match);
     bool hasLogLocked(const std::string& part);
     size_t logCountLocked(const std::string& part);

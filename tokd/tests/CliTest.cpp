@@ -1,0 +1,294 @@
+// The command lines of the daemon and its tool, and the environment
+// variables they keep in the simulated management processor.
+#include "TokdHarness.h"
+
+#include "BmcChannel.h"
+#include "Packets.h"
+#include "QovUtil.h"
+#include "SmBios.h"
+
+#include <cstring>
+#include <strings.h>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+using TokdTest::Host;
+
+namespace {
+
+class Cli : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        host.supportedSystem();
+        host.sim().setClockMode(MpSim::Sim::Auto);
+    }
+    int tokd(const std::string& opt, std::string& out) { return host.run(TokdTest::tokdBinary(), {opt}, &out); }
+    int esxcli(const std::vector<std::string>& args, std::string& out)
+    {
+        return host.run(TokdTest::esxcliBinary(), args, &out);
+    }
+    bool exists(const std::string& hostPath) { return KAVTest::fileExists(host.path(hostPath)); }
+    std::string ev(const std::string& name)
+    {
+        std::string v;
+        return host.sim().ev(name, v) ? v : std::string("<none>");
+    }
+    Host host{false};
+};
+
+std::string u32Bytes(uint32_t v) { return std::string(reinterpret_cast<const char*>(&v), 4); }
+
+} // namespace
+
+TEST_F(Cli, ShowReportsTheSettingAndWhetherTheRelayRuns)
+{
+    std::string out;
+    host.sim().setEv("VLHVM6", std::string(1, '\1'));
+    EXPECT_EQ(1, tokd("-C", out));
+    EXPECT_EQ("TOK Reverse Mode is Enabled.\nTOK Reverse Proxy Service is not running.\n", out);
+
+    KAVTest::writeFile(host.path("/opt/qov/tok_rev.text"), "");
+    host.sim().setEv("VLHVM6", std::string(1, '\0'));
+    EXPECT_EQ(0, tokd("-C", out));
+    EXPECT_EQ("TOK Reverse Mode is Disabled.\nTOK Reverse Proxy Service is running.\n", out);
+}
+
+TEST_F(Cli, MissingVariableIsCreatedWithZeroByTheFirstRead)
+{
+    std::string out;
+    EXPECT_EQ(0, tokd("-C", out));
+    EXPECT_EQ(std::string(1, '\0'), ev("VLHVM6"));
+}
+
+TEST_F(Cli, UnsupportedSystemsAreRefused)
+{
+    struct Case {
+        const char* manufacturer;
+        const char* family;
+        bool supported;
+    } cases[] = {{"QN Systems", "Stratum 5", true},
+                 {"QN Systems", "Meshframe X", true},
+                 {"QN Systems", "Other", false},
+                 {"Acme", "Other", true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.family);
+        host.supportedSystem(c.manufacturer, c.family);
+        std::string out;
+        tokd("-C", out);
+        EXPECT_EQ(!c.supported, out == "TOK is not supported on this system.\n");
+    }
+    // Without the management processor's PCI function nothing is supported.
+    KAVTest::writeFile(host.path("/opt/qov/pcilist.txt"), "   Vendor ID: 0x1e8b\n   Device ID: 0x3307\n"
+                                                           "   SubVendor ID: 0x1e8b\n   SubDevice ID: 0x3381\n");
+    std::string out;
+    EXPECT_EQ(0, tokd("-C", out));
+    EXPECT_EQ("TOK is not supported on this system.\n", out);
+}
+
+TEST_F(Cli, DisableStopsTheRelayAndClearsTheSetting)
+{
+    std::string out;
+    host.sim().setEv("VLHVM6", std::string(1, '\0'));
+    EXPECT_EQ(0, tokd("-D", out));
+    EXPECT_EQ("TOK Reverse Proxy Service is Not Running.\nTOK Reverse Mode is already disabled.\n", out);
+
+    KAVTest::writeFile(host.path("/opt/qov/tok_rev.text"), "");
+    host.sim().setEv("VLHVM6", std::string(1, '\1'));
+    EXPECT_EQ(0, tokd("-D", out));
+    EXPECT_EQ("Stopping TOK Reverse Proxy Service...\nDisabling TOK Reverse Mode...\n", out);
+    EXPECT_TRUE(exists("/opt/qov/stop_tok_rev.text"));
+    EXPECT_FALSE(exists("/opt/qov/tok_rev.text"));
+    EXPECT_EQ(std::string(1, '\0'), ev("VLHVM6"));
+}
+
+TEST_F(Cli, EnableRefusesWhileHostSnmpIsOffAndReportsWhatRunsAlready)
+{
+    std::string out;
+    host.sim().setEv("VLHVM6", std::string(1, '\0'));
+    KAVTest::writeFile(host.path("/etc/vmware/snmp.xml"), "<config><snmp><enable>false</enable></snmp></config>\n");
+    EXPECT_EQ(0, tokd("-E", out));
+    EXPECT_EQ("ESXi Host SNMP disabled. Cannot enable and run TOK Reverse Proxy.\n", out);
+    EXPECT_EQ(std::string(1, '\0'), ev("VLHVM6"));
+
+    host.sim().setEv("VLHVM6", std::string(1, '\1'));
+    KAVTest::writeFile(host.path("/opt/qov/tok_rev.text"), "");
+    EXPECT_EQ(0, tokd("-E", out));
+    EXPECT_EQ("TOK Reverse Mode is already enabled.\nTOK Reverse Proxy Service is already running.\n", out);
+}
+
+TEST_F(Cli, ToolSetsShowsAndClearsTheTestTrapInterval)
+{
+    struct Case {
+        std::vector<std::string> args;
+        int before;           // -1: no variable yet
+        std::string out;
+        int status;
+        int after;            // -1: unchanged
+        bool marker;
+    } cases[] = {
+        {{"-e", "5", "M"}, 0,
+         "Periodic Test Trap has been Enabled with interval of [5 minute(s)] or [300 second(s)]\n"
+         "QOV will be restarted within 2 minutes.\n",
+         0, 300, true},
+        {{"-e", "30", "S"}, 0,
+         "Periodic Test Trap has been Enabled with interval of [30 second(s)] \nQOV will be restarted within 2 minutes.\n",
+         0, 30, true},
+        {{"-e", "7", "D"}, -1,
+         "Periodic Test Trap has been Enabled with interval of [7 day(s)] or [604800 second(s)]\n"
+         "QOV will be restarted within 2 minutes.\n",
+         0, 604800, true},
+        {{"-e", "29", "S"}, 0, "Invalid interval value.  Valid range is from 30 seconds to 7 days.", 255, -1, false},
+        {{"-e", "8", "D"}, 0, "Invalid interval value.  Valid range is from 30 seconds to 7 days.", 255, -1, false},
+        {{"-e", "99999999999999", "D"}, 0, "Invalid interval value.  Valid range is from 30 seconds to 7 days.", 255,
+         -1, false},
+        {{"-e", "5", "X"}, 0, "Invalid units.", 255, -1, false},
+        {{"-e"}, 0, "Invalid units.", 255, -1, false},
+        {{"-e", "5", "M"}, 300, "Periodic Test Trap is already Enabled with the same Interval [300 second(s)].\n", 0,
+         -1, false},
+        {{"-s"}, 0, "Current Periodic Test Trap Interval is [0] seconds.\nPeriodic Test Trap is Disabled.\n", 0, -1,
+         false},
+        {{"-s"}, 60, "Current Periodic Test Trap Interval is [60] seconds.\nPeriodic Test Trap is Enabled.\n", 0, -1,
+         false},
+        {{"-d"}, 0, "Periodic Test Trap is already Disabled.\n", 0, -1, false},
+        {{"-d"}, 60, "Periodic Test Trap has been Disabled.\nQOV will be restarted within 2 minutes.\n", 0, 0, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.args[0] + (c.args.size() > 1 ? " " + c.args[1] : std::string()));
+        unlink(host.path("/opt/qov/ptrap.text").c_str());
+        if (c.before >= 0)
+            host.sim().setEv("VLHVM8", u32Bytes(static_cast<uint32_t>(c.before)));
+        std::string before = ev("VLHVM8");
+        std::string out;
+        EXPECT_EQ(c.status, esxcli(c.args, out));
+        EXPECT_EQ(c.out, out);
+        if (c.after >= 0) {
+            EXPECT_EQ(u32Bytes(static_cast<uint32_t>(c.after)), ev("VLHVM8"));
+        } else if (c.before >= 0) {
+            EXPECT_EQ(before, ev("VLHVM8"));
+        }
+        EXPECT_EQ(c.marker, exists("/opt/qov/ptrap.text"));
+    }
+}
+
+TEST_F(Cli, ToolWithoutAChannelFailsTheWrite)
+{
+    host.sim().setChannelCount(0);
+    std::string out;
+    EXPECT_EQ(1, esxcli({"-e", "5", "M"}, out));
+    EXPECT_EQ("", out);
+    EXPECT_FALSE(exists("/opt/qov/ptrap.text"));
+}
+
+// ---- the variable requests on the wire, driven in this process
+
+TEST_F(Cli, VariableRequestsCarryTheDocumentedBytes)
+{
+    std::vector<std::string> seen;
+    host.sim().setHook([&](int, const std::string& pkt) {
+        seen.push_back(pkt);
+        return false;
+    });
+    int fd = openMP();
+    ASSERT_GE(fd, 0);
+    msg_seqno = 0;
+    uint8_t status = 0xFF, one = 1;
+    ASSERT_EQ(0, OsSetEV(fd, "VLHVM6", &one, 1, &status));
+    EXPECT_EQ(0, status);
+    uint32_t value = 0;
+    int got = -1;
+    ASSERT_EQ(0, OsGetEV(fd, "VLHVM8", &value, 4, &status, &got));
+    EXPECT_EQ(EV_NO_SUCH, status);
+    EXPECT_EQ(0, got);
+    closeMP(fd);
+    ASSERT_EQ(2u, seen.size());
+    EXPECT_EQ(std::string("\x15\x00\x01\x00\x00\x00\x01\x00\xd8\x02\x05\x01\x00VLHVM6\x00\x01", 21), seen[0]);
+    EXPECT_EQ(std::string("\x14\x00\x02\x00\x00\x00\x01\x00\xd8\x02\x04\x04\x00VLHVM8\x00", 20), seen[1]);
+    host.sim().setHook(nullptr);
+}
+
+TEST_F(Cli, SequenceWrapsAndMismatchedRepliesFail)
+{
+    int fd = openMP();
+    ASSERT_GE(fd, 0);
+    msg_seqno = 63;
+    uint8_t status = 0, v = 0;
+    int got = 0;
+    ASSERT_EQ(0, OsGetEV(fd, "X", &v, 1, &status, &got));
+    EXPECT_EQ(64, msg_seqno);
+    ASSERT_EQ(0, OsGetEV(fd, "X", &v, 1, &status, &got));
+    EXPECT_EQ(1, msg_seqno);
+    // A reply for another request, or with another function, is no answer.
+    for (int bad : {2, 8, 9}) {
+        SCOPED_TRACE(bad);
+        host.sim().setHook([&](int node, const std::string& pkt) {
+            std::string r(11, '\0');
+            memcpy(&r[0], pkt.data(), 8);
+            r[8] = static_cast<char>(0xDC);
+            r[9] = 2;
+            r[bad] = static_cast<char>(r[bad] + 1);
+            r += std::string("\x04\x00\x01\x00\x01", 5);
+            host.sim().sendLocked(node, r);
+            return true;
+        });
+        EXPECT_EQ(1, OsGetEV(fd, "X", &v, 1, &status, &got));
+    }
+    host.sim().setHook(nullptr);
+    closeMP(fd);
+}
+
+// ---- the SMBIOS reader
+
+TEST_F(Cli, SmbiosSystemRecordMatchesDmidecode)
+{
+    ASSERT_EQ(0, SmBiosInit(1));
+    void* records = nullptr;
+    int count = 0;
+    ASSERT_EQ(0, getSmbiosRecordsByType(1, &records, &count));
+    ASSERT_EQ(1, count);
+    const _SMBIOS_SYSTEM_INFORMATION& s = *static_cast<_SMBIOS_SYSTEM_INFORMATION*>(records);
+    std::string image = host.path("/vmfs/devices/char/mem/smbios");
+    std::string out;
+    host.run("/usr/sbin/dmidecode", {"--from-dump", image, "-s", "system-manufacturer"}, &out);
+    EXPECT_EQ(out, std::string(s.manufacturer) + "\n");
+    host.run("/usr/sbin/dmidecode", {"--from-dump", image, "-s", "system-family"}, &out);
+    EXPECT_EQ(out, std::string(s.family) + "\n");
+    host.run("/usr/sbin/dmidecode", {"--from-dump", image, "-s", "system-uuid"}, &out);
+    EXPECT_EQ(0, strcasecmp(out.c_str(), (std::string(s.systemUUID) + "\n").c_str())) << out;
+    EXPECT_STREQ("SKU1", s.skuNumber);
+    free(records);
+    EXPECT_EQ(-1, getSmbiosRecordsByType(9, &records, &count));
+    EXPECT_EQ(0, count);
+    SmBiosDeinit();
+}
+
+TEST_F(Cli, SmbiosWalkStopsAtMalformedStructures)
+{
+    // A type-1 structure that claims more than the table holds, and one
+    // whose strings never end: nothing is read past the table.
+    struct Case {
+        std::string table;
+        int count;
+    } cases[] = {{std::string("\x01\x40\x01\x00\x01\x00", 6), 0},
+                 {std::string("\x01\x08\x01\x00\x01\x02\x03\x04" "abc", 11), 0},
+                 {std::string("\x01\x02\x01\x00\x00\x00", 6), 0},
+                 {std::string("\x01\x08\x01\x00\x09\x02\x03\x04" "a\0\0", 11), 1}};
+    for (const Case& c : cases) {
+        std::string ep(31, '\0');
+        memcpy(&ep[0], "_SM_", 4);
+        ep[5] = 31;
+        uint16_t len = static_cast<uint16_t>(c.table.size() + 40); // longer than what is there
+        memcpy(&ep[22], &len, 2);
+        KAVTest::writeFile(host.path("/vmfs/devices/char/mem/smbios"), ep + c.table);
+        ASSERT_EQ(0, SmBiosInit(1));
+        void* records = nullptr;
+        int count = 0;
+        getSmbiosRecordsByType(1, &records, &count);
+        EXPECT_EQ(c.count, count);
+        if (count == 1) {
+            EXPECT_STREQ("Undefined", static_cast<_SMBIOS_SYSTEM_INFORMATION*>(records)->manufacturer);
+        }
+        free(records);
+        SmBiosDeinit();
+    }
+}
