@@ -12,6 +12,7 @@ PACKAGES=(
   libsnmp-dev snmp snmptrapd
   pci.ids
   clang-14 libclang-rt-14-dev
+  snmpd
 )
 I386_PACKAGES=(
 )
