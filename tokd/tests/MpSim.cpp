@@ -210,11 +210,14 @@ void Sim::run()
             struct pollfd& pf = fds[2 + 2 * i];
             struct pollfd& pm = fds[3 + 2 * i];
             if (c.fd >= 0 && pf.fd == c.fd && (pf.revents & (POLLIN | POLLHUP | POLLERR))) {
+                // Everything a process has sent so far is taken in order, so
+                // that a later frame of one line is never seen before an
+                // earlier one of another.
                 char buf[TOK_MAX_PKT + 64];
-                ssize_t r = recv(c.fd, buf, sizeof buf, MSG_DONTWAIT);
-                if (r > 0) {
+                ssize_t r;
+                while (c.fd >= 0 && (r = recv(c.fd, buf, sizeof buf, MSG_DONTWAIT)) > 0)
                     handleFrame(c, std::string(buf, static_cast<size_t>(r)));
-                } else if (r == 0 || (errno != EAGAIN && errno != EINTR)) {
+                if (c.fd >= 0 && (r == 0 || (errno != EAGAIN && errno != EINTR))) {
                     // A process has gone, or closed its channel: its wakes go too.
                     int fd = c.fd;
                     _wakes.erase(std::remove_if(_wakes.begin(), _wakes.end(), [fd](const Wake& w) { return w.fd == fd; }),

@@ -281,7 +281,8 @@ TEST_F(Reverse, SaysHelloAndConnectsThenReconnectsAfterAResetNotification)
     std::vector<std::string> all = sim().received(15);
     ASSERT_EQ(before + 1, all.size());
     EXPECT_EQ(1u, ops(15, HELLO_OP_BYE));
-    ASSERT_TRUE(sim().waitWakeOf(10000));
+    // The pause comes after the bye's own wait and the close of the channel.
+    ASSERT_TRUE(sim().waitFor([&] { return sim().openCountLocked() == 0 && sim().wakeCountLocked(10000) == 1; }));
     EXPECT_EQ(1, sim().opensOf(15));
     sim().advance(10000);
     // A new hello and connect on a channel opened anew.

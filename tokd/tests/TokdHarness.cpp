@@ -15,6 +15,9 @@
 #include <sys/stat.h>
 #include <sys/un.h>
 #include <sys/wait.h>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
 #include <unistd.h>
 
 namespace TokdTest {
@@ -123,6 +126,14 @@ Host::Host(bool debug)
         KAVTest::makeMarker(_root("/tmp/tokd.text"), 0);
 }
 
+struct Host::Output {
+    int fd = -1;
+    std::mutex m;
+    std::condition_variable cv;
+    std::string text;
+    std::thread reader;
+};
+
 Host::~Host()
 {
     for (pid_t p : _spawned)
@@ -132,6 +143,10 @@ Host::~Host()
     for (int round = 0; round < 3; ++round)
         for (pid_t p : processesOf(_root.path()))
             kill(p, SIGKILL);
+    for (auto& o : _outputs) {
+        o->reader.join();
+        close(o->fd);
+    }
     unsetenv("KAV_MP_SOCKET");
     _sim.reset();
 }
@@ -181,13 +196,56 @@ pid_t Host::spawn(const std::string& program, const std::vector<std::string>& ar
 
 void Host::stop(pid_t pid)
 {
-    kill(pid, SIGTERM);
+    kill(pid, SIGKILL);
     waitpid(pid, nullptr, 0);
     for (auto it = _spawned.begin(); it != _spawned.end(); ++it)
         if (*it == pid) {
             _spawned.erase(it);
             break;
         }
+}
+
+pid_t Host::spawnPiped(const std::string& program, const std::vector<std::string>& args, int* out)
+{
+    int p[2];
+    if (pipe2(p, O_CLOEXEC) != 0)
+        throw std::runtime_error("pipe");
+    std::vector<char*> argv = argvOf(program, args);
+    pid_t pid = fork();
+    if (pid == 0) {
+        dup2(p[1], 1);
+        dup2(p[1], 2);
+        execv(program.c_str(), argv.data());
+        _exit(127);
+    }
+    close(p[1]);
+    _spawned.push_back(pid);
+    std::unique_ptr<Output> o(new Output);
+    o->fd = p[0];
+    Output* raw = o.get();
+    o->reader = std::thread([raw] {
+        char buf[4096];
+        ssize_t n;
+        while ((n = read(raw->fd, buf, sizeof buf)) > 0) {
+            std::lock_guard<std::mutex> g(raw->m);
+            raw->text.append(buf, static_cast<size_t>(n));
+            raw->cv.notify_all();
+        }
+    });
+    *out = static_cast<int>(_outputs.size());
+    _outputs.push_back(std::move(o));
+    return pid;
+}
+
+bool Host::waitOutput(int out, const std::string& part, std::string* seen, int realMs)
+{
+    Output& o = *_outputs.at(static_cast<size_t>(out));
+    std::unique_lock<std::mutex> g(o.m);
+    bool found = o.cv.wait_for(g, std::chrono::milliseconds(realMs),
+                               [&] { return o.text.find(part) != std::string::npos; });
+    if (seen != nullptr)
+        *seen = o.text;
+    return found;
 }
 
 void Host::installRecorders()

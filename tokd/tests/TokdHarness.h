@@ -32,6 +32,12 @@ public:
     // Starts a program in the background (a peer); stopped by the host.
     pid_t spawn(const std::string& program, const std::vector<std::string>& args, const std::string& logFile = "");
     void stop(pid_t pid);
+    // Starts a peer whose standard output and errors the host collects
+    // (and keeps reading, so that a chatty peer never blocks); *out names
+    // that output for waitOutput.
+    pid_t spawnPiped(const std::string& program, const std::vector<std::string>& args, int* out);
+    // Waits until the peer's output holds `part`; all of it so far in *seen.
+    bool waitOutput(int out, const std::string& part, std::string* seen = nullptr, int realMs = 20000);
 
     // Recorders in place of the host's reboot and power-off commands.
     void installRecorders();
@@ -48,6 +54,8 @@ private:
     KAVTest::TempRoot _root;
     std::unique_ptr<MpSim::Sim> _sim;
     std::vector<pid_t> _spawned;
+    struct Output;
+    std::vector<std::unique_ptr<Output>> _outputs;
 };
 
 // AgentX PDUs (RFC 2741, host byte order) for the host side.
