@@ -52,6 +52,26 @@ Wait waitRound(int fd, int round, const char* timeoutLine)
     return (p.revents & POLLIN) ? W_READY : W_ROUND;
 }
 
+// One round of an exchange: the length of the reply read, 0 when the round
+// passed without one, -1 when the exchange failed.
+int replyRound(int fd, int round, const char* timeoutLine, void* reply, int len, bool resetCheck)
+{
+    Wait w = waitRound(fd, round, timeoutLine);
+    if (w == W_FAIL)
+        return -1;
+    if (w == W_ROUND)
+        return 0;
+    int n = qnlumo_read(fd, reply, len);
+    if (n <= 0) {
+        int e = errno;
+        toklog(LOG_ERR, "Failed: read() error=%d\n", e);
+        if (resetCheck)
+            check_Lumo_reset(e);
+        return -1;
+    }
+    return n;
+}
+
 // Replies the daemon writes itself: whole, retried while the driver is busy.
 void writeReply(int fd, const void* pkt, size_t len)
 {
@@ -84,20 +104,12 @@ int helloRev(int fd, uint16_t op)
     int more = 1;
     for (;;) {
         for (int round = 0; round < kRounds; ++round) {
-            Wait w = waitRound(fd, round, timeout);
-            if (w == W_FAIL)
-                return -1;
-            if (w == W_ROUND)
-                continue;
             static pkt_8193 resp;
-            int n = qnlumo_read(fd, &resp, sizeof resp);
-            if (n <= 0) {
-                int e = errno;
-                toklog(LOG_ERR, "Failed: read() error=%d\n", e);
-                if (!connect)
-                    check_Lumo_reset(e);
+            int n = replyRound(fd, round, timeout, &resp, sizeof resp, !connect);
+            if (n < 0)
                 return -1;
-            }
+            if (n == 0)
+                continue;
             debuglog("read = %d idx=%d more =%d\n", n, resp.idx, resp.more);
             if (debug_quill)
                 dump_raw(&resp, n < static_cast<int>(sizeof resp) ? n : static_cast<int>(sizeof resp));
@@ -150,19 +162,12 @@ int bye(int fd, bool reverse)
     tok_sleep_ms(1);
     int want = reverse ? static_cast<int>(sizeof(pkt_8193)) : 12;
     for (int round = 0; round < kRounds; ++round) {
-        Wait w = waitRound(fd, round, kHelloTimeout);
-        if (w == W_FAIL)
-            return -1;
-        if (w == W_ROUND)
-            continue;
         static pkt_8193 resp;
-        int n = qnlumo_read(fd, &resp, want);
-        if (n <= 0) {
-            int e = errno;
-            toklog(LOG_ERR, "Failed: read() error=%d\n", e);
-            check_Lumo_reset(e);
+        int n = replyRound(fd, round, kHelloTimeout, &resp, want, true);
+        if (n < 0)
             return -1;
-        }
+        if (n == 0)
+            continue;
         if (n < want) {
             toklog(LOG_ERR, "Failed: read() < len %d\n", n);
             return -1;
@@ -291,19 +296,12 @@ int do_hello_fwd(int fd)
     }
     tok_sleep_ms(1);
     for (int round = 0; round < kRounds; ++round) {
-        Wait w = waitRound(fd, round, kHelloTimeout);
-        if (w == W_FAIL)
-            return -1;
-        if (w == W_ROUND)
-            continue;
         pkt_8093 resp;
-        int n = qnlumo_read(fd, &resp, sizeof resp);
-        if (n <= 0) {
-            int e = errno;
-            toklog(LOG_ERR, "Failed: read() error=%d\n", e);
-            check_Lumo_reset(e);
+        int n = replyRound(fd, round, kHelloTimeout, &resp, sizeof resp, true);
+        if (n < 0)
             return -1;
-        }
+        if (n == 0)
+            continue;
         if (n < 12) {
             toklog(LOG_ERR, "Failed: read() < len %d\n", n);
             return -1;

@@ -26,20 +26,6 @@ const char* const snmpXml = "/etc/vmware/snmp.xml";
 const char* const ipv4List = "/opt/qov/ipv4.txt";
 const char* const defaultCommunity = "public";
 
-// The debug lines of the trap path, always under the reverse relay's name.
-void traplog(const char* format, ...) __attribute__((format(printf, 1, 2)));
-void traplog(const char* format, ...)
-{
-    if (!debug_mode)
-        return;
-    char text[TOK_LOG_MAX + 1];
-    va_list ap;
-    va_start(ap, format);
-    vsnprintf(text, sizeof text, format, ap);
-    va_end(ap);
-    tok_syslog("tokd_rev", LOG_INFO, text);
-}
-
 uint32_t u32(const unsigned char* p)
 {
     uint32_t v;
@@ -117,6 +103,18 @@ void takeTargets(const char* line)
 }
 
 } // namespace
+
+void traplog(const char* format, ...)
+{
+    if (!debug_mode)
+        return;
+    char text[TOK_LOG_MAX + 1];
+    va_list ap;
+    va_start(ap, format);
+    vsnprintf(text, sizeof text, format, ap);
+    va_end(ap);
+    tok_syslog("tokd_rev", LOG_INFO, text);
+}
 
 void get_vbtype_str(int type, char* text)
 {

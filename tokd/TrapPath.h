@@ -38,5 +38,8 @@ void parse_notify(const unsigned char* buf, int n, TrapNotification& out);
 int send_trap_to_host(const unsigned char* buf, int n);
 int sendSNMPTrap(const TrapNotification& trap);
 void get_vbtype_str(int type, char* text);
+// The trap path's debug lines (only in debug mode), under the reverse
+// relay's name.
+void traplog(const char* format, ...) __attribute__((format(printf, 1, 2)));
 
 #endif

@@ -12,23 +12,8 @@
 #include "Target.h"
 #include "Vb.h"
 
-#include <cstdarg>
-#include <cstdio>
 
 namespace {
-
-void traplog(const char* format, ...) __attribute__((format(printf, 1, 2)));
-void traplog(const char* format, ...)
-{
-    if (!debug_mode)
-        return;
-    char text[TOK_LOG_MAX + 1];
-    va_list ap;
-    va_start(ap, format);
-    vsnprintf(text, sizeof text, format, ap);
-    va_end(ap);
-    toklog(LOG_INFO, "%s", text);
-}
 
 void send_trap(Pdu& pdu, CTarget& target, const std::string& dest, const std::string& trapOid)
 {

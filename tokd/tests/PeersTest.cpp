@@ -16,27 +16,13 @@
 
 namespace {
 
-int freeUdpPort()
-{
-    int s = socket(AF_INET, SOCK_DGRAM, 0);
-    struct sockaddr_in a;
-    memset(&a, 0, sizeof a);
-    a.sin_family = AF_INET;
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    bind(s, reinterpret_cast<struct sockaddr*>(&a), sizeof a);
-    socklen_t len = sizeof a;
-    getsockname(s, reinterpret_cast<struct sockaddr*>(&a), &len);
-    close(s);
-    return ntohs(a.sin_port);
-}
-
 const char* const kBase = ".1.3.6.1.4.1.8072.9999";
 
 class ForwardPeers : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        port = freeUdpPort();
+        port = TokdTest::freeUdpPort();
         std::string mp = host.path("/mp");
         mkdir(mp.c_str(), 0700);
         setenv("SNMP_PERSISTENT_DIR", mp.c_str(), 1);

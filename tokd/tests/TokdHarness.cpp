@@ -1,6 +1,8 @@
 #include "TokdHarness.h"
 
+#include <arpa/inet.h>
 #include <cerrno>
+#include <netinet/in.h>
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
@@ -289,6 +291,22 @@ int Host::connectAgentx(const std::string& hostPath, const std::string& readyLog
         return s;
     close(s);
     return -1;
+}
+
+int freeUdpPort()
+{
+    int s = socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+    struct sockaddr_in a;
+    memset(&a, 0, sizeof a);
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t len = sizeof a;
+    int port = -1;
+    if (bind(s, reinterpret_cast<struct sockaddr*>(&a), sizeof a) == 0 &&
+        getsockname(s, reinterpret_cast<struct sockaddr*>(&a), &len) == 0)
+        port = ntohs(a.sin_port);
+    close(s);
+    return port;
 }
 
 std::string agentxPdu(uint8_t type, const std::string& payload, uint32_t packetId)

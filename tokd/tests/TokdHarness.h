@@ -58,6 +58,9 @@ private:
     std::vector<std::unique_ptr<Output>> _outputs;
 };
 
+// A UDP port on loopback that nothing uses right now.
+int freeUdpPort();
+
 // AgentX PDUs (RFC 2741, host byte order) for the host side.
 std::string agentxPdu(uint8_t type, const std::string& payload, uint32_t packetId = 1);
 
