@@ -1,5 +1,5 @@
 #!/bin/bash
-# Configures and builds one configuration: build.sh NAME
+# Configures and builds one configuration: build.sh NAME [TARGET...]
 #   i386        the provider target (warnings are errors)
 #   i386-san    the provider target under AddressSanitizer and UBSan
 #   x86_64      the daemon target and the portable code, with benchmarks
@@ -27,4 +27,8 @@ case "$name" in
   *) echo "unknown configuration $name" >&2; exit 2 ;;
 esac
 cmake -S . -B "build/$name" "${args[@]}" >/dev/null
+shift
+if [ $# -gt 0 ]; then
+  targets=(--target "$@")
+fi
 cmake --build "build/$name" -j "$jobs" "${targets[@]}"

@@ -24,3 +24,9 @@ for r in "$root" "$blade"; do
     echo "$p: output \"$out\", exit status $rc"
   done
 done
+
+# The agent proxy daemon is an x86-64 program: only its targets are built.
+echo
+echo "== The agent proxy daemon"
+scripts/build.sh x86_64 tokd qov_esxcli tokd_demo >/dev/null
+build/x86_64/tokd/tests/tokd_demo
