@@ -352,3 +352,24 @@ TEST_F(Shutdown, AbortWithoutTimerIsAnsweredNormally)
     EXPECT_TRUE(sim().waitLog("Shutdown due to nothing pending has been Aborted."));
     EXPECT_TRUE(sim().waitLog("Shutdown timer PID is 0.  Nothing to terminate."));
 }
+
+TEST_F(Forward, ResettingManagementProcessorIsWaitedForBeforeTheNextHello)
+{
+    bool first = true;
+    sim().setHook([&](int node, const std::string& pkt) {
+        if (!first || cmdOf(pkt) != CMD_HELLO_FWD)
+            return false;
+        first = false;
+        sim().sendReadErrorLocked(node, -1, ENODEV);
+        return true;
+    });
+    int s = host.connectAgentx("/var/agentx/bmc");
+    ASSERT_GE(s, 0);
+    peers.push_back(s);
+    ASSERT_TRUE(sim().waitLog("Detected Lumo Reset."));
+    ASSERT_TRUE(sim().waitWakeOf(90000));
+    EXPECT_FALSE(sim().hasLog("BMC Proxy Connected."));
+    sim().advance(90000);
+    ASSERT_TRUE(sim().waitLog("BMC Proxy Connected."));
+    sim().setHook(nullptr);
+}

@@ -571,6 +571,11 @@ bool Sim::send(int node, const std::string& pkt)
 bool Sim::sendReadError(int node, int result, int err)
 {
     std::lock_guard<std::mutex> g(_m);
+    return sendReadErrorLocked(node, result, err);
+}
+
+bool Sim::sendReadErrorLocked(int node, int result, int err)
+{
     Conn* c = byNode(node);
     int32_t body[2] = {result, err};
     return c != nullptr && sendFrame(c->fd, SIMF_READERR, bytesOf(body, 8));

@@ -98,6 +98,7 @@ public:
     const std::vector<std::string>& receivedLocked(int node) { return _received[node]; }
     size_t openCountLocked();
     bool sendLocked(int node, const std::string& pkt);
+    bool sendReadErrorLocked(int node, int result, int err);
     bool anyLogLocked(const std::function<bool(const LogLine&)>& match);
     bool hasLogLocked(const std::string& part);
     size_t logCountLocked(const std::string& part);

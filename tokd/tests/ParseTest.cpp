@@ -1,0 +1,70 @@
+// What the daemon reads from outside, in this process: channel packets
+// through the receive dispatcher. Built also with AddressSanitizer, so that
+// a read or copy past what arrived fails the test.
+#include "TokdHarness.h"
+
+#include "BmcChannel.h"
+#include "Packets.h"
+
+#include <cstring>
+#include <gtest/gtest.h>
+#include <memory>
+
+using MpSim::carrier;
+
+TEST(Dispatcher, CopiesOnlyWhatArrivedAndDropsMalformedPackets)
+{
+    TokdTest::Host host(false);
+    bmc_fd = -1;
+    bmc_init();
+    ASSERT_EQ(15, host.sim().openNodes().empty() ? -1 : host.sim().openNodes()[0]);
+    std::string pdu = TokdTest::agentxPdu(18, "answer");
+    std::string big(5000, 'b');
+    std::string full = carrier(CMD_AGENTX_FWD_RESP, big.substr(0, TOK_MAX_AGENTX));
+    uint32_t huge = 5000;
+    memcpy(&full[12], &huge, 4);
+    std::string lying = carrier(CMD_AGENTX_FWD_RESP, pdu);
+    uint32_t tooLong = 100;
+    memcpy(&lying[12], &tooLong, 4);
+    std::string cut = carrier(CMD_AGENTX_FWD_RESP, pdu);
+    cut.resize(24);
+    std::string late(20, '\0');
+    pkt_8093 ok = {{12, 0, CMD_HELLO_FWD_RESP, 13}, 0};
+    memcpy(&late[0], &ok, 12);
+    std::string lateErr = late;
+    lateErr[8] = 5;
+    struct Case {
+        const char* what;
+        std::string pkt;
+        int result;
+        std::string copied;
+    } cases[] = {
+        {"a carrier", carrier(CMD_AGENTX_FWD_RESP, pdu), static_cast<int>(pdu.size()), pdu},
+        {"16 bytes", std::string(16, '\1'), 0, ""},
+        {"over 4096 bytes", std::string(5000, '\2'), 0, ""},
+        {"length beyond the packet", lying, -1, ""},
+        {"shorter than its pktsize", cut, -1, ""},
+        {"length beyond 4080 in a full packet", full, TOK_MAX_AGENTX, big.substr(0, TOK_MAX_AGENTX)},
+        {"carrier with an error code", carrier(CMD_AGENTX_FWD_RESP, pdu, 3), -1, ""},
+        {"late hello reply", late, 0, ""},
+        {"late hello reply with an error", lateErr, -1, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(host.sim().send(15, c.pkt));
+        std::unique_ptr<unsigned char[]> out(new unsigned char[TOK_MAX_AGENTX]);
+        memset(out.get(), 0, TOK_MAX_AGENTX);
+        EXPECT_EQ(c.result, bmc_recv(bmc_fd, out.get()));
+        if (c.result > 0) {
+            EXPECT_EQ(c.copied, std::string(reinterpret_cast<char*>(out.get()), static_cast<size_t>(c.result)));
+        }
+    }
+    // A reason without its end within the packet, and text beyond the size.
+    std::string reasonless = MpSim::shutdownRequest(2, 0, "no end");
+    reasonless.pop_back();
+    ASSERT_TRUE(host.sim().send(15, reasonless));
+    std::unique_ptr<unsigned char[]> out(new unsigned char[TOK_MAX_AGENTX]);
+    EXPECT_EQ(0, bmc_recv(bmc_fd, out.get()));
+    ASSERT_TRUE(host.sim().waitLog("Shutdown due to no end has been Aborted."));
+    bmc_close();
+}
