@@ -5,7 +5,10 @@
 #include "TokHost.h"
 #include "TokLog.h"
 
+#include <arpa/inet.h>
+#include <cctype>
 #include <cstdarg>
+#include <ctime>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -307,4 +310,135 @@ int system_is_supported(int generation)
     }
     fclose(f);
     return result;
+}
+
+namespace {
+
+const char* const entMibFile = "/etc/config/ent_mib/qov.xml";
+time_t timeToUpdateLumoIP = 0;
+
+// One plain request of the network commands, answered into `reply`.
+int networkRequest(int command, void* reply, int size)
+{
+    int fd = openMP();
+    if (fd < 0)
+        return 1;
+    unsigned char req[8];
+    int got = 0;
+    int rc = getResponse(fd, command, req, sizeof req, reply, size, &got);
+    closeMP(fd);
+    return rc != 0 ? rc : 0;
+}
+
+} // namespace
+
+int get_Lumo_IPv4(char* text)
+{
+    unsigned char reply[276];
+    memset(reply, 0, sizeof reply);
+    if (networkRequest(0x32, reply, sizeof reply) != 0)
+        return 1;
+    const unsigned char* ip = reply + 32;
+    snprintf(text, 16, "%d.%d.%d.%d", ip[3], ip[2], ip[1], ip[0]);
+    return 0;
+}
+
+int get_Lumo_IPv6(char* text, int* ipv6Enabled, int* ipv4Enabled)
+{
+    unsigned char reply[512];
+    memset(reply, 0, sizeof reply);
+    text[0] = '\0';
+    int rc = networkRequest(0x120, reply, sizeof reply);
+    if (rc != 0)
+        return rc;
+    uint32_t errcode, options;
+    memcpy(&errcode, reply + 8, 4);
+    if (errcode != 0)
+        return static_cast<int>(errcode);
+    memcpy(&options, reply + 12, 4);
+    *ipv6Enabled = options & 1;
+    *ipv4Enabled = (options >> 1) & 1;
+    if (!*ipv6Enabled)
+        return 0;
+    for (int i = 0; i < 12; ++i) {
+        const unsigned char* entry = reply + 20 + 20 * i;
+        if (entry[18] != 0) // state
+            continue;
+        // The standard text form (RFC 5952).
+        if (inet_ntop(AF_INET6, entry, text, INET6_ADDRSTRLEN) == nullptr)
+            text[0] = '\0';
+        break;
+    }
+    return 0;
+}
+
+int update_ent_mib_xml()
+{
+    time_t now = time(nullptr);
+    if (now < timeToUpdateLumoIP)
+        return 0;
+    timeToUpdateLumoIP = now + 1800;
+    char v6[INET6_ADDRSTRLEN] = "";
+    int has6 = 0, has4 = 0;
+    bool v6Read = get_Lumo_IPv6(v6, &has6, &has4) == 0 && v6[0] != '\0';
+    char v4[16] = "0.0.0.0";
+    if (get_Lumo_IPv4(v4) != 0)
+        return 1;
+    const char* address = v4;
+    if (strstr(v4, "0.0.0.0") != nullptr) {
+        if (!v6Read)
+            return 0;
+        address = v6;
+    }
+    FILE* f = fopen(tok_host_path(entMibFile).c_str(), "w");
+    if (f == nullptr) {
+        qov_syslog("Failed to create file %s\n", entMibFile);
+        return 1;
+    }
+    fprintf(f, "<ziv_ent_mib version=\"1.0\">\n<logical>\n<Descr>BMC SNMP Management Agent</Descr>\n"
+               "<Type>1.3.6.1.2.1</Type>\n<Community>public</Community>\n<TAddress>%s</TAddress>\n"
+               "<TDomain>1.3.6.1.2.1.100.1.1</TDomain>\n<ContextEngineID>None</ContextEngineID>\n"
+               "<ContextName>None</ContextName>\n</logical>\n</ziv_ent_mib>\n",
+            address);
+    fclose(f);
+    return 0;
+}
+
+char* _getTime()
+{
+    static char text[128];
+    struct timeval tv;
+    gettimeofday(&tv, nullptr);
+    struct tm tm;
+    localtime_r(&tv.tv_sec, &tm);
+    size_t n = strftime(text, sizeof text, "%F %T", &tm);
+    snprintf(text + n, sizeof text - n, ":%06ld", static_cast<long>(tv.tv_usec));
+    return text;
+}
+
+void init_etime(struct timeval*, struct timeval* now) { gettimeofday(now, nullptr); }
+
+long _get_kern_uptime()
+{
+    struct timespec ts;
+    if (clock_gettime(CLOCK_BOOTTIME, &ts) != 0)
+        return 0;
+    return static_cast<long>(ts.tv_sec);
+}
+
+void getStr(char* text, int n)
+{
+    for (int i = 0; i < n && text[i] != '\0'; ++i) {
+        if (!isalnum(static_cast<unsigned char>(text[i]))) {
+            text[i] = '\0';
+            return;
+        }
+    }
+}
+
+void cleanStr(char* text)
+{
+    size_t len = strlen(text);
+    while (len > 1 && (text[len - 1] < '!' || text[len - 1] > '}'))
+        text[--len] = '\0';
 }

@@ -5,6 +5,7 @@
 // and its tool.
 
 #include <cstdint>
+#include <sys/time.h>
 
 struct KCS_REQPKT {
     uint8_t netFn;
@@ -30,6 +31,19 @@ int OsGetEV(int fd, const char* name, void* data, int len, uint8_t* status, int*
 int setPeriodicTrapInterval(uint32_t seconds);
 uint32_t getPeriodicTrapInterval();
 int system_is_supported(int generation);
+
+// The management processor's own addresses and the enterprise-MIB file
+// that names it (not used by the daemon or the tool). `text` holds at least
+// 16 characters for IPv4 and 46 for IPv6.
+int get_Lumo_IPv4(char* text);
+int get_Lumo_IPv6(char* text, int* ipv6Enabled, int* ipv4Enabled);
+int update_ent_mib_xml();
+
+char* _getTime();
+void init_etime(struct timeval* start, struct timeval* now);
+long _get_kern_uptime();
+void getStr(char* text, int n);
+void cleanStr(char* text);
 int family_is_supported();
 
 void debugMsg(const char* format, ...) __attribute__((format(printf, 1, 2)));

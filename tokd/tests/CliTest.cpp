@@ -292,3 +292,51 @@ TEST_F(Cli, SmbiosWalkStopsAtMalformedStructures)
         SmBiosDeinit();
     }
 }
+
+// ---- the management processor's own addresses
+
+TEST_F(Cli, ManagementProcessorAddressesAndTheirMibFile)
+{
+    std::string v4(276, '\0');
+    const unsigned char ip[4] = {20, 5, 168, 192}; // the bytes are written from the fourth down
+    memcpy(&v4[32], ip, 4);
+    host.sim().setReply(0x32, v4);
+    std::string v6(512, '\0');
+    v6[12] = 3; // IPv6 and IPv4 enabled
+    v6[20 + 18] = 1; // the first address is not in use
+    const unsigned char a[16] = {0x20, 0x01, 0x0d, 0xb8, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0x01};
+    memcpy(&v6[40], a, 16);
+    host.sim().setReply(0x120, v6);
+    char text[64];
+    ASSERT_EQ(0, get_Lumo_IPv4(text));
+    EXPECT_STREQ("192.168.5.20", text);
+    int has6 = 0, has4 = 0;
+    ASSERT_EQ(0, get_Lumo_IPv6(text, &has6, &has4));
+    EXPECT_STREQ("2001:db8::1", text);
+    EXPECT_EQ(1, has6);
+    EXPECT_EQ(1, has4);
+
+    mkdir(host.path("/etc/config").c_str(), 0755);
+    mkdir(host.path("/etc/config/ent_mib").c_str(), 0755);
+    ASSERT_EQ(0, update_ent_mib_xml());
+    std::string xml = KAVTest::readFile(host.path("/etc/config/ent_mib/qov.xml"));
+    EXPECT_NE(std::string::npos, xml.find("<TAddress>192.168.5.20</TAddress>\n"));
+    EXPECT_EQ(0u, xml.find("<ziv_ent_mib version=\"1.0\">\n<logical>\n"));
+    // Not again within half an hour.
+    unlink(host.path("/etc/config/ent_mib/qov.xml").c_str());
+    EXPECT_EQ(0, update_ent_mib_xml());
+    EXPECT_FALSE(exists("/etc/config/ent_mib/qov.xml"));
+}
+
+TEST(QovText, SmallTextHelpers)
+{
+    char a[] = "abc-def";
+    getStr(a, 7);
+    EXPECT_STREQ("abc", a);
+    char b[] = "value \t\r\n";
+    cleanStr(b);
+    EXPECT_STREQ("value", b);
+    char c[] = " ";
+    cleanStr(c);
+    EXPECT_STREQ(" ", c);
+}

@@ -393,8 +393,12 @@ void Sim::handlePacket(Conn& c, const std::string& pkt)
             }
         }
         return;
-    default:
+    default: {
+        auto it = _replies.find(cmd);
+        if (it != _replies.end())
+            sendFrame(c.fd, SIMF_PACKET, it->second);
         return;
+    }
     }
 }
 
@@ -542,6 +546,12 @@ bool Sim::ev(const std::string& name, std::string& bytes)
         return false;
     bytes = it->second;
     return true;
+}
+
+void Sim::setReply(uint16_t cmd, const std::string& reply)
+{
+    std::lock_guard<std::mutex> g(_m);
+    _replies[cmd] = reply;
 }
 
 void Sim::setEvStatus(int status)

@@ -66,6 +66,8 @@ public:
     void setEv(const std::string& name, const std::string& bytes);
     bool ev(const std::string& name, std::string& bytes);
     void setEvStatus(int status); // forced status of every reply, -1 none
+    // The reply to every packet of a command that nothing else answers.
+    void setReply(uint16_t cmd, const std::string& reply);
 
     // ---- channels
     std::vector<int> openNodes();
@@ -152,6 +154,7 @@ private:
     std::function<bool(int, const std::string&)> _hook;
     std::map<std::string, std::string> _evs;
     int _evStatus = -1;
+    std::map<uint16_t, std::string> _replies;
     std::map<int, std::vector<std::string>> _received;
     std::map<int, int> _opens;
     std::vector<LogLine> _logs;
