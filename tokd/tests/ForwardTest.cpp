@@ -10,6 +10,9 @@
 #include <poll.h>
 #include <syslog.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 using MpSim::carrier;
@@ -372,4 +375,35 @@ TEST_F(Forward, ResettingManagementProcessorIsWaitedForBeforeTheNextHello)
     sim().advance(90000);
     ASSERT_TRUE(sim().waitLog("BMC Proxy Connected."));
     sim().setHook(nullptr);
+}
+
+TEST_F(Forward, OnlyRootMayConnect)
+{
+    ASSERT_TRUE(sim().waitLog("TOK main forward mode:  Waiting for a connection"));
+    std::string path = host.path("/var/agentx/bmc");
+    struct stat st;
+    ASSERT_EQ(0, stat(path.c_str(), &st));
+    EXPECT_EQ(0u, st.st_mode & 077);
+    // Even with the socket opened up to everyone, the daemon sends others away.
+    chmod(host.root().c_str(), 0755);
+    chmod(path.c_str(), 0666);
+    struct sockaddr_un sa;
+    memset(&sa, 0, sizeof sa);
+    sa.sun_family = AF_UNIX;
+    strncpy(sa.sun_path, path.c_str(), sizeof sa.sun_path - 1);
+    pid_t pid = fork();
+    if (pid == 0) {
+        if (setgid(65534) != 0 || setuid(65534) != 0)
+            _exit(2);
+        int s = socket(AF_UNIX, SOCK_STREAM, 0);
+        if (connect(s, reinterpret_cast<struct sockaddr*>(&sa), sizeof sa) != 0)
+            _exit(3);
+        char b;
+        _exit(recv(s, &b, 1, 0) == 0 ? 0 : 1);
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    EXPECT_TRUE(sim().waitLog("Refused an AgentX peer that is not root"));
+    EXPECT_EQ(0, sim().opensOf(15));
 }

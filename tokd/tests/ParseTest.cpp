@@ -4,6 +4,7 @@
 #include "TokdHarness.h"
 
 #include "BmcChannel.h"
+#include "QovUtil.h"
 #include "Packets.h"
 
 #include <cstring>
@@ -67,4 +68,27 @@ TEST(Dispatcher, CopiesOnlyWhatArrivedAndDropsMalformedPackets)
     EXPECT_EQ(0, bmc_recv(bmc_fd, out.get()));
     ASSERT_TRUE(host.sim().waitLog("Shutdown due to no end has been Aborted."));
     bmc_close();
+}
+
+TEST(Variables, RepliesAreBoundedByBothBuffers)
+{
+    TokdTest::Host host(false);
+    // A value longer than the caller's buffer is not copied.
+    host.sim().setEv("VLHVM6", std::string(400, 'x'));
+    int fd = openMP();
+    ASSERT_GE(fd, 0);
+    std::unique_ptr<uint8_t[]> value(new uint8_t[1]);
+    uint8_t status = 0xFF;
+    int got = -1;
+    EXPECT_EQ(0, OsGetEV(fd, "VLHVM6", value.get(), 1, &status, &got));
+    EXPECT_EQ(0, status);
+    EXPECT_EQ(0, got);
+    // A reply shorter than its fixed part is no answer.
+    host.sim().setHook([&](int node, const std::string& pkt) {
+        host.sim().sendLocked(node, pkt.substr(0, 10));
+        return true;
+    });
+    EXPECT_EQ(1, OsGetEV(fd, "VLHVM6", value.get(), 1, &status, &got));
+    host.sim().setHook(nullptr);
+    closeMP(fd);
 }
