@@ -8,6 +8,8 @@
 #include <arpa/inet.h>
 #include <cctype>
 #include <cstdarg>
+#include <dirent.h>
+#include <pthread.h>
 #include <ctime>
 #include <cstdio>
 #include <cstdlib>
@@ -441,4 +443,134 @@ void cleanStr(char* text)
     size_t len = strlen(text);
     while (len > 1 && (text[len - 1] < '!' || text[len - 1] > '}'))
         text[--len] = '\0';
+}
+
+sw_table* pSW_installed_table = nullptr;
+int SW_installed_count = 0;
+
+namespace {
+
+pthread_mutex_t swMutex;
+const char* const vibDirs[2] = {"/var/db/esximg/vibs/", "/locker/packages/var/db/locker/vibs/"};
+
+// The text between open and close within the line, cut to the field.
+void between(const char* line, const char* open, const char* close, char* field, size_t width)
+{
+    const char* a = strstr(line, open);
+    if (a == nullptr)
+        return;
+    a += strlen(open);
+    const char* b = strstr(a, close);
+    if (b == nullptr)
+        return;
+    size_t len = static_cast<size_t>(b - a);
+    if (len >= width)
+        len = width - 1;
+    memcpy(field, a, len);
+    field[len] = '\0';
+}
+
+void freeList(struct dirent** list, int n)
+{
+    for (int i = 0; i < n; ++i)
+        free(list[i]);
+    free(list);
+}
+
+} // namespace
+
+int get_vib_list(struct dirent** entries, int count, sw_table* first, const char* directory)
+{
+    int filled = 0;
+    for (int i = 0; i < count; ++i) {
+        const char* name = entries[i]->d_name;
+        if (name[0] == '.' || strstr(name, "orig") != nullptr || strstr(name, ".sig") != nullptr)
+            continue;
+        std::string path = tok_host_path((std::string(directory) + name).c_str());
+        FILE* f = fopen(path.c_str(), "r");
+        if (f == nullptr)
+            continue;
+        sw_table& r = first[filled++];
+        char line[4096];
+        while (fgets(line, sizeof line, f) != nullptr) {
+            between(line, "<name>", "</name>", r.name, sizeof r.name);
+            between(line, "<version>", "</version>", r.version, sizeof r.version);
+            between(line, "<vendor>", "</vendor>", r.vendor, sizeof r.vendor);
+            between(line, "<summary>", "</summary>", r.summary, sizeof r.summary);
+            between(line, "<description>", "</description>", r.description, sizeof r.description);
+            between(line, "<release-date>", "</release-date>", r.releasedate, sizeof r.releasedate);
+            between(line, "<installdate>", "</installdate>", r.installdate, sizeof r.installdate);
+            between(line, "<acceptance-level>", "</acceptance-level>", r.acceptancelevel, sizeof r.acceptancelevel);
+            if (strstr(line, "<tag>driver") != nullptr)
+                strcpy(r.swtag, "driver");
+        }
+        fclose(f);
+    }
+    return filled;
+}
+
+sw_table* get_software_installed_table(int* count)
+{
+    pthread_mutex_lock(&swMutex);
+    free(pSW_installed_table);
+    pSW_installed_table = nullptr;
+    SW_installed_count = 0;
+    struct dirent** lists[2] = {nullptr, nullptr};
+    int n[2] = {0, 0};
+    for (int d = 0; d < 2; ++d) {
+        n[d] = scandir(tok_host_path(vibDirs[d]).c_str(), &lists[d], nullptr, alphasort);
+        if (n[d] < 0)
+            n[d] = 0;
+    }
+    if (n[0] + n[1] > 0)
+        pSW_installed_table = static_cast<sw_table*>(calloc(static_cast<size_t>(n[0] + n[1]), sizeof(sw_table)));
+    if (pSW_installed_table != nullptr)
+        for (int d = 0; d < 2; ++d)
+            SW_installed_count += get_vib_list(lists[d], n[d], pSW_installed_table + SW_installed_count, vibDirs[d]);
+    for (int d = 0; d < 2; ++d)
+        freeList(lists[d], n[d]);
+    *count = SW_installed_count;
+    sw_table* table = pSW_installed_table;
+    pthread_mutex_unlock(&swMutex);
+    return table;
+}
+
+void init_sw_installed_table()
+{
+    pthread_mutexattr_t attr;
+    pthread_mutexattr_init(&attr);
+    pthread_mutexattr_settype(&attr, PTHREAD_MUTEX_ERRORCHECK);
+    pthread_mutex_init(&swMutex, &attr);
+    pthread_mutexattr_destroy(&attr);
+    int count = 0;
+    get_software_installed_table(&count);
+}
+
+int get_sw_entry(const char* name, sw_table* record)
+{
+    pthread_mutex_lock(&swMutex);
+    int found = 0;
+    for (int i = 0; i < SW_installed_count && !found; ++i) {
+        if (strcmp(pSW_installed_table[i].name, name) == 0) {
+            *record = pSW_installed_table[i];
+            found = 1;
+        }
+    }
+    pthread_mutex_unlock(&swMutex);
+    return found;
+}
+
+void free_software_installed_table()
+{
+    pthread_mutex_lock(&swMutex);
+    free(pSW_installed_table);
+    pSW_installed_table = nullptr;
+    SW_installed_count = 0;
+    pthread_mutex_unlock(&swMutex);
+}
+
+void deinit_sw_installed_table()
+{
+    free_software_installed_table();
+    pthread_mutex_destroy(&swMutex);
 }

@@ -39,6 +39,28 @@ int get_Lumo_IPv4(char* text);
 int get_Lumo_IPv6(char* text, int* ipv6Enabled, int* ipv4Enabled);
 int update_ent_mib_xml();
 
+// The host's installed software bundles (not used by the daemon or the tool).
+struct sw_table {
+    char name[128];
+    char version[128];
+    char installdate[128];
+    char releasedate[128];
+    char vendor[128];
+    char acceptancelevel[128];
+    char summary[256];
+    char description[256];
+    char swtag[64];
+};
+struct dirent;
+extern sw_table* pSW_installed_table;
+extern int SW_installed_count;
+void init_sw_installed_table();
+sw_table* get_software_installed_table(int* count);
+int get_vib_list(struct dirent** entries, int count, sw_table* first, const char* directory);
+int get_sw_entry(const char* name, sw_table* record);
+void free_software_installed_table();
+void deinit_sw_installed_table();
+
 char* _getTime();
 void init_etime(struct timeval* start, struct timeval* now);
 long _get_kern_uptime();

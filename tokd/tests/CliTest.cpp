@@ -340,3 +340,35 @@ TEST(QovText, SmallTextHelpers)
     cleanStr(c);
     EXPECT_STREQ(" ", c);
 }
+
+TEST_F(Cli, InstalledBundlesAreReadFromBothListings)
+{
+    std::string first = host.path("/var/db/esximg/vibs"), second = host.path("/locker/packages/var/db/locker/vibs");
+    for (const std::string& d : {first, second})
+        ASSERT_EQ(0, system(("mkdir -p " + d).c_str()));
+    KAVTest::writeFile(first + "/b-net.xml", "<vib>\n<name>net-drv</name><version>2.1</version>\n"
+                                             "<vendor>QN</vendor>\n<tag>driver</tag>\n"
+                                             "<acceptance-level>certified</acceptance-level>\n</vib>\n");
+    KAVTest::writeFile(first + "/a-tools.xml", "<name>tools</name>\n<summary>" + std::string(300, 's') +
+                                                   "</summary>\n<release-date>2024-01-02</release-date>\n");
+    KAVTest::writeFile(first + "/a-tools.xml.sig", "<name>signature</name>\n");
+    KAVTest::writeFile(first + "/old.orig", "<name>old</name>\n");
+    KAVTest::writeFile(second + "/c-locker.xml", "<name>locker</name>\n<installdate>today</installdate>\n");
+    init_sw_installed_table();
+    int count = 0;
+    sw_table* table = get_software_installed_table(&count);
+    ASSERT_EQ(3, count);
+    EXPECT_STREQ("tools", table[0].name);
+    EXPECT_EQ(255u, strlen(table[0].summary));
+    EXPECT_STREQ("2024-01-02", table[0].releasedate);
+    EXPECT_STREQ("net-drv", table[1].name);
+    EXPECT_STREQ("driver", table[1].swtag);
+    EXPECT_STREQ("certified", table[1].acceptancelevel);
+    EXPECT_STREQ("locker", table[2].name);
+    sw_table r;
+    EXPECT_EQ(1, get_sw_entry("locker", &r));
+    EXPECT_STREQ("today", r.installdate);
+    EXPECT_EQ(0, get_sw_entry("signature", &r));
+    deinit_sw_installed_table();
+    EXPECT_EQ(0, SW_installed_count);
+}
