@@ -1,0 +1,1096 @@
+// The value classes of the binding over the encapsulated CMPI types.
+
+#include <algorithm>
+#include <cinttypes>
+#include <cstdio>
+#include <cstring>
+#include <ostream>
+#include <strings.h>
+#include <vector>
+
+#include "CmpiCpp.h"
+#include "CmpiInternal.h"
+
+namespace CmpiCpp {
+
+// ---- helpers shared inside the binding ------------------------------------
+
+void checkStatus(const CMPIStatus& st)
+{
+    if (st.rc != CMPI_RC_OK)
+        throw CmpiStatus(st);
+}
+
+std::string takeString(CMPIString* s)
+{
+    if (s == nullptr)
+        return std::string();
+    const char* p = s->ft->getCharPtr(s, nullptr);
+    std::string text = p ? p : "";
+    s->ft->release(s);
+    return text;
+}
+
+CMPIData cloneData(const CMPIData& in)
+{
+    CMPIData out = in;
+    if (in.state & CMPI_nullValue)
+        return out;
+    CMPIType t = in.type;
+    if (t & CMPI_ARRAY) {
+        out.value.array = in.value.array ? in.value.array->ft->clone(in.value.array, nullptr) : nullptr;
+        return out;
+    }
+    switch (t) {
+    case CMPI_string:
+        out.value.string = in.value.string ? in.value.string->ft->clone(in.value.string, nullptr) : nullptr;
+        break;
+    case CMPI_ref:
+        out.value.ref = in.value.ref ? in.value.ref->ft->clone(in.value.ref, nullptr) : nullptr;
+        break;
+    case CMPI_instance:
+        out.value.inst = in.value.inst ? in.value.inst->ft->clone(in.value.inst, nullptr) : nullptr;
+        break;
+    case CMPI_dateTime:
+        out.value.dateTime = in.value.dateTime ? in.value.dateTime->ft->clone(in.value.dateTime, nullptr) : nullptr;
+        break;
+    case CMPI_args:
+        out.value.args = in.value.args ? in.value.args->ft->clone(in.value.args, nullptr) : nullptr;
+        break;
+    case CMPI_chars:
+    case CMPI_charsptr:
+    case CMPI_ptr:
+    case CMPI_enumeration:
+        // Not kept by value: these never leave the object they came from.
+        out.state = CMPI_nullValue;
+        out.value.uint64 = 0;
+        break;
+    default:
+        break;
+    }
+    return out;
+}
+
+void releaseData(CMPIData& d)
+{
+    if (!(d.state & CMPI_nullValue)) {
+        if (d.type & CMPI_ARRAY) {
+            if (d.value.array)
+                d.value.array->ft->release(d.value.array);
+        } else {
+            switch (d.type) {
+            case CMPI_string:
+                if (d.value.string)
+                    d.value.string->ft->release(d.value.string);
+                break;
+            case CMPI_ref:
+                if (d.value.ref)
+                    d.value.ref->ft->release(d.value.ref);
+                break;
+            case CMPI_instance:
+                if (d.value.inst)
+                    d.value.inst->ft->release(d.value.inst);
+                break;
+            case CMPI_dateTime:
+                if (d.value.dateTime)
+                    d.value.dateTime->ft->release(d.value.dateTime);
+                break;
+            case CMPI_args:
+                if (d.value.args)
+                    d.value.args->ft->release(d.value.args);
+                break;
+            default:
+                break;
+            }
+        }
+    }
+    d.state = CMPI_nullValue;
+    d.type = CMPI_null;
+    d.value.uint64 = 0;
+}
+
+namespace {
+
+bool isStringLike(CMPIType t)
+{
+    return t == CMPI_string || t == CMPI_chars || t == CMPI_dateTime || t == CMPI_ref;
+}
+
+std::string quote(const std::string& s)
+{
+    std::string out = "\"";
+    for (char c : s) {
+        if (c == '"' || c == '\\')
+            out += '\\';
+        out += c;
+    }
+    out += '"';
+    return out;
+}
+
+// The text of a key value: what path equality compares.
+std::string keyText(const CMPIData& d)
+{
+    return CmpiData(d).str();
+}
+
+struct Key {
+    std::string name;
+    CMPIData data; // borrowed from the path
+};
+
+std::vector<Key> keysOf(const CMPIObjectPath* op)
+{
+    std::vector<Key> keys;
+    CMPICount n = op->ft->getKeyCount(op, nullptr);
+    keys.reserve(n);
+    for (CMPICount i = 0; i < n; i++) {
+        CMPIString* name = nullptr;
+        CMPIData d = op->ft->getKeyAt(op, i, &name, nullptr);
+        keys.push_back(Key{takeString(name), d});
+    }
+    return keys;
+}
+
+bool sameName(const std::string& a, const std::string& b)
+{
+    return strcasecmp(a.c_str(), b.c_str()) == 0;
+}
+
+std::string realText(double v, int digits)
+{
+    char buf[64];
+    snprintf(buf, sizeof buf, "%.*g", digits, v);
+    return buf;
+}
+
+} // namespace
+
+// ---- CmpiStatus ---------------------------------------------------------
+
+CmpiStatus::CmpiStatus(CMPIrc rc) : _rc(rc), _hasMsg(false) {}
+CmpiStatus::CmpiStatus(int rc) : _rc(static_cast<CMPIrc>(rc)), _hasMsg(false) {}
+CmpiStatus::CmpiStatus(CMPIrc rc, const std::string& msg) : _rc(rc), _msg(msg), _hasMsg(true) {}
+CmpiStatus::CmpiStatus(int rc, const std::string& msg) : _rc(static_cast<CMPIrc>(rc)), _msg(msg), _hasMsg(true) {}
+
+CmpiStatus::CmpiStatus(const CMPIStatus& status) : _rc(status.rc), _hasMsg(false)
+{
+    if (status.msg != nullptr) {
+        const char* p = status.msg->ft->getCharPtr(status.msg, nullptr);
+        if (p != nullptr) {
+            _msg = p;
+            _hasMsg = true;
+        }
+    }
+}
+
+const char* CmpiStatus::rcName(int rc)
+{
+    static const struct {
+        int rc;
+        const char* name;
+    } names[] = {
+        {CMPI_RC_OK, "CMPI_RC_OK"},
+        {CMPI_RC_ERR_FAILED, "CMPI_RC_ERR_FAILED"},
+        {CMPI_RC_ERR_ACCESS_DENIED, "CMPI_RC_ERR_ACCESS_DENIED"},
+        {CMPI_RC_ERR_INVALID_NAMESPACE, "CMPI_RC_ERR_INVALID_NAMESPACE"},
+        {CMPI_RC_ERR_INVALID_PARAMETER, "CMPI_RC_ERR_INVALID_PARAMETER"},
+        {CMPI_RC_ERR_INVALID_CLASS, "CMPI_RC_ERR_INVALID_CLASS"},
+        {CMPI_RC_ERR_NOT_FOUND, "CMPI_RC_ERR_NOT_FOUND"},
+        {CMPI_RC_ERR_NOT_SUPPORTED, "CMPI_RC_ERR_NOT_SUPPORTED"},
+        {CMPI_RC_ERR_CLASS_HAS_CHILDREN, "CMPI_RC_ERR_CLASS_HAS_CHILDREN"},
+        {CMPI_RC_ERR_CLASS_HAS_INSTANCES, "CMPI_RC_ERR_CLASS_HAS_INSTANCES"},
+        {CMPI_RC_ERR_INVALID_SUPERCLASS, "CMPI_RC_ERR_INVALID_SUPERCLASS"},
+        {CMPI_RC_ERR_ALREADY_EXISTS, "CMPI_RC_ERR_ALREADY_EXISTS"},
+        {CMPI_RC_ERR_NO_SUCH_PROPERTY, "CMPI_RC_ERR_NO_SUCH_PROPERTY"},
+        {CMPI_RC_ERR_TYPE_MISMATCH, "CMPI_RC_ERR_TYPE_MISMATCH"},
+        {CMPI_RC_ERR_QUERY_LANGUAGE_NOT_SUPPORTED, "CMPI_RC_ERR_QUERY_LANGUAGE_NOT_SUPPORTED"},
+        {CMPI_RC_ERR_INVALID_QUERY, "CMPI_RC_ERR_INVALID_QUERY"},
+        {CMPI_RC_ERR_METHOD_NOT_AVAILABLE, "CMPI_RC_ERR_METHOD_NOT_AVAILABLE"},
+        {CMPI_RC_ERR_METHOD_NOT_FOUND, "CMPI_RC_ERR_METHOD_NOT_FOUND"},
+        {CMPI_RC_DO_NOT_UNLOAD, "CMPI_RC_DO_NOT_UNLOAD"},
+        {CMPI_RC_NEVER_UNLOAD, "CMPI_RC_NEVER_UNLOAD"},
+        {CMPI_RC_ERR_INVALID_HANDLE, "CMPI_RC_ERR_INVALID_HANDLE"},
+        {CMPI_RC_ERR_INVALID_DATA_TYPE, "CMPI_RC_ERR_INVALID_DATA_TYPE"},
+        {CMPI_RC_ERROR_SYSTEM, "CMPI_RC_ERROR_SYSTEM"},
+        {CMPI_RC_ERROR, "CMPI_RC_ERROR"},
+    };
+    for (const auto& n : names)
+        if (n.rc == rc)
+            return n.name;
+    return "CMPI_RC_UNKNOWN";
+}
+
+std::string CmpiStatus::str() const
+{
+    std::string s = rcName(_rc);
+    s += " (" + std::to_string(static_cast<int>(_rc)) + ")";
+    if (_hasMsg)
+        s += ": " + _msg;
+    return s;
+}
+
+// ---- CmpiName -----------------------------------------------------------
+
+bool CmpiName::operator==(const CmpiName& other) const
+{
+    return _name.size() == other._name.size() && strcasecmp(_name.c_str(), other._name.c_str()) == 0;
+}
+
+bool CmpiName::operator<(const CmpiName& other) const
+{
+    return strcasecmp(_name.c_str(), other._name.c_str()) < 0;
+}
+
+std::ostream& operator<<(std::ostream& out, const CmpiName& name)
+{
+    return out << name.str();
+}
+
+// ---- CmpiData -----------------------------------------------------------
+
+CmpiData::CmpiData()
+{
+    _data.type = CMPI_null;
+    _data.state = CMPI_nullValue;
+    _data.value.uint64 = 0;
+}
+
+CmpiData::CmpiData(const CMPIData& data) : _data(cloneData(data)) {}
+CmpiData::CmpiData(const CmpiData& other) : _data(cloneData(other._data)) {}
+
+CmpiData& CmpiData::operator=(const CmpiData& other)
+{
+    if (this != &other) {
+        CMPIData copy = cloneData(other._data);
+        releaseData(_data);
+        _data = copy;
+    }
+    return *this;
+}
+
+CmpiData::~CmpiData()
+{
+    releaseData(_data);
+}
+
+bool CmpiData::isNull() const
+{
+    return (_data.state & CMPI_nullValue) != 0 || _data.type == CMPI_null;
+}
+
+std::string CmpiData::typeToString(CMPIType type)
+{
+    switch (type & ~CMPI_ARRAY) {
+    case CMPI_null: return "null";
+    case CMPI_boolean: return "boolean";
+    case CMPI_char16: return "char16";
+    case CMPI_real32: return "real32";
+    case CMPI_real64: return "real64";
+    case CMPI_uint8: return "uint8";
+    case CMPI_uint16: return "uint16";
+    case CMPI_uint32: return "uint32";
+    case CMPI_uint64: return "uint64";
+    case CMPI_sint8: return "sint8";
+    case CMPI_sint16: return "sint16";
+    case CMPI_sint32: return "sint32";
+    case CMPI_sint64: return "sint64";
+    case CMPI_instance: return "instance";
+    case CMPI_ref: return "ref";
+    case CMPI_args: return "args";
+    case CMPI_class: return "class";
+    case CMPI_filter: return "filter";
+    case CMPI_enumeration: return "enumeration";
+    case CMPI_string: return "string";
+    case CMPI_chars: return "chars";
+    case CMPI_dateTime: return "dateTime";
+    case CMPI_ptr: return "ptr";
+    case CMPI_charsptr: return "charsptr";
+    default: return "unknown";
+    }
+}
+
+std::string CmpiData::str() const
+{
+    if (isNull())
+        return std::string();
+    const CMPIValue& v = _data.value;
+    if (isArray()) {
+        std::string s = "{";
+        CmpiArray a(static_cast<const CMPIArray*>(v.array));
+        for (unsigned i = 0; i < a.getSize(); i++) {
+            if (i)
+                s += ",";
+            CmpiData e = a.getElementAt(i);
+            s += isStringLike(e.getType()) && !e.isNull() ? quote(e.str()) : e.str();
+        }
+        return s + "}";
+    }
+    switch (_data.type) {
+    case CMPI_boolean: return v.boolean ? "true" : "false";
+    case CMPI_char16: return std::to_string(v.char16);
+    case CMPI_real32: return realText(v.real32, 7);
+    case CMPI_real64: return realText(v.real64, 15);
+    case CMPI_uint8: return std::to_string(v.uint8);
+    case CMPI_uint16: return std::to_string(v.uint16);
+    case CMPI_uint32: return std::to_string(v.uint32);
+    case CMPI_uint64: return std::to_string(v.uint64);
+    case CMPI_sint8: return std::to_string(v.sint8);
+    case CMPI_sint16: return std::to_string(v.sint16);
+    case CMPI_sint32: return std::to_string(v.sint32);
+    case CMPI_sint64: return std::to_string(v.sint64);
+    case CMPI_string: {
+        const char* p = v.string ? v.string->ft->getCharPtr(v.string, nullptr) : nullptr;
+        return p ? p : "";
+    }
+    case CMPI_ref: return v.ref ? CmpiObjectPath(static_cast<const CMPIObjectPath*>(v.ref)).str() : "";
+    case CMPI_instance: return v.inst ? CmpiInstance(static_cast<const CMPIInstance*>(v.inst)).getPath().str() : "";
+    case CMPI_dateTime: return v.dateTime ? CmpiDateTime(static_cast<const CMPIDateTime*>(v.dateTime)).str() : "";
+    default: return std::string();
+    }
+}
+
+void CmpiData::need(CMPIType type) const
+{
+    if (_data.type != type)
+        throw CmpiStatus(CMPI_RC_ERR_TYPE_MISMATCH,
+                         "value of type " + typeToString(_data.type) + (isArray() ? " array" : "") +
+                             " is not of type " + typeToString(type) + ((type & CMPI_ARRAY) ? " array" : ""));
+    if (isNull())
+        throw CmpiStatus(CMPI_RC_ERR_INVALID_DATA_TYPE, "value is null");
+}
+
+CmpiData::operator std::string() const
+{
+    need(CMPI_string);
+    return str();
+}
+CmpiData::operator CMPIUint8() const { need(CMPI_uint8); return _data.value.uint8; }
+CmpiData::operator CMPISint8() const { need(CMPI_sint8); return _data.value.sint8; }
+CmpiData::operator CMPIUint16() const { need(CMPI_uint16); return _data.value.uint16; }
+CmpiData::operator CMPISint16() const { need(CMPI_sint16); return _data.value.sint16; }
+CmpiData::operator CMPIUint32() const { need(CMPI_uint32); return _data.value.uint32; }
+CmpiData::operator CMPISint32() const { need(CMPI_sint32); return _data.value.sint32; }
+CmpiData::operator CMPIUint64() const { need(CMPI_uint64); return _data.value.uint64; }
+CmpiData::operator CMPISint64() const { need(CMPI_sint64); return _data.value.sint64; }
+CmpiData::operator CMPIReal32() const { need(CMPI_real32); return _data.value.real32; }
+CmpiData::operator CMPIReal64() const { need(CMPI_real64); return _data.value.real64; }
+bool CmpiData::getBoolean() const { need(CMPI_boolean); return _data.value.boolean != 0; }
+
+CmpiData::operator CmpiArray() const
+{
+    if (!isArray())
+        throw CmpiStatus(CMPI_RC_ERR_TYPE_MISMATCH, "value of type " + typeToString(_data.type) + " is not an array");
+    if (isNull())
+        throw CmpiStatus(CMPI_RC_ERR_INVALID_DATA_TYPE, "value is null");
+    return CmpiArray(static_cast<const CMPIArray*>(_data.value.array));
+}
+
+CmpiData::operator CmpiInstance() const
+{
+    need(CMPI_instance);
+    return CmpiInstance(static_cast<const CMPIInstance*>(_data.value.inst));
+}
+
+CmpiData::operator CmpiObjectPath() const
+{
+    need(CMPI_ref);
+    return CmpiObjectPath(static_cast<const CMPIObjectPath*>(_data.value.ref));
+}
+
+CmpiData::operator CmpiDateTime() const
+{
+    need(CMPI_dateTime);
+    return CmpiDateTime(static_cast<const CMPIDateTime*>(_data.value.dateTime));
+}
+
+// ---- CmpiDateTime -------------------------------------------------------
+
+CmpiDateTime::CmpiDateTime(const CMPIDateTime* dt) : _dt(dt->ft->clone(dt, nullptr)) {}
+CmpiDateTime::CmpiDateTime(CMPIDateTime* dt) : _dt(dt) {}
+CmpiDateTime::CmpiDateTime(const CmpiDateTime& other) : _dt(other._dt->ft->clone(other._dt, nullptr)) {}
+
+CmpiDateTime& CmpiDateTime::operator=(const CmpiDateTime& other)
+{
+    if (this != &other) {
+        CMPIDateTime* copy = other._dt->ft->clone(other._dt, nullptr);
+        _dt->ft->release(_dt);
+        _dt = copy;
+    }
+    return *this;
+}
+
+CmpiDateTime::~CmpiDateTime()
+{
+    _dt->ft->release(_dt);
+}
+
+CMPIUint64 CmpiDateTime::getBinaryFormat() const
+{
+    return _dt->ft->getBinaryFormat(_dt, nullptr);
+}
+
+time_t CmpiDateTime::getTimeT() const
+{
+    return static_cast<time_t>(getBinaryFormat() / 1000000ULL);
+}
+
+bool CmpiDateTime::isInterval() const
+{
+    return _dt->ft->isInterval(_dt, nullptr) != 0;
+}
+
+std::string CmpiDateTime::str() const
+{
+    return takeString(_dt->ft->getStringFormat(_dt, nullptr));
+}
+
+// ---- CmpiObjectPath -----------------------------------------------------
+
+CmpiObjectPath::CmpiObjectPath(const CMPIObjectPath* op) : _op(op->ft->clone(op, nullptr)) {}
+CmpiObjectPath::CmpiObjectPath(CMPIObjectPath* op) : _op(op) {}
+CmpiObjectPath::CmpiObjectPath(const CmpiObjectPath& other) : _op(other._op->ft->clone(other._op, nullptr)) {}
+
+CmpiObjectPath& CmpiObjectPath::operator=(const CmpiObjectPath& other)
+{
+    if (this != &other) {
+        CMPIObjectPath* copy = other._op->ft->clone(other._op, nullptr);
+        _op->ft->release(_op);
+        _op = copy;
+    }
+    return *this;
+}
+
+CmpiObjectPath::~CmpiObjectPath()
+{
+    _op->ft->release(_op);
+}
+
+bool CmpiObjectPath::operator==(const CmpiObjectPath& other) const
+{
+    if (getClassName() != other.getClassName() || getNameSpace() != other.getNameSpace() ||
+        !sameName(getHost(), other.getHost()))
+        return false;
+    std::vector<Key> a = keysOf(_op), b = keysOf(other._op);
+    if (a.size() != b.size())
+        return false;
+    for (const Key& k : a) {
+        auto it = std::find_if(b.begin(), b.end(), [&](const Key& o) { return sameName(k.name, o.name); });
+        if (it == b.end() || keyText(k.data) != keyText(it->data))
+            return false;
+    }
+    return true;
+}
+
+std::string CmpiObjectPath::str() const
+{
+    std::string s;
+    std::string host = getHost();
+    std::string ns = getNameSpace().str();
+    if (!host.empty())
+        s += "//" + host + "/";
+    if (!ns.empty())
+        s += ns + ":";
+    s += getClassName().str();
+    std::vector<Key> keys = keysOf(_op);
+    std::stable_sort(keys.begin(), keys.end(),
+                     [](const Key& x, const Key& y) { return strcasecmp(x.name.c_str(), y.name.c_str()) < 0; });
+    for (size_t i = 0; i < keys.size(); i++) {
+        s += i ? "," : ".";
+        s += keys[i].name + "=";
+        CmpiData d(keys[i].data);
+        s += isStringLike(d.getType()) && !d.isArray() ? quote(d.str()) : d.str();
+    }
+    return s;
+}
+
+CmpiName CmpiObjectPath::getClassName() const
+{
+    return CmpiName(takeString(_op->ft->getClassName(_op, nullptr)));
+}
+
+CmpiName CmpiObjectPath::getNameSpace() const
+{
+    return CmpiName(takeString(_op->ft->getNameSpace(_op, nullptr)));
+}
+
+std::string CmpiObjectPath::getHost() const
+{
+    return takeString(_op->ft->getHostname(_op, nullptr));
+}
+
+void CmpiObjectPath::setHost(const std::string& host)
+{
+    checkStatus(_op->ft->setHostname(_op, host.c_str()));
+}
+
+void CmpiObjectPath::setNameSpace(const std::string& ns)
+{
+    checkStatus(_op->ft->setNameSpace(_op, ns.c_str()));
+}
+
+void CmpiObjectPath::setClassName(const std::string& className)
+{
+    checkStatus(_op->ft->setClassName(_op, className.c_str()));
+}
+
+void CmpiObjectPath::addKey(const CmpiName& name, const std::string& value)
+{
+    addKey(name, value.c_str());
+}
+
+void CmpiObjectPath::addKey(const CmpiName& name, const char* value)
+{
+    CMPIValue v;
+    v.chars = const_cast<char*>(value ? value : "");
+    checkStatus(_op->ft->addKey(_op, name.c_str(), &v, CMPI_chars));
+}
+
+void CmpiObjectPath::addKey(const CmpiName& name, const CmpiObjectPath& value)
+{
+    CMPIValue v;
+    v.ref = const_cast<CMPIObjectPath*>(value.toCMPI());
+    checkStatus(_op->ft->addKey(_op, name.c_str(), &v, CMPI_ref));
+}
+
+void CmpiObjectPath::addKey(const CmpiName& name, const CmpiData& value)
+{
+    checkStatus(_op->ft->addKey(_op, name.c_str(), &value.toCMPI().value, value.getType()));
+}
+
+CmpiData CmpiObjectPath::getKey(const CmpiName& name) const
+{
+    CMPIStatus st = {CMPI_RC_OK, nullptr};
+    CMPIData d = _op->ft->getKey(_op, name.c_str(), &st);
+    if (st.rc != CMPI_RC_OK)
+        throw CmpiStatus(CMPI_RC_ERR_NO_SUCH_PROPERTY, "no key " + name.str() + " in " + str());
+    return CmpiData(d);
+}
+
+unsigned CmpiObjectPath::getKeyCount() const
+{
+    return _op->ft->getKeyCount(_op, nullptr);
+}
+
+std::pair<CmpiName, CmpiData> CmpiObjectPath::getKeyAt(unsigned index) const
+{
+    CMPIStatus st = {CMPI_RC_OK, nullptr};
+    CMPIString* name = nullptr;
+    CMPIData d = _op->ft->getKeyAt(_op, index, &name, &st);
+    if (st.rc != CMPI_RC_OK)
+        throw CmpiStatus(CMPI_RC_ERR_NO_SUCH_PROPERTY, "no key at index " + std::to_string(index));
+    return std::make_pair(CmpiName(takeString(name)), CmpiData(d));
+}
+
+bool CmpiObjectPath::empty() const
+{
+    return getClassName().empty() && getNameSpace().empty() && getKeyCount() == 0;
+}
+
+bool CmpiObjectPath::classPathIsA(const CmpiBroker& broker, const std::string& className) const
+{
+    const CMPIBroker* mb = broker.toCMPI();
+    CMPIStatus st = {CMPI_RC_OK, nullptr};
+    CMPIBoolean is = mb->eft->classPathIsA(mb, _op, className.c_str(), &st);
+    checkStatus(st);
+    return is != 0;
+}
+
+// ---- CmpiArray ----------------------------------------------------------
+
+CmpiArray::CmpiArray(const CMPIArray* array) : _array(array->ft->clone(array, nullptr)) {}
+CmpiArray::CmpiArray(CMPIArray* array) : _array(array) {}
+CmpiArray::CmpiArray(const CmpiArray& other) : _array(other._array->ft->clone(other._array, nullptr)) {}
+
+CmpiArray& CmpiArray::operator=(const CmpiArray& other)
+{
+    if (this != &other) {
+        CMPIArray* copy = other._array->ft->clone(other._array, nullptr);
+        _array->ft->release(_array);
+        _array = copy;
+    }
+    return *this;
+}
+
+CmpiArray::~CmpiArray()
+{
+    _array->ft->release(_array);
+}
+
+unsigned CmpiArray::getSize() const
+{
+    return _array->ft->getSize(_array, nullptr);
+}
+
+CMPIType CmpiArray::getSimpleType() const
+{
+    return _array->ft->getSimpleType(_array, nullptr);
+}
+
+CmpiData CmpiArray::getElementAt(unsigned index) const
+{
+    CMPIStatus st = {CMPI_RC_OK, nullptr};
+    CMPIData d = _array->ft->getElementAt(_array, index, &st);
+    if (st.rc != CMPI_RC_OK)
+        throw CmpiStatus(CMPI_RC_ERR_NO_SUCH_PROPERTY,
+                         "index " + std::to_string(index) + " outside an array of " + std::to_string(getSize()));
+    return CmpiData(d);
+}
+
+void CmpiArray::set(unsigned index, const CMPIValue& value, CMPIType type)
+{
+    checkStatus(_array->ft->setElementAt(_array, index, &value, type));
+}
+
+#define KAV_ARRAY_SET(T, member, code)                     \
+    void CmpiArray::setElementAt(unsigned index, T value)  \
+    {                                                      \
+        CMPIValue v;                                       \
+        v.uint64 = 0;                                      \
+        v.member = value;                                  \
+        set(index, v, code);                               \
+    }
+KAV_ARRAY_SET(CMPIUint8, uint8, CMPI_uint8)
+KAV_ARRAY_SET(CMPISint8, sint8, CMPI_sint8)
+KAV_ARRAY_SET(CMPIUint16, uint16, CMPI_uint16)
+KAV_ARRAY_SET(CMPISint16, sint16, CMPI_sint16)
+KAV_ARRAY_SET(CMPIUint32, uint32, CMPI_uint32)
+KAV_ARRAY_SET(CMPISint32, sint32, CMPI_sint32)
+KAV_ARRAY_SET(CMPIUint64, uint64, CMPI_uint64)
+KAV_ARRAY_SET(CMPISint64, sint64, CMPI_sint64)
+KAV_ARRAY_SET(CMPIReal32, real32, CMPI_real32)
+KAV_ARRAY_SET(CMPIReal64, real64, CMPI_real64)
+#undef KAV_ARRAY_SET
+
+void CmpiArray::setElementAt(unsigned index, bool value)
+{
+    CMPIValue v;
+    v.uint64 = 0;
+    v.boolean = value ? 1 : 0;
+    set(index, v, CMPI_boolean);
+}
+
+void CmpiArray::setElementAt(unsigned index, const char* value)
+{
+    CMPIValue v;
+    v.chars = const_cast<char*>(value ? value : "");
+    set(index, v, CMPI_chars);
+}
+
+void CmpiArray::setElementAt(unsigned index, const std::string& value)
+{
+    setElementAt(index, value.c_str());
+}
+
+void CmpiArray::setElementAt(unsigned index, const CmpiObjectPath& value)
+{
+    CMPIValue v;
+    v.ref = const_cast<CMPIObjectPath*>(value.toCMPI());
+    set(index, v, CMPI_ref);
+}
+
+void CmpiArray::setElementAt(unsigned index, const CmpiDateTime& value)
+{
+    CMPIValue v;
+    v.dateTime = const_cast<CMPIDateTime*>(value.toCMPI());
+    set(index, v, CMPI_dateTime);
+}
+
+void CmpiArray::setElementAt(unsigned index, const CmpiData& value)
+{
+    if (value.isNull())
+        throw CmpiStatus(CMPI_RC_ERR_INVALID_DATA_TYPE, "an array element is set from a null value");
+    set(index, value.toCMPI().value, value.getType());
+}
+
+// ---- CmpiInstance -------------------------------------------------------
+
+CmpiInstance::CmpiInstance(const CMPIInstance* inst) : _inst(inst->ft->clone(inst, nullptr)) {}
+CmpiInstance::CmpiInstance(CMPIInstance* inst) : _inst(inst) {}
+CmpiInstance::CmpiInstance(const CmpiInstance& other) : _inst(other._inst->ft->clone(other._inst, nullptr)) {}
+
+CmpiInstance& CmpiInstance::operator=(const CmpiInstance& other)
+{
+    if (this != &other) {
+        CMPIInstance* copy = other._inst->ft->clone(other._inst, nullptr);
+        _inst->ft->release(_inst);
+        _inst = copy;
+    }
+    return *this;
+}
+
+CmpiInstance::~CmpiInstance()
+{
+    _inst->ft->release(_inst);
+}
+
+void CmpiInstance::set(const CmpiName& name, const CMPIValue& value, CMPIType type)
+{
+    checkStatus(_inst->ft->setProperty(_inst, name.c_str(), &value, type));
+}
+
+void CmpiInstance::addProperty(const CmpiName& name, const std::string& value)
+{
+    addProperty(name, value.c_str());
+}
+
+void CmpiInstance::addProperty(const CmpiName& name, const char* value)
+{
+    CMPIValue v;
+    v.chars = const_cast<char*>(value ? value : "");
+    set(name, v, CMPI_chars);
+}
+
+void CmpiInstance::addProperty(const CmpiName& name, const std::stringstream& value)
+{
+    addProperty(name, value.str());
+}
+
+void CmpiInstance::addProperty(const CmpiName& name, const std::ostringstream& value)
+{
+    addProperty(name, value.str());
+}
+
+void CmpiInstance::addProperty(const CmpiName& name, bool value)
+{
+    CMPIValue v;
+    v.uint64 = 0;
+    v.boolean = value ? 1 : 0;
+    set(name, v, CMPI_boolean);
+}
+
+#define KAV_INST_ADD(T, member, code)                                 \
+    void CmpiInstance::addProperty(const CmpiName& name, T value)     \
+    {                                                                 \
+        CMPIValue v;                                                  \
+        v.uint64 = 0;                                                 \
+        v.member = value;                                             \
+        set(name, v, code);                                           \
+    }
+KAV_INST_ADD(CMPIUint8, uint8, CMPI_uint8)
+KAV_INST_ADD(CMPISint8, sint8, CMPI_sint8)
+KAV_INST_ADD(CMPIUint16, uint16, CMPI_uint16)
+KAV_INST_ADD(CMPISint16, sint16, CMPI_sint16)
+KAV_INST_ADD(CMPIUint32, uint32, CMPI_uint32)
+KAV_INST_ADD(CMPISint32, sint32, CMPI_sint32)
+KAV_INST_ADD(CMPIUint64, uint64, CMPI_uint64)
+KAV_INST_ADD(CMPISint64, sint64, CMPI_sint64)
+KAV_INST_ADD(CMPIReal32, real32, CMPI_real32)
+KAV_INST_ADD(CMPIReal64, real64, CMPI_real64)
+#undef KAV_INST_ADD
+
+void CmpiInstance::addProperty(const CmpiName& name, const CmpiArray& value)
+{
+    CMPIValue v;
+    v.array = const_cast<CMPIArray*>(value.toCMPI());
+    set(name, v, static_cast<CMPIType>(value.getSimpleType() | CMPI_ARRAY));
+}
+
+void CmpiInstance::addProperty(const CmpiName& name, const CmpiDateTime& value)
+{
+    CMPIValue v;
+    v.dateTime = const_cast<CMPIDateTime*>(value.toCMPI());
+    set(name, v, CMPI_dateTime);
+}
+
+void CmpiInstance::addProperty(const CmpiName& name, const CmpiObjectPath& value)
+{
+    CMPIValue v;
+    v.ref = const_cast<CMPIObjectPath*>(value.toCMPI());
+    set(name, v, CMPI_ref);
+}
+
+void CmpiInstance::addProperty(const CmpiName& name, const CmpiInstance& value)
+{
+    CMPIValue v;
+    v.inst = const_cast<CMPIInstance*>(value.toCMPI());
+    set(name, v, CMPI_instance);
+}
+
+void CmpiInstance::addProperty(const CmpiName& name, const CmpiData& value)
+{
+    if (value.isNull()) {
+        set(name, value.toCMPI().value, CMPI_null);
+        return;
+    }
+    set(name, value.toCMPI().value, value.getType());
+}
+
+CmpiData CmpiInstance::getProperty(const CmpiName& name) const
+{
+    CMPIStatus st = {CMPI_RC_OK, nullptr};
+    CMPIData d = _inst->ft->getProperty(_inst, name.c_str(), &st);
+    if (st.rc != CMPI_RC_OK)
+        throw CmpiStatus(CMPI_RC_ERR_NOT_FOUND, "no property " + name.str() + " in " + getPath().str());
+    return CmpiData(d);
+}
+
+unsigned CmpiInstance::getPropertyCount() const
+{
+    return _inst->ft->getPropertyCount(_inst, nullptr);
+}
+
+std::pair<CmpiName, CmpiData> CmpiInstance::getPropertyAt(unsigned index) const
+{
+    CMPIStatus st = {CMPI_RC_OK, nullptr};
+    CMPIString* name = nullptr;
+    CMPIData d = _inst->ft->getPropertyAt(_inst, index, &name, &st);
+    if (st.rc != CMPI_RC_OK)
+        throw CmpiStatus(CMPI_RC_ERR_NOT_FOUND, "no property at index " + std::to_string(index));
+    return std::make_pair(CmpiName(takeString(name)), CmpiData(d));
+}
+
+CmpiObjectPath CmpiInstance::getPath() const
+{
+    CMPIStatus st = {CMPI_RC_OK, nullptr};
+    CMPIObjectPath* op = _inst->ft->getObjectPath(_inst, &st);
+    checkStatus(st);
+    if (op == nullptr)
+        throw CmpiStatus(CMPI_RC_ERR_FAILED, "instance without a path");
+    return CmpiObjectPath(op);
+}
+
+CmpiName CmpiInstance::getClassName() const
+{
+    return getPath().getClassName();
+}
+
+// ---- CmpiArgs -----------------------------------------------------------
+
+CmpiArgs::CmpiArgs(const CMPIArgs* args) : _args(args->ft->clone(args, nullptr)) {}
+CmpiArgs::CmpiArgs(CMPIArgs* args) : _args(args) {}
+CmpiArgs::CmpiArgs(const CmpiArgs& other) : _args(other._args->ft->clone(other._args, nullptr)) {}
+
+CmpiArgs& CmpiArgs::operator=(const CmpiArgs& other)
+{
+    if (this != &other) {
+        CMPIArgs* copy = other._args->ft->clone(other._args, nullptr);
+        _args->ft->release(_args);
+        _args = copy;
+    }
+    return *this;
+}
+
+CmpiArgs::~CmpiArgs()
+{
+    _args->ft->release(_args);
+}
+
+void CmpiArgs::add(const CmpiName& name, const CMPIValue& value, CMPIType type)
+{
+    checkStatus(_args->ft->addArg(_args, name.c_str(), &value, type));
+}
+
+void CmpiArgs::addArg(const CmpiName& name, const std::string& value)
+{
+    addArg(name, value.c_str());
+}
+
+void CmpiArgs::addArg(const CmpiName& name, const char* value)
+{
+    CMPIValue v;
+    v.chars = const_cast<char*>(value ? value : "");
+    add(name, v, CMPI_chars);
+}
+
+void CmpiArgs::addArg(const CmpiName& name, bool value)
+{
+    CMPIValue v;
+    v.uint64 = 0;
+    v.boolean = value ? 1 : 0;
+    add(name, v, CMPI_boolean);
+}
+
+#define KAV_ARGS_ADD(T, member, code)                          \
+    void CmpiArgs::addArg(const CmpiName& name, T value)       \
+    {                                                          \
+        CMPIValue v;                                           \
+        v.uint64 = 0;                                          \
+        v.member = value;                                      \
+        add(name, v, code);                                    \
+    }
+KAV_ARGS_ADD(CMPIUint8, uint8, CMPI_uint8)
+KAV_ARGS_ADD(CMPIUint16, uint16, CMPI_uint16)
+KAV_ARGS_ADD(CMPIUint32, uint32, CMPI_uint32)
+KAV_ARGS_ADD(CMPIUint64, uint64, CMPI_uint64)
+KAV_ARGS_ADD(CMPISint32, sint32, CMPI_sint32)
+#undef KAV_ARGS_ADD
+
+void CmpiArgs::addArg(const CmpiName& name, const CmpiObjectPath& value)
+{
+    CMPIValue v;
+    v.ref = const_cast<CMPIObjectPath*>(value.toCMPI());
+    add(name, v, CMPI_ref);
+}
+
+void CmpiArgs::addArg(const CmpiName& name, const CmpiArray& value)
+{
+    CMPIValue v;
+    v.array = const_cast<CMPIArray*>(value.toCMPI());
+    add(name, v, static_cast<CMPIType>(value.getSimpleType() | CMPI_ARRAY));
+}
+
+void CmpiArgs::addArg(const CmpiName& name, const CmpiDateTime& value)
+{
+    CMPIValue v;
+    v.dateTime = const_cast<CMPIDateTime*>(value.toCMPI());
+    add(name, v, CMPI_dateTime);
+}
+
+void CmpiArgs::addArg(const CmpiName& name, const CmpiData& value)
+{
+    add(name, value.toCMPI().value, value.isNull() ? CMPIType(CMPI_null) : value.getType());
+}
+
+CmpiData CmpiArgs::getArg(const CmpiName& name) const
+{
+    CMPIStatus st = {CMPI_RC_OK, nullptr};
+    CMPIData d = _args->ft->getArg(_args, name.c_str(), &st);
+    if (st.rc != CMPI_RC_OK)
+        throw CmpiStatus(CMPI_RC_ERR_NO_SUCH_PROPERTY, "no argument " + name.str());
+    return CmpiData(d);
+}
+
+unsigned CmpiArgs::getArgCount() const
+{
+    return _args->ft->getArgCount(_args, nullptr);
+}
+
+std::pair<CmpiName, CmpiData> CmpiArgs::getArgAt(unsigned index) const
+{
+    CMPIStatus st = {CMPI_RC_OK, nullptr};
+    CMPIString* name = nullptr;
+    CMPIData d = _args->ft->getArgAt(_args, index, &name, &st);
+    if (st.rc != CMPI_RC_OK)
+        throw CmpiStatus(CMPI_RC_ERR_NO_SUCH_PROPERTY, "no argument at index " + std::to_string(index));
+    return std::make_pair(CmpiName(takeString(name)), CmpiData(d));
+}
+
+// ---- CmpiEnumeration ----------------------------------------------------
+
+CmpiEnumeration::CmpiEnumeration(CMPIEnumeration* en) : _en(en) {}
+CmpiEnumeration::CmpiEnumeration(const CmpiEnumeration& other) : _en(other._en->ft->clone(other._en, nullptr)) {}
+
+CmpiEnumeration& CmpiEnumeration::operator=(const CmpiEnumeration& other)
+{
+    if (this != &other) {
+        CMPIEnumeration* copy = other._en->ft->clone(other._en, nullptr);
+        _en->ft->release(_en);
+        _en = copy;
+    }
+    return *this;
+}
+
+CmpiEnumeration::~CmpiEnumeration()
+{
+    _en->ft->release(_en);
+}
+
+bool CmpiEnumeration::hasNext() const
+{
+    return _en->ft->hasNext(_en, nullptr) != 0;
+}
+
+CmpiData CmpiEnumeration::getNext()
+{
+    CMPIStatus st = {CMPI_RC_OK, nullptr};
+    CMPIData d = _en->ft->getNext(_en, &st);
+    if (st.rc != CMPI_RC_OK)
+        throw CmpiStatus(CMPI_RC_ERR_NOT_FOUND, "enumeration has no more elements");
+    return CmpiData(d);
+}
+
+// ---- factories ----------------------------------------------------------
+
+namespace {
+
+template <typename T> T* made(T* object, const CMPIStatus& st, const char* what)
+{
+    if (st.rc != CMPI_RC_OK)
+        throw CmpiStatus(st);
+    if (object == nullptr)
+        throw CmpiStatus(CMPI_RC_ERROR_SYSTEM, std::string("the broker made no ") + what);
+    return object;
+}
+
+} // namespace
+
+CmpiObjectPath makeCmpiObjectPath(const CmpiBroker& broker)
+{
+    return makeCmpiObjectPath(broker, "", "");
+}
+
+CmpiObjectPath makeCmpiObjectPath(const CmpiBroker& broker, const std::string& ns, const std::string& className)
+{
+    const CMPIBroker* mb = broker.toCMPI();
+    CMPIStatus st = {CMPI_RC_OK, nullptr};
+    CMPIObjectPath* op = mb->eft->newObjectPath(mb, ns.c_str(), className.c_str(), &st);
+    return CmpiObjectPath(made(op, st, "object path"));
+}
+
+CmpiObjectPath makeCmpiObjectPath(const CmpiBroker& broker, const std::string& ns, const std::string& className,
+                                  const std::string& host)
+{
+    CmpiObjectPath p = makeCmpiObjectPath(broker, ns, className);
+    p.setHost(host);
+    return p;
+}
+
+CmpiInstance makeCmpiInstance(const CmpiBroker& broker, const CmpiObjectPath& path)
+{
+    const CMPIBroker* mb = broker.toCMPI();
+    CMPIStatus st = {CMPI_RC_OK, nullptr};
+    CMPIInstance* inst = mb->eft->newInstance(mb, path.toCMPI(), &st);
+    return CmpiInstance(made(inst, st, "instance"));
+}
+
+CmpiArray makeCmpiArray(const CmpiBroker& broker, unsigned count, CMPIType elementType)
+{
+    const CMPIBroker* mb = broker.toCMPI();
+    CMPIStatus st = {CMPI_RC_OK, nullptr};
+    CMPIArray* a = mb->eft->newArray(mb, count, static_cast<CMPIType>(elementType & ~CMPI_ARRAY), &st);
+    return CmpiArray(made(a, st, "array"));
+}
+
+CmpiArgs makeCmpiArgs(const CmpiBroker& broker)
+{
+    const CMPIBroker* mb = broker.toCMPI();
+    CMPIStatus st = {CMPI_RC_OK, nullptr};
+    CMPIArgs* a = mb->eft->newArgs(mb, &st);
+    return CmpiArgs(made(a, st, "argument list"));
+}
+
+CmpiDateTime makeCmpiDateTime(const CmpiBroker& broker, time_t seconds)
+{
+    return makeCmpiDateTime(broker, static_cast<CMPIUint64>(seconds) * 1000000ULL, false);
+}
+
+CmpiDateTime makeCmpiDateTime(const CmpiBroker& broker, CMPIUint64 microseconds, bool isInterval)
+{
+    const CMPIBroker* mb = broker.toCMPI();
+    CMPIStatus st = {CMPI_RC_OK, nullptr};
+    CMPIDateTime* dt = mb->eft->newDateTimeFromBinary(mb, microseconds, isInterval ? 1 : 0, &st);
+    return CmpiDateTime(made(dt, st, "date-time"));
+}
+
+CmpiDateTime makeCmpiDateTime(const CmpiBroker& broker, const std::string& text)
+{
+    const CMPIBroker* mb = broker.toCMPI();
+    CMPIStatus st = {CMPI_RC_OK, nullptr};
+    CMPIDateTime* dt = mb->eft->newDateTimeFromChars(mb, text.c_str(), &st);
+    if (st.rc == CMPI_RC_OK && dt == nullptr)
+        st.rc = CMPI_RC_ERR_INVALID_PARAMETER;
+    if (st.rc != CMPI_RC_OK)
+        throw CmpiStatus(st.rc, "not a CIM date-time: \"" + text + "\"");
+    return CmpiDateTime(dt);
+}
+
+CmpiDateTime makeCurrentDateTime(const CmpiBroker& broker)
+{
+    const CMPIBroker* mb = broker.toCMPI();
+    CMPIStatus st = {CMPI_RC_OK, nullptr};
+    CMPIDateTime* dt = mb->eft->newDateTime(mb, &st);
+    return CmpiDateTime(made(dt, st, "date-time"));
+}
+
+} // namespace CmpiCpp

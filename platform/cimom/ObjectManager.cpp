@@ -1,0 +1,1414 @@
+// The stand-in object manager: registrations, class hierarchy, module
+// loading, request routing, the repository of provider-less instances,
+// indication subscriptions and the restart of the providers.
+
+#include "ObjectManager.h"
+
+#include <algorithm>
+#include <atomic>
+#include <cctype>
+#include <cstdio>
+#include <dlfcn.h>
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+#include <strings.h>
+#include <unordered_set>
+
+#include "CmpiCpp.h"
+#include "HostSeam.h"
+
+using CmpiCpp::CmpiStatus;
+
+namespace Cimom {
+
+namespace {
+
+std::string lower(const std::string& s)
+{
+    std::string r = s;
+    for (char& c : r)
+        c = static_cast<char>(tolower(static_cast<unsigned char>(c)));
+    return r;
+}
+
+bool sameName(const std::string& a, const std::string& b)
+{
+    return strcasecmp(a.c_str(), b.c_str()) == 0;
+}
+
+// Turns a status a provider or module returned into the exception of the
+// request; the status's message passes to us and is released here.
+void checkMI(CMPIStatus st)
+{
+    if (st.rc == CMPI_RC_OK)
+        return;
+    bool has = st.msg != nullptr;
+    std::string msg = has ? chars(st.msg) : "";
+    if (st.msg)
+        st.msg->ft->release(st.msg);
+    if (has)
+        throw CmpiStatus(st.rc, msg);
+    throw CmpiStatus(st.rc);
+}
+
+void dropMsg(CMPIStatus& st)
+{
+    if (st.msg)
+        st.msg->ft->release(st.msg);
+    st.msg = nullptr;
+}
+
+std::string pathText(const CMPIObjectPath* op)
+{
+    return CmpiCpp::CmpiObjectPath(op).str();
+}
+
+std::string itemText(const CMPIData& d)
+{
+    if (d.type == CMPI_ref)
+        return pathText(d.value.ref);
+    if (d.type == CMPI_instance) {
+        CMPIObjectPath* op = d.value.inst->ft->getObjectPath(d.value.inst, nullptr);
+        std::string t = pathText(op);
+        op->ft->release(op);
+        return t;
+    }
+    return std::string();
+}
+
+struct PathHolder {
+    CMPIObjectPath* op;
+    explicit PathHolder(CMPIObjectPath* p) : op(p) {}
+    ~PathHolder()
+    {
+        if (op)
+            op->ft->release(op);
+    }
+    PathHolder(const PathHolder&) = delete;
+    PathHolder& operator=(const PathHolder&) = delete;
+};
+
+std::string queryClass(const std::string& query)
+{
+    std::istringstream in(query);
+    std::string word;
+    while (in >> word)
+        if (sameName(word, "FROM")) {
+            std::string cls;
+            in >> cls;
+            return cls;
+        }
+    return std::string();
+}
+
+} // namespace
+
+// ---- modules ----------------------------------------------------------
+
+class Module {
+public:
+    Module(const std::string& p, const std::string& f) : provider(p), file(f) {}
+    std::string provider, file;
+    void* handle = nullptr;
+    CMPIInstanceMI* imi = nullptr;
+    CMPIAssociationMI* ami = nullptr;
+    CMPIMethodMI* mmi = nullptr;
+    CMPIIndicationMI* nmi = nullptr;
+    std::mutex loadMutex;
+    bool loaded = false;
+    std::atomic<std::thread::id> loader{std::thread::id()};
+    int inflight = 0; // guarded by the object manager's mutex
+};
+
+struct ObjectManager::Lease {
+    ObjectManager* om = nullptr;
+    Module* m = nullptr;
+    std::shared_ptr<Module> keep;
+    ~Lease()
+    {
+        if (om && m)
+            om->releaseLease(m);
+    }
+};
+
+void ObjectManager::releaseLease(Module* m)
+{
+    std::lock_guard<std::mutex> lock(_mutex);
+    m->inflight--;
+    _cond.notify_all();
+}
+
+std::shared_ptr<Module> ObjectManager::module(const std::string& provider, Lease& lease)
+{
+    std::shared_ptr<Module> m;
+    {
+        std::lock_guard<std::mutex> lock(_mutex);
+        if (_restarting || _restartPending || _stopping)
+            throw CmpiStatus(CMPI_RC_ERR_FAILED, "the providers are being restarted");
+        std::shared_ptr<Module>& slot = _modules[provider];
+        if (!slot) {
+            std::string file;
+            for (const Registration& r : _regs)
+                if (r.provider == provider) {
+                    file = r.module;
+                    break;
+                }
+            if (!file.empty() && file[0] != '/')
+                file = _config.moduleDir + "/" + file;
+            slot = std::make_shared<Module>(provider, file);
+        }
+        m = slot;
+        m->inflight++;
+        lease.om = this;
+        lease.m = m.get();
+        lease.keep = m;
+    }
+    if (m->loader.load() == std::this_thread::get_id())
+        throw CmpiStatus(CMPI_RC_ERR_FAILED, "provider " + provider + " asked for itself while it is being loaded");
+    std::lock_guard<std::mutex> load(m->loadMutex);
+    if (m->loaded)
+        return m;
+    m->loader = std::this_thread::get_id();
+    struct Clear {
+        Module* m;
+        ~Clear() { m->loader = std::thread::id(); }
+    } clear{m.get()};
+    void* h = dlopen(m->file.c_str(), RTLD_NOW | RTLD_LOCAL);
+    if (h == nullptr) {
+        const char* e = dlerror();
+        throw CmpiStatus(CMPI_RC_ERR_FAILED, "cannot load provider " + provider + ": " + (e ? e : m->file));
+    }
+    auto ifac = reinterpret_cast<CMPIGenericInstanceFactory>(dlsym(h, CMPI_GENERIC_INSTANCE_FACTORY));
+    auto afac = reinterpret_cast<CMPIGenericAssociationFactory>(dlsym(h, CMPI_GENERIC_ASSOCIATION_FACTORY));
+    auto mfac = reinterpret_cast<CMPIGenericMethodFactory>(dlsym(h, CMPI_GENERIC_METHOD_FACTORY));
+    auto nfac = reinterpret_cast<CMPIGenericIndicationFactory>(dlsym(h, CMPI_GENERIC_INDICATION_FACTORY));
+    OmContext* ctx = newContext();
+    setEntry(ctx, CMPIPrincipal, "root");
+    CMPIStatus st = {CMPI_RC_OK, nullptr};
+    const char* name = provider.c_str();
+    if (ifac) {
+        m->imi = ifac(&_broker, contextOf(ctx), name, &st);
+        dropMsg(st);
+    }
+    if (afac) {
+        m->ami = afac(&_broker, contextOf(ctx), name, &st);
+        dropMsg(st);
+    }
+    if (mfac) {
+        m->mmi = mfac(&_broker, contextOf(ctx), name, &st);
+        dropMsg(st);
+    }
+    if (nfac) {
+        m->nmi = nfac(&_broker, contextOf(ctx), name, &st);
+        dropMsg(st);
+    }
+    deleteContext(ctx);
+    if (!m->imi && !m->ami && !m->mmi && !m->nmi) {
+        dlclose(h);
+        throw CmpiStatus(CMPI_RC_ERR_FAILED, "module " + m->file + " gives no provider " + provider);
+    }
+    m->handle = h;
+    m->loaded = true;
+    log("loaded provider " + provider + " from " + m->file);
+    return m;
+}
+
+namespace {
+
+void unloadModule(ObjectManager& om, Module& m)
+{
+    if (!m.loaded)
+        return;
+    OmContext* ctx = newContext();
+    setEntry(ctx, CMPIPrincipal, "root");
+    CMPIContext* c = contextOf(ctx);
+    CMPIStatus st;
+    if (m.imi) {
+        st = m.imi->ft->cleanup(m.imi, c, 1);
+        dropMsg(st);
+    }
+    if (m.ami) {
+        st = m.ami->ft->cleanup(m.ami, c, 1);
+        dropMsg(st);
+    }
+    if (m.mmi) {
+        st = m.mmi->ft->cleanup(m.mmi, c, 1);
+        dropMsg(st);
+    }
+    if (m.nmi) {
+        st = m.nmi->ft->cleanup(m.nmi, c, 1);
+        dropMsg(st);
+    }
+    deleteContext(ctx);
+    dlclose(m.handle);
+    m.handle = nullptr;
+    m.loaded = false;
+    om.log("unloaded provider " + m.provider);
+}
+
+} // namespace
+
+// ---- broker ----------------------------------------------------------------
+
+namespace {
+
+// The message of the last failed broker call of this thread, and the value
+// invokeMethod returned last; each is replaced by the next call.
+struct ThreadSlots {
+    CMPIString* msg = nullptr;
+    CMPIData value = nullData();
+    ~ThreadSlots()
+    {
+        if (msg)
+            msg->ft->release(msg);
+        freeData(value);
+    }
+};
+thread_local ThreadSlots slots;
+
+void setStatus(CMPIStatus* rc, CMPIrc code, const std::string* msg = nullptr)
+{
+    if (slots.msg) {
+        slots.msg->ft->release(slots.msg);
+        slots.msg = nullptr;
+    }
+    if (msg)
+        slots.msg = newString(*msg);
+    if (rc) {
+        rc->rc = code;
+        rc->msg = slots.msg;
+    }
+}
+
+CMPIStatus statusOf(CMPIrc code, const std::string* msg = nullptr)
+{
+    CMPIStatus st;
+    setStatus(&st, code, msg);
+    return st;
+}
+
+ObjectManager* omOf(const CMPIBroker* mb)
+{
+    return static_cast<ObjectManager*>(mb->hdl);
+}
+
+template <typename F> bool upcall(CMPIStatus* rc, F f)
+{
+    try {
+        f();
+        setStatus(rc, CMPI_RC_OK);
+        return true;
+    } catch (const CmpiStatus& s) {
+        setStatus(rc, s.getRC(), s.hasMsg() ? &s.getMsg() : nullptr);
+    } catch (const std::exception& e) {
+        std::string m = e.what();
+        setStatus(rc, CMPI_RC_ERROR_SYSTEM, &m);
+    }
+    return false;
+}
+
+CMPIEnumeration* collect(CMPIStatus* rc, const std::function<void(const ObjectManager::Sink&)>& run)
+{
+    DataList list;
+    bool ok = upcall(rc, [&] { run([&](const CMPIData& d) { list.add(d); }); });
+    return ok ? newEnumeration(std::move(list)) : nullptr;
+}
+
+} // namespace
+
+struct BrokerFns {
+    static CMPIContext* prepareAttachThread(const CMPIBroker*, const CMPIContext* ctx)
+    {
+        return keepContext(copyContext(ctx));
+    }
+    static CMPIStatus attachThread(const CMPIBroker*, const CMPIContext* ctx)
+    {
+        return statusOf(ctx ? CMPI_RC_OK : CMPI_RC_ERR_INVALID_PARAMETER);
+    }
+    static CMPIStatus detachThread(const CMPIBroker*, const CMPIContext*) { return statusOf(CMPI_RC_OK); }
+    static CMPIStatus deliverIndication(const CMPIBroker* mb, const CMPIContext* ctx, const char* ns,
+                                        const CMPIInstance* ind)
+    {
+        CMPIStatus st;
+        upcall(&st, [&] {
+            if (ind == nullptr)
+                throw CmpiStatus(CMPI_RC_ERR_INVALID_PARAMETER, "no indication");
+            omOf(mb)->deliverIndication(ctx, ns ? ns : "", ind);
+        });
+        return st;
+    }
+    static CMPIEnumeration* enumNames(const CMPIBroker* mb, const CMPIContext* ctx, const CMPIObjectPath* op,
+                                      CMPIStatus* rc)
+    {
+        return collect(rc, [&](const ObjectManager::Sink& s) { omOf(mb)->enumerate(ctx, op, nullptr, true, s); });
+    }
+    static CMPIEnumeration* enumInstances(const CMPIBroker* mb, const CMPIContext* ctx, const CMPIObjectPath* op,
+                                          const char** props, CMPIStatus* rc)
+    {
+        return collect(rc, [&](const ObjectManager::Sink& s) { omOf(mb)->enumerate(ctx, op, props, false, s); });
+    }
+    static CMPIInstance* getInstance(const CMPIBroker* mb, const CMPIContext* ctx, const CMPIObjectPath* op,
+                                     const char** props, CMPIStatus* rc)
+    {
+        CMPIInstance* found = nullptr;
+        bool ok = upcall(rc, [&] {
+            omOf(mb)->getInstance(ctx, op, props, [&](const CMPIData& d) {
+                if (found == nullptr && d.type == CMPI_instance)
+                    found = d.value.inst->ft->clone(d.value.inst, nullptr);
+            });
+        });
+        if (!ok && found) {
+            found->ft->release(found);
+            found = nullptr;
+        }
+        return found;
+    }
+    static CMPIObjectPath* createInstance(const CMPIBroker* mb, const CMPIContext* ctx, const CMPIObjectPath* op,
+                                          const CMPIInstance* inst, CMPIStatus* rc)
+    {
+        CMPIObjectPath* made = nullptr;
+        upcall(rc, [&] { made = omOf(mb)->createInstance(ctx, op, inst); });
+        return made;
+    }
+    static CMPIStatus modifyInstance(const CMPIBroker* mb, const CMPIContext* ctx, const CMPIObjectPath* op,
+                                     const CMPIInstance* inst, const char** props)
+    {
+        CMPIStatus st;
+        upcall(&st, [&] { omOf(mb)->modifyInstance(ctx, op, inst, props); });
+        return st;
+    }
+    static CMPIStatus deleteInstance(const CMPIBroker* mb, const CMPIContext* ctx, const CMPIObjectPath* op)
+    {
+        CMPIStatus st;
+        upcall(&st, [&] { omOf(mb)->deleteInstance(ctx, op); });
+        return st;
+    }
+    static CMPIEnumeration* execQuery(const CMPIBroker*, const CMPIContext*, const CMPIObjectPath*, const char*,
+                                      const char*, CMPIStatus* rc)
+    {
+        std::string m = "queries are not supported";
+        setStatus(rc, CMPI_RC_ERR_NOT_SUPPORTED, &m);
+        return nullptr;
+    }
+    static CMPIEnumeration* associators(const CMPIBroker* mb, const CMPIContext* ctx, const CMPIObjectPath* op,
+                                        const char* ac, const char* rcl, const char* role, const char* rrole,
+                                        const char** props, CMPIStatus* rc)
+    {
+        return collect(rc, [&](const ObjectManager::Sink& s) {
+            omOf(mb)->associations(ObjectManager::Associators, ctx, op, ac, rcl, role, rrole, props, s);
+        });
+    }
+    static CMPIEnumeration* associatorNames(const CMPIBroker* mb, const CMPIContext* ctx, const CMPIObjectPath* op,
+                                            const char* ac, const char* rcl, const char* role, const char* rrole,
+                                            CMPIStatus* rc)
+    {
+        return collect(rc, [&](const ObjectManager::Sink& s) {
+            omOf(mb)->associations(ObjectManager::AssociatorNames, ctx, op, ac, rcl, role, rrole, nullptr, s);
+        });
+    }
+    static CMPIEnumeration* references(const CMPIBroker* mb, const CMPIContext* ctx, const CMPIObjectPath* op,
+                                       const char* rcl, const char* role, const char** props, CMPIStatus* rc)
+    {
+        return collect(rc, [&](const ObjectManager::Sink& s) {
+            omOf(mb)->associations(ObjectManager::References, ctx, op, nullptr, rcl, role, nullptr, props, s);
+        });
+    }
+    static CMPIEnumeration* referenceNames(const CMPIBroker* mb, const CMPIContext* ctx, const CMPIObjectPath* op,
+                                           const char* rcl, const char* role, CMPIStatus* rc)
+    {
+        return collect(rc, [&](const ObjectManager::Sink& s) {
+            omOf(mb)->associations(ObjectManager::ReferenceNames, ctx, op, nullptr, rcl, role, nullptr, nullptr, s);
+        });
+    }
+    static CMPIData invokeMethod(const CMPIBroker* mb, const CMPIContext* ctx, const CMPIObjectPath* op,
+                                 const char* method, const CMPIArgs* in, CMPIArgs* out, CMPIStatus* rc)
+    {
+        CMPIData result = nullData();
+        upcall(rc, [&] { result = omOf(mb)->invokeMethod(ctx, op, method, in, out); });
+        CMPIStatus keep = rc ? *rc : CMPIStatus{CMPI_RC_OK, nullptr};
+        freeData(slots.value);
+        slots.value = result;
+        if (rc)
+            *rc = keep;
+        return result;
+    }
+    static CMPIStatus setProperty(const CMPIBroker*, const CMPIContext*, const CMPIObjectPath*, const char*,
+                                  const CMPIValue*, CMPIType)
+    {
+        std::string m = "setProperty is not supported";
+        return statusOf(CMPI_RC_ERR_NOT_SUPPORTED, &m);
+    }
+    static CMPIData getProperty(const CMPIBroker* mb, const CMPIContext* ctx, const CMPIObjectPath* op,
+                                const char* name, CMPIStatus* rc)
+    {
+        CMPIInstance* inst = getInstance(mb, ctx, op, nullptr, rc);
+        CMPIData d = nullData();
+        if (inst == nullptr)
+            return d;
+        CMPIStatus st = {CMPI_RC_OK, nullptr};
+        CMPIData p = inst->ft->getProperty(inst, name, &st);
+        if (st.rc == CMPI_RC_OK)
+            d = copyData(p);
+        inst->ft->release(inst);
+        freeData(slots.value);
+        slots.value = d;
+        setStatus(rc, st.rc);
+        return d;
+    }
+    static CMPIStatus restartProviders(const CMPIBroker* mb, const CMPIContext*)
+    {
+        omOf(mb)->requestRestart();
+        return statusOf(CMPI_RC_OK);
+    }
+
+    // ---- encapsulated types ----
+    static CMPIInstance* newInstanceFn(const CMPIBroker*, const CMPIObjectPath* op, CMPIStatus* rc)
+    {
+        if (op == nullptr) {
+            setStatus(rc, CMPI_RC_ERR_INVALID_PARAMETER);
+            return nullptr;
+        }
+        setStatus(rc, CMPI_RC_OK);
+        return newInstance(op);
+    }
+    static CMPIObjectPath* newObjectPathFn(const CMPIBroker*, const char* ns, const char* cls, CMPIStatus* rc)
+    {
+        setStatus(rc, CMPI_RC_OK);
+        return newObjectPath(ns ? ns : "", cls ? cls : "");
+    }
+    static CMPIArgs* newArgsFn(const CMPIBroker*, CMPIStatus* rc)
+    {
+        setStatus(rc, CMPI_RC_OK);
+        return newArgs();
+    }
+    static CMPIString* newStringFn(const CMPIBroker*, const char* text, CMPIStatus* rc)
+    {
+        setStatus(rc, CMPI_RC_OK);
+        return newString(text ? text : "");
+    }
+    static CMPIArray* newArrayFn(const CMPIBroker*, CMPICount size, CMPIType type, CMPIStatus* rc)
+    {
+        setStatus(rc, CMPI_RC_OK);
+        return newArray(size, type);
+    }
+    static CMPIDateTime* newDateTimeFn(const CMPIBroker*, CMPIStatus* rc)
+    {
+        struct timeval tv;
+        KAVHost::timeOfDay(&tv);
+        setStatus(rc, CMPI_RC_OK);
+        return newDateTime(static_cast<CMPIUint64>(tv.tv_sec) * 1000000ULL + static_cast<CMPIUint64>(tv.tv_usec),
+                           false);
+    }
+    static CMPIDateTime* newDateTimeFromBinaryFn(const CMPIBroker*, CMPIUint64 t, CMPIBoolean interval,
+                                                 CMPIStatus* rc)
+    {
+        setStatus(rc, CMPI_RC_OK);
+        return newDateTime(t, interval != 0);
+    }
+    static CMPIDateTime* newDateTimeFromCharsFn(const CMPIBroker*, const char* text, CMPIStatus* rc)
+    {
+        CMPIDateTime* dt = newDateTimeFromChars(text);
+        setStatus(rc, dt ? CMPI_RC_OK : CMPI_RC_ERR_INVALID_PARAMETER);
+        return dt;
+    }
+    static CMPISelectExp* newSelectExpFn(const CMPIBroker*, const char* query, const char* lang, CMPIArray**,
+                                         CMPIStatus* rc)
+    {
+        setStatus(rc, CMPI_RC_OK);
+        return newSelectExp(query ? query : "", lang ? lang : "");
+    }
+    static CMPIBoolean classPathIsA(const CMPIBroker* mb, const CMPIObjectPath* op, const char* type,
+                                    CMPIStatus* rc)
+    {
+        if (op == nullptr || type == nullptr) {
+            setStatus(rc, CMPI_RC_ERR_INVALID_PARAMETER);
+            return 0;
+        }
+        setStatus(rc, CMPI_RC_OK);
+        return omOf(mb)->classIsA(pathClassName(op), type) ? 1 : 0;
+    }
+    static CMPIString* toStringFn(const CMPIBroker*, const void*, CMPIStatus* rc)
+    {
+        setStatus(rc, CMPI_RC_ERR_NOT_SUPPORTED);
+        return nullptr;
+    }
+    static CMPIBoolean isOfType(const CMPIBroker*, const void*, const char*, CMPIStatus* rc)
+    {
+        setStatus(rc, CMPI_RC_ERR_NOT_SUPPORTED);
+        return 0;
+    }
+    static CMPIString* getType(const CMPIBroker*, const void*, CMPIStatus* rc)
+    {
+        setStatus(rc, CMPI_RC_ERR_NOT_SUPPORTED);
+        return nullptr;
+    }
+};
+
+namespace {
+
+const CMPIBrokerFT brokerFT = {
+    0,
+    200,
+    "kavcimom",
+    BrokerFns::prepareAttachThread,
+    BrokerFns::attachThread,
+    BrokerFns::detachThread,
+    BrokerFns::deliverIndication,
+    BrokerFns::enumNames,
+    BrokerFns::getInstance,
+    BrokerFns::createInstance,
+    BrokerFns::modifyInstance,
+    BrokerFns::deleteInstance,
+    BrokerFns::execQuery,
+    BrokerFns::enumInstances,
+    BrokerFns::associators,
+    BrokerFns::associatorNames,
+    BrokerFns::references,
+    BrokerFns::referenceNames,
+    BrokerFns::invokeMethod,
+    BrokerFns::setProperty,
+    BrokerFns::getProperty,
+    BrokerFns::restartProviders,
+};
+
+const CMPIBrokerEncFT brokerEncFT = {
+    1,
+    BrokerFns::newInstanceFn,
+    BrokerFns::newObjectPathFn,
+    BrokerFns::newArgsFn,
+    BrokerFns::newStringFn,
+    BrokerFns::newArrayFn,
+    BrokerFns::newDateTimeFn,
+    BrokerFns::newDateTimeFromBinaryFn,
+    BrokerFns::newDateTimeFromCharsFn,
+    BrokerFns::newSelectExpFn,
+    BrokerFns::classPathIsA,
+    BrokerFns::toStringFn,
+    BrokerFns::isOfType,
+    BrokerFns::getType,
+};
+
+} // namespace
+
+// ---- set-up -------------------------------------------------------------
+
+namespace {
+
+std::vector<std::string> words(const std::string& line)
+{
+    std::vector<std::string> w;
+    std::istringstream in(line);
+    std::string s;
+    while (in >> s) {
+        if (s[0] == '#')
+            break;
+        w.push_back(s);
+    }
+    return w;
+}
+
+[[noreturn]] void badLine(const std::string& file, int n, const std::string& why)
+{
+    throw std::runtime_error(file + ":" + std::to_string(n) + ": " + why);
+}
+
+} // namespace
+
+ObjectManager::ObjectManager(const Config& config) : _config(config)
+{
+    _broker.hdl = this;
+    _broker.bft = &brokerFT;
+    _broker.eft = &brokerEncFT;
+    _broker.xft = nullptr;
+    _broker.mft = nullptr;
+    _nameSpaces.insert("root/interop");
+
+    if (!_config.classes.empty()) {
+        std::ifstream in(_config.classes);
+        if (!in)
+            throw std::runtime_error("cannot read the class hierarchy " + _config.classes);
+        std::string line;
+        int n = 0;
+        while (std::getline(in, line)) {
+            n++;
+            std::vector<std::string> w = words(line);
+            if (w.empty())
+                continue;
+            if (w[0] == "namespace") {
+                if (w.size() != 2)
+                    badLine(_config.classes, n, "expected: namespace NAME");
+                _nameSpaces.insert(lower(w[1]));
+                continue;
+            }
+            if (w.size() > 2)
+                badLine(_config.classes, n, "expected: Class [Superclass]");
+            _superOf[lower(w[0])] = w.size() == 2 ? w[1] : "";
+            if (w.size() == 2 && !_superOf.count(lower(w[1])))
+                _superOf[lower(w[1])] = "";
+        }
+    }
+    if (!_config.registrations.empty()) {
+        std::ifstream in(_config.registrations);
+        if (!in)
+            throw std::runtime_error("cannot read the registration list " + _config.registrations);
+        if (_config.moduleDir.empty()) {
+            size_t slash = _config.registrations.rfind('/');
+            _config.moduleDir = slash == std::string::npos ? "." : _config.registrations.substr(0, slash);
+        }
+        std::string line;
+        int n = 0;
+        while (std::getline(in, line)) {
+            n++;
+            std::vector<std::string> w = words(line);
+            if (w.empty())
+                continue;
+            if (w.size() < 5)
+                badLine(_config.registrations, n, "expected: namespace class superclass provider module [kinds] [autoload]");
+            Registration r;
+            r.ns = w[0];
+            r.cls = w[1];
+            r.superclass = w[2] == "-" ? "" : w[2];
+            r.provider = w[3];
+            r.module = w[4];
+            for (size_t i = 5; i < w.size(); i++) {
+                if (w[i] == "autoload") {
+                    r.autoload = true;
+                    continue;
+                }
+                r.kinds = 0;
+                std::istringstream kinds(w[i]);
+                std::string k;
+                while (std::getline(kinds, k, ',')) {
+                    if (k == "instance")
+                        r.kinds |= KindInstance;
+                    else if (k == "association")
+                        r.kinds |= KindAssociation;
+                    else if (k == "method")
+                        r.kinds |= KindMethod;
+                    else if (k == "indication")
+                        r.kinds |= KindIndication;
+                    else
+                        badLine(_config.registrations, n, "unknown provider kind " + k);
+                }
+            }
+            _nameSpaces.insert(lower(r.ns));
+            std::string key = lower(r.cls);
+            if (!r.superclass.empty() || !_superOf.count(key))
+                _superOf[key] = r.superclass;
+            if (!r.superclass.empty() && !_superOf.count(lower(r.superclass)))
+                _superOf[lower(r.superclass)] = "";
+            _regs.push_back(r);
+        }
+    }
+    _restartThread = std::thread([this] { restartLoop(); });
+}
+
+ObjectManager::~ObjectManager()
+{
+    {
+        std::lock_guard<std::mutex> lock(_mutex);
+        _stopping = true;
+        _cond.notify_all();
+    }
+    _restartThread.join();
+    unloadAll();
+    std::lock_guard<std::mutex> lock(_storeMutex);
+    for (CMPIInstance* i : _store)
+        i->ft->release(i);
+    _store.clear();
+    freeKeptContexts();
+}
+
+void ObjectManager::unloadAll()
+{
+    std::map<std::string, std::shared_ptr<Module>> retired;
+    {
+        std::unique_lock<std::mutex> lock(_mutex);
+        retired.swap(_modules);
+        _cond.wait(lock, [&] {
+            for (auto& m : retired)
+                if (m.second->inflight > 0)
+                    return false;
+            return true;
+        });
+    }
+    for (auto& m : retired)
+        unloadModule(*this, *m.second);
+}
+
+void ObjectManager::loadAutoload()
+{
+    std::set<std::string> done;
+    for (const Registration& r : _regs) {
+        if (!r.autoload || done.count(r.provider))
+            continue;
+        done.insert(r.provider);
+        try {
+            Lease lease;
+            module(r.provider, lease);
+        } catch (const CmpiStatus& s) {
+            log("cannot load " + r.provider + ": " + s.str());
+        }
+    }
+}
+
+void ObjectManager::log(const std::string& line) const
+{
+    if (_config.log)
+        _config.log(line);
+    else
+        fprintf(stderr, "kavcimom: %s\n", line.c_str());
+}
+
+OmContext* ObjectManager::requestContext(const std::string& principal)
+{
+    OmContext* c = newContext();
+    setEntry(c, CMPIPrincipal, principal);
+    return c;
+}
+
+// ---- restart ------------------------------------------------------------
+
+void ObjectManager::requestRestart()
+{
+    std::lock_guard<std::mutex> lock(_mutex);
+    _restartPending = true;
+    _cond.notify_all();
+}
+
+void ObjectManager::waitForRestart()
+{
+    std::unique_lock<std::mutex> lock(_mutex);
+    _cond.wait(lock, [&] { return (!_restartPending && !_restarting) || _stopping; });
+}
+
+unsigned ObjectManager::restartCount() const
+{
+    std::lock_guard<std::mutex> lock(_mutex);
+    return _restarts;
+}
+
+void ObjectManager::restartLoop()
+{
+    std::unique_lock<std::mutex> lock(_mutex);
+    for (;;) {
+        _cond.wait(lock, [&] { return _restartPending || _stopping; });
+        if (_stopping)
+            return;
+        _restarting = true;
+        _restartPending = false;
+        std::map<std::string, std::shared_ptr<Module>> retired;
+        retired.swap(_modules);
+        // Requests already inside a provider finish first; new ones fail
+        // until the restart is over (an executive thread asking meanwhile
+        // must not wait for its own cleanup).
+        _cond.wait(lock, [&] {
+            for (auto& m : retired)
+                if (m.second->inflight > 0)
+                    return false;
+            return true;
+        });
+        lock.unlock();
+        log("restarting the providers");
+        for (auto& m : retired)
+            unloadModule(*this, *m.second);
+        retired.clear();
+        lock.lock();
+        _restarting = false;
+        _restarts++;
+        _cond.notify_all();
+        lock.unlock();
+        loadAutoload();
+        lock.lock();
+    }
+}
+
+// ---- classes and registrations -------------------------------------------
+
+bool ObjectManager::classIsA(const std::string& cls, const std::string& base) const
+{
+    std::string c = lower(cls), b = lower(base);
+    for (int depth = 0; depth < 64 && !c.empty(); depth++) {
+        if (c == b)
+            return true;
+        auto it = _superOf.find(c);
+        if (it == _superOf.end())
+            return false;
+        c = lower(it->second);
+    }
+    return false;
+}
+
+bool ObjectManager::knownClass(const std::string& cls) const
+{
+    return _superOf.count(lower(cls)) != 0;
+}
+
+bool ObjectManager::knownNameSpace(const std::string& ns) const
+{
+    return _nameSpaces.count(lower(ns)) != 0;
+}
+
+void ObjectManager::checkNameSpaceAndClass(const std::string& ns, const std::string& cls) const
+{
+    if (!knownNameSpace(ns))
+        throw CmpiStatus(CMPI_RC_ERR_INVALID_NAMESPACE, "unknown namespace \"" + ns + "\"");
+    if (cls.empty())
+        throw CmpiStatus(CMPI_RC_ERR_INVALID_PARAMETER, "no class name");
+    if (!knownClass(cls))
+        throw CmpiStatus(CMPI_RC_ERR_INVALID_CLASS, "unknown class \"" + cls + "\"");
+}
+
+std::vector<const Registration*> ObjectManager::registrationsFor(const std::string& ns, unsigned kind) const
+{
+    std::vector<const Registration*> r;
+    for (const Registration& reg : _regs)
+        if ((reg.kinds & kind) && sameName(reg.ns, ns))
+            r.push_back(&reg);
+    return r;
+}
+
+const Registration* ObjectManager::exactRegistration(const std::string& ns, const std::string& cls,
+                                                     unsigned kind) const
+{
+    for (const Registration& reg : _regs)
+        if ((reg.kinds & kind) && sameName(reg.ns, ns) && sameName(reg.cls, cls))
+            return &reg;
+    return nullptr;
+}
+
+// ---- requests -----------------------------------------------------------
+
+void ObjectManager::enumerate(const CMPIContext* ctx, const CMPIObjectPath* op, const char** props,
+                              bool namesOnly, const Sink& sink)
+{
+    std::string ns = pathNameSpace(op), cls = pathClassName(op);
+    checkNameSpaceAndClass(ns, cls);
+    std::vector<const Registration*> regs;
+    for (const Registration* r : registrationsFor(ns, KindInstance))
+        if (classIsA(r->cls, cls))
+            regs.push_back(r);
+    // Several providers (or one registered for a class and its subclass)
+    // may return one instance twice: keep the first.
+    std::unordered_set<std::string> seen;
+    bool dedupe = regs.size() > 1;
+    Sink out = [&](const CMPIData& d) {
+        if (dedupe && !seen.insert(itemText(d)).second)
+            return;
+        sink(d);
+    };
+    for (const Registration* r : regs) {
+        Lease lease;
+        std::shared_ptr<Module> m = module(r->provider, lease);
+        if (m->imi == nullptr)
+            continue;
+        PathHolder sub(op->ft->clone(op, nullptr));
+        sub.op->ft->setClassName(sub.op, r->cls.c_str());
+        OmResult result([&](const CMPIData& d) { out(d); });
+        if (namesOnly)
+            checkMI(m->imi->ft->enumerateInstanceNames(m->imi, ctx, result.toCMPI(), sub.op));
+        else
+            checkMI(m->imi->ft->enumerateInstances(m->imi, ctx, result.toCMPI(), sub.op, props));
+    }
+    std::vector<CMPIInstance*> stored;
+    {
+        std::lock_guard<std::mutex> lock(_storeMutex);
+        for (CMPIInstance* i : _store) {
+            CMPIObjectPath* p = i->ft->getObjectPath(i, nullptr);
+            PathHolder h(p);
+            if (sameName(pathNameSpace(p), ns) && classIsA(pathClassName(p), cls))
+                stored.push_back(i->ft->clone(i, nullptr));
+        }
+    }
+    for (CMPIInstance* i : stored) {
+        CMPIData d;
+        d.state = CMPI_goodValue;
+        if (namesOnly) {
+            d.type = CMPI_ref;
+            d.value.ref = i->ft->getObjectPath(i, nullptr);
+            sink(d);
+            d.value.ref->ft->release(d.value.ref);
+        } else {
+            d.type = CMPI_instance;
+            d.value.inst = i;
+            sink(d);
+        }
+        i->ft->release(i);
+    }
+}
+
+void ObjectManager::getInstance(const CMPIContext* ctx, const CMPIObjectPath* op, const char** props,
+                                const Sink& sink)
+{
+    std::string ns = pathNameSpace(op), cls = pathClassName(op);
+    checkNameSpaceAndClass(ns, cls);
+    if (const Registration* r = exactRegistration(ns, cls, KindInstance)) {
+        Lease lease;
+        std::shared_ptr<Module> m = module(r->provider, lease);
+        if (m->imi == nullptr)
+            throw CmpiStatus(CMPI_RC_ERR_NOT_SUPPORTED, "provider " + r->provider + " serves no instances");
+        OmResult result(sink);
+        checkMI(m->imi->ft->getInstance(m->imi, ctx, result.toCMPI(), op, props));
+        if (result.count() == 0)
+            throw CmpiStatus(CMPI_RC_ERR_NOT_FOUND, "no instance " + pathText(op));
+        return;
+    }
+    CmpiCpp::CmpiObjectPath want(op);
+    CMPIInstance* found = nullptr;
+    {
+        std::lock_guard<std::mutex> lock(_storeMutex);
+        for (CMPIInstance* i : _store) {
+            CmpiCpp::CmpiObjectPath p(i->ft->getObjectPath(i, nullptr));
+            if (p == want) {
+                found = i->ft->clone(i, nullptr);
+                break;
+            }
+        }
+    }
+    if (found == nullptr)
+        throw CmpiStatus(CMPI_RC_ERR_NOT_FOUND, "no instance " + want.str());
+    CMPIData d;
+    d.type = CMPI_instance;
+    d.state = CMPI_goodValue;
+    d.value.inst = found;
+    sink(d);
+    found->ft->release(found);
+}
+
+CMPIObjectPath* ObjectManager::createInstance(const CMPIContext* ctx, const CMPIObjectPath* op,
+                                              const CMPIInstance* inst)
+{
+    std::string ns = pathNameSpace(op), cls = pathClassName(op);
+    checkNameSpaceAndClass(ns, cls);
+    if (inst == nullptr)
+        throw CmpiStatus(CMPI_RC_ERR_INVALID_PARAMETER, "no instance to create");
+    if (const Registration* r = exactRegistration(ns, cls, KindInstance)) {
+        Lease lease;
+        std::shared_ptr<Module> m = module(r->provider, lease);
+        if (m->imi == nullptr)
+            throw CmpiStatus(CMPI_RC_ERR_NOT_SUPPORTED, "provider " + r->provider + " serves no instances");
+        CMPIObjectPath* made = nullptr;
+        OmResult result([&](const CMPIData& d) {
+            if (made == nullptr && d.type == CMPI_ref)
+                made = d.value.ref->ft->clone(d.value.ref, nullptr);
+        });
+        CMPIStatus st = m->imi->ft->createInstance(m->imi, ctx, result.toCMPI(), op, inst);
+        if (st.rc != CMPI_RC_OK && made) {
+            made->ft->release(made);
+            made = nullptr;
+        }
+        checkMI(st);
+        return made ? made : op->ft->clone(op, nullptr);
+    }
+    // Kept by the object manager: the path given, or the instance's own
+    // when the given one names no keys.
+    CMPIInstance* keep = inst->ft->clone(inst, nullptr);
+    if (op->ft->getKeyCount(op, nullptr) > 0)
+        keep->ft->setObjectPath(keep, op);
+    CmpiCpp::CmpiObjectPath path(keep->ft->getObjectPath(keep, nullptr));
+    if (path.getKeyCount() == 0) {
+        keep->ft->release(keep);
+        throw CmpiStatus(CMPI_RC_ERR_INVALID_PARAMETER, "the path of a new " + cls + " names no keys");
+    }
+    {
+        std::lock_guard<std::mutex> lock(_storeMutex);
+        for (CMPIInstance* i : _store) {
+            CmpiCpp::CmpiObjectPath p(i->ft->getObjectPath(i, nullptr));
+            if (p == path) {
+                keep->ft->release(keep);
+                throw CmpiStatus(CMPI_RC_ERR_ALREADY_EXISTS, path.str() + " exists");
+            }
+        }
+        _store.push_back(keep);
+    }
+    if (classIsA(cls, "CIM_IndicationSubscription")) {
+        try {
+            activateSubscription(ctx, keep, true);
+        } catch (...) {
+            std::lock_guard<std::mutex> lock(_storeMutex);
+            _store.erase(std::find(_store.begin(), _store.end(), keep));
+            keep->ft->release(keep);
+            throw;
+        }
+    }
+    return path.toCMPI()->ft->clone(path.toCMPI(), nullptr);
+}
+
+void ObjectManager::modifyInstance(const CMPIContext* ctx, const CMPIObjectPath* op, const CMPIInstance* inst,
+                                   const char** props)
+{
+    std::string ns = pathNameSpace(op), cls = pathClassName(op);
+    checkNameSpaceAndClass(ns, cls);
+    if (inst == nullptr)
+        throw CmpiStatus(CMPI_RC_ERR_INVALID_PARAMETER, "no instance to modify");
+    if (const Registration* r = exactRegistration(ns, cls, KindInstance)) {
+        Lease lease;
+        std::shared_ptr<Module> m = module(r->provider, lease);
+        if (m->imi == nullptr)
+            throw CmpiStatus(CMPI_RC_ERR_NOT_SUPPORTED, "provider " + r->provider + " serves no instances");
+        OmResult result([](const CMPIData&) {});
+        checkMI(m->imi->ft->modifyInstance(m->imi, ctx, result.toCMPI(), op, inst, props));
+        return;
+    }
+    CmpiCpp::CmpiObjectPath want(op);
+    std::lock_guard<std::mutex> lock(_storeMutex);
+    for (CMPIInstance* i : _store) {
+        CmpiCpp::CmpiObjectPath p(i->ft->getObjectPath(i, nullptr));
+        if (p != want)
+            continue;
+        CMPICount n = inst->ft->getPropertyCount(inst, nullptr);
+        for (CMPICount k = 0; k < n; k++) {
+            CMPIString* name = nullptr;
+            CMPIData d = inst->ft->getPropertyAt(inst, k, &name, nullptr);
+            std::string pn = chars(name);
+            if (name)
+                name->ft->release(name);
+            bool wanted = props == nullptr;
+            for (const char** q = props; q && *q; q++)
+                wanted = wanted || sameName(pn, *q);
+            if (wanted)
+                i->ft->setProperty(i, pn.c_str(), (d.state & CMPI_nullValue) ? nullptr : &d.value,
+                                   (d.state & CMPI_nullValue) ? CMPIType(CMPI_null) : d.type);
+        }
+        return;
+    }
+    throw CmpiStatus(CMPI_RC_ERR_NOT_FOUND, "no instance " + want.str());
+}
+
+void ObjectManager::deleteInstance(const CMPIContext* ctx, const CMPIObjectPath* op)
+{
+    std::string ns = pathNameSpace(op), cls = pathClassName(op);
+    checkNameSpaceAndClass(ns, cls);
+    if (const Registration* r = exactRegistration(ns, cls, KindInstance)) {
+        Lease lease;
+        std::shared_ptr<Module> m = module(r->provider, lease);
+        if (m->imi == nullptr)
+            throw CmpiStatus(CMPI_RC_ERR_NOT_SUPPORTED, "provider " + r->provider + " serves no instances");
+        OmResult result([](const CMPIData&) {});
+        checkMI(m->imi->ft->deleteInstance(m->imi, ctx, result.toCMPI(), op));
+        return;
+    }
+    CmpiCpp::CmpiObjectPath want(op);
+    CMPIInstance* gone = nullptr;
+    {
+        std::lock_guard<std::mutex> lock(_storeMutex);
+        for (auto it = _store.begin(); it != _store.end(); ++it) {
+            CmpiCpp::CmpiObjectPath p((*it)->ft->getObjectPath(*it, nullptr));
+            if (p == want) {
+                gone = *it;
+                _store.erase(it);
+                break;
+            }
+        }
+    }
+    if (gone == nullptr)
+        throw CmpiStatus(CMPI_RC_ERR_NOT_FOUND, "no instance " + want.str());
+    if (classIsA(cls, "CIM_IndicationSubscription")) {
+        try {
+            activateSubscription(ctx, gone, false);
+        } catch (const CmpiStatus& s) {
+            log("deactivating " + want.str() + ": " + s.str());
+        }
+    }
+    gone->ft->release(gone);
+}
+
+void ObjectManager::associations(AssocOp what, const CMPIContext* ctx, const CMPIObjectPath* op,
+                                 const char* assocClass, const char* resultClass, const char* role,
+                                 const char* resultRole, const char** props, const Sink& sink)
+{
+    std::string ns = pathNameSpace(op), cls = pathClassName(op);
+    checkNameSpaceAndClass(ns, cls);
+    // The association classes asked for: assocClass for associators,
+    // resultClass for references.
+    const char* filter = (what == Associators || what == AssociatorNames) ? assocClass : resultClass;
+    if (filter && *filter && !knownClass(filter))
+        throw CmpiStatus(CMPI_RC_ERR_INVALID_CLASS, std::string("unknown class \"") + filter + "\"");
+    std::vector<std::string> providers;
+    for (const Registration* r : registrationsFor(ns, KindAssociation))
+        if ((filter == nullptr || *filter == 0 || classIsA(r->cls, filter)) &&
+            std::find(providers.begin(), providers.end(), r->provider) == providers.end())
+            providers.push_back(r->provider);
+    std::unordered_set<std::string> seen;
+    bool dedupe = providers.size() > 1;
+    for (const std::string& p : providers) {
+        Lease lease;
+        std::shared_ptr<Module> m = module(p, lease);
+        if (m->ami == nullptr)
+            continue;
+        OmResult result([&](const CMPIData& d) {
+            if (dedupe && !seen.insert(itemText(d)).second)
+                return;
+            sink(d);
+        });
+        const CMPIResult* r = result.toCMPI();
+        switch (what) {
+        case Associators:
+            checkMI(m->ami->ft->associators(m->ami, ctx, r, op, assocClass, resultClass, role, resultRole, props));
+            break;
+        case AssociatorNames:
+            checkMI(m->ami->ft->associatorNames(m->ami, ctx, r, op, assocClass, resultClass, role, resultRole));
+            break;
+        case References:
+            checkMI(m->ami->ft->references(m->ami, ctx, r, op, resultClass, role, props));
+            break;
+        case ReferenceNames:
+            checkMI(m->ami->ft->referenceNames(m->ami, ctx, r, op, resultClass, role));
+            break;
+        }
+    }
+}
+
+CMPIData ObjectManager::invokeMethod(const CMPIContext* ctx, const CMPIObjectPath* op, const char* method,
+                                     const CMPIArgs* in, CMPIArgs* out)
+{
+    std::string ns = pathNameSpace(op), cls = pathClassName(op);
+    checkNameSpaceAndClass(ns, cls);
+    if (method == nullptr || *method == 0)
+        throw CmpiStatus(CMPI_RC_ERR_INVALID_PARAMETER, "no method name");
+    const Registration* r = exactRegistration(ns, cls, KindMethod);
+    if (r == nullptr)
+        throw CmpiStatus(CMPI_RC_ERR_NOT_SUPPORTED, "no method provider for " + cls + " in " + ns);
+    Lease lease;
+    std::shared_ptr<Module> m = module(r->provider, lease);
+    if (m->mmi == nullptr)
+        throw CmpiStatus(CMPI_RC_ERR_NOT_SUPPORTED, "provider " + r->provider + " has no methods");
+    CMPIArgs* ownIn = in ? nullptr : newArgs();
+    CMPIArgs* ownOut = out ? nullptr : newArgs();
+    CMPIData value = nullData();
+    bool have = false;
+    OmResult result([&](const CMPIData& d) {
+        if (!have) {
+            value = copyData(d);
+            have = true;
+        }
+    });
+    CMPIStatus st = m->mmi->ft->invokeMethod(m->mmi, ctx, result.toCMPI(), op, method, in ? in : ownIn,
+                                             out ? out : ownOut);
+    if (ownIn)
+        ownIn->ft->release(ownIn);
+    if (ownOut)
+        ownOut->ft->release(ownOut);
+    if (st.rc != CMPI_RC_OK)
+        freeData(value);
+    checkMI(st);
+    return value;
+}
+
+void ObjectManager::deliverIndication(const CMPIContext*, const std::string& ns, const CMPIInstance* ind)
+{
+    if (!knownNameSpace(ns))
+        throw CmpiStatus(CMPI_RC_ERR_INVALID_NAMESPACE, "unknown namespace \"" + ns + "\"");
+    std::vector<std::pair<int, std::shared_ptr<IndicationSink>>> targets;
+    {
+        std::lock_guard<std::mutex> lock(_watchMutex);
+        _delivered++;
+        for (auto& w : _watchers)
+            if (w.second.ns.empty() || sameName(w.second.ns, ns))
+                targets.emplace_back(w.first, w.second.sink);
+    }
+    for (auto& t : targets)
+        if (!(*t.second)(ns, ind))
+            removeWatcher(t.first);
+}
+
+int ObjectManager::addWatcher(const std::string& ns, IndicationSink sink)
+{
+    std::lock_guard<std::mutex> lock(_watchMutex);
+    int id = _nextWatcher++;
+    _watchers[id] = Watcher{ns, std::make_shared<IndicationSink>(std::move(sink))};
+    return id;
+}
+
+void ObjectManager::removeWatcher(int id)
+{
+    std::lock_guard<std::mutex> lock(_watchMutex);
+    _watchers.erase(id);
+}
+
+unsigned ObjectManager::deliveredCount() const
+{
+    std::lock_guard<std::mutex> lock(_watchMutex);
+    return _delivered;
+}
+
+// ---- subscriptions ------------------------------------------------------
+
+void ObjectManager::activateSubscription(const CMPIContext* ctx, const CMPIInstance* subscription, bool activate)
+{
+    CmpiCpp::CmpiInstance sub(subscription);
+    CmpiCpp::CmpiObjectPath filterPath = CmpiCpp::CmpiObjectPath(sub.getProperty("Filter"));
+    CMPIInstance* filter = nullptr;
+    {
+        std::lock_guard<std::mutex> lock(_storeMutex);
+        for (CMPIInstance* i : _store) {
+            CmpiCpp::CmpiObjectPath p(i->ft->getObjectPath(i, nullptr));
+            if (p == filterPath) {
+                filter = i->ft->clone(i, nullptr);
+                break;
+            }
+        }
+    }
+    if (filter == nullptr)
+        throw CmpiStatus(CMPI_RC_ERR_NOT_FOUND, "no filter " + filterPath.str());
+    CmpiCpp::CmpiInstance f(filter);
+    std::string query = f.getProperty("Query");
+    std::string lang = "WQL";
+    std::string sourceNs = sub.getPath().getNameSpace().str();
+    try {
+        lang = std::string(f.getProperty("QueryLanguage"));
+    } catch (const CmpiStatus&) {
+    }
+    try {
+        sourceNs = std::string(f.getProperty("SourceNamespace"));
+    } catch (const CmpiStatus&) {
+    }
+    std::string qcls = queryClass(query);
+    if (qcls.empty())
+        throw CmpiStatus(CMPI_RC_ERR_INVALID_QUERY, "no class in \"" + query + "\"");
+    std::string principal = "root";
+    if (ctx) {
+        CMPIStatus st = {CMPI_RC_OK, nullptr};
+        CMPIData d = ctx->ft->getEntry(ctx, CMPIPrincipal, &st);
+        if (st.rc == CMPI_RC_OK && d.type == CMPI_string && !(d.state & CMPI_nullValue))
+            principal = chars(d.value.string);
+    }
+    std::vector<const Registration*> regs;
+    for (const Registration* r : registrationsFor(sourceNs, KindIndication))
+        if ((classIsA(r->cls, qcls) || classIsA(qcls, r->cls)) &&
+            std::none_of(regs.begin(), regs.end(), [&](const Registration* o) { return o->provider == r->provider; }))
+            regs.push_back(r);
+    for (const Registration* r : regs) {
+        Lease lease;
+        std::shared_ptr<Module> m = module(r->provider, lease);
+        if (m->nmi == nullptr)
+            continue;
+        CMPISelectExp* se = newSelectExp(query, lang);
+        PathHolder op(newObjectPath(sourceNs, r->cls));
+        struct SeHolder {
+            CMPISelectExp* se;
+            ~SeHolder() { se->ft->release(se); }
+        } seh{se};
+        if (activate) {
+            checkMI(m->nmi->ft->authorizeFilter(m->nmi, ctx, se, r->cls.c_str(), op.op, principal.c_str()));
+            bool first;
+            {
+                std::lock_guard<std::mutex> lock(_mutex);
+                first = _activeFilters[r->provider]++ == 0;
+            }
+            checkMI(m->nmi->ft->activateFilter(m->nmi, ctx, se, r->cls.c_str(), op.op, first ? 1 : 0));
+            if (first)
+                checkMI(m->nmi->ft->enableIndications(m->nmi, ctx));
+        } else {
+            bool last;
+            {
+                std::lock_guard<std::mutex> lock(_mutex);
+                int& n = _activeFilters[r->provider];
+                n = n > 0 ? n - 1 : 0;
+                last = n == 0;
+            }
+            checkMI(m->nmi->ft->deActivateFilter(m->nmi, ctx, se, r->cls.c_str(), op.op, last ? 1 : 0));
+            if (last)
+                checkMI(m->nmi->ft->disableIndications(m->nmi, ctx));
+        }
+    }
+}
+
+// ---- object path text ----------------------------------------------------
+
+CMPIObjectPath* parseObjectPath(const std::string& text)
+{
+    auto bad = [&](const std::string& why) {
+        return CmpiStatus(CMPI_RC_ERR_INVALID_PARAMETER, "malformed object path \"" + text + "\": " + why);
+    };
+    auto isName = [](char c) { return isalnum(static_cast<unsigned char>(c)) || c == '_'; };
+    size_t i = 0;
+    std::string host, ns, cls;
+    if (text.compare(0, 2, "//") == 0) {
+        size_t slash = text.find('/', 2);
+        if (slash == std::string::npos || slash == 2)
+            throw bad("no host");
+        host = text.substr(2, slash - 2);
+        i = slash + 1;
+    }
+    size_t colon = text.find(':', i), dot = text.find('.', i);
+    if (colon != std::string::npos && (dot == std::string::npos || colon < dot)) {
+        ns = text.substr(i, colon - i);
+        if (ns.empty())
+            throw bad("empty namespace");
+        i = colon + 1;
+    }
+    size_t start = i;
+    while (i < text.size() && isName(text[i]))
+        i++;
+    cls = text.substr(start, i - start);
+    if (cls.empty())
+        throw bad("no class name");
+    PathHolder op(newObjectPath(ns, cls));
+    op.op->ft->setHostname(op.op, host.c_str());
+    if (i == text.size())
+        return std::exchange(op.op, nullptr);
+    if (text[i] != '.')
+        throw bad("unexpected '" + std::string(1, text[i]) + "' after the class name");
+    i++;
+    for (;;) {
+        start = i;
+        while (i < text.size() && isName(text[i]))
+            i++;
+        std::string key = text.substr(start, i - start);
+        if (key.empty() || i >= text.size() || text[i] != '=')
+            throw bad("expected Key=value");
+        i++;
+        CMPIValue v;
+        v.uint64 = 0;
+        if (i < text.size() && text[i] == '"') {
+            std::string value;
+            i++;
+            bool closed = false;
+            while (i < text.size()) {
+                char c = text[i++];
+                if (c == '\\' && i < text.size()) {
+                    value += text[i++];
+                } else if (c == '"') {
+                    closed = true;
+                    break;
+                } else {
+                    value += c;
+                }
+            }
+            if (!closed)
+                throw bad("unterminated string");
+            v.chars = const_cast<char*>(value.c_str());
+            op.op->ft->addKey(op.op, key.c_str(), &v, CMPI_chars);
+        } else {
+            start = i;
+            while (i < text.size() && text[i] != ',')
+                i++;
+            std::string word = text.substr(start, i - start);
+            char* end = nullptr;
+            if (sameName(word, "true") || sameName(word, "false")) {
+                v.boolean = sameName(word, "true") ? 1 : 0;
+                op.op->ft->addKey(op.op, key.c_str(), &v, CMPI_boolean);
+            } else if (!word.empty() && word[0] == '-') {
+                v.sint64 = strtoll(word.c_str(), &end, 10);
+                if (end == nullptr || *end || word.size() < 2)
+                    throw bad("bad value for " + key);
+                op.op->ft->addKey(op.op, key.c_str(), &v, CMPI_sint64);
+            } else {
+                v.uint64 = strtoull(word.c_str(), &end, 10);
+                if (word.empty() || end == nullptr || *end || !isdigit(static_cast<unsigned char>(word[0])))
+                    throw bad("bad value for " + key);
+                op.op->ft->addKey(op.op, key.c_str(), &v, CMPI_uint64);
+            }
+        }
+        if (i == text.size())
+            break;
+        if (text[i] != ',')
+            throw bad("expected ',' between keys");
+        i++;
+    }
+    return std::exchange(op.op, nullptr);
+}
+
+} // namespace Cimom

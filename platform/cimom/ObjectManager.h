@@ -1,0 +1,155 @@
+#ifndef CIMOM_OBJECTMANAGER_H
+#define CIMOM_OBJECTMANAGER_H
+// The stand-in CIM object manager: loads provider modules through their
+// CMPI factory functions, routes requests and the broker's up-calls to them
+// by namespace and class, keeps the instances of classes that no provider
+// serves (the indication filters, handlers and subscriptions among them),
+// activates indication providers for subscriptions and hands delivered
+// indications to the clients that watch.
+//
+// Requests run on their callers' threads, several at once; up-calls from
+// inside a provider run on the provider's thread. No lock of the object
+// manager is held while a provider runs.
+
+#include <condition_variable>
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <set>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "OmObjects.h"
+#include "cmpi.h"
+
+namespace Cimom {
+
+enum Kind { KindInstance = 1, KindAssociation = 2, KindMethod = 4, KindIndication = 8, KindAll = 15 };
+
+// One line of the registration list:
+//   namespace class superclass|- provider module [kinds] [autoload]
+// kinds: a comma list of instance, association, method, indication
+// (default all four); autoload: load the provider when the object manager
+// starts (and again after a restart).
+struct Registration {
+    std::string ns, cls, superclass, provider, module;
+    unsigned kinds = KindAll;
+    bool autoload = false;
+};
+
+struct Config {
+    std::string registrations; // the registration list
+    std::string classes;       // the class hierarchy: "Class Superclass" or "Class"; "namespace NAME"
+    std::string moduleDir;     // where relative module names are found
+    std::function<void(const std::string&)> log; // default: standard error
+};
+
+class Module;
+
+// What a watching client is given: the namespace and the indication.
+using IndicationSink = std::function<bool(const std::string& ns, const CMPIInstance* indication)>;
+
+class ObjectManager {
+public:
+    // Reads the lists; a malformed line throws std::runtime_error naming
+    // the file and line.
+    explicit ObjectManager(const Config& config);
+    ~ObjectManager(); // cleans up every provider and unloads its module
+    ObjectManager(const ObjectManager&) = delete;
+    ObjectManager& operator=(const ObjectManager&) = delete;
+
+    const CMPIBroker* broker() const { return &_broker; }
+    void loadAutoload();
+
+    // ---- requests; failures throw CmpiCpp::CmpiStatus ----
+    // Every item reaches each; a null property list asks for every property.
+    using Sink = std::function<void(const CMPIData& item)>;
+    void enumerate(const CMPIContext* ctx, const CMPIObjectPath* op, const char** props, bool namesOnly,
+                   const Sink& sink);
+    void getInstance(const CMPIContext* ctx, const CMPIObjectPath* op, const char** props, const Sink& sink);
+    CMPIObjectPath* createInstance(const CMPIContext* ctx, const CMPIObjectPath* op, const CMPIInstance* inst);
+    void modifyInstance(const CMPIContext* ctx, const CMPIObjectPath* op, const CMPIInstance* inst,
+                        const char** props);
+    void deleteInstance(const CMPIContext* ctx, const CMPIObjectPath* op);
+    enum AssocOp { Associators, AssociatorNames, References, ReferenceNames };
+    void associations(AssocOp what, const CMPIContext* ctx, const CMPIObjectPath* op, const char* assocClass,
+                      const char* resultClass, const char* role, const char* resultRole, const char** props,
+                      const Sink& sink);
+    // The return value (owned by the caller); output arguments go to out.
+    CMPIData invokeMethod(const CMPIContext* ctx, const CMPIObjectPath* op, const char* method, const CMPIArgs* in,
+                          CMPIArgs* out);
+    void deliverIndication(const CMPIContext* ctx, const std::string& ns, const CMPIInstance* ind);
+    // Restarts every provider on the object manager's own thread, after the
+    // caller has returned; requests for a provider meanwhile fail.
+    void requestRestart();
+    // Waits until no restart is pending or running (for tests and tools).
+    void waitForRestart();
+    unsigned restartCount() const;
+
+    // ---- class hierarchy ----
+    bool classIsA(const std::string& cls, const std::string& base) const;
+    bool knownClass(const std::string& cls) const;
+    bool knownNameSpace(const std::string& ns) const;
+
+    // ---- watching clients ----
+    int addWatcher(const std::string& ns, IndicationSink sink); // ns "" for all
+    void removeWatcher(int id);
+    unsigned deliveredCount() const;
+
+    // A fresh context for a client's request, with its principal.
+    OmContext* requestContext(const std::string& principal);
+    void log(const std::string& line) const;
+
+private:
+    friend struct BrokerFns;
+    struct Lease; // a module in use by one call
+    std::shared_ptr<Module> module(const std::string& provider, Lease& lease);
+    void releaseLease(Module* m);
+    std::vector<const Registration*> registrationsFor(const std::string& ns, unsigned kind) const;
+    const Registration* exactRegistration(const std::string& ns, const std::string& cls, unsigned kind) const;
+    void checkNameSpaceAndClass(const std::string& ns, const std::string& cls) const;
+    void activateSubscription(const CMPIContext* ctx, const CMPIInstance* subscription, bool activate);
+    void restartLoop();
+    void unloadAll();
+
+    Config _config;
+    std::vector<Registration> _regs;
+    std::map<std::string, std::string> _superOf; // lower-case class -> superclass
+    std::set<std::string> _nameSpaces;           // lower case
+    CMPIBroker _broker;
+
+    mutable std::mutex _mutex; // guards _modules and the restart state; never held across a provider call
+    std::condition_variable _cond;
+    std::map<std::string, std::shared_ptr<Module>> _modules;
+    bool _restartPending = false;
+    bool _restarting = false;
+    bool _stopping = false;
+    unsigned _restarts = 0;
+    std::thread _restartThread;
+
+    // Instances of classes that no provider serves.
+    mutable std::mutex _storeMutex;
+    std::vector<CMPIInstance*> _store;
+    // Active subscriptions per indication provider.
+    std::map<std::string, int> _activeFilters;
+
+    mutable std::mutex _watchMutex;
+    struct Watcher {
+        std::string ns;
+        std::shared_ptr<IndicationSink> sink;
+    };
+    std::map<int, Watcher> _watchers;
+    int _nextWatcher = 1;
+    unsigned _delivered = 0;
+};
+
+// The text form of an object path, parsed: "//host/ns:Class.Key=\"v\",N=5".
+// Keys in quotes are strings, bare ones integers or true/false. A malformed
+// text throws CmpiCpp::CmpiStatus CMPI_RC_ERR_INVALID_PARAMETER.
+CMPIObjectPath* parseObjectPath(const std::string& text);
+
+} // namespace Cimom
+
+#endif

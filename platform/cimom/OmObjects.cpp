@@ -1,0 +1,1005 @@
+// The encapsulated CMPI types of the object manager.
+
+#include "OmObjects.h"
+
+#include <cstdio>
+#include <cstring>
+#include <ctime>
+#include <mutex>
+#include <strings.h>
+
+#include "CmpiCpp.h"
+
+namespace Cimom {
+
+namespace {
+
+const CMPIStatus OK = {CMPI_RC_OK, nullptr};
+
+inline void setRc(CMPIStatus* rc, CMPIrc code)
+{
+    if (rc) {
+        rc->rc = code;
+        rc->msg = nullptr;
+    }
+}
+
+inline CMPIStatus status(CMPIrc code)
+{
+    return CMPIStatus{code, nullptr};
+}
+
+bool sameName(const std::string& a, const char* b)
+{
+    return b != nullptr && strcasecmp(a.c_str(), b) == 0;
+}
+
+} // namespace
+
+namespace detail {
+
+// Named values in the order they were first set: properties, keys,
+// arguments and context entries.
+struct NamedList {
+    std::vector<std::pair<std::string, CMPIData>> items;
+    NamedList() {}
+    NamedList(const NamedList& o)
+    {
+        items.reserve(o.items.size());
+        for (const auto& it : o.items)
+            items.emplace_back(it.first, copyData(it.second));
+    }
+    NamedList& operator=(const NamedList&) = delete;
+    ~NamedList()
+    {
+        for (auto& it : items)
+            freeData(it.second);
+    }
+    const CMPIData* find(const char* name) const
+    {
+        for (const auto& it : items)
+            if (sameName(it.first, name))
+                return &it.second;
+        return nullptr;
+    }
+    void set(const char* name, const CMPIData& owned)
+    {
+        for (auto& it : items)
+            if (sameName(it.first, name)) {
+                freeData(it.second);
+                it.second = owned;
+                return;
+            }
+        items.emplace_back(name, owned);
+    }
+    CMPIData get(const char* name, CMPIStatus* rc) const
+    {
+        const CMPIData* d = name ? find(name) : nullptr;
+        if (d == nullptr) {
+            setRc(rc, CMPI_RC_ERR_NOT_FOUND);
+            CMPIData n = nullData();
+            n.state = CMPI_notFound | CMPI_nullValue;
+            return n;
+        }
+        setRc(rc, CMPI_RC_OK);
+        return *d;
+    }
+    CMPIData at(CMPICount i, CMPIString** name, CMPIStatus* rc) const
+    {
+        if (i >= items.size()) {
+            setRc(rc, CMPI_RC_ERR_NO_SUCH_PROPERTY);
+            if (name)
+                *name = nullptr;
+            CMPIData n = nullData();
+            n.state = CMPI_notFound | CMPI_nullValue;
+            return n;
+        }
+        setRc(rc, CMPI_RC_OK);
+        if (name)
+            *name = newString(items[i].first);
+        return items[i].second;
+    }
+};
+
+} // namespace detail
+using detail::NamedList;
+
+namespace {
+
+// ---- string ----
+struct OmString {
+    CMPIString c;
+    std::string text;
+};
+CMPIStatus strRelease(CMPIString* s)
+{
+    delete static_cast<OmString*>(s->hdl);
+    return OK;
+}
+CMPIString* strClone(const CMPIString* s, CMPIStatus* rc)
+{
+    setRc(rc, CMPI_RC_OK);
+    return newString(static_cast<const OmString*>(s->hdl)->text);
+}
+const char* strChars(const CMPIString* s, CMPIStatus* rc)
+{
+    setRc(rc, CMPI_RC_OK);
+    return static_cast<const OmString*>(s->hdl)->text.c_str();
+}
+const CMPIStringFT stringFT = {1, strRelease, strClone, strChars};
+
+// ---- array ----
+struct OmArray {
+    CMPIArray c;
+    CMPIType type;
+    std::vector<CMPIData> elements;
+};
+CMPIStatus arrRelease(CMPIArray* a)
+{
+    OmArray* o = static_cast<OmArray*>(a->hdl);
+    for (auto& e : o->elements)
+        freeData(e);
+    delete o;
+    return OK;
+}
+CMPIArray* arrClone(const CMPIArray* a, CMPIStatus* rc)
+{
+    const OmArray* o = static_cast<const OmArray*>(a->hdl);
+    CMPIArray* n = newArray(static_cast<CMPICount>(o->elements.size()), o->type);
+    OmArray* no = static_cast<OmArray*>(n->hdl);
+    for (size_t i = 0; i < o->elements.size(); i++)
+        no->elements[i] = copyData(o->elements[i]);
+    setRc(rc, CMPI_RC_OK);
+    return n;
+}
+CMPICount arrSize(const CMPIArray* a, CMPIStatus* rc)
+{
+    setRc(rc, CMPI_RC_OK);
+    return static_cast<CMPICount>(static_cast<const OmArray*>(a->hdl)->elements.size());
+}
+CMPIType arrType(const CMPIArray* a, CMPIStatus* rc)
+{
+    setRc(rc, CMPI_RC_OK);
+    return static_cast<const OmArray*>(a->hdl)->type;
+}
+CMPIData arrGet(const CMPIArray* a, CMPICount i, CMPIStatus* rc)
+{
+    const OmArray* o = static_cast<const OmArray*>(a->hdl);
+    if (i >= o->elements.size()) {
+        setRc(rc, CMPI_RC_ERR_NO_SUCH_PROPERTY);
+        return nullData();
+    }
+    setRc(rc, CMPI_RC_OK);
+    return o->elements[i];
+}
+CMPIStatus arrSet(CMPIArray* a, CMPICount i, const CMPIValue* v, CMPIType t)
+{
+    OmArray* o = static_cast<OmArray*>(a->hdl);
+    if (i >= o->elements.size())
+        return status(CMPI_RC_ERR_NO_SUCH_PROPERTY);
+    CMPIType want = o->type;
+    if (!(t == want || (want == CMPI_string && t == CMPI_chars) || t == CMPI_null))
+        return status(CMPI_RC_ERR_TYPE_MISMATCH);
+    CMPIData d = t == CMPI_null ? nullData() : ownValue(v, t);
+    if (t == CMPI_null)
+        d.type = want;
+    freeData(o->elements[i]);
+    o->elements[i] = d;
+    return OK;
+}
+const CMPIArrayFT arrayFT = {1, arrRelease, arrClone, arrSize, arrType, arrGet, arrSet};
+
+// ---- object path ----
+struct OmPath {
+    CMPIObjectPath c;
+    std::string ns, host, cls;
+    NamedList keys;
+};
+CMPIStatus opRelease(CMPIObjectPath* op)
+{
+    delete static_cast<OmPath*>(op->hdl);
+    return OK;
+}
+OmPath* opOf(const CMPIObjectPath* op)
+{
+    return static_cast<OmPath*>(op->hdl);
+}
+CMPIObjectPath* opClone(const CMPIObjectPath* op, CMPIStatus* rc);
+CMPIStatus opSetNs(CMPIObjectPath* op, const char* ns)
+{
+    opOf(op)->ns = ns ? ns : "";
+    return OK;
+}
+CMPIString* opGetNs(const CMPIObjectPath* op, CMPIStatus* rc)
+{
+    setRc(rc, CMPI_RC_OK);
+    return newString(opOf(op)->ns);
+}
+CMPIStatus opSetHost(CMPIObjectPath* op, const char* h)
+{
+    opOf(op)->host = h ? h : "";
+    return OK;
+}
+CMPIString* opGetHost(const CMPIObjectPath* op, CMPIStatus* rc)
+{
+    setRc(rc, CMPI_RC_OK);
+    return newString(opOf(op)->host);
+}
+CMPIStatus opSetClass(CMPIObjectPath* op, const char* c)
+{
+    opOf(op)->cls = c ? c : "";
+    return OK;
+}
+CMPIString* opGetClass(const CMPIObjectPath* op, CMPIStatus* rc)
+{
+    setRc(rc, CMPI_RC_OK);
+    return newString(opOf(op)->cls);
+}
+CMPIStatus opAddKey(CMPIObjectPath* op, const char* name, const CMPIValue* v, CMPIType t)
+{
+    if (name == nullptr || *name == 0)
+        return status(CMPI_RC_ERR_INVALID_PARAMETER);
+    opOf(op)->keys.set(name, ownValue(v, t));
+    return OK;
+}
+CMPIData opGetKey(const CMPIObjectPath* op, const char* name, CMPIStatus* rc)
+{
+    CMPIData d = opOf(op)->keys.get(name, rc);
+    d.state |= CMPI_keyValue;
+    return d;
+}
+CMPIData opGetKeyAt(const CMPIObjectPath* op, CMPICount i, CMPIString** name, CMPIStatus* rc)
+{
+    CMPIData d = opOf(op)->keys.at(i, name, rc);
+    d.state |= CMPI_keyValue;
+    return d;
+}
+CMPICount opKeyCount(const CMPIObjectPath* op, CMPIStatus* rc)
+{
+    setRc(rc, CMPI_RC_OK);
+    return static_cast<CMPICount>(opOf(op)->keys.items.size());
+}
+CMPIStatus opSetNsFrom(CMPIObjectPath* op, const CMPIObjectPath* src)
+{
+    opOf(op)->ns = pathNameSpace(src);
+    return OK;
+}
+CMPIStatus opSetHostNsFrom(CMPIObjectPath* op, const CMPIObjectPath* src)
+{
+    opOf(op)->ns = pathNameSpace(src);
+    opOf(op)->host = pathHost(src);
+    return OK;
+}
+CMPIString* opToString(const CMPIObjectPath* op, CMPIStatus* rc);
+const CMPIObjectPathFT pathFT = {1,         opRelease,   opClone,    opSetNs,      opGetNs,      opSetHost,
+                                 opGetHost, opSetClass,  opGetClass, opAddKey,     opGetKey,     opGetKeyAt,
+                                 opKeyCount, opSetNsFrom, opSetHostNsFrom, {nullptr, nullptr, nullptr, nullptr},
+                                 opToString};
+
+CMPIObjectPath* opClone(const CMPIObjectPath* op, CMPIStatus* rc)
+{
+    const OmPath* o = opOf(op);
+    OmPath* n = new OmPath{{nullptr, &pathFT}, o->ns, o->host, o->cls, o->keys};
+    n->c.hdl = n;
+    setRc(rc, CMPI_RC_OK);
+    return &n->c;
+}
+
+// ---- instance ----
+struct OmInstance {
+    CMPIInstance c;
+    CMPIObjectPath* path;
+    NamedList props;
+};
+OmInstance* instOf(const CMPIInstance* i)
+{
+    return static_cast<OmInstance*>(i->hdl);
+}
+CMPIStatus instRelease(CMPIInstance* i)
+{
+    OmInstance* o = instOf(i);
+    o->path->ft->release(o->path);
+    delete o;
+    return OK;
+}
+CMPIInstance* instClone(const CMPIInstance* i, CMPIStatus* rc);
+CMPIData instGet(const CMPIInstance* i, const char* name, CMPIStatus* rc)
+{
+    return instOf(i)->props.get(name, rc);
+}
+CMPIData instGetAt(const CMPIInstance* i, CMPICount idx, CMPIString** name, CMPIStatus* rc)
+{
+    return instOf(i)->props.at(idx, name, rc);
+}
+CMPICount instCount(const CMPIInstance* i, CMPIStatus* rc)
+{
+    setRc(rc, CMPI_RC_OK);
+    return static_cast<CMPICount>(instOf(i)->props.items.size());
+}
+CMPIStatus instSet(const CMPIInstance* i, const char* name, const CMPIValue* v, CMPIType t)
+{
+    if (name == nullptr || *name == 0)
+        return status(CMPI_RC_ERR_INVALID_PARAMETER);
+    instOf(i)->props.set(name, ownValue(v, t));
+    return OK;
+}
+CMPIObjectPath* instPath(const CMPIInstance* i, CMPIStatus* rc)
+{
+    return opClone(instOf(i)->path, rc);
+}
+CMPIStatus instFilter(CMPIInstance*, const char**, const char**)
+{
+    return OK;
+}
+CMPIStatus instSetPath(CMPIInstance* i, const CMPIObjectPath* op)
+{
+    if (op == nullptr)
+        return status(CMPI_RC_ERR_INVALID_PARAMETER);
+    OmInstance* o = instOf(i);
+    CMPIObjectPath* n = op->ft->clone(op, nullptr);
+    o->path->ft->release(o->path);
+    o->path = n;
+    return OK;
+}
+const CMPIInstanceFT instanceFT = {1, instRelease, instClone, instGet, instGetAt, instCount,
+                                   instSet, instPath, instFilter, instSetPath};
+CMPIInstance* instClone(const CMPIInstance* i, CMPIStatus* rc)
+{
+    const OmInstance* o = instOf(i);
+    OmInstance* n = new OmInstance{{nullptr, &instanceFT}, o->path->ft->clone(o->path, nullptr), o->props};
+    n->c.hdl = n;
+    setRc(rc, CMPI_RC_OK);
+    return &n->c;
+}
+
+// ---- args ----
+struct OmArgs {
+    CMPIArgs c;
+    NamedList args;
+};
+OmArgs* argsOf(const CMPIArgs* a)
+{
+    return static_cast<OmArgs*>(a->hdl);
+}
+CMPIStatus argsRelease(CMPIArgs* a)
+{
+    delete argsOf(a);
+    return OK;
+}
+CMPIArgs* argsClone(const CMPIArgs* a, CMPIStatus* rc);
+CMPIStatus argsAdd(const CMPIArgs* a, const char* name, const CMPIValue* v, CMPIType t)
+{
+    if (name == nullptr || *name == 0)
+        return status(CMPI_RC_ERR_INVALID_PARAMETER);
+    argsOf(a)->args.set(name, ownValue(v, t));
+    return OK;
+}
+CMPIData argsGet(const CMPIArgs* a, const char* name, CMPIStatus* rc)
+{
+    return argsOf(a)->args.get(name, rc);
+}
+CMPIData argsGetAt(const CMPIArgs* a, CMPICount i, CMPIString** name, CMPIStatus* rc)
+{
+    return argsOf(a)->args.at(i, name, rc);
+}
+CMPICount argsCount(const CMPIArgs* a, CMPIStatus* rc)
+{
+    setRc(rc, CMPI_RC_OK);
+    return static_cast<CMPICount>(argsOf(a)->args.items.size());
+}
+const CMPIArgsFT argsFT = {1, argsRelease, argsClone, argsAdd, argsGet, argsGetAt, argsCount};
+CMPIArgs* argsClone(const CMPIArgs* a, CMPIStatus* rc)
+{
+    OmArgs* n = new OmArgs{{nullptr, &argsFT}, argsOf(a)->args};
+    n->c.hdl = n;
+    setRc(rc, CMPI_RC_OK);
+    return &n->c;
+}
+
+// ---- date-time ----
+struct OmDateTime {
+    CMPIDateTime c;
+    CMPIUint64 us;
+    bool interval;
+};
+OmDateTime* dtOf(const CMPIDateTime* d)
+{
+    return static_cast<OmDateTime*>(d->hdl);
+}
+CMPIStatus dtRelease(CMPIDateTime* d)
+{
+    delete dtOf(d);
+    return OK;
+}
+CMPIDateTime* dtClone(const CMPIDateTime* d, CMPIStatus* rc)
+{
+    setRc(rc, CMPI_RC_OK);
+    return newDateTime(dtOf(d)->us, dtOf(d)->interval);
+}
+CMPIUint64 dtBinary(const CMPIDateTime* d, CMPIStatus* rc)
+{
+    setRc(rc, CMPI_RC_OK);
+    return dtOf(d)->us;
+}
+CMPIString* dtString(const CMPIDateTime* d, CMPIStatus* rc)
+{
+    setRc(rc, CMPI_RC_OK);
+    return newString(dateTimeText(dtOf(d)->us, dtOf(d)->interval));
+}
+CMPIBoolean dtInterval(const CMPIDateTime* d, CMPIStatus* rc)
+{
+    setRc(rc, CMPI_RC_OK);
+    return dtOf(d)->interval ? 1 : 0;
+}
+const CMPIDateTimeFT dateTimeFT = {1, dtRelease, dtClone, dtBinary, dtString, dtInterval};
+
+// ---- enumeration ----
+struct OmEnum {
+    CMPIEnumeration c;
+    DataList list;
+    size_t next;
+};
+OmEnum* enOf(const CMPIEnumeration* e)
+{
+    return static_cast<OmEnum*>(e->hdl);
+}
+CMPIStatus enRelease(CMPIEnumeration* e)
+{
+    delete enOf(e);
+    return OK;
+}
+CMPIEnumeration* enClone(const CMPIEnumeration* e, CMPIStatus* rc)
+{
+    DataList copy;
+    for (const auto& d : enOf(e)->list.items)
+        copy.add(d);
+    CMPIEnumeration* n = newEnumeration(std::move(copy));
+    enOf(n)->next = enOf(e)->next;
+    setRc(rc, CMPI_RC_OK);
+    return n;
+}
+CMPIData enNext(const CMPIEnumeration* e, CMPIStatus* rc)
+{
+    OmEnum* o = enOf(e);
+    if (o->next >= o->list.items.size()) {
+        setRc(rc, CMPI_RC_ERR_NOT_FOUND);
+        return nullData();
+    }
+    setRc(rc, CMPI_RC_OK);
+    return o->list.items[o->next++];
+}
+CMPIBoolean enHasNext(const CMPIEnumeration* e, CMPIStatus* rc)
+{
+    setRc(rc, CMPI_RC_OK);
+    return enOf(e)->next < enOf(e)->list.items.size() ? 1 : 0;
+}
+CMPIArray* enToArray(const CMPIEnumeration* e, CMPIStatus* rc)
+{
+    OmEnum* o = enOf(e);
+    CMPIType t = o->list.items.empty() ? CMPIType(CMPI_instance) : o->list.items[0].type;
+    CMPIArray* a = newArray(static_cast<CMPICount>(o->list.items.size()), t);
+    for (size_t i = 0; i < o->list.items.size(); i++)
+        static_cast<OmArray*>(a->hdl)->elements[i] = copyData(o->list.items[i]);
+    setRc(rc, CMPI_RC_OK);
+    return a;
+}
+const CMPIEnumerationFT enumFT = {1, enRelease, enClone, enNext, enHasNext, enToArray};
+
+// ---- select expression ----
+struct OmSelectExp {
+    CMPISelectExp c;
+    std::string query, language;
+};
+CMPIStatus seRelease(CMPISelectExp* s)
+{
+    delete static_cast<OmSelectExp*>(s->hdl);
+    return OK;
+}
+CMPISelectExp* seClone(const CMPISelectExp* s, CMPIStatus* rc)
+{
+    const OmSelectExp* o = static_cast<const OmSelectExp*>(s->hdl);
+    setRc(rc, CMPI_RC_OK);
+    return newSelectExp(o->query, o->language);
+}
+CMPIString* seString(const CMPISelectExp* s, CMPIStatus* rc)
+{
+    setRc(rc, CMPI_RC_OK);
+    return newString(static_cast<const OmSelectExp*>(s->hdl)->query);
+}
+const CMPISelectExpFT selectFT = {1, seRelease, seClone, {nullptr}, seString};
+
+} // namespace
+
+// ---- context ----
+struct OmContext {
+    CMPIContext c;
+    NamedList entries;
+};
+
+namespace {
+OmContext* ctxOf(const CMPIContext* c)
+{
+    return static_cast<OmContext*>(c->hdl);
+}
+CMPIStatus ctxRelease(CMPIContext*)
+{
+    return OK;
+}
+CMPIContext* ctxClone(const CMPIContext* c, CMPIStatus* rc)
+{
+    setRc(rc, CMPI_RC_OK);
+    // A clone is an object manager context like any other: it is kept
+    // until the object manager ends.
+    return keepContext(copyContext(c));
+}
+CMPIData ctxGet(const CMPIContext* c, const char* name, CMPIStatus* rc)
+{
+    return ctxOf(c)->entries.get(name, rc);
+}
+CMPIData ctxGetAt(const CMPIContext* c, CMPICount i, CMPIString** name, CMPIStatus* rc)
+{
+    return ctxOf(c)->entries.at(i, name, rc);
+}
+CMPICount ctxCount(const CMPIContext* c, CMPIStatus* rc)
+{
+    setRc(rc, CMPI_RC_OK);
+    return static_cast<CMPICount>(ctxOf(c)->entries.items.size());
+}
+CMPIStatus ctxAdd(const CMPIContext* c, const char* name, const CMPIValue* v, const CMPIType t)
+{
+    if (name == nullptr || *name == 0)
+        return status(CMPI_RC_ERR_INVALID_PARAMETER);
+    ctxOf(c)->entries.set(name, ownValue(v, t));
+    return OK;
+}
+const CMPIContextFT contextFT = {1, ctxRelease, ctxClone, ctxGet, ctxGetAt, ctxCount, ctxAdd};
+} // namespace
+
+OmContext* newContext()
+{
+    OmContext* c = new OmContext;
+    c->c.hdl = c;
+    c->c.ft = &contextFT;
+    return c;
+}
+
+void deleteContext(OmContext* ctx)
+{
+    delete ctx;
+}
+
+CMPIContext* contextOf(OmContext* ctx)
+{
+    return &ctx->c;
+}
+
+OmContext* copyContext(const CMPIContext* from)
+{
+    OmContext* c = newContext();
+    if (from == nullptr)
+        return c;
+    CMPICount n = from->ft->getEntryCount(from, nullptr);
+    for (CMPICount i = 0; i < n; i++) {
+        CMPIString* name = nullptr;
+        CMPIData d = from->ft->getEntryAt(from, i, &name, nullptr);
+        if (name) {
+            c->entries.set(chars(name), copyData(d));
+            name->ft->release(name);
+        }
+    }
+    return c;
+}
+
+void setEntry(OmContext* ctx, const std::string& name, const std::string& value)
+{
+    CMPIValue v;
+    v.chars = const_cast<char*>(value.c_str());
+    ctx->entries.set(name.c_str(), ownValue(&v, CMPI_chars));
+}
+
+// ---- result ----
+struct ResultOps {
+    static OmResult* of(const CMPIResult* r) { return static_cast<OmResult*>(r->hdl); }
+    static CMPIStatus release(CMPIResult*) { return OK; }
+    static CMPIResult* clone(const CMPIResult*, CMPIStatus* rc)
+    {
+        setRc(rc, CMPI_RC_ERR_NOT_SUPPORTED);
+        return nullptr;
+    }
+    static CMPIStatus deliver(const CMPIResult* r, const CMPIData& d)
+    {
+        OmResult* o = of(r);
+        if (o->_done)
+            return status(CMPI_RC_ERR_FAILED);
+        o->_sink(d);
+        o->_count++;
+        return OK;
+    }
+    static CMPIStatus data(const CMPIResult* r, const CMPIValue* v, CMPIType t)
+    {
+        CMPIData d = t == CMPI_null ? nullData() : ownValue(v, t);
+        CMPIStatus st = deliver(r, d);
+        freeData(d);
+        return st;
+    }
+    static CMPIStatus instance(const CMPIResult* r, const CMPIInstance* inst)
+    {
+        if (inst == nullptr)
+            return status(CMPI_RC_ERR_INVALID_PARAMETER);
+        CMPIData d;
+        d.type = CMPI_instance;
+        d.state = CMPI_goodValue;
+        d.value.inst = const_cast<CMPIInstance*>(inst);
+        return deliver(r, d);
+    }
+    static CMPIStatus path(const CMPIResult* r, const CMPIObjectPath* op)
+    {
+        if (op == nullptr)
+            return status(CMPI_RC_ERR_INVALID_PARAMETER);
+        CMPIData d;
+        d.type = CMPI_ref;
+        d.state = CMPI_goodValue;
+        d.value.ref = const_cast<CMPIObjectPath*>(op);
+        return deliver(r, d);
+    }
+    static CMPIStatus done(const CMPIResult* r)
+    {
+        of(r)->_done = true;
+        return OK;
+    }
+};
+
+namespace {
+const CMPIResultFT resultFT = {1,
+                               ResultOps::release,
+                               ResultOps::clone,
+                               ResultOps::data,
+                               ResultOps::instance,
+                               ResultOps::path,
+                               ResultOps::done};
+}
+
+OmResult::OmResult(Sink sink) : _sink(std::move(sink)), _done(false), _count(0)
+{
+    _c.hdl = this;
+    _c.ft = &resultFT;
+}
+
+// ---- values ----
+
+CMPIData nullData()
+{
+    CMPIData d;
+    d.type = CMPI_null;
+    d.state = CMPI_nullValue;
+    d.value.uint64 = 0;
+    return d;
+}
+
+CMPIData ownValue(const CMPIValue* value, CMPIType type)
+{
+    CMPIData d = nullData();
+    d.type = type;
+    if (type == CMPI_null || value == nullptr)
+        return d;
+    d.state = CMPI_goodValue;
+    d.value = *value;
+    if (type & CMPI_ARRAY) {
+        if (value->array == nullptr)
+            d.state = CMPI_nullValue;
+        else
+            d.value.array = value->array->ft->clone(value->array, nullptr);
+        return d;
+    }
+    switch (type) {
+    case CMPI_chars:
+    case CMPI_charsptr:
+        d.type = CMPI_string;
+        if (value->chars == nullptr)
+            d.state = CMPI_nullValue;
+        else
+            d.value.string = newString(value->chars);
+        break;
+    case CMPI_string:
+    case CMPI_ref:
+    case CMPI_instance:
+    case CMPI_dateTime:
+    case CMPI_args: {
+        CMPIData tmp = d;
+        if (value->dataPtr == nullptr) {
+            d.state = CMPI_nullValue;
+            break;
+        }
+        d = copyData(tmp);
+        break;
+    }
+    default:
+        break;
+    }
+    return d;
+}
+
+CMPIData copyData(const CMPIData& in)
+{
+    CMPIData out = in;
+    if (in.state & CMPI_nullValue)
+        return out;
+    if (in.type & CMPI_ARRAY) {
+        out.value.array = in.value.array ? in.value.array->ft->clone(in.value.array, nullptr) : nullptr;
+        return out;
+    }
+    switch (in.type) {
+    case CMPI_string:
+        out.value.string = in.value.string ? in.value.string->ft->clone(in.value.string, nullptr) : nullptr;
+        break;
+    case CMPI_ref:
+        out.value.ref = in.value.ref ? in.value.ref->ft->clone(in.value.ref, nullptr) : nullptr;
+        break;
+    case CMPI_instance:
+        out.value.inst = in.value.inst ? in.value.inst->ft->clone(in.value.inst, nullptr) : nullptr;
+        break;
+    case CMPI_dateTime:
+        out.value.dateTime = in.value.dateTime ? in.value.dateTime->ft->clone(in.value.dateTime, nullptr) : nullptr;
+        break;
+    case CMPI_args:
+        out.value.args = in.value.args ? in.value.args->ft->clone(in.value.args, nullptr) : nullptr;
+        break;
+    case CMPI_chars:
+        out.type = CMPI_string;
+        out.value.string = in.value.chars ? newString(in.value.chars) : nullptr;
+        break;
+    default:
+        break;
+    }
+    return out;
+}
+
+void freeData(CMPIData& d)
+{
+    if (!(d.state & CMPI_nullValue)) {
+        if (d.type & CMPI_ARRAY) {
+            if (d.value.array)
+                d.value.array->ft->release(d.value.array);
+        } else {
+            switch (d.type) {
+            case CMPI_string:
+                if (d.value.string)
+                    d.value.string->ft->release(d.value.string);
+                break;
+            case CMPI_ref:
+                if (d.value.ref)
+                    d.value.ref->ft->release(d.value.ref);
+                break;
+            case CMPI_instance:
+                if (d.value.inst)
+                    d.value.inst->ft->release(d.value.inst);
+                break;
+            case CMPI_dateTime:
+                if (d.value.dateTime)
+                    d.value.dateTime->ft->release(d.value.dateTime);
+                break;
+            case CMPI_args:
+                if (d.value.args)
+                    d.value.args->ft->release(d.value.args);
+                break;
+            default:
+                break;
+            }
+        }
+    }
+    d = nullData();
+}
+
+DataList::~DataList()
+{
+    for (auto& d : items)
+        freeData(d);
+}
+
+// ---- constructors ----
+
+CMPIString* newString(const std::string& text)
+{
+    OmString* s = new OmString{{nullptr, &stringFT}, text};
+    s->c.hdl = s;
+    return &s->c;
+}
+
+const char* chars(const CMPIString* s)
+{
+    if (s == nullptr)
+        return "";
+    const char* p = s->ft->getCharPtr(s, nullptr);
+    return p ? p : "";
+}
+
+CMPIArray* newArray(CMPICount size, CMPIType elementType)
+{
+    OmArray* a = new OmArray;
+    a->c.hdl = a;
+    a->c.ft = &arrayFT;
+    a->type = static_cast<CMPIType>(elementType & ~CMPI_ARRAY);
+    if (a->type == CMPI_chars)
+        a->type = CMPI_string;
+    CMPIData n = nullData();
+    n.type = a->type;
+    a->elements.assign(size, n);
+    return &a->c;
+}
+
+CMPIObjectPath* newObjectPath(const std::string& ns, const std::string& className)
+{
+    OmPath* p = new OmPath{{nullptr, &pathFT}, ns, "", className, NamedList()};
+    p->c.hdl = p;
+    return &p->c;
+}
+
+CMPIInstance* newInstance(const CMPIObjectPath* path)
+{
+    OmInstance* i = new OmInstance{{nullptr, &instanceFT}, path->ft->clone(path, nullptr), NamedList()};
+    i->c.hdl = i;
+    return &i->c;
+}
+
+CMPIArgs* newArgs()
+{
+    OmArgs* a = new OmArgs{{nullptr, &argsFT}, NamedList()};
+    a->c.hdl = a;
+    return &a->c;
+}
+
+CMPIDateTime* newDateTime(CMPIUint64 microseconds, bool interval)
+{
+    OmDateTime* d = new OmDateTime{{nullptr, &dateTimeFT}, microseconds, interval};
+    d->c.hdl = d;
+    return &d->c;
+}
+
+std::string dateTimeText(CMPIUint64 us, bool interval)
+{
+    char buf[64];
+    unsigned micro = static_cast<unsigned>(us % 1000000ULL);
+    CMPIUint64 secs = us / 1000000ULL;
+    if (interval) {
+        snprintf(buf, sizeof buf, "%08llu%02u%02u%02u.%06u:000", static_cast<unsigned long long>(secs / 86400),
+                 static_cast<unsigned>(secs / 3600 % 24), static_cast<unsigned>(secs / 60 % 60),
+                 static_cast<unsigned>(secs % 60), micro);
+        return buf;
+    }
+    time_t t = static_cast<time_t>(secs);
+    struct tm tm;
+    gmtime_r(&t, &tm);
+    snprintf(buf, sizeof buf, "%04d%02d%02d%02d%02d%02d.%06u+000", tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday,
+             tm.tm_hour, tm.tm_min, tm.tm_sec, micro);
+    return buf;
+}
+
+namespace {
+bool digits(const char* p, int n, unsigned long long& out)
+{
+    out = 0;
+    for (int i = 0; i < n; i++) {
+        if (p[i] < '0' || p[i] > '9')
+            return false;
+        out = out * 10 + static_cast<unsigned>(p[i] - '0');
+    }
+    return true;
+}
+} // namespace
+
+CMPIDateTime* newDateTimeFromChars(const char* text)
+{
+    if (text == nullptr || strlen(text) != 25 || text[14] != '.')
+        return nullptr;
+    unsigned long long micro, utc;
+    if (!digits(text + 15, 6, micro) || !digits(text + 22, 3, utc))
+        return nullptr;
+    if (text[21] == ':') {
+        unsigned long long d, h, m, s;
+        if (!digits(text, 8, d) || !digits(text + 8, 2, h) || !digits(text + 10, 2, m) || !digits(text + 12, 2, s) ||
+            h > 23 || m > 59 || s > 59 || utc != 0)
+            return nullptr;
+        return newDateTime(((((d * 24 + h) * 60 + m) * 60) + s) * 1000000ULL + micro, true);
+    }
+    if (text[21] != '+' && text[21] != '-')
+        return nullptr;
+    unsigned long long y, mo, d, h, m, s;
+    if (!digits(text, 4, y) || !digits(text + 4, 2, mo) || !digits(text + 6, 2, d) || !digits(text + 8, 2, h) ||
+        !digits(text + 10, 2, m) || !digits(text + 12, 2, s) || y < 1970 || mo < 1 || mo > 12 || d < 1 || d > 31 ||
+        h > 23 || m > 59 || s > 60)
+        return nullptr;
+    struct tm tm;
+    memset(&tm, 0, sizeof tm);
+    tm.tm_year = static_cast<int>(y) - 1900;
+    tm.tm_mon = static_cast<int>(mo) - 1;
+    tm.tm_mday = static_cast<int>(d);
+    tm.tm_hour = static_cast<int>(h);
+    tm.tm_min = static_cast<int>(m);
+    tm.tm_sec = static_cast<int>(s);
+    long long t = static_cast<long long>(timegm(&tm));
+    long long offset = static_cast<long long>(utc) * 60;
+    t -= text[21] == '+' ? offset : -offset; // the text is local time at that offset from UTC
+    if (t < 0)
+        return nullptr;
+    return newDateTime(static_cast<CMPIUint64>(t) * 1000000ULL + micro, false);
+}
+
+CMPIEnumeration* newEnumeration(DataList&& items)
+{
+    OmEnum* e = new OmEnum{{nullptr, &enumFT}, std::move(items), 0};
+    e->c.hdl = e;
+    return &e->c;
+}
+
+CMPISelectExp* newSelectExp(const std::string& query, const std::string& language)
+{
+    OmSelectExp* s = new OmSelectExp{{nullptr, &selectFT}, query, language};
+    s->c.hdl = s;
+    return &s->c;
+}
+
+std::string selectExpQuery(const CMPISelectExp* se)
+{
+    return static_cast<const OmSelectExp*>(se->hdl)->query;
+}
+
+std::string pathNameSpace(const CMPIObjectPath* op)
+{
+    CMPIString* s = op->ft->getNameSpace(op, nullptr);
+    std::string r = chars(s);
+    if (s)
+        s->ft->release(s);
+    return r;
+}
+
+std::string pathClassName(const CMPIObjectPath* op)
+{
+    CMPIString* s = op->ft->getClassName(op, nullptr);
+    std::string r = chars(s);
+    if (s)
+        s->ft->release(s);
+    return r;
+}
+
+std::string pathHost(const CMPIObjectPath* op)
+{
+    CMPIString* s = op->ft->getHostname(op, nullptr);
+    std::string r = chars(s);
+    if (s)
+        s->ft->release(s);
+    return r;
+}
+
+namespace {
+CMPIString* opToString(const CMPIObjectPath* op, CMPIStatus* rc)
+{
+    setRc(rc, CMPI_RC_OK);
+    return newString(CmpiCpp::CmpiObjectPath(op).str());
+}
+} // namespace
+
+namespace {
+std::mutex keptMutex;
+std::vector<OmContext*>& keptContexts()
+{
+    static std::vector<OmContext*> kept;
+    return kept;
+}
+} // namespace
+
+CMPIContext* keepContext(OmContext* ctx)
+{
+    std::lock_guard<std::mutex> lock(keptMutex);
+    keptContexts().push_back(ctx);
+    return contextOf(ctx);
+}
+
+void freeKeptContexts()
+{
+    std::lock_guard<std::mutex> lock(keptMutex);
+    for (OmContext* c : keptContexts())
+        deleteContext(c);
+    keptContexts().clear();
+}
+
+} // namespace Cimom

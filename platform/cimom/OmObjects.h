@@ -1,0 +1,87 @@
+#ifndef CIMOM_OMOBJECTS_H
+#define CIMOM_OMOBJECTS_H
+// The object manager's own encapsulated CMPI types: what the broker's
+// encapsulated function table makes and what requests carry.
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "cmpi.h"
+
+namespace Cimom {
+
+// A value owned by whoever holds it: encapsulated objects are clones.
+CMPIData nullData();
+CMPIData ownValue(const CMPIValue* value, CMPIType type); // chars become a string
+CMPIData copyData(const CMPIData& d);
+void freeData(CMPIData& d);
+
+// A list of owned values, freed with the list.
+struct DataList {
+    std::vector<CMPIData> items;
+    DataList() {}
+    DataList(const DataList&) = delete;
+    DataList& operator=(const DataList&) = delete;
+    DataList(DataList&& o) noexcept : items(std::move(o.items)) {}
+    ~DataList();
+    void add(const CMPIData& d) { items.push_back(copyData(d)); }
+};
+
+CMPIString* newString(const std::string& text);
+const char* chars(const CMPIString* s);
+CMPIArray* newArray(CMPICount size, CMPIType elementType);
+CMPIObjectPath* newObjectPath(const std::string& ns, const std::string& className);
+CMPIInstance* newInstance(const CMPIObjectPath* path);
+CMPIArgs* newArgs();
+CMPIDateTime* newDateTime(CMPIUint64 microseconds, bool interval);
+// Null for a text that is not a 25-character CIM date-time.
+CMPIDateTime* newDateTimeFromChars(const char* text);
+std::string dateTimeText(CMPIUint64 microseconds, bool interval);
+// Takes the values over.
+CMPIEnumeration* newEnumeration(DataList&& items);
+CMPISelectExp* newSelectExp(const std::string& query, const std::string& language);
+std::string selectExpQuery(const CMPISelectExp* se);
+
+// Contexts belong to the object manager; release does nothing for them.
+struct OmContext;
+OmContext* newContext();
+void deleteContext(OmContext* ctx);
+CMPIContext* contextOf(OmContext* ctx);
+// A context with the entries of another (an up-call passes its caller's on).
+OmContext* copyContext(const CMPIContext* from);
+void setEntry(OmContext* ctx, const std::string& name, const std::string& value);
+// Contexts that outlive the call that made them (thread contexts, clones)
+// are kept until the object manager ends.
+CMPIContext* keepContext(OmContext* ctx);
+void freeKeptContexts();
+
+// A result that hands every item to a callback. returnData values, object
+// paths and instances arrive as CMPIData (the callback's copy is its own to
+// keep via copyData).
+class OmResult {
+public:
+    using Sink = std::function<void(const CMPIData& item)>;
+    explicit OmResult(Sink sink);
+    const CMPIResult* toCMPI() const { return &_c; }
+    bool done() const { return _done; }
+    size_t count() const { return _count; }
+
+private:
+    friend struct ResultOps;
+    CMPIResult _c;
+    Sink _sink;
+    bool _done;
+    size_t _count;
+};
+
+// Accessors used by the object manager on its own objects.
+std::string pathNameSpace(const CMPIObjectPath* op);
+std::string pathClassName(const CMPIObjectPath* op);
+std::string pathHost(const CMPIObjectPath* op);
+
+} // namespace Cimom
+
+#endif

@@ -1,0 +1,604 @@
+// The object manager's local socket and the JSON of its requests.
+
+#include "Server.h"
+
+#include <cerrno>
+#include <climits>
+#include <cmath>
+#include <cstring>
+#include <fcntl.h>
+#include <poll.h>
+#include <pwd.h>
+#include <stdexcept>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include "CimClient.h"
+#include "CmpiCpp.h"
+
+using CmpiCpp::CmpiStatus;
+using nlohmann::json;
+
+namespace Cimom {
+
+namespace {
+
+CmpiStatus badValue(const std::string& why)
+{
+    return CmpiStatus(CMPI_RC_ERR_INVALID_PARAMETER, why);
+}
+
+struct TypeName {
+    const char* name;
+    CMPIType type;
+};
+const TypeName typeNames[] = {
+    {"boolean", CMPI_boolean}, {"char16", CMPI_char16}, {"real32", CMPI_real32}, {"real64", CMPI_real64},
+    {"uint8", CMPI_uint8},     {"uint16", CMPI_uint16}, {"uint32", CMPI_uint32}, {"uint64", CMPI_uint64},
+    {"sint8", CMPI_sint8},     {"sint16", CMPI_sint16}, {"sint32", CMPI_sint32}, {"sint64", CMPI_sint64},
+    {"string", CMPI_string},   {"ref", CMPI_ref},       {"dateTime", CMPI_dateTime}, {"instance", CMPI_instance},
+};
+
+CMPIType typeOf(const std::string& name)
+{
+    for (const TypeName& t : typeNames)
+        if (name == t.name)
+            return t.type;
+    throw badValue("unknown type \"" + name + "\"");
+}
+
+json scalarToJson(const CMPIData& d)
+{
+    if (d.state & CMPI_nullValue)
+        return nullptr;
+    const CMPIValue& v = d.value;
+    switch (d.type) {
+    case CMPI_boolean: return v.boolean != 0;
+    case CMPI_char16: return v.char16;
+    case CMPI_real32: return v.real32;
+    case CMPI_real64: return v.real64;
+    case CMPI_uint8: return v.uint8;
+    case CMPI_uint16: return v.uint16;
+    case CMPI_uint32: return v.uint32;
+    case CMPI_uint64: return v.uint64;
+    case CMPI_sint8: return v.sint8;
+    case CMPI_sint16: return v.sint16;
+    case CMPI_sint32: return v.sint32;
+    case CMPI_sint64: return v.sint64;
+    case CMPI_string: return chars(v.string);
+    case CMPI_ref: return CmpiCpp::CmpiObjectPath(static_cast<const CMPIObjectPath*>(v.ref)).str();
+    case CMPI_dateTime: return CmpiCpp::CmpiDateTime(static_cast<const CMPIDateTime*>(v.dateTime)).str();
+    case CMPI_instance: return instanceToJson(v.inst);
+    default: return nullptr;
+    }
+}
+
+template <typename T> T integer(const json& j, const char* type)
+{
+    if (j.is_number_integer()) {
+        if (j.is_number_unsigned()) {
+            unsigned long long u = j.get<unsigned long long>();
+            if (u <= static_cast<unsigned long long>(std::numeric_limits<T>::max()))
+                return static_cast<T>(u);
+        } else {
+            long long s = j.get<long long>();
+            if (s >= static_cast<long long>(std::numeric_limits<T>::min()) &&
+                (s < 0 || static_cast<unsigned long long>(s) <= static_cast<unsigned long long>(std::numeric_limits<T>::max())))
+                return static_cast<T>(s);
+        }
+    }
+    throw badValue(j.dump() + " is not a " + type);
+}
+
+CMPIData scalarFromJson(CMPIType t, const json& j)
+{
+    CMPIData d = nullData();
+    d.type = t;
+    if (j.is_null())
+        return d;
+    CMPIValue v;
+    v.uint64 = 0;
+    switch (t) {
+    case CMPI_boolean:
+        if (!j.is_boolean())
+            throw badValue(j.dump() + " is not a boolean");
+        v.boolean = j.get<bool>() ? 1 : 0;
+        break;
+    case CMPI_char16: v.char16 = integer<CMPIChar16>(j, "char16"); break;
+    case CMPI_uint8: v.uint8 = integer<CMPIUint8>(j, "uint8"); break;
+    case CMPI_uint16: v.uint16 = integer<CMPIUint16>(j, "uint16"); break;
+    case CMPI_uint32: v.uint32 = integer<CMPIUint32>(j, "uint32"); break;
+    case CMPI_uint64: v.uint64 = integer<CMPIUint64>(j, "uint64"); break;
+    case CMPI_sint8: v.sint8 = integer<CMPISint8>(j, "sint8"); break;
+    case CMPI_sint16: v.sint16 = integer<CMPISint16>(j, "sint16"); break;
+    case CMPI_sint32: v.sint32 = integer<CMPISint32>(j, "sint32"); break;
+    case CMPI_sint64: v.sint64 = integer<CMPISint64>(j, "sint64"); break;
+    case CMPI_real32:
+    case CMPI_real64:
+        if (!j.is_number())
+            throw badValue(j.dump() + " is not a number");
+        if (t == CMPI_real32)
+            v.real32 = j.get<float>();
+        else
+            v.real64 = j.get<double>();
+        break;
+    case CMPI_string: {
+        if (!j.is_string())
+            throw badValue(j.dump() + " is not a string");
+        std::string s = j.get<std::string>();
+        v.chars = const_cast<char*>(s.c_str());
+        return ownValue(&v, CMPI_chars);
+    }
+    case CMPI_ref: {
+        if (!j.is_string())
+            throw badValue(j.dump() + " is not an object path");
+        CMPIObjectPath* op = parseObjectPath(j.get<std::string>());
+        d.state = CMPI_goodValue;
+        d.value.ref = op;
+        return d;
+    }
+    case CMPI_dateTime: {
+        if (!j.is_string())
+            throw badValue(j.dump() + " is not a date-time");
+        CMPIDateTime* dt = newDateTimeFromChars(j.get<std::string>().c_str());
+        if (dt == nullptr)
+            throw badValue(j.dump() + " is not a CIM date-time");
+        d.state = CMPI_goodValue;
+        d.value.dateTime = dt;
+        return d;
+    }
+    default:
+        throw badValue("values of type " + CmpiCpp::CmpiData::typeToString(t) + " cannot be given");
+    }
+    d.state = CMPI_goodValue;
+    d.value = v;
+    return d;
+}
+
+struct Props {
+    std::vector<std::string> names;
+    std::vector<const char*> ptrs;
+    const char** get() { return ptrs.empty() ? nullptr : ptrs.data(); }
+};
+
+// A property list only when the client gave one.
+Props propertyList(const json& request, const char* key = "properties")
+{
+    Props p;
+    if (!request.contains(key) || request[key].is_null())
+        return p;
+    for (const json& n : request.at(key))
+        p.names.push_back(n.get<std::string>());
+    for (const std::string& n : p.names)
+        p.ptrs.push_back(n.c_str());
+    p.ptrs.push_back(nullptr);
+    return p;
+}
+
+struct OwnedPath {
+    CMPIObjectPath* op;
+    explicit OwnedPath(CMPIObjectPath* p) : op(p) {}
+    ~OwnedPath() { op->ft->release(op); }
+    OwnedPath(const OwnedPath&) = delete;
+    OwnedPath& operator=(const OwnedPath&) = delete;
+};
+
+std::string str(const json& request, const char* key)
+{
+    if (!request.contains(key) || !request[key].is_string())
+        throw badValue(std::string("the request has no ") + key);
+    return request[key].get<std::string>();
+}
+
+const char* optional(const json& request, const char* key, std::string& keep)
+{
+    if (!request.contains(key) || request[key].is_null())
+        return nullptr;
+    keep = request[key].get<std::string>();
+    return keep.empty() ? nullptr : keep.c_str();
+}
+
+void setNamed(const json& list, const std::function<void(const std::string&, CMPIData&)>& set)
+{
+    if (list.is_null())
+        return;
+    for (const json& p : list) {
+        std::string name = p.at("name").get<std::string>();
+        CMPIData d = jsonToData(p);
+        set(name, d);
+        freeData(d);
+    }
+}
+
+std::string principalOf(int fd, bool& allowed)
+{
+    struct ucred cred;
+    socklen_t len = sizeof cred;
+    allowed = false;
+    if (getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &cred, &len) != 0)
+        return std::string();
+    // Only the object manager's own user and root may manage the server.
+    allowed = cred.uid == 0 || cred.uid == getuid();
+    struct passwd pw, *found = nullptr;
+    char buf[1024];
+    if (getpwuid_r(cred.uid, &pw, buf, sizeof buf, &found) == 0 && found)
+        return pw.pw_name;
+    return std::to_string(cred.uid);
+}
+
+} // namespace
+
+json dataToJson(const CMPIData& d)
+{
+    json j;
+    j["type"] = CmpiCpp::CmpiData::typeToString(d.type);
+    if (d.type & CMPI_ARRAY) {
+        j["array"] = true;
+        if ((d.state & CMPI_nullValue) || d.value.array == nullptr) {
+            j["value"] = nullptr;
+            return j;
+        }
+        json list = json::array();
+        CMPIArray* a = d.value.array;
+        CMPICount n = a->ft->getSize(a, nullptr);
+        for (CMPICount i = 0; i < n; i++)
+            list.push_back(scalarToJson(a->ft->getElementAt(a, i, nullptr)));
+        j["value"] = list;
+        return j;
+    }
+    j["value"] = scalarToJson(d);
+    return j;
+}
+
+json instanceToJson(const CMPIInstance* inst)
+{
+    json j;
+    CMPIObjectPath* op = inst->ft->getObjectPath(inst, nullptr);
+    {
+        CmpiCpp::CmpiObjectPath p(op);
+        j["path"] = p.str();
+        j["className"] = p.getClassName().str();
+    }
+    json props = json::array();
+    CMPICount n = inst->ft->getPropertyCount(inst, nullptr);
+    for (CMPICount i = 0; i < n; i++) {
+        CMPIString* name = nullptr;
+        CMPIData d = inst->ft->getPropertyAt(inst, i, &name, nullptr);
+        json p = dataToJson(d);
+        p["name"] = chars(name);
+        if (name)
+            name->ft->release(name);
+        props.push_back(p);
+    }
+    j["properties"] = props;
+    return j;
+}
+
+CMPIData jsonToData(const json& j)
+{
+    if (!j.is_object() || !j.contains("type"))
+        throw badValue("a value needs a type");
+    CMPIType t = typeOf(j.at("type").get<std::string>());
+    const json& v = j.contains("value") ? j.at("value") : json();
+    if (!j.value("array", false))
+        return scalarFromJson(t, v);
+    CMPIData d = nullData();
+    d.type = static_cast<CMPIType>(t | CMPI_ARRAY);
+    if (v.is_null())
+        return d;
+    if (!v.is_array())
+        throw badValue(v.dump() + " is not an array");
+    CMPIArray* a = newArray(static_cast<CMPICount>(v.size()), t);
+    d.state = CMPI_goodValue;
+    d.value.array = a;
+    for (size_t i = 0; i < v.size(); i++) {
+        CMPIData e;
+        try {
+            e = scalarFromJson(t, v[i]);
+        } catch (...) {
+            freeData(d);
+            throw;
+        }
+        if (!(e.state & CMPI_nullValue))
+            a->ft->setElementAt(a, static_cast<CMPICount>(i), &e.value, t);
+        freeData(e);
+    }
+    return d;
+}
+
+// ---- requests -------------------------------------------------------------
+
+json Server::handle(const json& request, const std::string& principal)
+{
+    OmContext* octx = _om.requestContext(principal);
+    struct Ctx {
+        OmContext* c;
+        ~Ctx() { deleteContext(c); }
+    } holder{octx};
+    const CMPIContext* ctx = contextOf(octx);
+    json answer;
+    answer["ok"] = true;
+    try {
+        std::string op = str(request, "op");
+        if (op == "enumerate" || op == "enumerateNames") {
+            OwnedPath path(newObjectPath(str(request, "namespace"), str(request, "class")));
+            Props props = propertyList(request);
+            bool names = op == "enumerateNames";
+            json items = json::array();
+            _om.enumerate(ctx, path.op, props.get(), names, [&](const CMPIData& d) {
+                if (names)
+                    items.push_back(CmpiCpp::CmpiObjectPath(static_cast<const CMPIObjectPath*>(d.value.ref)).str());
+                else
+                    items.push_back(instanceToJson(d.value.inst));
+            });
+            answer[names ? "paths" : "instances"] = items;
+        } else if (op == "get") {
+            OwnedPath path(parseObjectPath(str(request, "path")));
+            Props props = propertyList(request);
+            json items = json::array();
+            _om.getInstance(ctx, path.op, props.get(), [&](const CMPIData& d) {
+                if (items.empty())
+                    items.push_back(instanceToJson(d.value.inst));
+            });
+            answer["instances"] = items;
+        } else if (op == "create" || op == "modify") {
+            OwnedPath path(parseObjectPath(str(request, "path")));
+            CMPIInstance* inst = newInstance(path.op);
+            struct Inst {
+                CMPIInstance* i;
+                ~Inst() { i->ft->release(i); }
+            } ih{inst};
+            setNamed(request.value("properties", json()), [&](const std::string& n, CMPIData& d) {
+                inst->ft->setProperty(inst, n.c_str(), (d.state & CMPI_nullValue) ? nullptr : &d.value, d.type);
+            });
+            if (op == "create") {
+                OwnedPath made(_om.createInstance(ctx, path.op, inst));
+                answer["path"] = CmpiCpp::CmpiObjectPath(static_cast<const CMPIObjectPath*>(made.op)).str();
+            } else {
+                Props props = propertyList(request, "propertyList");
+                _om.modifyInstance(ctx, path.op, inst, props.get());
+            }
+        } else if (op == "delete") {
+            OwnedPath path(parseObjectPath(str(request, "path")));
+            _om.deleteInstance(ctx, path.op);
+        } else if (op == "associators" || op == "associatorNames" || op == "references" || op == "referenceNames") {
+            OwnedPath path(parseObjectPath(str(request, "path")));
+            Props props = propertyList(request);
+            std::string a, r, ro, rr;
+            const char* assocClass = optional(request, "assocClass", a);
+            const char* resultClass = optional(request, "resultClass", r);
+            const char* role = optional(request, "role", ro);
+            const char* resultRole = optional(request, "resultRole", rr);
+            ObjectManager::AssocOp what = op == "associators"       ? ObjectManager::Associators
+                                          : op == "associatorNames" ? ObjectManager::AssociatorNames
+                                          : op == "references"      ? ObjectManager::References
+                                                                    : ObjectManager::ReferenceNames;
+            bool names = what == ObjectManager::AssociatorNames || what == ObjectManager::ReferenceNames;
+            json items = json::array();
+            _om.associations(what, ctx, path.op, assocClass, resultClass, role, resultRole, props.get(),
+                             [&](const CMPIData& d) {
+                                 if (d.type == CMPI_ref)
+                                     items.push_back(
+                                         CmpiCpp::CmpiObjectPath(static_cast<const CMPIObjectPath*>(d.value.ref)).str());
+                                 else if (d.type == CMPI_instance)
+                                     items.push_back(instanceToJson(d.value.inst));
+                             });
+            answer[names ? "paths" : "instances"] = items;
+        } else if (op == "invoke") {
+            OwnedPath path(parseObjectPath(str(request, "path")));
+            std::string method = str(request, "method");
+            CMPIArgs* in = newArgs();
+            CMPIArgs* out = newArgs();
+            struct Args {
+                CMPIArgs *a, *b;
+                ~Args()
+                {
+                    a->ft->release(a);
+                    b->ft->release(b);
+                }
+            } ah{in, out};
+            setNamed(request.value("args", json()), [&](const std::string& n, CMPIData& d) {
+                in->ft->addArg(in, n.c_str(), (d.state & CMPI_nullValue) ? nullptr : &d.value, d.type);
+            });
+            CMPIData ret = _om.invokeMethod(ctx, path.op, method.c_str(), in, out);
+            answer["return"] = dataToJson(ret);
+            freeData(ret);
+            json outs = json::array();
+            CMPICount n = out->ft->getArgCount(out, nullptr);
+            for (CMPICount i = 0; i < n; i++) {
+                CMPIString* name = nullptr;
+                CMPIData d = out->ft->getArgAt(out, i, &name, nullptr);
+                json o = dataToJson(d);
+                o["name"] = chars(name);
+                if (name)
+                    name->ft->release(name);
+                outs.push_back(o);
+            }
+            answer["out"] = outs;
+        } else if (op == "restart") {
+            _om.requestRestart();
+            _om.waitForRestart();
+        } else if (op == "ping") {
+            answer["delivered"] = _om.deliveredCount();
+        } else {
+            throw badValue("unknown operation \"" + op + "\"");
+        }
+    } catch (const CmpiStatus& s) {
+        answer = json{{"ok", false}, {"code", static_cast<int>(s.getRC())}, {"message", s.getMsg()}};
+    } catch (const std::exception& e) {
+        answer = json{{"ok", false}, {"code", static_cast<int>(CMPI_RC_ERR_INVALID_PARAMETER)},
+                      {"message", std::string("bad request: ") + e.what()}};
+    }
+    return answer;
+}
+
+// ---- the socket -----------------------------------------------------------
+
+Server::Server(ObjectManager& om, const std::string& socketPath) : _om(om), _path(socketPath), _listen(-1)
+{
+    sockaddr_un addr;
+    memset(&addr, 0, sizeof addr);
+    addr.sun_family = AF_UNIX;
+    if (_path.size() >= sizeof addr.sun_path)
+        throw std::runtime_error("socket path too long: " + _path);
+    memcpy(addr.sun_path, _path.c_str(), _path.size() + 1);
+    for (size_t slash = _path.find('/', 1); slash != std::string::npos; slash = _path.find('/', slash + 1))
+        mkdir(_path.substr(0, slash).c_str(), 0755);
+    struct stat st;
+    if (lstat(_path.c_str(), &st) == 0) {
+        // A stale socket of an earlier run is replaced; anything else
+        // at that path is left alone.
+        if (!S_ISSOCK(st.st_mode))
+            throw std::runtime_error(_path + " exists and is not a socket");
+        unlink(_path.c_str());
+    }
+    if (pipe2(_wake, O_CLOEXEC) != 0)
+        throw std::runtime_error(std::string("pipe: ") + strerror(errno));
+    _listen = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    mode_t old = umask(0177);
+    int b = _listen < 0 ? -1 : bind(_listen, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
+    umask(old);
+    if (b != 0 || listen(_listen, 64) != 0) {
+        std::string e = strerror(errno);
+        if (_listen >= 0)
+            close(_listen);
+        close(_wake[0]);
+        close(_wake[1]);
+        throw std::runtime_error("cannot listen on " + _path + ": " + e);
+    }
+    chmod(_path.c_str(), 0600);
+    _acceptThread = std::thread([this] { acceptLoop(); });
+}
+
+Server::~Server()
+{
+    _stopping = true;
+    char c = 'x';
+    if (write(_wake[1], &c, 1) < 0) {
+    }
+    _acceptThread.join();
+    {
+        std::lock_guard<std::mutex> lock(_mutex);
+        for (auto& conn : _connections)
+            shutdown(conn->fd, SHUT_RDWR);
+    }
+    for (auto& conn : _connections) {
+        conn->thread.join();
+        close(conn->fd);
+    }
+    _connections.clear();
+    close(_listen);
+    close(_wake[0]);
+    close(_wake[1]);
+    unlink(_path.c_str());
+}
+
+void Server::acceptLoop()
+{
+    while (!_stopping) {
+        pollfd fds[2] = {{_listen, POLLIN, 0}, {_wake[0], POLLIN, 0}};
+        if (poll(fds, 2, -1) < 0) {
+            if (errno == EINTR)
+                continue;
+            break;
+        }
+        if (fds[1].revents)
+            break;
+        if (!(fds[0].revents & POLLIN))
+            continue;
+        int fd = accept4(_listen, nullptr, nullptr, SOCK_CLOEXEC);
+        if (fd < 0)
+            continue;
+        std::lock_guard<std::mutex> lock(_mutex);
+        for (auto it = _connections.begin(); it != _connections.end();) {
+            if ((*it)->done) {
+                (*it)->thread.join();
+                close((*it)->fd);
+                it = _connections.erase(it);
+            } else {
+                ++it;
+            }
+        }
+        _connections.emplace_back(new Connection);
+        Connection* c = _connections.back().get();
+        c->fd = fd;
+        c->thread = std::thread([this, c] { serve(c); });
+    }
+}
+
+void Server::serve(Connection* c)
+{
+    bool allowed = false;
+    std::string principal = principalOf(c->fd, allowed);
+    if (!allowed) {
+        json no = {{"ok", false}, {"code", static_cast<int>(CMPI_RC_ERR_ACCESS_DENIED)},
+                   {"message", "access denied"}};
+        CmpiCpp::writeMessage(c->fd, no.dump());
+        _om.log("refused a client (user " + principal + ")");
+        c->done = true;
+        return;
+    }
+    std::string text;
+    while (!_stopping && CmpiCpp::readMessage(c->fd, text)) {
+        json request = json::parse(text, nullptr, false);
+        json answer;
+        if (request.is_discarded() || !request.is_object()) {
+            answer = {{"ok", false}, {"code", static_cast<int>(CMPI_RC_ERR_INVALID_PARAMETER)},
+                      {"message", "the request is not a JSON object"}};
+        } else if (request.value("op", std::string()) == "watch") {
+            watch(c, request);
+            break;
+        } else {
+            answer = handle(request, principal);
+        }
+        if (!CmpiCpp::writeMessage(c->fd, answer.dump()))
+            break;
+    }
+    c->done = true;
+}
+
+void Server::watch(Connection* c, const json& request)
+{
+    std::string ns = request.value("namespace", std::string());
+    if (!ns.empty() && !_om.knownNameSpace(ns)) {
+        json no = {{"ok", false}, {"code", static_cast<int>(CMPI_RC_ERR_INVALID_NAMESPACE)},
+                   {"message", "unknown namespace \"" + ns + "\""}};
+        CmpiCpp::writeMessage(c->fd, no.dump());
+        return;
+    }
+    // What a delivering thread writes through; closed once the watch ends,
+    // so that a late delivery never writes to a descriptor used again.
+    struct Channel {
+        std::mutex mutex;
+        int fd;
+        bool open = true;
+    };
+    auto channel = std::make_shared<Channel>();
+    channel->fd = c->fd;
+    {
+        std::lock_guard<std::mutex> lock(channel->mutex);
+        if (!CmpiCpp::writeMessage(c->fd, json{{"ok", true}}.dump()))
+            return;
+    }
+    int id = _om.addWatcher(ns, [channel](const std::string& where, const CMPIInstance* ind) {
+        json msg = {{"indication", {{"namespace", where}, {"instance", instanceToJson(ind)}}}};
+        std::lock_guard<std::mutex> lock(channel->mutex);
+        return channel->open && CmpiCpp::writeMessage(channel->fd, msg.dump());
+    });
+    // The client ends the watch by closing its end.
+    char buf[256];
+    while (!_stopping) {
+        ssize_t r = recv(c->fd, buf, sizeof buf, 0);
+        if (r == 0 || (r < 0 && errno != EINTR))
+            break;
+    }
+    {
+        std::lock_guard<std::mutex> lock(channel->mutex);
+        channel->open = false;
+    }
+    _om.removeWatcher(id);
+}
+
+} // namespace Cimom

@@ -1,0 +1,63 @@
+#ifndef CIMOM_SERVER_H
+#define CIMOM_SERVER_H
+// The object manager's local socket: one thread per client connection,
+// each request answered on the connection it came on (see CimClient.h for
+// the framing and the answers).
+
+#include <atomic>
+#include <list>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+
+#include <nlohmann/json.hpp>
+
+#include "ObjectManager.h"
+
+namespace Cimom {
+
+// Conversions between CMPI values and the JSON of the wire.
+nlohmann::json dataToJson(const CMPIData& d);
+nlohmann::json instanceToJson(const CMPIInstance* inst);
+// {"type":"uint16","value":5}, {"type":"string","array":true,"value":["a",null]}, ...
+// A value that does not fit its type throws CmpiCpp::CmpiStatus
+// CMPI_RC_ERR_INVALID_PARAMETER. The result is owned by the caller.
+CMPIData jsonToData(const nlohmann::json& j);
+
+class Server {
+public:
+    // Listens on the socket (made afresh, readable and writable by its
+    // owner only); a failure throws std::runtime_error.
+    Server(ObjectManager& om, const std::string& socketPath);
+    ~Server(); // stops listening, ends every connection and joins its thread
+    Server(const Server&) = delete;
+    Server& operator=(const Server&) = delete;
+
+    // Answers one request (also used by tests without a socket). A watch
+    // request is not answered here.
+    nlohmann::json handle(const nlohmann::json& request, const std::string& principal);
+
+private:
+    struct Connection {
+        int fd;
+        std::thread thread;
+        std::atomic<bool> done{false};
+    };
+    void acceptLoop();
+    void serve(Connection* c);
+    void watch(Connection* c, const nlohmann::json& request);
+
+    ObjectManager& _om;
+    std::string _path;
+    int _listen;
+    int _wake[2];
+    std::thread _acceptThread;
+    std::mutex _mutex;
+    std::list<std::unique_ptr<Connection>> _connections;
+    std::atomic<bool> _stopping{false};
+};
+
+} // namespace Cimom
+
+#endif
