@@ -352,12 +352,12 @@ std::string CmpiData::str() const
 
 void CmpiData::need(CMPIType type) const
 {
+    if (isNull())
+        throw CmpiStatus(CMPI_RC_ERR_INVALID_DATA_TYPE, "value is null");
     if (_data.type != type)
         throw CmpiStatus(CMPI_RC_ERR_TYPE_MISMATCH,
                          "value of type " + typeToString(_data.type) + (isArray() ? " array" : "") +
                              " is not of type " + typeToString(type) + ((type & CMPI_ARRAY) ? " array" : ""));
-    if (isNull())
-        throw CmpiStatus(CMPI_RC_ERR_INVALID_DATA_TYPE, "value is null");
 }
 
 CmpiData::operator std::string() const

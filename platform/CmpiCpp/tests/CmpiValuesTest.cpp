@@ -1,0 +1,264 @@
+// The binding's value classes over the stand-in object manager's broker.
+
+#include <gtest/gtest.h>
+
+#include "CmpiCpp.h"
+#include "ObjectManager.h"
+
+using namespace CmpiCpp;
+
+namespace {
+
+class Binding : public ::testing::Test {
+protected:
+    Binding() : om(config()), broker(om.broker()) {}
+    static Cimom::Config config()
+    {
+        Cimom::Config c;
+        c.log = [](const std::string&) {};
+        return c;
+    }
+    CmpiObjectPath path(const std::string& ns, const std::string& cls) { return makeCmpiObjectPath(broker, ns, cls); }
+    CMPIrc rcOf(const std::function<void()>& f)
+    {
+        try {
+            f();
+        } catch (const CmpiStatus& s) {
+            return s.getRC();
+        }
+        return CMPI_RC_OK;
+    }
+    Cimom::ObjectManager om;
+    CmpiBroker broker;
+};
+
+TEST_F(Binding, NamesCompareWithoutCase)
+{
+    EXPECT_EQ(CmpiName("KAV_Fan"), CmpiName("kav_fan"));
+    EXPECT_NE(CmpiName("KAV_Fan"), CmpiName("KAV_Fans"));
+    EXPECT_TRUE(CmpiName(static_cast<const char*>(nullptr)).empty());
+    std::ostringstream out;
+    out << CmpiName("Role");
+    EXPECT_EQ("Role", out.str());
+}
+
+TEST_F(Binding, PathTextIsCanonical)
+{
+    CmpiObjectPath p = makeCmpiObjectPath(broker, "root/qnz", "KAV_Fan", "host1");
+    p.addKey("DeviceID", "fan \"1\" \\ a");
+    p.addKey("CreationClassName", "KAV_Fan");
+    EXPECT_EQ("//host1/root/qnz:KAV_Fan.CreationClassName=\"KAV_Fan\",DeviceID=\"fan \\\"1\\\" \\\\ a\"", p.str());
+
+    CmpiObjectPath a = path("root/qnz", "KAV_Assoc");
+    a.addKey("Dependent", p);
+    EXPECT_EQ("root/qnz:KAV_Assoc.Dependent=\"//host1/root/qnz:KAV_Fan.CreationClassName=\\\"KAV_Fan\\\","
+              "DeviceID=\\\"fan \\\\\\\"1\\\\\\\" \\\\\\\\ a\\\"\"",
+              a.str());
+    EXPECT_EQ("", makeCmpiObjectPath(broker).str());
+
+    // The text survives a parse, so a client can name what a provider built.
+    CMPIObjectPath* back = Cimom::parseObjectPath(a.str());
+    CmpiObjectPath parsed(back);
+    EXPECT_EQ(a.str(), parsed.str());
+    EXPECT_EQ(a, parsed);
+}
+
+TEST_F(Binding, PathEquality)
+{
+    CmpiObjectPath p = makeCmpiObjectPath(broker, "root/qnz", "KAV_Fan", "host1");
+    p.addKey("CreationClassName", "KAV_Fan");
+    p.addKey("DeviceID", "1");
+
+    CmpiObjectPath q = makeCmpiObjectPath(broker, "ROOT/QNZ", "kav_fan", "HOST1");
+    q.addKey("deviceid", "1"); // other order, other case of names
+    q.addKey("CREATIONCLASSNAME", "KAV_Fan");
+    EXPECT_EQ(p, q);
+    EXPECT_EQ(p.str(), CmpiObjectPath(p).str());
+
+    struct Case {
+        const char* what;
+        std::function<void(CmpiObjectPath&)> change;
+    } cases[] = {
+        {"host", [](CmpiObjectPath& x) { x.setHost("other"); }},
+        {"no host", [](CmpiObjectPath& x) { x.setHost(""); }},
+        {"namespace", [](CmpiObjectPath& x) { x.setNameSpace("root/cimv2"); }},
+        {"class", [](CmpiObjectPath& x) { x.setClassName("KAV_Sensor"); }},
+        {"key value case", [](CmpiObjectPath& x) { x.addKey("CreationClassName", "kav_fan"); }},
+        {"extra key", [](CmpiObjectPath& x) { x.addKey("Other", "1"); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        CmpiObjectPath changed(p);
+        c.change(changed);
+        EXPECT_NE(p, changed);
+    }
+    EXPECT_TRUE(makeCmpiObjectPath(broker).empty());
+    EXPECT_FALSE(p.empty());
+}
+
+TEST_F(Binding, KeysAndProperties)
+{
+    CmpiObjectPath p = path("root/qnz", "KAV_Fan");
+    p.addKey("DeviceID", "1");
+    EXPECT_EQ(1u, p.getKeyCount());
+    EXPECT_EQ("1", p.getKey("deviceid").str());
+    EXPECT_EQ(CMPI_RC_ERR_NO_SUCH_PROPERTY, rcOf([&] { p.getKey("Missing"); }));
+    EXPECT_EQ(CmpiName("DeviceID"), p.getKeyAt(0).first);
+    EXPECT_EQ(CMPI_RC_ERR_NO_SUCH_PROPERTY, rcOf([&] { p.getKeyAt(1); }));
+
+    CmpiInstance i = makeCmpiInstance(broker, p);
+    i.addProperty("B", "first");
+    i.addProperty("A", static_cast<CMPIUint16>(2));
+    i.addProperty("b", "replaced"); // same property: keeps its place
+    ASSERT_EQ(2u, i.getPropertyCount());
+    EXPECT_EQ("B", i.getPropertyAt(0).first.str());
+    EXPECT_EQ("replaced", i.getPropertyAt(0).second.str());
+    EXPECT_EQ(CMPI_RC_ERR_NOT_FOUND, rcOf([&] { i.getProperty("Missing"); }));
+    EXPECT_EQ(p, i.getPath());
+    EXPECT_EQ(CmpiName("KAV_Fan"), i.getClassName());
+}
+
+TEST_F(Binding, EveryPropertyTypeRoundTrips)
+{
+    CmpiInstance i = makeCmpiInstance(broker, path("root/qnz", "KAV_Fan"));
+    CmpiObjectPath ref = path("root/qnz", "KAV_Other");
+    ref.addKey("K", "v");
+    std::stringstream text;
+    text << "n=" << 5;
+    i.addProperty("str", std::string("s"));
+    i.addProperty("chars", "c");
+    i.addProperty("stream", text);
+    i.addProperty("bool", true);
+    i.addProperty("u8", static_cast<CMPIUint8>(255));
+    i.addProperty("s8", static_cast<CMPISint8>(-1));
+    i.addProperty("u16", static_cast<CMPIUint16>(65535));
+    i.addProperty("s16", static_cast<CMPISint16>(-2));
+    i.addProperty("u32", static_cast<CMPIUint32>(4000000000u));
+    i.addProperty("s32", -3);
+    i.addProperty("u64", static_cast<CMPIUint64>(18000000000000000000ULL));
+    i.addProperty("s64", static_cast<CMPISint64>(-4));
+    i.addProperty("r32", 1.5f);
+    i.addProperty("r64", 2.25);
+    i.addProperty("ref", ref);
+    i.addProperty("when", makeCmpiDateTime(broker, static_cast<time_t>(86400)));
+    i.addProperty("span", makeCmpiDateTime(broker, 90061000001ULL, true));
+
+    struct Case {
+        const char* name;
+        CMPIType type;
+        const char* text;
+    } cases[] = {
+        {"str", CMPI_string, "s"},      {"chars", CMPI_string, "c"},
+        {"stream", CMPI_string, "n=5"}, {"bool", CMPI_boolean, "true"},
+        {"u8", CMPI_uint8, "255"},      {"s8", CMPI_sint8, "-1"},
+        {"u16", CMPI_uint16, "65535"},  {"s16", CMPI_sint16, "-2"},
+        {"u32", CMPI_uint32, "4000000000"}, {"s32", CMPI_sint32, "-3"},
+        {"u64", CMPI_uint64, "18000000000000000000"}, {"s64", CMPI_sint64, "-4"},
+        {"r32", CMPI_real32, "1.5"},    {"r64", CMPI_real64, "2.25"},
+        {"ref", CMPI_ref, "root/qnz:KAV_Other.K=\"v\""},
+        {"when", CMPI_dateTime, "19700102000000.000000+000"},
+        {"span", CMPI_dateTime, "00000001010101.000001:000"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CmpiData d = i.getProperty(c.name);
+        EXPECT_EQ(c.type, d.getType());
+        EXPECT_FALSE(d.isNull());
+        EXPECT_EQ(c.text, d.str());
+    }
+    EXPECT_EQ(65535, static_cast<CMPIUint16>(i.getProperty("u16")));
+    EXPECT_EQ(4000000000u, static_cast<CMPIUint32>(i.getProperty("u32")));
+    EXPECT_TRUE(i.getProperty("bool").getBoolean());
+    EXPECT_EQ(160, i.getProperty("u32").toCMPI().type);
+    EXPECT_EQ(4000000000u, i.getProperty("u32").toCMPI().value.uint32);
+    EXPECT_EQ(ref, CmpiObjectPath(i.getProperty("ref")));
+    CmpiDateTime when = i.getProperty("when");
+    EXPECT_EQ(86400, when.getTimeT());
+    EXPECT_FALSE(when.isInterval());
+    EXPECT_TRUE(CmpiDateTime(i.getProperty("span")).isInterval());
+
+    // Conversions to another type or from a null value fail.
+    EXPECT_EQ(CMPI_RC_ERR_TYPE_MISMATCH, rcOf([&] { static_cast<CMPIUint32>(i.getProperty("u16")); }));
+    EXPECT_EQ(CMPI_RC_ERR_TYPE_MISMATCH, rcOf([&] { std::string s = i.getProperty("u16"); }));
+    EXPECT_EQ(CMPI_RC_ERR_TYPE_MISMATCH, rcOf([&] { CmpiArray a = i.getProperty("str"); }));
+    EXPECT_EQ(CMPI_RC_ERR_INVALID_DATA_TYPE, rcOf([&] { static_cast<CMPIUint16>(CmpiData()); }));
+    EXPECT_EQ("uint16", CmpiData::typeToString(CMPI_uint16A));
+}
+
+TEST_F(Binding, ArraysKeepNullElements)
+{
+    CmpiArray a = makeCmpiArray(broker, 3, CMPI_string);
+    a.setElementAt(0, "x");
+    a.setElementAt(2, std::string("z"));
+    EXPECT_EQ(3u, a.getSize());
+    EXPECT_EQ(CMPI_string, a.getSimpleType());
+    EXPECT_TRUE(a.getElementAt(1).isNull());
+    EXPECT_EQ(CMPI_RC_ERR_NO_SUCH_PROPERTY, rcOf([&] { a.getElementAt(3); }));
+    EXPECT_EQ(CMPI_RC_ERR_TYPE_MISMATCH, rcOf([&] { a.setElementAt(0, static_cast<CMPIUint16>(1)); }));
+
+    CmpiInstance i = makeCmpiInstance(broker, path("root/qnz", "KAV_Fan"));
+    i.addProperty("Tags", a);
+    CmpiData d = i.getProperty("Tags");
+    EXPECT_TRUE(d.isArray());
+    EXPECT_EQ(CMPI_stringA, d.getType());
+    EXPECT_EQ("{\"x\",,\"z\"}", d.str());
+    CmpiArray back = d;
+    EXPECT_EQ("z", back.getElementAt(2).str());
+
+    CmpiArray u = makeCmpiArray(broker, 2, CMPI_uint16);
+    u.setElementAt(1, static_cast<CMPIUint16>(7));
+    EXPECT_EQ(7, static_cast<CMPIUint16>(u.getElementAt(1)));
+}
+
+TEST_F(Binding, ArgsFromTheRawBrokerAreAdopted)
+{
+    const CMPIBroker* mb = broker.toCMPI();
+    CmpiArgs in(mb->eft->newArgs(mb, nullptr));
+    in.addArg("ClassName", "KAV_Fan");
+    in.addArg("Status", static_cast<CMPIUint16>(2));
+    EXPECT_EQ(2u, in.getArgCount());
+    EXPECT_EQ("Status", in.getArgAt(1).first.str());
+    EXPECT_EQ(2, static_cast<CMPIUint16>(in.getArgAt(1).second));
+    EXPECT_EQ(CMPI_RC_ERR_NO_SUCH_PROPERTY, rcOf([&] { in.getArg("Missing"); }));
+    CmpiArgs copy(in);
+    copy.addArg("Extra", true);
+    EXPECT_EQ(2u, in.getArgCount());
+}
+
+TEST_F(Binding, DateTimeTexts)
+{
+    CmpiDateTime t = makeCmpiDateTime(broker, std::string("20260102030405.000006-060"));
+    EXPECT_EQ("20260102040405.000006+000", t.str()); // local time one hour west of UTC
+    CmpiDateTime span = makeCmpiDateTime(broker, std::string("00000002030405.000000:000"));
+    EXPECT_TRUE(span.isInterval());
+    EXPECT_EQ(((2 * 24 + 3) * 60 + 4) * 60 + 5, span.getTimeT());
+    for (const char* bad : {"", "2026", "20261302030405.000006+000", "20260102030405x000006+000",
+                            "00000002030405.000000:001"}) {
+        SCOPED_TRACE(bad);
+        EXPECT_EQ(CMPI_RC_ERR_INVALID_PARAMETER, rcOf([&] { makeCmpiDateTime(broker, std::string(bad)); }));
+    }
+    EXPECT_FALSE(makeCurrentDateTime(broker).isInterval());
+}
+
+TEST_F(Binding, StatusText)
+{
+    EXPECT_EQ("CMPI_RC_ERR_NOT_FOUND (6)", CmpiStatus(CMPI_RC_ERR_NOT_FOUND).str());
+    EXPECT_EQ("CMPI_RC_ERR_METHOD_NOT_FOUND (17): PerformWork", CmpiStatus(17, "PerformWork").str());
+    EXPECT_FALSE(CmpiStatus(17).hasMsg());
+    EXPECT_TRUE(CmpiStatus(17, "").hasMsg());
+    CMPIStatus raw = {CMPI_RC_ERROR_SYSTEM, nullptr};
+    EXPECT_EQ(CMPI_RC_ERROR_SYSTEM, CmpiStatus(raw).getRC());
+}
+
+TEST_F(Binding, MalformedPathTexts)
+{
+    for (const char* bad : {"", "root/qnz:", "root/qnz:KAV_Fan.", "root/qnz:KAV_Fan.Id", "root/qnz:KAV_Fan.Id=\"1",
+                            "root/qnz:KAV_Fan.Id=abc", "root/qnz:KAV_Fan Id=1", "//host", "root/qnz:KAV_Fan.Id=1,"}) {
+        SCOPED_TRACE(bad);
+        EXPECT_EQ(CMPI_RC_ERR_INVALID_PARAMETER, rcOf([&] { Cimom::parseObjectPath(bad); }));
+    }
+    CmpiObjectPath p(Cimom::parseObjectPath("//h/root/qnz:KAV_Fan.N=-5,B=true,Id=\"x,y\""));
+    EXPECT_EQ("//h/root/qnz:KAV_Fan.B=true,Id=\"x,y\",N=-5", p.str());
+}
+
+} // namespace

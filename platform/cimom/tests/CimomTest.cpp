@@ -1,0 +1,346 @@
+// The stand-in object manager end to end: the toy provider module loaded
+// through its factories, asked over the socket as a management client asks.
+
+#include <cstdio>
+#include <set>
+#include <sys/wait.h>
+#include <thread>
+
+#include <gtest/gtest.h>
+
+#include "ToyFixture.h"
+
+using nlohmann::json;
+using ToyTest::Toy;
+using ToyTest::widget1;
+
+namespace {
+
+std::set<std::string> pathsOf(const json& answer, const char* key = "instances")
+{
+    std::set<std::string> s;
+    for (const json& i : answer[key])
+        s.insert(i.is_string() ? i.get<std::string>() : i["path"].get<std::string>());
+    return s;
+}
+
+const json* property(const json& inst, const std::string& name)
+{
+    for (const json& p : inst["properties"])
+        if (p["name"] == name)
+            return &p;
+    return nullptr;
+}
+
+const char* const gizmo1 = "//toyhost/root/toy:Toy_Gizmo.CreationClassName=\"Toy_Gizmo\",Id=\"g1\"";
+const char* const gizmo2 = "//toyhost/root/toy:Toy_Gizmo.CreationClassName=\"Toy_Gizmo\",Id=\"g2\"";
+
+std::string widget(int id)
+{
+    return "//toyhost/root/toy:Toy_Widget.CreationClassName=\"Toy_Widget\",Id=\"" + std::to_string(id) + "\"";
+}
+
+TEST(Cimom, BaseClassEnumerationReachesEverySubclassProvider)
+{
+    Toy toy;
+    json all = toy.call({{"op", "enumerate"}, {"namespace", "root/toy"}, {"class", "Toy_ManagedElement"}});
+    EXPECT_EQ((std::set<std::string>{widget(1), widget(2), widget(3), gizmo1, gizmo2}), pathsOf(all));
+    json names = toy.call({{"op", "enumerateNames"}, {"namespace", "root/toy"}, {"class", "Toy_ManagedElement"}});
+    EXPECT_EQ(pathsOf(all), pathsOf(names, "paths"));
+    json gizmos = toy.call({{"op", "enumerate"}, {"namespace", "ROOT/TOY"}, {"class", "toy_gizmo"}});
+    EXPECT_EQ((std::set<std::string>{gizmo1, gizmo2}), pathsOf(gizmos));
+}
+
+TEST(Cimom, PropertyListsAreNullUnlessTheClientGivesOne)
+{
+    Toy toy;
+    toy.call({{"op", "enumerate"}, {"namespace", "root/toy"}, {"class", "Toy_Widget"}});
+    EXPECT_NE(std::string::npos, toy.state().find("properties=NULL"));
+    toy.call({{"op", "enumerate"}, {"namespace", "root/toy"}, {"class", "Toy_Widget"}, {"properties", {"Name", "Id"}}});
+    EXPECT_NE(std::string::npos, toy.state().find("properties=Name,Id"));
+}
+
+TEST(Cimom, GetInstanceWithEveryValueType)
+{
+    Toy toy;
+    // The provider compares after setting its host: the client may leave it out.
+    json got = toy.call({{"op", "get"}, {"path", "root/toy:Toy_Widget.Id=\"2\",CreationClassName=\"Toy_Widget\""}});
+    ASSERT_EQ(1u, got["instances"].size());
+    const json& w = got["instances"][0];
+    EXPECT_EQ(widget(2), w["path"]);
+    struct Case {
+        const char* name;
+        json expected;
+    } cases[] = {
+        {"Name", {{"type", "string"}, {"value", "widget 2"}}},
+        {"Enabled", {{"type", "boolean"}, {"value", false}}},
+        {"U8", {{"type", "uint8"}, {"value", 2}}},
+        {"U64", {{"type", "uint64"}, {"value", 1000000000002ULL}}},
+        {"S32", {{"type", "sint32"}, {"value", -100002}}},
+        {"S64", {{"type", "sint64"}, {"value", -1000000000002LL}}},
+        {"R64", {{"type", "real64"}, {"value", 0.5}}},
+        {"Created", {{"type", "dateTime"}, {"value", "20231114221322.000000+000"}}},
+        {"Uptime", {{"type", "dateTime"}, {"value", "00000000000002.000000:000"}}},
+        {"Gizmo", {{"type", "ref"}, {"value", gizmo1}}},
+        {"Tags", {{"type", "string"}, {"array", true}, {"value", {"a", nullptr, "c"}}}},
+        {"Levels", {{"type", "uint16"}, {"array", true}, {"value", {2, 4}}}},
+        {"Note", {{"type", "string"}, {"value", "widget 2 of 3"}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const json* p = property(w, c.name);
+        ASSERT_NE(nullptr, p);
+        json expected = c.expected;
+        expected["name"] = c.name;
+        EXPECT_EQ(expected, *p);
+    }
+}
+
+TEST(Cimom, BadRequestsGetTheirStatusAndTheObjectManagerKeepsServing)
+{
+    Toy toy;
+    struct Case {
+        const char* what;
+        json request;
+        int code;
+        const char* message; // part of it
+    } cases[] = {
+        {"unknown namespace", {{"op", "enumerate"}, {"namespace", "root/none"}, {"class", "Toy_Widget"}}, 3, "root/none"},
+        {"unknown class", {{"op", "enumerate"}, {"namespace", "root/toy"}, {"class", "Toy_None"}}, 5, "Toy_None"},
+        {"malformed path", {{"op", "get"}, {"path", "root/toy:Toy_Widget.Id="}}, 4, "malformed object path"},
+        {"no such instance", {{"op", "get"}, {"path", widget(9)}}, 6, "no such toy"},
+        {"missing key", {{"op", "delete"}, {"path", "root/toy:Toy_Widget.CreationClassName=\"Toy_Widget\""}}, 12, "Id"},
+        {"unknown method", {{"op", "invoke"}, {"path", widget1}, {"method", "Fly"}}, 17, "Fly"},
+        {"provider fails",
+         {{"op", "invoke"}, {"path", widget1}, {"method", "Fail"},
+          {"args", {{{"name", "Code"}, {"type", "uint32"}, {"value", 7}},
+                    {{"name", "Message"}, {"type", "string"}, {"value", "not today"}}}}},
+         7, "not today"},
+        {"provider throws", {{"op", "invoke"}, {"path", widget1}, {"method", "Throw"}}, 100, "the toy broke"},
+        {"no method provider", {{"op", "invoke"}, {"path", gizmo1}, {"method", "Echo"}}, 7, "Toy_Gizmo"},
+        {"bad argument value",
+         {{"op", "invoke"}, {"path", widget1}, {"method", "Echo"},
+          {"args", {{{"name", "X"}, {"type", "uint8"}, {"value", 256}}}}},
+         4, "uint8"},
+        {"unknown operation", {{"op", "fly"}}, 4, "fly"},
+        {"query", {{"op", "associators"}, {"path", widget1}, {"assocClass", "Toy_None"}}, 5, "Toy_None"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        CmpiCpp::CmpiStatus s = toy.failure(c.request);
+        EXPECT_EQ(c.code, s.getRC());
+        EXPECT_NE(std::string::npos, s.getMsg().find(c.message)) << s.getMsg();
+        EXPECT_EQ(3u, toy.call({{"op", "enumerate"}, {"namespace", "root/toy"}, {"class", "Toy_Widget"}})["instances"].size());
+    }
+    // A status without a message stays without one.
+    CmpiCpp::CmpiStatus bare =
+        toy.failure({{"op", "invoke"}, {"path", widget1}, {"method", "Fail"},
+                     {"args", {{{"name", "Code"}, {"type", "uint32"}, {"value", 6}}}}});
+    EXPECT_EQ(6, bare.getRC());
+    EXPECT_EQ("", bare.getMsg());
+}
+
+TEST(Cimom, CreateModifyDeleteThroughTheProvider)
+{
+    Toy toy;
+    std::string w7 = widget(7);
+    json made = toy.call({{"op", "create"}, {"path", w7},
+                          {"properties", {{{"name", "Name"}, {"type", "string"}, {"value", "seventh"}}}}});
+    EXPECT_EQ(w7, made["path"]);
+    EXPECT_EQ(11, toy.failure({{"op", "create"}, {"path", w7},
+                               {"properties", {{{"name", "Name"}, {"type", "string"}, {"value", "again"}}}}})
+                      .getRC());
+    toy.call({{"op", "modify"}, {"path", w7}, {"properties", {{{"name", "Name"}, {"type", "string"}, {"value", "renamed"}}}}});
+    json got = toy.call({{"op", "get"}, {"path", w7}});
+    EXPECT_EQ("renamed", (*property(got["instances"][0], "Name"))["value"]);
+    toy.call({{"op", "delete"}, {"path", w7}});
+    EXPECT_EQ(6, toy.failure({{"op", "get"}, {"path", w7}}).getRC());
+    EXPECT_EQ(6, toy.failure({{"op", "delete"}, {"path", w7}}).getRC());
+}
+
+TEST(Cimom, InvokeCarriesArgumentsBothWays)
+{
+    Toy toy;
+    json args = {
+        {{"name", "S"}, {"type", "string"}, {"value", "text"}},
+        {{"name", "B"}, {"type", "boolean"}, {"value", true}},
+        {{"name", "N"}, {"type", "sint64"}, {"value", -5}},
+        {{"name", "R"}, {"type", "ref"}, {"value", gizmo2}},
+        {{"name", "T"}, {"type", "dateTime"}, {"value", "20260102030405.000006+000"}},
+        {{"name", "A"}, {"type", "uint32"}, {"array", true}, {"value", {1, nullptr, 3}}},
+    };
+    json answer = toy.invoke(widget1, "Echo", args);
+    EXPECT_EQ((json{{"type", "uint32"}, {"value", 6}}), answer["return"]);
+    EXPECT_EQ(args, answer["out"]);
+}
+
+TEST(Cimom, AssociatorsAndReferences)
+{
+    Toy toy;
+    auto ask = [&](const char* op, const std::string& path, json filters = json::object()) {
+        json req = filters;
+        req["op"] = op;
+        req["path"] = path;
+        return toy.call(req);
+    };
+    EXPECT_EQ((std::set<std::string>{gizmo2}), pathsOf(ask("associators", widget1)));
+    EXPECT_EQ((std::set<std::string>{widget(1), widget(3)}), pathsOf(ask("associatorNames", gizmo2), "paths"));
+    // A result class filter goes through the class hierarchy.
+    EXPECT_EQ(1u, ask("associatorNames", widget1, {{"resultClass", "Toy_ManagedElement"}})["paths"].size());
+    EXPECT_EQ(0u, ask("associatorNames", widget1, {{"resultClass", "Toy_Widget"}})["paths"].size());
+    EXPECT_EQ(0u, ask("associatorNames", widget1, {{"role", "Gizmo"}})["paths"].size());
+    EXPECT_EQ(1u, ask("associatorNames", widget1, {{"role", "Widget"}, {"resultRole", "Gizmo"}})["paths"].size());
+
+    json refs = ask("references", gizmo1);
+    ASSERT_EQ(1u, refs["instances"].size());
+    const json& link = refs["instances"][0];
+    EXPECT_EQ(widget(2), (*property(link, "Widget"))["value"]);
+    json refNames = ask("referenceNames", gizmo1, {{"resultClass", "Toy_Link"}});
+    EXPECT_EQ(link["path"], refNames["paths"][0]);
+}
+
+TEST(Cimom, UpcallsFromInsideARequestAndFromAnAttachedThread)
+{
+    Toy toy;
+    json args = {{{"name", "Namespace"}, {"type", "string"}, {"value", "root/toy"}},
+                 {{"name", "ClassName"}, {"type", "string"}, {"value", "Toy_ManagedElement"}}};
+    json counted = toy.invoke(widget1, "CountUp", args);
+    EXPECT_EQ(5, counted["return"]["value"]);
+    EXPECT_EQ(5, counted["out"][0]["value"]);
+    EXPECT_EQ("widget 1", counted["out"][1]["value"]);
+
+    json relayed = toy.invoke(widget1, "Relay");
+    EXPECT_EQ(2, relayed["return"]["value"]);
+    EXPECT_EQ(2, relayed["out"][0]["value"]);
+    EXPECT_EQ("relayed", relayed["out"][1]["value"]);
+
+    EXPECT_EQ(2, toy.invoke(widget1, "Threaded")["return"]["value"]);
+}
+
+std::string quotedText(const std::string& text)
+{
+    std::string q = "\"";
+    for (char c : text) {
+        if (c == '"' || c == '\\')
+            q += '\\';
+        q += c;
+    }
+    return q + "\"";
+}
+
+json filterInstance(const std::string& query, const std::string& sourceNs)
+{
+    return {{"op", "create"},
+            {"path", "root/interop:CIM_IndicationFilter.CreationClassName=\"CIM_IndicationFilter\",Name=\"kav\","
+                     "SystemCreationClassName=\"CIM_ComputerSystem\",SystemName=\"localhost\""},
+            {"properties",
+             {{{"name", "Name"}, {"type", "string"}, {"value", "kav"}},
+              {{"name", "Query"}, {"type", "string"}, {"value", query}},
+              {{"name", "QueryLanguage"}, {"type", "string"}, {"value", "WQL"}},
+              {{"name", "SourceNamespace"}, {"type", "string"}, {"value", sourceNs}}}}};
+}
+
+TEST(Cimom, SubscriptionsActivateIndicationProvidersAndWatchersReceive)
+{
+    Toy toy;
+    json filter = filterInstance("SELECT * FROM CIM_ProcessIndication", "root/toy");
+    std::string filterPath = toy.call(filter)["path"];
+    EXPECT_EQ(11, toy.failure(filter).getRC());
+    std::string handlerPath =
+        toy.call({{"op", "create"},
+                  {"path", "root/interop:CIM_IndicationHandlerCIMXML.CreationClassName=\"CIM_IndicationHandlerCIMXML\","
+                           "Name=\"kav\",SystemCreationClassName=\"CIM_ComputerSystem\",SystemName=\"localhost\""},
+                  {"properties", {{{"name", "Destination"}, {"type", "string"}, {"value", "http://localhost"}}}}})["path"];
+    EXPECT_NE(std::string::npos, toy.state().find("enabled=0 filters=0"));
+    json subscription = {{"op", "create"},
+                         {"path", "root/interop:CIM_IndicationSubscription.Filter=" + quotedText(filterPath) +
+                                      ",Handler=" + quotedText(handlerPath)},
+                         {"properties",
+                          {{{"name", "Filter"}, {"type", "ref"}, {"value", filterPath}},
+                           {{"name", "Handler"}, {"type", "ref"}, {"value", handlerPath}}}}};
+    std::string subPath = toy.call(subscription)["path"];
+    EXPECT_NE(std::string::npos, toy.state().find("enabled=1 filters=1 query=SELECT * FROM CIM_ProcessIndication"));
+    // Kept by the object manager: the filter and handler are managed elements, the subscription is not.
+    EXPECT_EQ(2u, toy.call({{"op", "enumerate"}, {"namespace", "root/interop"}, {"class", "CIM_ManagedElement"}})["instances"].size());
+    EXPECT_EQ((std::set<std::string>{subPath}),
+              pathsOf(toy.call({{"op", "enumerateNames"}, {"namespace", "root/interop"}, {"class", "CIM_IndicationSubscription"}}), "paths"));
+
+    CmpiCpp::CimClient watcher(toy.socket());
+    watcher.send({{"op", "watch"}, {"namespace", "root/toy"}});
+    json msg;
+    ASSERT_TRUE(watcher.receive(msg));
+    EXPECT_TRUE(msg["ok"].get<bool>());
+    toy.invoke(widget1, "Raise", json::array({{{"name", "Message"}, {"type", "string"}, {"value", "fan 3 failed"}}}));
+    ASSERT_TRUE(watcher.receive(msg));
+    EXPECT_EQ("root/toy", msg["indication"]["namespace"]);
+    const json& ind = msg["indication"]["instance"];
+    EXPECT_EQ("Toy_Alert", ind["className"]);
+    EXPECT_EQ("fan 3 failed", (*property(ind, "Message"))["value"]);
+    EXPECT_EQ("20260102030405.000006+000", (*property(ind, "When"))["value"]);
+
+    toy.call({{"op", "delete"}, {"path", subPath}});
+    EXPECT_NE(std::string::npos, toy.state().find("enabled=0 filters=0"));
+    // A subscription to a class no provider raises activates nothing.
+    toy.call({{"op", "delete"}, {"path", filterPath}});
+    toy.call(filterInstance("SELECT * FROM CIM_IndicationFilter", "root/toy"));
+    toy.call(subscription);
+    EXPECT_NE(std::string::npos, toy.state().find("enabled=0 filters=0"));
+}
+
+TEST(Cimom, RestartRebuildsTheProviders)
+{
+    Toy toy;
+    EXPECT_NE(std::string::npos, toy.state().find("built=1"));
+    toy.call({{"op", "modify"}, {"path", widget1}, {"properties", {{{"name", "Name"}, {"type", "string"}, {"value", "x"}}}}});
+    // Asked from inside a request: answered at once, carried out after.
+    EXPECT_EQ(0, toy.invoke(widget1, "Restart")["return"]["value"]);
+    toy.om().waitForRestart();
+    EXPECT_EQ(1u, toy.om().restartCount());
+    EXPECT_NE(std::string::npos, toy.state().find("built=1")); // a new provider of a reloaded module
+    json got = toy.call({{"op", "get"}, {"path", widget1}});
+    EXPECT_EQ("widget 1", (*property(got["instances"][0], "Name"))["value"]);
+    toy.call({{"op", "restart"}});
+    EXPECT_EQ(2u, toy.om().restartCount());
+}
+
+// The command-line client against a running object manager.
+std::pair<int, std::string> cli(const std::string& socket, const std::string& args)
+{
+    std::string cmd = std::string(CIMOM_CLI) + " --socket '" + socket + "' " + args + " 2>&1";
+    FILE* p = popen(cmd.c_str(), "r");
+    std::string out;
+    char buf[4096];
+    size_t n;
+    while ((n = fread(buf, 1, sizeof buf, p)) > 0)
+        out.append(buf, n);
+    int status = pclose(p);
+    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, out};
+}
+
+TEST(Cimom, CommandLineClient)
+{
+    Toy toy;
+    auto got = cli(toy.socket(), "get 'root/toy:Toy_Gizmo.CreationClassName=\"Toy_Gizmo\",Id=\"g1\"'");
+    EXPECT_EQ(0, got.first);
+    EXPECT_EQ(std::string(gizmo1) + "\n    CreationClassName = Toy_Gizmo\n    Id = g1\n    Name = gizmo 1\n\n", got.second);
+
+    auto names = cli(toy.socket(), "names root/toy Toy_Gizmo");
+    EXPECT_EQ(std::string(gizmo1) + "\n" + gizmo2 + "\n", names.second);
+
+    auto echoed = cli(toy.socket(), std::string("invoke '") + widget1 + "' Echo Count=uint16:5 Tags={a,b}");
+    EXPECT_EQ(0, echoed.first);
+    EXPECT_EQ("return = 2\nCount = 5\nTags = {\"a\", \"b\"}\n", echoed.second);
+
+    auto asJson = cli(toy.socket(), "--json enumerate root/toy Toy_Gizmo");
+    EXPECT_EQ(2u, json::parse(asJson.second)["instances"].size());
+
+    auto missing = cli(toy.socket(), "get 'root/toy:Toy_Gizmo.CreationClassName=\"Toy_Gizmo\",Id=\"g9\"'");
+    EXPECT_EQ(1, missing.first);
+    EXPECT_EQ(0u, missing.second.find("kavcimcli: CIM status 6 (CMPI_RC_ERR_NOT_FOUND): no such toy"));
+
+    auto noServer = cli(toy.socket() + ".none", "names root/toy Toy_Gizmo");
+    EXPECT_EQ(1, noServer.first);
+    EXPECT_NE(std::string::npos, noServer.second.find("CIM status 1"));
+}
+
+} // namespace

@@ -1,0 +1,59 @@
+#include "ToyFixture.h"
+
+using nlohmann::json;
+
+namespace ToyTest {
+
+const char* const widget1 = "//toyhost/root/toy:Toy_Widget.CreationClassName=\"Toy_Widget\",Id=\"1\"";
+
+Toy::Toy(const std::string& extraRegistrations)
+{
+    std::string reg = std::string("root/toy Toy_Widget Toy_ManagedElement KAVToy ") + TOY_MODULE +
+                      " instance,method\n"
+                      "root/toy Toy_Gizmo Toy_ManagedElement KAVToy " + TOY_MODULE + " instance\n"
+                      "root/toy Toy_Link - KAVToy " + TOY_MODULE + " association\n"
+                      "root/toy Toy_Alert CIM_AlertIndication KAVToy " + TOY_MODULE + " indication\n" +
+                      extraRegistrations;
+    KAVTest::writeFile(_root("/etc/kavcimom/providers.reg"), reg);
+    Cimom::Config config;
+    config.registrations = _root("/etc/kavcimom/providers.reg");
+    config.classes = CIMOM_CLASSES;
+    config.log = [](const std::string&) {};
+    _om.reset(new Cimom::ObjectManager(config));
+    _socket = _root("/var/run/kavcimom.sock");
+    _server.reset(new Cimom::Server(*_om, _socket));
+}
+
+Toy::~Toy()
+{
+    _server.reset();
+    _om.reset();
+}
+
+json Toy::call(const json& request)
+{
+    CmpiCpp::CimClient client(_socket);
+    return client.call(request);
+}
+
+CmpiCpp::CmpiStatus Toy::failure(const json& request)
+{
+    try {
+        call(request);
+    } catch (const CmpiCpp::CmpiStatus& s) {
+        return s;
+    }
+    return CmpiCpp::CmpiStatus(CMPI_RC_OK);
+}
+
+json Toy::invoke(const std::string& path, const std::string& method, const json& args)
+{
+    return call({{"op", "invoke"}, {"path", path}, {"method", method}, {"args", args}});
+}
+
+std::string Toy::state()
+{
+    return invoke(widget1, "State")["return"]["value"].get<std::string>();
+}
+
+} // namespace ToyTest

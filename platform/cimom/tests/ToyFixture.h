@@ -1,0 +1,42 @@
+#ifndef CIMOM_TESTS_TOYFIXTURE_H
+#define CIMOM_TESTS_TOYFIXTURE_H
+// The stand-in object manager with the toy provider module, serving on a
+// socket under a private root.
+
+#include <memory>
+#include <string>
+
+#include "CimClient.h"
+#include "ObjectManager.h"
+#include "Server.h"
+#include "TestSupport.h"
+
+namespace ToyTest {
+
+extern const char* const widget1; // the text of widget 1's path
+
+class Toy {
+public:
+    // extraRegistrations: more lines for the registration list.
+    explicit Toy(const std::string& extraRegistrations = "");
+    ~Toy();
+    nlohmann::json call(const nlohmann::json& request);
+    // The status a failing request answers with (CMPI_RC_OK if it succeeds).
+    CmpiCpp::CmpiStatus failure(const nlohmann::json& request);
+    nlohmann::json invoke(const std::string& path, const std::string& method,
+                          const nlohmann::json& args = nlohmann::json::array());
+    // The toy's own report: "built=... enabled=... filters=... ..."
+    std::string state();
+    const std::string& socket() const { return _socket; }
+    Cimom::ObjectManager& om() { return *_om; }
+
+private:
+    KAVTest::TempRoot _root;
+    std::string _socket;
+    std::unique_ptr<Cimom::ObjectManager> _om;
+    std::unique_ptr<Cimom::Server> _server;
+};
+
+} // namespace ToyTest
+
+#endif
