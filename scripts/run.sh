@@ -30,3 +30,6 @@ echo
 echo "== The agent proxy daemon"
 scripts/build.sh x86_64 tokd qov_esxcli tokd_demo >/dev/null
 build/x86_64/tokd/tests/tokd_demo
+
+# The object manager with the provider modules built so far.
+scripts/cimom-demo.sh "$bin" "$root"

@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "KAVExport.h"
 #include "cmpi.h"
 
 namespace CmpiCpp {
@@ -14,9 +15,10 @@ class CmpiStatus;
 void checkStatus(const CMPIStatus& st);
 // The text of a string the caller owns, which is released.
 std::string takeString(CMPIString* s);
-// A copy of a value that owns clones of whatever object it refers to.
-CMPIData cloneData(const CMPIData& in);
-void releaseData(CMPIData& d);
+// A copy of a value that owns clones of whatever object it refers to, and
+// its release; the stand-in object manager keeps its values with these too.
+KAV_EXPORT CMPIData cloneData(const CMPIData& in);
+KAV_EXPORT void releaseData(CMPIData& d);
 // A status record for the object manager; its message string is the
 // binding's own and passes to the receiver.
 CMPIStatus toCMPIStatus(const CmpiStatus& status);

@@ -880,6 +880,14 @@ const Registration* ObjectManager::exactRegistration(const std::string& ns, cons
 
 // ---- requests -----------------------------------------------------------
 
+CMPIInstanceMI* ObjectManager::instanceMI(const Registration& r, Lease& lease)
+{
+    std::shared_ptr<Module> m = module(r.provider, lease);
+    if (m->imi == nullptr)
+        throw CmpiStatus(CMPI_RC_ERR_NOT_SUPPORTED, "provider " + r.provider + " serves no instances");
+    return m->imi;
+}
+
 void ObjectManager::enumerate(const CMPIContext* ctx, const CMPIObjectPath* op, const char** props,
                               bool namesOnly, const Sink& sink)
 {
@@ -900,16 +908,16 @@ void ObjectManager::enumerate(const CMPIContext* ctx, const CMPIObjectPath* op, 
     };
     for (const Registration* r : regs) {
         Lease lease;
-        std::shared_ptr<Module> m = module(r->provider, lease);
-        if (m->imi == nullptr)
+        CMPIInstanceMI* mi = module(r->provider, lease)->imi;
+        if (mi == nullptr)
             continue;
         PathHolder sub(op->ft->clone(op, nullptr));
         sub.op->ft->setClassName(sub.op, r->cls.c_str());
         OmResult result([&](const CMPIData& d) { out(d); });
         if (namesOnly)
-            checkMI(m->imi->ft->enumerateInstanceNames(m->imi, ctx, result.toCMPI(), sub.op));
+            checkMI(mi->ft->enumerateInstanceNames(mi, ctx, result.toCMPI(), sub.op));
         else
-            checkMI(m->imi->ft->enumerateInstances(m->imi, ctx, result.toCMPI(), sub.op, props));
+            checkMI(mi->ft->enumerateInstances(mi, ctx, result.toCMPI(), sub.op, props));
     }
     std::vector<CMPIInstance*> stored;
     {
@@ -945,27 +953,15 @@ void ObjectManager::getInstance(const CMPIContext* ctx, const CMPIObjectPath* op
     checkNameSpaceAndClass(ns, cls);
     if (const Registration* r = exactRegistration(ns, cls, KindInstance)) {
         Lease lease;
-        std::shared_ptr<Module> m = module(r->provider, lease);
-        if (m->imi == nullptr)
-            throw CmpiStatus(CMPI_RC_ERR_NOT_SUPPORTED, "provider " + r->provider + " serves no instances");
+        CMPIInstanceMI* mi = instanceMI(*r, lease);
         OmResult result(sink);
-        checkMI(m->imi->ft->getInstance(m->imi, ctx, result.toCMPI(), op, props));
+        checkMI(mi->ft->getInstance(mi, ctx, result.toCMPI(), op, props));
         if (result.count() == 0)
             throw CmpiStatus(CMPI_RC_ERR_NOT_FOUND, "no instance " + pathText(op));
         return;
     }
     CmpiCpp::CmpiObjectPath want(op);
-    CMPIInstance* found = nullptr;
-    {
-        std::lock_guard<std::mutex> lock(_storeMutex);
-        for (CMPIInstance* i : _store) {
-            CmpiCpp::CmpiObjectPath p(i->ft->getObjectPath(i, nullptr));
-            if (p == want) {
-                found = i->ft->clone(i, nullptr);
-                break;
-            }
-        }
-    }
+    CMPIInstance* found = findStored(want);
     if (found == nullptr)
         throw CmpiStatus(CMPI_RC_ERR_NOT_FOUND, "no instance " + want.str());
     CMPIData d;
@@ -985,15 +981,13 @@ CMPIObjectPath* ObjectManager::createInstance(const CMPIContext* ctx, const CMPI
         throw CmpiStatus(CMPI_RC_ERR_INVALID_PARAMETER, "no instance to create");
     if (const Registration* r = exactRegistration(ns, cls, KindInstance)) {
         Lease lease;
-        std::shared_ptr<Module> m = module(r->provider, lease);
-        if (m->imi == nullptr)
-            throw CmpiStatus(CMPI_RC_ERR_NOT_SUPPORTED, "provider " + r->provider + " serves no instances");
+        CMPIInstanceMI* mi = instanceMI(*r, lease);
         CMPIObjectPath* made = nullptr;
         OmResult result([&](const CMPIData& d) {
             if (made == nullptr && d.type == CMPI_ref)
                 made = d.value.ref->ft->clone(d.value.ref, nullptr);
         });
-        CMPIStatus st = m->imi->ft->createInstance(m->imi, ctx, result.toCMPI(), op, inst);
+        CMPIStatus st = mi->ft->createInstance(mi, ctx, result.toCMPI(), op, inst);
         if (st.rc != CMPI_RC_OK && made) {
             made->ft->release(made);
             made = nullptr;
@@ -1044,11 +1038,9 @@ void ObjectManager::modifyInstance(const CMPIContext* ctx, const CMPIObjectPath*
         throw CmpiStatus(CMPI_RC_ERR_INVALID_PARAMETER, "no instance to modify");
     if (const Registration* r = exactRegistration(ns, cls, KindInstance)) {
         Lease lease;
-        std::shared_ptr<Module> m = module(r->provider, lease);
-        if (m->imi == nullptr)
-            throw CmpiStatus(CMPI_RC_ERR_NOT_SUPPORTED, "provider " + r->provider + " serves no instances");
+        CMPIInstanceMI* mi = instanceMI(*r, lease);
         OmResult result([](const CMPIData&) {});
-        checkMI(m->imi->ft->modifyInstance(m->imi, ctx, result.toCMPI(), op, inst, props));
+        checkMI(mi->ft->modifyInstance(mi, ctx, result.toCMPI(), op, inst, props));
         return;
     }
     CmpiCpp::CmpiObjectPath want(op);
@@ -1082,11 +1074,9 @@ void ObjectManager::deleteInstance(const CMPIContext* ctx, const CMPIObjectPath*
     checkNameSpaceAndClass(ns, cls);
     if (const Registration* r = exactRegistration(ns, cls, KindInstance)) {
         Lease lease;
-        std::shared_ptr<Module> m = module(r->provider, lease);
-        if (m->imi == nullptr)
-            throw CmpiStatus(CMPI_RC_ERR_NOT_SUPPORTED, "provider " + r->provider + " serves no instances");
+        CMPIInstanceMI* mi = instanceMI(*r, lease);
         OmResult result([](const CMPIData&) {});
-        checkMI(m->imi->ft->deleteInstance(m->imi, ctx, result.toCMPI(), op));
+        checkMI(mi->ft->deleteInstance(mi, ctx, result.toCMPI(), op));
         return;
     }
     CmpiCpp::CmpiObjectPath want(op);
@@ -1235,21 +1225,22 @@ unsigned ObjectManager::deliveredCount() const
 
 // ---- subscriptions ------------------------------------------------------
 
+CMPIInstance* ObjectManager::findStored(const CmpiCpp::CmpiObjectPath& want) const
+{
+    std::lock_guard<std::mutex> lock(_storeMutex);
+    for (CMPIInstance* i : _store) {
+        CmpiCpp::CmpiObjectPath p(i->ft->getObjectPath(i, nullptr));
+        if (p == want)
+            return i->ft->clone(i, nullptr);
+    }
+    return nullptr;
+}
+
 void ObjectManager::activateSubscription(const CMPIContext* ctx, const CMPIInstance* subscription, bool activate)
 {
     CmpiCpp::CmpiInstance sub(subscription);
     CmpiCpp::CmpiObjectPath filterPath = CmpiCpp::CmpiObjectPath(sub.getProperty("Filter"));
-    CMPIInstance* filter = nullptr;
-    {
-        std::lock_guard<std::mutex> lock(_storeMutex);
-        for (CMPIInstance* i : _store) {
-            CmpiCpp::CmpiObjectPath p(i->ft->getObjectPath(i, nullptr));
-            if (p == filterPath) {
-                filter = i->ft->clone(i, nullptr);
-                break;
-            }
-        }
-    }
+    CMPIInstance* filter = findStored(filterPath);
     if (filter == nullptr)
         throw CmpiStatus(CMPI_RC_ERR_NOT_FOUND, "no filter " + filterPath.str());
     CmpiCpp::CmpiInstance f(filter);

@@ -24,6 +24,10 @@
 #include "OmObjects.h"
 #include "cmpi.h"
 
+namespace CmpiCpp {
+class CmpiObjectPath;
+}
+
 namespace Cimom {
 
 enum Kind { KindInstance = 1, KindAssociation = 2, KindMethod = 4, KindIndication = 8, KindAll = 15 };
@@ -107,10 +111,13 @@ private:
     struct Lease; // a module in use by one call
     std::shared_ptr<Module> module(const std::string& provider, Lease& lease);
     void releaseLease(Module* m);
+    CMPIInstanceMI* instanceMI(const Registration& r, Lease& lease); // throws when the provider has none
     std::vector<const Registration*> registrationsFor(const std::string& ns, unsigned kind) const;
     const Registration* exactRegistration(const std::string& ns, const std::string& cls, unsigned kind) const;
     void checkNameSpaceAndClass(const std::string& ns, const std::string& cls) const;
     void activateSubscription(const CMPIContext* ctx, const CMPIInstance* subscription, bool activate);
+    // A copy of the kept instance with that path, or null.
+    CMPIInstance* findStored(const CmpiCpp::CmpiObjectPath& want) const;
     void restartLoop();
     void unloadAll();
 

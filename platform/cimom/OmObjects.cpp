@@ -9,6 +9,7 @@
 #include <strings.h>
 
 #include "CmpiCpp.h"
+#include "CmpiInternal.h"
 
 namespace Cimom {
 
@@ -721,73 +722,20 @@ CMPIData ownValue(const CMPIValue* value, CMPIType type)
 
 CMPIData copyData(const CMPIData& in)
 {
-    CMPIData out = in;
-    if (in.state & CMPI_nullValue)
-        return out;
-    if (in.type & CMPI_ARRAY) {
-        out.value.array = in.value.array ? in.value.array->ft->clone(in.value.array, nullptr) : nullptr;
-        return out;
-    }
-    switch (in.type) {
-    case CMPI_string:
-        out.value.string = in.value.string ? in.value.string->ft->clone(in.value.string, nullptr) : nullptr;
-        break;
-    case CMPI_ref:
-        out.value.ref = in.value.ref ? in.value.ref->ft->clone(in.value.ref, nullptr) : nullptr;
-        break;
-    case CMPI_instance:
-        out.value.inst = in.value.inst ? in.value.inst->ft->clone(in.value.inst, nullptr) : nullptr;
-        break;
-    case CMPI_dateTime:
-        out.value.dateTime = in.value.dateTime ? in.value.dateTime->ft->clone(in.value.dateTime, nullptr) : nullptr;
-        break;
-    case CMPI_args:
-        out.value.args = in.value.args ? in.value.args->ft->clone(in.value.args, nullptr) : nullptr;
-        break;
-    case CMPI_chars:
+    // A C string is kept as a string of our own; everything else as the
+    // binding copies values.
+    if (in.type == CMPI_chars && !(in.state & CMPI_nullValue)) {
+        CMPIData out = in;
         out.type = CMPI_string;
         out.value.string = in.value.chars ? newString(in.value.chars) : nullptr;
-        break;
-    default:
-        break;
+        return out;
     }
-    return out;
+    return CmpiCpp::cloneData(in);
 }
 
 void freeData(CMPIData& d)
 {
-    if (!(d.state & CMPI_nullValue)) {
-        if (d.type & CMPI_ARRAY) {
-            if (d.value.array)
-                d.value.array->ft->release(d.value.array);
-        } else {
-            switch (d.type) {
-            case CMPI_string:
-                if (d.value.string)
-                    d.value.string->ft->release(d.value.string);
-                break;
-            case CMPI_ref:
-                if (d.value.ref)
-                    d.value.ref->ft->release(d.value.ref);
-                break;
-            case CMPI_instance:
-                if (d.value.inst)
-                    d.value.inst->ft->release(d.value.inst);
-                break;
-            case CMPI_dateTime:
-                if (d.value.dateTime)
-                    d.value.dateTime->ft->release(d.value.dateTime);
-                break;
-            case CMPI_args:
-                if (d.value.args)
-                    d.value.args->ft->release(d.value.args);
-                break;
-            default:
-                break;
-            }
-        }
-    }
-    d = nullData();
+    CmpiCpp::releaseData(d);
 }
 
 DataList::~DataList()

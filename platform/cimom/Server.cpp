@@ -230,6 +230,21 @@ std::string principalOf(int fd, bool& allowed)
 
 } // namespace
 
+// Properties or arguments: [{"name":..,"type":..,"value":..}, ...].
+static json namedValues(CMPICount n, const std::function<CMPIData(CMPICount, CMPIString**)>& at)
+{
+    json list = json::array();
+    for (CMPICount i = 0; i < n; i++) {
+        CMPIString* name = nullptr;
+        json v = dataToJson(at(i, &name));
+        v["name"] = chars(name);
+        if (name)
+            name->ft->release(name);
+        list.push_back(v);
+    }
+    return list;
+}
+
 json dataToJson(const CMPIData& d)
 {
     json j;
@@ -261,18 +276,9 @@ json instanceToJson(const CMPIInstance* inst)
         j["path"] = p.str();
         j["className"] = p.getClassName().str();
     }
-    json props = json::array();
-    CMPICount n = inst->ft->getPropertyCount(inst, nullptr);
-    for (CMPICount i = 0; i < n; i++) {
-        CMPIString* name = nullptr;
-        CMPIData d = inst->ft->getPropertyAt(inst, i, &name, nullptr);
-        json p = dataToJson(d);
-        p["name"] = chars(name);
-        if (name)
-            name->ft->release(name);
-        props.push_back(p);
-    }
-    j["properties"] = props;
+    j["properties"] = namedValues(inst->ft->getPropertyCount(inst, nullptr), [&](CMPICount i, CMPIString** name) {
+        return inst->ft->getPropertyAt(inst, i, name, nullptr);
+    });
     return j;
 }
 
@@ -405,18 +411,9 @@ json Server::handle(const json& request, const std::string& principal)
             CMPIData ret = _om.invokeMethod(ctx, path.op, method.c_str(), in, out);
             answer["return"] = dataToJson(ret);
             freeData(ret);
-            json outs = json::array();
-            CMPICount n = out->ft->getArgCount(out, nullptr);
-            for (CMPICount i = 0; i < n; i++) {
-                CMPIString* name = nullptr;
-                CMPIData d = out->ft->getArgAt(out, i, &name, nullptr);
-                json o = dataToJson(d);
-                o["name"] = chars(name);
-                if (name)
-                    name->ft->release(name);
-                outs.push_back(o);
-            }
-            answer["out"] = outs;
+            answer["out"] = namedValues(out->ft->getArgCount(out, nullptr), [&](CMPICount i, CMPIString** name) {
+                return out->ft->getArgAt(out, i, name, nullptr);
+            });
         } else if (op == "restart") {
             _om.requestRestart();
             _om.waitForRestart();

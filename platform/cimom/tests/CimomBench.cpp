@@ -3,6 +3,7 @@
 // provider's function table.
 
 #include <benchmark/benchmark.h>
+#include <dlfcn.h>
 
 #include "OmObjects.h"
 #include "ToyFixture.h"
@@ -78,7 +79,7 @@ void BM_ThroughTheSocket(benchmark::State& state)
 
 BENCHMARK(BM_DirectProviderCall)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ThroughTheBroker)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_ThroughTheSocket)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ThroughTheSocket)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
