@@ -108,7 +108,9 @@ public:
     CmpiData& operator=(const CmpiData& other);
     ~CmpiData();
 
-    CMPIType getType() const { return _data.type; } // of an array: with CMPI_ARRAY
+    // The CMPI type; of an array its element type (isArray() tells arrays
+    // apart, toCMPI().type carries both).
+    CMPIType getType() const { return static_cast<CMPIType>(_data.type & ~CMPI_ARRAY); }
     CMPIValueState getState() const { return _data.state; }
     bool isNull() const;
     bool isArray() const { return (_data.type & CMPI_ARRAY) != 0; }

@@ -88,7 +88,7 @@ class MethodSink : public CmpiMethodResult {
 public:
     MethodSink(const CMPIResult* r, CMPIArgs* out) : _r(r), _out(out) {}
 
-    void deliver(const CmpiData& value) override { ret(value.toCMPI().value, value.getType()); }
+    void deliver(const CmpiData& value) override { ret(value.toCMPI().value, value.toCMPI().type); }
     void deliver(CMPIUint8 value) override { CMPIValue v = zero(); v.uint8 = value; ret(v, CMPI_uint8); }
     void deliver(CMPISint8 value) override { CMPIValue v = zero(); v.sint8 = value; ret(v, CMPI_sint8); }
     void deliver(CMPIUint16 value) override { CMPIValue v = zero(); v.uint16 = value; ret(v, CMPI_uint16); }
@@ -106,7 +106,7 @@ public:
 
     void deliver(const CmpiName& key, const CmpiData& value) override
     {
-        arg(key, value.toCMPI().value, value.isNull() ? CMPIType(CMPI_null) : value.getType());
+        arg(key, value.toCMPI().value, value.isNull() ? CMPIType(CMPI_null) : value.toCMPI().type);
     }
     void deliver(const CmpiName& k, CMPIUint8 value) override { CMPIValue v = zero(); v.uint8 = value; arg(k, v, CMPI_uint8); }
     void deliver(const CmpiName& k, CMPISint8 value) override { CMPIValue v = zero(); v.sint8 = value; arg(k, v, CMPI_sint8); }

@@ -555,7 +555,7 @@ void CmpiObjectPath::addKey(const CmpiName& name, const CmpiObjectPath& value)
 
 void CmpiObjectPath::addKey(const CmpiName& name, const CmpiData& value)
 {
-    checkStatus(_op->ft->addKey(_op, name.c_str(), &value.toCMPI().value, value.getType()));
+    checkStatus(_op->ft->addKey(_op, name.c_str(), &value.toCMPI().value, value.toCMPI().type));
 }
 
 CmpiData CmpiObjectPath::getKey(const CmpiName& name) const
@@ -700,7 +700,7 @@ void CmpiArray::setElementAt(unsigned index, const CmpiData& value)
 {
     if (value.isNull())
         throw CmpiStatus(CMPI_RC_ERR_INVALID_DATA_TYPE, "an array element is set from a null value");
-    set(index, value.toCMPI().value, value.getType());
+    set(index, value.toCMPI().value, value.toCMPI().type);
 }
 
 // ---- CmpiInstance -------------------------------------------------------
@@ -813,7 +813,7 @@ void CmpiInstance::addProperty(const CmpiName& name, const CmpiData& value)
         set(name, value.toCMPI().value, CMPI_null);
         return;
     }
-    set(name, value.toCMPI().value, value.getType());
+    set(name, value.toCMPI().value, value.toCMPI().type);
 }
 
 CmpiData CmpiInstance::getProperty(const CmpiName& name) const
@@ -939,7 +939,7 @@ void CmpiArgs::addArg(const CmpiName& name, const CmpiDateTime& value)
 
 void CmpiArgs::addArg(const CmpiName& name, const CmpiData& value)
 {
-    add(name, value.toCMPI().value, value.isNull() ? CMPIType(CMPI_null) : value.getType());
+    add(name, value.toCMPI().value, value.isNull() ? CMPIType(CMPI_null) : value.toCMPI().type);
 }
 
 CmpiData CmpiArgs::getArg(const CmpiName& name) const

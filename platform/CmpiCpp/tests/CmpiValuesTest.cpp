@@ -200,7 +200,8 @@ TEST_F(Binding, ArraysKeepNullElements)
     i.addProperty("Tags", a);
     CmpiData d = i.getProperty("Tags");
     EXPECT_TRUE(d.isArray());
-    EXPECT_EQ(CMPI_stringA, d.getType());
+    EXPECT_EQ(CMPI_string, d.getType()); // the element type
+    EXPECT_EQ(CMPI_stringA, d.toCMPI().type);
     EXPECT_EQ("{\"x\",,\"z\"}", d.str());
     CmpiArray back = d;
     EXPECT_EQ("z", back.getElementAt(2).str());
