@@ -66,8 +66,19 @@ TEST(SnmpEventList, TimeoutsFireOnceNewestFirstAmongEqual)
 {
     fired.clear();
     EXPECT_EQ(SNMPGetNextTimeout(), static_cast<Uint32>(LONG_MAX));
-    UtId first = SNMPAddTimeOut(0, record, nullptr);
-    UtId second = SNMPAddTimeOut(0, record, nullptr);
+    // Both must fall due in the same millisecond; on a busy machine the two
+    // additions can straddle a tick, so add them again until they do not.
+    UtId first = 0, second = 0;
+    for (int attempt = 0; attempt < 1000; ++attempt) {
+        msec before;
+        first = SNMPAddTimeOut(0, record, nullptr);
+        second = SNMPAddTimeOut(0, record, nullptr);
+        msec after;
+        if (before == after)
+            break;
+        SNMPRemoveTimeOut(first);
+        SNMPRemoveTimeOut(second);
+    }
     UtId later = SNMPAddTimeOut(3600000, record, nullptr);
     // Same due time: both fire in one pass, the newest first.
     msec now;
