@@ -1,0 +1,30 @@
+#ifndef KAV_MEMORYMRA_CONFIG_H
+#define KAV_MEMORYMRA_CONFIG_H
+// Management-processor identities that change how the memory adapter reads
+// FRU data. Configuration of the build.
+
+#include <cstdint>
+
+namespace MemoryMRAConfig {
+
+constexpr uint32_t makerIANA = 47012;
+// The Zephra1 and Zephra2 blades.
+constexpr uint16_t zephraProductIds[] = {0x2101, 0x2102};
+// The cell-partitioned servers.
+constexpr uint16_t cellPartitionedProductIds[] = {0x2110, 0x2111};
+// The product whose DIMM locations carry no usable board number.
+constexpr uint16_t noBoardNumberProductId = 0x2130;
+// The partitionable large-server family (SMBIOS system family).
+constexpr const char* tarnwickFamilies[] = {"Tarnwick", "Tarnwick XL", "Tarnwick Compute Blade"};
+
+template <typename T, unsigned N> constexpr bool oneOf(T v, const T (&list)[N])
+{
+    for (unsigned i = 0; i < N; ++i)
+        if (list[i] == v)
+            return true;
+    return false;
+}
+
+} // namespace MemoryMRAConfig
+
+#endif
