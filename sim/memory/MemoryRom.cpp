@@ -9,6 +9,7 @@
 
 #include "Backends.h"
 #include "Layout.h"
+#include "Mp.h"
 
 namespace Sim {
 
@@ -42,7 +43,7 @@ void checkMemory(const json& s, const std::string& ptr)
     if (!s.is_object())
         throw SectionError{ptr, "an object describing the ROM memory services, or null"};
     needKeysOnly(s, {"mode", "setupMode", "capabilities", "subsystemStatus", "resiliencyGroups", "groups", "boards",
-                     "dimms", "events", "sensor"},
+                     "dimms", "events"},
                  ptr);
     for (const char* k : {"mode", "setupMode", "capabilities", "subsystemStatus"})
         checkNumber(s, k, ptr);
@@ -79,8 +80,6 @@ void checkMemory(const json& s, const std::string& ptr)
             }
         }
     }
-    if (s.contains("sensor") && !s["sensor"].is_object())
-        throw SectionError{ptr + "/sensor", "the memory sensor"};
 }
 
 SectionRegistrar reg("memory", checkMemory);
@@ -123,8 +122,14 @@ std::unique_ptr<Node> openCru(const std::string&, int)
     return std::unique_ptr<Node>(new CruNode());
 }
 
+std::vector<uint8_t> icruReply(const uint8_t* req, size_t n) { return MemoryRom::instance().icru(req, n); }
+
 struct Serve {
-    Serve() { Devices::instance().serve("memory-cru", isCruNode, openCru); }
+    Serve()
+    {
+        Devices::instance().serve("memory-cru", isCruNode, openCru);
+        registerSmifCommand(ICRU_SMIF_COMMAND, icruReply);
+    }
 } serve;
 
 } // namespace
@@ -282,23 +287,6 @@ void MemoryRom::setSubsystemStatus(uint32_t raw)
     syncRoot();
     if (_s.is_object())
         _s["subsystemStatus"] = raw;
-}
-
-void MemoryRom::setSensorCount(int count)
-{
-    std::lock_guard<std::recursive_mutex> lock(_m);
-    syncRoot();
-    if (_s.is_object())
-        _s["sensor"]["count"] = count;
-}
-
-int MemoryRom::sensorCount()
-{
-    std::lock_guard<std::recursive_mutex> lock(_m);
-    syncRoot();
-    if (!_s.is_object() || !_s.contains("sensor"))
-        return -1;
-    return _s["sensor"].value("count", 0);
 }
 
 void MemoryRom::failCalls(uint16_t ax, int count)

@@ -24,7 +24,6 @@
 //                            "board" is the number the ROM is asked with
 //   "events"                 [{"type": t, "action": a, "data": n,
 //                              "actionData": n}] (the event queue)
-//   "sensor"                 {"count": n} the memory sensor's error count
 
 #include <cstdint>
 #include <deque>
@@ -51,7 +50,6 @@ public:
     // status: 0 good, 1 degraded, 2 failed
     void setDimmStatus(int board, int dimm, int status);
     void setSubsystemStatus(uint32_t raw);
-    void setSensorCount(int count);
 
     // ---- faults ----
     // The next `count` calls of function ax (0: any) answer with carry set.
@@ -75,7 +73,6 @@ public:
     std::vector<uint8_t> icru(const uint8_t* req, size_t n);
     // Answers the OEM IPMI SPD request; false when no such DIMM.
     bool spdChunk(int number, int dimm, int offset, uint8_t out[8]);
-    int sensorCount();
     bool openDevice();
 
 private:

@@ -123,6 +123,12 @@ private:
 // whenever a processor is loaded, and again by whoever cleared the devices.
 void serveMpNodes();
 
+// SMIF commands answered by other parts of the simulated server: the
+// handler gets the request (header included) and returns the reply, whose
+// header is then completed like every other reply.
+using SmifCommandHandler = std::vector<uint8_t> (*)(const uint8_t* req, size_t n);
+void registerSmifCommand(uint16_t cmd, SmifCommandHandler handler);
+
 // Helpers shared by the answering code.
 std::vector<uint8_t> hexBytes(const std::string& hex); // "0a ff 01" or "0aff01"
 uint32_t ipv4NetworkOrder(const std::string& dotted);  // 0 when not an address

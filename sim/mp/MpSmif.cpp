@@ -6,6 +6,7 @@
 #include <cstring>
 #include <ctime>
 #include <deque>
+#include <map>
 #include <memory>
 #include <set>
 
@@ -179,6 +180,14 @@ std::vector<uint8_t> trap(Mp& mp, const uint8_t* req, size_t n)
 
 } // namespace
 
+static std::map<uint16_t, SmifCommandHandler>& extraCommands()
+{
+    static std::map<uint16_t, SmifCommandHandler>* m = new std::map<uint16_t, SmifCommandHandler>();
+    return *m;
+}
+
+void registerSmifCommand(uint16_t cmd, SmifCommandHandler handler) { extraCommands()[cmd] = handler; }
+
 std::vector<uint8_t> smifReply(Mp& mp, const uint8_t* req, size_t n, MpBlobSession& blobs)
 {
     pkt_hdr h;
@@ -196,6 +205,11 @@ std::vector<uint8_t> smifReply(Mp& mp, const uint8_t* req, size_t n, MpBlobSessi
     case 0x000E: reply = trap(mp, req, n); break;
     case 0x0108: reply = blobReply(mp, req, n, blobs); break;
     default: {
+        auto extra = extraCommands().find(h.cmdno);
+        if (extra != extraCommands().end()) {
+            reply = extra->second(req, n);
+            break;
+        }
         pkt_setInfoResp r;
         memset(&r, 0, sizeof r);
         r.errcode = -1; // unknown command
