@@ -7,6 +7,7 @@
 #include "Backends.h"
 #include "Demo.h"
 #include "MemoryMRA.h"
+#include "MemoryRom.h"
 
 namespace {
 
@@ -37,6 +38,7 @@ void demoMemory(const std::string&)
     // The ROM's SPD bytes are read 10 ms apart; let the simulated clock
     // run those pauses (and the 120 s polls) at once.
     Sim::Clock::instance().setManual(1766300000LL * 1000000000LL);
+    Sim::MemoryRom::instance().present(); // the simulated ROM takes its device
     memoryMRA_LoadMRI();
     printf("ROM memory services: %s, product family \"%s\"\n",
            gCRUDriverIsLoaded ? (gResMemMRI->m_iCRUSupported ? "through the management processor (iCRU)"

@@ -124,13 +124,17 @@ std::unique_ptr<Node> openCru(const std::string&, int)
 
 std::vector<uint8_t> icruReply(const uint8_t* req, size_t n) { return MemoryRom::instance().icru(req, n); }
 
-struct Serve {
-    Serve()
-    {
-        Devices::instance().serve("memory-cru", isCruNode, openCru);
-        registerSmifCommand(ICRU_SMIF_COMMAND, icruReply);
-    }
-} serve;
+struct RegisterIcru {
+    RegisterIcru() { registerSmifCommand(ICRU_SMIF_COMMAND, icruReply); }
+} registerIcru;
+
+// The device is answered from the moment ROM services are described, so
+// that processes without them keep the system's own device calls.
+void serveDevice()
+{
+    Devices::instance().stopServing("memory-cru");
+    Devices::instance().serve("memory-cru", isCruNode, openCru);
+}
 
 } // namespace
 
@@ -181,6 +185,8 @@ void MemoryRom::reset(const json& section)
     _icruCalls.clear();
     _spdOffsets.clear();
     _opens = 0;
+    if (_s.is_object())
+        serveDevice();
     if (_s.is_object())
         for (const json& e : _s.value("events", json::array()))
             queueEvent(static_cast<uint16_t>(e.value("type", 0)), static_cast<uint16_t>(e.value("action", 0)),

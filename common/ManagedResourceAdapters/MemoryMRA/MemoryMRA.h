@@ -13,7 +13,7 @@
 #include "KAVExport.h"
 #include "KAVUtil.h"
 #include "Logger.h"
-#include "MRA.h"
+#include "ManagedResourceAdapters/MRA.h"
 #include "Property.h"
 #include "ResMemory.h"
 #include "taplink.h"

@@ -5,13 +5,15 @@
 
 #include <cstdint>
 
+#include "KAVModelIds.h"
+
 namespace MemoryMRAConfig {
 
-constexpr uint32_t makerIANA = 47012;
+constexpr uint32_t makerIANA = KAV::ModelIds::MakerIANA;
 // The Zephra1 and Zephra2 blades.
-constexpr uint16_t zephraProductIds[] = {0x2101, 0x2102};
+inline constexpr const uint16_t (&zephraProductIds)[2] = KAV::ModelIds::IronvaleLumo2ProductIds;
 // The cell-partitioned servers.
-constexpr uint16_t cellPartitionedProductIds[] = {0x2110, 0x2111};
+inline constexpr const uint16_t (&cellPartitionedProductIds)[2] = KAV::ModelIds::IronvaleMPProductIds;
 // The product whose DIMM locations carry no usable board number.
 constexpr uint16_t noBoardNumberProductId = 0x2130;
 // The partitionable large-server family (SMBIOS system family).
