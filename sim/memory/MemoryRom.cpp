@@ -43,7 +43,7 @@ void checkMemory(const json& s, const std::string& ptr)
     if (!s.is_object())
         throw SectionError{ptr, "an object describing the ROM memory services, or null"};
     needKeysOnly(s, {"mode", "setupMode", "capabilities", "subsystemStatus", "resiliencyGroups", "groups", "boards",
-                     "dimms", "events"},
+                     "dimms", "events", "frus"},
                  ptr);
     for (const char* k : {"mode", "setupMode", "capabilities", "subsystemStatus"})
         checkNumber(s, k, ptr);
@@ -51,6 +51,22 @@ void checkMemory(const json& s, const std::string& ptr)
         const json& g = s["resiliencyGroups"];
         if (!g.is_array() || g.size() != 4)
             throw SectionError{ptr + "/resiliencyGroups", "four board masks"};
+    }
+    if (s.contains("frus")) {
+        if (!s["frus"].is_array())
+            throw SectionError{ptr + "/frus", "a list of memory FRUs"};
+        for (size_t i = 0; i < s["frus"].size(); ++i) {
+            const json& f = s["frus"][i];
+            std::string p = ptr + "/frus/" + std::to_string(i);
+            const json& e = need(f, "entity", json::value_t::array, p, "[entity id, instance]");
+            if (e.size() != 2 || !e[0].is_number_integer() || !e[1].is_number_integer())
+                throw SectionError{p + "/entity", "[entity id, instance]"};
+            std::string t = f.value("type", "ddr3");
+            if (t != "ddr2" && t != "ddr3" && t != "ipmi")
+                throw SectionError{p + "/type", "\"ddr2\", \"ddr3\" or \"ipmi\""};
+            checkNumber(f, "sizeMB", p);
+            checkNumber(f, "error", p);
+        }
     }
     for (const char* list : {"groups", "boards", "dimms", "events"}) {
         if (!s.contains(list))
@@ -567,6 +583,50 @@ bool MemoryRom::spdChunk(int number, int d, int offset, uint8_t out[8])
     std::vector<uint8_t> spd = spdImage(e->value("spd", json::object()));
     memcpy(out, &spd[static_cast<size_t>(offset)], 8);
     return true;
+}
+
+int MemoryRom::fruRead(const SDR_entry_t* sdr, FRU_entry_t* fru)
+{
+    std::lock_guard<std::recursive_mutex> lock(_m);
+    syncRoot();
+    if (sdr == nullptr || !_s.is_object())
+        return BMC_ERR_NOTSUP;
+    for (const json& f : _s.value("frus", json::array())) {
+        if (f["entity"][0].get<int>() != sdr->EntityID || f["entity"][1].get<int>() != sdr->EntityInst)
+            continue;
+        int err = f.value("error", 0);
+        if (err != 0 && err != BMC_FRU_PARTIAL)
+            return err;
+        std::string t = f.value("type", "ddr3");
+        fru->type = t == "ddr2" ? FRU_TYPE_JEDEC_DDR2 : t == "ddr3" ? FRU_TYPE_JEDEC_DDR3 : FRU_TYPE_IPMI;
+        if (fru->type != FRU_TYPE_IPMI) {
+            json d = f.value("spd", json::object());
+            d["type"] = t;
+            std::vector<uint8_t> spd = spdImage(d);
+            memcpy(fru->ddr3.SPD, spd.data(), sizeof fru->ddr3.SPD);
+            fru->nBytes = f.value("sizeMB", 0u) << 20;
+        }
+        return err;
+    }
+    return BMC_ERR_NOTSUP;
+}
+
+int memoryFruRead(const SDR_entry_t* sdr, FRU_entry_t* fru) { return MemoryRom::instance().fruRead(sdr, fru); }
+
+int memoryCmdRsp(const uint8_t* req, int reqLen, uint8_t* resp, int respSize)
+{
+    if (reqLen < static_cast<int>(sizeof(_SPD_BYTES_REQUEST)) || req[0] != SPD_IPMI_NETFN_LUN ||
+        req[1] != SPD_IPMI_COMMAND || req[2] != SPD_IPMI_SUBTYPE)
+        return BMC_ERR_NOTSUP;
+    if (respSize < static_cast<int>(sizeof(_SPD_BYTES_RESPONSE)))
+        return BMC_ERR_NOSPACE;
+    _SPD_BYTES_RESPONSE r;
+    memset(&r, 0, sizeof r);
+    if (!MemoryRom::instance().spdChunk(req[3], req[4], req[5], r.pucData))
+        return BMC_ERR_IO;
+    r.ucByteCount = SPD_IPMI_CHUNK;
+    memcpy(resp, &r, sizeof r);
+    return 0;
 }
 
 } // namespace Sim

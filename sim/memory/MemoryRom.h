@@ -24,6 +24,9 @@
 //                            "board" is the number the ROM is asked with
 //   "events"                 [{"type": t, "action": a, "data": n,
 //                              "actionData": n}] (the event queue)
+//   "frus"                   [{"entity": [32, inst], "type": "ddr2"|"ddr3"|"ipmi",
+//                              "spd": {...}, "sizeMB": n, "error": n}]
+//                            memory FRUs the access library reads by SDR
 
 #include <cstdint>
 #include <deque>
@@ -33,6 +36,7 @@
 
 #include "Profile.h"
 #include "ResMemTypes.h"
+#include "taplink.h"
 
 namespace Sim {
 
@@ -73,6 +77,7 @@ public:
     std::vector<uint8_t> icru(const uint8_t* req, size_t n);
     // Answers the OEM IPMI SPD request; false when no such DIMM.
     bool spdChunk(int number, int dimm, int offset, uint8_t out[8]);
+    int fruRead(const SDR_entry_t* sdr, FRU_entry_t* fru);
     bool openDevice();
 
 private:
@@ -103,6 +108,10 @@ private:
 
 // 256 SPD bytes from a readable description.
 std::vector<uint8_t> spdImage(const json& spd);
+
+// The access library's memory reads (BMC_ERR_NOTSUP: not memory's).
+int memoryFruRead(const SDR_entry_t* sdr, FRU_entry_t* fru);
+int memoryCmdRsp(const uint8_t* req, int reqLen, uint8_t* resp, int respSize);
 
 } // namespace Sim
 

@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "Mp.h"
+#include "MemoryRom.h"
 #include "MpHardware.h"
 #include "TaplinkBackend.h"
 
@@ -176,13 +177,17 @@ public:
     // Sensors, FRUs, LEDs and the event log (MpHardware.cpp).
     int sensorRead(BMC_t*, const SDR_entry_t* sdr, IPMI_sensor_values_t* v) override { return hwSensorRead(sdr, v); }
     int fruMatch(BMC_t*, int entityID, int entityInst) override { return hwFruMatch(entityID, entityInst); }
+    // Memory FRUs and the SPD bytes of processor DIMMs come from the
+    // simulated ROM's memory (sim/memory).
     int fruRead(BMC_t*, int fruID, const SDR_entry_t* sdr, FRU_entry_t* fru) override
     {
-        return hwFruRead(fruID, sdr, fru);
+        int rc = memoryFruRead(sdr, fru);
+        return rc != BMC_ERR_NOTSUP ? rc : hwFruRead(fruID, sdr, fru);
     }
     int cmdRsp(BMC_t*, const uint8_t* req, int reqLen, uint8_t* resp, int respSize) override
     {
-        return hwCmdRsp(req, reqLen, resp, respSize);
+        int rc = hwCmdRsp(req, reqLen, resp, respSize);
+        return rc != BMC_ERR_NOTSUP ? rc : memoryCmdRsp(req, reqLen, resp, respSize);
     }
     int rvlGet(BMC_t*, RVL_entry_t* e) override { return hwRvlGet(e); }
     int rvlModify(BMC_t*, const RVL_entry_t* e) override { return hwRvlModify(e); }

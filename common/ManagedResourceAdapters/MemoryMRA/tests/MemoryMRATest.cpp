@@ -225,3 +225,75 @@ TEST_F(ServerFixture, SmbiosOnlyServerHasNoRedundancySet)
     EXPECT_EQ((131072ULL - 1) * 1024, ending);
     EXPECT_FALSE(gIsMemoryUpdated());
 }
+
+namespace {
+
+// The rack server as a newer generation reports it: DIMMs numbered per
+// processor, the ROM answered by the management processor, and memory
+// errors counted by the management processor's memory sensor.
+void processorLayout(Sim::json& doc)
+{
+    for (Sim::json& r : doc["smbios"]["records"]) {
+        if (r["type"] == "featureSupport")
+            r["iCru"] = 7;
+        if (r["type"] == "dimmLocation") {
+            int n = r["dimm"].get<int>();
+            r["board"] = 0;
+            r["processor"] = (n - 1) / 4 + 1;
+            r["dimm"] = (n - 1) % 4 + 1;
+        }
+    }
+    for (Sim::json& d : doc["memory"]["dimms"]) {
+        int n = d["dimm"].get<int>();
+        d["board"] = (n - 1) / 4 + 1;
+        d["dimm"] = (n - 1) % 4 + 1;
+    }
+    doc["mp"]["variables"]["VLHICRU"] = "01 0a 10 00 13 00 10 00";
+    doc["sdrs"] = Sim::json::array({{{"kind", "full"},
+                                     {"name", "Memory"},
+                                     {"sensorType", 12},
+                                     {"readingType", 111},
+                                     {"entity", {32, 1}},
+                                     {"extension", {{"redundancy", 0}}},
+                                     {"reading", {{"raw", 3}}}}});
+}
+
+} // namespace
+
+TEST_F(ServerFixture, MemorySensorCountDrivesTheRefresh)
+{
+    start("default", processorLayout);
+    ASSERT_TRUE(gResMemMRI->m_iCRUSupported);
+    ASSERT_NE(-1, gResMemMRI->m_RecID);
+    EXPECT_EQ(3, gResMemMRI->m_MemErrorCount);
+    EXPECT_EQ(8 * 32, Sim::MemoryRom::instance().spdRequests()); // 8 bytes per exchange
+    MemoryBoardSlotMRA boards(log);
+    EXPECT_NE(0, gMem_UseProcessorNumbers());
+    ASSERT_EQ(2u, boards.GetCount());
+    std::vector<unsigned char> spd;
+    ASSERT_EQ(MRA_STATUS_SUCCESS, boards[1].memModuleSlots[0].getSpd(spd));
+    EXPECT_EQ(0x0B, spd[2]);
+
+    // The same count again is no news; a higher one refreshes the model and
+    // re-reads the upper SPD half of the DIMM that failed.
+    Sim::MemoryRom::instance().setDimmStatus(2, 1, 2);
+    size_t before = Sim::MemoryRom::instance().spdOffsets().size();
+    Sim::setState(root.path(), "/sdrs/0/reading/raw", 4);
+    ASSERT_TRUE(waitForUpdate());
+    std::vector<int> offsets = Sim::MemoryRom::instance().spdOffsets();
+    ASSERT_GE(offsets.size(), before + 16);
+    EXPECT_EQ(128, offsets[before]);
+    EXPECT_EQ(4, gResMemMRI->m_MemErrorCount);
+
+    MemoryBoardSlotMRA after(log);
+    ASSERT_EQ(2u, after.GetCount());
+    EXPECT_EQ("Memory board status: Degraded", texts(after[1]).at(0));
+    EXPECT_EQ(std::vector<std::string>{"Memory board status: OK"}, texts(after[0]));
+
+    // A count that drops to 0 is not a change (read here with the thread
+    // stopped, since the sensor is the thread's).
+    gResMemMRI->StopEventThread();
+    Sim::setState(root.path(), "/sdrs/0/reading/raw", 0);
+    EXPECT_EQ(0, gResMemMRI->get_memSensor_errorCount(0));
+    EXPECT_EQ(4, gResMemMRI->m_MemErrorCount);
+}
