@@ -6,6 +6,7 @@
 #include <fstream>
 #include <memory>
 #include <sstream>
+#include <sys/stat.h>
 
 #include "Backends.h"
 #include "Layout.h"
@@ -214,30 +215,56 @@ void MemoryRom::load(const json& section)
     std::lock_guard<std::recursive_mutex> lock(_m);
     _root = currentRoot();
     _loaded = true;
+    _fromState = false;
     reset(section);
+}
+
+static json stateSection(const std::string& root, int64_t& stamp)
+{
+    json section;
+    stamp = -1;
+    if (root.empty())
+        return section;
+    std::string path = statePath(root);
+    struct stat st;
+    if (stat(path.c_str(), &st) != 0)
+        return section;
+    stamp = static_cast<int64_t>(st.st_mtim.tv_sec) * 1000000000LL + st.st_mtim.tv_nsec;
+    std::ifstream in(path);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    try {
+        json state = json::parse(ss.str());
+        if (state.contains("memory"))
+            section = state["memory"];
+    } catch (const json::exception&) {
+    }
+    return section;
 }
 
 void MemoryRom::syncRoot()
 {
     std::string root = currentRoot();
-    if (_loaded && root == _root)
+    if (_loaded && root == _root) {
+        // A change of the root's state (kavsim set, Sim::setState) shows at
+        // the next call; what was queued or injected here stays.
+        if (!_fromState)
+            return;
+        int64_t stamp;
+        struct stat st;
+        if (stat(statePath(root).c_str(), &st) == 0 &&
+            static_cast<int64_t>(st.st_mtim.tv_sec) * 1000000000LL + st.st_mtim.tv_nsec == _stamp)
+            return;
+        _s = stateSection(root, stamp);
+        _stamp = stamp;
         return;
+    }
     _root = root;
     _loaded = true;
-    json section;
-    if (!root.empty()) {
-        std::ifstream in(statePath(root));
-        if (in) {
-            std::stringstream ss;
-            ss << in.rdbuf();
-            try {
-                json state = json::parse(ss.str());
-                if (state.contains("memory"))
-                    section = state["memory"];
-            } catch (const json::exception&) {
-            }
-        }
-    }
+    _fromState = true;
+    int64_t stamp;
+    json section = stateSection(root, stamp);
+    _stamp = stamp;
     reset(section);
 }
 

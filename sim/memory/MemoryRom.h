@@ -90,6 +90,8 @@ private:
     std::recursive_mutex _m;
     std::string _root;
     bool _loaded = false;
+    bool _fromState = false; // the section is the root's state (else loaded by a test)
+    int64_t _stamp = -1;     // the state file's time when it was read
     json _s;
     std::deque<_CMN_REGISTERS> _events;
     struct Fail {

@@ -276,8 +276,8 @@ TEST_F(ServerFixture, MemorySensorCountDrivesTheRefresh)
 
     // The same count again is no news; a higher one refreshes the model and
     // re-reads the upper SPD half of the DIMM that failed.
-    Sim::MemoryRom::instance().setDimmStatus(2, 1, 2);
     size_t before = Sim::MemoryRom::instance().spdOffsets().size();
+    Sim::setState(root.path(), "/memory/dimms/4/status", "failed"); // processor 2, DIMM 1
     Sim::setState(root.path(), "/sdrs/0/reading/raw", 4);
     ASSERT_TRUE(waitForUpdate());
     std::vector<int> offsets = Sim::MemoryRom::instance().spdOffsets();
@@ -296,4 +296,98 @@ TEST_F(ServerFixture, MemorySensorCountDrivesTheRefresh)
     Sim::setState(root.path(), "/sdrs/0/reading/raw", 0);
     EXPECT_EQ(0, gResMemMRI->get_memSensor_errorCount(0));
     EXPECT_EQ(4, gResMemMRI->m_MemErrorCount);
+}
+
+TEST_F(ServerFixture, LocatorTextsPlaceBoardsAndDimms)
+{
+    MemoryBoardSlotMRA boards(log); // no ROM services loaded: nothing found
+    EXPECT_EQ(0u, boards.GetCount());
+    struct Case {
+        const char* locator;
+        const char* bank;
+        bool ok;
+        uint8_t cell, ext, slot, subslot, boardExt;
+    } cases[] = {
+        {"DIMM 1A", "", true, 0xFF, 2, 0x1A, 0xFF, 2},
+        {"Board 3, DIMM 04", "", true, 0xFF, 3, 4, 0xFF, 3},
+        {"BOARD 3, DIMM 04", "", true, 0xFF, 3, 4, 0xFF, 3},
+        {"CPU 1, Riser 2, Slot 035", "", true, 0xFF, 2, 3, 5, 2},
+        {"Blade 4, CPU 1, Slot 021", "", true, 4, 1, 2, 1, 0xFF},
+        {"Cell 2 Dimm 0A", "3", true, 2, 0xFF, 0xA3, 0xFF, 0xFF},
+        {"Cell 2 Dimm 0A", "zz", false, 0, 0, 0, 0, 0},
+        {"PROC 1 DIMM 1", "", false, 0, 0, 0, 0, 0},
+    };
+    const uint8_t raw[] = {17, 4, 0, 0, 0, 0};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.locator);
+        DmiMemoryDevice dev(DmiElement(raw, sizeof raw));
+        dev.deviceLocator = c.locator;
+        dev.bankLocator = c.bank;
+        physloc_t d, b;
+        ASSERT_EQ(c.ok, boards._parseDmiType17Locators(2, &dev, d, b));
+        if (!c.ok)
+            continue;
+        EXPECT_EQ(PHYSLOC_DTL_MEM_DIMM_SLOT, d.detail);
+        EXPECT_EQ(c.cell, d.cell);
+        EXPECT_EQ(c.ext, d.ext);
+        EXPECT_EQ(c.slot, d.slot);
+        EXPECT_EQ(c.subslot, d.subslot);
+        EXPECT_EQ(PHYSLOC_DTL_MEM_CARRIER_SLOT, b.detail);
+        EXPECT_EQ(c.boardExt, b.ext);
+    }
+}
+
+TEST_F(ServerFixture, FruDataBuildsTheListWithoutSmbios)
+{
+    start("smbiosonly", [](Sim::json& doc) {
+        Sim::json kept = Sim::json::array();
+        for (const Sim::json& r : doc["smbios"]["records"])
+            if (r["type"] != "memoryArray" && r["type"] != "memoryDevice")
+                kept.push_back(r);
+        doc["smbios"]["records"] = kept;
+        doc["sdrs"] = Sim::json::array(
+            {{{"kind", "fru"}, {"name", "Memory Riser 1"}, {"entity", {8, 1}}, {"physloc", "FF-FF-FF-FF-01-FF-FF-7A"}},
+             {{"kind", "fru"}, {"name", "DIMM 1"}, {"entity", {32, 1}}, {"physloc", "FF-FF-FF-FF-01-01-FF-79"}},
+             {{"kind", "fru"}, {"name", "DIMM 2"}, {"entity", {32, 2}}, {"physloc", "FF-FF-FF-FF-01-02-FF-79"}},
+             {{"kind", "fru"}, {"name", "DIMM 3"}, {"entity", {32, 3}}, {"physloc", "FF-FF-FF-FF-01-03-FF-79"}}});
+        doc["frus"] = Sim::json::array({{{"id", 5}, {"entity", {8, 1}}, {"productName", "Riser"}}});
+        doc["memory"] = {{"frus",
+                          {{{"entity", {32, 1}}, {"type", "ddr3"}, {"sizeMB", 2048}, {"spd", {{"part", "DDR3-PART"}, {"serial", 77}}}},
+                           {{"entity", {32, 2}}, {"type", "ddr2"}, {"sizeMB", 1024}, {"spd", {{"part", "DDR2-PART"}}}},
+                           {{"entity", {32, 3}}, {"type", "ipmi"}}}}};
+    });
+    ASSERT_FALSE(gCRUDriverIsLoaded);
+    MemoryBoardSlotMRA boards(log);
+    ASSERT_TRUE(boards.RebuildListNonCRU());
+    ASSERT_EQ(1u, boards.GetCount());
+    ASSERT_EQ(3u, boards[0].memModuleSlots.size());
+    const MemoryMRAMemModuleSlotObject& m1 = boards[0].memModuleSlots[0];
+    unsigned long long cap = 0;
+    std::string part, serial, label;
+    m1.getCapacity(cap);
+    m1.getPartNumber(part);
+    m1.getSerialNumber(serial);
+    m1.getBankLabel(label);
+    EXPECT_EQ(2048u, cap);
+    EXPECT_EQ("DDR3-PART", part);
+    EXPECT_EQ("000000004d", serial);
+    EXPECT_EQ("DIMM 1", label);
+    unsigned short type = 0;
+    boards[0].memModuleSlots[1].getMemoryType(type);
+    EXPECT_EQ(memDevTypeDDR2, type);
+    unsigned int mhz = 0;
+    boards[0].memModuleSlots[1].getMaxMemSpeed(mhz);
+    EXPECT_EQ(266u, mhz);
+    bool populated = true;
+    boards[0].memModuleSlots[2].isPopulated(populated);
+    EXPECT_FALSE(populated);
+    int total = 0;
+    boards[0].getTotalMemory(total);
+    EXPECT_EQ(2048 + 1024, total);
+
+    MemoryOsMemoryMRA os(log);
+    ASSERT_TRUE(os.RebuildListBMC());
+    uint64_t blocks = 0;
+    os[0].getNumberOfBlocks(blocks);
+    EXPECT_EQ((2048ULL + 1024) << 20, blocks); // the IPMI-type memory FRU is not counted
 }
