@@ -112,7 +112,7 @@ public:                                                                         
         v = m_##Name.getValue();                                                                                  \
         return MRA_STATUS_SUCCESS;                                                                                \
     }                                                                                                             \
-    void set##Name(const T& v) { m_##Name.setValue(v); }                                                          \
+    void set##Name(T v) { m_##Name.setValue(v); }                                                                 \
                                                                                                                   \
 private:                                                                                                          \
     Property<T> m_##Name;
@@ -391,10 +391,11 @@ KAV_EXPORT unsigned char gMem_UseProcessorNumbers();
 KAV_EXPORT bool gIsMemoryUpdated();
 KAV_EXPORT std::string GetRMPModeStringFromTOS(uint16_t typeOfSet);
 
-KAV_EXPORT MRAStatusEnum _bmc_common_initialize();
-KAV_EXPORT MRAStatusEnum _bmc_common_destructor();
-// The library's management-processor handle while it is open, else null.
-KAV_EXPORT BMC_t* _bmc_common_handle();
+// The library's one management-processor handle (library-private).
+MRAStatusEnum _bmc_common_initialize();
+MRAStatusEnum _bmc_common_destructor();
+// The handle while it is open, else null.
+BMC_t* _bmc_common_handle();
 
 KAV_EXPORT MRAStatusEnum _ExtractDDR2JEDEC(const FRU_entry_t& fru, unsigned char& memType, std::string& partNum,
                                            std::string& serialNum, unsigned int& speedNanoSeconds,

@@ -566,7 +566,7 @@ bool ResMemory::GetMemorySubsystemStatus()
         return false;
     m_MemoryData.ulCruMemorySubsystemStatus = raw;
     uint32_t mode = m_MemoryData.ulActiveRMPMode;
-    uint32_t& code = m_MemoryData.ulMemorySubsystemStatus;
+    uint32_t code = m_MemoryData.ulMemorySubsystemStatus; // the model is packed: no references into it
     bool mirror = mode == 7 || mode == 23;
     if (raw == 0) {
         if (mode == 1)
@@ -592,6 +592,7 @@ bool ResMemory::GetMemorySubsystemStatus()
             code = m_MemoryData.Memory.bMirroredMemEngaged ? 6 : 5;
         }
     }
+    m_MemoryData.ulMemorySubsystemStatus = code;
     if (mirror && raw <= 3 && raw >= 1) {
         if (code == 5)
             m_log.info("MemSubsystemstat is RESMEM_MIRROR_FULL");
@@ -776,7 +777,8 @@ bool ResMemory::GetMemoryCapacities()
 {
     _PRIVMEMORYDDATA& mem = m_MemoryData.Memory;
     m_MemoryData.ulMemorySizeTotal = m_MemoryData.ulMemorySizeResilient = m_MemoryData.ulMemorySizeInUse = 0;
-    int n = static_cast<int>(std::min<uint32_t>(mem.ulNumberOfBoards, RESMEM_MAX_BOARDS));
+    uint32_t boards = mem.ulNumberOfBoards;
+    int n = static_cast<int>(boards < uint32_t(RESMEM_MAX_BOARDS) ? boards : uint32_t(RESMEM_MAX_BOARDS));
     int first, last;
     if (!mem.bUseSystemBoard) {
         first = 1;
@@ -803,8 +805,11 @@ bool ResMemory::GetMemoryCapacities()
                 if (!getModuleData(&md, e, slot))
                     continue;
                 bool counted = true;
-                applyCapacity(d, d.ulSize, b.ulMemorySizeTotal, b.ulMemorySizeResilient, b.ulMemorySizeInUse,
-                              counted);
+                uint32_t total = b.ulMemorySizeTotal, resilient = b.ulMemorySizeResilient, inUse = b.ulMemorySizeInUse;
+                applyCapacity(d, d.ulSize, total, resilient, inUse, counted);
+                b.ulMemorySizeTotal = total;
+                b.ulMemorySizeResilient = resilient;
+                b.ulMemorySizeInUse = inUse;
             }
         }
         m_MemoryData.ulMemorySizeInUse += b.ulMemorySizeInUse;
@@ -890,7 +895,11 @@ bool ResMemory::RMPGetProcessorCapacities()
             if (!getModuleData(&md, systemWide ? 0 : static_cast<int>(e), d.ucModuleNumber))
                 continue;
             bool counted = true;
-            applyCapacity(d, d.ulSize, p.ulMemorySizeTotal, p.ulMemorySizeResilient, p.ulMemorySizeInUse, counted);
+            uint32_t total = p.ulMemorySizeTotal, resilient = p.ulMemorySizeResilient, inUse = p.ulMemorySizeInUse;
+            applyCapacity(d, d.ulSize, total, resilient, inUse, counted);
+            p.ulMemorySizeTotal = total;
+            p.ulMemorySizeResilient = resilient;
+            p.ulMemorySizeInUse = inUse;
         }
         m_MemoryData.ulMemorySizeInUse += p.ulMemorySizeInUse;
         m_MemoryData.ulMemorySizeResilient += p.ulMemorySizeResilient;
@@ -905,7 +914,7 @@ void ResMemory::InitializeBoardStatus()
     int n = static_cast<int>(mem.ulNumberOfBoards);
     int first = mem.bUseSystemBoard ? 0 : 1;
     for (int e = first; e < first + n && e < RESMEM_MAX_BOARDS; ++e) {
-        uint32_t& err = mem.Board[e].ulError;
+        uint32_t err = mem.Board[e].ulError;
         switch (m_MemoryData.ulActiveRMPMode) {
         case 1: err = 6; break;
         case 5:
@@ -916,6 +925,7 @@ void ResMemory::InitializeBoardStatus()
         case 9: err = 12; break;
         default: break;
         }
+        mem.Board[e].ulError = err;
     }
 }
 
@@ -924,7 +934,7 @@ void ResMemory::RMPInitializeCPUStatus()
     _PRIVMEMORYDDATA& mem = m_MemoryData.Memory;
     const _PRIVMEMORYCONFIGSETTING& a = m_MemoryData.ActiveSetting;
     for (uint32_t p = 1; p <= mem.ulNumberOfProcessors && p < RESMEM_MAX_CPUS; ++p) {
-        uint32_t& err = mem.Processor[p].ulError;
+        uint32_t err;
         if (a.bOnlineSpare || a.bOnlineSpareChannel || a.bOnlineSpareRank)
             err = 7;
         else if (a.bMirroring || a.bMirroringInterSocket || a.bMirroringIntraSocket)
@@ -933,6 +943,7 @@ void ResMemory::RMPInitializeCPUStatus()
             err = 12;
         else
             err = 6;
+        mem.Processor[p].ulError = err;
     }
 }
 

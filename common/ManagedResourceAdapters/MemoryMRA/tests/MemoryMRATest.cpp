@@ -195,7 +195,7 @@ TEST_F(ServerFixture, ManagementProcessorAnswersForTheRom)
     Sim::MemoryRom::instance().failIcru(ICRU_MINOR_BOARD_DATA, true);
     _BOARDSTATUS bs = {42, 0, 0, 0, 0, 0};
     EXPECT_EQ(0, gResMemMRI->MemoryiCRUGetBoardStatus(&bs, 2));
-    EXPECT_EQ(42u, bs.Status);
+    EXPECT_EQ(42u, uint32_t(bs.Status));
 }
 
 TEST_F(ServerFixture, SmbiosOnlyServerHasNoRedundancySet)
@@ -390,4 +390,28 @@ TEST_F(ServerFixture, FruDataBuildsTheListWithoutSmbios)
     uint64_t blocks = 0;
     os[0].getNumberOfBlocks(blocks);
     EXPECT_EQ((2048ULL + 1024) << 20, blocks); // the IPMI-type memory FRU is not counted
+}
+
+TEST_F(ServerFixture, TarnwickWithoutBoardsHasNoDimmsPerBoard)
+{
+    start("smbiosonly", [](Sim::json& doc) {
+        Sim::json kept = Sim::json::array();
+        for (Sim::json r : doc["smbios"]["records"]) {
+            if (r["type"] == "memoryArray")
+                continue;
+            if (r["type"] == "system")
+                r["family"] = "Tarnwick";
+            if (r["type"] == "memoryDevice")
+                r["locator"] = "DIMM A"; // neither locator reads
+            kept.push_back(r);
+        }
+        doc["smbios"]["records"] = kept;
+    });
+    ASSERT_EQ("Tarnwick", gproductfamily);
+    unsigned int boards = 7, perBoard = 7;
+    _getMemBoardAndDimmCount(boards, perBoard); // no board to divide the DIMMs among
+    EXPECT_EQ(0u, boards);
+    EXPECT_EQ(0u, perBoard);
+    MemoryBoardSlotMRA list(log);
+    EXPECT_EQ(0u, list.GetCount());
 }

@@ -15,6 +15,9 @@
 #include "ResMemory.h"
 #include "TestSupport.h"
 
+// The model's records are packed: compare copies of their fields.
+template <typename T> T cp(T v) { return v; }
+
 class RomFixture : public ::testing::Test {
 protected:
     void SetUp() override

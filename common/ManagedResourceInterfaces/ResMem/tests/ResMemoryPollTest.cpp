@@ -35,7 +35,7 @@ TEST_F(PollFixture, QueuedEventIsReportedOnce)
     mem->StopEventThread();
     EXPECT_FALSE(mem->IsEventThreadRunning());
     EXPECT_FALSE(mem->MemoryEventOccured());
-    EXPECT_EQ(1u, mem->m_MemoryData.Memory.Board[2].Dimm[1].bReachedEccThreshold);
+    EXPECT_EQ(1u, cp(mem->m_MemoryData.Memory.Board[2].Dimm[1].bReachedEccThreshold));
 }
 
 TEST_F(PollFixture, DestructionDoesNotWaitForThePeriod)
@@ -77,5 +77,5 @@ TEST_F(PollFixture, ModuleFailingBetweenPollsIsSeenByTheRefresh)
     ASSERT_TRUE(waitForEvent(*mem));
     _RESMEM_DIMM_STATUS ds;
     ASSERT_TRUE(mem->MemoryGeneric(ds, 4, 2));
-    EXPECT_EQ(9u, ds.ulStatus);
+    EXPECT_EQ(9u, cp(ds.ulStatus));
 }

@@ -37,19 +37,19 @@ TEST_F(RomFixture, CarryLeavesOutputsUntouchedAndModuleDataDecodes)
     MemoryRom::instance().setDimmStatus(2, 1, 2);
     _MODULEDATA md = {};
     ASSERT_EQ(1, mem->MemoryCRUGetModuleData(&md, 2, 1));
-    EXPECT_EQ(1u, md.bDimmPresent);
-    EXPECT_EQ(2u, md.ulDimmStatus);
-    EXPECT_EQ(1u, md.ulDimmActivity);
-    EXPECT_EQ(1u, md.ulDimmRedundancy);
+    EXPECT_EQ(1u, cp(md.bDimmPresent));
+    EXPECT_EQ(2u, cp(md.ulDimmStatus));
+    EXPECT_EQ(1u, cp(md.ulDimmActivity));
+    EXPECT_EQ(1u, cp(md.ulDimmRedundancy));
     _MODULEDATA absent = {};
     ASSERT_EQ(1, mem->MemoryCRUGetModuleData(&absent, 2, 9));
-    EXPECT_EQ(0u, absent.bDimmPresent);
+    EXPECT_EQ(0u, cp(absent.bDimmPresent));
 
     // Without a descriptor every call fails the same way.
     mem->closeCRU();
     _BOARDSTATUS bs = {7, 1, 1, 1, 1, 9};
     EXPECT_EQ(0, mem->MemoryCRUGetBoardStatus(&bs, 1));
-    EXPECT_EQ(7u, bs.Status);
+    EXPECT_EQ(7u, cp(bs.Status));
 }
 
 TEST_F(RomFixture, SpdReadStopsAtTheFirstFailedByte)
@@ -74,15 +74,15 @@ TEST_F(RomFixture, CorrectableThresholdMarksDimmAndBoard)
     _PRIVMEMORYDDATA& m = mem->m_MemoryData.Memory;
     m.Board[2].Dimm[5].bReachedEccThreshold = 0;
     mem->ProcessSingleMemoryEvent(event(1, 0, eventData(2, 5, false, 0)));
-    EXPECT_EQ(1u, m.Board[2].Dimm[5].bReachedEccThreshold);
-    EXPECT_EQ(1u, m.Board[2].ulError);
-    EXPECT_EQ(1u, m.bReachedECCThreshold);
-    EXPECT_EQ(1u, mem->m_ResMemData.Blocks.ResMemBasic.ulNumberOfEvents);
+    EXPECT_EQ(1u, cp(m.Board[2].Dimm[5].bReachedEccThreshold));
+    EXPECT_EQ(1u, cp(m.Board[2].ulError));
+    EXPECT_EQ(1u, cp(m.bReachedECCThreshold));
+    EXPECT_EQ(1u, cp(mem->m_ResMemData.Blocks.ResMemBasic.ulNumberOfEvents));
 
     // An interleave-group resolution names no board.
     m.Board[3].ulError = 8;
     mem->ProcessSingleMemoryEvent(event(1, 0, eventData(3, 0, true, 4)));
-    EXPECT_EQ(8u, m.Board[3].ulError);
+    EXPECT_EQ(8u, cp(m.Board[3].ulError));
 }
 
 TEST_F(RomFixture, MirrorTakesOverAfterUncorrectableError)
@@ -108,9 +108,9 @@ TEST_F(RomFixture, MirrorTakesOverAfterUncorrectableError)
             m.Board[b].ulError = 8;
         m.Board[4].ulError = c.board4Before;
         mem->ProcessSingleMemoryEvent(event(2, 2, eventData(3, 1, false, 0)));
-        EXPECT_EQ(1u, m.bMirroredMemEngaged);
+        EXPECT_EQ(1u, cp(m.bMirroredMemEngaged));
         for (int b = 1; b <= 4; ++b)
-            EXPECT_EQ(c.after[b - 1], m.Board[b].ulError) << "board " << b;
+            EXPECT_EQ(c.after[b - 1], cp(m.Board[b].ulError)) << "board " << b;
     }
 }
 
@@ -151,7 +151,7 @@ TEST_F(RomFixture, SpdByteUpdates)
     // Outside the model's arrays nothing changes, but the event counts.
     uint32_t before = mem->m_ResMemData.Blocks.ResMemBasic.ulNumberOfEvents;
     mem->ProcessSingleMemoryEvent(event(8, 0, (12 << 8) | 40, 1u | (1 << 8)));
-    EXPECT_EQ(before + 1, mem->m_ResMemData.Blocks.ResMemBasic.ulNumberOfEvents);
+    EXPECT_EQ(before + 1, cp(mem->m_ResMemData.Blocks.ResMemBasic.ulNumberOfEvents));
 }
 
 TEST_F(RomFixture, Mk5PassCountsOncePerEventfulPass)
@@ -161,8 +161,8 @@ TEST_F(RomFixture, Mk5PassCountsOncePerEventfulPass)
     rom.queueEvent(1, 0, eventData(1, 1, false, 0), 0);
     rom.queueEvent(1, 0, eventData(2, 1, false, 0), 0);
     mem->MemoryProcessEvents();
-    EXPECT_EQ(2u, mem->m_ResMemData.Blocks.ResMemBasic.ulNumberOfEvents);
-    EXPECT_EQ(1u, mem->m_EventOccured.load());
+    EXPECT_EQ(2u, cp(mem->m_ResMemData.Blocks.ResMemBasic.ulNumberOfEvents));
+    EXPECT_EQ(1u, cp(mem->m_EventOccured.load()));
     EXPECT_TRUE(mem->MemoryEventOccured());
     EXPECT_FALSE(mem->MemoryEventOccured());
 
@@ -170,7 +170,7 @@ TEST_F(RomFixture, Mk5PassCountsOncePerEventfulPass)
     rom.queueEvent(6, 0, 0, 0);
     rom.queueEvent(1, 0, eventData(1, 1, false, 0), 0);
     mem->MemoryProcessEvents();
-    EXPECT_EQ(2u, mem->m_ResMemData.Blocks.ResMemBasic.ulNumberOfEvents);
+    EXPECT_EQ(2u, cp(mem->m_ResMemData.Blocks.ResMemBasic.ulNumberOfEvents));
     EXPECT_FALSE(mem->MemoryEventOccured());
 }
 
@@ -202,10 +202,10 @@ TEST_F(RomFixture, CapacitiesFollowTheProtectionMode)
         d.ulDimmActivity = static_cast<uint32_t>(c.activity);
         d.ulDimmRedundancy = static_cast<uint32_t>(c.redundancy);
         mem->GetMemoryCapacities();
-        EXPECT_EQ(c.size, mem->m_MemoryData.ulMemorySizeTotal);
-        EXPECT_EQ(c.inUse, mem->m_MemoryData.ulMemorySizeInUse);
-        EXPECT_EQ(c.resilient, mem->m_MemoryData.ulMemorySizeResilient);
-        EXPECT_EQ(c.bInUse, d.bInUse);
+        EXPECT_EQ(c.size, cp(mem->m_MemoryData.ulMemorySizeTotal));
+        EXPECT_EQ(c.inUse, cp(mem->m_MemoryData.ulMemorySizeInUse));
+        EXPECT_EQ(c.resilient, cp(mem->m_MemoryData.ulMemorySizeResilient));
+        EXPECT_EQ(c.bInUse, cp(d.bInUse));
     }
 }
 
@@ -213,15 +213,15 @@ TEST_F(RomFixture, SubsystemStatusUnderMirroring)
 {
     boardModel(4, 2, 8192, 7);
     ASSERT_TRUE(mem->GetMemorySubsystemStatus());
-    EXPECT_EQ(5u, mem->m_MemoryData.ulMemorySubsystemStatus);
+    EXPECT_EQ(5u, cp(mem->m_MemoryData.ulMemorySubsystemStatus));
     mem->m_MemoryData.Memory.bMirroredMemEngaged = 1;
     ASSERT_TRUE(mem->GetMemorySubsystemStatus());
-    EXPECT_EQ(6u, mem->m_MemoryData.ulMemorySubsystemStatus);
+    EXPECT_EQ(6u, cp(mem->m_MemoryData.ulMemorySubsystemStatus));
 
     MemoryRom::instance().failCalls(CRU_MEM_SUBSYSTEM_STATUS, 1);
     mem->m_MemoryData.Memory.bMirroredMemEngaged = 0;
     EXPECT_FALSE(mem->GetMemorySubsystemStatus());
-    EXPECT_EQ(6u, mem->m_MemoryData.ulMemorySubsystemStatus);
+    EXPECT_EQ(6u, cp(mem->m_MemoryData.ulMemorySubsystemStatus));
 }
 
 TEST_F(RomFixture, ReadersAnswerFromTheModel)
@@ -235,27 +235,38 @@ TEST_F(RomFixture, ReadersAnswerFromTheModel)
     boardModel(4, 2, 8192, 7);
     mem->GetMemoryStatus();
     ASSERT_TRUE(mem->MemoryGeneric(st));
-    EXPECT_EQ(4u * 2 * 8192, st.ulMemorySizeTotal);
-    EXPECT_EQ(4u * 8192, st.ulMemorySizeOS);
+    EXPECT_EQ(4u * 2 * 8192, cp(st.ulMemorySizeTotal));
+    EXPECT_EQ(4u * 8192, cp(st.ulMemorySizeOS));
 
     MemoryRom::instance().setDimmStatus(3, 2, 1);
     mem->GetMemoryStatus();
     _RESMEM_DIMM_STATUS ds;
     ASSERT_TRUE(mem->MemoryGeneric(ds, 3, 2));
-    EXPECT_EQ(9u, ds.ulStatus);
+    EXPECT_EQ(9u, cp(ds.ulStatus));
     ASSERT_TRUE(mem->MemoryGeneric(ds, 3, 1));
-    EXPECT_EQ(2u, ds.ulStatus);
+    EXPECT_EQ(2u, cp(ds.ulStatus));
 
     _RESMEM_DIMM_CONFIG dc;
     EXPECT_FALSE(mem->MemoryGeneric(dc, 10, 1)); // no such board entry
     // A module number no slot holds answers from the slot past the last.
     ASSERT_TRUE(mem->MemoryGeneric(dc, 1, 7));
-    EXPECT_EQ(0u, dc.ulPresent);
+    EXPECT_EQ(0u, cp(dc.ulPresent));
 
     _RESMEM_CART_STATUS cs;
     ASSERT_TRUE(mem->MemoryGeneric(cs, 2));
-    EXPECT_EQ(2u, cs.ulCartStatus);
-    EXPECT_EQ(0xFF, cs.LEDStatus.ucState);
+    EXPECT_EQ(2u, cp(cs.ulCartStatus));
+    EXPECT_EQ(0xFF, cp(cs.LEDStatus.ucState));
+}
+
+TEST_F(RomFixture, SocketCountsBeyondTheModelAreCut)
+{
+    // The socket count comes from the firmware tables; the model holds 32.
+    boardModel(2, 2, 8192, 7);
+    mem->m_MemoryData.Memory.Board[1].ulNumberOfSockets = 400;
+    mem->m_MemoryData.Memory.ulNumberOfBoards = 40;
+    EXPECT_TRUE(mem->GetMemoryStatus());
+    _RESMEM_DIMM_STATUS ds;
+    EXPECT_FALSE(mem->MemoryGeneric(ds, 1, 99)); // not found among 32 slots
 }
 
 TEST_F(RomFixture, SingleSystemBoardNeedsNoRomCall)
@@ -267,10 +278,10 @@ TEST_F(RomFixture, SingleSystemBoardNeedsNoRomCall)
     int before = MemoryRom::instance().calls(CRU_MEM_BOARD_STATUS);
     ASSERT_TRUE(mem->GetAllBoardStatus());
     EXPECT_EQ(before, MemoryRom::instance().calls(CRU_MEM_BOARD_STATUS));
-    EXPECT_EQ(1u, m.Board[0].bBoardPresent);
-    EXPECT_EQ(2u, m.Board[0].ulBoardStatus);
-    EXPECT_EQ(0u, m.Board[0].bBoardRemovable);
-    EXPECT_EQ(0xFFFFFFFFu, m.Board[0].ulBoardPIRN);
+    EXPECT_EQ(1u, cp(m.Board[0].bBoardPresent));
+    EXPECT_EQ(2u, cp(m.Board[0].ulBoardStatus));
+    EXPECT_EQ(0u, cp(m.Board[0].bBoardRemovable));
+    EXPECT_EQ(0xFFFFFFFFu, cp(m.Board[0].ulBoardPIRN));
 }
 
 TEST_F(RomFixture, SpecificSpdInfoByMemoryType)
