@@ -131,7 +131,7 @@ bool x86Machine(Logger& log)
 
 } // namespace
 
-MemoryBoardSlotMRA::MemoryBoardSlotMRA(Logger& log) : _log(log), _iterationNumber(0), _IsListBuilt(false)
+MemoryBoardSlotMRA::MemoryBoardSlotMRA(Logger& log) : _log(log), _iterationNumber(0), _IsListBuilt(false), _bmcRefs(0)
 {
     _log.appendLogSource(":MemoryBoardSlotMRA");
     _log.info("cxtor()");
@@ -141,7 +141,10 @@ MemoryBoardSlotMRA::MemoryBoardSlotMRA(Logger& log) : _log(log), _iterationNumbe
 
 MemoryBoardSlotMRA::~MemoryBoardSlotMRA()
 {
-    _bmc_common_destructor();
+    // Only the share this adapter took: another adapter's would close the
+    // handle under it.
+    for (; _bmcRefs > 0; --_bmcRefs)
+        _bmc_common_destructor();
     KAV::KAVPhysloc::close(2);
 }
 
@@ -719,6 +722,8 @@ bool MemoryBoardSlotMRA::RebuildListBMC()
     _log.info("Entering RebuildList (BMC)");
     bool fromFrus = _memBoardSlots.empty();
     _log.info(fromFrus ? "built from FRUs" : "built from SMBIOS and FRUs");
+    // The count is taken even when the open fails.
+    ++_bmcRefs;
     if (_bmc_common_initialize() != MRA_STATUS_SUCCESS) {
         _log.error("Can't initialize BMC.\tTry /etc/init.d/qnmgmtbase reconfigure");
         return false;

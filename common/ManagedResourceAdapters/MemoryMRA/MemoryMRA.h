@@ -279,6 +279,7 @@ private:
     std::vector<MemoryMRAMemBoardSlotObject> _memBoardSlots;
     unsigned long _iterationNumber;
     bool _IsListBuilt;
+    int _bmcRefs; // references this adapter took on the library's handle
 };
 
 class KAV_EXPORT MemoryMRARedundancySetObject {

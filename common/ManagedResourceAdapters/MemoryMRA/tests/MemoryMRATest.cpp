@@ -392,6 +392,16 @@ TEST_F(ServerFixture, FruDataBuildsTheListWithoutSmbios)
     EXPECT_EQ((2048ULL + 1024) << 20, blocks); // the IPMI-type memory FRU is not counted
 }
 
+TEST_F(ServerFixture, AdapterWithoutAShareLeavesTheHandleOpen)
+{
+    start("smbiosonly");
+    MemoryOsMemoryMRA os(log);
+    ASSERT_TRUE(os.RebuildListBMC()); // takes the library's handle
+    int open = Sim::Mp::instance().openHandles();
+    { MemoryBoardSlotMRA x86(log); } // SMBIOS only: never used the handle
+    EXPECT_EQ(open, Sim::Mp::instance().openHandles());
+}
+
 TEST_F(ServerFixture, TarnwickWithoutBoardsHasNoDimmsPerBoard)
 {
     start("smbiosonly", [](Sim::json& doc) {
