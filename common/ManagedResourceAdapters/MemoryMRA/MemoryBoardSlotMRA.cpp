@@ -11,6 +11,7 @@
 #include "KAVPhysloc.h"
 #include "MemoryMRA.h"
 #include "MemoryMRAConfig.h"
+#include "MemoryMRAInternal.h"
 
 namespace {
 
@@ -347,6 +348,15 @@ bool MemoryBoardSlotMRA::RebuildListCRU()
 
 // ---- the SMBIOS records the ROM keeps -----------------------------------------------------
 
+std::vector<const DmiQNZDIMMLocation*> dimmLocations(ResMemory& r)
+{
+    std::vector<const DmiQNZDIMMLocation*> v;
+    DmiElement* e = nullptr;
+    for (int i = 0; r.GetSMBIOSRecordByType(202, i, e); ++i)
+        v.push_back(static_cast<const DmiQNZDIMMLocation*>(e));
+    return v;
+}
+
 void _getMemBoardAndDimmCount(unsigned int& boards, unsigned int& dimmsPerBoard)
 {
     boards = 1;
@@ -386,11 +396,7 @@ void _getMemBoardAndDimmCount(unsigned int& boards, unsigned int& dimmsPerBoard)
         dimmsPerBoard = boards != 0 ? d0 / boards : 0;
         return;
     }
-    for (int i = 0; i < n202; ++i) {
-        DmiElement* e = nullptr;
-        if (!r.GetSMBIOSRecordByType(202, i, e))
-            break;
-        const DmiQNZDIMMLocation* l = static_cast<const DmiQNZDIMMLocation*>(e);
+    for (const DmiQNZDIMMLocation* l : dimmLocations(r)) {
         unsigned int candidate;
         if (l->processorNumber != 0) {
             gUseProcessorNumbers = 1;
@@ -440,11 +446,7 @@ void _getBoardAndDimmNumber(DmiMemoryDevice* dev, int& boardNumber, int& dimmNum
         }
         return;
     }
-    for (int i = 0; i < n202; ++i) {
-        DmiElement* e = nullptr;
-        if (!r.GetSMBIOSRecordByType(202, i, e))
-            break;
-        const DmiQNZDIMMLocation* l = static_cast<const DmiQNZDIMMLocation*>(e);
+    for (const DmiQNZDIMMLocation* l : dimmLocations(r)) {
         if (l->type17Handle != dev->handle)
             continue;
         dimmNumber = l->dimmNumber;
@@ -740,24 +742,10 @@ bool MemoryBoardSlotMRA::RebuildListBMC()
     return true;
 }
 
-// The partition's cell assignments as last read; shared with the OS-memory
-// adapter.
-GroupA_t& memoryGroupA();
-
 void MemoryBoardSlotMRA::cellWalk(BMC_t* bmc)
 {
-    GroupA_t& groupA = memoryGroupA();
-    if (bmc->PartCap == nullptr)
-        return;
-    int rc = BMC_property_get(bmc, bmc->PartCap->GroupA, 0, 0, BMC_GROUPA_SIZE, &groupA);
-    if (rc != 0)
-        _log.error("Can't get Group A: %s", BMC_strerror(rc));
-    for (int cell = 0; cell < 16; ++cell) {
-        if ((groupA.cell_assignments[cell] & 0x3F) != bmc->PartCap->PartNum)
-            continue;
-        CellInfo_t* info = nullptr;
-        if (BMC_CellInfo_get(bmc, cell, &info) != 0 || info == nullptr)
-            continue;
+    forEachPartitionCell(bmc, _log, [this](CellInfo_t& cell) {
+        CellInfo_t* info = &cell;
         unsigned long long cellTotal = 0;
         physloc_t boardLoc = info->physloc;
         boardLoc.source = PHYSLOC_SRC_MEMORY;
@@ -803,7 +791,7 @@ void MemoryBoardSlotMRA::cellWalk(BMC_t* bmc)
         }
         board->setAvailableMemory(static_cast<int>(cellTotal));
         board->setTotalMemory(static_cast<int>(cellTotal));
-    }
+    });
 }
 
 void MemoryBoardSlotMRA::sdrWalk(BMC_t* bmc, bool builtFromFrus)

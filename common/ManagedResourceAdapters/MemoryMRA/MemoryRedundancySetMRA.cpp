@@ -7,12 +7,28 @@
 
 #include "MemoryMRA.h"
 #include "MemoryMRAConfig.h"
+#include "MemoryMRAInternal.h"
 
 namespace {
 GroupA_t groupA; // zero at load
 }
 
-GroupA_t& memoryGroupA() { return groupA; }
+void forEachPartitionCell(BMC_t* bmc, Logger& log, const std::function<void(CellInfo_t&)>& fn)
+{
+    if (bmc->PartCap == nullptr)
+        return;
+    int rc = BMC_property_get(bmc, bmc->PartCap->GroupA, 0, 0, BMC_GROUPA_SIZE, &groupA);
+    if (rc != 0)
+        log.error("Can't get Group A: %s", BMC_strerror(rc));
+    for (int cell = 0; cell < 16; ++cell) {
+        if ((groupA.cell_assignments[cell] & 0x3F) != bmc->PartCap->PartNum)
+            continue;
+        CellInfo_t* info = nullptr;
+        if (BMC_CellInfo_get(bmc, cell, &info) != 0 || info == nullptr)
+            continue;
+        fn(*info);
+    }
+}
 
 bool gIsMemoryUpdated()
 {
@@ -425,24 +441,15 @@ bool MemoryOsMemoryMRA::RebuildListBMC()
     BMC_t* bmc = _bmc_common_handle();
     bool cellular = bmc != nullptr && bmc->Cap.IANA == MemoryMRAConfig::makerIANA &&
                     MemoryMRAConfig::oneOf(bmc->Cap.ProductID, MemoryMRAConfig::cellPartitionedProductIds);
-    if (cellular && bmc->PartCap != nullptr) {
-        int rc = BMC_property_get(bmc, bmc->PartCap->GroupA, 0, 0, BMC_GROUPA_SIZE, &groupA);
-        if (rc != 0)
-            _log.error("Can't get Group A: %s", BMC_strerror(rc));
-        for (int cell = 0; cell < 16; ++cell) {
-            if ((groupA.cell_assignments[cell] & 0x3F) != bmc->PartCap->PartNum)
-                continue;
-            CellInfo_t* info = nullptr;
-            if (BMC_CellInfo_get(bmc, cell, &info) != 0 || info == nullptr)
-                continue;
-            for (int j = 0; j < info->nDIMMs && j < 32; ++j) {
-                const CellInfoDIMMinfo_t& e = info->DIMMs[j];
+    if (cellular)
+        forEachPartitionCell(bmc, _log, [&total](CellInfo_t& info) {
+            for (int j = 0; j < info.nDIMMs && j < 32; ++j) {
+                const CellInfoDIMMinfo_t& e = info.DIMMs[j];
                 // Sizes beyond 2^30 MB are not DIMMs that exist.
                 if (e.type != 0xFF && e.status != 3 && e.size <= 30)
                     total += static_cast<int64_t>(1) << e.size;
             }
-        }
-    }
+        });
     for (int i = 0; bmc != nullptr && i < bmc->nSDRs && bmc->SDR != nullptr; ++i) {
         const SDR_entry_t& sdr = bmc->SDR[i];
         if (sdr.RecType != SDR_RECTYPE_FRU_LOCATOR || sdr.EntityID != 0x20)
