@@ -9,6 +9,7 @@
 #include <sys/utsname.h>
 
 #include "KAVPhysloc.h"
+#include "KAVPlatformConfig.h"
 #include "MemoryMRA.h"
 #include "MemoryMRAConfig.h"
 #include "MemoryMRAInternal.h"
@@ -60,13 +61,7 @@ StatusRow moduleStatus(uint32_t code)
     }
 }
 
-bool isTarnwick()
-{
-    for (const char* f : MemoryMRAConfig::tarnwickFamilies)
-        if (gproductfamily == f)
-            return true;
-    return false;
-}
+bool isTarnwick() { return KAVConfig::isTarnwickFamily(gproductfamily); }
 
 bool sameLoc(const physloc_t& a, const physloc_t& b) { return memcmp(&a, &b, sizeof a) == 0; }
 
@@ -824,7 +819,7 @@ void MemoryBoardSlotMRA::sdrWalk(BMC_t* bmc, bool builtFromFrus)
             MemoryMRAMemBoardSlotObject* b = nullptr;
             if (!_getBoardPtr(bl, b)) {
                 _log.warn("FRUs reported additional memory board (%s). SMBIOS only reported %d memory board(s)",
-                          locText(bl).c_str(), static_cast<int>(_memBoardSlots.size()));
+                          KAV::KAVPhysloc::physlocToHWLocation(bl).c_str(), static_cast<int>(_memBoardSlots.size()));
                 b = _addMemoryBoard(bl, true, memHealthStateOK, OK_STATUS, BOARD_OK);
             }
             if (bl.ext != 0xFF && !noBoardNumbers)
@@ -850,7 +845,7 @@ void MemoryBoardSlotMRA::sdrWalk(BMC_t* bmc, bool builtFromFrus)
             if (!_getBoardPtr(bl, board)) {
                 _log.warn("Found new Memory Board FRU at %s which did not match any of the %d SMBIOS reported memory "
                           "board(s)",
-                          locText(bl).c_str(), static_cast<int>(_memBoardSlots.size()));
+                          KAV::KAVPhysloc::physlocToHWLocation(bl).c_str(), static_cast<int>(_memBoardSlots.size()));
                 board = _addMemoryBoard(bl, true, memHealthStateOK, OK_STATUS, BOARD_OK);
             }
             socketCount = 0;
@@ -878,7 +873,7 @@ void MemoryBoardSlotMRA::sdrWalk(BMC_t* bmc, bool builtFromFrus)
         MemoryMRAMemModuleSlotObject* m = nullptr;
         if (!board->_getDIMMSocketPtr(dl, m)) {
             _log.warn("Found DIMM FRU at %s which did not match any of the %d DIMMs SMBIOS reported.",
-                      locText(loc).c_str(), static_cast<int>(board->memModuleSlots.size()));
+                      KAV::KAVPhysloc::physlocToHWLocation(loc).c_str(), static_cast<int>(board->memModuleSlots.size()));
             m = board->_addMemoryModule(loc, name, 0, 0, 0, 0, 0, "", "", "", memHealthStateOK, OK_STATUS, MODULE_OK);
         }
         std::string part, serial;
@@ -941,5 +936,5 @@ void MemoryBoardSlotMRA::sdrWalk(BMC_t* bmc, bool builtFromFrus)
         return;
     }
     _log.warn("found FRU or Memory Board at %s\nwhich did not match any of the %d SMBIOS reported memory board(s)",
-              locText(lastBoardLoc).c_str(), static_cast<int>(_memBoardSlots.size()));
+              KAV::KAVPhysloc::physlocToHWLocation(lastBoardLoc).c_str(), static_cast<int>(_memBoardSlots.size()));
 }

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "KAVExport.h"
+#include "KAVPhysloc.h"
 #include "KAVUtil.h"
 #include "Logger.h"
 #include "ManagedResourceAdapters/MRA.h"
@@ -72,19 +73,6 @@ enum memLockedStateType : uint32_t { memLockedStateNA = 1, memLockedStateUNLOCKE
 enum typeDetail : uint32_t {
     typeDetUnknown = 0, typeDetOther, typeDetFastPageMode, typeDetEdoPageMode, typeDetBurstEdoPageMode,
     typeDetSynchronous, typeDetRDRAM, typeDetRDIMM, typeDetUDIMM, typeDetLRDIMM
-};
-
-enum PhyslocSourceEnum : uint32_t {
-    PHYSLOC_SRC_UNKNOWN = 0, PHYSLOC_SRC_PROCESSOR, PHYSLOC_SRC_PROCESSOR_CACHE, PHYSLOC_SRC_PDH, PHYSLOC_SRC_POWER,
-    PHYSLOC_SRC_FABRIC, PHYSLOC_SRC_PLATFORM, PHYSLOC_SRC_MEMORY, PHYSLOC_SRC_IO, PHYSLOC_SRC_CELL,
-    PHYSLOC_SRC_PROTECTION_DOMAIN
-};
-
-enum PhysLocDetailMemEnum : uint32_t {
-    PHYSLOC_DTL_MEM_UNKNOWN = 0, PHYSLOC_DTL_MEM_CONTROLLER, PHYSLOC_DTL_MEM_CARRIER, PHYSLOC_DTL_MEM_BANK,
-    PHYSLOC_DTL_MEM_DIMM, PHYSLOC_DTL_MEM_MINIMUM, PHYSLOC_DTL_MEM_PHYSICAL, PHYSLOC_DTL_MEM_USER_INTF,
-    PHYSLOC_DTL_MEM_PAGE_DEALLOC, PHYSLOC_DTL_MEM_DIMM_SLOT, PHYSLOC_DTL_MEM_CARRIER_SLOT,
-    PHYSLOC_DTL_MEM_CARRIER_FAN
 };
 
 enum memTypeOfSetType : uint32_t {

@@ -16,8 +16,6 @@ inline constexpr const uint16_t (&zephraProductIds)[2] = KAV::ModelIds::Ironvale
 inline constexpr const uint16_t (&cellPartitionedProductIds)[2] = KAV::ModelIds::IronvaleMPProductIds;
 // The product whose DIMM locations carry no usable board number.
 constexpr uint16_t noBoardNumberProductId = 0x2130;
-// The partitionable large-server family (SMBIOS system family).
-constexpr const char* tarnwickFamilies[] = {"Tarnwick", "Tarnwick XL", "Tarnwick Compute Blade"};
 
 template <typename T, unsigned N> constexpr bool oneOf(T v, const T (&list)[N])
 {
