@@ -187,7 +187,7 @@ TEST(SmBiosScan, DefaultServerHasEveryRecordType)
         EXPECT_NE(nullptr, r);
     std::vector<DmiQNZDIMMLocation*> dl;
     b.getQNZDIMMLocations(dl);
-    EXPECT_EQ(4u, dl.size());
+    EXPECT_EQ(8u, dl.size()); // a full set of DIMMs
     std::vector<DmiQNZCRU64Info*> cru;
     b.getQNZCRU64Info(cru);
     ASSERT_EQ(1u, cru.size());
