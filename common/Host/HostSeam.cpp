@@ -5,6 +5,7 @@
 #include <dlfcn.h>
 #include <fcntl.h>
 #include <sys/ioctl.h>
+#include <sys/socket.h>
 #include <unistd.h>
 
 namespace KAVHost {
@@ -190,6 +191,50 @@ int systemCondWaitNs(pthread_cond_t* cond, pthread_mutex_t* mutex, int64_t ns)
     ts.tv_sec += static_cast<time_t>(total / 1000000000LL);
     ts.tv_nsec = static_cast<long>(total % 1000000000LL);
     return pthread_cond_timedwait(cond, mutex, &ts);
+}
+
+HostBackend* hostBackend()
+{
+    void* sym = dlsym(RTLD_DEFAULT, KAV_HOST_BACKEND_SYMBOL);
+    if (sym == nullptr)
+        return nullptr;
+    return reinterpret_cast<KavHostBackendFn>(sym)();
+}
+
+int sysUname(struct utsname* u)
+{
+    if (HostBackend* b = hostBackend()) {
+        int rc = b->uname(u);
+        if (rc != HostBackend::NotMine)
+            return rc;
+    }
+    return ::uname(u);
+}
+
+int netSocket(int domain, int type, int protocol)
+{
+    if (HostBackend* b = hostBackend()) {
+        int fd = b->socket(domain, type, protocol);
+        if (fd != HostBackend::NotMine)
+            return fd;
+    }
+    return ::socket(domain, type, protocol);
+}
+
+int netIoctl(int fd, unsigned long request, void* arg)
+{
+    HostBackend* b = hostBackend();
+    if (b != nullptr && b->ownsSocket(fd))
+        return b->ioctl(fd, request, arg);
+    return ::ioctl(fd, request, arg);
+}
+
+int netClose(int fd)
+{
+    HostBackend* b = hostBackend();
+    if (b != nullptr && b->ownsSocket(fd))
+        return b->close(fd);
+    return ::close(fd);
 }
 
 } // namespace KAVHost

@@ -23,6 +23,7 @@
 #include <poll.h>
 #include <pthread.h>
 #include <sys/time.h>
+#include <sys/utsname.h>
 
 namespace KAVHost {
 
@@ -85,13 +86,40 @@ int systemCondWaitNs(pthread_cond_t* cond, pthread_mutex_t* mutex, int64_t ns);
 DeviceBackend* deviceBackend();
 ClockBackend* clockBackend();
 
+
+// ---- host facts -----------------------------------------------------------
+// The kernel's identity and the network interfaces, for the few readers of
+// host facts. A backend answers for a simulated host; otherwise the system
+// calls do. netSocket/netIoctl/netClose carry the interface queries
+// (SIOCGIFCONF, SIOCGIFFLAGS, SIOCGIFHWADDR) on a datagram socket.
+class HostBackend {
+public:
+    enum { NotMine = -2 };
+    virtual ~HostBackend() {}
+    // 0 and the fields filled, -1 on failure, or NotMine.
+    virtual int uname(struct utsname* u) = 0;
+    // A descriptor, -1 with errno set, or NotMine.
+    virtual int socket(int domain, int type, int protocol) = 0;
+    virtual bool ownsSocket(int fd) = 0;
+    virtual int ioctl(int fd, unsigned long request, void* arg) = 0;
+    virtual int close(int fd) = 0;
+};
+
+int sysUname(struct utsname* u);
+int netSocket(int domain, int type, int protocol);
+int netIoctl(int fd, unsigned long request, void* arg);
+int netClose(int fd);
+HostBackend* hostBackend();
+
 } // namespace KAVHost
 
 // Names under which a backend is exported (extern "C", default visibility)
 // by whatever provides it in the process.
 #define KAV_DEVICE_BACKEND_SYMBOL "kav_device_backend"
 #define KAV_CLOCK_BACKEND_SYMBOL "kav_clock_backend"
+#define KAV_HOST_BACKEND_SYMBOL "kav_host_backend"
 typedef KAVHost::DeviceBackend* (*KavDeviceBackendFn)();
 typedef KAVHost::ClockBackend* (*KavClockBackendFn)();
+typedef KAVHost::HostBackend* (*KavHostBackendFn)();
 
 #endif

@@ -45,6 +45,8 @@ int hwRvlGet(RVL_entry_t* entry);
 int hwRvlModify(const RVL_entry_t* entry);
 int hwRvlAppend(const RVL_entry_t* entry, int* newID);
 int hwRvlClear();
+// The reply to an SMIF I2C transaction (command 0x72), header excluded.
+std::vector<uint8_t> hwI2cReply(const uint8_t* req, size_t n);
 
 // Parses the location text form ("FF-FF-FF-FF-FF-03-FF-85"); false when bad.
 bool hwPhysloc(const std::string& text, physloc_t& out);

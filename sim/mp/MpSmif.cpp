@@ -12,6 +12,7 @@
 
 #include "Backends.h"
 #include "Mp.h"
+#include "MpHardware.h"
 #include "MpInternal.h"
 #include "SMIFPackets.h"
 
@@ -204,6 +205,7 @@ std::vector<uint8_t> smifReply(Mp& mp, const uint8_t* req, size_t n, MpBlobSessi
     case 0x0005: reply = setServerInfo(mp, req, n); break;
     case 0x000E: reply = trap(mp, req, n); break;
     case 0x0108: reply = blobReply(mp, req, n, blobs); break;
+    case 0x0072: reply = hwI2cReply(req, n); break; // power controllers (MpPower.cpp)
     default: {
         auto extra = extraCommands().find(h.cmdno);
         if (extra != extraCommands().end()) {

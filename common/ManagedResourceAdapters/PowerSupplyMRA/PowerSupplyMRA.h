@@ -1,0 +1,206 @@
+#ifndef KAV_POWERSUPPLYMRA_H
+#define KAV_POWERSUPPLYMRA_H
+// Power supplies, power redundancy groups and the power subsystem, from the
+// management processor's sensor data records, its FRU data and the
+// firmware tables. One handle and one discovery serve every adapter of the
+// process; status, output power, redundancy state and extended status are
+// read live.
+
+#include <string>
+
+#include "KAVExport.h"
+#include "Logger.h"
+#include "ManagedResourceAdapters/AbstractMRA.h"
+#include "ManagedResourceAdapters/MRA.h"
+#include "taplink.h"
+
+enum powerSupplyTypeEnum : uint32_t { Unknown = 0, chassis = 1, SoftwareDefined = 2 };
+enum powerSupplyStatusEnum : uint32_t {
+    Illegal_Status = 0,
+    OK = 1,
+    Degraded = 2,
+    Failed = 3,
+    ACInputLost = 4,
+    PredictiveFailure = 5,
+    NotPresent = 6
+};
+enum powerSupplyExtendedStatusEnum : uint32_t {
+    None = 0,
+    Error = 1,
+    OverVoltage = 2,
+    OverCurrent = 3,
+    OverTemp = 4,
+    InputLoss = 5,
+    FanFailure = 6,
+    VoltageInHigh = 7,
+    VoltageInLow = 8,
+    VoltageOutHigh = 9,
+    VoltageOutLow = 10,
+    InletTempHigh = 11,
+    InternalTempHigh = 12,
+    VauxHigh = 13,
+    VauxLow = 14
+};
+enum powerSupplyStateEnum : uint32_t { PSEnabled = 0, PSDisabled = 1 };
+enum powerSupplyRedundancyStateEnum : uint32_t {
+    Illegal_State = 0,
+    FullyRedundant = 1,
+    DegradedRedundancyFailure = 2,
+    NonRedundant = 3,
+    OverallFailure = 4
+};
+
+struct powerSupplyData {
+    int id = -1;
+    powerSupplyTypeEnum type = Unknown;
+    powerSupplyStatusEnum status = Illegal_Status;
+    powerSupplyExtendedStatusEnum extendedStatus = None;
+    bool canStateBeChanged = false;
+    powerSupplyStateEnum enabledState = PSEnabled;
+    bool hotPluggable = false;
+    uint32_t totalOutputPower = 0;
+    bool power_unknown = true;
+    int redundancyGroupId = -1;
+    std::string partNumber;
+    std::string serialNumber;
+    bool sdrExtensionExists = false;
+    int RecID = -1;
+    std::string name;
+    std::string EntityID;
+    physloc_t physLoc = BMC_physloc_NULL;
+    std::string OEM;
+    // The discovery the record came from: a live read is made only while
+    // the handle of that same discovery is open.
+    unsigned long discovery = 0;
+};
+
+struct powerSupplyRedundancyData {
+    int redundancyGroupId = 0;
+    powerSupplyRedundancyStateEnum redundancyState = Illegal_State;
+    int minRequiredForRedundancy = 0;
+    int maxSupportedForRedundancy = 0;
+    int minRequiredForRedundancyToRun = 0;
+    int RecID = -1;
+    unsigned long discovery = 0;
+};
+
+struct powerSupplySubsystemData {
+    int minRequiredToRun = 0;
+    int maxPossible = 0;
+    std::string PICFirmwareVersion;
+};
+
+class KAV_EXPORT PowerSupplyMRADataObject : public AbstractMRADataObject {
+public:
+    PowerSupplyMRADataObject() {}
+    explicit PowerSupplyMRADataObject(Logger& log);
+    void setLog(Logger& log);
+    void logData() override {}
+
+    MRAStatusEnum getPowerSupplyID(int& v);
+    MRAStatusEnum getPowerSupplyName(std::string& v);
+    MRAStatusEnum getPowerSupplyType(powerSupplyTypeEnum& v);
+    MRAStatusEnum getPowerSupplyTotalOutputPower(uint32_t& v);
+    MRAStatusEnum getPowerSupplyStatus(powerSupplyStatusEnum& v);
+    MRAStatusEnum getPowerSupplyExtendedStatus(powerSupplyExtendedStatusEnum& v);
+    MRAStatusEnum canPowerSupplyStateBeChanged(bool& v);
+    MRAStatusEnum getPowerSupplyEnabledState(powerSupplyStateEnum& v);
+    MRAStatusEnum setPowerSupplyEnabledState(powerSupplyStateEnum v);
+    MRAStatusEnum powerSupplyHotPluggable(bool& v);
+    MRAStatusEnum getPhysLocStr(std::string& v);
+    MRAStatusEnum getPhysLoc(physloc_t& v);
+    MRAStatusEnum getPhysLoc(std::string& v);
+    MRAStatusEnum getPowerSupplyRedundancyGroupId(int& v);
+    MRAStatusEnum getPowerSupplyPartNumber(std::string& v);
+    MRAStatusEnum getPowerSupplySerialNumber(std::string& v);
+
+    Logger _log;
+    powerSupplyData _powerSupply;
+
+private:
+    void _read_sensor();
+    void _get_extendedstatus();
+};
+
+class KAV_EXPORT PowerSupplyMRARedundancyDataObject : public AbstractMRADataObject {
+public:
+    PowerSupplyMRARedundancyDataObject() {}
+    explicit PowerSupplyMRARedundancyDataObject(Logger& log);
+    void setLog(Logger& log);
+    void logData() override {}
+
+    MRAStatusEnum getPowerSupplyRedundancyGroupId(int& v);
+    MRAStatusEnum getPowerSupplyMinRequiredForRedundancy(int& v);
+    MRAStatusEnum getPowerSupplyMaxSupportedForRedundancy(int& v);
+    MRAStatusEnum getPowerSupplyMinRequiredForRedundancyToRun(int& v);
+    MRAStatusEnum getPowerSupplyRedundancyState(powerSupplyRedundancyStateEnum& v);
+
+    Logger _log;
+    powerSupplyRedundancyData _powerSupplyRedundancy;
+
+private:
+    void _read_sensor();
+};
+
+class KAV_EXPORT PowerSupplyMRASubsystemDataObject : public AbstractMRADataObject {
+public:
+    PowerSupplyMRASubsystemDataObject() {}
+    explicit PowerSupplyMRASubsystemDataObject(Logger& log);
+    void setLog(Logger& log);
+    void logData() override {}
+
+    MRAStatusEnum getPowerSupplyMinRequiredToRun(int& v);
+    MRAStatusEnum getPowerSupplyMaxPossible(int& v);
+    MRAStatusEnum getPowerControllerPICFirmwareVersion(std::string& v);
+
+    Logger _log;
+    powerSupplySubsystemData _powerSupplySubsystem;
+};
+
+class KAV_EXPORT PowerSupplyMRA {
+public:
+    virtual ~PowerSupplyMRA() {}
+    virtual MRAStatusEnum getFirstData(bool refresh, PowerSupplyMRADataObject* obj) = 0;
+    virtual MRAStatusEnum getNextData(bool refresh, PowerSupplyMRADataObject* obj) = 0;
+    virtual MRAStatusEnum commitSet(PowerSupplyMRADataObject* obj) = 0;
+};
+
+class KAV_EXPORT PowerSupplySubsystemMRA {
+public:
+    virtual ~PowerSupplySubsystemMRA() {}
+    virtual MRAStatusEnum getFirstData(bool refresh, PowerSupplyMRASubsystemDataObject* obj) = 0;
+    virtual MRAStatusEnum getNextData(bool refresh, PowerSupplyMRASubsystemDataObject* obj) = 0;
+    virtual MRAStatusEnum commitSet(PowerSupplyMRASubsystemDataObject* obj) = 0;
+};
+
+class KAV_EXPORT PowerSupplyRedundancyMRA {
+public:
+    virtual ~PowerSupplyRedundancyMRA() {}
+    virtual MRAStatusEnum getFirstData(bool refresh, PowerSupplyMRARedundancyDataObject* obj) = 0;
+    virtual MRAStatusEnum getNextData(bool refresh, PowerSupplyMRARedundancyDataObject* obj) = 0;
+    virtual MRAStatusEnum commitSet(PowerSupplyMRARedundancyDataObject* obj) = 0;
+};
+
+#define KAV_PSU_ADAPTER(Class, Base, Obj)                                                                          \
+    class KAV_EXPORT Class : public Base {                                                                         \
+    public:                                                                                                        \
+        explicit Class(Logger& log);                                                                               \
+        ~Class() override;                                                                                         \
+        MRAStatusEnum getFirstData(bool refresh, Obj* obj) override;                                               \
+        MRAStatusEnum getNextData(bool refresh, Obj* obj) override;                                                \
+        MRAStatusEnum commitSet(Obj* obj) override;                                                                \
+                                                                                                                   \
+    private:                                                                                                       \
+        Logger _log;                                                                                               \
+        unsigned long _iterationNumber;                                                                            \
+    };
+KAV_PSU_ADAPTER(PowerSupplyMRATaplink, PowerSupplyMRA, PowerSupplyMRADataObject)
+KAV_PSU_ADAPTER(PowerSupplySubsystemMRATaplink, PowerSupplySubsystemMRA, PowerSupplyMRASubsystemDataObject)
+KAV_PSU_ADAPTER(PowerSupplyRedundancyMRATaplink, PowerSupplyRedundancyMRA, PowerSupplyMRARedundancyDataObject)
+#undef KAV_PSU_ADAPTER
+
+KAV_EXPORT PowerSupplyMRA* powerSupplyMRAFactory(Logger& log);
+KAV_EXPORT PowerSupplyRedundancyMRA* powerSupplyRedundancyMRAFactory(Logger& log);
+KAV_EXPORT PowerSupplySubsystemMRA* powerSupplySubsystemMRAFactory(Logger& log);
+
+#endif

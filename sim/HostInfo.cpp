@@ -1,0 +1,170 @@
+// The simulated host's kernel identity and network interfaces: uname from
+// the "server" section, the interfaces from the "host" section.
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <mutex>
+#include <net/if.h>
+#include <set>
+#include <sstream>
+#include <sys/ioctl.h>
+#include <sys/socket.h>
+#include <sys/utsname.h>
+
+#include "HostSeam.h"
+#include "Layout.h"
+#include "Profile.h"
+
+namespace Sim {
+
+namespace {
+
+void checkHost(const json& s, const std::string& ptr)
+{
+    if (!s.is_object())
+        throw SectionError{ptr, "the host's network interfaces (an object)"};
+    needKeysOnly(s, {"interfaces", "socketFails", "listFails"}, ptr);
+    if (!s.contains("interfaces"))
+        return;
+    const json& l = need(s, "interfaces", json::value_t::array, ptr, "the network interfaces");
+    for (size_t i = 0; i < l.size(); ++i) {
+        std::string p = ptr + "/interfaces/" + std::to_string(i);
+        needKeysOnly(l[i], {"name", "mac", "loopback", "flagsFail", "hwaddrFail"}, p);
+        need(l[i], "name", json::value_t::string, p, "the interface name");
+    }
+}
+
+SectionRegistrar hostSection("host", checkHost);
+
+// The current root's state, or null when nothing is laid out there.
+json state()
+{
+    const char* r = getenv("KAV_ROOT");
+    if (r == nullptr || *r == '\0')
+        return json();
+    std::ifstream in(statePath(r));
+    if (!in)
+        return json();
+    std::stringstream ss;
+    ss << in.rdbuf();
+    try {
+        return json::parse(ss.str());
+    } catch (const json::exception&) {
+        return json();
+    }
+}
+
+unsigned macByte(const std::string& mac, size_t i)
+{
+    return i * 3 + 2 <= mac.size() ? static_cast<unsigned>(strtoul(mac.substr(i * 3, 2).c_str(), nullptr, 16)) : 0;
+}
+
+class SimHost : public KAVHost::HostBackend {
+public:
+    int uname(struct utsname* u) override
+    {
+        json s = state();
+        if (!s.is_object() || !s.contains("server"))
+            return NotMine;
+        memset(u, 0, sizeof *u);
+        json k = s["server"].value("kernel", json::object());
+        auto put = [](char* dst, size_t n, const std::string& v) { strncpy(dst, v.c_str(), n - 1); };
+        put(u->sysname, sizeof u->sysname, k.value("sysname", ""));
+        put(u->release, sizeof u->release, k.value("release", ""));
+        put(u->version, sizeof u->version, k.value("version", ""));
+        put(u->machine, sizeof u->machine, k.value("machine", ""));
+        put(u->nodename, sizeof u->nodename, s["server"].value("hostname", ""));
+        return 0;
+    }
+
+    int socket(int, int, int) override
+    {
+        json s = state();
+        if (!s.is_object() || !s.contains("host"))
+            return NotMine;
+        if (s["host"].value("socketFails", false)) {
+            errno = EMFILE;
+            return -1;
+        }
+        std::lock_guard<std::mutex> lock(_m);
+        int fd = _next++;
+        _open.insert(fd);
+        return fd;
+    }
+
+    bool ownsSocket(int fd) override
+    {
+        std::lock_guard<std::mutex> lock(_m);
+        return _open.count(fd) != 0;
+    }
+
+    int close(int fd) override
+    {
+        std::lock_guard<std::mutex> lock(_m);
+        _open.erase(fd);
+        return 0;
+    }
+
+    int ioctl(int, unsigned long request, void* arg) override
+    {
+        json h = state().value("host", json::object());
+        json list = h.value("interfaces", json::array());
+        if (request == SIOCGIFCONF) {
+            if (h.value("listFails", false)) {
+                errno = EINVAL;
+                return -1;
+            }
+            struct ifconf* c = static_cast<struct ifconf*>(arg);
+            int room = c->ifc_len / static_cast<int>(sizeof(struct ifreq)), n = 0;
+            for (const json& i : list) {
+                if (n >= room)
+                    break;
+                struct ifreq r;
+                memset(&r, 0, sizeof r);
+                strncpy(r.ifr_name, i.value("name", "").c_str(), IFNAMSIZ - 1);
+                memcpy(c->ifc_buf + n * sizeof(struct ifreq), &r, sizeof r);
+                ++n;
+            }
+            c->ifc_len = n * static_cast<int>(sizeof(struct ifreq));
+            return 0;
+        }
+        struct ifreq* r = static_cast<struct ifreq*>(arg);
+        for (const json& i : list) {
+            if (i.value("name", "") != r->ifr_name)
+                continue;
+            if (request == SIOCGIFFLAGS) {
+                if (i.value("flagsFail", false))
+                    break;
+                r->ifr_flags = static_cast<short>(IFF_UP | (i.value("loopback", false) ? IFF_LOOPBACK : 0));
+                return 0;
+            }
+            if (request == SIOCGIFHWADDR) {
+                if (i.value("hwaddrFail", false))
+                    break;
+                std::string mac = i.value("mac", "00:00:00:00:00:00");
+                for (size_t b = 0; b < 6; ++b)
+                    r->ifr_hwaddr.sa_data[b] = static_cast<char>(macByte(mac, b));
+                return 0;
+            }
+        }
+        errno = ENODEV;
+        return -1;
+    }
+
+private:
+    std::mutex _m;
+    std::set<int> _open;
+    int _next = 1 << 21;
+};
+
+} // namespace
+
+} // namespace Sim
+
+extern "C" __attribute__((visibility("default"))) KAVHost::HostBackend* kav_host_backend()
+{
+    static Sim::SimHost* h = new Sim::SimHost();
+    return h;
+}
