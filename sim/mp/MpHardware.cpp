@@ -167,10 +167,10 @@ void checkEventLog(const json& s, const std::string& ptr)
     for (size_t i = 0; i < e.size(); ++i) {
         std::string p = ptr + "/entries/" + std::to_string(i);
         needKeysOnly(e[i], {"id", "count", "initTime", "updateTime", "rev", "severity", "class", "code", "data",
-                            "text"},
+                            "text", "reportId"},
                      p);
         need(e[i], "id", json::value_t::number_integer, p, "the entry id");
-        for (const char* k : {"count", "initTime", "updateTime", "rev", "severity", "class", "code"})
+        for (const char* k : {"count", "initTime", "updateTime", "rev", "severity", "class", "code", "reportId"})
             optionalType(e[i], k, json::value_t::number_integer, p, "a number");
         checkHex(e[i], "data", 320, p);
         optionalType(e[i], "text", json::value_t::string, p, "text that follows the data bytes");
@@ -468,6 +468,10 @@ int hwRvlGet(RVL_entry_t* entry)
         uint32_t id = j.value("id", 0u);
         if (id == want) {
             fillEntry(j, *entry);
+            // A processor that answers with another id than the one asked
+            // for (seen with damaged logs).
+            if (j.contains("reportId"))
+                entry->ThisID = j["reportId"].get<uint32_t>();
             return 0;
         }
         later = later || id > want;

@@ -212,4 +212,16 @@ TEST(ComputerSystemMRA, TarnwickBladeVersionPartitionAndChassis)
     EXPECT_EQ(MRA_STATUS_NO_NEXT, a->getNextBladeData(false, ch));
 }
 
+TEST(ComputerSystemMRA, EventLogWalkOnlyMovesForward)
+{
+    KAVTest::SimServer sim(R"({"eventlog": {"entries": [
+      {"id": 0, "updateTime": 2000, "class": 1, "code": 1},
+      {"id": 1, "updateTime": 2000, "class": 1, "code": 1, "reportId": 0},
+      {"id": 2, "updateTime": 2000, "class": 10, "code": 1, "data": "07", "text": "late"}]}})");
+    Filled f(5000);
+    std::vector<uint8_t> codes;
+    f.rec.getPostErrorCodes(codes);
+    EXPECT_EQ((std::vector<uint8_t>{7}), codes);
+}
+
 } // namespace

@@ -138,4 +138,25 @@ TEST(RVLMRA, WalkEndsWhenTheLibraryNeverReportsTheEnd)
     EXPECT_EQ(MRA_STATUS_NO_NEXT, last);
 }
 
+TEST(RVLMRA, WalkOnlyMovesForward)
+{
+    // The processor answers the request for id 1 with id 0: the walk must
+    // not go back to 0 and round again.
+    KAVTest::SimServer sim(R"({"eventlog": {"entries": [
+      {"id": 0, "severity": 2, "class": 1, "code": 1},
+      {"id": 1, "severity": 9, "class": 1, "code": 2, "reportId": 0},
+      {"id": 2, "severity": 2, "class": 1, "code": 3}]}})");
+    Logger log;
+    std::unique_ptr<RVLMRA> it(RVLMRAFactory(log));
+    MRAStatusEnum last;
+    auto e = walk(*it, &last);
+    EXPECT_EQ(MRA_STATUS_NO_NEXT, last);
+    ASSERT_EQ(3u, e.size());
+    uint16_t code;
+    e[2]->getEventCode(code);
+    EXPECT_EQ(3, code);
+    RVLMRALog l(log);
+    EXPECT_EQ(MRA_STATUS_SUCCESS, l.performRepairLog(it.get()));
+}
+
 } // namespace
