@@ -8,6 +8,7 @@
 
 #include "AutoMutex.h"
 #include "ManagedResourceAdapters/EntityAssociation.h"
+#include "ManagedResourceAdapters/MRAIteration.h"
 
 namespace {
 
@@ -233,8 +234,6 @@ const SDR_entry_t* liveSensor(int rec, unsigned long d)
         return nullptr;
     return &_bmc->Sensors[rec];
 }
-
-const char* kNotExpected = "Passed in object is not expected type";
 
 } // namespace
 
@@ -530,88 +529,43 @@ FAN_ADAPTER_LIFECYCLE(FanRedundancyMRATaplink)
 FAN_ADAPTER_LIFECYCLE(FanSubsystemMRATaplink)
 #undef FAN_ADAPTER_LIFECYCLE
 
-namespace {
-
-// One step of an iteration over a list of records.
-template <typename Obj, typename Rec, typename Member>
-MRAStatusEnum step(Logger& log, const char* what, Obj* obj, const std::vector<Rec>& list, unsigned long& pos,
-                   bool first, Member member)
-{
-    log.info("%s", what);
-    if (obj == nullptr) {
-        log.error("%s", kNotExpected);
-        return MRA_STATUS_FAILED;
-    }
-    if (first)
-        pos = 0;
-    if (pos >= list.size())
-        return MRA_STATUS_NO_NEXT;
-    obj->*member = list[pos];
-    ++pos;
-    obj->_instanceID = pos;
-    return MRA_STATUS_SUCCESS;
-}
-
-template <typename Obj> MRAStatusEnum commit(Logger& log, Obj* obj)
-{
-    if (obj == nullptr) {
-        log.error("%s", kNotExpected);
-        return MRA_STATUS_FAILED;
-    }
-    return MRA_STATUS_SUCCESS;
-}
-
-} // namespace
-
 MRAStatusEnum FanMRATaplink::getFirstData(bool, FanMRADataObject* obj)
 {
-    return step(_log, "getFirstData()", obj, _fans, _iterationNumber, true, &FanMRADataObject::_fan);
+    return KAVMRA::step(_log, true, obj, _fans, _iterationNumber, &FanMRADataObject::_fan);
 }
 
 MRAStatusEnum FanMRATaplink::getNextData(bool, FanMRADataObject* obj)
 {
-    return step(_log, "getNextData()", obj, _fans, _iterationNumber, false, &FanMRADataObject::_fan);
+    return KAVMRA::step(_log, false, obj, _fans, _iterationNumber, &FanMRADataObject::_fan);
 }
 
-MRAStatusEnum FanMRATaplink::commitSet(FanMRADataObject* obj) { return commit(_log, obj); }
+MRAStatusEnum FanMRATaplink::commitSet(FanMRADataObject* obj) { return KAVMRA::commit(_log, obj); }
 
 MRAStatusEnum FanRedundancyMRATaplink::getFirstData(bool, FanMRARedundancyDataObject* obj)
 {
-    return step(_log, "getFirstData()", obj, _fansRedundancy, _iterationNumber, true,
+    return KAVMRA::step(_log, true, obj, _fansRedundancy, _iterationNumber,
                 &FanMRARedundancyDataObject::_fanRedundancy);
 }
 
 MRAStatusEnum FanRedundancyMRATaplink::getNextData(bool, FanMRARedundancyDataObject* obj)
 {
-    return step(_log, "getNextData()", obj, _fansRedundancy, _iterationNumber, false,
+    return KAVMRA::step(_log, false, obj, _fansRedundancy, _iterationNumber,
                 &FanMRARedundancyDataObject::_fanRedundancy);
 }
 
-MRAStatusEnum FanRedundancyMRATaplink::commitSet(FanMRARedundancyDataObject* obj) { return commit(_log, obj); }
+MRAStatusEnum FanRedundancyMRATaplink::commitSet(FanMRARedundancyDataObject* obj) { return KAVMRA::commit(_log, obj); }
 
 MRAStatusEnum FanSubsystemMRATaplink::getFirstData(bool, FanMRASubsystemDataObject* obj)
 {
-    _log.info("getFirstData()");
-    if (obj == nullptr) {
-        _log.error("%s", kNotExpected);
-        return MRA_STATUS_FAILED;
-    }
-    obj->_fanSubsystem = _fansSubsystem;
-    obj->_instanceID = 0;
-    return MRA_STATUS_SUCCESS;
+    return KAVMRA::single(_log, true, obj, _fansSubsystem, &FanMRASubsystemDataObject::_fanSubsystem);
 }
 
 MRAStatusEnum FanSubsystemMRATaplink::getNextData(bool, FanMRASubsystemDataObject* obj)
 {
-    _log.info("getNextData()");
-    if (obj == nullptr) {
-        _log.error("%s", kNotExpected);
-        return MRA_STATUS_FAILED;
-    }
-    return MRA_STATUS_NO_NEXT;
+    return KAVMRA::single(_log, false, obj, _fansSubsystem, &FanMRASubsystemDataObject::_fanSubsystem);
 }
 
-MRAStatusEnum FanSubsystemMRATaplink::commitSet(FanMRASubsystemDataObject* obj) { return commit(_log, obj); }
+MRAStatusEnum FanSubsystemMRATaplink::commitSet(FanMRASubsystemDataObject* obj) { return KAVMRA::commit(_log, obj); }
 
 FanMRA* fanMRAFactory(Logger& log) { return new FanMRATaplink(log); }
 FanRedundancyMRA* fanRedundancyMRAFactory(Logger& log) { return new FanRedundancyMRATaplink(log); }

@@ -10,6 +10,7 @@
 #include "AutoMutex.h"
 #include "KAVModelIds.h"
 #include "ManagedResourceAdapters/EntityAssociation.h"
+#include "ManagedResourceAdapters/MRAIteration.h"
 #include "PowerSupplySmBios.h"
 #include "PowerMeterSMIF.h"
 
@@ -25,8 +26,6 @@ powerSupplySubsystemData _powerSupplySubsystem;
 pthread_mutex_t _initializeMutex = PTHREAD_MUTEX_INITIALIZER;
 // Counts discoveries; a record is read live only against its own.
 unsigned long _discovery = 0;
-
-const char* kNotExpected = "Passed in object is not expected type";
 
 std::string sdrName(const SDR_entry_t& s)
 {
@@ -540,38 +539,6 @@ MRAStatusEnum PowerSupplyMRASubsystemDataObject::getPowerControllerPICFirmwareVe
 
 // ---- adapters -------------------------------------------------------------------------------
 
-namespace {
-
-template <typename Obj, typename Rec, typename Member>
-MRAStatusEnum step(Logger& log, const char* what, Obj* obj, const std::vector<Rec>& list, unsigned long& pos,
-                   bool first, Member member)
-{
-    log.info("%s", what);
-    if (obj == nullptr) {
-        log.error("%s", kNotExpected);
-        return MRA_STATUS_FAILED;
-    }
-    if (first)
-        pos = 0;
-    if (pos >= list.size())
-        return MRA_STATUS_NO_NEXT;
-    obj->*member = list[pos];
-    ++pos;
-    obj->_instanceID = pos;
-    return MRA_STATUS_SUCCESS;
-}
-
-template <typename Obj> MRAStatusEnum commit(Logger& log, Obj* obj)
-{
-    if (obj == nullptr) {
-        log.error("%s", kNotExpected);
-        return MRA_STATUS_FAILED;
-    }
-    return MRA_STATUS_SUCCESS;
-}
-
-} // namespace
-
 #define KAV_PSU_LIFECYCLE(Class, Source)                                                                           \
     Class::Class(Logger& log) : _log(log), _iterationNumber(0)                                                     \
     {                                                                                                              \
@@ -587,60 +554,49 @@ KAV_PSU_LIFECYCLE(PowerSupplyRedundancyMRATaplink, "PowerSupplyRedundancyMRA")
 
 MRAStatusEnum PowerSupplyMRATaplink::getFirstData(bool, PowerSupplyMRADataObject* obj)
 {
-    return step(_log, "getFirstData()", obj, _powerSupply, _iterationNumber, true,
+    return KAVMRA::step(_log, true, obj, _powerSupply, _iterationNumber,
                 &PowerSupplyMRADataObject::_powerSupply);
 }
 
 MRAStatusEnum PowerSupplyMRATaplink::getNextData(bool, PowerSupplyMRADataObject* obj)
 {
-    return step(_log, "getNextData()", obj, _powerSupply, _iterationNumber, false,
+    return KAVMRA::step(_log, false, obj, _powerSupply, _iterationNumber,
                 &PowerSupplyMRADataObject::_powerSupply);
 }
 
-MRAStatusEnum PowerSupplyMRATaplink::commitSet(PowerSupplyMRADataObject* obj) { return commit(_log, obj); }
+MRAStatusEnum PowerSupplyMRATaplink::commitSet(PowerSupplyMRADataObject* obj) { return KAVMRA::commit(_log, obj); }
 
 MRAStatusEnum PowerSupplyRedundancyMRATaplink::getFirstData(bool, PowerSupplyMRARedundancyDataObject* obj)
 {
-    return step(_log, "getFirstData()", obj, _powerSupplyRedundancy, _iterationNumber, true,
+    return KAVMRA::step(_log, true, obj, _powerSupplyRedundancy, _iterationNumber,
                 &PowerSupplyMRARedundancyDataObject::_powerSupplyRedundancy);
 }
 
 MRAStatusEnum PowerSupplyRedundancyMRATaplink::getNextData(bool, PowerSupplyMRARedundancyDataObject* obj)
 {
-    return step(_log, "getNextData()", obj, _powerSupplyRedundancy, _iterationNumber, false,
+    return KAVMRA::step(_log, false, obj, _powerSupplyRedundancy, _iterationNumber,
                 &PowerSupplyMRARedundancyDataObject::_powerSupplyRedundancy);
 }
 
 MRAStatusEnum PowerSupplyRedundancyMRATaplink::commitSet(PowerSupplyMRARedundancyDataObject* obj)
 {
-    return commit(_log, obj);
+    return KAVMRA::commit(_log, obj);
 }
 
 MRAStatusEnum PowerSupplySubsystemMRATaplink::getFirstData(bool, PowerSupplyMRASubsystemDataObject* obj)
 {
-    _log.info("getFirstData()");
-    if (obj == nullptr) {
-        _log.error("%s", kNotExpected);
-        return MRA_STATUS_FAILED;
-    }
-    obj->_powerSupplySubsystem = _powerSupplySubsystem;
-    obj->_instanceID = 0;
-    return MRA_STATUS_SUCCESS;
+    return KAVMRA::single(_log, true, obj, _powerSupplySubsystem, &PowerSupplyMRASubsystemDataObject::_powerSupplySubsystem);
 }
 
 MRAStatusEnum PowerSupplySubsystemMRATaplink::getNextData(bool, PowerSupplyMRASubsystemDataObject* obj)
 {
-    _log.info("getNextData()");
-    if (obj == nullptr) {
-        _log.error("%s", kNotExpected);
-        return MRA_STATUS_FAILED;
-    }
-    return MRA_STATUS_NO_NEXT;
+    return KAVMRA::single(_log, false, obj, _powerSupplySubsystem,
+                          &PowerSupplyMRASubsystemDataObject::_powerSupplySubsystem);
 }
 
 MRAStatusEnum PowerSupplySubsystemMRATaplink::commitSet(PowerSupplyMRASubsystemDataObject* obj)
 {
-    return commit(_log, obj);
+    return KAVMRA::commit(_log, obj);
 }
 
 PowerSupplyMRA* powerSupplyMRAFactory(Logger& log) { return new PowerSupplyMRATaplink(log); }

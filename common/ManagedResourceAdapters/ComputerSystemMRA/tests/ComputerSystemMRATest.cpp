@@ -224,4 +224,14 @@ TEST(ComputerSystemMRA, EventLogWalkOnlyMovesForward)
     EXPECT_EQ((std::vector<uint8_t>{7}), codes);
 }
 
+TEST(ComputerSystemMRA, PartitionStatusRefreshRunsTheEnclosureCommandOnce)
+{
+    KAVTest::SimServer sim;
+    Logger log;
+    ComputerSystemMRAx86 a(log);
+    a._update_os_status();
+    EXPECT_EQ((std::vector<std::string>{"ptstatus -1"}), Sim::Mp::instance().cliCommands());
+    EXPECT_EQ(1, Sim::Mp::instance().openHandles()) << "the private handle is closed again";
+}
+
 } // namespace
