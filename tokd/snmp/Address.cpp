@@ -11,6 +11,19 @@
 
 namespace {
 
+// Takes the bytes of the address a GenAddress holds when it is of one of the
+// two accepted types (a form and its variant with or without the port):
+// as many as both the held address and this one have.
+bool takeHeld(const GenAddress& from, addr_type type, addr_type alsoType, unsigned char* to, size_t len)
+{
+    const Address* held = from.held();
+    if (!held || !held->valid() || (held->get_type() != type && held->get_type() != alsoType))
+        return false;
+    size_t heldLen = held->smi().value.string.len;
+    memcpy(to, held->smi().value.string.ptr, heldLen < len ? heldLen : len);
+    return true;
+}
+
 // Leading blanks go, and the text ends at the first blank after them.
 std::string trimmed(const char* text)
 {
@@ -159,11 +172,8 @@ IpAddress::IpAddress(const IpAddress& other) : Address(other), iv_friendly_name_
 
 IpAddress::IpAddress(const GenAddress& address) : IpAddress()
 {
-    const Address* held = address.held();
-    if (held && held->valid() && (held->get_type() == type_ip || held->get_type() == type_udp)) {
-        memcpy(address_buffer, held->smi().value.string.ptr, 4);
+    if (takeHeld(address, type_ip, type_udp, address_buffer, 4))
         valid_flag = 1;
-    }
     format_output();
 }
 
@@ -308,16 +318,8 @@ UdpAddress::UdpAddress(const IpAddress& address) : IpAddress(address)
 
 UdpAddress::UdpAddress(const GenAddress& address) : UdpAddress()
 {
-    const Address* held = address.held();
-    if (held && held->valid()) {
-        if (held->get_type() == type_udp) {
-            memcpy(address_buffer, held->smi().value.string.ptr, 6);
-            valid_flag = 1;
-        } else if (held->get_type() == type_ip) {
-            memcpy(address_buffer, held->smi().value.string.ptr, 4);
-            valid_flag = 1;
-        }
-    }
+    if (takeHeld(address, type_udp, type_ip, address_buffer, 6))
+        valid_flag = 1;
     format_output();
 }
 
@@ -416,11 +418,8 @@ MacAddress::MacAddress(const MacAddress& other) : Address(other) { format_output
 
 MacAddress::MacAddress(const GenAddress& address) : MacAddress()
 {
-    const Address* held = address.held();
-    if (held && held->valid() && held->get_type() == type_mac) {
-        memcpy(address_buffer, held->smi().value.string.ptr, 6);
+    if (takeHeld(address, type_mac, type_mac, address_buffer, 6))
         valid_flag = 1;
-    }
     format_output();
 }
 
@@ -509,11 +508,8 @@ IpxAddress::IpxAddress(const IpxAddress& other) : Address(other), separator(othe
 
 IpxAddress::IpxAddress(const GenAddress& address) : IpxAddress()
 {
-    const Address* held = address.held();
-    if (held && held->valid() && (held->get_type() == type_ipx || held->get_type() == type_ipxsock)) {
-        memcpy(address_buffer, held->smi().value.string.ptr, 10);
+    if (takeHeld(address, type_ipx, type_ipxsock, address_buffer, 10))
         valid_flag = 1;
-    }
     format_output();
 }
 
@@ -619,16 +615,8 @@ IpxSockAddress::IpxSockAddress(const IpxAddress& address) : IpxAddress(address)
 
 IpxSockAddress::IpxSockAddress(const GenAddress& address) : IpxSockAddress()
 {
-    const Address* held = address.held();
-    if (held && held->valid()) {
-        if (held->get_type() == type_ipxsock) {
-            memcpy(address_buffer, held->smi().value.string.ptr, 12);
-            valid_flag = 1;
-        } else if (held->get_type() == type_ipx) {
-            memcpy(address_buffer, held->smi().value.string.ptr, 10);
-            valid_flag = 1;
-        }
-    }
+    if (takeHeld(address, type_ipxsock, type_ipx, address_buffer, 12))
+        valid_flag = 1;
     format_output();
 }
 
