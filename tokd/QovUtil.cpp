@@ -15,6 +15,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
 #include <unistd.h>
 
 int msg_seqno = 0;
@@ -443,6 +444,31 @@ void cleanStr(char* text)
     size_t len = strlen(text);
     while (len > 1 && (text[len - 1] < '!' || text[len - 1] > '}'))
         text[--len] = '\0';
+}
+
+int qov_systemCmd(const char* command)
+{
+    // No shell: the words of the command become the program's arguments as
+    // they stand, and the program is named by its absolute path.
+    if (command == nullptr)
+        return -1;
+    std::vector<std::string> words;
+    for (const char* p = command; *p != '\0';) {
+        while (*p == ' ' || *p == '\t')
+            ++p;
+        const char* start = p;
+        while (*p != '\0' && *p != ' ' && *p != '\t')
+            ++p;
+        if (p > start)
+            words.emplace_back(start, p);
+    }
+    if (words.empty() || words[0][0] != '/')
+        return -1;
+    std::vector<const char*> argv;
+    for (const std::string& w : words)
+        argv.push_back(w.c_str());
+    argv.push_back(nullptr);
+    return tok_run(words[0].c_str(), argv.data(), nullptr);
 }
 
 sw_table* pSW_installed_table = nullptr;

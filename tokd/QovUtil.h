@@ -66,6 +66,9 @@ void init_etime(struct timeval* start, struct timeval* now);
 long _get_kern_uptime();
 void getStr(char* text, int n);
 void cleanStr(char* text);
+// Runs a host command named by its absolute path, its words passed as the
+// arguments (no shell); the wait status, or -1 when it cannot be run.
+int qov_systemCmd(const char* command);
 int family_is_supported();
 
 void debugMsg(const char* format, ...) __attribute__((format(printf, 1, 2)));

@@ -1,6 +1,7 @@
 #include "SmBios.h"
 #include "TokHost.h"
 
+#include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -471,4 +472,223 @@ void SmBiosDeinit()
     psmbiosTable = nullptr;
     smbiosTableLength = 0;
     smbiosInitialized = 0;
+}
+
+// ---- printing
+
+namespace {
+
+void field(const char* label, const char* format, ...) __attribute__((format(printf, 2, 3)));
+void field(const char* label, const char* format, ...)
+{
+    printf("   %-20s: ", label);
+    va_list ap;
+    va_start(ap, format);
+    vprintf(format, ap);
+    va_end(ap);
+    putchar('\n');
+}
+
+void handle(const SMBIOS_HEADER& h) { field("Handle", "0x%04X", h.wHandle); }
+
+template <typename R> const R* recordsOf(const void* records, int count)
+{
+    return count > 0 ? static_cast<const R*>(records) : nullptr;
+}
+
+} // namespace
+
+void DmiBios_Print(const void* records, int count)
+{
+    const auto* r = recordsOf<_SMBIOS_BIOS_INFORMATION>(records, count);
+    for (int i = 0; r != nullptr && i < count; ++i) {
+        printf("SMBios Info record  (Type %d)\n", r[i].header.byType);
+        handle(r[i].header);
+        field("Vendor", "%s", r[i].vendor);
+        field("Version", "%s", r[i].version);
+        field("Release Date", "%s", r[i].releaseDate);
+        field("Address", "0x%08X", r[i].address);
+        field("ROM Size", "%u KB", r[i].romSize);
+        field("Characteristics", "%02X %02X %02X %02X %02X %02X %02X %02X", r[i].characteristics[0],
+              r[i].characteristics[1], r[i].characteristics[2], r[i].characteristics[3], r[i].characteristics[4],
+              r[i].characteristics[5], r[i].characteristics[6], r[i].characteristics[7]);
+        field("Ext Characteristic 1", "0x%02X", r[i].extCharacteristics1);
+        field("Ext Characteristic 2", "0x%02X", r[i].extCharacteristics2);
+        putchar('\n');
+    }
+}
+
+void DmiSystemInfo_print(const void* records, int count)
+{
+    const auto* r = recordsOf<_SMBIOS_SYSTEM_INFORMATION>(records, count);
+    for (int i = 0; r != nullptr && i < count; ++i) {
+        printf("System Information record  (Type %d)\n", r[i].header.byType);
+        handle(r[i].header);
+        field("Manufacturer", "%s", r[i].manufacturer);
+        field("Product Name", "%s", r[i].productName);
+        field("Version", "%s", r[i].version);
+        field("Serial Number", "%s", r[i].serialNumber);
+        field("UUID", "%s", r[i].systemUUID);
+        field("Wake-up Type", "%u", r[i].wakeupType);
+        field("SKU Number", "%s", r[i].skuNumber);
+        field("Family", "%s", r[i].family);
+        putchar('\n');
+    }
+}
+
+void DmiSystemSlot_Print(const void* records, int count)
+{
+    const auto* r = recordsOf<_SMBIOS_SystemSlot>(records, count);
+    for (int i = 0; r != nullptr && i < count; ++i) {
+        printf("System Slot record #%d  (Type %d)\n", i + 1, r[i].header.byType);
+        handle(r[i].header);
+        field("Designation", "%s", r[i].slotDesignation);
+        field("Slot Type", "0x%02X", r[i].slotType);
+        field("Data Bus Width", "0x%02X", r[i].dataBusWidth);
+        field("Current Usage", "0x%02X", r[i].currentUsage);
+        field("Slot Length", "0x%02X", r[i].slotLength);
+        field("Slot ID", "0x%04X", r[i].slotID);
+        field("Characteristics 1", "0x%02X", r[i].characteristics1);
+        field("Characteristics 2", "0x%02X", r[i].characteristics2);
+        field("Segment Group", "0x%04X", r[i].segmentGroupNum);
+        field("Bus Number", "0x%02X", r[i].busNum);
+        field("Device Number", "0x%02X", r[i].devFuncNum >> 3);
+        field("Function Number", "0x%02X", r[i].devFuncNum & 7);
+        putchar('\n');
+    }
+}
+
+void DmiOnboardDevicesEx_Print(const void* records, int count)
+{
+    const auto* r = recordsOf<_SMBIOS_ONBOARD_DEVICES_EX_INFORMATION>(records, count);
+    for (int i = 0; r != nullptr && i < count; ++i) {
+        printf("Onboard Devices Extended Information record #%d  (Type %d)\n", i + 1, r[i].header.byType);
+        handle(r[i].header);
+        field("Reference", "%s", r[i].byReference);
+        field("Device Type", "0x%02X", r[i].byDeviceType);
+        field("Type Instance", "%u", r[i].byDevTypeInstance);
+        field("Segment Group", "0x%04X", r[i].wSegment);
+        field("Bus Number", "0x%02X", r[i].byBusNumber);
+        field("Device Number", "0x%02X", r[i].byDeviceNumber);
+        field("Function Number", "0x%02X", r[i].byFunctionNumber);
+        putchar('\n');
+    }
+}
+
+void DmiQNZServerSystemId_Print(const void* records, int count)
+{
+    const auto* r = recordsOf<_VLSMBIOS_SERV_SYS_ID>(records, count);
+    for (int i = 0; r != nullptr && i < count; ++i) {
+        printf("Server System ID record #%d  (Type %d)\n", i + 1, r[i].header.byType);
+        handle(r[i].header);
+        field("Server System ID", "%s", r[i].serverSystemIdStr);
+        putchar('\n');
+    }
+}
+
+void DmiDeviceCorrelation_Print(const void* records, int count)
+{
+    const auto* r = recordsOf<_VLSMBIOS_DEVICE_COR>(records, count);
+    for (int i = 0; r != nullptr && i < count; ++i) {
+        printf("Device Correlation record #%d  (Type %d)\n", i + 1, r[i].header.byType);
+        handle(r[i].header);
+        field("Device Handle", "0x%04X", r[i].devHandle);
+        field("SMBus Handle", "0x%04X", r[i].smbusHandle);
+        field("PCI Vendor", "0x%04X", r[i].pciVendor);
+        field("PCI Device", "0x%04X", r[i].pciDevice);
+        field("PCI Subvendor", "0x%04X", r[i].pciSubVen);
+        field("PCI Subdevice", "0x%04X", r[i].pciSubDev);
+        field("PCI Class", "0x%02X", r[i].pciClass);
+        field("PCI Subclass", "0x%02X", r[i].pciSubClass);
+        field("Parent Handle", "0x%04X", r[i].parentHandle);
+        field("Flags", "0x%04X", r[i].flags);
+        field("Device Type", "0x%02X", r[i].devType);
+        field("Device Location", "0x%02X", r[i].devLoc);
+        field("Device Instance", "%u", r[i].devInst);
+        field("Device Subinstance", "%u", r[i].devSubInst);
+        field("Bay", "%u", r[i].bay);
+        field("Enclosure", "%u", r[i].enc);
+        field("UEFI Path", "%s", r[i].uefiPath);
+        field("UEFI Name", "%s", r[i].uefiName);
+        field("Name", "%s", r[i].Name);
+        field("UEFI Location", "%s", r[i].uefiLoc);
+        field("Map to Device", "0x%04X", r[i].map2dev);
+        putchar('\n');
+    }
+}
+
+void DmiQNZRackLocation_Print(const void* records, int count)
+{
+    const auto* r = recordsOf<_VLSMBIOS_VLR_RACK_INFO>(records, count);
+    for (int i = 0; r != nullptr && i < count; ++i) {
+        printf("Rack Location record #%d  (Type %d)\n", i + 1, r[i].header.byType);
+        handle(r[i].header);
+        field("Rack Name", "%s", r[i].rackName);
+        field("Enclosure Name", "%s", r[i].enclosureName);
+        field("Enclosure Model", "%s", r[i].enclosureModel);
+        field("Enclosure Serial", "%s", r[i].enclosureSerialNumber);
+        field("Bay Number", "%d", r[i].enclosureBayNumber);
+        field("Total Bays", "%u", r[i].totalEnclosureBays);
+        field("Used Bays", "%u", r[i].usedEnclosureBays);
+        putchar('\n');
+    }
+}
+
+void DmiQNZBladePortMap_Print(const void* records, int count)
+{
+    const auto* r = recordsOf<SMBIOS_NIC_PORT_MAP_INFO>(records, count);
+    for (int i = 0; r != nullptr && i < count; ++i) {
+        printf("Blade Port Map record #%d  (Type %d)\n", i + 1, r[i].header.byType);
+        handle(r[i].header);
+        field("Table Version", "%u", r[i].byGbxTableVersion);
+        field("IO Bays", "%u", r[i].byIOBays);
+        for (int c = 0; c < r[i].byIOBays && c < 4; ++c) {
+            printf("   IO Bay %d\n", c + 1);
+            for (int m = 0; m < 8; ++m) {
+                const GbxPortMap& pm = r[i].connector[c].portMap[m];
+                // The connection is the high nibble of the map's first byte.
+                int connection = pm.connection << 4;
+                printf("   Port %d:\n", m + 1);
+                if (connection < 16)
+                    printf("   Not Connected\n");
+                else if (connection < 80)
+                    printf("   Switch Port Connects to MEZZ# %d\n", connection / 16);
+                else if (connection >= 240)
+                    printf("   Switch Port Connects to Embedded Device on Virtual MEZZ\n");
+                else
+                    printf("   Reserved Value\n");
+                field("MEZZ Port", "%u", pm.mezzPort);
+                field("Port Offset", "%u", pm.portOffset);
+                printf(pm.bayWidth ? "   Bay Width:  Double Wide\n" : "   Bay Width:  Single Wide\n");
+            }
+        }
+        putchar('\n');
+    }
+}
+
+void DmiFWInventory_Print(const void* records, int count)
+{
+    const auto* r = recordsOf<_VLSMBIOS_FW_INV>(records, count);
+    for (int i = 0; r != nullptr && i < count; ++i) {
+        printf("Firmware Inventory record #%d  (Type %d)\n", i + 1, r[i].header.byType);
+        handle(r[i].header);
+        field("Device Handle", "0x%04X", r[i].devHandle);
+        field("Package Version", "0x%08X", r[i].fwPackageVer);
+        field("Package Version Str", "%s", r[i].fwPackageVerStr);
+        putchar('\n');
+    }
+}
+
+void QovFwTable_Print(const _QOV_FW_TBL* table, int count)
+{
+    for (int i = 0; table != nullptr && i < count; ++i) {
+        printf("QOV Firmware Table Entry [%d]\n", i);
+        field("Bus Number", "0x%02X", table[i].busNumber);
+        field("Device Number", "0x%02X", table[i].deviceNumber);
+        field("Function Number", "0x%02X", table[i].functionNumber);
+        field("Firmware Version", "%s", table[i].fwPackageVerStr);
+        field("Name", "%s", table[i].Name);
+        field("UEFI Location", "%s", table[i].uefiLoc);
+        putchar('\n');
+    }
 }

@@ -119,4 +119,17 @@ int DmiQNZRackLocation_decode(void* records, const uint8_t* structure, int index
 int DmiQNZBladePortMap_decode(void* records, const uint8_t* structure, int index);
 int DmiFWInventory_decode(void* records, const uint8_t* structure, int index);
 
+// Each writes `count` decoded records (or table entries) to standard output,
+// a field a line and a blank line after each.
+void DmiBios_Print(const void* records, int count);
+void DmiSystemInfo_print(const void* records, int count);
+void DmiSystemSlot_Print(const void* records, int count);
+void DmiOnboardDevicesEx_Print(const void* records, int count);
+void DmiQNZServerSystemId_Print(const void* records, int count);
+void DmiDeviceCorrelation_Print(const void* records, int count);
+void DmiQNZRackLocation_Print(const void* records, int count);
+void DmiQNZBladePortMap_Print(const void* records, int count);
+void DmiFWInventory_Print(const void* records, int count);
+void QovFwTable_Print(const _QOV_FW_TBL* table, int count);
+
 #endif

@@ -8,9 +8,11 @@
 #include "SmBios.h"
 
 #include <cstring>
+#include <tuple>
 #include <strings.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 
 using TokdTest::Host;
 
@@ -293,6 +295,167 @@ TEST_F(Cli, SmbiosWalkStopsAtMalformedStructures)
     }
 }
 
+namespace {
+
+// An SMBIOS image: a bare entry point (the reader needs only the anchor,
+// its length and the table length) and the given structures, each with its
+// strings, then the end structure.
+std::string smbiosWith(const std::vector<std::string>& structures)
+{
+    std::string table;
+    for (const std::string& s : structures)
+        table += s;
+    table += std::string("\x7f\x04\xff\xff\x00\x00", 6);
+    std::string ep(31, '\0');
+    memcpy(&ep[0], "_SM_", 4);
+    ep[5] = 31;
+    uint16_t len = static_cast<uint16_t>(table.size());
+    memcpy(&ep[22], &len, 2);
+    return ep + table;
+}
+
+// A structure of the given type, handle and formatted bytes behind the
+// header, followed by its strings.
+std::string structure(int type, uint16_t handle, const std::string& body, const std::vector<std::string>& strings)
+{
+    std::string s;
+    s += static_cast<char>(type);
+    s += static_cast<char>(4 + body.size());
+    s += static_cast<char>(handle & 0xff);
+    s += static_cast<char>(handle >> 8);
+    s += body;
+    for (const std::string& t : strings)
+        s += t + '\0';
+    if (strings.empty())
+        s += '\0';
+    s += '\0';
+    return s;
+}
+
+std::string bytes(std::initializer_list<int> v)
+{
+    std::string s;
+    for (int b : v)
+        s += static_cast<char>(b);
+    return s;
+}
+
+} // namespace
+
+TEST_F(Cli, SmbiosFirmwareTableAndRecordPrints)
+{
+    // Firmware inventory 0x50 belongs to the device correlated by 0x40,
+    // which is slot 0x10; inventory 0x51 to the onboard device 0x11 via 0x41.
+    std::string slot = structure(9, 0x10, bytes({1, 0xa6, 0x05, 0x03, 0x04, 0x01, 0x00, 0x0c, 0x01, 0x00, 0x00, 0x0c, 1 << 3}),
+                                 {"PCI-E Slot 1"});
+    std::string onboard = structure(41, 0x11, bytes({1, 0x85, 1, 0, 0, 0x02, (3 << 3) | 1}), {"Embedded NIC"});
+    auto correlation = [](uint16_t h, uint16_t dev) {
+        std::string b(30, '\0');
+        b[0] = static_cast<char>(dev & 0xff);
+        b[1] = static_cast<char>(dev >> 8);
+        b[4] = '\x86';
+        b[5] = '\x80';
+        b[24] = 1; // the strings: path, UEFI name, name, location
+        b[25] = 2;
+        b[26] = 3;
+        b[27] = 4;
+        return structure(203, h, b, {"PciRoot(0x0)", "NIC", h == 0x40 ? "Slot Adapter" : "Embedded LOM", "Loc\x01"});
+    };
+    auto inventory = [](uint16_t h, uint16_t dev, const char* version) {
+        return structure(240, h, bytes({dev & 0xff, dev >> 8, 0x04, 0x03, 0x02, 0x01, 1}), {version});
+    };
+    // A short system record (25 bytes) with a UUID in the swapped layout.
+    std::string uuid = bytes({0x33, 0x22, 0x11, 0x00, 0x55, 0x44, 0x11, 0xd0, 0x88, 0x99, 0xaa, 0xbb, 0xcc, 0xdd, 0xee, 0xff});
+    std::string system = structure(1, 0x01, bytes({1, 2, 3, 4}) + uuid + bytes({6}), {"QN", "Server", "1", "SN"});
+    // Five connector entries' room: still four are decoded.
+    std::string map(2 + 16 * 5, '\0');
+    map[0] = 1;
+    const int firstBytes[] = {0x00, 0x21, 0xf3, 0x70};
+    for (int m = 0; m < 4; ++m) {
+        map[2 + 2 * m] = static_cast<char>(firstBytes[m]);
+        map[3 + 2 * m] = static_cast<char>(m == 1 ? 0x85 : 0x02);
+    }
+    std::string portMap = structure(222, 0x60, map, {});
+    KAVTest::writeFile(host.path("/vmfs/devices/char/mem/smbios"),
+                       smbiosWith({system, slot, onboard, correlation(0x40, 0x10), correlation(0x41, 0x11),
+                                   inventory(0x50, 0x40, "2.10.1"), inventory(0x51, 0x41, "8.4.0"), portMap}));
+    ASSERT_EQ(0, SmBiosInit(0));
+
+    _QOV_FW_TBL* table = nullptr;
+    int n = 0;
+    getQovFwTable(&table, &n);
+    ASSERT_EQ(2, n);
+    EXPECT_EQ(std::make_tuple(0x0c, 0x01, 0x00), std::make_tuple(+table[0].busNumber, +table[0].deviceNumber,
+                                                                  +table[0].functionNumber));
+    EXPECT_STREQ("Slot Adapter", table[0].Name);
+    EXPECT_STREQ("Loc.", table[0].uefiLoc);
+    EXPECT_EQ(std::make_tuple(0x02, 0x03, 0x01), std::make_tuple(+table[1].busNumber, +table[1].deviceNumber,
+                                                                  +table[1].functionNumber));
+    char version[128] = "";
+    getFwVersionfromBios(0x02, 0x03, version);
+    EXPECT_STREQ("8.4.0", version);
+
+    void* records = nullptr;
+    int count = 0;
+    ASSERT_EQ(0, getSmbiosRecordsByType(1, &records, &count));
+    const auto* s = static_cast<_SMBIOS_SYSTEM_INFORMATION*>(records);
+    EXPECT_STREQ("33221100-5544-11d0-8899-aabbccddeeff", s->systemUUID);
+    EXPECT_EQ(6, s->wakeupType);
+    EXPECT_STREQ(".", s->skuNumber);
+    EXPECT_STREQ("", s->family);
+    KAVTest::StdoutCapture systemOut;
+    DmiSystemInfo_print(records, count);
+    std::string text = systemOut.text();
+    EXPECT_EQ(0u, text.find("System Information record  (Type 1)\n   Handle              : 0x0001\n"));
+    EXPECT_NE(std::string::npos, text.find("   Manufacturer        : QN\n"));
+    EXPECT_EQ("\n\n", text.substr(text.size() - 2));
+    free(records);
+
+    ASSERT_EQ(0, getSmbiosRecordsByType(222, &records, &count));
+    EXPECT_EQ(4, static_cast<SMBIOS_NIC_PORT_MAP_INFO*>(records)->byIOBays);
+    KAVTest::StdoutCapture mapOut;
+    DmiQNZBladePortMap_Print(records, count);
+    text = mapOut.text();
+    free(records);
+    size_t at = text.find("   IO Bay 1\n");
+    ASSERT_NE(std::string::npos, at);
+    const char* expected[] = {"   Not Connected\n", "   Switch Port Connects to MEZZ# 2\n",
+                              "   Switch Port Connects to Embedded Device on Virtual MEZZ\n", "   Reserved Value\n"};
+    for (const char* e : expected) {
+        size_t next = text.find(e, at);
+        EXPECT_NE(std::string::npos, next) << e;
+        at = next;
+    }
+    EXPECT_NE(std::string::npos, text.find("   Bay Width:  Double Wide\n"));
+    EXPECT_NE(std::string::npos, text.find("   IO Bay 4\n"));
+    EXPECT_EQ(std::string::npos, text.find("   IO Bay 5\n"));
+
+    KAVTest::StdoutCapture tableOut;
+    QovFwTable_Print(table, n);
+    text = tableOut.text();
+    EXPECT_EQ(0u, text.find("QOV Firmware Table Entry [0]\n"));
+    EXPECT_NE(std::string::npos, text.find("QOV Firmware Table Entry [1]\n"));
+    EXPECT_NE(std::string::npos, text.find("   Firmware Version    : 2.10.1\n"));
+
+    // Every other record prints under its title.
+    struct Print {
+        int type;
+        void (*print)(const void*, int);
+        const char* title;
+    } prints[] = {{9, DmiSystemSlot_Print, "System Slot record #1  (Type 9)\n"},
+                  {41, DmiOnboardDevicesEx_Print, "Onboard Devices Extended Information record #1  (Type 41)\n"},
+                  {203, DmiDeviceCorrelation_Print, "Device Correlation record #2  (Type 203)\n"},
+                  {240, DmiFWInventory_Print, "Firmware Inventory record #2  (Type 240)\n"}};
+    for (const Print& p : prints) {
+        ASSERT_EQ(0, getSmbiosRecordsByType(p.type, &records, &count)) << p.type;
+        KAVTest::StdoutCapture out;
+        p.print(records, count);
+        EXPECT_NE(std::string::npos, out.text().find(p.title)) << p.title;
+        free(records);
+    }
+    SmBiosDeinit();
+}
+
 // ---- the management processor's own addresses
 
 TEST_F(Cli, ManagementProcessorAddressesAndTheirMibFile)
@@ -339,6 +502,22 @@ TEST(QovText, SmallTextHelpers)
     char c[] = " ";
     cleanStr(c);
     EXPECT_STREQ(" ", c);
+}
+
+TEST_F(Cli, HostCommandsRunWithoutAShell)
+{
+    // The recorder leaves its arguments beside itself and exits with 3.
+    std::string rec = host.path("/sbin/rec");
+    KAVTest::writeFile(rec, "#!/bin/sh\nprintf '%s\\n' \"$@\" > \"$0.args\"\nexit 3\n");
+    chmod(rec.c_str(), 0755);
+    int status = qov_systemCmd("/sbin/rec  a;b $(touch x) 'c' |d");
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(3, WEXITSTATUS(status));
+    EXPECT_EQ("a;b\n$(touch\nx)\n'c'\n|d\n", KAVTest::readFile(rec + ".args"));
+    for (const char* refused : {"", "   ", "rec a", "sbin/rec"})
+        EXPECT_EQ(-1, qov_systemCmd(refused)) << refused;
+    EXPECT_EQ(-1, qov_systemCmd(nullptr));
+    EXPECT_EQ(127, WEXITSTATUS(qov_systemCmd("/sbin/missing")));
 }
 
 TEST_F(Cli, InstalledBundlesAreReadFromBothListings)
