@@ -22,7 +22,7 @@ if [ "$(id -u)" != 0 ]; then SUDO=sudo; fi
 
 missing=()
 for p in "${PACKAGES[@]}"; do
-  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q " ok installed" || missing+=("$p")
 done
 if [ ${#I386_PACKAGES[@]} -gt 0 ]; then
   if ! dpkg --print-foreign-architectures | grep -qx i386; then
@@ -30,7 +30,7 @@ if [ ${#I386_PACKAGES[@]} -gt 0 ]; then
     missing+=(__update__)
   fi
   for p in "${I386_PACKAGES[@]}"; do
-    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q " ok installed" || missing+=("$p")
   done
 fi
 if [ ${#missing[@]} -eq 0 ]; then
