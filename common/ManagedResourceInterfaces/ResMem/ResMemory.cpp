@@ -151,23 +151,18 @@ bool ResMemory::cruCall(uint16_t ax, _CMN_REGISTERS& regs)
     return (regs.eflags & CRU_EFLAGS_CARRY) == 0;
 }
 
-int ResMemory::MemoryCRUQuery(ULONG* out)
+int ResMemory::cruReadEax(uint16_t ax, ULONG* out)
 {
     _CMN_REGISTERS r = {};
-    if (!cruCall(CRU_MEM_QUERY, r))
+    if (!cruCall(ax, r))
         return 0;
     *out = r.eax.e;
     return 1;
 }
 
-int ResMemory::MemoryCRUGetSubsystemStatus(ULONG* out)
-{
-    _CMN_REGISTERS r = {};
-    if (!cruCall(CRU_MEM_SUBSYSTEM_STATUS, r))
-        return 0;
-    *out = r.eax.e;
-    return 1;
-}
+int ResMemory::MemoryCRUQuery(ULONG* out) { return cruReadEax(CRU_MEM_QUERY, out); }
+
+int ResMemory::MemoryCRUGetSubsystemStatus(ULONG* out) { return cruReadEax(CRU_MEM_SUBSYSTEM_STATUS, out); }
 
 int ResMemory::MemoryCRUGetBoardStatus(_BOARDSTATUS* out, BYTE board)
 {
@@ -196,14 +191,7 @@ int ResMemory::MemoryCRUReadSPDByte(_SPDREADDATA* out, BYTE board, BYTE dimm, ui
     return 1;
 }
 
-int ResMemory::MemoryCRUGetCapabilities(ULONG* out)
-{
-    _CMN_REGISTERS r = {};
-    if (!cruCall(CRU_MEM_CAPABILITIES, r))
-        return 0;
-    *out = r.eax.e;
-    return 1;
-}
+int ResMemory::MemoryCRUGetCapabilities(ULONG* out) { return cruReadEax(CRU_MEM_CAPABILITIES, out); }
 
 int ResMemory::MemoryCRUGetBoardResiliencyGroups(_SRESILIENCYGROUPS* out)
 {
@@ -216,14 +204,7 @@ int ResMemory::MemoryCRUGetBoardResiliencyGroups(_SRESILIENCYGROUPS* out)
     return 1;
 }
 
-int ResMemory::MemoryCRUZeptConfigMode(ULONG* out)
-{
-    _CMN_REGISTERS r = {};
-    if (!cruCall(CRU_MEM_ZEPT_MODE, r))
-        return 0;
-    *out = r.eax.e;
-    return 1;
-}
+int ResMemory::MemoryCRUZeptConfigMode(ULONG* out) { return cruReadEax(CRU_MEM_ZEPT_MODE, out); }
 
 int ResMemory::MemoryCRUGetModuleData(_MODULEDATA* out, BYTE board, BYTE dimm)
 {
@@ -560,7 +541,7 @@ void ResMemory::MemoryProcessEvents()
         ++m_EventOccured;
 }
 
-void ResMemory::boardRange(int& first, int& count, bool) const
+void ResMemory::boardRange(int& first, int& count) const
 {
     const _PRIVMEMORYDDATA& mem = m_MemoryData.Memory;
     int n = static_cast<int>(mem.ulNumberOfBoards);
@@ -617,7 +598,7 @@ void ResMemory::ProcessSingleMemoryEvent(const _CMN_REGISTERS& ev)
                 mem.bMirroredMemEngaged = 1;
                 uint8_t mirror = FindBoardMirror(board);
                 int first, count;
-                boardRange(first, count, true);
+                boardRange(first, count);
                 if (board == 0xFF || !dimmOrBank) {
                     if (board == 0xFF && mirror == 255)
                         for (int e = first; e < first + count; ++e)

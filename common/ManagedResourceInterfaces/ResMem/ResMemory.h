@@ -389,16 +389,17 @@ public:
 
 private:
     bool isProcessorLayout() const;
-    bool useSystemBoardOnly() const;
     bool rmpViaLumo() const;
     int getModuleData(_MODULEDATA* out, int number, int dimm);
     int getBoardStatus(_BOARDSTATUS* out, int board);
     bool cruCall(uint16_t ax, _CMN_REGISTERS& regs);
+    int cruReadEax(uint16_t ax, ULONG* out);
     template <typename Payload, typename Reply>
     bool icruExchange(uint32_t minor, const Payload& request, Reply& reply);
-    void applyCapacity(_PRIVDIMMDATA& d, uint32_t size, uint32_t& total, uint32_t& resilient, uint32_t& inUse,
-                       bool& counted);
-    void boardRange(int& first, int& count, bool bothFlagsForMany) const;
+    void applyCapacity(_PRIVDIMMDATA& d, uint32_t size, uint32_t& total, uint32_t& resilient, uint32_t& inUse);
+    template <typename Entry> void addEntryCapacity(Entry& entry, bool walk, int number, bool bySlot);
+    void boardRange(int& first, int& count) const;
+    const _PRIVDIMMDATA* readerDimm(ULONG cartID, ULONG moduleID, int& cart, ULONG& slot);
 
     std::vector<DmiQNZCRU64Info*> m_vCRU64Info;
     std::vector<DmiQNZFeatureSupport*> m_vFeatureSupport;

@@ -77,45 +77,39 @@ int ResMemory::getBoardStatus(_BOARDSTATUS* out, int board)
 // ---- SMBIOS access -------------------------------------------------------------------
 
 namespace {
-template <typename T> std::vector<DmiElement*> asElements(const std::vector<T*>& v)
+template <typename T> std::vector<DmiElement*> elementsOf(SmBios& smb, void (SmBios::*get)(std::vector<T*>&))
 {
+    std::vector<T*> v;
+    (smb.*get)(v);
     return std::vector<DmiElement*>(v.begin(), v.end());
+}
+
+// The last record whose handle field matches wins.
+template <typename T, typename C>
+bool lastWithHandle(SmBios& smb, void (SmBios::*get)(std::vector<T*>&), uint16_t C::*field, uint16_t handle,
+                    DmiElement*& out)
+{
+    std::vector<T*> v;
+    (smb.*get)(v);
+    bool found = false;
+    for (T* d : v)
+        if (d->*field == handle) {
+            out = d;
+            found = true;
+        }
+    return found;
 }
 } // namespace
 
 static std::vector<DmiElement*> recordsOfType(SmBios& smb, int type)
 {
     switch (type) {
-    case 4: {
-        std::vector<DmiProcessor*> v;
-        smb.getProcessors(v);
-        return asElements(v);
-    }
-    case 16: {
-        std::vector<DmiPhysMemoryArray*> v;
-        smb.getPhysMemoryArrays(v);
-        return asElements(v);
-    }
-    case 17: {
-        std::vector<DmiMemoryDevice*> v;
-        smb.getMemoryDevices(v);
-        return asElements(v);
-    }
-    case 20: {
-        std::vector<DmiMemoryDeviceMappedAddress*> v;
-        smb.getMemoryDeviceMappedAddresses(v);
-        return asElements(v);
-    }
-    case 202: {
-        std::vector<DmiQNZDIMMLocation*> v;
-        smb.getQNZDIMMLocations(v);
-        return asElements(v);
-    }
-    case 232: {
-        std::vector<DmiQNZDIMMAttributes*> v;
-        smb.getQNZDIMMAttributes(v);
-        return asElements(v);
-    }
+    case 4: return elementsOf(smb, &SmBios::getProcessors);
+    case 16: return elementsOf(smb, &SmBios::getPhysMemoryArrays);
+    case 17: return elementsOf(smb, &SmBios::getMemoryDevices);
+    case 20: return elementsOf(smb, &SmBios::getMemoryDeviceMappedAddresses);
+    case 202: return elementsOf(smb, &SmBios::getQNZDIMMLocations);
+    case 232: return elementsOf(smb, &SmBios::getQNZDIMMAttributes);
     default: return std::vector<DmiElement*>();
     }
 }
@@ -138,33 +132,16 @@ bool ResMemory::GetSMBIOSRecordByType(int type, int index, DmiElement*& out)
 
 bool ResMemory::GetSMBIOSRecordByHandle(uint16_t handle, DmiElement*& out, int type)
 {
-    bool found = false;
-    if (type == 17) {
-        std::vector<DmiMemoryDevice*> v;
-        m_smBios.getMemoryDevices(v);
-        for (DmiMemoryDevice* d : v)
-            if (d->handle == handle) {
-                out = d;
-                found = true;
-            }
-    } else if (type == 20) {
-        std::vector<DmiMemoryDeviceMappedAddress*> v;
-        m_smBios.getMemoryDeviceMappedAddresses(v);
-        for (DmiMemoryDeviceMappedAddress* d : v)
-            if (d->memDeviceHandle == handle) {
-                out = d;
-                found = true;
-            }
-    } else if (type == 232) {
-        std::vector<DmiQNZDIMMAttributes*> v;
-        m_smBios.getQNZDIMMAttributes(v);
-        for (DmiQNZDIMMAttributes* d : v)
-            if (d->memDeviceHandle == handle) {
-                out = d;
-                found = true;
-            }
+    switch (type) {
+    case 17: return lastWithHandle(m_smBios, &SmBios::getMemoryDevices, &DmiMemoryDevice::handle, handle, out);
+    case 20:
+        return lastWithHandle(m_smBios, &SmBios::getMemoryDeviceMappedAddresses,
+                              &DmiMemoryDeviceMappedAddress::memDeviceHandle, handle, out);
+    case 232:
+        return lastWithHandle(m_smBios, &SmBios::getQNZDIMMAttributes, &DmiQNZDIMMAttributes::memDeviceHandle, handle,
+                              out);
+    default: return false;
     }
-    return found;
 }
 
 // ---- model discovery -------------------------------------------------------------------
@@ -616,7 +593,7 @@ bool ResMemory::GetAllBoardStatus()
         return true;
     }
     int first, count;
-    boardRange(first, count, true);
+    boardRange(first, count);
     bool all = true;
     for (int e = first; e < first + count; ++e)
         all = GetSingleBoardStatus(e) && all;
@@ -649,7 +626,7 @@ bool ResMemory::GetSingleBoardStatus(int entry)
 bool ResMemory::GetAllDimmStatus()
 {
     int first, count;
-    boardRange(first, count, true);
+    boardRange(first, count);
     uint8_t counter = 0;
     for (int e = first; e < first + count; ++e)
         for (int slot = 1; slot <= sockets(m_MemoryData.Memory.Board[e].ulNumberOfSockets); ++slot)
@@ -713,8 +690,7 @@ bool ResMemory::GetSingleDimmStatus(int entry, int slot, uint8_t& counter)
     return true;
 }
 
-void ResMemory::applyCapacity(_PRIVDIMMDATA& d, uint32_t s, uint32_t& total, uint32_t& resilient, uint32_t& inUse,
-                              bool&)
+void ResMemory::applyCapacity(_PRIVDIMMDATA& d, uint32_t s, uint32_t& total, uint32_t& resilient, uint32_t& inUse)
 {
     uint32_t a = d.ulDimmActivity, r = d.ulDimmRedundancy;
     uint32_t rank = d.ucRank ? s / d.ucRank : s;
@@ -773,6 +749,33 @@ void ResMemory::applyCapacity(_PRIVDIMMDATA& d, uint32_t s, uint32_t& total, uin
     }
 }
 
+// Sizes one board or processor entry from the module data of its present
+// DIMMs (asked by slot for boards, by module number for processors) and adds
+// it to the system totals. The model is packed: the sums go through locals.
+template <typename Entry> void ResMemory::addEntryCapacity(Entry& entry, bool walk, int number, bool bySlot)
+{
+    entry.ulMemorySizeTotal = entry.ulMemorySizeResilient = entry.ulMemorySizeInUse = 0;
+    for (int slot = 1; walk && slot <= sockets(entry.ulNumberOfSockets); ++slot) {
+        _PRIVDIMMDATA& d = entry.Dimm[slot];
+        if (!d.bDimmPresent) {
+            d.bInUse = 0;
+            continue;
+        }
+        _MODULEDATA md = {};
+        if (!getModuleData(&md, number, bySlot ? slot : d.ucModuleNumber))
+            continue;
+        uint32_t total = entry.ulMemorySizeTotal, resilient = entry.ulMemorySizeResilient,
+                 inUse = entry.ulMemorySizeInUse;
+        applyCapacity(d, d.ulSize, total, resilient, inUse);
+        entry.ulMemorySizeTotal = total;
+        entry.ulMemorySizeResilient = resilient;
+        entry.ulMemorySizeInUse = inUse;
+    }
+    m_MemoryData.ulMemorySizeInUse += entry.ulMemorySizeInUse;
+    m_MemoryData.ulMemorySizeResilient += entry.ulMemorySizeResilient;
+    m_MemoryData.ulMemorySizeTotal += entry.ulMemorySizeTotal;
+}
+
 bool ResMemory::GetMemoryCapacities()
 {
     _PRIVMEMORYDDATA& mem = m_MemoryData.Memory;
@@ -793,28 +796,7 @@ bool ResMemory::GetMemoryCapacities()
     last = std::min(last, RESMEM_MAX_BOARDS - 1);
     for (int e = first; e <= last; ++e) {
         _PRIVBOARDDATA& b = mem.Board[e];
-        b.ulMemorySizeTotal = b.ulMemorySizeResilient = b.ulMemorySizeInUse = 0;
-        if (b.bBoardPresent) {
-            for (int slot = 1; slot <= sockets(b.ulNumberOfSockets); ++slot) {
-                _PRIVDIMMDATA& d = b.Dimm[slot];
-                if (!d.bDimmPresent) {
-                    d.bInUse = 0;
-                    continue;
-                }
-                _MODULEDATA md = {};
-                if (!getModuleData(&md, e, slot))
-                    continue;
-                bool counted = true;
-                uint32_t total = b.ulMemorySizeTotal, resilient = b.ulMemorySizeResilient, inUse = b.ulMemorySizeInUse;
-                applyCapacity(d, d.ulSize, total, resilient, inUse, counted);
-                b.ulMemorySizeTotal = total;
-                b.ulMemorySizeResilient = resilient;
-                b.ulMemorySizeInUse = inUse;
-            }
-        }
-        m_MemoryData.ulMemorySizeInUse += b.ulMemorySizeInUse;
-        m_MemoryData.ulMemorySizeResilient += b.ulMemorySizeResilient;
-        m_MemoryData.ulMemorySizeTotal += b.ulMemorySizeTotal;
+        addEntryCapacity(b, b.bBoardPresent != 0, e, true);
     }
     return true;
 }
@@ -882,29 +864,8 @@ bool ResMemory::RMPGetProcessorCapacities()
     _PRIVMEMORYDDATA& mem = m_MemoryData.Memory;
     m_MemoryData.ulMemorySizeTotal = m_MemoryData.ulMemorySizeResilient = m_MemoryData.ulMemorySizeInUse = 0;
     bool systemWide = mem.bModulesOnProcessors == LAYOUT_PROCS_SYSTEMWIDE;
-    for (uint32_t e = 1; e <= mem.ulNumberOfProcessors && e < RESMEM_MAX_CPUS; ++e) {
-        _PRIVCPUDATA& p = mem.Processor[e];
-        p.ulMemorySizeTotal = p.ulMemorySizeResilient = p.ulMemorySizeInUse = 0;
-        for (int slot = 1; slot <= sockets(p.ulNumberOfSockets); ++slot) {
-            _PRIVDIMMDATA& d = p.Dimm[slot];
-            if (!d.bDimmPresent) {
-                d.bInUse = 0;
-                continue;
-            }
-            _MODULEDATA md = {};
-            if (!getModuleData(&md, systemWide ? 0 : static_cast<int>(e), d.ucModuleNumber))
-                continue;
-            bool counted = true;
-            uint32_t total = p.ulMemorySizeTotal, resilient = p.ulMemorySizeResilient, inUse = p.ulMemorySizeInUse;
-            applyCapacity(d, d.ulSize, total, resilient, inUse, counted);
-            p.ulMemorySizeTotal = total;
-            p.ulMemorySizeResilient = resilient;
-            p.ulMemorySizeInUse = inUse;
-        }
-        m_MemoryData.ulMemorySizeInUse += p.ulMemorySizeInUse;
-        m_MemoryData.ulMemorySizeResilient += p.ulMemorySizeResilient;
-        m_MemoryData.ulMemorySizeTotal += p.ulMemorySizeTotal;
-    }
+    for (uint32_t e = 1; e <= mem.ulNumberOfProcessors && e < RESMEM_MAX_CPUS; ++e)
+        addEntryCapacity(mem.Processor[e], true, systemWide ? 0 : static_cast<int>(e), false);
     return true;
 }
 
@@ -1186,21 +1147,33 @@ int ResMemory::MemoryGetBoardStatus(_RESMEM_CART_STATUS& r)
     return 0;
 }
 
+// The DIMM record that a DIMM reader's keys name: the cart range is tested
+// first, then the module number is looked up (in layout 3 it is the slot).
+const _PRIVDIMMDATA* ResMemory::readerDimm(ULONG cartID, ULONG moduleID, int& cart, ULONG& slot)
+{
+    bool procs = isProcessorLayout();
+    if (cartID >= static_cast<ULONG>(procs ? RESMEM_MAX_CPUS : RESMEM_MAX_BOARDS))
+        return nullptr;
+    cart = static_cast<int>(cartID);
+    slot = m_MemoryData.Memory.bModulesOnProcessors == LAYOUT_PROCS_SYSTEMWIDE
+               ? moduleID
+               : static_cast<ULONG>(RMPFindDimm(cart, static_cast<int>(moduleID)));
+    if (slot >= RESMEM_MAX_DIMMS)
+        return nullptr;
+    return procs ? &m_MemoryData.Memory.Processor[cart].Dimm[slot] : &m_MemoryData.Memory.Board[cart].Dimm[slot];
+}
+
 int ResMemory::MemoryGetDimmConfig(_RESMEM_DIMM_CONFIG& r)
 {
     if (!WaitForMemoryInit())
         return 1;
     bool procs = isProcessorLayout();
-    if (r.ulCartID >= static_cast<ULONG>(procs ? RESMEM_MAX_CPUS : RESMEM_MAX_BOARDS))
+    int cart;
+    ULONG slot;
+    const _PRIVDIMMDATA* found = readerDimm(r.ulCartID, r.ulModuleID, cart, slot);
+    if (found == nullptr)
         return 1;
-    int cart = static_cast<int>(r.ulCartID);
-    ULONG slot = m_MemoryData.Memory.bModulesOnProcessors == LAYOUT_PROCS_SYSTEMWIDE
-                     ? r.ulModuleID
-                     : static_cast<ULONG>(RMPFindDimm(cart, static_cast<int>(r.ulModuleID)));
-    if (slot >= RESMEM_MAX_DIMMS)
-        return 1;
-    const _PRIVDIMMDATA& d =
-        procs ? m_MemoryData.Memory.Processor[cart].Dimm[slot] : m_MemoryData.Memory.Board[cart].Dimm[slot];
+    const _PRIVDIMMDATA& d = *found;
     if (procs) {
         r.ulCartID = d.ucProcNumber;
         r.ulProcNum = d.ucActualProcNumber;
@@ -1243,16 +1216,12 @@ int ResMemory::MemoryGetDimmStatus(_RESMEM_DIMM_STATUS& r)
     if (!WaitForMemoryInit())
         return 1;
     bool procs = isProcessorLayout();
-    if (r.ulCartID >= static_cast<ULONG>(procs ? RESMEM_MAX_CPUS : RESMEM_MAX_BOARDS))
+    int cart;
+    ULONG slot;
+    const _PRIVDIMMDATA* found = readerDimm(r.ulCartID, r.ulModuleID, cart, slot);
+    if (found == nullptr)
         return 1;
-    int cart = static_cast<int>(r.ulCartID);
-    ULONG slot = m_MemoryData.Memory.bModulesOnProcessors == LAYOUT_PROCS_SYSTEMWIDE
-                     ? r.ulModuleID
-                     : static_cast<ULONG>(RMPFindDimm(cart, static_cast<int>(r.ulModuleID)));
-    if (slot >= RESMEM_MAX_DIMMS)
-        return 1;
-    const _PRIVDIMMDATA& d =
-        procs ? m_MemoryData.Memory.Processor[cart].Dimm[slot] : m_MemoryData.Memory.Board[cart].Dimm[slot];
+    const _PRIVDIMMDATA& d = *found;
     r.ulBankID = d.ucBank;
     r.ulStatus = d.ulResMemStatus;
     if (procs) {
