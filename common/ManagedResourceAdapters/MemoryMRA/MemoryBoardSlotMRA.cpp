@@ -115,6 +115,8 @@ unsigned int nsFromMHz(unsigned int mhz, bool atLeastOne)
 unsigned short formFactorOf(unsigned code) { return code >= 1 && code <= 15 ? Smbios2CIM_FormFactor[code] : 1; }
 bool isModuleForm(unsigned short ff) { return ff == memFormFactorDIMM || ff == memFormFactorSIMM || ff == memFormFactorRIMM; }
 
+} // namespace
+
 bool x86Machine(Logger& log)
 {
     struct utsname u;
@@ -124,8 +126,6 @@ bool x86Machine(Logger& log)
     return strncmp(u.machine, "x86_64", 6) == 0 || strncmp(u.machine, "i386", 4) == 0 ||
            strncmp(u.machine, "i686", 4) == 0;
 }
-
-} // namespace
 
 MemoryBoardSlotMRA::MemoryBoardSlotMRA(Logger& log) : _log(log), _iterationNumber(0), _IsListBuilt(false), _bmcRefs(0)
 {
@@ -146,21 +146,12 @@ MemoryBoardSlotMRA::~MemoryBoardSlotMRA()
 
 MRAStatusEnum MemoryBoardSlotMRA::getFirstData(bool, MemoryMRAMemBoardSlotObject& rec)
 {
-    _log.info("getFirstData()");
-    if (_memBoardSlots.empty())
-        return MRA_STATUS_NO_NEXT;
-    rec = _memBoardSlots[0];
-    _iterationNumber = 1;
-    return MRA_STATUS_SUCCESS;
+    return firstOf(_log, _memBoardSlots, rec, _iterationNumber);
 }
 
 MRAStatusEnum MemoryBoardSlotMRA::getNextData(bool, MemoryMRAMemBoardSlotObject& rec)
 {
-    _log.info("getNextData()");
-    if (_iterationNumber >= _memBoardSlots.size())
-        return MRA_STATUS_NO_NEXT;
-    rec = _memBoardSlots[_iterationNumber++];
-    return MRA_STATUS_SUCCESS;
+    return nextOf(_log, _memBoardSlots, rec, _iterationNumber);
 }
 
 MRAStatusEnum MemoryBoardSlotMRA::commitSet(AbstractMRADataObject&) { return MRA_STATUS_SUCCESS; }

@@ -15,4 +15,28 @@ void forEachPartitionCell(BMC_t* bmc, Logger& log, const std::function<void(Cell
 // The OEM DIMM location records of the ROM memory services' table, in order.
 std::vector<const DmiQNZDIMMLocation*> dimmLocations(ResMemory& r);
 
+// Whether the machine name from uname (logged as "machine is %s") is an
+// x86 one.
+bool x86Machine(Logger& log);
+
+// getFirstData and getNextData over a list of records copied by value.
+template <typename Vec, typename Rec> MRAStatusEnum firstOf(Logger& log, Vec& v, Rec& rec, unsigned long& it)
+{
+    log.info("getFirstData()");
+    if (v.empty())
+        return MRA_STATUS_NO_NEXT;
+    rec = v[0];
+    it = 1;
+    return MRA_STATUS_SUCCESS;
+}
+
+template <typename Vec, typename Rec> MRAStatusEnum nextOf(Logger& log, Vec& v, Rec& rec, unsigned long& it)
+{
+    log.info("getNextData()");
+    if (it >= v.size())
+        return MRA_STATUS_NO_NEXT;
+    rec = v[it++];
+    return MRA_STATUS_SUCCESS;
+}
+
 #endif

@@ -3,7 +3,6 @@
 
 #include <cmath>
 #include <cstring>
-#include <sys/utsname.h>
 
 #include "MemoryMRA.h"
 #include "MemoryMRAConfig.h"
@@ -123,27 +122,6 @@ MemoryRedundancySetMRA::MemoryRedundancySetMRA(Logger& log) : _log(log), _iterat
     _log.appendLogSource(":MemoryRedundancySetMRA");
     _log.info("cxtor()");
     RebuildList();
-}
-
-template <typename Vec, typename Rec>
-static MRAStatusEnum firstOf(Logger& log, Vec& v, Rec& rec, unsigned long& it)
-{
-    log.info("getFirstData()");
-    if (v.empty())
-        return MRA_STATUS_NO_NEXT;
-    rec = v[0];
-    it = 1;
-    return MRA_STATUS_SUCCESS;
-}
-
-template <typename Vec, typename Rec>
-static MRAStatusEnum nextOf(Logger& log, Vec& v, Rec& rec, unsigned long& it)
-{
-    log.info("getNextData()");
-    if (it >= v.size())
-        return MRA_STATUS_NO_NEXT;
-    rec = v[it++];
-    return MRA_STATUS_SUCCESS;
 }
 
 MRAStatusEnum MemoryRedundancySetMRA::getFirstData(bool, MemoryMRARedundancySetObject& rec)
@@ -404,12 +382,7 @@ bool MemoryOsMemoryMRA::RebuildListNonCRU()
         setHealth(r, 2);
         _memOsMemory.push_back(r);
     }
-    struct utsname u;
-    memset(&u, 0, sizeof u);
-    uname(&u);
-    _log.info("machine is %s", u.machine);
-    if (strncmp(u.machine, "x86_64", 6) != 0 && strncmp(u.machine, "i386", 4) != 0 &&
-        strncmp(u.machine, "i686", 4) != 0)
+    if (!x86Machine(_log))
         RebuildListBMC();
     if (!_memOsMemory.empty()) {
         _IsListBuilt = true;
