@@ -504,16 +504,22 @@ int PCIMRI::getPCIDevice(int bus, int dev, int fn, PCIDevice& out)
     return -1;
 }
 
+const PCIDevice* PCIMRI::_findDevice(int bus, int dev, int fn) const
+{
+    for (const PCIDevice& d : pciDevices)
+        if (d.busNum == bus && d.deviceNum == dev && d.functionNum == fn)
+            return &d;
+    return nullptr;
+}
+
 int PCIMRI::getPCIDeviceName(int bus, int dev, int fn, std::string& vendorName, std::string& productName)
 {
-    for (const PCIDevice& d : pciDevices) {
-        if (d.busNum == bus && d.deviceNum == dev && d.functionNum == fn) {
-            vendorName = d.vendorName;
-            productName = d.productName;
-            return 0;
-        }
-    }
-    return -1;
+    const PCIDevice* d = _findDevice(bus, dev, fn);
+    if (d == nullptr)
+        return -1;
+    vendorName = d->vendorName;
+    productName = d->productName;
+    return 0;
 }
 
 int PCIMRI::getPCIDeviceName(int vendorId, int deviceId, int subVendorId, int subDeviceId, std::string& vendorName,
@@ -550,51 +556,43 @@ int PCIMRI::getPCIDeviceName(int vendorId, int deviceId, std::string& vendorName
 
 int PCIMRI::getPCIDeviceRevision(int bus, int dev, int fn, std::string& revision)
 {
-    for (const PCIDevice& d : pciDevices) {
-        if (d.busNum == bus && d.deviceNum == dev && d.functionNum == fn) {
-            revision = d.revisionStr;
-            return 0;
-        }
-    }
-    return -1;
+    const PCIDevice* d = _findDevice(bus, dev, fn);
+    if (d == nullptr)
+        return -1;
+    revision = d->revisionStr;
+    return 0;
 }
 
 int PCIMRI::getPCIDeviceRevision(int bus, int dev, int fn, int& revision)
 {
-    for (const PCIDevice& d : pciDevices) {
-        if (d.busNum == bus && d.deviceNum == dev && d.functionNum == fn) {
-            revision = d.revisionID;
-            return 0;
-        }
-    }
-    return -1;
+    const PCIDevice* d = _findDevice(bus, dev, fn);
+    if (d == nullptr)
+        return -1;
+    revision = d->revisionID;
+    return 0;
 }
 
 int PCIMRI::getPCIDeviceSlotNum(int bus, int dev, int fn, int& slot)
 {
-    for (const PCIDevice& d : pciDevices) {
-        if (d.busNum == bus && d.deviceNum == dev && d.functionNum == fn) {
-            slot = d.slot;
-            return 0;
-        }
-    }
-    return -1;
+    const PCIDevice* d = _findDevice(bus, dev, fn);
+    if (d == nullptr)
+        return -1;
+    slot = d->slot;
+    return 0;
 }
 
 int PCIMRI::getPCIDeviceSlotInfoforTW(int bus, int dev, int fn, int& enclosure, int& blade, int& rootComplex,
                                       int& rootPort, int& slot)
 {
-    for (const PCIDevice& d : pciDevices) {
-        if (d.busNum == bus && d.deviceNum == dev && d.functionNum == fn) {
-            enclosure = d.enclosureNum;
-            blade = d.bladeNum;
-            rootComplex = d.rootComplexNum;
-            rootPort = d.rootPortNum;
-            slot = d.slot;
-            return 0;
-        }
-    }
-    return -1;
+    const PCIDevice* d = _findDevice(bus, dev, fn);
+    if (d == nullptr)
+        return -1;
+    enclosure = d->enclosureNum;
+    blade = d->bladeNum;
+    rootComplex = d->rootComplexNum;
+    rootPort = d->rootPortNum;
+    slot = d->slot;
+    return 0;
 }
 
 // ---- printing ----------------------------------------------------------------

@@ -199,6 +199,7 @@ private:
                                 int& embeddedCounter, int slotNum, const std::string& resetMethod,
                                 const std::string& moduleName);
     void _finishDevice(PCIDevice& d, int& embeddedCounter);
+    const PCIDevice* _findDevice(int bus, int dev, int fn) const;
     int _getPCISlotNum(int bus, int dev, int& slot);
     int _getPCISlotInfoInTW(int parentbus, int parentdevfn, int& enclosure, int& blade, int& rootComplex,
                             int& rootPort, int& slot, int& slotType);
