@@ -1,6 +1,8 @@
 #include "TokHost.h"
 #include "Packets.h"
 
+#include "HostSeam.h"
+
 #include <cerrno>
 #include <csignal>
 #include <cstdint>
@@ -20,18 +22,7 @@
 #include <unistd.h>
 #include <vector>
 
-std::string tok_host_path(const char* path)
-{
-    const char* root = getenv("KAV_ROOT");
-    if (path == nullptr)
-        return std::string();
-    if (root == nullptr || *root == '\0' || path[0] != '/')
-        return std::string(path);
-    std::string r(root);
-    while (!r.empty() && r.back() == '/')
-        r.pop_back();
-    return r + path;
-}
+std::string tok_host_path(const char* path) { return KAVHost::hostPath(path); }
 
 namespace {
 
