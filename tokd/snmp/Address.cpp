@@ -24,6 +24,19 @@ bool takeHeld(const GenAddress& from, addr_type type, addr_type alsoType, unsign
     return true;
 }
 
+// Takes the bytes of a valid value that is an octet string (or, with
+// ipAlso, an IP address) of exactly len bytes.
+bool takeOctets(SnmpSyntax& value, unsigned char* to, size_t len, bool ipAlso = false)
+{
+    SmiUINT32 syntax = value.get_syntax();
+    const SmiOCTETS& s = value.smi().value.string;
+    bool syntaxOk = syntax == sNMP_SYNTAX_OCTETS || (ipAlso && syntax == sNMP_SYNTAX_IPADDR);
+    if (!value.valid() || !syntaxOk || s.len != len)
+        return false;
+    memcpy(to, s.ptr, len);
+    return true;
+}
+
 // Leading blanks go, and the text ends at the first blank after them.
 std::string trimmed(const char* text)
 {
@@ -193,14 +206,8 @@ SnmpSyntax& IpAddress::operator=(SnmpSyntax& value)
 {
     if (this == &value)
         return *this;
-    valid_flag = 0;
     iv_friendly_name[0] = 0;
-    SmiUINT32 syntax = value.get_syntax();
-    const SmiOCTETS& s = value.smi().value.string;
-    if (value.valid() && (syntax == sNMP_SYNTAX_OCTETS || syntax == sNMP_SYNTAX_IPADDR) && s.len == 4) {
-        memcpy(address_buffer, s.ptr, 4);
-        valid_flag = 1;
-    }
+    valid_flag = takeOctets(value, address_buffer, 4, true);
     format_output();
     return *this;
 }
@@ -338,14 +345,9 @@ SnmpSyntax& UdpAddress::operator=(SnmpSyntax& value)
 {
     if (this == &value)
         return *this;
-    valid_flag = 0;
     iv_friendly_name[0] = 0;
-    SmiUINT32 syntax = value.get_syntax();
-    const SmiOCTETS& s = value.smi().value.string;
-    if (value.valid() && syntax == sNMP_SYNTAX_OCTETS && s.len == 6) {
-        memcpy(address_buffer, s.ptr, 6);
-        valid_flag = 1;
-    } else if (value.valid() && syntax == sNMP_SYNTAX_IPADDR) {
+    valid_flag = takeOctets(value, address_buffer, 6);
+    if (!valid_flag && value.valid() && value.get_syntax() == sNMP_SYNTAX_IPADDR) {
         IpAddress ip(value.get_printable());
         if (ip.valid()) {
             memcpy(address_buffer, ip.smi().value.string.ptr, 4);
@@ -437,12 +439,7 @@ SnmpSyntax& MacAddress::operator=(SnmpSyntax& value)
 {
     if (this == &value)
         return *this;
-    valid_flag = 0;
-    const SmiOCTETS& s = value.smi().value.string;
-    if (value.valid() && value.get_syntax() == sNMP_SYNTAX_OCTETS && s.len == 6) {
-        memcpy(address_buffer, s.ptr, 6);
-        valid_flag = 1;
-    }
+    valid_flag = takeOctets(value, address_buffer, 6);
     format_output();
     return *this;
 }
@@ -528,12 +525,7 @@ SnmpSyntax& IpxAddress::operator=(SnmpSyntax& value)
 {
     if (this == &value)
         return *this;
-    valid_flag = 0;
-    const SmiOCTETS& s = value.smi().value.string;
-    if (value.valid() && value.get_syntax() == sNMP_SYNTAX_OCTETS && s.len == 10) {
-        memcpy(address_buffer, s.ptr, 10);
-        valid_flag = 1;
-    }
+    valid_flag = takeOctets(value, address_buffer, 10);
     format_output();
     return *this;
 }
@@ -768,45 +760,35 @@ SnmpSyntax& GenAddress::operator=(SnmpSyntax& value)
     return *this;
 }
 
+namespace {
+
+// A new address of class A read from text, or null when the text is not
+// one or accept refuses it.
+template <class A, class Accept> Address* parsedAs(const char* text, Accept accept)
+{
+    A* a = new A(text);
+    if (a->valid() && accept(*a))
+        return a;
+    delete a;
+    return nullptr;
+}
+
+bool anyAddress(const Address&) { return true; }
+
+} // namespace
+
 int GenAddress::parse_address(const char* text)
 {
     take(nullptr);
-    Address* found = nullptr;
-    {
-        IpxSockAddress* a = new IpxSockAddress(text);
-        if (a->valid() && a->get_socket() != 0)
-            found = a;
-        else
-            delete a;
-    }
-    if (!found) {
-        IpxAddress* a = new IpxAddress(text);
-        if (a->valid())
-            found = a;
-        else
-            delete a;
-    }
-    if (!found) {
-        UdpAddress* a = new UdpAddress(text);
-        if (a->valid() && a->get_port() != 0)
-            found = a;
-        else
-            delete a;
-    }
-    if (!found) {
-        IpAddress* a = new IpAddress(text);
-        if (a->valid())
-            found = a;
-        else
-            delete a;
-    }
-    if (!found) {
-        MacAddress* a = new MacAddress(text);
-        if (a->valid())
-            found = a;
-        else
-            delete a;
-    }
+    Address* found = parsedAs<IpxSockAddress>(text, [](const IpxSockAddress& a) { return a.get_socket() != 0; });
+    if (!found)
+        found = parsedAs<IpxAddress>(text, anyAddress);
+    if (!found)
+        found = parsedAs<UdpAddress>(text, [](const UdpAddress& a) { return a.get_port() != 0; });
+    if (!found)
+        found = parsedAs<IpAddress>(text, anyAddress);
+    if (!found)
+        found = parsedAs<MacAddress>(text, anyAddress);
     take(found);
     return valid_flag;
 }
