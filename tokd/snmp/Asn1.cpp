@@ -257,25 +257,44 @@ const unsigned char* elementContent(const unsigned char* data, int* room, unsign
     return content;
 }
 
+// The same for an element of at most maxLength content octets, or one more
+// when zeroPad allows a leading 0x00 there (unsigned numbers); a refused
+// element leaves room as it was.
+const unsigned char* boundedContent(const unsigned char* data, int* room, unsigned char* tag, int* contentLength,
+                                    int maxLength, bool zeroPad = false)
+{
+    int saved = room ? *room : 0;
+    const unsigned char* content = elementContent(data, room, tag, contentLength);
+    if (content == nullptr)
+        return nullptr;
+    int n = *contentLength;
+    if (n > maxLength && !(zeroPad && n == maxLength + 1 && content[0] == 0x00)) {
+        *room = saved;
+        return nullptr;
+    }
+    return content;
+}
+
+// A two's-complement number of n big-endian octets.
+uint64_t signExtended(const unsigned char* content, int n)
+{
+    uint64_t v = (n > 0 && (content[0] & 0x80)) ? ~0ULL : 0ULL;
+    for (int i = 0; i < n; ++i)
+        v = (v << 8) | content[i];
+    return v;
+}
+
 } // namespace
 
 const unsigned char* asn_parse_int(const unsigned char* data, int* room, unsigned char* tag, long* value, int size)
 {
     if (value == nullptr || size != 8)
         return nullptr;
-    int saved = room ? *room : 0;
     int n = 0;
-    const unsigned char* content = elementContent(data, room, tag, &n);
+    const unsigned char* content = boundedContent(data, room, tag, &n, 8);
     if (content == nullptr)
         return nullptr;
-    if (n > 8) {
-        *room = saved;
-        return nullptr;
-    }
-    uint64_t v = (n > 0 && (content[0] & 0x80)) ? ~0ULL : 0ULL;
-    for (int i = 0; i < n; ++i)
-        v = (v << 8) | content[i];
-    *value = static_cast<long>(v);
+    *value = static_cast<long>(signExtended(content, n));
     return content + n;
 }
 
@@ -284,15 +303,10 @@ const unsigned char* asn_parse_unsigned_int(const unsigned char* data, int* room
 {
     if (value == nullptr || size != 8)
         return nullptr;
-    int saved = room ? *room : 0;
     int n = 0;
-    const unsigned char* content = elementContent(data, room, tag, &n);
+    const unsigned char* content = boundedContent(data, room, tag, &n, 4, true);
     if (content == nullptr)
         return nullptr;
-    if (n > 5 || (n == 5 && content[0] != 0x00)) {
-        *room = saved;
-        return nullptr;
-    }
     int i = (n > 0 && content[0] == 0x00) ? 1 : 0;
     unsigned long v = 0;
     for (; i < n; ++i)
@@ -306,15 +320,10 @@ const unsigned char* asn_parse_string(const unsigned char* data, int* room, unsi
 {
     if (capacity == nullptr || (buffer == nullptr && *capacity > 0))
         return nullptr;
-    int saved = room ? *room : 0;
     int n = 0;
-    const unsigned char* content = elementContent(data, room, tag, &n);
+    const unsigned char* content = boundedContent(data, room, tag, &n, *capacity);
     if (content == nullptr)
         return nullptr;
-    if (n > *capacity) {
-        *room = saved;
-        return nullptr;
-    }
     if (n)
         memmove(buffer, content, static_cast<size_t>(n));
     *capacity = n;
@@ -337,16 +346,8 @@ const unsigned char* asn_parse_bitstring(const unsigned char* data, int* room, u
 
 const unsigned char* asn_parse_null(const unsigned char* data, int* room, unsigned char* tag)
 {
-    int saved = room ? *room : 0;
     int n = 0;
-    const unsigned char* content = elementContent(data, room, tag, &n);
-    if (content == nullptr)
-        return nullptr;
-    if (n != 0) {
-        *room = saved;
-        return nullptr;
-    }
-    return content;
+    return boundedContent(data, room, tag, &n, 0);
 }
 
 const unsigned char* asn_parse_objid(const unsigned char* data, int* room, unsigned char* tag, oid* ids,
@@ -406,18 +407,11 @@ const unsigned char* asn_parse_unsigned_int64(const unsigned char* data, int* ro
 {
     if (value == nullptr || size != 16)
         return nullptr;
-    int saved = room ? *room : 0;
     int n = 0;
-    const unsigned char* content = elementContent(data, room, tag, &n);
+    const unsigned char* content = boundedContent(data, room, tag, &n, 8, true);
     if (content == nullptr)
         return nullptr;
-    if (n > 9 || (n == 9 && content[0] != 0x00)) {
-        *room = saved;
-        return nullptr;
-    }
-    uint64_t v = (n > 0 && (content[0] & 0x80)) ? ~0ULL : 0ULL;
-    for (int i = 0; i < n; ++i)
-        v = (v << 8) | content[i];
+    uint64_t v = signExtended(content, n);
     value->high = v >> 32;
     value->low = v & 0xFFFFFFFFULL;
     return content + n;
