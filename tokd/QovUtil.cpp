@@ -200,50 +200,54 @@ int OsGetEV(int fd, const char* name, void* data, int len, uint8_t* status, int*
     return rc;
 }
 
-int setPeriodicTrapInterval(uint32_t seconds)
+int readMPVariable(const char* name, void* data, int len)
+{
+    int fd = openMP();
+    if (fd < 0)
+        return -1;
+    int status = -1;
+    for (int tries = 0; tries < 3 && status < 0; ++tries) {
+        uint8_t byte = 0;
+        int got = 0;
+        if (OsGetEV(fd, name, data, len, &byte, &got) == 0)
+            status = byte;
+        else
+            tok_sleep_s(1);
+    }
+    closeMP(fd);
+    return status;
+}
+
+int writeMPVariable(const char* name, const void* data, int len, uint8_t* status)
 {
     int fd = openMP();
     if (fd < 0)
         return 1;
+    int rc = OsSetEV(fd, name, data, len, status);
+    closeMP(fd);
+    return rc;
+}
+
+int setPeriodicTrapInterval(uint32_t seconds)
+{
     uint8_t status = 0;
-    int rc = OsSetEV(fd, trapIntervalEV, &seconds, 4, &status);
+    int rc = writeMPVariable(trapIntervalEV, &seconds, 4, &status);
     if (rc == 0 && status != 0) {
         printf("Set Periodic Trap Interval Failed with error [0x%x]!\n", status);
         rc = 1;
     }
-    closeMP(fd);
     return rc;
 }
 
 uint32_t getPeriodicTrapInterval()
 {
-    int fd = openMP();
-    if (fd < 0)
-        return 0;
     uint32_t value = 0;
-    uint8_t status = 0;
-    int got = 0;
-    bool done = false;
-    for (int tries = 0; tries < 3 && !done; ++tries) {
-        if (OsGetEV(fd, trapIntervalEV, &value, 4, &status, &got) == 0)
-            done = true;
-        else
-            tok_sleep_s(1);
-    }
-    uint32_t result = 0;
-    if (done) {
-        if (status == EV_NO_SUCH) {
-            closeMP(fd);
-            fd = -1;
-            setPeriodicTrapInterval(0);
-        } else if (status != 0) {
-            printf(" Get Periodic Trap Interval Failed! return status [0x%x]\n", status);
-        } else {
-            result = value;
-        }
-    }
-    closeMP(fd);
-    return result;
+    int status = readMPVariable(trapIntervalEV, &value, 4);
+    if (status == EV_NO_SUCH)
+        setPeriodicTrapInterval(0);
+    else if (status > 0)
+        printf(" Get Periodic Trap Interval Failed! return status [0x%x]\n", status);
+    return status == 0 ? value : 0;
 }
 
 int family_is_supported()

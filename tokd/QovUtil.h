@@ -28,6 +28,12 @@ int OsKcsExecCmd_QUILL(int fd, KCS_REQPKT* pkt);
 int OsExecuteOEMNVRAMAccessCommand(int fd, const uint8_t* req, int reqLen, uint8_t* resp, int respLen);
 int OsSetEV(int fd, const char* name, const void* data, int len, uint8_t* status);
 int OsGetEV(int fd, const char* name, void* data, int len, uint8_t* status, int* lenReturned);
+// One variable over a channel of its own. The read makes up to three
+// exchanges a second apart and gives the status byte, or -1 when no channel
+// opened or no exchange was done. The write gives 1 when no channel opened,
+// else the exchange's result, with the status byte in *status.
+int readMPVariable(const char* name, void* data, int len);
+int writeMPVariable(const char* name, const void* data, int len, uint8_t* status);
 int setPeriodicTrapInterval(uint32_t seconds);
 uint32_t getPeriodicTrapInterval();
 int system_is_supported(int generation);

@@ -204,38 +204,18 @@ void daemonise(bool startLines)
 
 int getRevModeConfig()
 {
-    int fd = openMP();
-    if (fd < 0)
-        return 0;
-    for (int tries = 0; tries < 3; ++tries) {
-        uint8_t value = 0, status = 0;
-        int got = 0;
-        if (OsGetEV(fd, tokEV, &value, 1, &status, &got) != 0) {
-            tok_sleep_s(1);
-            continue;
-        }
-        closeMP(fd);
-        if (status == EV_NO_SUCH) {
-            setRevModeConfig(0);
-            return 0;
-        }
-        return status != 0 ? 0 : value;
-    }
-    closeMP(fd);
-    return 0;
+    uint8_t value = 0;
+    int status = readMPVariable(tokEV, &value, 1);
+    if (status == EV_NO_SUCH)
+        setRevModeConfig(0);
+    return status == 0 ? value : 0;
 }
 
 int setRevModeConfig(int enable)
 {
-    int fd = openMP();
-    if (fd < 0)
-        return 1;
     uint8_t value = static_cast<uint8_t>(enable), status = 0;
-    int rc = OsSetEV(fd, tokEV, &value, 1, &status);
-    if (rc == 0 && status != 0)
-        rc = 1;
-    closeMP(fd);
-    return rc;
+    int rc = writeMPVariable(tokEV, &value, 1, &status);
+    return rc == 0 && status != 0 ? 1 : rc;
 }
 
 int tokd_main(int argc, char** argv)

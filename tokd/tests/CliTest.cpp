@@ -173,6 +173,15 @@ TEST_F(Cli, ToolSetsShowsAndClearsTheTestTrapInterval)
     }
 }
 
+TEST_F(Cli, ToolCreatesAMissingIntervalWithZero)
+{
+    ASSERT_EQ("<none>", ev("VLHVM8"));
+    std::string out;
+    EXPECT_EQ(0, esxcli({"-s"}, out));
+    EXPECT_EQ("Current Periodic Test Trap Interval is [0] seconds.\nPeriodic Test Trap is Disabled.\n", out);
+    EXPECT_EQ(u32Bytes(0), ev("VLHVM8"));
+}
+
 TEST_F(Cli, ToolWithoutAChannelFailsTheWrite)
 {
     host.sim().setChannelCount(0);
