@@ -9,6 +9,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <poll.h>
+#include <string>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -21,28 +22,22 @@ bool stopRequested()
     return access(tok_host_path(stop_tok_rev).c_str(), F_OK) == 0;
 }
 
-void createMarker(const char* path, bool quiet)
-{
-    FILE* f = fopen(tok_host_path(path).c_str(), "a+");
-    if (f == nullptr) {
-        if (!quiet)
-            debuglog("Failed to create [%s].\n", path);
-        return;
-    }
-    fclose(f);
-    if (!quiet)
-        debuglog("Successful creating [%s].\n", path);
-}
-
 } // namespace
 
 void make_tok_rev_file()
 {
     char path[256];
     snprintf(path, sizeof path, "%s/%s", qovDir, tokRevFile);
-    if (access(tok_host_path(path).c_str(), F_OK) == 0)
+    std::string real = tok_host_path(path);
+    if (access(real.c_str(), F_OK) == 0)
         return;
-    createMarker(path, false);
+    FILE* f = fopen(real.c_str(), "a+");
+    if (f == nullptr) {
+        debuglog("Failed to create [%s].\n", path);
+        return;
+    }
+    fclose(f);
+    debuglog("Successful creating [%s].\n", path);
 }
 
 int proxy_qovd_trap(int sock)
