@@ -88,37 +88,32 @@ template <typename Fn> void walk(Fn fn)
     }
 }
 
-size_t recordSize(int type)
-{
-    switch (type) {
-    case 0: return sizeof(_SMBIOS_BIOS_INFORMATION);
-    case 1: return sizeof(_SMBIOS_SYSTEM_INFORMATION);
-    case 9: return sizeof(_SMBIOS_SystemSlot);
-    case 41: return sizeof(_SMBIOS_ONBOARD_DEVICES_EX_INFORMATION);
-    case 195: return sizeof(_VLSMBIOS_SERV_SYS_ID);
-    case 203: return sizeof(_VLSMBIOS_DEVICE_COR);
-    case 204: return sizeof(_VLSMBIOS_VLR_RACK_INFO);
-    case 222: return sizeof(SMBIOS_NIC_PORT_MAP_INFO);
-    case 240: return sizeof(_VLSMBIOS_FW_INV);
-    default: return 0;
-    }
-}
-
 typedef int (*Decoder)(void*, const uint8_t*, int);
-Decoder decoderFor(int type)
+
+// The record types this reader decodes: their record's size and decoder.
+struct RecordKind {
+    int type;
+    size_t size;
+    Decoder decode;
+};
+const RecordKind kRecordKinds[] = {
+    {0, sizeof(_SMBIOS_BIOS_INFORMATION), DmiBios_Decode},
+    {1, sizeof(_SMBIOS_SYSTEM_INFORMATION), DmiSystemInfo_decode},
+    {9, sizeof(_SMBIOS_SystemSlot), DmiSystemSlot_Decode},
+    {41, sizeof(_SMBIOS_ONBOARD_DEVICES_EX_INFORMATION), DmiOnboardDevicesEx_decode},
+    {195, sizeof(_VLSMBIOS_SERV_SYS_ID), DmiQNZServerSystemId_decode},
+    {203, sizeof(_VLSMBIOS_DEVICE_COR), DmiDeviceCorrelation_decode},
+    {204, sizeof(_VLSMBIOS_VLR_RACK_INFO), DmiQNZRackLocation_decode},
+    {222, sizeof(SMBIOS_NIC_PORT_MAP_INFO), DmiQNZBladePortMap_decode},
+    {240, sizeof(_VLSMBIOS_FW_INV), DmiFWInventory_decode},
+};
+
+const RecordKind* kindOf(int type)
 {
-    switch (type) {
-    case 0: return DmiBios_Decode;
-    case 1: return DmiSystemInfo_decode;
-    case 9: return DmiSystemSlot_Decode;
-    case 41: return DmiOnboardDevicesEx_decode;
-    case 195: return DmiQNZServerSystemId_decode;
-    case 203: return DmiDeviceCorrelation_decode;
-    case 204: return DmiQNZRackLocation_decode;
-    case 222: return DmiQNZBladePortMap_decode;
-    case 240: return DmiFWInventory_decode;
-    default: return nullptr;
-    }
+    for (const RecordKind& k : kRecordKinds)
+        if (k.type == type)
+            return &k;
+    return nullptr;
 }
 
 void header(SMBIOS_HEADER& h, const uint8_t* s)
@@ -132,11 +127,11 @@ void header(SMBIOS_HEADER& h, const uint8_t* s)
 
 int allocMemForRecords(int type, void** records, int count)
 {
-    size_t size = recordSize(type);
+    const RecordKind* kind = kindOf(type);
     *records = nullptr;
-    if (count <= 0 || size == 0)
+    if (count <= 0 || kind == nullptr)
         return -1;
-    *records = calloc(static_cast<size_t>(count), size);
+    *records = calloc(static_cast<size_t>(count), kind->size);
     return *records != nullptr ? 0 : -1;
 }
 
@@ -330,8 +325,8 @@ int getSmbiosRecordsByType(int type, void** records, int* count)
     *count = 0;
     if (!smbiosInitialized)
         return -1;
-    Decoder decode = decoderFor(type);
-    if (decode == nullptr)
+    const RecordKind* kind = kindOf(type);
+    if (kind == nullptr)
         return -1;
     pthread_mutex_lock(&smbiosMutex);
     int n = 0;
@@ -344,7 +339,7 @@ int getSmbiosRecordsByType(int type, void** records, int* count)
         int i = 0;
         walk([&](const uint8_t* s) {
             if (s[0] == type && i < n)
-                decode(*records, s, i++);
+                kind->decode(*records, s, i++);
         });
         *count = n;
         rc = 0;
