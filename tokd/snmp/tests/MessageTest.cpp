@@ -1,5 +1,6 @@
 // The message layer against net-snmp: what the library encodes, net-snmp
 // decodes to the same PDU, and net-snmp's messages unload to the same Pdu.
+#include "HostAddress.h"
 #include "NetSnmpOracle.h"
 #include "TestBytes.h"
 
@@ -74,19 +75,6 @@ void expectEveryType(const std::vector<Oracle::Binding>& b, size_t first)
     EXPECT_EQ(b[first + 10].type, 0x05);
     EXPECT_EQ(b[first + 7].name, (std::vector<unsigned long>{1, 3, 6, 1, 4, 1, 47011, 7}));
 }
-
-class HostAddress {
-public:
-    explicit HostAddress(const char* text)
-    {
-        memcpy(saved, host_ipaddr, sizeof(saved));
-        snprintf(host_ipaddr, sizeof(host_ipaddr), "%s", text);
-    }
-    ~HostAddress() { memcpy(host_ipaddr, saved, sizeof(saved)); }
-
-private:
-    char saved[32];
-};
 
 } // namespace
 

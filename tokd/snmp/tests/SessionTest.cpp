@@ -1,5 +1,6 @@
 // The session against real net-snmp peers on 127.0.0.1: traps and informs
 // to snmptrapd, notifications from snmptrap, retries to a silent port.
+#include "HostAddress.h"
 #include "SnmpPeers.h"
 
 #include "Snmp.h"
@@ -20,19 +21,6 @@
 #include "HostSeam.h"
 
 namespace {
-
-class HostAddress {
-public:
-    explicit HostAddress(const char* text)
-    {
-        memcpy(saved, host_ipaddr, sizeof(saved));
-        snprintf(host_ipaddr, sizeof(host_ipaddr), "%s", text);
-    }
-    ~HostAddress() { memcpy(host_ipaddr, saved, sizeof(saved)); }
-
-private:
-    char saved[32];
-};
 
 // The trap the daemon's trap path builds.
 Pdu daemonTrap(const char* id)
@@ -57,15 +45,7 @@ class SilentPort {
 public:
     SilentPort()
     {
-        fd = socket(AF_INET, SOCK_DGRAM, 0);
-        sockaddr_in sin;
-        memset(&sin, 0, sizeof(sin));
-        sin.sin_family = AF_INET;
-        sin.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        bind(fd, reinterpret_cast<sockaddr*>(&sin), sizeof(sin));
-        socklen_t len = sizeof(sin);
-        getsockname(fd, reinterpret_cast<sockaddr*>(&sin), &len);
-        port = ntohs(sin.sin_port);
+        fd = Peers::loopbackUdpSocket(port);
         fcntl(fd, F_SETFL, O_NONBLOCK);
     }
     ~SilentPort() { close(fd); }

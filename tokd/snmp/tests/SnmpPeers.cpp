@@ -15,7 +15,7 @@
 
 namespace Peers {
 
-unsigned short freeUdpPort()
+int loopbackUdpSocket(unsigned short& port)
 {
     int fd = socket(AF_INET, SOCK_DGRAM, 0);
     sockaddr_in sin;
@@ -25,8 +25,15 @@ unsigned short freeUdpPort()
     bind(fd, reinterpret_cast<sockaddr*>(&sin), sizeof(sin));
     socklen_t len = sizeof(sin);
     getsockname(fd, reinterpret_cast<sockaddr*>(&sin), &len);
-    close(fd);
-    return ntohs(sin.sin_port);
+    port = ntohs(sin.sin_port);
+    return fd;
+}
+
+unsigned short freeUdpPort()
+{
+    unsigned short port = 0;
+    close(loopbackUdpSocket(port));
+    return port;
 }
 
 namespace {

@@ -11,6 +11,8 @@
 
 namespace Peers {
 
+// A UDP socket bound to a free port of 127.0.0.1, which it puts in port.
+int loopbackUdpSocket(unsigned short& port);
 // A UDP port on 127.0.0.1 that was free a moment ago.
 unsigned short freeUdpPort();
 
