@@ -1,5 +1,7 @@
 #include "TokdHarness.h"
 
+#include "Layout.h"
+
 #include <arpa/inet.h>
 #include <cerrno>
 #include <netinet/in.h>
@@ -28,16 +30,6 @@ std::string tokdBinary() { return TOKD_BIN; }
 std::string esxcliBinary() { return ESXCLI_BIN; }
 
 namespace {
-
-void makeDirs(const std::string& path)
-{
-    std::string cur;
-    for (size_t i = 0; i < path.size(); ++i) {
-        cur += path[i];
-        if ((path[i] == '/' && i > 0) || i + 1 == path.size())
-            mkdir(cur.c_str(), 0755);
-    }
-}
 
 // Every process that runs on this root: the daemon's listener, its
 // connection and timer processes, and the peers the test started.
@@ -121,7 +113,7 @@ std::string smbiosImage(const std::string& manufacturer, const std::string& fami
 Host::Host(bool debug)
 {
     for (const char* d : {"/opt/qov", "/var/agentx", "/etc/vmware", "/sbin", "/tmp", "/vmfs/devices/char/mem"})
-        makeDirs(_root(d));
+        Sim::makeDirs(_root(d));
     _sim.reset(new MpSim::Sim(_root("/mp.sock")));
     setenv("KAV_MP_SOCKET", _sim->socketPath().c_str(), 1);
     if (debug)
