@@ -2,10 +2,13 @@
 #define KAV_MRAITERATION_H
 // The iteration that the power supply and fan adapters share: records are
 // copied by value into the caller's data object, which is refused when
-// null; the object's instance number is its position from 1.
+// null; the object's instance number is its position from 1. The macros
+// below declare and define the parts of those adapters and data objects
+// that differ only in their names.
 
 #include <vector>
 
+#include "KAVExport.h"
 #include "Logger.h"
 #include "ManagedResourceAdapters/MRA.h"
 
@@ -56,5 +59,62 @@ template <typename Obj> MRAStatusEnum commit(Logger& log, Obj* obj)
 }
 
 } // namespace KAVMRA
+
+// An adapter implementation: the interface's three operations over the
+// library's records, the adapter's own Logger and position; anything else
+// the class needs goes in the trailing arguments (private).
+#define KAVMRA_TAPLINK_ADAPTER(Class, Base, Obj, ...)                                                              \
+    class KAV_EXPORT Class : public Base {                                                                         \
+    public:                                                                                                        \
+        explicit Class(Logger& log);                                                                               \
+        ~Class() override;                                                                                         \
+        MRAStatusEnum getFirstData(bool refresh, Obj* obj) override;                                               \
+        MRAStatusEnum getNextData(bool refresh, Obj* obj) override;                                                \
+        MRAStatusEnum commitSet(Obj* obj) override;                                                                \
+                                                                                                                   \
+    private:                                                                                                       \
+        __VA_ARGS__                                                                                                \
+        Logger _log;                                                                                               \
+        unsigned long _iterationNumber;                                                                            \
+    };
+
+// The operations of such an adapter over a list of records, member being
+// the data object's record.
+#define KAVMRA_LIST_ITERATION(Class, Obj, list, member)                                                            \
+    MRAStatusEnum Class::getFirstData(bool, Obj* obj)                                                              \
+    {                                                                                                              \
+        return KAVMRA::step(_log, true, obj, list, _iterationNumber, &Obj::member);                                \
+    }                                                                                                              \
+    MRAStatusEnum Class::getNextData(bool, Obj* obj)                                                               \
+    {                                                                                                              \
+        return KAVMRA::step(_log, false, obj, list, _iterationNumber, &Obj::member);                               \
+    }                                                                                                              \
+    MRAStatusEnum Class::commitSet(Obj* obj) { return KAVMRA::commit(_log, obj); }
+
+// The same over the one subsystem record.
+#define KAVMRA_SINGLE_ITERATION(Class, Obj, rec, member)                                                           \
+    MRAStatusEnum Class::getFirstData(bool, Obj* obj)                                                              \
+    {                                                                                                              \
+        return KAVMRA::single(_log, true, obj, rec, &Obj::member);                                                 \
+    }                                                                                                              \
+    MRAStatusEnum Class::getNextData(bool, Obj* obj)                                                               \
+    {                                                                                                              \
+        return KAVMRA::single(_log, false, obj, rec, &Obj::member);                                                \
+    }                                                                                                              \
+    MRAStatusEnum Class::commitSet(Obj* obj) { return KAVMRA::commit(_log, obj); }
+
+// A data object's Logger constructor and setLog: a copy of the caller's
+// Logger with ":" and the class name appended to its source.
+#define KAVMRA_DATA_OBJECT_LOG(Class)                                                                              \
+    Class::Class(Logger& log)                                                                                      \
+    {                                                                                                              \
+        setLog(log);                                                                                               \
+        _log.info("cxtor()");                                                                                      \
+    }                                                                                                              \
+    void Class::setLog(Logger& log)                                                                                \
+    {                                                                                                              \
+        _log = log;                                                                                                \
+        _log.appendLogSource(":" #Class);                                                                          \
+    }
 
 #endif

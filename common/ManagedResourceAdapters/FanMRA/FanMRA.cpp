@@ -239,17 +239,7 @@ const SDR_entry_t* liveSensor(int rec, unsigned long d)
 
 // ---- data objects -------------------------------------------------------------
 
-FanMRADataObject::FanMRADataObject(Logger& log)
-{
-    setLog(log);
-    _log.info("cxtor()");
-}
-
-void FanMRADataObject::setLog(Logger& log)
-{
-    _log = log;
-    _log.appendLogSource(":FanMRADataObject");
-}
+KAVMRA_DATA_OBJECT_LOG(FanMRADataObject)
 
 void FanMRADataObject::_read_sensor()
 {
@@ -397,17 +387,7 @@ MRAStatusEnum FanMRADataObject::getFanRedundancyGroupId(int& v)
     return v == -1 ? MRA_STATUS_DATA_NOT_AVAILABLE : MRA_STATUS_SUCCESS;
 }
 
-FanMRARedundancyDataObject::FanMRARedundancyDataObject(Logger& log)
-{
-    setLog(log);
-    _log.info("cxtor()");
-}
-
-void FanMRARedundancyDataObject::setLog(Logger& log)
-{
-    _log = log;
-    _log.appendLogSource(":FanMRARedundancyDataObject");
-}
+KAVMRA_DATA_OBJECT_LOG(FanMRARedundancyDataObject)
 
 void FanMRARedundancyDataObject::_read_sensor()
 {
@@ -483,17 +463,7 @@ MRAStatusEnum FanMRARedundancyDataObject::getFanRedundancyState(fanRedundancySta
     return v == fanIllegal_State ? MRA_STATUS_DATA_NOT_AVAILABLE : MRA_STATUS_SUCCESS;
 }
 
-FanMRASubsystemDataObject::FanMRASubsystemDataObject(Logger& log)
-{
-    setLog(log);
-    _log.info("cxtor()");
-}
-
-void FanMRASubsystemDataObject::setLog(Logger& log)
-{
-    _log = log;
-    _log.appendLogSource(":FanMRASubsystemDataObject");
-}
+KAVMRA_DATA_OBJECT_LOG(FanMRASubsystemDataObject)
 
 MRAStatusEnum FanMRASubsystemDataObject::getFanMinRequiredToRun(int& v)
 {
@@ -529,43 +499,9 @@ FAN_ADAPTER_LIFECYCLE(FanRedundancyMRATaplink)
 FAN_ADAPTER_LIFECYCLE(FanSubsystemMRATaplink)
 #undef FAN_ADAPTER_LIFECYCLE
 
-MRAStatusEnum FanMRATaplink::getFirstData(bool, FanMRADataObject* obj)
-{
-    return KAVMRA::step(_log, true, obj, _fans, _iterationNumber, &FanMRADataObject::_fan);
-}
-
-MRAStatusEnum FanMRATaplink::getNextData(bool, FanMRADataObject* obj)
-{
-    return KAVMRA::step(_log, false, obj, _fans, _iterationNumber, &FanMRADataObject::_fan);
-}
-
-MRAStatusEnum FanMRATaplink::commitSet(FanMRADataObject* obj) { return KAVMRA::commit(_log, obj); }
-
-MRAStatusEnum FanRedundancyMRATaplink::getFirstData(bool, FanMRARedundancyDataObject* obj)
-{
-    return KAVMRA::step(_log, true, obj, _fansRedundancy, _iterationNumber,
-                &FanMRARedundancyDataObject::_fanRedundancy);
-}
-
-MRAStatusEnum FanRedundancyMRATaplink::getNextData(bool, FanMRARedundancyDataObject* obj)
-{
-    return KAVMRA::step(_log, false, obj, _fansRedundancy, _iterationNumber,
-                &FanMRARedundancyDataObject::_fanRedundancy);
-}
-
-MRAStatusEnum FanRedundancyMRATaplink::commitSet(FanMRARedundancyDataObject* obj) { return KAVMRA::commit(_log, obj); }
-
-MRAStatusEnum FanSubsystemMRATaplink::getFirstData(bool, FanMRASubsystemDataObject* obj)
-{
-    return KAVMRA::single(_log, true, obj, _fansSubsystem, &FanMRASubsystemDataObject::_fanSubsystem);
-}
-
-MRAStatusEnum FanSubsystemMRATaplink::getNextData(bool, FanMRASubsystemDataObject* obj)
-{
-    return KAVMRA::single(_log, false, obj, _fansSubsystem, &FanMRASubsystemDataObject::_fanSubsystem);
-}
-
-MRAStatusEnum FanSubsystemMRATaplink::commitSet(FanMRASubsystemDataObject* obj) { return KAVMRA::commit(_log, obj); }
+KAVMRA_LIST_ITERATION(FanMRATaplink, FanMRADataObject, _fans, _fan)
+KAVMRA_LIST_ITERATION(FanRedundancyMRATaplink, FanMRARedundancyDataObject, _fansRedundancy, _fanRedundancy)
+KAVMRA_SINGLE_ITERATION(FanSubsystemMRATaplink, FanMRASubsystemDataObject, _fansSubsystem, _fanSubsystem)
 
 FanMRA* fanMRAFactory(Logger& log) { return new FanMRATaplink(log); }
 FanRedundancyMRA* fanRedundancyMRAFactory(Logger& log) { return new FanRedundancyMRATaplink(log); }

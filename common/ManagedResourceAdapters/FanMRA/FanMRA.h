@@ -10,6 +10,7 @@
 #include "Logger.h"
 #include "ManagedResourceAdapters/AbstractMRA.h"
 #include "ManagedResourceAdapters/MRA.h"
+#include "ManagedResourceAdapters/MRAIteration.h"
 #include "taplink.h"
 
 enum fanTypeEnum : uint32_t {
@@ -156,47 +157,9 @@ public:
     virtual MRAStatusEnum commitSet(FanMRASubsystemDataObject* obj) = 0;
 };
 
-class KAV_EXPORT FanMRATaplink : public FanMRA {
-public:
-    explicit FanMRATaplink(Logger& log);
-    ~FanMRATaplink() override;
-    MRAStatusEnum getFirstData(bool refresh, FanMRADataObject* obj) override;
-    MRAStatusEnum getNextData(bool refresh, FanMRADataObject* obj) override;
-    MRAStatusEnum commitSet(FanMRADataObject* obj) override;
-
-private:
-    void _initialize();
-    Logger _log;
-    unsigned long _iterationNumber;
-};
-
-class KAV_EXPORT FanRedundancyMRATaplink : public FanRedundancyMRA {
-public:
-    explicit FanRedundancyMRATaplink(Logger& log);
-    ~FanRedundancyMRATaplink() override;
-    MRAStatusEnum getFirstData(bool refresh, FanMRARedundancyDataObject* obj) override;
-    MRAStatusEnum getNextData(bool refresh, FanMRARedundancyDataObject* obj) override;
-    MRAStatusEnum commitSet(FanMRARedundancyDataObject* obj) override;
-
-private:
-    void _initialize();
-    Logger _log;
-    unsigned long _iterationNumber;
-};
-
-class KAV_EXPORT FanSubsystemMRATaplink : public FanSubsystemMRA {
-public:
-    explicit FanSubsystemMRATaplink(Logger& log);
-    ~FanSubsystemMRATaplink() override;
-    MRAStatusEnum getFirstData(bool refresh, FanMRASubsystemDataObject* obj) override;
-    MRAStatusEnum getNextData(bool refresh, FanMRASubsystemDataObject* obj) override;
-    MRAStatusEnum commitSet(FanMRASubsystemDataObject* obj) override;
-
-private:
-    void _initialize();
-    Logger _log;
-    unsigned long _iterationNumber;
-};
+KAVMRA_TAPLINK_ADAPTER(FanMRATaplink, FanMRA, FanMRADataObject, void _initialize();)
+KAVMRA_TAPLINK_ADAPTER(FanRedundancyMRATaplink, FanRedundancyMRA, FanMRARedundancyDataObject, void _initialize();)
+KAVMRA_TAPLINK_ADAPTER(FanSubsystemMRATaplink, FanSubsystemMRA, FanMRASubsystemDataObject, void _initialize();)
 
 KAV_EXPORT FanMRA* fanMRAFactory(Logger& log);
 KAV_EXPORT FanRedundancyMRA* fanRedundancyMRAFactory(Logger& log);

@@ -257,17 +257,7 @@ const SDR_entry_t* liveSensor(int rec, unsigned long d)
 
 // ---- supply records -----------------------------------------------------------------
 
-PowerSupplyMRADataObject::PowerSupplyMRADataObject(Logger& log)
-{
-    setLog(log);
-    _log.info("cxtor()");
-}
-
-void PowerSupplyMRADataObject::setLog(Logger& log)
-{
-    _log = log;
-    _log.appendLogSource(":PowerSupplyMRADataObject");
-}
+KAVMRA_DATA_OBJECT_LOG(PowerSupplyMRADataObject)
 
 void PowerSupplyMRADataObject::_read_sensor()
 {
@@ -440,17 +430,7 @@ MRAStatusEnum PowerSupplyMRADataObject::getPhysLocStr(std::string& v)
 
 // ---- group records --------------------------------------------------------------------
 
-PowerSupplyMRARedundancyDataObject::PowerSupplyMRARedundancyDataObject(Logger& log)
-{
-    setLog(log);
-    _log.info("cxtor()");
-}
-
-void PowerSupplyMRARedundancyDataObject::setLog(Logger& log)
-{
-    _log = log;
-    _log.appendLogSource(":PowerSupplyMRARedundancyDataObject");
-}
+KAVMRA_DATA_OBJECT_LOG(PowerSupplyMRARedundancyDataObject)
 
 void PowerSupplyMRARedundancyDataObject::_read_sensor()
 {
@@ -507,17 +487,7 @@ MRAStatusEnum PowerSupplyMRARedundancyDataObject::getPowerSupplyRedundancyState(
 
 // ---- subsystem record ---------------------------------------------------------------------
 
-PowerSupplyMRASubsystemDataObject::PowerSupplyMRASubsystemDataObject(Logger& log)
-{
-    setLog(log);
-    _log.info("cxtor()");
-}
-
-void PowerSupplyMRASubsystemDataObject::setLog(Logger& log)
-{
-    _log = log;
-    _log.appendLogSource(":PowerSupplyMRASubsystemDataObject");
-}
+KAVMRA_DATA_OBJECT_LOG(PowerSupplyMRASubsystemDataObject)
 
 MRAStatusEnum PowerSupplyMRASubsystemDataObject::getPowerSupplyMinRequiredToRun(int& v)
 {
@@ -552,52 +522,11 @@ KAV_PSU_LIFECYCLE(PowerSupplySubsystemMRATaplink, "PowerSupplySubsystemMRA")
 KAV_PSU_LIFECYCLE(PowerSupplyRedundancyMRATaplink, "PowerSupplyRedundancyMRA")
 #undef KAV_PSU_LIFECYCLE
 
-MRAStatusEnum PowerSupplyMRATaplink::getFirstData(bool, PowerSupplyMRADataObject* obj)
-{
-    return KAVMRA::step(_log, true, obj, _powerSupply, _iterationNumber,
-                &PowerSupplyMRADataObject::_powerSupply);
-}
-
-MRAStatusEnum PowerSupplyMRATaplink::getNextData(bool, PowerSupplyMRADataObject* obj)
-{
-    return KAVMRA::step(_log, false, obj, _powerSupply, _iterationNumber,
-                &PowerSupplyMRADataObject::_powerSupply);
-}
-
-MRAStatusEnum PowerSupplyMRATaplink::commitSet(PowerSupplyMRADataObject* obj) { return KAVMRA::commit(_log, obj); }
-
-MRAStatusEnum PowerSupplyRedundancyMRATaplink::getFirstData(bool, PowerSupplyMRARedundancyDataObject* obj)
-{
-    return KAVMRA::step(_log, true, obj, _powerSupplyRedundancy, _iterationNumber,
-                &PowerSupplyMRARedundancyDataObject::_powerSupplyRedundancy);
-}
-
-MRAStatusEnum PowerSupplyRedundancyMRATaplink::getNextData(bool, PowerSupplyMRARedundancyDataObject* obj)
-{
-    return KAVMRA::step(_log, false, obj, _powerSupplyRedundancy, _iterationNumber,
-                &PowerSupplyMRARedundancyDataObject::_powerSupplyRedundancy);
-}
-
-MRAStatusEnum PowerSupplyRedundancyMRATaplink::commitSet(PowerSupplyMRARedundancyDataObject* obj)
-{
-    return KAVMRA::commit(_log, obj);
-}
-
-MRAStatusEnum PowerSupplySubsystemMRATaplink::getFirstData(bool, PowerSupplyMRASubsystemDataObject* obj)
-{
-    return KAVMRA::single(_log, true, obj, _powerSupplySubsystem, &PowerSupplyMRASubsystemDataObject::_powerSupplySubsystem);
-}
-
-MRAStatusEnum PowerSupplySubsystemMRATaplink::getNextData(bool, PowerSupplyMRASubsystemDataObject* obj)
-{
-    return KAVMRA::single(_log, false, obj, _powerSupplySubsystem,
-                          &PowerSupplyMRASubsystemDataObject::_powerSupplySubsystem);
-}
-
-MRAStatusEnum PowerSupplySubsystemMRATaplink::commitSet(PowerSupplyMRASubsystemDataObject* obj)
-{
-    return KAVMRA::commit(_log, obj);
-}
+KAVMRA_LIST_ITERATION(PowerSupplyMRATaplink, PowerSupplyMRADataObject, _powerSupply, _powerSupply)
+KAVMRA_LIST_ITERATION(PowerSupplyRedundancyMRATaplink, PowerSupplyMRARedundancyDataObject, _powerSupplyRedundancy,
+                      _powerSupplyRedundancy)
+KAVMRA_SINGLE_ITERATION(PowerSupplySubsystemMRATaplink, PowerSupplyMRASubsystemDataObject, _powerSupplySubsystem,
+                        _powerSupplySubsystem)
 
 PowerSupplyMRA* powerSupplyMRAFactory(Logger& log) { return new PowerSupplyMRATaplink(log); }
 PowerSupplyRedundancyMRA* powerSupplyRedundancyMRAFactory(Logger& log)

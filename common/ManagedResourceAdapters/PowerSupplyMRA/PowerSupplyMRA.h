@@ -12,6 +12,7 @@
 #include "Logger.h"
 #include "ManagedResourceAdapters/AbstractMRA.h"
 #include "ManagedResourceAdapters/MRA.h"
+#include "ManagedResourceAdapters/MRAIteration.h"
 #include "taplink.h"
 
 enum powerSupplyTypeEnum : uint32_t { Unknown = 0, chassis = 1, SoftwareDefined = 2 };
@@ -181,23 +182,9 @@ public:
     virtual MRAStatusEnum commitSet(PowerSupplyMRARedundancyDataObject* obj) = 0;
 };
 
-#define KAV_PSU_ADAPTER(Class, Base, Obj)                                                                          \
-    class KAV_EXPORT Class : public Base {                                                                         \
-    public:                                                                                                        \
-        explicit Class(Logger& log);                                                                               \
-        ~Class() override;                                                                                         \
-        MRAStatusEnum getFirstData(bool refresh, Obj* obj) override;                                               \
-        MRAStatusEnum getNextData(bool refresh, Obj* obj) override;                                                \
-        MRAStatusEnum commitSet(Obj* obj) override;                                                                \
-                                                                                                                   \
-    private:                                                                                                       \
-        Logger _log;                                                                                               \
-        unsigned long _iterationNumber;                                                                            \
-    };
-KAV_PSU_ADAPTER(PowerSupplyMRATaplink, PowerSupplyMRA, PowerSupplyMRADataObject)
-KAV_PSU_ADAPTER(PowerSupplySubsystemMRATaplink, PowerSupplySubsystemMRA, PowerSupplyMRASubsystemDataObject)
-KAV_PSU_ADAPTER(PowerSupplyRedundancyMRATaplink, PowerSupplyRedundancyMRA, PowerSupplyMRARedundancyDataObject)
-#undef KAV_PSU_ADAPTER
+KAVMRA_TAPLINK_ADAPTER(PowerSupplyMRATaplink, PowerSupplyMRA, PowerSupplyMRADataObject)
+KAVMRA_TAPLINK_ADAPTER(PowerSupplySubsystemMRATaplink, PowerSupplySubsystemMRA, PowerSupplyMRASubsystemDataObject)
+KAVMRA_TAPLINK_ADAPTER(PowerSupplyRedundancyMRATaplink, PowerSupplyRedundancyMRA, PowerSupplyMRARedundancyDataObject)
 
 KAV_EXPORT PowerSupplyMRA* powerSupplyMRAFactory(Logger& log);
 KAV_EXPORT PowerSupplyRedundancyMRA* powerSupplyRedundancyMRAFactory(Logger& log);
