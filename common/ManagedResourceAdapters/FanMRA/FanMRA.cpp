@@ -1,14 +1,12 @@
 #include "FanMRA.h"
 
-#include <algorithm>
-#include <cctype>
 #include <cstring>
 #include <pthread.h>
 #include <vector>
 
 #include "AutoMutex.h"
-#include "ManagedResourceAdapters/EntityAssociation.h"
 #include "ManagedResourceAdapters/MRAIteration.h"
+#include "ManagedResourceAdapters/SensorDiscovery.h"
 
 namespace {
 
@@ -22,13 +20,6 @@ fanSubsystemData _fansSubsystem;
 pthread_mutex_t _initializeMutex = PTHREAD_MUTEX_INITIALIZER;
 // Counts discoveries; a record is read live only against its own.
 unsigned long _discovery = 0;
-
-bool nameIsVirtual(const std::string& name)
-{
-    std::string up(name);
-    std::transform(up.begin(), up.end(), up.begin(), [](unsigned char c) { return static_cast<char>(toupper(c)); });
-    return up.find("VIRTUAL") != std::string::npos;
-}
 
 fanTypeEnum typeFromLocation(const physloc_t& l)
 {
@@ -63,13 +54,9 @@ void addFan(const SDR_entry_t& sdr, int i, bool kindA)
     if (kindA && sdr.pSDRX != nullptr) {
         f.sdrExtensionExists = true;
         f.id = sdr.pSDRX->FeatureDescriptor[6] >> 2;
-        unsigned r = KAVEA::redundancyDescriptor(*sdr.pSDRX);
-        if (r & 1) {
-            f.redundancyGroupId = static_cast<int>((r >> 6) & 0x1F);
-        } else {
-            f.redundancyGroupId = -1;
+        f.redundancyGroupId = KAVMRA::memberGroup(*sdr.pSDRX);
+        if (f.redundancyGroupId == -1)
             ++_fansSubsystem.minRequiredToRun;
-        }
         f.hotPluggable = (sdr.pSDRX->FeatureDescriptor[1] & 0x04) != 0;
     } else {
         f.sdrExtensionExists = false;
@@ -78,7 +65,7 @@ void addFan(const SDR_entry_t& sdr, int i, bool kindA)
         ++_fansSubsystem.minRequiredToRun;
         f.hotPluggable = false;
     }
-    if (nameIsVirtual(f.name)) {
+    if (KAVMRA::nameIsVirtual(f.name)) {
         f.type = fanSoftwareDefined;
         f.hotPluggable = false;
     } else {
@@ -119,21 +106,15 @@ void discover()
             else
                 addFan(s, i, false);
             break;
-        case 0x0B:
-            if (s.pSDRX != nullptr) {
-                unsigned r = KAVEA::redundancyDescriptor(*s.pSDRX);
-                if (r & 1) {
-                    fanRedundancyData g;
-                    g.redundancyGroupId = static_cast<int>((r >> 6) & 0x1F);
-                    g.minRequiredForRedundancy = static_cast<int>((r >> 1) & 0x1F);
-                    g.minRequiredForRedundancyToRun = static_cast<int>((r >> 11) & 0x1F);
-                    g.RecID = i;
-                    g.discovery = _discovery;
-                    _fansSubsystem.minRequiredToRun += g.minRequiredForRedundancyToRun;
-                    _fansRedundancy.push_back(g);
-                }
+        case 0x0B: {
+            fanRedundancyData g;
+            if (KAVMRA::descriptorGroup(s, i, g)) {
+                g.discovery = _discovery;
+                _fansSubsystem.minRequiredToRun += g.minRequiredForRedundancyToRun;
+                _fansRedundancy.push_back(g);
             }
             break;
+        }
         default: break;
         }
     }
@@ -151,23 +132,8 @@ void discover()
             if (ea.RecType != SDR_RECTYPE_ENTITY_ASSOC || ea.EntityID != s.EntityID ||
                 ea.EntityInst != (s.EntityInst & 0x7F))
                 continue;
-            int t = 0;
-            uint8_t id, inst;
-            for (unsigned c = 0; KAVEA::containedIDInst(ea, c, id, inst); ++c) {
-                fanData* match = nullptr;
-                for (fanData& f : _fans) {
-                    const SDR_entry_t& fs = _bmc->Sensors[f.RecID];
-                    if (fs.EntityID == id && fs.EntityInst == inst) {
-                        match = &f;
-                        break;
-                    }
-                }
-                if (match == nullptr)
-                    break;
-                match->redundancyGroupId = g;
-                --_fansSubsystem.minRequiredToRun;
-                ++t;
-            }
+            int t = KAVMRA::claimMembers(ea, _bmc->Sensors, _fans, g);
+            _fansSubsystem.minRequiredToRun -= t;
             if (t > 0) {
                 fanRedundancyData grp;
                 grp.redundancyGroupId = g;
@@ -181,10 +147,7 @@ void discover()
             }
         }
     }
-    for (fanRedundancyData& grp : _fansRedundancy)
-        grp.maxSupportedForRedundancy = static_cast<int>(
-            std::count_if(_fans.begin(), _fans.end(),
-                          [&](const fanData& f) { return f.redundancyGroupId == grp.redundancyGroupId; }));
+    KAVMRA::countMembers(_fans, _fansRedundancy);
 }
 
 void _common_initialize(Logger& log)
@@ -213,27 +176,10 @@ void _common_initialize(Logger& log)
     pthread_mutex_unlock(&_initializeMutex);
 }
 
-void _common_destructor()
-{
-    pthread_mutex_lock(&_initializeMutex);
-    if (_bmc_refcount > 0) {
-        if (--_bmc_refcount == 0 && _bmc != nullptr) {
-            BMC_close(_bmc);
-            _bmc = nullptr;
-        }
-    }
-    pthread_mutex_unlock(&_initializeMutex);
-}
+void _common_destructor() { KAVMRA::releaseHandle(_initializeMutex, _bmc_refcount, _bmc); }
 
-// The sensor at index rec of the open handle of discovery d; null when that
-// handle is gone (its adapters were destroyed) or the index is outside it.
 // Called with the library mutex held.
-const SDR_entry_t* liveSensor(int rec, unsigned long d)
-{
-    if (_bmc == nullptr || d != _discovery || rec < 0 || rec >= _bmc->nSensors || _bmc->Sensors == nullptr)
-        return nullptr;
-    return &_bmc->Sensors[rec];
-}
+const SDR_entry_t* liveSensor(int rec, unsigned long d) { return KAVMRA::liveSensor(_bmc, _discovery, rec, d); }
 
 } // namespace
 

@@ -1,7 +1,5 @@
 #include "PowerSupplyMRA.h"
 
-#include <algorithm>
-#include <cctype>
 #include <cstdio>
 #include <cstring>
 #include <pthread.h>
@@ -11,6 +9,7 @@
 #include "KAVModelIds.h"
 #include "ManagedResourceAdapters/EntityAssociation.h"
 #include "ManagedResourceAdapters/MRAIteration.h"
+#include "ManagedResourceAdapters/SensorDiscovery.h"
 #include "PowerSupplySmBios.h"
 #include "PowerMeterSMIF.h"
 
@@ -74,9 +73,7 @@ void addSupply(Logger& log, const SDR_entry_t& s, int i, const std::vector<Power
         }
     }
     ++_powerSupplySubsystem.maxPossible;
-    std::string up(p.name);
-    std::transform(up.begin(), up.end(), up.begin(), [](unsigned char c) { return static_cast<char>(toupper(c)); });
-    p.type = up.find("VIRTUAL") != std::string::npos ? SoftwareDefined : chassis;
+    p.type = KAVMRA::nameIsVirtual(p.name) ? SoftwareDefined : chassis;
     p.physLoc = s.physloc;
     char oem[8];
     snprintf(oem, sizeof oem, "%X", s.s.OEM);
@@ -84,13 +81,9 @@ void addSupply(Logger& log, const SDR_entry_t& s, int i, const std::vector<Power
     if (s.pSDRX != nullptr) {
         p.sdrExtensionExists = true;
         p.id = s.pSDRX->FeatureDescriptor[6] >> 2;
-        unsigned r = KAVEA::redundancyDescriptor(*s.pSDRX);
-        if (r & 1) {
-            p.redundancyGroupId = static_cast<int>((r >> 6) & 0x1F);
-        } else {
-            p.redundancyGroupId = -1;
+        p.redundancyGroupId = KAVMRA::memberGroup(*s.pSDRX);
+        if (p.redundancyGroupId == -1)
             ++_powerSupplySubsystem.minRequiredToRun;
-        }
         p.hotPluggable = p.type != SoftwareDefined && (s.pSDRX->FeatureDescriptor[1] & 0x01) != 0;
         p.status = Illegal_Status;
     } else {
@@ -122,23 +115,8 @@ void _createPwrUnitRedundancyGroup(const SDR_entry_t& sensor, int i)
         if (ea.EntityInst != I && !KAVEA::containsEntity(ea, E, I))
             continue;
         int groupId = static_cast<int>(_powerSupplyRedundancy.size());
-        int t = 0;
-        uint8_t id, inst;
-        for (unsigned c = 0; KAVEA::containedIDInst(ea, c, id, inst); ++c) {
-            powerSupplyData* match = nullptr;
-            for (powerSupplyData& p : _powerSupply) {
-                const SDR_entry_t& ps = _bmc->Sensors[p.RecID];
-                if (ps.EntityID == id && ps.EntityInst == inst) {
-                    match = &p;
-                    break;
-                }
-            }
-            if (match == nullptr)
-                break;
-            match->redundancyGroupId = groupId;
-            --_powerSupplySubsystem.minRequiredToRun;
-            ++t;
-        }
+        int t = KAVMRA::claimMembers(ea, _bmc->Sensors, _powerSupply, groupId);
+        _powerSupplySubsystem.minRequiredToRun -= t;
         if (t > 0) {
             powerSupplyRedundancyData g;
             g.redundancyGroupId = groupId;
@@ -154,21 +132,12 @@ void _createPwrUnitRedundancyGroup(const SDR_entry_t& sensor, int i)
 
 void addGroups(const SDR_entry_t& s, int i)
 {
-    if (s.pSDRX != nullptr) {
-        unsigned r = KAVEA::redundancyDescriptor(*s.pSDRX);
-        if (r & 1) {
-            powerSupplyRedundancyData g;
-            g.redundancyGroupId = static_cast<int>((r >> 6) & 0x1F);
-            g.minRequiredForRedundancy = static_cast<int>((r >> 1) & 0x1F);
-            g.minRequiredForRedundancyToRun = static_cast<int>((r >> 11) & 0x1F);
-            g.RecID = i;
-            g.discovery = _discovery;
-            _powerSupplySubsystem.minRequiredToRun += g.minRequiredForRedundancyToRun;
-            _powerSupplyRedundancy.push_back(g);
-            return;
-        }
-        _createPwrUnitRedundancyGroup(s, i);
-    } else if (s.EntityID == 19) {
+    powerSupplyRedundancyData g;
+    if (KAVMRA::descriptorGroup(s, i, g)) {
+        g.discovery = _discovery;
+        _powerSupplySubsystem.minRequiredToRun += g.minRequiredForRedundancyToRun;
+        _powerSupplyRedundancy.push_back(g);
+    } else if (s.pSDRX != nullptr || s.EntityID == 19) {
         _createPwrUnitRedundancyGroup(s, i);
     }
 }
@@ -192,10 +161,7 @@ void discover(Logger& log)
         if (s.s.EvRdType == 0x0B)
             addGroups(s, i);
     }
-    for (powerSupplyRedundancyData& g : _powerSupplyRedundancy)
-        g.maxSupportedForRedundancy = static_cast<int>(
-            std::count_if(_powerSupply.begin(), _powerSupply.end(),
-                          [&](const powerSupplyData& p) { return p.redundancyGroupId == g.redundancyGroupId; }));
+    KAVMRA::countMembers(_powerSupply, _powerSupplyRedundancy);
 
     // Power controller firmware.
     std::string version = powerControllerSmBiosVersion(log);
@@ -232,26 +198,10 @@ void _common_initialize(Logger& log)
     pthread_mutex_unlock(&_initializeMutex);
 }
 
-void _common_destructor()
-{
-    pthread_mutex_lock(&_initializeMutex);
-    if (_bmc_refcount > 0) {
-        if (--_bmc_refcount == 0 && _bmc != nullptr) {
-            BMC_close(_bmc);
-            _bmc = nullptr;
-        }
-    }
-    pthread_mutex_unlock(&_initializeMutex);
-}
+void _common_destructor() { KAVMRA::releaseHandle(_initializeMutex, _bmc_refcount, _bmc); }
 
-// The sensor at index rec of the open handle of discovery d; null when that
-// handle is gone or the index is outside it. Called with the mutex held.
-const SDR_entry_t* liveSensor(int rec, unsigned long d)
-{
-    if (_bmc == nullptr || d != _discovery || rec < 0 || _bmc->Sensors == nullptr || rec >= _bmc->nSensors)
-        return nullptr;
-    return &_bmc->Sensors[rec];
-}
+// Called with the library mutex held.
+const SDR_entry_t* liveSensor(int rec, unsigned long d) { return KAVMRA::liveSensor(_bmc, _discovery, rec, d); }
 
 } // namespace
 
