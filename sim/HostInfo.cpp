@@ -4,11 +4,9 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
 #include <mutex>
 #include <net/if.h>
 #include <set>
-#include <sstream>
 #include <sys/ioctl.h>
 #include <sys/socket.h>
 #include <sys/utsname.h>
@@ -41,19 +39,7 @@ SectionRegistrar hostSection("host", checkHost);
 // The current root's state, or null when nothing is laid out there.
 json state()
 {
-    const char* r = getenv("KAV_ROOT");
-    if (r == nullptr || *r == '\0')
-        return json();
-    std::ifstream in(statePath(r));
-    if (!in)
-        return json();
-    std::stringstream ss;
-    ss << in.rdbuf();
-    try {
-        return json::parse(ss.str());
-    } catch (const json::exception&) {
-        return json();
-    }
+    return readStateQuietly(currentRoot());
 }
 
 unsigned macByte(const std::string& mac, size_t i)

@@ -1,6 +1,7 @@
 #include "Layout.h"
 
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <map>
@@ -127,6 +128,28 @@ json loadState(const std::string& root)
     std::stringstream ss;
     ss << in.rdbuf();
     return parseProfile(ss.str(), statePath(root)).doc;
+}
+
+json readStateQuietly(const std::string& root, const json& otherwise)
+{
+    if (root.empty())
+        return otherwise;
+    std::ifstream in(statePath(root));
+    if (!in)
+        return otherwise;
+    std::stringstream ss;
+    ss << in.rdbuf();
+    try {
+        return json::parse(ss.str());
+    } catch (const json::exception&) {
+        return otherwise;
+    }
+}
+
+std::string currentRoot()
+{
+    const char* r = getenv("KAV_ROOT");
+    return r != nullptr ? r : "";
 }
 
 void setState(const std::string& root, const std::string& pointer, const json& value)

@@ -27,6 +27,11 @@ void layout(const Profile& profile, const std::string& root);
 std::string profilePath(const std::string& root);
 std::string statePath(const std::string& root);
 json loadState(const std::string& root);
+// The state as the simulated devices read it while the system runs: what
+// is not laid out or cannot be parsed is `otherwise`, never an error.
+json readStateQuietly(const std::string& root, const json& otherwise = json());
+// The root the system runs under now ($KAV_ROOT; empty when unset).
+std::string currentRoot();
 // Sets the value at a JSON pointer of the state and re-validates the whole
 // state as a profile; nothing is written when it fails.
 void setState(const std::string& root, const std::string& pointer, const json& value);

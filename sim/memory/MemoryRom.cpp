@@ -1,11 +1,8 @@
 #include "MemoryRom.h"
 
 #include <cerrno>
-#include <cstdlib>
 #include <cstring>
-#include <fstream>
 #include <memory>
-#include <sstream>
 #include <sys/stat.h>
 
 #include "Backends.h"
@@ -17,12 +14,6 @@ namespace Sim {
 namespace {
 
 const char* const CRU_NODE = "/dev/qnzcru";
-
-std::string currentRoot()
-{
-    const char* r = getenv("KAV_ROOT");
-    return r != nullptr ? r : "";
-}
 
 int statusCode(const json& d)
 {
@@ -230,15 +221,9 @@ static json stateSection(const std::string& root, int64_t& stamp)
     if (stat(path.c_str(), &st) != 0)
         return section;
     stamp = static_cast<int64_t>(st.st_mtim.tv_sec) * 1000000000LL + st.st_mtim.tv_nsec;
-    std::ifstream in(path);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    try {
-        json state = json::parse(ss.str());
-        if (state.contains("memory"))
-            section = state["memory"];
-    } catch (const json::exception&) {
-    }
+    json state = readStateQuietly(root);
+    if (state.contains("memory"))
+        section = state["memory"];
     return section;
 }
 

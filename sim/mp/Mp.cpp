@@ -1,9 +1,6 @@
 #include "Mp.h"
 
 #include <arpa/inet.h>
-#include <cstdlib>
-#include <fstream>
-#include <sstream>
 
 #include "Layout.h"
 
@@ -13,12 +10,6 @@ Mp& Mp::instance()
 {
     static Mp* mp = new Mp(); // lives to the end of the process
     return *mp;
-}
-
-static std::string currentRoot()
-{
-    const char* r = getenv("KAV_ROOT");
-    return r != nullptr ? r : "";
 }
 
 void Mp::reset(const json& section)
@@ -58,19 +49,9 @@ void Mp::syncRoot()
     _root = root;
     _loaded = true;
     json section;
-    if (!root.empty()) {
-        std::ifstream in(statePath(root));
-        if (in) {
-            std::stringstream ss;
-            ss << in.rdbuf();
-            try {
-                json state = json::parse(ss.str());
-                if (state.contains("mp"))
-                    section = state["mp"];
-            } catch (const json::exception&) {
-            }
-        }
-    }
+    json state = readStateQuietly(root);
+    if (state.contains("mp"))
+        section = state["mp"];
     reset(section);
 }
 

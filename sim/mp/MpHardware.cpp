@@ -2,11 +2,8 @@
 
 #include <arpa/inet.h>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
-#include <fstream>
 #include <mutex>
-#include <sstream>
 #include <sys/stat.h>
 
 #include "Layout.h"
@@ -15,12 +12,6 @@
 namespace Sim {
 
 namespace {
-
-std::string currentRoot()
-{
-    const char* r = getenv("KAV_ROOT");
-    return r != nullptr ? r : "";
-}
 
 struct StateCache {
     std::mutex m;
@@ -266,14 +257,7 @@ json hwState()
     int64_t mt = static_cast<int64_t>(st.st_mtim.tv_sec) * 1000000000LL + st.st_mtim.tv_nsec;
     if (root == c.root && mt == c.mtimeNs && st.st_size == c.size && st.st_ino == c.ino)
         return c.doc;
-    std::ifstream in(statePath(root));
-    std::stringstream ss;
-    ss << in.rdbuf();
-    try {
-        c.doc = json::parse(ss.str());
-    } catch (const json::exception&) {
-        c.doc = json::object();
-    }
+    c.doc = readStateQuietly(root, json::object());
     c.root = root;
     c.mtimeNs = mt;
     c.size = st.st_size;
