@@ -179,30 +179,22 @@ std::shared_ptr<Module> ObjectManager::module(const std::string& provider, Lease
         const char* e = dlerror();
         throw CmpiStatus(CMPI_RC_ERR_FAILED, "cannot load provider " + provider + ": " + (e ? e : m->file));
     }
-    auto ifac = reinterpret_cast<CMPIGenericInstanceFactory>(dlsym(h, CMPI_GENERIC_INSTANCE_FACTORY));
-    auto afac = reinterpret_cast<CMPIGenericAssociationFactory>(dlsym(h, CMPI_GENERIC_ASSOCIATION_FACTORY));
-    auto mfac = reinterpret_cast<CMPIGenericMethodFactory>(dlsym(h, CMPI_GENERIC_METHOD_FACTORY));
-    auto nfac = reinterpret_cast<CMPIGenericIndicationFactory>(dlsym(h, CMPI_GENERIC_INDICATION_FACTORY));
     OmContext* ctx = newContext();
     setEntry(ctx, CMPIPrincipal, "root");
     CMPIStatus st = {CMPI_RC_OK, nullptr};
     const char* name = provider.c_str();
-    if (ifac) {
-        m->imi = ifac(&_broker, contextOf(ctx), name, &st);
-        dropMsg(st);
-    }
-    if (afac) {
-        m->ami = afac(&_broker, contextOf(ctx), name, &st);
-        dropMsg(st);
-    }
-    if (mfac) {
-        m->mmi = mfac(&_broker, contextOf(ctx), name, &st);
-        dropMsg(st);
-    }
-    if (nfac) {
-        m->nmi = nfac(&_broker, contextOf(ctx), name, &st);
-        dropMsg(st);
-    }
+    // Each kind of provider is made by the module's factory for it, if it has one.
+    auto make = [&](auto*& mi, auto factoryType, const char* symbol) {
+        auto factory = reinterpret_cast<decltype(factoryType)>(dlsym(h, symbol));
+        if (factory) {
+            mi = factory(&_broker, contextOf(ctx), name, &st);
+            dropMsg(st);
+        }
+    };
+    make(m->imi, CMPIGenericInstanceFactory(), CMPI_GENERIC_INSTANCE_FACTORY);
+    make(m->ami, CMPIGenericAssociationFactory(), CMPI_GENERIC_ASSOCIATION_FACTORY);
+    make(m->mmi, CMPIGenericMethodFactory(), CMPI_GENERIC_METHOD_FACTORY);
+    make(m->nmi, CMPIGenericIndicationFactory(), CMPI_GENERIC_INDICATION_FACTORY);
     deleteContext(ctx);
     if (!m->imi && !m->ami && !m->mmi && !m->nmi) {
         dlclose(h);
@@ -223,23 +215,16 @@ void unloadModule(ObjectManager& om, Module& m)
     OmContext* ctx = newContext();
     setEntry(ctx, CMPIPrincipal, "root");
     CMPIContext* c = contextOf(ctx);
-    CMPIStatus st;
-    if (m.imi) {
-        st = m.imi->ft->cleanup(m.imi, c, 1);
-        dropMsg(st);
-    }
-    if (m.ami) {
-        st = m.ami->ft->cleanup(m.ami, c, 1);
-        dropMsg(st);
-    }
-    if (m.mmi) {
-        st = m.mmi->ft->cleanup(m.mmi, c, 1);
-        dropMsg(st);
-    }
-    if (m.nmi) {
-        st = m.nmi->ft->cleanup(m.nmi, c, 1);
-        dropMsg(st);
-    }
+    auto cleanup = [c](auto* mi) {
+        if (mi) {
+            CMPIStatus st = mi->ft->cleanup(mi, c, 1);
+            dropMsg(st);
+        }
+    };
+    cleanup(m.imi);
+    cleanup(m.ami);
+    cleanup(m.mmi);
+    cleanup(m.nmi);
     deleteContext(ctx);
     dlclose(m.handle);
     m.handle = nullptr;

@@ -206,35 +206,16 @@ OmPath* opOf(const CMPIObjectPath* op)
     return static_cast<OmPath*>(op->hdl);
 }
 CMPIObjectPath* opClone(const CMPIObjectPath* op, CMPIStatus* rc);
-CMPIStatus opSetNs(CMPIObjectPath* op, const char* ns)
+// The name space, host and class name are set and read alike.
+template <std::string OmPath::*Field> CMPIStatus opSetText(CMPIObjectPath* op, const char* text)
 {
-    opOf(op)->ns = ns ? ns : "";
+    opOf(op)->*Field = text ? text : "";
     return OK;
 }
-CMPIString* opGetNs(const CMPIObjectPath* op, CMPIStatus* rc)
+template <std::string OmPath::*Field> CMPIString* opGetText(const CMPIObjectPath* op, CMPIStatus* rc)
 {
     setRc(rc, CMPI_RC_OK);
-    return newString(opOf(op)->ns);
-}
-CMPIStatus opSetHost(CMPIObjectPath* op, const char* h)
-{
-    opOf(op)->host = h ? h : "";
-    return OK;
-}
-CMPIString* opGetHost(const CMPIObjectPath* op, CMPIStatus* rc)
-{
-    setRc(rc, CMPI_RC_OK);
-    return newString(opOf(op)->host);
-}
-CMPIStatus opSetClass(CMPIObjectPath* op, const char* c)
-{
-    opOf(op)->cls = c ? c : "";
-    return OK;
-}
-CMPIString* opGetClass(const CMPIObjectPath* op, CMPIStatus* rc)
-{
-    setRc(rc, CMPI_RC_OK);
-    return newString(opOf(op)->cls);
+    return newString(opOf(op)->*Field);
 }
 CMPIStatus opAddKey(CMPIObjectPath* op, const char* name, const CMPIValue* v, CMPIType t)
 {
@@ -272,10 +253,10 @@ CMPIStatus opSetHostNsFrom(CMPIObjectPath* op, const CMPIObjectPath* src)
     return OK;
 }
 CMPIString* opToString(const CMPIObjectPath* op, CMPIStatus* rc);
-const CMPIObjectPathFT pathFT = {1,         opRelease,   opClone,    opSetNs,      opGetNs,      opSetHost,
-                                 opGetHost, opSetClass,  opGetClass, opAddKey,     opGetKey,     opGetKeyAt,
-                                 opKeyCount, opSetNsFrom, opSetHostNsFrom, {nullptr, nullptr, nullptr, nullptr},
-                                 opToString};
+const CMPIObjectPathFT pathFT = {
+    1, opRelease, opClone, opSetText<&OmPath::ns>, opGetText<&OmPath::ns>, opSetText<&OmPath::host>,
+    opGetText<&OmPath::host>, opSetText<&OmPath::cls>, opGetText<&OmPath::cls>, opAddKey, opGetKey, opGetKeyAt,
+    opKeyCount, opSetNsFrom, opSetHostNsFrom, {nullptr, nullptr, nullptr, nullptr}, opToString};
 
 CMPIObjectPath* opClone(const CMPIObjectPath* op, CMPIStatus* rc)
 {
