@@ -596,6 +596,73 @@ bool CmpiObjectPath::classPathIsA(const CmpiBroker& broker, const std::string& c
     return is != 0;
 }
 
+// ---- values set into arrays, instances and argument lists ---------------
+
+namespace {
+
+// A value as the CMPI value and type that the broker's objects take; the
+// objects referred to stay the caller's (the broker copies what it keeps).
+struct Typed {
+    CMPIValue value;
+    CMPIType type;
+};
+
+Typed typed(CMPIType type)
+{
+    Typed t;
+    t.value.uint64 = 0;
+    t.type = type;
+    return t;
+}
+
+#define KAV_TYPED(T, member, code)       \
+    Typed typedValue(T value)            \
+    {                                    \
+        Typed t = typed(code);           \
+        t.value.member = value;          \
+        return t;                        \
+    }
+KAV_TYPED(CMPIUint8, uint8, CMPI_uint8)
+KAV_TYPED(CMPISint8, sint8, CMPI_sint8)
+KAV_TYPED(CMPIUint16, uint16, CMPI_uint16)
+KAV_TYPED(CMPISint16, sint16, CMPI_sint16)
+KAV_TYPED(CMPIUint32, uint32, CMPI_uint32)
+KAV_TYPED(CMPISint32, sint32, CMPI_sint32)
+KAV_TYPED(CMPIUint64, uint64, CMPI_uint64)
+KAV_TYPED(CMPISint64, sint64, CMPI_sint64)
+KAV_TYPED(CMPIReal32, real32, CMPI_real32)
+KAV_TYPED(CMPIReal64, real64, CMPI_real64)
+#undef KAV_TYPED
+
+Typed typedValue(bool value)
+{
+    Typed t = typed(CMPI_boolean);
+    t.value.boolean = value ? 1 : 0;
+    return t;
+}
+
+Typed typedValue(const char* value)
+{
+    Typed t = typed(CMPI_chars);
+    t.value.chars = const_cast<char*>(value ? value : "");
+    return t;
+}
+
+#define KAV_TYPED_OBJECT(T, member, code)                                      \
+    Typed typedValue(const T& value)                                           \
+    {                                                                          \
+        Typed t = typed(code);                                                 \
+        t.value.member = const_cast<decltype(t.value.member)>(value.toCMPI()); \
+        return t;                                                              \
+    }
+KAV_TYPED_OBJECT(CmpiObjectPath, ref, CMPI_ref)
+KAV_TYPED_OBJECT(CmpiDateTime, dateTime, CMPI_dateTime)
+KAV_TYPED_OBJECT(CmpiInstance, inst, CMPI_instance)
+KAV_TYPED_OBJECT(CmpiArray, array, static_cast<CMPIType>(value.getSimpleType() | CMPI_ARRAY))
+#undef KAV_TYPED_OBJECT
+
+} // namespace
+
 // ---- CmpiArray ----------------------------------------------------------
 
 CmpiArray::CmpiArray(const CMPIArray* array) : _array(array->ft->clone(array, nullptr)) {}
@@ -642,58 +709,31 @@ void CmpiArray::set(unsigned index, const CMPIValue& value, CMPIType type)
     checkStatus(_array->ft->setElementAt(_array, index, &value, type));
 }
 
-#define KAV_ARRAY_SET(T, member, code)                     \
+#define KAV_ARRAY_SET(T)                                   \
     void CmpiArray::setElementAt(unsigned index, T value)  \
     {                                                      \
-        CMPIValue v;                                       \
-        v.uint64 = 0;                                      \
-        v.member = value;                                  \
-        set(index, v, code);                               \
+        const Typed t = typedValue(value);                 \
+        set(index, t.value, t.type);                       \
     }
-KAV_ARRAY_SET(CMPIUint8, uint8, CMPI_uint8)
-KAV_ARRAY_SET(CMPISint8, sint8, CMPI_sint8)
-KAV_ARRAY_SET(CMPIUint16, uint16, CMPI_uint16)
-KAV_ARRAY_SET(CMPISint16, sint16, CMPI_sint16)
-KAV_ARRAY_SET(CMPIUint32, uint32, CMPI_uint32)
-KAV_ARRAY_SET(CMPISint32, sint32, CMPI_sint32)
-KAV_ARRAY_SET(CMPIUint64, uint64, CMPI_uint64)
-KAV_ARRAY_SET(CMPISint64, sint64, CMPI_sint64)
-KAV_ARRAY_SET(CMPIReal32, real32, CMPI_real32)
-KAV_ARRAY_SET(CMPIReal64, real64, CMPI_real64)
+KAV_ARRAY_SET(CMPIUint8)
+KAV_ARRAY_SET(CMPISint8)
+KAV_ARRAY_SET(CMPIUint16)
+KAV_ARRAY_SET(CMPISint16)
+KAV_ARRAY_SET(CMPIUint32)
+KAV_ARRAY_SET(CMPISint32)
+KAV_ARRAY_SET(CMPIUint64)
+KAV_ARRAY_SET(CMPISint64)
+KAV_ARRAY_SET(CMPIReal32)
+KAV_ARRAY_SET(CMPIReal64)
+KAV_ARRAY_SET(bool)
+KAV_ARRAY_SET(const char*)
+KAV_ARRAY_SET(const CmpiObjectPath&)
+KAV_ARRAY_SET(const CmpiDateTime&)
 #undef KAV_ARRAY_SET
-
-void CmpiArray::setElementAt(unsigned index, bool value)
-{
-    CMPIValue v;
-    v.uint64 = 0;
-    v.boolean = value ? 1 : 0;
-    set(index, v, CMPI_boolean);
-}
-
-void CmpiArray::setElementAt(unsigned index, const char* value)
-{
-    CMPIValue v;
-    v.chars = const_cast<char*>(value ? value : "");
-    set(index, v, CMPI_chars);
-}
 
 void CmpiArray::setElementAt(unsigned index, const std::string& value)
 {
     setElementAt(index, value.c_str());
-}
-
-void CmpiArray::setElementAt(unsigned index, const CmpiObjectPath& value)
-{
-    CMPIValue v;
-    v.ref = const_cast<CMPIObjectPath*>(value.toCMPI());
-    set(index, v, CMPI_ref);
-}
-
-void CmpiArray::setElementAt(unsigned index, const CmpiDateTime& value)
-{
-    CMPIValue v;
-    v.dateTime = const_cast<CMPIDateTime*>(value.toCMPI());
-    set(index, v, CMPI_dateTime);
 }
 
 void CmpiArray::setElementAt(unsigned index, const CmpiData& value)
@@ -734,13 +774,6 @@ void CmpiInstance::addProperty(const CmpiName& name, const std::string& value)
     addProperty(name, value.c_str());
 }
 
-void CmpiInstance::addProperty(const CmpiName& name, const char* value)
-{
-    CMPIValue v;
-    v.chars = const_cast<char*>(value ? value : "");
-    set(name, v, CMPI_chars);
-}
-
 void CmpiInstance::addProperty(const CmpiName& name, const std::stringstream& value)
 {
     addProperty(name, value.str());
@@ -751,61 +784,29 @@ void CmpiInstance::addProperty(const CmpiName& name, const std::ostringstream& v
     addProperty(name, value.str());
 }
 
-void CmpiInstance::addProperty(const CmpiName& name, bool value)
-{
-    CMPIValue v;
-    v.uint64 = 0;
-    v.boolean = value ? 1 : 0;
-    set(name, v, CMPI_boolean);
-}
-
-#define KAV_INST_ADD(T, member, code)                                 \
+#define KAV_INST_ADD(T)                                               \
     void CmpiInstance::addProperty(const CmpiName& name, T value)     \
     {                                                                 \
-        CMPIValue v;                                                  \
-        v.uint64 = 0;                                                 \
-        v.member = value;                                             \
-        set(name, v, code);                                           \
+        const Typed t = typedValue(value);                            \
+        set(name, t.value, t.type);                                   \
     }
-KAV_INST_ADD(CMPIUint8, uint8, CMPI_uint8)
-KAV_INST_ADD(CMPISint8, sint8, CMPI_sint8)
-KAV_INST_ADD(CMPIUint16, uint16, CMPI_uint16)
-KAV_INST_ADD(CMPISint16, sint16, CMPI_sint16)
-KAV_INST_ADD(CMPIUint32, uint32, CMPI_uint32)
-KAV_INST_ADD(CMPISint32, sint32, CMPI_sint32)
-KAV_INST_ADD(CMPIUint64, uint64, CMPI_uint64)
-KAV_INST_ADD(CMPISint64, sint64, CMPI_sint64)
-KAV_INST_ADD(CMPIReal32, real32, CMPI_real32)
-KAV_INST_ADD(CMPIReal64, real64, CMPI_real64)
+KAV_INST_ADD(const char*)
+KAV_INST_ADD(bool)
+KAV_INST_ADD(CMPIUint8)
+KAV_INST_ADD(CMPISint8)
+KAV_INST_ADD(CMPIUint16)
+KAV_INST_ADD(CMPISint16)
+KAV_INST_ADD(CMPIUint32)
+KAV_INST_ADD(CMPISint32)
+KAV_INST_ADD(CMPIUint64)
+KAV_INST_ADD(CMPISint64)
+KAV_INST_ADD(CMPIReal32)
+KAV_INST_ADD(CMPIReal64)
+KAV_INST_ADD(const CmpiArray&)
+KAV_INST_ADD(const CmpiDateTime&)
+KAV_INST_ADD(const CmpiObjectPath&)
+KAV_INST_ADD(const CmpiInstance&)
 #undef KAV_INST_ADD
-
-void CmpiInstance::addProperty(const CmpiName& name, const CmpiArray& value)
-{
-    CMPIValue v;
-    v.array = const_cast<CMPIArray*>(value.toCMPI());
-    set(name, v, static_cast<CMPIType>(value.getSimpleType() | CMPI_ARRAY));
-}
-
-void CmpiInstance::addProperty(const CmpiName& name, const CmpiDateTime& value)
-{
-    CMPIValue v;
-    v.dateTime = const_cast<CMPIDateTime*>(value.toCMPI());
-    set(name, v, CMPI_dateTime);
-}
-
-void CmpiInstance::addProperty(const CmpiName& name, const CmpiObjectPath& value)
-{
-    CMPIValue v;
-    v.ref = const_cast<CMPIObjectPath*>(value.toCMPI());
-    set(name, v, CMPI_ref);
-}
-
-void CmpiInstance::addProperty(const CmpiName& name, const CmpiInstance& value)
-{
-    CMPIValue v;
-    v.inst = const_cast<CMPIInstance*>(value.toCMPI());
-    set(name, v, CMPI_instance);
-}
 
 void CmpiInstance::addProperty(const CmpiName& name, const CmpiData& value)
 {
@@ -886,56 +887,23 @@ void CmpiArgs::addArg(const CmpiName& name, const std::string& value)
     addArg(name, value.c_str());
 }
 
-void CmpiArgs::addArg(const CmpiName& name, const char* value)
-{
-    CMPIValue v;
-    v.chars = const_cast<char*>(value ? value : "");
-    add(name, v, CMPI_chars);
-}
-
-void CmpiArgs::addArg(const CmpiName& name, bool value)
-{
-    CMPIValue v;
-    v.uint64 = 0;
-    v.boolean = value ? 1 : 0;
-    add(name, v, CMPI_boolean);
-}
-
-#define KAV_ARGS_ADD(T, member, code)                          \
+#define KAV_ARGS_ADD(T)                                        \
     void CmpiArgs::addArg(const CmpiName& name, T value)       \
     {                                                          \
-        CMPIValue v;                                           \
-        v.uint64 = 0;                                          \
-        v.member = value;                                      \
-        add(name, v, code);                                    \
+        const Typed t = typedValue(value);                     \
+        add(name, t.value, t.type);                            \
     }
-KAV_ARGS_ADD(CMPIUint8, uint8, CMPI_uint8)
-KAV_ARGS_ADD(CMPIUint16, uint16, CMPI_uint16)
-KAV_ARGS_ADD(CMPIUint32, uint32, CMPI_uint32)
-KAV_ARGS_ADD(CMPIUint64, uint64, CMPI_uint64)
-KAV_ARGS_ADD(CMPISint32, sint32, CMPI_sint32)
+KAV_ARGS_ADD(const char*)
+KAV_ARGS_ADD(bool)
+KAV_ARGS_ADD(CMPIUint8)
+KAV_ARGS_ADD(CMPIUint16)
+KAV_ARGS_ADD(CMPIUint32)
+KAV_ARGS_ADD(CMPIUint64)
+KAV_ARGS_ADD(CMPISint32)
+KAV_ARGS_ADD(const CmpiObjectPath&)
+KAV_ARGS_ADD(const CmpiArray&)
+KAV_ARGS_ADD(const CmpiDateTime&)
 #undef KAV_ARGS_ADD
-
-void CmpiArgs::addArg(const CmpiName& name, const CmpiObjectPath& value)
-{
-    CMPIValue v;
-    v.ref = const_cast<CMPIObjectPath*>(value.toCMPI());
-    add(name, v, CMPI_ref);
-}
-
-void CmpiArgs::addArg(const CmpiName& name, const CmpiArray& value)
-{
-    CMPIValue v;
-    v.array = const_cast<CMPIArray*>(value.toCMPI());
-    add(name, v, static_cast<CMPIType>(value.getSimpleType() | CMPI_ARRAY));
-}
-
-void CmpiArgs::addArg(const CmpiName& name, const CmpiDateTime& value)
-{
-    CMPIValue v;
-    v.dateTime = const_cast<CMPIDateTime*>(value.toCMPI());
-    add(name, v, CMPI_dateTime);
-}
 
 void CmpiArgs::addArg(const CmpiName& name, const CmpiData& value)
 {
