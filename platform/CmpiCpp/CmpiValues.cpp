@@ -109,6 +109,24 @@ void releaseData(CMPIData& d)
     d.value.uint64 = 0;
 }
 
+// Each value class holds one broker object of its own: a copy holds a
+// clone, and the holder releases it.
+#define KAV_HOLDER(Class, member)                                                                \
+    Class::Class(const Class& other) : member(other.member->ft->clone(other.member, nullptr)) {} \
+    Class& Class::operator=(const Class& other)                                                  \
+    {                                                                                            \
+        if (this != &other) {                                                                    \
+            auto* copy = other.member->ft->clone(other.member, nullptr);                         \
+            member->ft->release(member);                                                         \
+            member = copy;                                                                       \
+        }                                                                                        \
+        return *this;                                                                            \
+    }                                                                                            \
+    Class::~Class()                                                                              \
+    {                                                                                            \
+        member->ft->release(member);                                                             \
+    }
+
 namespace {
 
 bool isStringLike(CMPIType t)
@@ -408,22 +426,7 @@ CmpiData::operator CmpiDateTime() const
 
 CmpiDateTime::CmpiDateTime(const CMPIDateTime* dt) : _dt(dt->ft->clone(dt, nullptr)) {}
 CmpiDateTime::CmpiDateTime(CMPIDateTime* dt) : _dt(dt) {}
-CmpiDateTime::CmpiDateTime(const CmpiDateTime& other) : _dt(other._dt->ft->clone(other._dt, nullptr)) {}
-
-CmpiDateTime& CmpiDateTime::operator=(const CmpiDateTime& other)
-{
-    if (this != &other) {
-        CMPIDateTime* copy = other._dt->ft->clone(other._dt, nullptr);
-        _dt->ft->release(_dt);
-        _dt = copy;
-    }
-    return *this;
-}
-
-CmpiDateTime::~CmpiDateTime()
-{
-    _dt->ft->release(_dt);
-}
+KAV_HOLDER(CmpiDateTime, _dt)
 
 CMPIUint64 CmpiDateTime::getBinaryFormat() const
 {
@@ -449,22 +452,7 @@ std::string CmpiDateTime::str() const
 
 CmpiObjectPath::CmpiObjectPath(const CMPIObjectPath* op) : _op(op->ft->clone(op, nullptr)) {}
 CmpiObjectPath::CmpiObjectPath(CMPIObjectPath* op) : _op(op) {}
-CmpiObjectPath::CmpiObjectPath(const CmpiObjectPath& other) : _op(other._op->ft->clone(other._op, nullptr)) {}
-
-CmpiObjectPath& CmpiObjectPath::operator=(const CmpiObjectPath& other)
-{
-    if (this != &other) {
-        CMPIObjectPath* copy = other._op->ft->clone(other._op, nullptr);
-        _op->ft->release(_op);
-        _op = copy;
-    }
-    return *this;
-}
-
-CmpiObjectPath::~CmpiObjectPath()
-{
-    _op->ft->release(_op);
-}
+KAV_HOLDER(CmpiObjectPath, _op)
 
 bool CmpiObjectPath::operator==(const CmpiObjectPath& other) const
 {
@@ -667,22 +655,7 @@ KAV_TYPED_OBJECT(CmpiArray, array, static_cast<CMPIType>(value.getSimpleType() |
 
 CmpiArray::CmpiArray(const CMPIArray* array) : _array(array->ft->clone(array, nullptr)) {}
 CmpiArray::CmpiArray(CMPIArray* array) : _array(array) {}
-CmpiArray::CmpiArray(const CmpiArray& other) : _array(other._array->ft->clone(other._array, nullptr)) {}
-
-CmpiArray& CmpiArray::operator=(const CmpiArray& other)
-{
-    if (this != &other) {
-        CMPIArray* copy = other._array->ft->clone(other._array, nullptr);
-        _array->ft->release(_array);
-        _array = copy;
-    }
-    return *this;
-}
-
-CmpiArray::~CmpiArray()
-{
-    _array->ft->release(_array);
-}
+KAV_HOLDER(CmpiArray, _array)
 
 unsigned CmpiArray::getSize() const
 {
@@ -747,22 +720,7 @@ void CmpiArray::setElementAt(unsigned index, const CmpiData& value)
 
 CmpiInstance::CmpiInstance(const CMPIInstance* inst) : _inst(inst->ft->clone(inst, nullptr)) {}
 CmpiInstance::CmpiInstance(CMPIInstance* inst) : _inst(inst) {}
-CmpiInstance::CmpiInstance(const CmpiInstance& other) : _inst(other._inst->ft->clone(other._inst, nullptr)) {}
-
-CmpiInstance& CmpiInstance::operator=(const CmpiInstance& other)
-{
-    if (this != &other) {
-        CMPIInstance* copy = other._inst->ft->clone(other._inst, nullptr);
-        _inst->ft->release(_inst);
-        _inst = copy;
-    }
-    return *this;
-}
-
-CmpiInstance::~CmpiInstance()
-{
-    _inst->ft->release(_inst);
-}
+KAV_HOLDER(CmpiInstance, _inst)
 
 void CmpiInstance::set(const CmpiName& name, const CMPIValue& value, CMPIType type)
 {
@@ -860,22 +818,7 @@ CmpiName CmpiInstance::getClassName() const
 
 CmpiArgs::CmpiArgs(const CMPIArgs* args) : _args(args->ft->clone(args, nullptr)) {}
 CmpiArgs::CmpiArgs(CMPIArgs* args) : _args(args) {}
-CmpiArgs::CmpiArgs(const CmpiArgs& other) : _args(other._args->ft->clone(other._args, nullptr)) {}
-
-CmpiArgs& CmpiArgs::operator=(const CmpiArgs& other)
-{
-    if (this != &other) {
-        CMPIArgs* copy = other._args->ft->clone(other._args, nullptr);
-        _args->ft->release(_args);
-        _args = copy;
-    }
-    return *this;
-}
-
-CmpiArgs::~CmpiArgs()
-{
-    _args->ft->release(_args);
-}
+KAV_HOLDER(CmpiArgs, _args)
 
 void CmpiArgs::add(const CmpiName& name, const CMPIValue& value, CMPIType type)
 {
@@ -937,22 +880,8 @@ std::pair<CmpiName, CmpiData> CmpiArgs::getArgAt(unsigned index) const
 // ---- CmpiEnumeration ----------------------------------------------------
 
 CmpiEnumeration::CmpiEnumeration(CMPIEnumeration* en) : _en(en) {}
-CmpiEnumeration::CmpiEnumeration(const CmpiEnumeration& other) : _en(other._en->ft->clone(other._en, nullptr)) {}
-
-CmpiEnumeration& CmpiEnumeration::operator=(const CmpiEnumeration& other)
-{
-    if (this != &other) {
-        CMPIEnumeration* copy = other._en->ft->clone(other._en, nullptr);
-        _en->ft->release(_en);
-        _en = copy;
-    }
-    return *this;
-}
-
-CmpiEnumeration::~CmpiEnumeration()
-{
-    _en->ft->release(_en);
-}
+KAV_HOLDER(CmpiEnumeration, _en)
+#undef KAV_HOLDER
 
 bool CmpiEnumeration::hasNext() const
 {
