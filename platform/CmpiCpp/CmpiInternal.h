@@ -10,6 +10,10 @@
 namespace CmpiCpp {
 
 class CmpiStatus;
+class CmpiObjectPath;
+class CmpiDateTime;
+class CmpiInstance;
+class CmpiArray;
 
 // Throws the status when it is not CMPI_RC_OK.
 void checkStatus(const CMPIStatus& st);
@@ -22,6 +26,29 @@ KAV_EXPORT void releaseData(CMPIData& d);
 // A status record for the object manager; its message string is the
 // binding's own and passes to the receiver.
 CMPIStatus toCMPIStatus(const CmpiStatus& status);
+
+// A value as the CMPI value and type that the broker's objects take; the
+// objects referred to stay the caller's (the broker copies what it keeps).
+struct Typed {
+    CMPIValue value;
+    CMPIType type;
+};
+Typed typedValue(CMPIUint8 value);
+Typed typedValue(CMPISint8 value);
+Typed typedValue(CMPIUint16 value);
+Typed typedValue(CMPISint16 value);
+Typed typedValue(CMPIUint32 value);
+Typed typedValue(CMPISint32 value);
+Typed typedValue(CMPIUint64 value);
+Typed typedValue(CMPISint64 value);
+Typed typedValue(CMPIReal32 value);
+Typed typedValue(CMPIReal64 value);
+Typed typedValue(bool value);
+Typed typedValue(const char* value); // null is the empty text
+Typed typedValue(const CmpiObjectPath& value);
+Typed typedValue(const CmpiDateTime& value);
+Typed typedValue(const CmpiInstance& value);
+Typed typedValue(const CmpiArray& value);
 
 } // namespace CmpiCpp
 

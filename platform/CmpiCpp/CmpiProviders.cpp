@@ -89,59 +89,43 @@ public:
     MethodSink(const CMPIResult* r, CMPIArgs* out) : _r(r), _out(out) {}
 
     void deliver(const CmpiData& value) override { ret(value.toCMPI().value, value.toCMPI().type); }
-    void deliver(CMPIUint8 value) override { CMPIValue v = zero(); v.uint8 = value; ret(v, CMPI_uint8); }
-    void deliver(CMPISint8 value) override { CMPIValue v = zero(); v.sint8 = value; ret(v, CMPI_sint8); }
-    void deliver(CMPIUint16 value) override { CMPIValue v = zero(); v.uint16 = value; ret(v, CMPI_uint16); }
-    void deliver(CMPISint16 value) override { CMPIValue v = zero(); v.sint16 = value; ret(v, CMPI_sint16); }
-    void deliver(CMPIUint32 value) override { CMPIValue v = zero(); v.uint32 = value; ret(v, CMPI_uint32); }
-    void deliver(CMPISint32 value) override { CMPIValue v = zero(); v.sint32 = value; ret(v, CMPI_sint32); }
-    void deliver(CMPIUint64 value) override { CMPIValue v = zero(); v.uint64 = value; ret(v, CMPI_uint64); }
-    void deliver(CMPISint64 value) override { CMPIValue v = zero(); v.sint64 = value; ret(v, CMPI_sint64); }
-    void deliver(CMPIReal32 value) override { CMPIValue v = zero(); v.real32 = value; ret(v, CMPI_real32); }
-    void deliver(CMPIReal64 value) override { CMPIValue v = zero(); v.real64 = value; ret(v, CMPI_real64); }
-    void deliver(bool value) override { CMPIValue v = zero(); v.boolean = value; ret(v, CMPI_boolean); }
-    void deliver(const char* value) override { ret(chars(value), CMPI_chars); }
-    void deliver(const std::string& value) override { ret(chars(value.c_str()), CMPI_chars); }
-    void deliver(const CmpiObjectPath& value) override { ret(ref(value), CMPI_ref); }
+    void deliver(CMPIUint8 value) override { ret(typedValue(value)); }
+    void deliver(CMPISint8 value) override { ret(typedValue(value)); }
+    void deliver(CMPIUint16 value) override { ret(typedValue(value)); }
+    void deliver(CMPISint16 value) override { ret(typedValue(value)); }
+    void deliver(CMPIUint32 value) override { ret(typedValue(value)); }
+    void deliver(CMPISint32 value) override { ret(typedValue(value)); }
+    void deliver(CMPIUint64 value) override { ret(typedValue(value)); }
+    void deliver(CMPISint64 value) override { ret(typedValue(value)); }
+    void deliver(CMPIReal32 value) override { ret(typedValue(value)); }
+    void deliver(CMPIReal64 value) override { ret(typedValue(value)); }
+    void deliver(bool value) override { ret(typedValue(value)); }
+    void deliver(const char* value) override { ret(typedValue(value)); }
+    void deliver(const std::string& value) override { ret(typedValue(value.c_str())); }
+    void deliver(const CmpiObjectPath& value) override { ret(typedValue(value)); }
 
     void deliver(const CmpiName& key, const CmpiData& value) override
     {
         arg(key, value.toCMPI().value, value.isNull() ? CMPIType(CMPI_null) : value.toCMPI().type);
     }
-    void deliver(const CmpiName& k, CMPIUint8 value) override { CMPIValue v = zero(); v.uint8 = value; arg(k, v, CMPI_uint8); }
-    void deliver(const CmpiName& k, CMPISint8 value) override { CMPIValue v = zero(); v.sint8 = value; arg(k, v, CMPI_sint8); }
-    void deliver(const CmpiName& k, CMPIUint16 value) override { CMPIValue v = zero(); v.uint16 = value; arg(k, v, CMPI_uint16); }
-    void deliver(const CmpiName& k, CMPISint16 value) override { CMPIValue v = zero(); v.sint16 = value; arg(k, v, CMPI_sint16); }
-    void deliver(const CmpiName& k, CMPIUint32 value) override { CMPIValue v = zero(); v.uint32 = value; arg(k, v, CMPI_uint32); }
-    void deliver(const CmpiName& k, CMPISint32 value) override { CMPIValue v = zero(); v.sint32 = value; arg(k, v, CMPI_sint32); }
-    void deliver(const CmpiName& k, CMPIUint64 value) override { CMPIValue v = zero(); v.uint64 = value; arg(k, v, CMPI_uint64); }
-    void deliver(const CmpiName& k, CMPISint64 value) override { CMPIValue v = zero(); v.sint64 = value; arg(k, v, CMPI_sint64); }
-    void deliver(const CmpiName& k, CMPIReal32 value) override { CMPIValue v = zero(); v.real32 = value; arg(k, v, CMPI_real32); }
-    void deliver(const CmpiName& k, CMPIReal64 value) override { CMPIValue v = zero(); v.real64 = value; arg(k, v, CMPI_real64); }
-    void deliver(const CmpiName& k, bool value) override { CMPIValue v = zero(); v.boolean = value; arg(k, v, CMPI_boolean); }
-    void deliver(const CmpiName& k, const char* value) override { arg(k, chars(value), CMPI_chars); }
-    void deliver(const CmpiName& k, const std::string& value) override { arg(k, chars(value.c_str()), CMPI_chars); }
-    void deliver(const CmpiName& k, const CmpiObjectPath& value) override { arg(k, ref(value), CMPI_ref); }
+    void deliver(const CmpiName& k, CMPIUint8 value) override { arg(k, typedValue(value)); }
+    void deliver(const CmpiName& k, CMPISint8 value) override { arg(k, typedValue(value)); }
+    void deliver(const CmpiName& k, CMPIUint16 value) override { arg(k, typedValue(value)); }
+    void deliver(const CmpiName& k, CMPISint16 value) override { arg(k, typedValue(value)); }
+    void deliver(const CmpiName& k, CMPIUint32 value) override { arg(k, typedValue(value)); }
+    void deliver(const CmpiName& k, CMPISint32 value) override { arg(k, typedValue(value)); }
+    void deliver(const CmpiName& k, CMPIUint64 value) override { arg(k, typedValue(value)); }
+    void deliver(const CmpiName& k, CMPISint64 value) override { arg(k, typedValue(value)); }
+    void deliver(const CmpiName& k, CMPIReal32 value) override { arg(k, typedValue(value)); }
+    void deliver(const CmpiName& k, CMPIReal64 value) override { arg(k, typedValue(value)); }
+    void deliver(const CmpiName& k, bool value) override { arg(k, typedValue(value)); }
+    void deliver(const CmpiName& k, const char* value) override { arg(k, typedValue(value)); }
+    void deliver(const CmpiName& k, const std::string& value) override { arg(k, typedValue(value.c_str())); }
+    void deliver(const CmpiName& k, const CmpiObjectPath& value) override { arg(k, typedValue(value)); }
 
 private:
-    static CMPIValue zero()
-    {
-        CMPIValue v;
-        v.uint64 = 0;
-        return v;
-    }
-    static CMPIValue chars(const char* s)
-    {
-        CMPIValue v;
-        v.chars = const_cast<char*>(s ? s : "");
-        return v;
-    }
-    static CMPIValue ref(const CmpiObjectPath& p)
-    {
-        CMPIValue v;
-        v.ref = const_cast<CMPIObjectPath*>(p.toCMPI());
-        return v;
-    }
+    void ret(const Typed& t) { ret(t.value, t.type); }
+    void arg(const CmpiName& k, const Typed& t) { arg(k, t.value, t.type); }
     void ret(const CMPIValue& v, CMPIType t) { checkStatus(_r->ft->returnData(_r, &v, t)); }
     void arg(const CmpiName& k, const CMPIValue& v, CMPIType t)
     {

@@ -584,16 +584,9 @@ bool CmpiObjectPath::classPathIsA(const CmpiBroker& broker, const std::string& c
     return is != 0;
 }
 
-// ---- values set into arrays, instances and argument lists ---------------
+// ---- values set into arrays, instances, argument lists and results ------
 
 namespace {
-
-// A value as the CMPI value and type that the broker's objects take; the
-// objects referred to stay the caller's (the broker copies what it keeps).
-struct Typed {
-    CMPIValue value;
-    CMPIType type;
-};
 
 Typed typed(CMPIType type)
 {
@@ -602,6 +595,8 @@ Typed typed(CMPIType type)
     t.type = type;
     return t;
 }
+
+} // namespace
 
 #define KAV_TYPED(T, member, code)       \
     Typed typedValue(T value)            \
@@ -648,8 +643,6 @@ KAV_TYPED_OBJECT(CmpiDateTime, dateTime, CMPI_dateTime)
 KAV_TYPED_OBJECT(CmpiInstance, inst, CMPI_instance)
 KAV_TYPED_OBJECT(CmpiArray, array, static_cast<CMPIType>(value.getSimpleType() | CMPI_ARRAY))
 #undef KAV_TYPED_OBJECT
-
-} // namespace
 
 // ---- CmpiArray ----------------------------------------------------------
 
