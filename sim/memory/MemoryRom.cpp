@@ -188,7 +188,6 @@ void MemoryRom::reset(const json& section)
     _fails.clear();
     _failSpd = -1;
     _failIcru.clear();
-    _refuse = false;
     _calls.clear();
     _icruCalls.clear();
     _spdOffsets.clear();
@@ -272,7 +271,7 @@ bool MemoryRom::openDevice()
     std::lock_guard<std::recursive_mutex> lock(_m);
     syncRoot();
     ++_opens;
-    return _s.is_object() && !_refuse;
+    return _s.is_object();
 }
 
 json* MemoryRom::dimm(int board, int d)
@@ -315,14 +314,6 @@ void MemoryRom::setDimmStatus(int b, int d, int status)
         (*e)["status"] = status == 1 ? "degraded" : status == 2 ? "failed" : "ok";
 }
 
-void MemoryRom::setSubsystemStatus(uint32_t raw)
-{
-    std::lock_guard<std::recursive_mutex> lock(_m);
-    syncRoot();
-    if (_s.is_object())
-        _s["subsystemStatus"] = raw;
-}
-
 void MemoryRom::failCalls(uint16_t ax, int count)
 {
     std::lock_guard<std::recursive_mutex> lock(_m);
@@ -345,13 +336,6 @@ void MemoryRom::failIcru(uint32_t minor, bool fail)
         _failIcru.push_back(minor);
     else
         _failIcru.clear();
-}
-
-void MemoryRom::refuseOpen(bool refuse)
-{
-    std::lock_guard<std::recursive_mutex> lock(_m);
-    syncRoot();
-    _refuse = refuse;
 }
 
 int MemoryRom::calls(uint16_t ax)

@@ -53,7 +53,6 @@ public:
     void queueEvent(uint16_t type, uint16_t action, uint32_t data, uint32_t actionData);
     // status: 0 good, 1 degraded, 2 failed
     void setDimmStatus(int board, int dimm, int status);
-    void setSubsystemStatus(uint32_t raw);
 
     // ---- faults ----
     // The next `count` calls of function ax (0: any) answer with carry set.
@@ -62,8 +61,6 @@ public:
     void failSpdIndex(int index);
     // The iCRU answers of this minor code (0: all) report no success.
     void failIcru(uint32_t minor, bool fail);
-    // The device cannot be opened.
-    void refuseOpen(bool refuse);
 
     // ---- records ----
     int calls(uint16_t ax);      // CRU calls of function ax so far
@@ -101,7 +98,6 @@ private:
     std::vector<Fail> _fails;
     int _failSpd = -1;
     std::vector<uint32_t> _failIcru;
-    bool _refuse = false;
     std::vector<std::pair<uint16_t, int>> _calls;
     std::vector<std::pair<uint16_t, int>> _icruCalls;
     std::vector<int> _spdOffsets;

@@ -540,12 +540,4 @@ std::string dmidecodeDump(const std::string& dev)
     return ep + std::string(1, '\0') + dev.substr(31);
 }
 
-std::vector<std::pair<std::string, int>> smbiosRecordTypes()
-{
-    std::vector<std::pair<std::string, int>> v;
-    for (const auto& l : layouts())
-        v.emplace_back(l.name, l.type);
-    return v;
-}
-
 } // namespace Sim

@@ -35,9 +35,6 @@ void checkSmBios(const json& section, const std::string& pointer);
 // address set to 32, the table at 32), for dmidecode --from-dump.
 std::string dmidecodeDump(const std::string& deviceBytes);
 
-// The names of the record types the builder knows, with their numbers.
-std::vector<std::pair<std::string, int>> smbiosRecordTypes();
-
 } // namespace Sim
 
 #endif
