@@ -172,17 +172,28 @@ Oid& Oid::operator+=(const Oid& other)
     return *this;
 }
 
+int OidToStr(const unsigned long* ids, unsigned long n, char* text, size_t size)
+{
+    if (size == 0)
+        return -1;
+    size_t used = 0;
+    text[0] = 0;
+    for (unsigned long i = 0; i < n; ++i) {
+        int w = snprintf(text + used, size - used, i == 0 ? "%lu" : ".%lu", ids[i]);
+        if (w < 0 || static_cast<size_t>(w) >= size - used)
+            return -1;
+        used += static_cast<size_t>(w);
+    }
+    return 0;
+}
+
 const char* Oid::printRange(unsigned long start, unsigned long n)
 {
     delete[] iv_str;
     // Room for any 64-bit sub-identifier, not only the 32-bit ones.
-    iv_str = new char[n * 21 + 1];
-    char* out = iv_str;
-    *out = 0;
-    for (unsigned long i = 0; i < n; ++i) {
-        int w = snprintf(out, 22, i == 0 ? "%lu" : ".%lu", smival.value.oid.ptr[start + i]);
-        out += w;
-    }
+    size_t size = n * 21 + 1;
+    iv_str = new char[size];
+    OidToStr(smival.value.oid.ptr + start, n, iv_str, size);
     return iv_str;
 }
 

@@ -5,6 +5,8 @@
 
 #include "SnmpSyntax.h"
 
+#include <cstddef>
+
 class Oid : public SnmpSyntax {
 public:
     Oid();
@@ -63,5 +65,10 @@ private:
 // Dotted text to sub-identifiers: 0 on success, -1 when the text does not
 // parse. The caller frees *out with delete[].
 int StrToOid(const char* text, SmiOID* out);
+
+// n sub-identifiers to dotted text in `text` (room for `size` characters
+// with the terminator): 0, or -1 when the text would not fit (then it holds
+// what fitted).
+int OidToStr(const unsigned long* ids, unsigned long n, char* text, size_t size);
 
 #endif

@@ -120,6 +120,20 @@ TEST(SnmpOid, ParseTrimCompareAndPrint)
     EXPECT_STREQ(self.get_printable(), "1.2.1.2");
 }
 
+TEST(SnmpOid, TextStaysInsideTheCallersBuffer)
+{
+    const unsigned long ids[] = {1, 3, 4294967295UL};
+    char text[16];
+    EXPECT_EQ(0, OidToStr(ids, 3, text, sizeof text));
+    EXPECT_STREQ("1.3.4294967295", text);
+    EXPECT_EQ(0, OidToStr(ids, 0, text, sizeof text));
+    EXPECT_STREQ("", text);
+    char small[8];
+    EXPECT_EQ(-1, OidToStr(ids, 3, small, sizeof small));
+    EXPECT_STREQ("1.3.429", small);
+    EXPECT_EQ(-1, OidToStr(ids, 1, small, 0));
+}
+
 TEST(SnmpOctetStr, PrintCompareAppend)
 {
     const unsigned char raw[] = {0x41, 0x00, 0x42};
