@@ -10,6 +10,12 @@ cd "$(dirname "$0")/.."
 name=$1
 jobs=${KAV_JOBS:-$(nproc)}
 args=(-DKAV_WERROR=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo)
+# A compiler cache, where one is installed, shares objects between
+# configurations of the same compiler and between checkouts.
+if command -v ccache >/dev/null; then
+  args+=(-DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
+  export CCACHE_BASEDIR="$PWD" CCACHE_NOHASHDIR=1
+fi
 targets=()
 case "$name" in
   i386) args+=(-DCMAKE_TOOLCHAIN_FILE=cmake/i386.cmake) ;;
