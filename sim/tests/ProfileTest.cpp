@@ -60,7 +60,7 @@ TEST(Layout, LaysOutWholeOrNotAtAllAndChangesState)
     std::string root = dir("root");
     Sim::layout(Sim::defaultProfile(), root);
     EXPECT_TRUE(KAVTest::fileExists(Sim::profilePath(root)));
-    EXPECT_EQ("stratum-rx360-01", Sim::loadState(root)["server"]["hostname"]);
+    EXPECT_EQ("stratum-r3-01", Sim::loadState(root)["server"]["hostname"]);
 
     Sim::setState(root, "/server/hostname", "renamed");
     EXPECT_EQ("renamed", Sim::loadState(root)["server"]["hostname"]);

@@ -34,7 +34,7 @@ TEST(BladeMRA, MultiNodeChassis)
     EXPECT_FALSE(e.isBlade());
     std::string v;
     EXPECT_EQ(MRA_STATUS_SUCCESS, e.getEnclosureProdID(v));
-    EXPECT_EQ("868703-B21", v);
+    EXPECT_EQ("QN-R3M10-0001", v);
     EXPECT_EQ(MRA_STATUS_SUCCESS, e.getEnclosureSerial(v));
     EXPECT_EQ(MRA_STATUS_DATA_NOT_AVAILABLE, e.getEnclosureName(v));
     BladeDataObject b(log);
@@ -42,7 +42,7 @@ TEST(BladeMRA, MultiNodeChassis)
     b.getBladeBay(v);
     EXPECT_EQ("Node 2", v);
     b.getBladeName(v);
-    EXPECT_EQ("Stratum RX360 Gen10SRX1043A7Q", v);
+    EXPECT_EQ("Stratum R3 Mk10QNS0012345", v);
     EXPECT_EQ(0u, Sim::Mp::instance().openFlags().size()) << "the management processor is not asked";
 }
 

@@ -40,16 +40,16 @@ TEST(ComputerSystemMRA, RackServerIdentity)
     using R = ComputerSystemMRADataObject;
     // The virtual-identity record holds the physical identity; the system
     // record's becomes the virtual one.
-    EXPECT_EQ("VSRX1043", f.text(&R::getSystemSerialNumber));
+    EXPECT_EQ("QNV0012345", f.text(&R::getSystemSerialNumber));
     EXPECT_EQ("5A3F9E21-7C44-4B1D-9A0E-2C6B8D4E1F70", f.text(&R::getSystemUUID));
-    EXPECT_EQ("SRX1043A7Q", f.text(&R::getSystemVirtualSerialNumber));
-    EXPECT_EQ("36383034-3131-5352-5831-303433413751", f.text(&R::getSystemVirtualUUID));
-    EXPECT_EQ("Stratum RX360 Gen10", f.text(&R::getSystemProductName));
-    EXPECT_EQ("U46", f.text(&R::getBiosVersion));
+    EXPECT_EQ("QNS0012345", f.text(&R::getSystemVirtualSerialNumber));
+    EXPECT_EQ("8F3C2A71-5D0E-4B6A-9C24-1E7B3D590A01", f.text(&R::getSystemVirtualUUID));
+    EXPECT_EQ("Stratum R3 Mk10", f.text(&R::getSystemProductName));
+    EXPECT_EQ("R31", f.text(&R::getBiosVersion));
     EXPECT_EQ("2026.03.14", f.text(&R::getBiosReleaseDate));
-    EXPECT_EQ("00:1A:4B:6C:8D:30", f.text(&R::getSystemMACAddress));
-    EXPECT_EQ("36383034-3131-5352-5831-303433413751::00:1A:4B:6C:8D:30", f.text(&R::getSystemCorrelatableId));
-    EXPECT_EQ("868703-B21", f.text(&R::getSystemProductID));
+    EXPECT_EQ("02:51:4E:6C:8D:30", f.text(&R::getSystemMACAddress));
+    EXPECT_EQ("8F3C2A71-5D0E-4B6A-9C24-1E7B3D590A01::02:51:4E:6C:8D:30", f.text(&R::getSystemCorrelatableId));
+    EXPECT_EQ("QN-R3M10-0001", f.text(&R::getSystemProductID));
     EXPECT_EQ("ASSET-7", f.text(&R::getSystemAssetTag));
     EXPECT_EQ("VMkernel", f.text(&R::getHostOSName));
     EXPECT_EQ("7.0.3", f.text(&R::getHostOSVersion));
@@ -208,7 +208,7 @@ TEST(ComputerSystemMRA, TarnwickBladeVersionPartitionAndChassis)
     EXPECT_EQ(MRA_STATUS_NO_NEXT, a->getNextBladeData(false, ch)) << "the cursor is left at the end";
     ASSERT_EQ(MRA_STATUS_SUCCESS, a->getFirstBladeData(false, ch));
     ch.getChassisSerialNumber(v);
-    EXPECT_EQ("SBX9031C2M", v);
+    EXPECT_EQ("QNS0090311", v);
     EXPECT_EQ(MRA_STATUS_NO_NEXT, a->getNextBladeData(false, ch));
 }
 

@@ -35,7 +35,7 @@ TEST_F(MPMRATaplinkTest, OneRecordPerNetworkEntry)
 {
     auto one = gatherAll();
     ASSERT_EQ(1u, one.size());
-    EXPECT_EQ("001A4B6C8D2E", str(one[0], &MPMRADataObject::getMPUID));
+    EXPECT_EQ("02514E6C8D2E", str(one[0], &MPMRADataObject::getMPUID));
     EXPECT_EQ("https://stratum01-mp.lab.example", str(one[0], &MPMRADataObject::getMPURL));
     EXPECT_EQ("stratum01-mp", str(one[0], &MPMRADataObject::getMPHostName));
     EXPECT_EQ("2.05", str(one[0], &MPMRADataObject::getMPFWVer));

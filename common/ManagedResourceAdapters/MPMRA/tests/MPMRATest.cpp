@@ -153,20 +153,20 @@ TEST_F(MPMRASMIFTest, GathersOneRecordFromTheFiveQueries)
     EXPECT_EQ(Enabled, d.mpEnabled);
     EXPECT_EQ(OKNICCond, d.mpNICCondition);
     EXPECT_EQ(std::vector<mpProtoEnum>{HTTP}, d.mpProtocols);
-    EXPECT_EQ("MXQ41203KJ", d.mpUID);
+    EXPECT_EQ("QNM0041203", d.mpUID);
     EXPECT_EQ("stratum01-mp", d.mpHostname);
     EXPECT_EQ("192.168.40.21", d.mpIPv4Addr);
     EXPECT_EQ("255.255.255.0", d.mpIPv4SubnetMask);
     EXPECT_EQ("192.168.40.1", d.mpIPv4GatewayAddr);
     EXPECT_EQ("https://192.168.40.21", d.mpURL);
-    EXPECT_EQ("001A4B6C8D2E", d.mpMacAddr);
+    EXPECT_EQ("02514E6C8D2E", d.mpMacAddr);
     EXPECT_EQ("2.05", d.mpFWVer);
     EXPECT_EQ(localTime(2026, 3, 14, 9, 45, 30), d.mpDate);
     EXPECT_EQ(5u, d.mpHWVer);
     EXPECT_EQ("2001:0DB8:0040:0000:0000:0000:0000:0021", d.mpIPv6Addr);
     EXPECT_EQ(64, d.mpIPv6SubnetPrefixLen);
     EXPECT_EQ(1, d.mpIPv6Source);
-    EXPECT_EQ(std::vector<std::string>{"FE80:0000:0000:0000:021A:4BFF:FE6C:8D2E"}, d.mpMangdAddr);
+    EXPECT_EQ(std::vector<std::string>{"FE80:0000:0000:0000:0051:4EFF:FE6C:8D2E"}, d.mpMangdAddr);
     EXPECT_EQ(3, d.mpHackerAttemptThreshold);
     EXPECT_FALSE(d.mpInterfaceError);
 #ifdef KAV_MP_PCI_FROM_PCIMRA

@@ -65,7 +65,7 @@ TEST(PowerSupplyMRA, SuppliesGroupsAndSubsystemFromExtensions)
     EXPECT_TRUE(hot);
     std::string v;
     EXPECT_EQ(MRA_STATUS_SUCCESS, ps[0].getPowerSupplyPartNumber(v));
-    EXPECT_EQ("865408-B21", v) << "from the SMBIOS record of the same name";
+    EXPECT_EQ("QN-PS800-0100", v) << "from the SMBIOS record of the same name";
     ps[0].getPhysLocStr(v);
     EXPECT_EQ("FF-FF-FF-FF-FF-01-FF-41", v);
     ps[0].getPhysLoc(v);
@@ -194,7 +194,7 @@ TEST(PowerSupplyMRA, PowerUnitGroupFromAssociationsAndFruData)
     ps[0].getPowerSupplyPartNumber(v);
     EXPECT_EQ("FRU-PART-1", v) << "the FRU replaces the SMBIOS part number";
     ps[1].getPowerSupplyPartNumber(v);
-    EXPECT_EQ("865408-B21", v) << "an empty FRU field keeps it";
+    EXPECT_EQ("QN-PS800-0100", v) << "an empty FRU field keeps it";
     int g;
     ps[0].getPowerSupplyRedundancyGroupId(g);
     EXPECT_EQ(0, g);

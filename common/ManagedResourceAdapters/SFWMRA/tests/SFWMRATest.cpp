@@ -47,8 +47,8 @@ TEST(SFWMRA, NewFormatActiveAndRedundantWithVersionPrefix)
     EXPECT_TRUE(s[0].isActive);
     EXPECT_EQ("2.05", s[0].majminVersion);
     EXPECT_EQ("2.05_03-12-2019", s[0].version);
-    EXPECT_EQ("System ROM Firmware-U46 (Active)", s[0].caption);
-    EXPECT_EQ("QNZ:U46", s[0].identityInfo);
+    EXPECT_EQ("System ROM Firmware-R31 (Active)", s[0].caption);
+    EXPECT_EQ("QNZ:R31", s[0].identityInfo);
     EXPECT_EQ(1, s[0].bootModeIndicator);
     EXPECT_FALSE(s[1].isActive);
     EXPECT_EQ("2.10_03-12-2019", s[1].version);
@@ -56,7 +56,7 @@ TEST(SFWMRA, NewFormatActiveAndRedundantWithVersionPrefix)
     EXPECT_EQ(2, s[1].major);
     EXPECT_EQ(10, s[1].minor);
     EXPECT_EQ(midnight(2019, 3, 12), s[1].releaseDate);
-    EXPECT_EQ("System ROM Firmware-U46 (Redundant)", s[1].caption);
+    EXPECT_EQ("System ROM Firmware-R31 (Redundant)", s[1].caption);
 }
 
 TEST(SFWMRA, OldFormatAndNoRedundantImage)

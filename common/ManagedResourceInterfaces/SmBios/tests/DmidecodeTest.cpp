@@ -165,7 +165,7 @@ void compareProfile(const std::string& profile)
         c.eq("Product Name", str(sys->productName));
         c.eq("Version", str(sys->version));
         c.eq("Serial Number", str(sys->serialNumber));
-        c.eq("UUID", sys->systemUUID);
+        c.like("UUID", sys->systemUUID); // dmidecode writes the hex digits in lower case
         c.eq("SKU Number", str(sys->skuNumber));
         c.eq("Family", str(sys->family));
         ++compared;

@@ -78,10 +78,10 @@ TEST(Probes, Mk10OrNewer)
     json badSum = table(26, "QN", "x");
     badSum["entryPoint"] = {{"intermediateChecksum", "bad"}};
     runCases("mk10ornewer", {
-                                {"long BIOS record", table(26, "Other", "Gen9"), 1, ""},
+                                {"long BIOS record", table(26, "Other", "Stratum B2 Mk9"), 1, ""},
                                 {"long BIOS record, no system", table(25, nullptr, ""), 1, ""},
                                 {"product names the generation", table(24, "vyr", "Stratum mK10 node"), 1, ""},
-                                {"older generation", table(24, "QN", "Stratum Gen9"), 0, ""},
+                                {"older generation", table(24, "QN", "Stratum B2 Mk9"), 0, ""},
                                 {"another maker", table(24, "Other", "MK10"), 0, ""},
                                 {"no system record", table(24, nullptr, ""), 254, ""},
                                 {"no BIOS record", {{"records", json::array({{{"type", "system"}}})}}, 254, ""},
@@ -91,16 +91,28 @@ TEST(Probes, Mk10OrNewer)
 
 TEST(Probes, BuiltInProfiles)
 {
+    // The rack profiles' product names decide the generation only for the
+    // default one: "Stratum R5" and "Stratum R1" leave it to the BIOS record.
+    // With a short BIOS record the default's "Mk10" still gives 1, and the
+    // Mk9 blade's name gives 0.
     struct {
         const char* profile;
+        int biosLength;
         int bmc;
         const char* address;
         int mk10;
-    } cases[] = {{"default", 254, "", 1}, {"blade", 0, "0x000fe162110000\n", 0}};
+    } cases[] = {{"default", 0, 254, "", 1}, {"default", 24, 254, "", 1}, {"board", 0, 254, "", 1},
+                 {"smbiosonly", 0, 254, "", 1}, {"smbiosonly", 24, 254, "", 0},
+                 {"blade", 0, 0, "0x000fe162110000\n", 0}};
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.profile);
+        SCOPED_TRACE(std::string(c.profile) + " BIOS record length " + std::to_string(c.biosLength));
         KAVTest::TempRoot root;
-        writeTable(root, Sim::builtInProfile(c.profile).doc["smbios"]);
+        json smbios = Sim::builtInProfile(c.profile).doc["smbios"];
+        if (c.biosLength)
+            for (auto& r : smbios["records"])
+                if (r["type"] == "bios")
+                    r["length"] = c.biosLength;
+        writeTable(root, smbios);
         std::string out;
         EXPECT_EQ(c.bmc, runProgram({probe("bmcaddrquery")}, out));
         EXPECT_EQ(c.address, out);

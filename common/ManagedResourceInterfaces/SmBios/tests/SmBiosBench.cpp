@@ -40,7 +40,7 @@ void BM_ScanDefaultServer(benchmark::State& state)
 std::string fullTable()
 {
     json dimm = {{"type", "memoryDevice"}, {"locator", "PROC 1 DIMM 1"}, {"bankLocator", "Not Specified"},
-                 {"manufacturer", "Micron"}, {"serialNumber", "1A2B3C4D"},    {"partNumber", "36ASF4G72PZ-2G6E1"},
+                 {"manufacturer", "Micron"}, {"serialNumber", "1A2B3C4D"},    {"partNumber", "DR4-32G72-2666A"},
                  {"size", 16384},           {"memoryType", 26},              {"speed", 2666}};
     json recs = json::array();
     size_t perRecord = Sim::buildSmBios({{"records", json::array({dimm})}, {"endOfTable", false}}).size() - 31;

@@ -60,8 +60,8 @@ TEST(StandardRecords, SystemShortRecordsAndStrings)
 
 TEST(StandardRecords, OemStringsProductIdOnlyFromTheCountedString)
 {
-    auto s = one({{"type", "oemStrings"}, {"strings", {"a", "b", "Product ID: 868703-B21"}}});
-    EXPECT_EQ("868703-B21", s->smbios.getDmiOemStrings()->productID);
+    auto s = one({{"type", "oemStrings"}, {"strings", {"a", "b", "Product ID: QN-R3M10-0001"}}});
+    EXPECT_EQ("QN-R3M10-0001", s->smbios.getDmiOemStrings()->productID);
     auto t = one({{"type", "oemStrings"}, {"strings", {"Product ID: 1", "b", "c"}}});
     EXPECT_EQ("", t->smbios.getDmiOemStrings()->productID);
 }

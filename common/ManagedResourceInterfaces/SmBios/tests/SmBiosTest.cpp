@@ -170,10 +170,10 @@ TEST(SmBiosScan, DefaultServerHasEveryRecordType)
     SmBios& b = s.smbios;
     ASSERT_NE(nullptr, b.getDmiBios());
     EXPECT_TRUE(b.getDmiBios()->Mk10orNewer);
-    EXPECT_EQ("Stratum RX360 Gen10", b.getDmiSystem()->productName);
-    EXPECT_EQ("36383034-3131-5352-5831-303433413751", b.getDmiSystem()->systemUUID);
+    EXPECT_EQ("Stratum R3 Mk10", b.getDmiSystem()->productName);
+    EXPECT_EQ("8F3C2A71-5D0E-4B6A-9C24-1E7B3D590A01", b.getDmiSystem()->systemUUID);
     EXPECT_EQ("Rack Mount Chassis", b.getDmiChassis()->strType);
-    EXPECT_EQ("868703-B21", b.getDmiOemStrings()->productID);
+    EXPECT_EQ("QN-R3M10-0001", b.getDmiOemStrings()->productID);
     std::vector<DmiProcessor*> p;
     b.getProcessors(p);
     ASSERT_EQ(2u, p.size());
