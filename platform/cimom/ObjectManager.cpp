@@ -116,9 +116,10 @@ public:
     CMPIMethodMI* mmi = nullptr;
     CMPIIndicationMI* nmi = nullptr;
     std::mutex loadMutex;
-    bool loaded = false;
+    std::atomic<bool> loaded{false};
     std::atomic<std::thread::id> loader{std::thread::id()};
-    int inflight = 0; // guarded by the object manager's mutex
+    int inflight = 0;      // guarded by the object manager's mutex
+    int64_t lastUse = 0;   // monotonic ms of the last lease's end; the same mutex
 };
 
 struct ObjectManager::Lease {
@@ -136,6 +137,7 @@ void ObjectManager::releaseLease(Module* m)
 {
     std::lock_guard<std::mutex> lock(_mutex);
     m->inflight--;
+    m->lastUse = KAVHost::monotonicMs();
     _cond.notify_all();
 }
 
@@ -208,28 +210,45 @@ std::shared_ptr<Module> ObjectManager::module(const std::string& provider, Lease
 
 namespace {
 
-void unloadModule(ObjectManager& om, Module& m)
+// Cleans up every provider table of the module (terminating, or asking
+// whether it may go) and closes the module. Asked, a provider that refuses
+// keeps the module loaded; once the first table has agreed the others are
+// cleaned up terminating, so that the binding's count of tables stays whole.
+bool unloadModule(ObjectManager& om, Module& m, bool terminating = true)
 {
     if (!m.loaded)
-        return;
+        return true;
     OmContext* ctx = newContext();
     setEntry(ctx, CMPIPrincipal, "root");
     CMPIContext* c = contextOf(ctx);
-    auto cleanup = [c](auto* mi) {
-        if (mi) {
-            CMPIStatus st = mi->ft->cleanup(mi, c, 1);
-            dropMsg(st);
-        }
+    bool asking = !terminating;
+    bool refused = false;
+    auto cleanup = [&](auto* mi) {
+        if (mi == nullptr || refused)
+            return;
+        CMPIStatus st = mi->ft->cleanup(mi, c, asking ? 0 : 1);
+        CMPIrc rc = st.rc;
+        dropMsg(st);
+        if (asking && (rc == CMPI_RC_DO_NOT_UNLOAD || rc == CMPI_RC_NEVER_UNLOAD))
+            refused = true;
+        asking = false;
     };
     cleanup(m.imi);
     cleanup(m.ami);
     cleanup(m.mmi);
     cleanup(m.nmi);
     deleteContext(ctx);
+    if (refused)
+        return false;
     dlclose(m.handle);
     m.handle = nullptr;
+    m.imi = nullptr;
+    m.ami = nullptr;
+    m.mmi = nullptr;
+    m.nmi = nullptr;
     m.loaded = false;
-    om.log("unloaded provider " + m.provider);
+    om.log(std::string(terminating ? "unloaded provider " : "unloaded idle provider ") + m.provider);
+    return true;
 }
 
 } // namespace
@@ -778,7 +797,16 @@ void ObjectManager::restartLoop()
 {
     std::unique_lock<std::mutex> lock(_mutex);
     for (;;) {
-        _cond.wait(lock, [&] { return _restartPending || _stopping; });
+        if (_config.idleUnloadSeconds > 0) {
+            if (!_cond.wait_for(lock, std::chrono::seconds(1), [&] { return _restartPending || _stopping; })) {
+                lock.unlock();
+                unloadIdle();
+                lock.lock();
+                continue;
+            }
+        } else {
+            _cond.wait(lock, [&] { return _restartPending || _stopping; });
+        }
         if (_stopping)
             return;
         _restarting = true;
@@ -807,6 +835,49 @@ void ObjectManager::restartLoop()
         loadAutoload();
         lock.lock();
     }
+}
+
+unsigned ObjectManager::unloadIdle()
+{
+    std::vector<std::shared_ptr<Module>> idle;
+    int64_t now = KAVHost::monotonicMs();
+    int64_t limit = static_cast<int64_t>(_config.idleUnloadSeconds) * 1000;
+    {
+        std::lock_guard<std::mutex> lock(_mutex);
+        if (_restarting || _restartPending || _stopping)
+            return 0;
+        for (auto& m : _modules)
+            if (m.second->loaded && m.second->inflight == 0 && now - m.second->lastUse >= limit) {
+                m.second->inflight++; // held like a request's lease while it is offered
+                idle.push_back(m.second);
+            }
+    }
+    unsigned unloaded = 0;
+    for (std::shared_ptr<Module>& m : idle) {
+        {
+            std::lock_guard<std::mutex> load(m->loadMutex);
+            bool alone;
+            {
+                std::lock_guard<std::mutex> lock(_mutex);
+                alone = m->inflight == 1; // no request got in before the load lock
+            }
+            if (alone && m->loaded) {
+                if (unloadModule(*this, *m, false))
+                    unloaded++;
+                else
+                    log("provider " + m->provider + " stays loaded: it refused to be unloaded");
+            }
+        }
+        releaseLease(m.get());
+    }
+    return unloaded;
+}
+
+bool ObjectManager::isLoaded(const std::string& provider) const
+{
+    std::lock_guard<std::mutex> lock(_mutex);
+    auto it = _modules.find(provider);
+    return it != _modules.end() && it->second->loaded;
 }
 
 // ---- classes and registrations -------------------------------------------
@@ -1268,6 +1339,13 @@ void ObjectManager::activateSubscription(const CMPIContext* ctx, const CMPIInsta
         } seh{se};
         if (activate) {
             checkMI(m->nmi->ft->authorizeFilter(m->nmi, ctx, se, r->cls.c_str(), op.op, principal.c_str()));
+            // This object manager never polls: a provider that asks for it
+            // is told so in the log and still activated.
+            CMPIStatus poll = m->nmi->ft->mustPoll(m->nmi, ctx, se, r->cls.c_str(), op.op);
+            if (poll.rc != CMPI_RC_OK)
+                log("provider " + r->provider + " asks to be polled for " + r->cls + " (" +
+                    CmpiStatus::rcName(poll.rc) + "); it is not");
+            dropMsg(poll);
             bool first;
             {
                 std::lock_guard<std::mutex> lock(_mutex);

@@ -48,6 +48,11 @@ struct Config {
     std::string classes;       // the class hierarchy: "Class Superclass" or "Class"; "namespace NAME"
     std::string moduleDir;     // where relative module names are found
     std::function<void(const std::string&)> log; // default: standard error
+    // A module that no request has used for this long (the clock seam's
+    // monotonic time) is asked whether it may be unloaded (its providers'
+    // cleanup with terminating false) and unloaded when they all agree.
+    // 0: modules stay loaded until a restart or the end.
+    unsigned idleUnloadSeconds = 0;
 };
 
 class Module;
@@ -91,6 +96,11 @@ public:
     // Waits until no restart is pending or running (for tests and tools).
     void waitForRestart();
     unsigned restartCount() const;
+    // Offers every module idle for idleUnloadSeconds or more to be unloaded
+    // (also run once a second by the object manager's own thread when
+    // idleUnloadSeconds is set); returns how many were unloaded.
+    unsigned unloadIdle();
+    bool isLoaded(const std::string& provider) const;
 
     // ---- class hierarchy ----
     bool classIsA(const std::string& cls, const std::string& base) const;

@@ -1,6 +1,6 @@
 // kavcimom: the stand-in CIM object manager as a long-running program.
 //   kavcimom [--socket PATH] [--registrations FILE] [--classes FILE]
-//            [--modules DIR] [--daemon] [--pidfile FILE] [--quiet]
+//            [--modules DIR] [--idle-unload SECONDS] [--daemon] [--pidfile FILE] [--quiet]
 // Paths default to "/var/run/kavcimom.sock", "/etc/kavcimom/providers.reg"
 // and "/etc/kavcimom/classes" under the system root. It serves until
 // SIGTERM or SIGINT, then cleans up every provider.
@@ -23,7 +23,7 @@ namespace {
 void usage()
 {
     fprintf(stderr, "usage: kavcimom [--socket PATH] [--registrations FILE] [--classes FILE] [--modules DIR]\n"
-                    "                [--daemon] [--pidfile FILE] [--quiet]\n");
+                    "                [--idle-unload SECONDS] [--daemon] [--pidfile FILE] [--quiet]\n");
 }
 
 } // namespace
@@ -53,7 +53,16 @@ int main(int argc, char** argv)
             config.classes = next();
         else if (a == "--modules")
             config.moduleDir = next();
-        else if (a == "--pidfile")
+        else if (a == "--idle-unload") {
+            std::string v = next();
+            char* end = nullptr;
+            unsigned long n = strtoul(v.c_str(), &end, 10);
+            if (v.empty() || *end || n > 86400 * 365) {
+                usage();
+                return 2;
+            }
+            config.idleUnloadSeconds = static_cast<unsigned>(n);
+        } else if (a == "--pidfile")
             pidfile = next();
         else if (a == "--daemon")
             daemonize = true;

@@ -26,6 +26,7 @@ namespace {
 const char* const toyNameSpace = "root/toy";
 const char* const toyHost = "toyhost";
 int built = 0; // providers built since the module was loaded
+bool holdUnload = false; // set by "HoldUnload": refuse to be unloaded while idle
 
 class ToyProvider : public CmpiInstanceProvider,
                     public CmpiMethodProvider,
@@ -35,7 +36,7 @@ public:
     ToyProvider(const CMPIBroker* broker, Logger& log) : _broker(broker), _log(log) { built++; }
 
     const CMPIBroker* getBroker() override { return _broker; }
-    unloadBehaviour unloadOK(const CmpiContext&) override { return okToUnload; }
+    unloadBehaviour unloadOK(const CmpiContext&) override { return holdUnload ? doNotUnloadNow : okToUnload; }
     void cleanup(const CmpiContext&, bool terminating) override
     {
         _log.info("cleanup(terminating=%d)", terminating ? 1 : 0);
@@ -165,6 +166,11 @@ public:
     }
 
     // ---- indications ----
+    void mustPoll(const CmpiContext&, const CMPISelectExp*, const std::string&, const CmpiObjectPath&) override
+    {
+        std::lock_guard<std::mutex> lock(_mutex);
+        _polls++;
+    }
     void authorizeFilter(const CmpiContext&, const CMPISelectExp*, const std::string& className,
                          const CmpiObjectPath&, const std::string&) override
     {
@@ -241,11 +247,14 @@ public:
             result.deliver(static_cast<CMPIUint32>(st.rc));
         } else if (method == CmpiName("Rendezvous")) {
             rendezvous(in.getArg("Parties"), result);
+        } else if (method == CmpiName("HoldUnload")) {
+            holdUnload = in.getArg("Hold").getBoolean();
+            result.deliver(CMPIUint32(0));
         } else if (method == CmpiName("State")) {
             std::lock_guard<std::mutex> lock(_mutex);
             std::ostringstream s;
             s << "built=" << built << " enabled=" << (_enabled ? 1 : 0) << " filters=" << _filters
-              << " query=" << _lastQuery << " properties=" << _lastProperties;
+              << " query=" << _lastQuery << " properties=" << _lastProperties << " polls=" << _polls;
             result.deliver(s.str());
         } else {
             throw CmpiStatus(CMPI_RC_ERR_METHOD_NOT_FOUND, method.str());
@@ -538,6 +547,7 @@ private:
     std::map<unsigned, std::string> _names; // renamed and made widgets
     bool _enabled = false;
     int _filters = 0;
+    int _polls = 0;
     std::string _lastQuery;
     std::string _lastProperties = "NULL";
     unsigned _arrived = 0, _round = 0;
