@@ -455,7 +455,7 @@ std::string build(const json& s, const std::string& ptr)
     if (!ep.is_object())
         throw SectionError{epp, "an object"};
     needKeysOnly(ep, {"anchor", "intermediateAnchor", "checksum", "intermediateChecksum", "length", "tableLength",
-                      "structures", "address"},
+                      "structures", "address", "offset"},
                  epp);
     auto text = [&](const char* key, const char* dflt, size_t len) {
         std::string v = dflt;
@@ -493,7 +493,10 @@ std::string build(const json& s, const std::string& ptr)
         e[28 + i] = static_cast<char>(n >> (8 * i));
     e[30] = static_cast<char>(((major & 0xF) << 4) | (minor & 0xF));
     fixChecksums(e, good("checksum"), good("intermediateChecksum"));
-    std::string bytes = e + table;
+    // Zero bytes before the entry point move it away from the start of the
+    // device (where the anchor search must find it).
+    size_t lead = ep.contains("offset") ? number(ep["offset"], epp + "/offset", 0xFFFF) : 0;
+    std::string bytes = std::string(lead, '\0') + e + table;
     if (s.contains("truncate")) {
         size_t t = number(s["truncate"], ptr + "/truncate", 1u << 20);
         if (t < bytes.size())

@@ -10,7 +10,8 @@
 //   {"version": "2.8",
 //    "entryPoint": {"anchor", "intermediateAnchor", "checksum": "good"|"bad",
 //                   "intermediateChecksum", "length", "tableLength",
-//                   "structures", "address"},   (all optional)
+//                   "structures", "address",
+//                   "offset": zero bytes before the entry point},   (all optional)
 //    "endOfTable": true, "truncate": N,
 //    "records": [{"type": "bios"|"system"|...|N, "handle": H, "length": L,
 //                 <field>: value, ..., "bytes": {"OFFSET": "hex bytes"},

@@ -22,8 +22,8 @@ long readOnce(int fd, uint8_t* buf, size_t len)
     return n;
 }
 
-// A fresh 65536-byte buffer holding what one read from offset gave, or
-// null; the caller frees it.
+// A fresh buffer holding what one read of up to 65536 bytes from offset
+// gave, or null; the caller frees it.
 uint8_t* getMemoryFromDeviceREAD(const char* device, size_t& length, size_t offset)
 {
     length = 0;
@@ -35,10 +35,16 @@ uint8_t* getMemoryFromDeviceREAD(const char* device, size_t& length, size_t offs
         ::close(fd);
         return nullptr;
     }
-    if (offset != 0 && readOnce(fd, buf, offset) <= 0) {
-        ::close(fd);
-        free(buf);
-        return nullptr;
+    // The device need not seek: the bytes before the offset are read and
+    // dropped, a buffer at a time.
+    while (offset != 0) {
+        long skipped = readOnce(fd, buf, offset < readSize ? offset : readSize);
+        if (skipped <= 0) {
+            ::close(fd);
+            free(buf);
+            return nullptr;
+        }
+        offset -= static_cast<size_t>(skipped);
     }
     long n = readOnce(fd, buf, readSize);
     ::close(fd);
@@ -47,6 +53,10 @@ uint8_t* getMemoryFromDeviceREAD(const char* device, size_t& length, size_t offs
         return nullptr;
     }
     length = static_cast<size_t>(n);
+    // Keep only what was read, so that nothing reads the unread rest of the
+    // buffer unnoticed (AddressSanitizer sees the end of the data).
+    if (uint8_t* fit = static_cast<uint8_t*>(realloc(buf, length)))
+        buf = fit;
     return buf;
 }
 
@@ -57,9 +67,9 @@ uint8_t* SmBios::_getSMBiosMemoryHeader(size_t& length)
     return getMemoryFromDeviceREAD(smbiosDevice, length, 0);
 }
 
-// The device always presents the table right after the entry point, so
-// the address and length the entry point states are not needed to find it.
-uint8_t* SmBios::_getSMBiosMemoryTables(uint32_t, uint16_t, size_t& length)
+// The device presents the table right after the entry point, so the
+// address and length the entry point states are not needed to find it.
+uint8_t* SmBios::_getSMBiosMemoryTables(size_t offset, uint16_t, size_t& length)
 {
-    return getMemoryFromDeviceREAD(smbiosDevice, length, 31);
+    return getMemoryFromDeviceREAD(smbiosDevice, length, offset);
 }

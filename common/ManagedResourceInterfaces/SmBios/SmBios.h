@@ -100,7 +100,9 @@ private:
     dmiFactoryStatus _dmiElementFactory(const uint8_t* raw, size_t size, uint16_t tableVersion);
     void _deleteElements();
     uint8_t* _getSMBiosMemoryHeader(size_t& length);
-    uint8_t* _getSMBiosMemoryTables(uint32_t tableAddress, uint16_t tableLength, size_t& length);
+    // The table as the device presents it, from the given device offset
+    // (right after the entry point the scan found).
+    uint8_t* _getSMBiosMemoryTables(size_t offset, uint16_t tableLength, size_t& length);
 
     std::vector<DmiElement*> _elements;
     bool _found;

@@ -7,6 +7,9 @@
 
 namespace {
 const size_t entryPointSize = 31;
+// The shortest entry point that covers every field read (the 2.1 tables
+// state 0x1E): a shorter stated length would leave them out of the sum.
+const size_t minEntryPointLength = 0x1E;
 
 uint16_t le16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | (p[1] << 8)); }
 uint32_t le32(const uint8_t* p)
@@ -59,7 +62,7 @@ SmBios::ScanStatus SmBios::scan()
     // cut short by the end of the data is as bad as a wrong sum.
     size_t avail = headerLen - anchor;
     size_t epLen = avail > 5 ? ep[5] : 0;
-    bool valid = avail >= entryPointSize && epLen <= avail && _checksum(ep, epLen) && memcmp(ep + 16, "_DMI_", 5) == 0 &&
+    bool valid = avail >= entryPointSize && epLen >= minEntryPointLength && epLen <= avail && _checksum(ep, epLen) && memcmp(ep + 16, "_DMI_", 5) == 0 &&
                  _checksum(ep + 16, 15);
     if (!valid) {
         _log.error("Smbios checksum compute fail!");
@@ -78,7 +81,9 @@ SmBios::ScanStatus SmBios::scan()
     _log.info("starting address of tables: %d ", static_cast<int>(tableAddress));
 
     size_t readLen = 0;
-    uint8_t* table = _getSMBiosMemoryTables(tableAddress, tableLength, readLen);
+    // The table follows the entry point wherever the anchor search found
+    // it, never the entry point's own bytes.
+    uint8_t* table = _getSMBiosMemoryTables(anchor + entryPointSize, tableLength, readLen);
     if (table == nullptr) {
         free(header);
         return scanFailGetTable;

@@ -4,10 +4,12 @@
 // Exit status: 0 success; -1 scan failed; -4 no system record; -2 not a
 // Tarnwick system; -3 no usable processor socket.
 
+#include <cctype>
+#include <climits>
 #include <cstdint>
-#include <cstdio>
 #include <iomanip>
 #include <iostream>
+#include <string>
 #include <vector>
 
 #include "KAVPlatformConfig.h"
@@ -18,6 +20,36 @@ namespace {
 
 const uint64_t btBase = 0xFE062110000ULL;
 const uint64_t btStride = 0x80000000ULL; // one window per blade
+
+// One "%d" field: blanks, an optional sign and digits, whose value must
+// fit an int; moves the text past it.
+bool readInt(const char*& s, long long& value)
+{
+    while (isspace(static_cast<unsigned char>(*s)))
+        ++s;
+    bool negative = *s == '-';
+    if (*s == '-' || *s == '+')
+        ++s;
+    if (!isdigit(static_cast<unsigned char>(*s)))
+        return false;
+    long long v = 0;
+    for (; isdigit(static_cast<unsigned char>(*s)); ++s) {
+        v = v * 10 + (*s - '0');
+        if (v > static_cast<long long>(INT_MAX) + 1)
+            return false;
+    }
+    value = negative ? -v : v;
+    return value >= INT_MIN && value <= INT_MAX;
+}
+
+// Socket designations read enclosure/blade/slot; a designation of another
+// form, or with a number out of an int's range, names no blade.
+bool readSocket(const std::string& text, long long& blade)
+{
+    const char* s = text.c_str();
+    long long enclosure, slot;
+    return readInt(s, enclosure) && *s++ == '/' && readInt(s, blade) && *s++ == '/' && readInt(s, slot);
+}
 
 int query(SmBios& smbios)
 {
@@ -30,12 +62,10 @@ int query(SmBios& smbios)
         return -2;
     std::vector<DmiProcessor*> processors;
     smbios.getProcessors(processors);
-    int minimum = 8;
+    long long minimum = 8;
     for (DmiProcessor* p : processors) {
-        int enclosure, blade, slot;
-        // Socket designations read enclosure/blade/slot.
-        if (p->isSocketPopulated && sscanf(p->socketDesignation.c_str(), "%d/%d/%d", &enclosure, &blade, &slot) == 3 &&
-            blade - 1 < minimum)
+        long long blade;
+        if (p->isSocketPopulated && readSocket(p->socketDesignation, blade) && blade - 1 < minimum)
             minimum = blade - 1;
     }
     if (minimum < 0 || minimum > 7)

@@ -60,6 +60,14 @@ TEST(Probes, BmcAddressQuery)
                  {"designations not numbers", tarnwick({cpu("Proc 1", true), cpu("1-2-3", true)}), 253, ""},
                  {"blade beyond eight", tarnwick({cpu("1/9/1", true)}), 253, ""},
                  {"blade zero", tarnwick({cpu("1/0/1", true)}), 253, ""},
+                 // Numbers at and past the ends of an int: one past the
+                 // range makes the designation unreadable, the lowest int
+                 // is a blade below the first.
+                 {"numbers beyond an int", tarnwick({cpu("1/2147483648/1", true), cpu("99999999999/2/1", true),
+                                                     cpu("1/2/-2147483649", true), cpu("1/3/1", true)}),
+                  0, "0x000fe162110000\n"},
+                 {"lowest int as the blade", tarnwick({cpu("1/-2147483648/1", true), cpu("1/3/1", true)}), 253, ""},
+                 {"highest int as the blade", tarnwick({cpu("1/2147483647/1", true)}), 253, ""},
                  {"no processors", tarnwick({}), 253, ""},
                  {"another family", tarnwick({cpu("1/3/1", true)}, "Stratum"), 254, ""},
                  {"no system record", {{"records", json::array({cpu("1/3/1", true)})}}, 252, ""},
@@ -75,6 +83,8 @@ TEST(Probes, Mk10OrNewer)
             recs.push_back({{"type", "system"}, {"manufacturer", maker}, {"productName", product}});
         return json{{"records", recs}};
     };
+    json moved = table(24, "QN", "Stratum R3 Mk10");
+    moved["entryPoint"] = {{"offset", 32}};
     json badSum = table(26, "QN", "x");
     badSum["entryPoint"] = {{"intermediateChecksum", "bad"}};
     runCases("mk10ornewer", {
@@ -85,6 +95,7 @@ TEST(Probes, Mk10OrNewer)
                                 {"another maker", table(24, "Other", "MK10"), 0, ""},
                                 {"no system record", table(24, nullptr, ""), 254, ""},
                                 {"no BIOS record", {{"records", json::array({{{"type", "system"}}})}}, 254, ""},
+                                {"entry point away from the start", moved, 1, ""},
                                 {"scan fails", badSum, 255, ""},
                             });
 }

@@ -47,6 +47,13 @@ TEST(SmBiosScan, BrokenTablesGiveTheirStatus)
         {"entry point longer than the data", {{"records", recs}, {"entryPoint", {{"length", 200}}}, {"truncate", 31}},
          SmBios::scanBadCheckSum, 0},
         {"entry point cut short", {{"records", recs}, {"truncate", 24}}, SmBios::scanBadCheckSum, 0},
+        // A stated length too short to cover the fields read leaves them
+        // unchecked.
+        {"entry point length 0", {{"records", recs}, {"entryPoint", {{"length", 0}}}}, SmBios::scanBadCheckSum, 0},
+        {"entry point length 16", {{"records", recs}, {"entryPoint", {{"length", 16}}}}, SmBios::scanBadCheckSum, 0},
+        {"entry point length 30", {{"records", recs}, {"entryPoint", {{"length", 30}}}}, SmBios::scanPass, 2},
+        // The table follows the entry point where the search found it.
+        {"entry point away from the start", {{"records", recs}, {"entryPoint", {{"offset", 16}}}}, SmBios::scanPass, 2},
         {"no table after the entry point", {{"records", recs}, {"truncate", 31}}, SmBios::scanFailGetTable, 0},
         {"no structures", {{"records", recs}, {"entryPoint", {{"structures", 0}}}}, SmBios::scanPass, 0},
         {"no end record", {{"records", recs}, {"endOfTable", false}}, SmBios::scanPass, 2},
