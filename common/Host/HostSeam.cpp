@@ -1,6 +1,7 @@
 #include "HostSeam.h"
 
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <dlfcn.h>
 #include <fcntl.h>
@@ -209,6 +210,30 @@ int sysUname(struct utsname* u)
             return rc;
     }
     return ::uname(u);
+}
+
+int sysHostName(char* buf, size_t len)
+{
+    if (buf == nullptr || len == 0)
+        return -1;
+    buf[0] = '\0';
+    if (HostBackend* b = hostBackend()) {
+        struct utsname u;
+        int rc = b->uname(&u);
+        if (rc == 0) {
+            u.nodename[sizeof u.nodename - 1] = '\0';
+            snprintf(buf, len, "%s", u.nodename);
+            return 0;
+        }
+        if (rc != HostBackend::NotMine)
+            return -1;
+    }
+    if (::gethostname(buf, len) != 0) {
+        buf[0] = '\0';
+        return -1;
+    }
+    buf[len - 1] = '\0';
+    return 0;
 }
 
 int netSocket(int domain, int type, int protocol)

@@ -106,6 +106,9 @@ public:
 };
 
 int sysUname(struct utsname* u);
+// The host's name into buf (always terminated, cut to len - 1 characters):
+// the simulated host's node name, or gethostname's. 0, or -1 on failure.
+int sysHostName(char* buf, size_t len);
 int netSocket(int domain, int type, int protocol);
 int netIoctl(int fd, unsigned long request, void* arg);
 int netClose(int fd);

@@ -12,7 +12,7 @@
 
 #include "KAVExport.h"
 #include "KAVPhysloc.h"
-#include "KAVUtil.h"
+#include "KAVUtilEnums.h"
 #include "Logger.h"
 #include "ManagedResourceAdapters/MRA.h"
 #include "Property.h"
