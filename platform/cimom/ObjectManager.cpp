@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cctype>
+#include <cerrno>
 #include <cstdio>
 #include <dlfcn.h>
 #include <fstream>
@@ -1406,6 +1407,7 @@ CMPIObjectPath* parseObjectPath(const std::string& text)
     if (text[i] != '.')
         throw bad("unexpected '" + std::string(1, text[i]) + "' after the class name");
     i++;
+    std::set<std::string> keys;
     for (;;) {
         start = i;
         while (i < text.size() && isName(text[i]))
@@ -1413,6 +1415,8 @@ CMPIObjectPath* parseObjectPath(const std::string& text)
         std::string key = text.substr(start, i - start);
         if (key.empty() || i >= text.size() || text[i] != '=')
             throw bad("expected Key=value");
+        if (!keys.insert(lower(key)).second)
+            throw bad("key " + key + " given twice");
         i++;
         CMPIValue v;
         v.uint64 = 0;
@@ -1445,14 +1449,20 @@ CMPIObjectPath* parseObjectPath(const std::string& text)
                 v.boolean = sameName(word, "true") ? 1 : 0;
                 op.op->ft->addKey(op.op, key.c_str(), &v, CMPI_boolean);
             } else if (!word.empty() && word[0] == '-') {
+                errno = 0;
                 v.sint64 = strtoll(word.c_str(), &end, 10);
-                if (end == nullptr || *end || word.size() < 2)
+                if (end == nullptr || *end || word.size() < 2 || !isdigit(static_cast<unsigned char>(word[1])))
                     throw bad("bad value for " + key);
+                if (errno == ERANGE)
+                    throw bad("the value of " + key + " is out of range");
                 op.op->ft->addKey(op.op, key.c_str(), &v, CMPI_sint64);
             } else {
+                errno = 0;
                 v.uint64 = strtoull(word.c_str(), &end, 10);
                 if (word.empty() || end == nullptr || *end || !isdigit(static_cast<unsigned char>(word[0])))
                     throw bad("bad value for " + key);
+                if (errno == ERANGE)
+                    throw bad("the value of " + key + " is out of range");
                 op.op->ft->addKey(op.op, key.c_str(), &v, CMPI_uint64);
             }
         }

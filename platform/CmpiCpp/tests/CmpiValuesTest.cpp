@@ -254,12 +254,20 @@ TEST_F(Binding, StatusText)
 TEST_F(Binding, MalformedPathTexts)
 {
     for (const char* bad : {"", "root/qnz:", "root/qnz:KAV_Fan.", "root/qnz:KAV_Fan.Id", "root/qnz:KAV_Fan.Id=\"1",
-                            "root/qnz:KAV_Fan.Id=abc", "root/qnz:KAV_Fan Id=1", "//host", "root/qnz:KAV_Fan.Id=1,"}) {
+                            "root/qnz:KAV_Fan.Id=abc", "root/qnz:KAV_Fan Id=1", "//host", "root/qnz:KAV_Fan.Id=1,",
+                            // Numbers beyond 64 bits, and a key named twice (in any case).
+                            "root/qnz:KAV_Fan.N=18446744073709551616", "root/qnz:KAV_Fan.N=-9223372036854775809",
+                            "root/qnz:KAV_Fan.N=- 1", "root/qnz:KAV_Fan.Id=\"1\",ID=\"2\"",
+                            "root/qnz:KAV_Fan.Id=1,Id=1"}) {
         SCOPED_TRACE(bad);
         EXPECT_EQ(CMPI_RC_ERR_INVALID_PARAMETER, rcOf([&] { Cimom::parseObjectPath(bad); }));
     }
     CmpiObjectPath p(Cimom::parseObjectPath("//h/root/qnz:KAV_Fan.N=-5,B=true,Id=\"x,y\""));
     EXPECT_EQ("//h/root/qnz:KAV_Fan.B=true,Id=\"x,y\",N=-5", p.str());
+    // The ends of the ranges still parse.
+    CmpiObjectPath ends(Cimom::parseObjectPath("root/qnz:KAV_Fan.Max=18446744073709551615,Min=-9223372036854775808"));
+    EXPECT_EQ(18446744073709551615ULL, static_cast<CMPIUint64>(ends.getKey("Max")));
+    EXPECT_EQ(INT64_MIN, static_cast<CMPISint64>(ends.getKey("Min")));
 }
 
 } // namespace
