@@ -114,12 +114,72 @@ bool CimClient::receive(nlohmann::json& message)
     return true;
 }
 
+namespace {
+
+const char* const itemKeys[] = {"instances", "paths"};
+
+} // namespace
+
+bool mergePiece(nlohmann::json& whole, nlohmann::json&& piece)
+{
+    bool last = !piece.value("more", false);
+    if (whole.is_null()) {
+        whole = std::move(piece);
+    } else {
+        for (const char* key : itemKeys) {
+            auto it = piece.find(key);
+            if (it == piece.end() || !it->is_array())
+                continue;
+            nlohmann::json& into = whole[key];
+            if (!into.is_array())
+                into = nlohmann::json::array();
+            for (nlohmann::json& item : *it)
+                into.push_back(std::move(item));
+            piece.erase(it);
+        }
+        for (auto& kv : piece.items())
+            whole[kv.key()] = std::move(kv.value());
+    }
+    if (last)
+        whole.erase("more");
+    return last;
+}
+
+nlohmann::json CimClient::stream(const nlohmann::json& request,
+                                 const std::function<void(const std::string& key, nlohmann::json& item)>& onItem)
+{
+    send(request);
+    for (;;) {
+        nlohmann::json piece;
+        if (!receive(piece) || !piece.is_object())
+            throw CmpiStatus(CMPI_RC_ERR_FAILED, "the object manager closed the connection");
+        for (const char* key : itemKeys) {
+            auto it = piece.find(key);
+            if (it == piece.end() || !it->is_array())
+                continue;
+            for (nlohmann::json& item : *it)
+                onItem(key, item);
+            piece.erase(it);
+        }
+        if (piece.value("more", false))
+            continue;
+        if (!piece.value("ok", false))
+            throw CmpiStatus(piece.value("code", int(CMPI_RC_ERR_FAILED)), piece.value("message", std::string()));
+        return piece;
+    }
+}
+
 nlohmann::json CimClient::call(const nlohmann::json& request)
 {
     send(request);
     nlohmann::json answer;
-    if (!receive(answer))
-        throw CmpiStatus(CMPI_RC_ERR_FAILED, "the object manager closed the connection");
+    for (;;) {
+        nlohmann::json piece;
+        if (!receive(piece) || !piece.is_object())
+            throw CmpiStatus(CMPI_RC_ERR_FAILED, "the object manager closed the connection");
+        if (mergePiece(answer, std::move(piece)))
+            break;
+    }
     if (!answer.value("ok", false))
         throw CmpiStatus(answer.value("code", int(CMPI_RC_ERR_FAILED)), answer.value("message", std::string()));
     return answer;

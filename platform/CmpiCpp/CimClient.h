@@ -4,8 +4,11 @@
 // socket. Each message is a 4-byte big-endian length and that many bytes of
 // JSON. A request names its operation ("op") and arguments; the answer is
 // {"ok":true,...} or {"ok":false,"code":N,"message":"..."}, which call()
-// throws as CmpiStatus.
+// throws as CmpiStatus. A long answer comes in pieces: messages with
+// "more":true, each with a part of the answer's items ("instances" or
+// "paths"), before the last one, which has the rest and the status.
 
+#include <functional>
 #include <string>
 
 #include <nlohmann/json.hpp>
@@ -25,7 +28,13 @@ public:
     CimClient(const CimClient&) = delete;
     CimClient& operator=(const CimClient&) = delete;
 
+    // The whole answer, its pieces joined.
     nlohmann::json call(const nlohmann::json& request);
+    // The answer piece by piece, as it arrives: each item of a piece goes
+    // to onItem (key "instances" or "paths"), then the last message, without
+    // its items, is answered (or thrown as CmpiStatus).
+    nlohmann::json stream(const nlohmann::json& request,
+                          const std::function<void(const std::string& key, nlohmann::json& item)>& onItem);
     // For streams (watching indications): send once, then receive until
     // receive() answers false (the object manager closed the connection).
     void send(const nlohmann::json& request);
@@ -35,6 +44,10 @@ public:
 private:
     int _fd;
 };
+
+// Adds one piece of an answer to what has come of it; true once the
+// answer is whole.
+KAV_EXPORT bool mergePiece(nlohmann::json& whole, nlohmann::json&& piece);
 
 // The framing both ends use. readMessage answers false at the end of the
 // stream or on a message longer than maxMessage.

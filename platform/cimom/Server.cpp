@@ -17,6 +17,8 @@
 
 #include "CimClient.h"
 #include "CmpiCpp.h"
+#include "Framing.h"
+#include "HostSeam.h"
 
 using CmpiCpp::CmpiStatus;
 using nlohmann::json;
@@ -318,6 +320,49 @@ CMPIData jsonToData(const json& j)
 
 json Server::handle(const json& request, const std::string& principal)
 {
+    json whole;
+    answer(request, principal, [&](json&& piece) {
+        CmpiCpp::mergePiece(whole, std::move(piece));
+        return true;
+    });
+    return whole;
+}
+
+namespace {
+
+// Items of a long answer leave in pieces of this many, so that neither end
+// holds a whole enumeration.
+constexpr size_t itemsPerPiece = 64;
+
+// Collects the items of one answer and hands them on piece by piece.
+class Pieces {
+public:
+    Pieces(const char* key, const Server::PieceWriter& write) : _key(key), _write(write), _items(json::array()) {}
+    void add(json&& item)
+    {
+        if (_dead)
+            return;
+        _items.push_back(std::move(item));
+        if (_items.size() >= itemsPerPiece) {
+            json piece = {{"more", true}, {_key, std::move(_items)}};
+            _items = json::array();
+            _dead = !_write(std::move(piece));
+        }
+    }
+    // The last piece: the answer itself, with the items not sent yet.
+    void finish(json& answer) { answer[_key] = std::move(_items); }
+
+private:
+    const char* _key;
+    const Server::PieceWriter& _write;
+    json _items;
+    bool _dead = false; // the client went away: the rest is dropped
+};
+
+} // namespace
+
+void Server::answer(const json& request, const std::string& principal, const PieceWriter& write)
+{
     OmContext* octx = _om.requestContext(principal);
     struct Ctx {
         OmContext* c;
@@ -332,14 +377,14 @@ json Server::handle(const json& request, const std::string& principal)
             OwnedPath path(newObjectPath(str(request, "namespace"), str(request, "class")));
             Props props = propertyList(request);
             bool names = op == "enumerateNames";
-            json items = json::array();
+            Pieces items(names ? "paths" : "instances", write);
             _om.enumerate(ctx, path.op, props.get(), names, [&](const CMPIData& d) {
                 if (names)
-                    items.push_back(CmpiCpp::CmpiObjectPath(static_cast<const CMPIObjectPath*>(d.value.ref)).str());
+                    items.add(CmpiCpp::CmpiObjectPath(static_cast<const CMPIObjectPath*>(d.value.ref)).str());
                 else
-                    items.push_back(instanceToJson(d.value.inst));
+                    items.add(instanceToJson(d.value.inst));
             });
-            answer[names ? "paths" : "instances"] = items;
+            items.finish(answer);
         } else if (op == "get") {
             OwnedPath path(parseObjectPath(str(request, "path")));
             Props props = propertyList(request);
@@ -348,7 +393,7 @@ json Server::handle(const json& request, const std::string& principal)
                 if (items.empty())
                     items.push_back(instanceToJson(d.value.inst));
             });
-            answer["instances"] = items;
+            answer["instances"] = std::move(items);
         } else if (op == "create" || op == "modify") {
             OwnedPath path(parseObjectPath(str(request, "path")));
             CMPIInstance* inst = newInstance(path.op);
@@ -382,16 +427,16 @@ json Server::handle(const json& request, const std::string& principal)
                                           : op == "references"      ? ObjectManager::References
                                                                     : ObjectManager::ReferenceNames;
             bool names = what == ObjectManager::AssociatorNames || what == ObjectManager::ReferenceNames;
-            json items = json::array();
+            Pieces items(names ? "paths" : "instances", write);
             _om.associations(what, ctx, path.op, assocClass, resultClass, role, resultRole, props.get(),
                              [&](const CMPIData& d) {
                                  if (d.type == CMPI_ref)
-                                     items.push_back(
+                                     items.add(
                                          CmpiCpp::CmpiObjectPath(static_cast<const CMPIObjectPath*>(d.value.ref)).str());
                                  else if (d.type == CMPI_instance)
-                                     items.push_back(instanceToJson(d.value.inst));
+                                     items.add(instanceToJson(d.value.inst));
                              });
-            answer[names ? "paths" : "instances"] = items;
+            items.finish(answer);
         } else if (op == "invoke") {
             OwnedPath path(parseObjectPath(str(request, "path")));
             std::string method = str(request, "method");
@@ -428,12 +473,13 @@ json Server::handle(const json& request, const std::string& principal)
         answer = json{{"ok", false}, {"code", static_cast<int>(CMPI_RC_ERR_INVALID_PARAMETER)},
                       {"message", std::string("bad request: ") + e.what()}};
     }
-    return answer;
+    write(std::move(answer));
 }
 
 // ---- the socket -----------------------------------------------------------
 
-Server::Server(ObjectManager& om, const std::string& socketPath) : _om(om), _path(socketPath), _listen(-1)
+Server::Server(ObjectManager& om, const std::string& socketPath, const ServerLimits& limits)
+    : _om(om), _path(socketPath), _limits(limits), _listen(-1)
 {
     sockaddr_un addr;
     memset(&addr, 0, sizeof addr);
@@ -518,6 +564,17 @@ void Server::acceptLoop()
                 ++it;
             }
         }
+        if (_connections.size() >= _limits.maxConnections) {
+            // Told why, without a thread of its own; the others go on.
+            json no = {{"ok", false}, {"code", static_cast<int>(CMPI_RC_ERR_FAILED)},
+                       {"message", "too many connections"}};
+            timeval tv = {0, 100000};
+            setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &tv, sizeof tv);
+            CmpiCpp::writeMessage(fd, no.dump());
+            close(fd);
+            _om.log("refused a connection: " + std::to_string(_connections.size()) + " are open");
+            continue;
+        }
         _connections.emplace_back(new Connection);
         Connection* c = _connections.back().get();
         c->fd = fd;
@@ -537,22 +594,69 @@ void Server::serve(Connection* c)
         c->done = true;
         return;
     }
+    auto fail = [&](const std::string& why) {
+        json no = {{"ok", false}, {"code", static_cast<int>(CMPI_RC_ERR_INVALID_PARAMETER)}, {"message", why}};
+        CmpiCpp::writeMessage(c->fd, no.dump());
+    };
+    auto send = [&](json&& piece) { return CmpiCpp::writeMessage(c->fd, piece.dump()); };
+    FrameDecoder frames(_limits.maxFrame);
     std::string text;
-    while (!_stopping && CmpiCpp::readMessage(c->fd, text)) {
-        json request = json::parse(text, nullptr, false);
-        json answer;
-        if (request.is_discarded() || !request.is_object()) {
-            answer = {{"ok", false}, {"code", static_cast<int>(CMPI_RC_ERR_INVALID_PARAMETER)},
-                      {"message", "the request is not a JSON object"}};
-        } else if (request.value("op", std::string()) == "watch") {
-            watch(c, request);
+    int64_t frameStart = 0;
+    char buf[65536];
+    while (!_stopping) {
+        FrameDecoder::Status got = frames.next(text);
+        if (got == FrameDecoder::TooLong) {
+            fail("the request is longer than " + std::to_string(_limits.maxFrame) + " bytes");
             break;
-        } else {
-            answer = handle(request, principal);
         }
-        if (!CmpiCpp::writeMessage(c->fd, answer.dump()))
+        if (got == FrameDecoder::Frame) {
+            frameStart = 0;
+            json request = json::parse(text, nullptr, false);
+            text.clear();
+            if (request.is_discarded() || !request.is_object()) {
+                if (!send({{"ok", false}, {"code", static_cast<int>(CMPI_RC_ERR_INVALID_PARAMETER)},
+                           {"message", "the request is not a JSON object"}}))
+                    break;
+            } else if (request.value("op", json()) == "watch") {
+                watch(c, request);
+                break;
+            } else {
+                answer(request, principal, send);
+            }
+            continue;
+        }
+        // Between requests a client may stay as long as it likes; once a
+        // request has begun, the rest of it must follow in time.
+        int wait = -1;
+        if (frames.midFrame()) {
+            int64_t now = KAVHost::monotonicMs();
+            if (frameStart == 0)
+                frameStart = now;
+            int64_t left = frameStart + _limits.frameTimeoutMs - now;
+            if (left <= 0) {
+                fail("the request did not arrive in time");
+                break;
+            }
+            wait = static_cast<int>(left);
+        }
+        pollfd p = {c->fd, POLLIN, 0};
+        int r = poll(&p, 1, wait);
+        if (r < 0 && errno == EINTR)
+            continue;
+        if (r < 0)
             break;
+        if (r == 0)
+            continue; // the deadline is checked above
+        ssize_t n = recv(c->fd, buf, sizeof buf, 0);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            break;
+        frames.feed(buf, static_cast<size_t>(n));
     }
+    // The peer sees the end now; the descriptor is closed when the
+    // connection is reaped.
+    shutdown(c->fd, SHUT_RDWR);
     c->done = true;
 }
 

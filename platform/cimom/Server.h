@@ -5,6 +5,8 @@
 // the framing and the answers).
 
 #include <atomic>
+#include <cstdint>
+#include <functional>
 #include <list>
 #include <memory>
 #include <mutex>
@@ -25,17 +27,29 @@ nlohmann::json instanceToJson(const CMPIInstance* inst);
 // CMPI_RC_ERR_INVALID_PARAMETER. The result is owned by the caller.
 CMPIData jsonToData(const nlohmann::json& j);
 
+// What one client may ask of the server.
+struct ServerLimits {
+    size_t maxFrame = 32u << 20;   // the longest request
+    int64_t frameTimeoutMs = 10000; // a request begun must arrive whole within this
+    size_t maxConnections = 64;    // open at once; more are refused
+};
+
 class Server {
 public:
     // Listens on the socket (made afresh, readable and writable by its
     // owner only); a failure throws std::runtime_error.
-    Server(ObjectManager& om, const std::string& socketPath);
+    Server(ObjectManager& om, const std::string& socketPath, const ServerLimits& limits = ServerLimits());
     ~Server(); // stops listening, ends every connection and joins its thread
     Server(const Server&) = delete;
     Server& operator=(const Server&) = delete;
 
-    // Answers one request (also used by tests without a socket). A watch
-    // request is not answered here.
+    // Answers one request, in pieces: every message but the last carries
+    // "more":true and a part of the items (see CmpiCpp::mergePiece). A
+    // writer answering false (the client went away) gets nothing more.
+    // A watch request is not answered here.
+    using PieceWriter = std::function<bool(nlohmann::json&& piece)>;
+    void answer(const nlohmann::json& request, const std::string& principal, const PieceWriter& write);
+    // The same, whole (for tests and tools without a socket).
     nlohmann::json handle(const nlohmann::json& request, const std::string& principal);
 
 private:
@@ -50,6 +64,7 @@ private:
 
     ObjectManager& _om;
     std::string _path;
+    ServerLimits _limits;
     int _listen;
     int _wake[2];
     std::thread _acceptThread;

@@ -3,8 +3,12 @@
 
 #include <cstdio>
 #include <set>
+#include <sys/socket.h>
+#include <sys/time.h>
+#include <sys/un.h>
 #include <sys/wait.h>
 #include <thread>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
@@ -341,6 +345,110 @@ TEST(Cimom, CommandLineClient)
     auto noServer = cli(toy.socket() + ".none", "names root/toy Toy_Gizmo");
     EXPECT_EQ(1, noServer.first);
     EXPECT_NE(std::string::npos, noServer.second.find("CIM status 1"));
+}
+
+// A raw connection to the socket, for what no well-behaved client sends.
+// Reads give up after a while instead of hanging the test on a server that
+// never answers.
+class RawClient {
+public:
+    explicit RawClient(const std::string& socket)
+    {
+        _fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_un addr = {};
+        addr.sun_family = AF_UNIX;
+        snprintf(addr.sun_path, sizeof addr.sun_path, "%s", socket.c_str());
+        EXPECT_EQ(0, connect(_fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr));
+        timeval tv = {30, 0};
+        setsockopt(_fd, SOL_SOCKET, SO_RCVTIMEO, &tv, sizeof tv);
+    }
+    ~RawClient() { close(_fd); }
+    void sendBytes(const std::string& bytes) { ASSERT_EQ(ssize_t(bytes.size()), ::send(_fd, bytes.data(), bytes.size(), MSG_NOSIGNAL)); }
+    // Announces a frame of n bytes.
+    void announce(uint32_t n) { sendBytes(std::string{char(n >> 24), char(n >> 16), char(n >> 8), char(n)}); }
+    // The next message, or null at the end of the stream.
+    json next()
+    {
+        std::string text;
+        if (!CmpiCpp::readMessage(_fd, text))
+            return nullptr;
+        return json::parse(text);
+    }
+
+private:
+    int _fd;
+};
+
+TEST(CimomServer, HugeAnnouncedFramesAreRefusedBeforeAnythingIsKept)
+{
+    Toy toy;
+    // Each would have made the server set aside most of a gigabyte.
+    std::vector<std::unique_ptr<RawClient>> greedy;
+    for (int i = 0; i < 8; i++) {
+        greedy.emplace_back(new RawClient(toy.socket()));
+        greedy.back()->announce(0x7f000000);
+    }
+    for (auto& g : greedy) {
+        json no = g->next();
+        ASSERT_TRUE(no.is_object());
+        EXPECT_EQ(CMPI_RC_ERR_INVALID_PARAMETER, no["code"]);
+        EXPECT_NE(std::string::npos, no["message"].get<std::string>().find("longer than")) << no;
+        EXPECT_TRUE(g->next().is_null()); // and the connection is closed
+    }
+    EXPECT_EQ(3u, toy.call({{"op", "enumerate"}, {"namespace", "root/toy"}, {"class", "Toy_Widget"}})["instances"].size());
+}
+
+TEST(CimomServer, HalfSentRequestsTimeOutAndConnectionsAreBounded)
+{
+    Cimom::ServerLimits limits;
+    limits.frameTimeoutMs = 50;
+    limits.maxConnections = 3;
+    Toy toy("", limits);
+    json ping = {{"op", "ping"}};
+    {
+        RawClient slow(toy.socket());
+        slow.announce(100);
+        slow.sendBytes("{\"op\":");
+        json no = slow.next();
+        ASSERT_TRUE(no.is_object());
+        EXPECT_NE(std::string::npos, no["message"].get<std::string>().find("in time")) << no;
+        EXPECT_TRUE(slow.next().is_null());
+    }
+    // Idle clients may stay; one more than the bound is told and let go,
+    // and those already there are still served.
+    std::vector<std::unique_ptr<CmpiCpp::CimClient>> held;
+    for (int i = 0; i < 3; i++) {
+        held.emplace_back(new CmpiCpp::CimClient(toy.socket()));
+        held.back()->call(ping);
+    }
+    RawClient extra(toy.socket());
+    json no = extra.next();
+    ASSERT_TRUE(no.is_object());
+    EXPECT_EQ("too many connections", no["message"]);
+    for (auto& h : held)
+        EXPECT_TRUE(h->call(ping)["ok"].get<bool>());
+}
+
+TEST(CimomServer, LongAnswersComeInPieces)
+{
+    Toy toy;
+    toy.invoke(widget1, "SetPopulation", json::array({{{"name", "Count"}, {"type", "uint32"}, {"value", 150}}}));
+    json request = {{"op", "enumerateNames"}, {"namespace", "root/toy"}, {"class", "Toy_Widget"}};
+    CmpiCpp::CimClient client(toy.socket());
+    client.send(request);
+    std::vector<size_t> sizes;
+    json piece;
+    do {
+        ASSERT_TRUE(client.receive(piece));
+        sizes.push_back(piece["paths"].size());
+    } while (piece.value("more", false));
+    EXPECT_TRUE(piece["ok"].get<bool>());
+    EXPECT_EQ((std::vector<size_t>{64, 64, 22}), sizes);
+    // Joined again by the client, in order.
+    json whole = client.call(request);
+    ASSERT_EQ(150u, whole["paths"].size());
+    EXPECT_EQ(widget(150), whole["paths"][149]);
+    EXPECT_FALSE(whole.contains("more"));
 }
 
 } // namespace

@@ -18,7 +18,7 @@ extern const char* const widget1; // the text of widget 1's path
 class Toy {
 public:
     // extraRegistrations: more lines for the registration list.
-    explicit Toy(const std::string& extraRegistrations = "");
+    explicit Toy(const std::string& extraRegistrations = "", const Cimom::ServerLimits& limits = Cimom::ServerLimits());
     ~Toy();
     nlohmann::json call(const nlohmann::json& request);
     // The status a failing request answers with (CMPI_RC_OK if it succeeds).
