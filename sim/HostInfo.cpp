@@ -56,6 +56,10 @@ public:
             return NotMine;
         memset(u, 0, sizeof *u);
         json k = s["server"].value("kernel", json::object());
+        if (k.value("unameFails", false)) {
+            errno = EFAULT;
+            return -1;
+        }
         auto put = [](char* dst, size_t n, const std::string& v) { strncpy(dst, v.c_str(), n - 1); };
         put(u->sysname, sizeof u->sysname, k.value("sysname", ""));
         put(u->release, sizeof u->release, k.value("release", ""));

@@ -208,7 +208,7 @@ void checkServer(const json& s, const std::string& ptr)
     if (gen.get<long long>() < 1 || gen.get<long long>() > 99)
         throw SectionError{ptr + "/generation", "a generation from 1 to 99"};
     const json& k = need(s, "kernel", json::value_t::object, ptr, "the host kernel identity");
-    needKeysOnly(k, {"sysname", "release", "version", "machine"}, ptr + "/kernel");
+    needKeysOnly(k, {"sysname", "release", "version", "machine", "unameFails"}, ptr + "/kernel");
     need(k, "sysname", json::value_t::string, ptr + "/kernel", "the kernel name");
     need(k, "release", json::value_t::string, ptr + "/kernel", "the kernel release");
     need(k, "version", json::value_t::string, ptr + "/kernel", "the kernel version");
