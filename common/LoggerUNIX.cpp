@@ -146,12 +146,7 @@ void Logger::SysLog::close()
 
 bool Logger::_exists(const std::string& path)
 {
-    // A marker counts only when it is a regular file owned by root; a
-    // symbolic link (whoever owns its target) does not.
-    struct stat st;
-    if (lstat(KAVHost::hostPath(path).c_str(), &st) != 0)
-        return false;
-    return S_ISREG(st.st_mode) && st.st_uid == 0;
+    return KAVHost::rootOwnedMarker(path);
 }
 
 bool Logger::_outputEnabled(const std::string& source, const char* type)

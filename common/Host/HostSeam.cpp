@@ -7,6 +7,7 @@
 #include <fcntl.h>
 #include <sys/ioctl.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace KAVHost {
@@ -27,6 +28,14 @@ std::string hostPath(const char* path)
 std::string hostPath(const std::string& path)
 {
     return hostPath(path.c_str());
+}
+
+bool rootOwnedMarker(const std::string& path)
+{
+    struct stat st;
+    if (lstat(hostPath(path).c_str(), &st) != 0)
+        return false;
+    return S_ISREG(st.st_mode) && st.st_uid == 0;
 }
 
 // The backend accessors are called each time rather than cached, because a

@@ -31,6 +31,9 @@ namespace KAVHost {
 // The real path of a fixed host path.
 std::string hostPath(const std::string& path);
 std::string hostPath(const char* path);
+// A switch file under the root counts only when it is a regular file owned
+// by root; a symbolic link (whoever owns its target) does not.
+bool rootOwnedMarker(const std::string& path);
 
 // ---- device nodes -------------------------------------------------------
 // A backend answers the nodes it serves. open() returns a descriptor, -1
