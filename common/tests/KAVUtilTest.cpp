@@ -27,6 +27,9 @@ TEST_F(UtilTest, HostNameIsReadAnewAndCutToTheSystemLimit)
     EXPECT_EQ("node-b", KAVUtil::getHostName());
     fw.setState("/server/hostname", std::string(300, 'h'));
     EXPECT_EQ(std::string(64, 'h'), KAVUtil::getHostName()); // cut, terminated
+    fw.setState("/server/kernel/unameFails", true);
+    EXPECT_EQ("Host Name Not Defined!", KAVUtil::getHostName());
+    EXPECT_NE(std::string::npos, KAVUtil::getComputerSystemPath().str().find("Name=\"Host Name Not Defined!\""));
     EXPECT_EQ("Base Server", KAVUtil::getScopedConformingProfileName());
 }
 
