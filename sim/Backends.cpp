@@ -237,13 +237,50 @@ void Clock::sleepNs(int64_t ns)
     case Scaled:
         realSleep(static_cast<int64_t>(ns / _factor.load()));
         break;
-    case Manual:
+    case Manual: {
+        std::unique_lock<std::mutex> lock(_gateMutex);
+        if (_gated) {
+            _waiting++;
+            _gateCond.notify_all();
+            _gateCond.wait(lock, [&] { return _allowed > 0 || !_gated; });
+            _waiting--;
+            if (_allowed > 0)
+                _allowed--;
+            _passed++;
+        }
+        lock.unlock();
         advance(ns);
         sched_yield();
         break;
+    }
     default:
         realSleep(ns);
     }
+}
+
+void Clock::setGated(bool gated)
+{
+    std::lock_guard<std::mutex> lock(_gateMutex);
+    _gated = gated;
+    _allowed = 0;
+    if (gated)
+        _passed = 0;
+    _gateCond.notify_all();
+}
+
+void Clock::step(unsigned n)
+{
+    std::unique_lock<std::mutex> lock(_gateMutex);
+    uint64_t target = _passed + _allowed + n;
+    _allowed += n;
+    _gateCond.notify_all();
+    _gateCond.wait(lock, [&] { return !_gated || (_passed >= target && _waiting > 0); });
+}
+
+uint64_t Clock::sleepsPassed()
+{
+    std::lock_guard<std::mutex> lock(_gateMutex);
+    return _passed;
 }
 
 static int realCondWait(pthread_cond_t* cond, pthread_mutex_t* mutex, int64_t ns)

@@ -6,6 +6,7 @@
 // registered or the clock is switched to a simulated mode.
 
 #include <atomic>
+#include <condition_variable>
 #include <functional>
 #include <map>
 #include <memory>
@@ -73,6 +74,14 @@ public:
     void setScaled(double factor);
     void setManual(int64_t startRealtimeNs);
     void advance(int64_t ns); // Manual mode: move time on
+    // Manual mode, gated: every sleep waits at the gate until step() lets
+    // it through, so that a thread that ticks by sleeping (the executive)
+    // runs its ticks in lockstep with a test. step(n) lets n sleeps through
+    // and returns once the sleeper waits at the gate again. Opening the
+    // gate (setGated(false)) lets every sleeper run on freely.
+    void setGated(bool gated);
+    void step(unsigned n);
+    uint64_t sleepsPassed(); // sleeps let through the gate since setGated(true)
     Mode mode() const { return _mode.load(); }
 
     int64_t realtimeNs() override;
@@ -85,6 +94,11 @@ private:
     std::atomic<double> _factor{1.0};
     std::atomic<int64_t> _originReal{0}, _originMono{0}, _baseReal{0}, _baseMono{0};
     std::atomic<int64_t> _manualOffset{0};
+    std::mutex _gateMutex;
+    std::condition_variable _gateCond;
+    bool _gated = false;
+    uint64_t _allowed = 0, _passed = 0;
+    unsigned _waiting = 0;
 };
 
 } // namespace Sim

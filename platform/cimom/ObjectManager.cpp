@@ -779,7 +779,14 @@ void ObjectManager::requestRestart()
 {
     std::lock_guard<std::mutex> lock(_mutex);
     _restartPending = true;
+    _restartRequests++;
     _cond.notify_all();
+}
+
+unsigned ObjectManager::restartRequests() const
+{
+    std::lock_guard<std::mutex> lock(_mutex);
+    return _restartRequests;
 }
 
 void ObjectManager::waitForRestart()

@@ -96,6 +96,7 @@ public:
     // Waits until no restart is pending or running (for tests and tools).
     void waitForRestart();
     unsigned restartCount() const;
+    unsigned restartRequests() const; // requests made, carried out or not
     // Offers every module idle for idleUnloadSeconds or more to be unloaded
     // (also run once a second by the object manager's own thread when
     // idleUnloadSeconds is set); returns how many were unloaded.
@@ -144,6 +145,7 @@ private:
     bool _restarting = false;
     bool _stopping = false;
     unsigned _restarts = 0;
+    unsigned _restartRequests = 0;
     std::thread _restartThread;
 
     // Instances of classes that no provider serves.
