@@ -388,7 +388,14 @@ MRAStatusEnum MPMRA::getUpdatedMPIPAddresses(MPMRADataObject* obj)
 {
     _log.info("Enter getUpdatedMPIPAddresses");
     mpData fresh;
-    if (obj == nullptr || updateMPIPAddress(fresh) != MRA_STATUS_SUCCESS)
+    if (obj == nullptr)
+        return MRA_STATUS_FAILED;
+    MRAStatusEnum rc = updateMPIPAddress(fresh);
+    // A variant that has no new addresses leaves the object's as they are,
+    // rather than publishing an empty record.
+    if (rc == MRA_STATUS_DATA_NOT_AVAILABLE)
+        return MRA_STATUS_SUCCESS;
+    if (rc != MRA_STATUS_SUCCESS)
         return MRA_STATUS_FAILED;
     obj->setMPIPAddresses(fresh);
     return MRA_STATUS_SUCCESS;

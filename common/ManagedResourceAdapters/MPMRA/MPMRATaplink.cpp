@@ -172,7 +172,9 @@ MRAStatusEnum MPMRATaplink::updateMPIPAddress(mpData& mp)
     _log.info("MPMRATaplink::updateMPIPAddress");
     if (!mp.mpURL.empty())
         _log.info("https://%s", mp.mpIPv4Addr.c_str());
-    return MRA_STATUS_SUCCESS;
+    // The access library gives no addresses of their own to refresh with:
+    // the gathered ones stand.
+    return MRA_STATUS_DATA_NOT_AVAILABLE;
 }
 
 MRAStatusEnum MPMRATaplink::setOSHostNameInMP(const std::string&)

@@ -139,6 +139,26 @@ TEST_F(MPMRATaplinkTest, FirmwareIsTheFirstUnbankedOrActiveProcessorEntry)
     EXPECT_TRUE(Sim::Mp::instance().hostNameWrites().empty());
 }
 
+// The access library has no addresses to refresh with: each poll's refresh
+// keeps the gathered ones instead of publishing 0.0.0.0.
+TEST_F(MPMRATaplinkTest, AddressRefreshKeepsTheGatheredAddresses)
+{
+    MPMRATaplink a(log);
+    MPMRADataObject o(log);
+    ASSERT_EQ(MRA_STATUS_SUCCESS, a.getFirstData(&o));
+    const std::string ip = str(o, &MPMRADataObject::getMPIPv4Addr), mask = str(o, &MPMRADataObject::getMPIPv4SubnetMask),
+                      gateway = str(o, &MPMRADataObject::getMPIPv4GatewayAddr), url = str(o, &MPMRADataObject::getMPURL);
+    ASSERT_EQ("192.168.40.21", ip);
+    for (int poll = 0; poll < 2; ++poll) {
+        EXPECT_EQ(MRA_STATUS_SUCCESS, a.getUpdatedMPIPAddresses(&o));
+        EXPECT_EQ(ip, str(o, &MPMRADataObject::getMPIPv4Addr));
+        EXPECT_EQ(mask, str(o, &MPMRADataObject::getMPIPv4SubnetMask));
+        EXPECT_EQ(gateway, str(o, &MPMRADataObject::getMPIPv4GatewayAddr));
+        EXPECT_EQ(url, str(o, &MPMRADataObject::getMPURL));
+    }
+    EXPECT_EQ(MRA_STATUS_FAILED, a.getUpdatedMPIPAddresses(nullptr));
+}
+
 TEST_F(MPMRATaplinkTest, NoProcessorGivesOnePlaceholder)
 {
     set("/mp/present", false);
