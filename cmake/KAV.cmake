@@ -62,9 +62,12 @@ endfunction()
 
 # kav_fuzz(<name> SOURCES ... [LINKS ...] CORPUS <dir>): a libFuzzer target,
 # built only in the `fuzz` configuration (clang, AddressSanitizer). CTest
-# runs it for KAV_FUZZ_SECONDS from the seed corpus in the repository; new
-# inputs go to a scratch directory in the build tree (emptied before each
-# run, so that every run starts from the seeds), never to the seeds.
+# runs it for KAV_FUZZ_SECONDS (the environment's, when set, else this
+# setting; scripts/fuzz.sh sets it for longer runs) from the seed corpus in
+# the repository; new inputs go to a scratch directory in the build tree
+# (emptied before each run, so that every run starts from the seeds), never
+# to the seeds. The run's time limit is CTest's default, which fuzz.sh
+# raises to match.
 set(KAV_FUZZ_SECONDS 20 CACHE STRING "How long CTest runs each fuzz target")
 function(kav_fuzz name)
   if(NOT KAV_FUZZ)
@@ -82,7 +85,7 @@ function(kav_fuzz name)
   set(work ${CMAKE_CURRENT_BINARY_DIR}/${name}.work)
   add_test(NAME ${name}
     COMMAND ${CMAKE_COMMAND} -E env ASAN_OPTIONS=detect_leaks=1
-            sh -c "rm -rf '${work}' && mkdir -p '${work}' && exec \"$0\" -max_total_time=${KAV_FUZZ_SECONDS} -timeout=10 -rss_limit_mb=2048 -print_final_stats=1 '${work}' '${A_CORPUS}'"
+            sh -c "rm -rf '${work}' && mkdir -p '${work}' && exec \"$0\" -max_total_time=\${KAV_FUZZ_SECONDS:-${KAV_FUZZ_SECONDS}} -timeout=10 -rss_limit_mb=2048 -print_final_stats=1 '${work}' '${A_CORPUS}'"
             $<TARGET_FILE:${name}>)
-  set_tests_properties(${name} PROPERTIES LABELS fuzz TIMEOUT 300)
+  set_tests_properties(${name} PROPERTIES LABELS fuzz)
 endfunction()

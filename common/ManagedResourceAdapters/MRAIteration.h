@@ -75,7 +75,8 @@ template <typename Obj> MRAStatusEnum commit(Logger& log, Obj* obj)
     private:                                                                                                       \
         __VA_ARGS__                                                                                                \
         Logger _log;                                                                                               \
-        unsigned long _iterationNumber;                                                                            \
+        /* (an adapter of one record does not step through a list) */                                             \
+        [[maybe_unused]] unsigned long _iterationNumber;                                                           \
     };
 
 // The operations of such an adapter over a list of records, member being

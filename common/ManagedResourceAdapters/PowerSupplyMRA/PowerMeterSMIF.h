@@ -6,16 +6,17 @@
 #include <cstdint>
 #include <string>
 
+#include "KAVExport.h"
 #include "Logger.h"
 
 class SMIFMRI;
 
-bool _read_reg(Logger& log, SMIFMRI& smif, uint16_t address, uint8_t engine, uint8_t offset, uint8_t checksum,
-               uint16_t& value);
-bool _read_reg_groves(Logger& log, SMIFMRI& smif, uint16_t address, uint8_t engine, uint8_t offset,
-                      uint8_t checksum, uint16_t& value);
-bool rd_cacophon_reg(Logger& log, uint16_t address, uint8_t engine, uint8_t offset, uint16_t& value);
-bool rd_groves_reg(Logger& log, uint16_t address, uint8_t engine, uint8_t offset, uint16_t& value);
-void get_pic_version(Logger& log, std::string& version);
+KAV_EXPORT bool _read_reg(Logger& log, SMIFMRI& smif, uint16_t address, uint8_t engine, uint8_t offset,
+                          uint8_t checksum, uint16_t& value);
+KAV_EXPORT bool _read_reg_groves(Logger& log, SMIFMRI& smif, uint16_t address, uint8_t engine, uint8_t offset,
+                                 uint8_t checksum, uint16_t& value);
+KAV_EXPORT bool rd_cacophon_reg(Logger& log, uint16_t address, uint8_t engine, uint8_t offset, uint16_t& value);
+KAV_EXPORT bool rd_groves_reg(Logger& log, uint16_t address, uint8_t engine, uint8_t offset, uint16_t& value);
+KAV_EXPORT void get_pic_version(Logger& log, std::string& version);
 
 #endif

@@ -208,6 +208,9 @@ private:
     void _printSlotTable();
     void _addSlotRow(int bus, int devfn, int slot);
 
+    // The routing-table reader's fuzz target calls it directly.
+    friend struct PCIMRIRoutingTableFuzz;
+
     // Alternative sources of the slot table and the device list.
     int _getPCISlotTableFromIRQ();
     int _PopulatePCISlotTable();

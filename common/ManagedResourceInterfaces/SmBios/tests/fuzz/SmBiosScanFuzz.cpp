@@ -1,5 +1,7 @@
 // Fuzz target: the whole SMBIOS device (entry point and table) as the
-// input, scanned and queried by the reader.
+// input, scanned and queried by the reader. The reader keeps each read of
+// the device in a block of exactly the bytes read, so a read past the
+// input is seen.
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
