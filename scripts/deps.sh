@@ -13,6 +13,7 @@ PACKAGES=(
   pci.ids
   clang-14 libclang-rt-14-dev
   snmpd
+  libxml2-dev libcpp-httplib-dev sblim-wbemcli
 )
 I386_PACKAGES=(
 )

@@ -1,0 +1,797 @@
+// The CIM-XML of requests and answers.
+
+#include "CimXml.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <strings.h>
+#include <vector>
+
+#include <libxml/parser.h>
+#include <libxml/tree.h>
+
+#include "CmpiCpp.h"
+#include "ObjectManager.h"
+
+using nlohmann::json;
+
+namespace CimXml {
+
+namespace {
+
+// CMPI return codes the front gives itself.
+constexpr int rcInvalidParameter = 4, rcNotSupported = 7;
+
+bool is(const xmlNode* n, const char* name)
+{
+    return n && n->type == XML_ELEMENT_NODE && strcmp(reinterpret_cast<const char*>(n->name), name) == 0;
+}
+
+std::vector<const xmlNode*> children(const xmlNode* n)
+{
+    std::vector<const xmlNode*> out;
+    for (const xmlNode* c = n ? n->children : nullptr; c; c = c->next)
+        if (c->type == XML_ELEMENT_NODE)
+            out.push_back(c);
+    return out;
+}
+
+const xmlNode* child(const xmlNode* n, const char* name)
+{
+    for (const xmlNode* c : children(n))
+        if (is(c, name))
+            return c;
+    return nullptr;
+}
+
+const xmlNode* need(const xmlNode* n, const char* name)
+{
+    const xmlNode* c = child(n, name);
+    if (c == nullptr)
+        throw Refusal(400, "request-not-valid", std::string("no ") + name + " element");
+    return c;
+}
+
+bool hasAttr(const xmlNode* n, const char* name)
+{
+    return xmlHasProp(const_cast<xmlNode*>(n), reinterpret_cast<const xmlChar*>(name)) != nullptr;
+}
+
+std::string attr(const xmlNode* n, const char* name)
+{
+    xmlChar* v = xmlGetProp(const_cast<xmlNode*>(n), reinterpret_cast<const xmlChar*>(name));
+    if (v == nullptr)
+        return std::string();
+    std::string s(reinterpret_cast<const char*>(v));
+    xmlFree(v);
+    return s;
+}
+
+std::string needAttr(const xmlNode* n, const char* name)
+{
+    if (!hasAttr(n, name))
+        throw Refusal(400, "request-not-valid",
+                      std::string(reinterpret_cast<const char*>(n->name)) + " has no " + name);
+    return attr(n, name);
+}
+
+std::string text(const xmlNode* n)
+{
+    xmlChar* v = xmlNodeGetContent(const_cast<xmlNode*>(n));
+    if (v == nullptr)
+        return std::string();
+    std::string s(reinterpret_cast<const char*>(v));
+    xmlFree(v);
+    return s;
+}
+
+// ---- object path texts (the socket's form) ----
+
+std::string quotedText(const std::string& s)
+{
+    std::string q = "\"";
+    for (char c : s) {
+        if (c == '"' || c == '\\')
+            q += '\\';
+        q += c;
+    }
+    return q + "\"";
+}
+
+std::string nameSpaceOf(const xmlNode* localNs)
+{
+    std::string ns;
+    for (const xmlNode* c : children(localNs))
+        if (is(c, "NAMESPACE"))
+            ns += (ns.empty() ? "" : "/") + needAttr(c, "NAME");
+    if (ns.empty())
+        throw Refusal(400, "request-not-valid", "an empty namespace path");
+    return ns;
+}
+
+std::string pathText(const std::string& host, const std::string& ns, const xmlNode* instanceName);
+
+// VALUE.REFERENCE's content as a path text.
+std::string referenceText(const xmlNode* ref)
+{
+    const std::vector<const xmlNode*> c = children(ref);
+    if (c.size() != 1)
+        throw Refusal(400, "request-not-valid", "VALUE.REFERENCE needs one path");
+    const xmlNode* p = c[0];
+    if (is(p, "INSTANCEPATH")) {
+        const xmlNode* nsp = need(p, "NAMESPACEPATH");
+        return pathText(text(need(nsp, "HOST")), nameSpaceOf(need(nsp, "LOCALNAMESPACEPATH")), need(p, "INSTANCENAME"));
+    }
+    if (is(p, "LOCALINSTANCEPATH"))
+        return pathText("", nameSpaceOf(need(p, "LOCALNAMESPACEPATH")), need(p, "INSTANCENAME"));
+    if (is(p, "INSTANCENAME"))
+        return pathText("", "", p);
+    throw Refusal(400, "request-not-valid", "an unknown kind of reference");
+}
+
+std::string keyValueText(const xmlNode* kv)
+{
+    if (is(kv, "VALUE.REFERENCE"))
+        return quotedText(referenceText(kv));
+    std::string type = attr(kv, "VALUETYPE");
+    std::string v = text(kv);
+    if (type.empty() || type == "string")
+        return quotedText(v);
+    if (type == "boolean") {
+        if (strcasecmp(v.c_str(), "true") && strcasecmp(v.c_str(), "false"))
+            throw Error(rcInvalidParameter, "\"" + v + "\" is not a boolean");
+        return v;
+    }
+    if (type == "numeric") {
+        if (v.empty() || v.find_first_not_of("-0123456789") != std::string::npos)
+            throw Error(rcInvalidParameter, "\"" + v + "\" is not a key number");
+        return v;
+    }
+    throw Refusal(400, "request-not-valid", "an unknown VALUETYPE " + type);
+}
+
+std::string pathText(const std::string& host, const std::string& ns, const xmlNode* instanceName)
+{
+    std::string cls = needAttr(instanceName, "CLASSNAME");
+    std::string t = host.empty() ? "" : "//" + host + "/";
+    if (!ns.empty())
+        t += ns + ":";
+    t += cls;
+    std::string keys;
+    for (const xmlNode* c : children(instanceName)) {
+        if (is(c, "KEYBINDING")) {
+            const std::vector<const xmlNode*> v = children(c);
+            if (v.size() != 1)
+                throw Refusal(400, "request-not-valid", "KEYBINDING needs one value");
+            keys += (keys.empty() ? "" : ",") + needAttr(c, "NAME") + "=" + keyValueText(v[0]);
+        } else if (is(c, "KEYVALUE") || is(c, "VALUE.REFERENCE")) {
+            throw Error(rcNotSupported, "unnamed keys are not supported");
+        }
+    }
+    return keys.empty() ? t : t + "." + keys;
+}
+
+// ---- values ----
+
+bool isInteger(const std::string& type)
+{
+    return type.size() > 4 && (type.compare(0, 4, "uint") == 0 || type.compare(0, 4, "sint") == 0);
+}
+
+json scalarFromText(const std::string& type, const std::string& v)
+{
+    if (type == "boolean") {
+        if (strcasecmp(v.c_str(), "true") == 0)
+            return true;
+        if (strcasecmp(v.c_str(), "false") == 0)
+            return false;
+        throw Error(rcInvalidParameter, "\"" + v + "\" is not a boolean");
+    }
+    if (isInteger(type)) {
+        errno = 0;
+        char* end = nullptr;
+        json j;
+        if (type[0] == 'u') {
+            if (v.empty() || v[0] == '-')
+                throw Error(rcInvalidParameter, "\"" + v + "\" is not a " + type);
+            j = strtoull(v.c_str(), &end, 10);
+        } else {
+            j = strtoll(v.c_str(), &end, 10);
+        }
+        if (v.empty() || *end || errno == ERANGE)
+            throw Error(rcInvalidParameter, "\"" + v + "\" is not a " + type);
+        return j;
+    }
+    if (type == "real32" || type == "real64") {
+        char* end = nullptr;
+        double d = strtod(v.c_str(), &end);
+        if (v.empty() || *end)
+            throw Error(rcInvalidParameter, "\"" + v + "\" is not a " + type);
+        return d;
+    }
+    if (type == "char16") {
+        if (v.size() != 1)
+            throw Error(rcInvalidParameter, "\"" + v + "\" is not one character");
+        return static_cast<unsigned char>(v[0]);
+    }
+    return v; // string, datetime
+}
+
+std::string wireType(const std::string& xmlType)
+{
+    if (xmlType == "datetime")
+        return "dateTime";
+    if (xmlType == "reference")
+        return "ref";
+    static const char* const known[] = {"boolean", "char16", "real32", "real64", "uint8", "uint16", "uint32",
+                                        "uint64", "sint8",   "sint16", "sint32", "sint64", "string"};
+    for (const char* k : known)
+        if (xmlType == k)
+            return xmlType;
+    throw Error(rcInvalidParameter, "unknown type \"" + xmlType + "\"");
+}
+
+// A value element (VALUE, VALUE.ARRAY, VALUE.REFERENCE, VALUE.NULL or
+// none) of the given XML type, as the wire's typed value.
+json valueOf(const std::string& xmlType, const xmlNode* v)
+{
+    json j;
+    if (v && is(v, "VALUE.REFERENCE")) {
+        j["type"] = "ref";
+        j["value"] = referenceText(v);
+        return j;
+    }
+    if (v && is(v, "VALUE.REFARRAY")) {
+        j["type"] = "ref";
+        j["array"] = true;
+        json list = json::array();
+        for (const xmlNode* e : children(v))
+            list.push_back(is(e, "VALUE.NULL") ? json() : json(referenceText(e)));
+        j["value"] = list;
+        return j;
+    }
+    std::string type = wireType(xmlType.empty() ? "string" : xmlType);
+    j["type"] = type;
+    if (v && is(v, "VALUE.ARRAY")) {
+        j["array"] = true;
+        json list = json::array();
+        for (const xmlNode* e : children(v))
+            list.push_back(is(e, "VALUE.NULL") ? json() : scalarFromText(type, text(e)));
+        j["value"] = list;
+        return j;
+    }
+    j["value"] = v && is(v, "VALUE") ? scalarFromText(type, text(v)) : json();
+    return j;
+}
+
+// The PROPERTY, PROPERTY.ARRAY and PROPERTY.REFERENCE children of an
+// INSTANCE as the wire's named values.
+json propertiesOf(const xmlNode* instance)
+{
+    json list = json::array();
+    for (const xmlNode* p : children(instance)) {
+        bool ref = is(p, "PROPERTY.REFERENCE");
+        if (!is(p, "PROPERTY") && !is(p, "PROPERTY.ARRAY") && !ref)
+            continue;
+        const xmlNode* v = child(p, ref ? "VALUE.REFERENCE" : is(p, "PROPERTY") ? "VALUE" : "VALUE.ARRAY");
+        json named = ref ? (v ? valueOf("reference", v) : json{{"type", "ref"}, {"value", nullptr}})
+                         : valueOf(needAttr(p, "TYPE"), v);
+        if (is(p, "PROPERTY.ARRAY"))
+            named["array"] = true;
+        named["name"] = needAttr(p, "NAME");
+        list.push_back(named);
+    }
+    return list;
+}
+
+bool boolParam(const xmlNode* p)
+{
+    std::string v = text(need(p, "VALUE"));
+    if (strcasecmp(v.c_str(), "true") == 0)
+        return true;
+    if (strcasecmp(v.c_str(), "false") == 0)
+        return false;
+    throw Error(rcInvalidParameter, "\"" + v + "\" is not a boolean");
+}
+
+json propertyList(const xmlNode* p)
+{
+    const xmlNode* a = child(p, "VALUE.ARRAY");
+    if (a == nullptr)
+        return json(); // NULL: every property
+    json names = json::array();
+    for (const xmlNode* v : children(a))
+        names.push_back(text(v));
+    return names;
+}
+
+struct OpInfo {
+    const char* name;
+    const char* op;
+    const char* params[8]; // what it accepts, null-ended
+};
+const OpInfo operations[] = {
+    {"EnumerateInstances", "enumerate",
+     {"ClassName", "LocalOnly", "DeepInheritance", "IncludeQualifiers", "IncludeClassOrigin", "PropertyList"}},
+    {"EnumerateInstanceNames", "enumerateNames", {"ClassName"}},
+    {"GetInstance", "get", {"InstanceName", "LocalOnly", "IncludeQualifiers", "IncludeClassOrigin", "PropertyList"}},
+    {"CreateInstance", "create", {"NewInstance"}},
+    {"ModifyInstance", "modify", {"ModifiedInstance", "IncludeQualifiers", "PropertyList"}},
+    {"DeleteInstance", "delete", {"InstanceName"}},
+    {"Associators", "associators",
+     {"ObjectName", "AssocClass", "ResultClass", "Role", "ResultRole", "IncludeQualifiers", "IncludeClassOrigin",
+      "PropertyList"}},
+    {"AssociatorNames", "associatorNames", {"ObjectName", "AssocClass", "ResultClass", "Role", "ResultRole"}},
+    {"References", "references",
+     {"ObjectName", "ResultClass", "Role", "IncludeQualifiers", "IncludeClassOrigin", "PropertyList"}},
+    {"ReferenceNames", "referenceNames", {"ObjectName", "ResultClass", "Role"}},
+    // Made up from an instance (wbemcli asks for the class before it
+    // creates an instance or calls a method).
+    {"GetClass", "enumerate", {"ClassName", "LocalOnly", "IncludeQualifiers", "IncludeClassOrigin", "PropertyList"}},
+};
+
+void decodeIntrinsic(const xmlNode* call, Call& c)
+{
+    c.nameSpace = nameSpaceOf(need(call, "LOCALNAMESPACEPATH"));
+    const OpInfo* info = nullptr;
+    for (const OpInfo& o : operations)
+        if (c.name == o.name)
+            info = &o;
+    if (info == nullptr)
+        throw Error(rcNotSupported, "the operation " + c.name + " is not supported");
+    json& r = c.request;
+    r["op"] = info->op;
+    for (const xmlNode* p : children(call)) {
+        if (is(p, "LOCALNAMESPACEPATH"))
+            continue;
+        if (!is(p, "IPARAMVALUE"))
+            throw Refusal(400, "request-not-valid", "unexpected element in " + c.name);
+        std::string name = needAttr(p, "NAME");
+        bool known = false;
+        for (const char* const* k = info->params; *k; k++)
+            known = known || name == *k;
+        if (!known)
+            throw Error(rcInvalidParameter, c.name + " takes no parameter " + name);
+        if (name == "ClassName") {
+            r["namespace"] = c.nameSpace;
+            r["class"] = needAttr(need(p, "CLASSNAME"), "NAME");
+        } else if (name == "InstanceName") {
+            r["path"] = pathText("", c.nameSpace, need(p, "INSTANCENAME"));
+        } else if (name == "ObjectName") {
+            if (const xmlNode* cn = child(p, "CLASSNAME"))
+                r["path"] = c.nameSpace + ":" + needAttr(cn, "NAME");
+            else
+                r["path"] = pathText("", c.nameSpace, need(p, "INSTANCENAME"));
+        } else if (name == "NewInstance") {
+            const xmlNode* inst = need(p, "INSTANCE");
+            r["namespace"] = c.nameSpace;
+            r["class"] = needAttr(inst, "CLASSNAME");
+            r["properties"] = propertiesOf(inst);
+        } else if (name == "ModifiedInstance") {
+            const xmlNode* named = need(p, "VALUE.NAMEDINSTANCE");
+            r["path"] = pathText("", c.nameSpace, need(named, "INSTANCENAME"));
+            r["properties"] = propertiesOf(need(named, "INSTANCE"));
+        } else if (name == "PropertyList") {
+            r[c.name == "ModifyInstance" ? "propertyList" : "properties"] = propertyList(p);
+        } else if (name == "AssocClass" || name == "ResultClass") {
+            if (const xmlNode* cn = child(p, "CLASSNAME"))
+                r[name == "AssocClass" ? "assocClass" : "resultClass"] = needAttr(cn, "NAME");
+        } else if (name == "Role" || name == "ResultRole") {
+            if (const xmlNode* v = child(p, "VALUE"))
+                r[name == "Role" ? "role" : "resultRole"] = text(v);
+        } else {
+            // LocalOnly, DeepInheritance, IncludeQualifiers and
+            // IncludeClassOrigin are accepted; the object manager always
+            // answers deep, with every property and no qualifiers.
+            if (child(p, "VALUE"))
+                boolParam(p);
+        }
+    }
+    for (const char* required : {"ClassName", "InstanceName", "ObjectName", "NewInstance", "ModifiedInstance"}) {
+        if (strcmp(info->params[0], required) != 0)
+            continue;
+        bool given = required == std::string("ClassName") ? r.contains("class")
+                     : required == std::string("NewInstance") ? r.contains("properties")
+                                                              : r.contains("path");
+        if (!given)
+            throw Error(rcInvalidParameter, c.name + " needs the parameter " + required);
+    }
+}
+
+void decodeMethod(const xmlNode* call, Call& c)
+{
+    c.intrinsic = false;
+    json& r = c.request;
+    r["op"] = "invoke";
+    r["method"] = c.name;
+    if (const xmlNode* lip = child(call, "LOCALINSTANCEPATH")) {
+        c.nameSpace = nameSpaceOf(need(lip, "LOCALNAMESPACEPATH"));
+        r["path"] = pathText("", c.nameSpace, need(lip, "INSTANCENAME"));
+    } else if (const xmlNode* lcp = child(call, "LOCALCLASSPATH")) {
+        c.nameSpace = nameSpaceOf(need(lcp, "LOCALNAMESPACEPATH"));
+        r["path"] = c.nameSpace + ":" + needAttr(need(lcp, "CLASSNAME"), "NAME");
+    } else {
+        throw Refusal(400, "request-not-valid", "a method call needs a local instance or class path");
+    }
+    json args = json::array();
+    for (const xmlNode* p : children(call)) {
+        if (!is(p, "PARAMVALUE"))
+            continue;
+        const std::vector<const xmlNode*> v = children(p);
+        if (v.size() > 1)
+            throw Refusal(400, "request-not-valid", "PARAMVALUE holds one value");
+        std::string type = attr(p, "PARAMTYPE");
+        json a = valueOf(type == "reference" ? "reference" : type, v.empty() ? nullptr : v[0]);
+        a["name"] = needAttr(p, "NAME");
+        args.push_back(a);
+    }
+    r["args"] = args;
+}
+
+struct DocFree {
+    void operator()(xmlDoc* d) const { xmlFreeDoc(d); }
+};
+
+// ---- writing ----
+
+void appendNameSpace(std::string& out, const std::string& ns)
+{
+    out += "<LOCALNAMESPACEPATH>";
+    size_t at = 0;
+    for (;;) {
+        size_t slash = ns.find('/', at);
+        out += "<NAMESPACE NAME=\"" + escape(ns.substr(at, slash - at)) + "\"/>";
+        if (slash == std::string::npos)
+            break;
+        at = slash + 1;
+    }
+    out += "</LOCALNAMESPACEPATH>";
+}
+
+void appendPathElement(std::string& out, const CmpiCpp::CmpiObjectPath& p, bool withHost);
+
+// A key's text that is itself a path is written as a reference; the
+// object manager's path texts do not say which string keys are references.
+bool looksLikePath(const std::string& s, CMPIObjectPath*& parsed)
+{
+    if (s.find(':') == std::string::npos || s.find('=') == std::string::npos)
+        return false;
+    try {
+        parsed = Cimom::parseObjectPath(s);
+    } catch (const CmpiCpp::CmpiStatus&) {
+        return false;
+    }
+    if (parsed->ft->getKeyCount(parsed, nullptr) == 0 || Cimom::pathNameSpace(parsed).empty()) {
+        parsed->ft->release(parsed);
+        parsed = nullptr;
+        return false;
+    }
+    return true;
+}
+
+void appendInstanceName(std::string& out, const CmpiCpp::CmpiObjectPath& p)
+{
+    out += "<INSTANCENAME CLASSNAME=\"" + escape(p.getClassName().str()) + "\">";
+    for (unsigned i = 0; i < p.getKeyCount(); i++) {
+        std::pair<CmpiCpp::CmpiName, CmpiCpp::CmpiData> k = p.getKeyAt(i);
+        out += "<KEYBINDING NAME=\"" + escape(k.first.str()) + "\">";
+        const CMPIData& d = k.second.toCMPI();
+        CMPIObjectPath* ref = nullptr;
+        if (d.type == CMPI_ref) {
+            out += "<VALUE.REFERENCE>";
+            appendPathElement(out, CmpiCpp::CmpiObjectPath(static_cast<const CMPIObjectPath*>(d.value.ref)), true);
+            out += "</VALUE.REFERENCE>";
+        } else if (d.type == CMPI_string && looksLikePath(k.second.str(), ref)) {
+            out += "<VALUE.REFERENCE>";
+            appendPathElement(out, CmpiCpp::CmpiObjectPath(ref), true); // adopted
+            out += "</VALUE.REFERENCE>";
+        } else {
+            const char* vt = d.type == CMPI_boolean ? "boolean" : (d.type & CMPI_INTEGER) ? "numeric" : "string";
+            std::string v = d.type == CMPI_boolean ? (d.value.boolean ? "TRUE" : "FALSE") : k.second.str();
+            out += std::string("<KEYVALUE VALUETYPE=\"") + vt + "\">" + escape(v) + "</KEYVALUE>";
+        }
+        out += "</KEYBINDING>";
+    }
+    out += "</INSTANCENAME>";
+}
+
+// INSTANCEPATH with the host, LOCALINSTANCEPATH or INSTANCENAME, as much
+// as the path names.
+void appendPathElement(std::string& out, const CmpiCpp::CmpiObjectPath& p, bool withHost)
+{
+    std::string ns = p.getNameSpace().str();
+    if (ns.empty()) {
+        appendInstanceName(out, p);
+        return;
+    }
+    std::string host = p.getHost();
+    if (withHost) {
+        out += "<INSTANCEPATH><NAMESPACEPATH><HOST>" + escape(host.empty() ? "localhost" : host) + "</HOST>";
+        appendNameSpace(out, ns);
+        out += "</NAMESPACEPATH>";
+        appendInstanceName(out, p);
+        out += "</INSTANCEPATH>";
+    } else {
+        out += "<LOCALINSTANCEPATH>";
+        appendNameSpace(out, ns);
+        appendInstanceName(out, p);
+        out += "</LOCALINSTANCEPATH>";
+    }
+}
+
+struct ParsedPath {
+    CMPIObjectPath* op;
+    explicit ParsedPath(const std::string& text) : op(Cimom::parseObjectPath(text)) {}
+    ~ParsedPath() { op->ft->release(op); }
+    ParsedPath(const ParsedPath&) = delete;
+    ParsedPath& operator=(const ParsedPath&) = delete;
+    CmpiCpp::CmpiObjectPath path() const { return CmpiCpp::CmpiObjectPath(static_cast<const CMPIObjectPath*>(op)); }
+};
+
+void appendPathText(std::string& out, const std::string& text, bool instanceNameOnly)
+{
+    ParsedPath p(text);
+    if (instanceNameOnly)
+        appendInstanceName(out, p.path());
+    else
+        appendPathElement(out, p.path(), true);
+}
+
+std::string xmlType(const std::string& wire)
+{
+    return wire == "dateTime" ? "datetime" : wire;
+}
+
+std::string scalarText(const std::string& type, const json& v)
+{
+    if (v.is_boolean())
+        return v.get<bool>() ? "TRUE" : "FALSE";
+    if (v.is_string())
+        return v.get<std::string>();
+    if (type == "char16" && v.is_number_unsigned())
+        return std::string(1, static_cast<char>(v.get<unsigned>()));
+    if (v.is_number_float()) {
+        char buf[64];
+        snprintf(buf, sizeof buf, type == "real32" ? "%.9g" : "%.17g", v.get<double>());
+        return buf;
+    }
+    return v.dump();
+}
+
+void appendValue(std::string& out, const std::string& type, const json& v)
+{
+    if (v.is_null())
+        return;
+    if (type == "ref") {
+        out += "<VALUE.REFERENCE>";
+        appendPathText(out, v.get<std::string>(), false);
+        out += "</VALUE.REFERENCE>";
+        return;
+    }
+    out += "<VALUE>" + escape(scalarText(type, v)) + "</VALUE>";
+}
+
+void appendArray(std::string& out, const std::string& type, const json& list, bool nulls)
+{
+    if (!list.is_array())
+        return;
+    out += type == "ref" ? "<VALUE.REFARRAY>" : "<VALUE.ARRAY>";
+    for (const json& e : list) {
+        if (e.is_null())
+            out += nulls ? "<VALUE.NULL/>" : type == "ref" ? "" : "<VALUE></VALUE>";
+        else
+            appendValue(out, type, e);
+    }
+    out += type == "ref" ? "</VALUE.REFARRAY>" : "</VALUE.ARRAY>";
+}
+
+void appendInstance(std::string& out, const json& inst, bool nulls)
+{
+    out += "<INSTANCE CLASSNAME=\"" + escape(inst.value("className", std::string())) + "\">";
+    for (const json& p : inst.value("properties", json::array())) {
+        std::string name = escape(p.value("name", std::string()));
+        std::string type = p.value("type", std::string("string"));
+        bool array = p.value("array", false);
+        const json& v = p.contains("value") ? p["value"] : json();
+        if (type == "instance")
+            continue; // embedded instances are not written
+        if (type == "ref" && !array) {
+            out += "<PROPERTY.REFERENCE NAME=\"" + name + "\">";
+            appendValue(out, type, v);
+            out += "</PROPERTY.REFERENCE>";
+        } else if (array) {
+            out += "<PROPERTY.ARRAY NAME=\"" + name + "\" TYPE=\"" + xmlType(type == "ref" ? "reference" : type) + "\">";
+            appendArray(out, type, v, nulls);
+            out += "</PROPERTY.ARRAY>";
+        } else {
+            out += "<PROPERTY NAME=\"" + name + "\" TYPE=\"" + xmlType(type) + "\">";
+            appendValue(out, type, v);
+            out += "</PROPERTY>";
+        }
+    }
+    out += "</INSTANCE>";
+}
+
+const char xmlHead[] = "<?xml version=\"1.0\" encoding=\"utf-8\" ?>\n<CIM CIMVERSION=\"2.0\" DTDVERSION=\"2.0\">";
+
+} // namespace
+
+std::string escape(const std::string& s)
+{
+    std::string out;
+    out.reserve(s.size());
+    for (char c : s) {
+        switch (c) {
+        case '<': out += "&lt;"; break;
+        case '>': out += "&gt;"; break;
+        case '&': out += "&amp;"; break;
+        case '"': out += "&quot;"; break;
+        case '\'': out += "&apos;"; break;
+        default: out += c;
+        }
+    }
+    return out;
+}
+
+Call decode(const char* body, size_t size)
+{
+    if (size > static_cast<size_t>(INT32_MAX))
+        throw Refusal(413, "request-not-valid", "the request is too long");
+    // No network, no entity substitution, no DTD: a request is plain CIM-XML.
+    std::unique_ptr<xmlDoc, DocFree> doc(xmlReadMemory(body, static_cast<int>(size), "request", nullptr,
+                                                       XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING));
+    if (!doc)
+        throw Refusal(400, "request-not-well-formed", "the request is not well-formed XML");
+    if (doc->intSubset || doc->extSubset)
+        throw Refusal(400, "request-not-valid", "a request carries no document type declaration");
+    const xmlNode* root = xmlDocGetRootElement(doc.get());
+    if (!is(root, "CIM"))
+        throw Refusal(400, "request-not-valid", "the root element is not CIM");
+    const xmlNode* message = need(root, "MESSAGE");
+    Call c;
+    // Null array elements came with version 2.2 of the representation.
+    std::string dtd = attr(root, "DTDVERSION");
+    c.nullElements = !(dtd == "2.0" || dtd == "2.1");
+    c.messageId = needAttr(message, "ID");
+    if (child(message, "MULTIREQ"))
+        throw Refusal(501, "multiple-requests-unsupported", "multiple requests are not supported");
+    const xmlNode* simple = need(message, "SIMPLEREQ");
+    if (const xmlNode* call = child(simple, "IMETHODCALL")) {
+        c.name = needAttr(call, "NAME");
+        decodeIntrinsic(call, c);
+    } else if (const xmlNode* m = child(simple, "METHODCALL")) {
+        c.name = needAttr(m, "NAME");
+        decodeMethod(m, c);
+    } else {
+        throw Refusal(400, "request-not-valid", "no method call in the request");
+    }
+    return c;
+}
+
+std::string responseHead(const Call& call)
+{
+    std::string out = xmlHead;
+    out += "<MESSAGE ID=\"" + escape(call.messageId) + "\" PROTOCOLVERSION=\"1.0\"><SIMPLERSP>";
+    out += std::string(call.intrinsic ? "<IMETHODRESPONSE" : "<METHODRESPONSE") + " NAME=\"" + escape(call.name) + "\">";
+    bool value = call.intrinsic && call.name != "ModifyInstance" && call.name != "DeleteInstance";
+    if (value)
+        out += "<IRETURNVALUE>";
+    return out;
+}
+
+std::string responseTail(const Call& call)
+{
+    bool value = call.intrinsic && call.name != "ModifyInstance" && call.name != "DeleteInstance";
+    std::string out = value ? "</IRETURNVALUE>" : "";
+    out += call.intrinsic ? "</IMETHODRESPONSE>" : "</METHODRESPONSE>";
+    return out + "</SIMPLERSP></MESSAGE></CIM>\n";
+}
+
+std::string errorResponse(const Call& call, int code, const std::string& description)
+{
+    std::string out = xmlHead;
+    out += "<MESSAGE ID=\"" + escape(call.messageId.empty() ? "0" : call.messageId) +
+           "\" PROTOCOLVERSION=\"1.0\"><SIMPLERSP>";
+    out += std::string(call.intrinsic ? "<IMETHODRESPONSE" : "<METHODRESPONSE") + " NAME=\"" + escape(call.name) + "\">";
+    out += "<ERROR CODE=\"" + std::to_string(code) + "\" DESCRIPTION=\"" + escape(description) + "\"/>";
+    out += call.intrinsic ? "</IMETHODRESPONSE>" : "</METHODRESPONSE>";
+    return out + "</SIMPLERSP></MESSAGE></CIM>\n";
+}
+
+void appendItem(std::string& out, const Call& call, const json& item)
+{
+    const std::string& operation = call.name;
+    bool nulls = call.nullElements;
+    if (operation == "EnumerateInstances") {
+        out += "<VALUE.NAMEDINSTANCE>";
+        appendPathText(out, item.value("path", std::string()), true);
+        appendInstance(out, item, nulls);
+        out += "</VALUE.NAMEDINSTANCE>\n";
+    } else if (operation == "EnumerateInstanceNames" || operation == "CreateInstance") {
+        appendPathText(out, item.get<std::string>(), true);
+        out += "\n";
+    } else if (operation == "GetInstance") {
+        appendInstance(out, item, nulls);
+    } else if (operation == "Associators" || operation == "References") {
+        out += "<VALUE.OBJECTWITHPATH>";
+        appendPathText(out, item.value("path", std::string()), false);
+        appendInstance(out, item, nulls);
+        out += "</VALUE.OBJECTWITHPATH>\n";
+    } else if (operation == "AssociatorNames" || operation == "ReferenceNames") {
+        out += "<OBJECTPATH>";
+        appendPathText(out, item.get<std::string>(), false);
+        out += "</OBJECTPATH>\n";
+    }
+}
+
+void appendMethodResult(std::string& out, const Call& call, const json& answer)
+{
+    const json& ret = answer.contains("return") ? answer["return"] : json();
+    if (ret.is_object() && !ret.value("value", json()).is_null()) {
+        std::string type = ret.value("type", std::string("string"));
+        out += "<RETURNVALUE PARAMTYPE=\"" + xmlType(type == "ref" ? "reference" : type) + "\">";
+        appendValue(out, type, ret["value"]);
+        out += "</RETURNVALUE>";
+    }
+    for (const json& a : answer.value("out", json::array())) {
+        std::string type = a.value("type", std::string("string"));
+        out += "<PARAMVALUE NAME=\"" + escape(a.value("name", std::string())) + "\" PARAMTYPE=\"" +
+               xmlType(type == "ref" ? "reference" : type) + "\">";
+        if (a.value("array", false))
+            appendArray(out, type, a["value"], call.nullElements);
+        else
+            appendValue(out, type, a.contains("value") ? a["value"] : json());
+        out += "</PARAMVALUE>";
+    }
+}
+
+void appendClassFromInstance(std::string& out, const std::string& className, const json& instance)
+{
+    std::vector<std::string> keys;
+    try {
+        ParsedPath p(instance.value("path", std::string()));
+        CmpiCpp::CmpiObjectPath path = p.path();
+        for (unsigned i = 0; i < path.getKeyCount(); i++)
+            keys.push_back(path.getKeyAt(i).first.str());
+    } catch (const CmpiCpp::CmpiStatus&) {
+    }
+    const char keyQualifier[] = "<QUALIFIER NAME=\"Key\" TYPE=\"boolean\"><VALUE>TRUE</VALUE></QUALIFIER>";
+    out += "<CLASS NAME=\"" + escape(className) + "\">";
+    for (const json& p : instance.value("properties", json::array())) {
+        std::string name = p.value("name", std::string());
+        std::string type = p.value("type", std::string("string"));
+        bool key = false;
+        for (const std::string& k : keys)
+            key = key || strcasecmp(k.c_str(), name.c_str()) == 0;
+        if (type == "instance")
+            continue;
+        if (type == "ref" && !p.value("array", false)) {
+            out += "<PROPERTY.REFERENCE NAME=\"" + escape(name) + "\">";
+            if (key)
+                out += keyQualifier;
+            out += "</PROPERTY.REFERENCE>";
+            continue;
+        }
+        const char* element = p.value("array", false) ? "PROPERTY.ARRAY" : "PROPERTY";
+        out += std::string("<") + element + " NAME=\"" + escape(name) + "\" TYPE=\"" + xmlType(type) + "\">";
+        if (key)
+            out += keyQualifier;
+        out += std::string("</") + element + ">";
+    }
+    out += "</CLASS>";
+}
+
+std::string exportRequest(const std::string& messageId, const json& indication)
+{
+    std::string out = xmlHead;
+    out += "<MESSAGE ID=\"" + escape(messageId) + "\" PROTOCOLVERSION=\"1.0\"><SIMPLEEXPREQ>"
+           "<EXPMETHODCALL NAME=\"ExportIndication\"><EXPPARAMVALUE NAME=\"NewIndication\">";
+    appendInstance(out, indication, true);
+    out += "</EXPPARAMVALUE></EXPMETHODCALL></SIMPLEEXPREQ></MESSAGE></CIM>\n";
+    return out;
+}
+
+} // namespace CimXml

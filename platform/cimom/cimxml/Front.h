@@ -1,0 +1,70 @@
+#ifndef CIMOM_CIMXML_FRONT_H
+#define CIMOM_CIMXML_FRONT_H
+// The object manager's CIM-XML front: CIM operations over HTTP on
+// loopback, each carried to the object manager over its socket and
+// answered as it arrives (enumerations in chunks, never whole in memory),
+// and the indications of CIM-XML handlers' subscriptions sent on to their
+// destinations as ExportIndication requests.
+
+#include <atomic>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace httplib {
+class Server;
+}
+
+namespace CimXml {
+
+struct FrontConfig {
+    std::string socket;                    // the object manager's socket
+    std::string bindAddress = "127.0.0.1"; // loopback unless configured
+    int port = 5988;                       // 0: any free port (see Front::port)
+    // "user:password" lines; when named, every request needs HTTP basic
+    // authentication with one of them. The file must belong to root (or
+    // the front's own user) and be readable by its owner only.
+    std::string credentials;
+    size_t maxBody = 16u << 20; // longer requests get 413
+    int readTimeoutSeconds = 5; // a request must arrive whole within this
+    bool exportIndications = true;
+    // Handlers' destinations other than loopback addresses are refused
+    // unless this is set.
+    bool exportToAnyHost = false;
+    std::function<void(const std::string&)> log; // default: standard error
+};
+
+class Front {
+public:
+    // Binds and serves on a thread of its own; a failure (the port, an
+    // unsafe or malformed credentials file) throws std::runtime_error.
+    explicit Front(const FrontConfig& config);
+    ~Front(); // stops serving and exporting
+    Front(const Front&) = delete;
+    Front& operator=(const Front&) = delete;
+    int port() const { return _port; }
+    // Indications sent on to a handler (for tests and tools).
+    unsigned exported() const { return _exported; }
+
+private:
+    void exportLoop();
+    void log(const std::string& line) const;
+
+    FrontConfig _config;
+    std::vector<std::string> _authorizations; // the accepted Authorization values
+    std::unique_ptr<httplib::Server> _http;
+    int _port = 0;
+    std::thread _serveThread;
+    std::thread _exportThread;
+    std::mutex _exportMutex; // guards _exportFd
+    int _exportFd = -1;       // the object manager's connection that brings exports
+    std::atomic<bool> _stopping{false};
+    std::atomic<unsigned> _exported{0};
+};
+
+} // namespace CimXml
+
+#endif
