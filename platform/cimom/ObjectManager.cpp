@@ -90,6 +90,47 @@ struct PathHolder {
     PathHolder& operator=(const PathHolder&) = delete;
 };
 
+// Providers may return more properties than a client's property list names
+// (CMPI lets them ignore it): every instance a request answers passes
+// through this, so that only the listed properties (compared without regard
+// to case) reach the client. The path, with its keys, stays whole.
+ObjectManager::Sink limitedToProperties(const char** props, const ObjectManager::Sink& sink)
+{
+    if (props == nullptr)
+        return sink;
+    return [props, &sink](const CMPIData& d) {
+        if (d.type != CMPI_instance || d.value.inst == nullptr) {
+            sink(d);
+            return;
+        }
+        const CMPIInstance* from = d.value.inst;
+        PathHolder path(from->ft->getObjectPath(from, nullptr));
+        CMPIInstance* kept = newInstance(path.op);
+        CMPICount n = from->ft->getPropertyCount(from, nullptr);
+        for (CMPICount i = 0; i < n; i++) {
+            CMPIString* name = nullptr;
+            CMPIData v = from->ft->getPropertyAt(from, i, &name, nullptr);
+            std::string text = chars(name);
+            if (name)
+                name->ft->release(name);
+            bool wanted = false;
+            for (const char** q = props; *q && !wanted; q++)
+                wanted = sameName(*q, text);
+            if (wanted)
+                kept->ft->setProperty(kept, text.c_str(), (v.state & CMPI_nullValue) ? nullptr : &v.value, v.type);
+        }
+        CMPIData out = d;
+        out.value.inst = kept;
+        try {
+            sink(out);
+        } catch (...) {
+            kept->ft->release(kept);
+            throw;
+        }
+        kept->ft->release(kept);
+    };
+}
+
 std::string queryClass(const std::string& query)
 {
     std::istringstream in(query);
@@ -916,6 +957,9 @@ bool ObjectManager::knownNameSpace(const std::string& ns) const
 
 void ObjectManager::checkNameSpaceAndClass(const std::string& ns, const std::string& cls) const
 {
+    if (ns.empty())
+        throw CmpiStatus(CMPI_RC_ERR_INVALID_PARAMETER, "malformed object path: no namespace before the class \"" +
+                                                            cls + "\" (it reads NAMESPACE:CLASS.KEY=VALUE,...)");
     if (!knownNameSpace(ns))
         throw CmpiStatus(CMPI_RC_ERR_INVALID_NAMESPACE, "unknown namespace \"" + ns + "\"");
     if (cls.empty())
@@ -953,8 +997,9 @@ CMPIInstanceMI* ObjectManager::instanceMI(const Registration& r, Lease& lease)
 }
 
 void ObjectManager::enumerate(const CMPIContext* ctx, const CMPIObjectPath* op, const char** props,
-                              bool namesOnly, const Sink& sink)
+                              bool namesOnly, const Sink& given)
 {
+    const Sink sink = limitedToProperties(namesOnly ? nullptr : props, given);
     std::string ns = pathNameSpace(op), cls = pathClassName(op);
     checkNameSpaceAndClass(ns, cls);
     std::vector<const Registration*> regs;
@@ -1011,8 +1056,9 @@ void ObjectManager::enumerate(const CMPIContext* ctx, const CMPIObjectPath* op, 
 }
 
 void ObjectManager::getInstance(const CMPIContext* ctx, const CMPIObjectPath* op, const char** props,
-                                const Sink& sink)
+                                const Sink& given)
 {
+    const Sink sink = limitedToProperties(props, given);
     std::string ns = pathNameSpace(op), cls = pathClassName(op);
     checkNameSpaceAndClass(ns, cls);
     if (const Registration* r = exactRegistration(ns, cls, KindInstance)) {
@@ -1170,8 +1216,9 @@ void ObjectManager::deleteInstance(const CMPIContext* ctx, const CMPIObjectPath*
 
 void ObjectManager::associations(AssocOp what, const CMPIContext* ctx, const CMPIObjectPath* op,
                                  const char* assocClass, const char* resultClass, const char* role,
-                                 const char* resultRole, const char** props, const Sink& sink)
+                                 const char* resultRole, const char** props, const Sink& given)
 {
+    const Sink sink = limitedToProperties(props, given);
     std::string ns = pathNameSpace(op), cls = pathClassName(op);
     checkNameSpaceAndClass(ns, cls);
     // The association classes asked for: assocClass for associators,

@@ -73,7 +73,8 @@ public:
     void loadAutoload();
 
     // ---- requests; failures throw CmpiCpp::CmpiStatus ----
-    // Every item reaches each; a null property list asks for every property.
+    // Every item reaches each; a null property list asks for every property,
+    // and instances reach the sink with no property that the list leaves out.
     using Sink = std::function<void(const CMPIData& item)>;
     void enumerate(const CMPIContext* ctx, const CMPIObjectPath* op, const char** props, bool namesOnly,
                    const Sink& sink);

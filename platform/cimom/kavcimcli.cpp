@@ -1,7 +1,11 @@
 // kavcimcli: a person's client of the stand-in object manager.
 
 #include <cstdio>
+#include <cctype>
 #include <cstdlib>
+#include <initializer_list>
+#include <map>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -32,10 +36,31 @@ const char usageText[] =
     "TYPE is one of string (the default), boolean, uint8..uint64, sint8..sint64, real32, real64,\n"
     "ref, dateTime; a value list in braces ({1,2}) makes an array.\n";
 
-[[noreturn]] void usage()
+// A command line that cannot be carried out: the problem, then the usage.
+struct UsageError {
+    std::string problem;
+};
+
+[[noreturn]] void usage(const std::string& problem)
 {
-    fputs(usageText, stderr);
+    fprintf(stderr, "kavcimcli: %s\n%s", problem.c_str(), usageText);
     exit(2);
+}
+
+// The whole text as a number of its type; anything else (trailing
+// characters, a value out of range) is the user's error.
+template <typename T> T number(const std::string& text, T (*conv)(const std::string&, size_t*, int))
+{
+    size_t used = 0;
+    T v = 0;
+    try {
+        v = conv(text, &used, 10);
+    } catch (const std::logic_error&) {
+        used = std::string::npos;
+    }
+    if (text.empty() || used != text.size() || isspace(static_cast<unsigned char>(text[0])))
+        throw UsageError{"\"" + text + "\" is not a whole number in range"};
+    return v;
 }
 
 std::vector<std::string> split(const std::string& s, char sep)
@@ -65,13 +90,25 @@ json scalar(const std::string& type, const std::string& text)
             return true;
         if (text == "false" || text == "FALSE")
             return false;
-        throw CmpiStatus(CMPI_RC_ERR_INVALID_PARAMETER, "not a boolean: " + text);
+        throw UsageError{"\"" + text + "\" is not a boolean (true or false)"};
     }
-    if (type == "real32" || type == "real64")
-        return std::stod(text);
+    if (type == "real32" || type == "real64") {
+        size_t used = 0;
+        double v = 0;
+        try {
+            v = std::stod(text, &used);
+        } catch (const std::logic_error&) {
+            used = std::string::npos;
+        }
+        if (text.empty() || used != text.size())
+            throw UsageError{"\"" + text + "\" is not a " + type + " number"};
+        return v;
+    }
     if (!text.empty() && text[0] == '-')
-        return std::stoll(text);
-    return std::stoull(text);
+        return number<long long>(text, std::stoll);
+    if (!text.empty() && text[0] == '+')
+        throw UsageError{"\"" + text + "\" is not a whole number in range"};
+    return number<unsigned long long>(text, std::stoull);
 }
 
 // NAME=TYPE:VALUE, or NAME=VALUE for a string.
@@ -79,7 +116,7 @@ json namedValue(const std::string& arg)
 {
     size_t eq = arg.find('=');
     if (eq == std::string::npos || eq == 0)
-        throw CmpiStatus(CMPI_RC_ERR_INVALID_PARAMETER, "expected NAME=TYPE:VALUE, got " + arg);
+        throw UsageError{"expected NAME=TYPE:VALUE, got \"" + arg + "\""};
     std::string name = arg.substr(0, eq), rest = arg.substr(eq + 1), type = "string";
     static const char* types[] = {"string", "boolean", "uint8", "uint16", "uint32", "uint64", "sint8", "sint16",
                                   "sint32", "sint64", "real32", "real64", "ref", "dateTime"};
@@ -104,8 +141,8 @@ json namedValue(const std::string& arg)
         } else {
             v["value"] = scalar(type, rest);
         }
-    } catch (const std::logic_error&) {
-        throw CmpiStatus(CMPI_RC_ERR_INVALID_PARAMETER, "not a " + type + ": " + rest);
+    } catch (const UsageError& e) {
+        throw UsageError{name + ": " + e.problem};
     }
     return v;
 }
@@ -158,6 +195,46 @@ void printAnswer(const json& answer)
     }
 }
 
+// The words after the command: its options (each with a value) and the
+// rest in order. An option it does not take or one without its value is a
+// usage error.
+struct Words {
+    std::map<std::string, std::string> options;
+    std::vector<std::string> rest;
+};
+
+Words words(const std::string& cmd, const std::vector<std::string>& args, std::initializer_list<const char*> allowed)
+{
+    Words w;
+    for (size_t i = 1; i < args.size(); i++) {
+        const std::string& a = args[i];
+        if (a.compare(0, 2, "--") != 0 || a.size() == 2) {
+            w.rest.push_back(a);
+            continue;
+        }
+        bool known = false;
+        for (const char* o : allowed)
+            known = known || a == o;
+        if (!known)
+            throw UsageError{cmd + " takes no option " + a};
+        if (i + 1 >= args.size())
+            throw UsageError{a + " needs a value"};
+        w.options[a] = args[++i];
+    }
+    return w;
+}
+
+// Exactly `need` words (at least `need` when `more` is set), named in the
+// message when they are missing.
+void positional(const std::string& cmd, const Words& w, size_t need, const char* names, bool more = false)
+{
+    if (w.rest.size() < need)
+        throw UsageError{cmd + " needs " + names};
+    if (!more && w.rest.size() > need)
+        throw UsageError{"unexpected word \"" + w.rest[need] + "\" after " + cmd +
+                         (need ? std::string(" ") + names : std::string())};
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -165,101 +242,113 @@ int main(int argc, char** argv)
     std::string socketPath = CimClient::defaultSocket();
     bool asJson = false;
     std::vector<std::string> args;
-    for (int i = 1; i < argc; i++) {
-        std::string a = argv[i];
-        if (a == "--socket" && i + 1 < argc)
-            socketPath = argv[++i];
-        else if (a == "--json")
-            asJson = true;
-        else if (a == "--help" || a == "-h")
-            usage();
-        else
-            args.push_back(a);
-    }
-    if (args.empty())
-        usage();
     try {
-        std::string cmd = args[0];
+        for (int i = 1; i < argc; i++) {
+            std::string a = argv[i];
+            if (a == "--socket") {
+                if (i + 1 >= argc)
+                    throw UsageError{"--socket needs a path"};
+                socketPath = argv[++i];
+            } else if (a == "--json") {
+                asJson = true;
+            } else if (a == "--help" || a == "-h") {
+                fputs(usageText, stdout);
+                return 0;
+            } else if (args.empty() && a.size() > 1 && a[0] == '-') {
+                throw UsageError{"unknown option " + a};
+            } else {
+                args.push_back(a);
+            }
+        }
+        if (args.empty())
+            throw UsageError{"no command given"};
+    } catch (const UsageError& e) {
+        usage(e.problem);
+    }
+    try {
+        const std::string cmd = args[0];
         json req;
-        std::vector<std::string> rest(args.begin() + 1, args.end());
-        auto option = [&](const char* name, const char* key) {
-            for (size_t i = 0; i + 1 < rest.size(); i++)
-                if (rest[i] == name) {
-                    req[key] = rest[i + 1];
-                    rest.erase(rest.begin() + static_cast<long>(i), rest.begin() + static_cast<long>(i) + 2);
-                    return;
-                }
-        };
-        auto properties = [&]() {
-            for (size_t i = 0; i + 1 < rest.size(); i++)
-                if (rest[i] == "--properties") {
-                    req["properties"] = split(rest[i + 1], ',');
-                    rest.erase(rest.begin() + static_cast<long>(i), rest.begin() + static_cast<long>(i) + 2);
-                    return;
-                }
+        auto properties = [&](const Words& w) {
+            auto it = w.options.find("--properties");
+            if (it != w.options.end())
+                req["properties"] = it->second.empty() ? json::array() : json(split(it->second, ','));
         };
         if (cmd == "enumerate" || cmd == "names") {
-            properties();
-            if (rest.size() != 2)
-                usage();
+            Words w = cmd == "names" ? words(cmd, args, {}) : words(cmd, args, {"--properties"});
+            positional(cmd, w, 2, "NAMESPACE and CLASS");
+            properties(w);
             req["op"] = cmd == "names" ? "enumerateNames" : "enumerate";
-            req["namespace"] = rest[0];
-            req["class"] = rest[1];
+            req["namespace"] = w.rest[0];
+            req["class"] = w.rest[1];
         } else if (cmd == "get") {
-            properties();
-            if (rest.size() != 1)
-                usage();
+            Words w = words(cmd, args, {"--properties"});
+            positional(cmd, w, 1, "PATH");
+            properties(w);
             req["op"] = "get";
-            req["path"] = rest[0];
+            req["path"] = w.rest[0];
         } else if (cmd == "create" || cmd == "modify") {
-            if (rest.empty())
-                usage();
+            Words w = words(cmd, args, {});
+            positional(cmd, w, 1, "PATH", true);
             req["op"] = cmd;
-            req["path"] = rest[0];
+            req["path"] = w.rest[0];
             req["properties"] = json::array();
-            for (size_t i = 1; i < rest.size(); i++)
-                req["properties"].push_back(namedValue(rest[i]));
+            for (size_t i = 1; i < w.rest.size(); i++)
+                req["properties"].push_back(namedValue(w.rest[i]));
         } else if (cmd == "delete") {
-            if (rest.size() != 1)
-                usage();
+            Words w = words(cmd, args, {});
+            positional(cmd, w, 1, "PATH");
             req["op"] = "delete";
-            req["path"] = rest[0];
+            req["path"] = w.rest[0];
         } else if (cmd == "associators" || cmd == "associator-names" || cmd == "references" ||
                    cmd == "reference-names") {
-            option("--assoc-class", "assocClass");
-            option("--result-class", "resultClass");
-            option("--role", "role");
-            option("--result-role", "resultRole");
-            properties();
-            if (rest.size() != 1)
-                usage();
+            bool assoc = cmd == "associators" || cmd == "associator-names";
+            bool names = cmd == "associator-names" || cmd == "reference-names";
+            Words w = assoc ? (names ? words(cmd, args, {"--assoc-class", "--result-class", "--role", "--result-role"})
+                                     : words(cmd, args,
+                                             {"--assoc-class", "--result-class", "--role", "--result-role",
+                                              "--properties"}))
+                            : (names ? words(cmd, args, {"--result-class", "--role"})
+                                     : words(cmd, args, {"--result-class", "--role", "--properties"}));
+            positional(cmd, w, 1, "PATH");
+            static const std::pair<const char*, const char*> filters[] = {{"--assoc-class", "assocClass"},
+                                                                          {"--result-class", "resultClass"},
+                                                                          {"--role", "role"},
+                                                                          {"--result-role", "resultRole"}};
+            for (const auto& f : filters)
+                if (w.options.count(f.first))
+                    req[f.second] = w.options.at(f.first);
+            properties(w);
             req["op"] = cmd == "associators"        ? "associators"
                         : cmd == "associator-names" ? "associatorNames"
                         : cmd == "references"       ? "references"
                                                     : "referenceNames";
-            req["path"] = rest[0];
+            req["path"] = w.rest[0];
         } else if (cmd == "invoke") {
-            if (rest.size() < 2)
-                usage();
+            Words w = words(cmd, args, {});
+            positional(cmd, w, 2, "PATH and METHOD", true);
             req["op"] = "invoke";
-            req["path"] = rest[0];
-            req["method"] = rest[1];
+            req["path"] = w.rest[0];
+            req["method"] = w.rest[1];
             req["args"] = json::array();
-            for (size_t i = 2; i < rest.size(); i++)
-                req["args"].push_back(namedValue(rest[i]));
+            for (size_t i = 2; i < w.rest.size(); i++)
+                req["args"].push_back(namedValue(w.rest[i]));
         } else if (cmd == "watch") {
-            long count = -1;
-            for (size_t i = 0; i + 1 < rest.size(); i++)
-                if (rest[i] == "--count") {
-                    count = std::stol(rest[i + 1]);
-                    rest.erase(rest.begin() + static_cast<long>(i), rest.begin() + static_cast<long>(i) + 2);
-                    break;
+            Words w = words(cmd, args, {"--count"});
+            if (w.rest.size() > 1)
+                throw UsageError{"unexpected word \"" + w.rest[1] + "\" after watch NAMESPACE"};
+            long long count = -1;
+            if (w.options.count("--count")) {
+                try {
+                    count = number<long long>(w.options.at("--count"), std::stoll);
+                } catch (const UsageError& e) {
+                    throw UsageError{"--count: " + e.problem};
                 }
-            if (rest.size() > 1)
-                usage();
+            }
+            if (w.options.count("--count") && count < 0)
+                throw UsageError{"--count needs a number of 0 or more"};
             req["op"] = "watch";
-            if (!rest.empty())
-                req["namespace"] = rest[0];
+            if (!w.rest.empty())
+                req["namespace"] = w.rest[0];
             CimClient client(socketPath);
             client.send(req);
             json msg;
@@ -269,7 +358,7 @@ int main(int argc, char** argv)
                 throw CmpiStatus(msg.value("code", 1), msg.value("message", std::string()));
             printf(asJson ? "" : "watching indications\n");
             fflush(stdout);
-            for (long n = 0; count < 0 || n < count; n++) {
+            for (long long n = 0; count < 0 || n < count; n++) {
                 if (!client.receive(msg))
                     break;
                 if (asJson) {
@@ -282,9 +371,11 @@ int main(int argc, char** argv)
             }
             return 0;
         } else if (cmd == "restart") {
+            Words w = words(cmd, args, {});
+            positional(cmd, w, 0, "");
             req["op"] = "restart";
         } else {
-            usage();
+            throw UsageError{"unknown command \"" + cmd + "\""};
         }
         CimClient client(socketPath);
         json answer = client.call(req);
@@ -293,6 +384,8 @@ int main(int argc, char** argv)
         else
             printAnswer(answer);
         return 0;
+    } catch (const UsageError& e) {
+        usage(e.problem);
     } catch (const CmpiStatus& s) {
         fprintf(stderr, "kavcimcli: CIM status %d (%s)%s%s\n", static_cast<int>(s.getRC()),
                 CmpiStatus::rcName(s.getRC()), s.getMsg().empty() ? "" : ": ", s.getMsg().c_str());

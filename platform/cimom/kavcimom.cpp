@@ -5,6 +5,7 @@
 // and "/etc/kavcimom/classes" under the system root. It serves until
 // SIGTERM or SIGINT, then cleans up every provider.
 
+#include <cerrno>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -20,10 +21,23 @@
 
 namespace {
 
-void usage()
+const char usageText[] =
+    "usage: kavcimom [--socket PATH] [--registrations FILE] [--classes FILE] [--modules DIR]\n"
+    "                [--idle-unload SECONDS] [--daemon] [--pidfile FILE] [--quiet]\n"
+    "  --socket PATH         where clients connect (default $KAV_ROOT/var/run/kavcimom.sock)\n"
+    "  --registrations FILE  the provider registration list (default $KAV_ROOT/etc/kavcimom/providers.reg)\n"
+    "  --classes FILE        the class hierarchy (default $KAV_ROOT/etc/kavcimom/classes)\n"
+    "  --modules DIR         where relative module names are found\n"
+    "  --idle-unload SECONDS offer providers idle that long to be unloaded\n"
+    "  --daemon              serve in the background once ready\n"
+    "  --pidfile FILE        write the process id there\n"
+    "  --quiet               log nothing\n"
+    "KAV_ROOT, when set, is the system root put before the default paths.\n";
+
+[[noreturn]] void usage(const std::string& problem)
 {
-    fprintf(stderr, "usage: kavcimom [--socket PATH] [--registrations FILE] [--classes FILE] [--modules DIR]\n"
-                    "                [--idle-unload SECONDS] [--daemon] [--pidfile FILE] [--quiet]\n");
+    fprintf(stderr, "kavcimom: %s\n%s", problem.c_str(), usageText);
+    exit(2);
 }
 
 } // namespace
@@ -39,10 +53,8 @@ int main(int argc, char** argv)
     for (int i = 1; i < argc; i++) {
         std::string a = argv[i];
         auto next = [&]() -> std::string {
-            if (i + 1 >= argc) {
-                usage();
-                exit(2);
-            }
+            if (i + 1 >= argc)
+                usage(a + " needs a value");
             return argv[++i];
         };
         if (a == "--socket")
@@ -57,10 +69,8 @@ int main(int argc, char** argv)
             std::string v = next();
             char* end = nullptr;
             unsigned long n = strtoul(v.c_str(), &end, 10);
-            if (v.empty() || *end || n > 86400 * 365) {
-                usage();
-                return 2;
-            }
+            if (v.empty() || *end || v[0] == '-' || n > 86400 * 365)
+                usage("--idle-unload needs a number of seconds up to a year, not \"" + v + "\"");
             config.idleUnloadSeconds = static_cast<unsigned>(n);
         } else if (a == "--pidfile")
             pidfile = next();
@@ -68,10 +78,11 @@ int main(int argc, char** argv)
             daemonize = true;
         else if (a == "--quiet")
             quiet = true;
-        else {
-            usage();
-            return 2;
-        }
+        else if (a == "--help" || a == "-h") {
+            fputs(usageText, stdout);
+            return 0;
+        } else
+            usage("unknown option " + a);
     }
     if (quiet)
         config.log = [](const std::string&) {};
@@ -106,6 +117,18 @@ int main(int argc, char** argv)
     pthread_sigmask(SIG_BLOCK, &stop, nullptr);
     signal(SIGPIPE, SIG_IGN);
 
+    // Without its lists there is nothing to serve: say where they were
+    // looked for and how to point elsewhere.
+    for (const std::string& f : {config.classes, config.registrations})
+        if (access(f.c_str(), R_OK) != 0) {
+            const char* root = getenv("KAV_ROOT");
+            fprintf(stderr,
+                    "kavcimom: cannot read %s (%s)\n"
+                    "  KAV_ROOT is %s%s%s; give --classes FILE and --registrations FILE, or set KAV_ROOT to a system\n"
+                    "  root that holds etc/kavcimom/classes and etc/kavcimom/providers.reg\n",
+                    f.c_str(), strerror(errno), root ? "\"" : "", root ? root : "not set", root ? "\"" : "");
+            return 1;
+        }
     try {
         Cimom::ObjectManager om(config);
         om.loadAutoload();

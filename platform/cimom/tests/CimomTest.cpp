@@ -64,6 +64,38 @@ TEST(Cimom, PropertyListsAreNullUnlessTheClientGivesOne)
     EXPECT_NE(std::string::npos, toy.state().find("properties=Name,Id"));
 }
 
+// Whatever the provider returns, a client with a property list gets only
+// the properties it names (in any case); an empty list leaves none.
+TEST(Cimom, PropertyListsRestrictTheInstancesReturned)
+{
+    Toy toy;
+    struct {
+        json request;
+        json properties;
+        std::set<std::string> names;
+    } cases[] = {
+        {{{"op", "enumerate"}, {"namespace", "root/toy"}, {"class", "Toy_ManagedElement"}}, {"name"}, {"Name"}},
+        {{{"op", "get"}, {"path", gizmo1}}, {"ID", "Nothing"}, {"Id"}},
+        {{{"op", "get"}, {"path", gizmo1}}, json::array(), {}},
+        {{{"op", "associators"}, {"path", widget1}}, {"Name", "Id"}, {"Name", "Id"}},
+        {{{"op", "references"}, {"path", gizmo1}}, {"widget"}, {"Widget"}},
+    };
+    for (auto& c : cases) {
+        SCOPED_TRACE(c.request.dump() + " " + c.properties.dump());
+        json whole = toy.call(c.request);
+        c.request["properties"] = c.properties;
+        json limited = toy.call(c.request);
+        ASSERT_FALSE(limited["instances"].empty());
+        EXPECT_EQ(pathsOf(whole), pathsOf(limited)); // the same instances, keys and all
+        for (const json& inst : limited["instances"]) {
+            std::set<std::string> got;
+            for (const json& p : inst["properties"])
+                got.insert(p["name"].get<std::string>());
+            EXPECT_EQ(c.names, got);
+        }
+    }
+}
+
 TEST(Cimom, GetInstanceWithEveryValueType)
 {
     Toy toy;
@@ -112,6 +144,7 @@ TEST(Cimom, BadRequestsGetTheirStatusAndTheObjectManagerKeepsServing)
         {"unknown namespace", {{"op", "enumerate"}, {"namespace", "root/none"}, {"class", "Toy_Widget"}}, 3, "root/none"},
         {"unknown class", {{"op", "enumerate"}, {"namespace", "root/toy"}, {"class", "Toy_None"}}, 5, "Toy_None"},
         {"malformed path", {{"op", "get"}, {"path", "root/toy:Toy_Widget.Id="}}, 4, "malformed object path"},
+        {"path without namespace", {{"op", "get"}, {"path", "garbage"}}, 4, "malformed object path"},
         {"no such instance", {{"op", "get"}, {"path", widget(9)}}, 6, "no such toy"},
         {"missing key", {{"op", "delete"}, {"path", "root/toy:Toy_Widget.CreationClassName=\"Toy_Widget\""}}, 12, "Id"},
         {"unknown method", {{"op", "invoke"}, {"path", widget1}, {"method", "Fly"}}, 17, "Fly"},
@@ -345,6 +378,60 @@ TEST(Cimom, CommandLineClient)
     auto noServer = cli(toy.socket() + ".none", "names root/toy Toy_Gizmo");
     EXPECT_EQ(1, noServer.first);
     EXPECT_NE(std::string::npos, noServer.second.find("CIM status 1"));
+
+    auto limited = cli(toy.socket(), std::string("get '") + gizmo1 + "' --properties name");
+    EXPECT_EQ(std::string(gizmo1) + "\n    Name = gizmo 1\n\n", limited.second);
+
+    auto garbage = cli(toy.socket(), "get garbage");
+    EXPECT_EQ(1, garbage.first);
+    EXPECT_EQ(0u, garbage.second.find("kavcimcli: CIM status 4 (CMPI_RC_ERR_INVALID_PARAMETER): malformed object path"))
+        << garbage.second;
+
+    auto help = cli(toy.socket(), "--help");
+    EXPECT_EQ(0, help.first);
+    EXPECT_EQ(0u, help.second.find("usage: kavcimcli"));
+}
+
+// A command line that cannot be carried out is refused before anything is
+// asked: the problem first, then the usage, and exit status 2.
+TEST(Cimom, CommandLineClientRefusesBadCommandLines)
+{
+    Toy toy;
+    struct {
+        const char* args;
+        const char* problem;
+    } cases[] = {
+        {"", "no command given"},
+        {"get", "get needs PATH"},
+        {"names root/toy", "names needs NAMESPACE and CLASS"},
+        {"invoke p", "invoke needs PATH and METHOD"},
+        {"get p extra", "unexpected word \"extra\" after get PATH"},
+        {"restart now", "unexpected word \"now\" after restart"},
+        {"watch root/toy more", "unexpected word \"more\""},
+        {"get p --properties", "--properties needs a value"},
+        {"get p --role Widget", "get takes no option --role"},
+        {"watch --count many", "--count: \"many\" is not a whole number"},
+        {"watch --count 99999999999999999999", "--count: \"99999999999999999999\" is not a whole number"},
+        {"watch --count -1", "--count needs a number of 0 or more"},
+        {"invoke p M N=uint16:5x", "N: \"5x\" is not a whole number"},
+        {"invoke p M N=uint64:18446744073709551616", "is not a whole number in range"},
+        {"invoke p M N=real64:1.5.2", "is not a real64 number"},
+        {"invoke p M N=boolean:yes", "is not a boolean"},
+        {"invoke p M novalue", "expected NAME=TYPE:VALUE"},
+        {"fly", "unknown command \"fly\""},
+        {"--bogus names", "unknown option --bogus"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.args);
+        auto got = cli(toy.socket(), c.args);
+        EXPECT_EQ(2, got.first);
+        EXPECT_EQ(0u, got.second.find("kavcimcli: ")) << got.second;
+        EXPECT_NE(std::string::npos, got.second.substr(0, got.second.find('\n')).find(c.problem)) << got.second;
+        EXPECT_NE(std::string::npos, got.second.find("\nusage: kavcimcli"));
+    }
+    auto socketless = cli(toy.socket(), "--socket");
+    EXPECT_EQ(2, socketless.first);
+    EXPECT_EQ(0u, socketless.second.find("kavcimcli: --socket needs a path"));
 }
 
 // A raw connection to the socket, for what no well-behaved client sends.
