@@ -151,7 +151,7 @@ void temperatures(Logger& log)
             snprintf(temp, sizeof temp, "%.1f C", now);
         if (s->getSensorCautionThreshold(caution) == MRA_STATUS_SUCCESS)
             snprintf(limit, sizeof limit, "%.1f C", caution);
-        printf("  %-18s %-14s %-9s %-5s caution at %s\n", name.c_str(), type.c_str(), temp, state.c_str(), limit);
+        printf("  %-18s %-14s %-9s %-9s caution at %s\n", name.c_str(), type.c_str(), temp, state.c_str(), limit);
     }
 }
 

@@ -1,6 +1,9 @@
 #include "Profile.h"
 
+#include <algorithm>
+#include <dirent.h>
 #include <fstream>
+#include <sys/stat.h>
 #include <map>
 #include <mutex>
 #include <sstream>
@@ -105,7 +108,10 @@ static std::string lineColumn(const std::string& text, size_t offset)
     return "line " + std::to_string(line) + ", column " + std::to_string(col);
 }
 
-Profile parseProfile(const std::string& text, const std::string& source)
+namespace {
+
+// The text as JSON; a syntax error names the source, line and column.
+Profile parseText(const std::string& text, const std::string& source)
 {
     Profile p;
     p.source = source;
@@ -119,6 +125,25 @@ Profile parseProfile(const std::string& text, const std::string& source)
         std::string detail = colon == std::string::npos ? what : what.substr(colon + 2);
         throw ProfileError(source, lineColumn(text, e.byte == 0 ? 0 : e.byte - 1), "valid JSON (" + detail + ")");
     }
+    return p;
+}
+
+std::string readText(const std::string& file)
+{
+    std::ifstream in(file, std::ios::binary);
+    if (!in)
+        throw ProfileError(file, "-", "a readable profile file");
+    std::stringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+}
+
+// Every section known and valid, the required ones present.
+Profile checkProfile(json doc, const std::string& source)
+{
+    Profile p;
+    p.source = source;
+    p.doc = std::move(doc);
     if (!p.doc.is_object())
         throw ProfileError(source, "/", "an object with the server's sections");
 
@@ -149,25 +174,24 @@ Profile parseProfile(const std::string& text, const std::string& source)
     return p;
 }
 
+} // namespace
+
+Profile parseProfile(const std::string& text, const std::string& source)
+{
+    return checkProfile(parseText(text, source).doc, source);
+}
+
 Profile loadProfileFile(const std::string& file)
 {
-    std::ifstream in(file, std::ios::binary);
-    if (!in)
-        throw ProfileError(file, "-", "a readable profile file");
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return parseProfile(ss.str(), file);
+    return parseProfile(readText(file), file);
 }
 
 Profile builtInProfile(const std::string& name)
 {
-    std::string names;
-    for (const BuiltInProfile* b = builtInProfiles; b->name != nullptr; ++b) {
+    for (const BuiltInProfile* b = builtInProfiles; b->name != nullptr; ++b)
         if (name == b->name)
             return parseProfile(b->text, "<built-in " + name + ">");
-        names += (names.empty() ? "" : ", ") + std::string(b->name);
-    }
-    throw ProfileError("<built-in " + name + ">", "-", "a built-in profile (" + names + ")");
+    throw ProfileError("<built-in " + name + ">", "-", "a built-in profile (" + builtInProfileNames() + ")");
 }
 
 Profile defaultProfile()
@@ -175,11 +199,52 @@ Profile defaultProfile()
     return builtInProfile("default");
 }
 
+std::string builtInProfileNames()
+{
+    std::string names;
+    for (const BuiltInProfile* b = builtInProfiles; b->name != nullptr; ++b)
+        names += (names.empty() ? "" : ", ") + std::string(b->name);
+    return names;
+}
+
+Profile loadProfileDirectory(const std::string& dir)
+{
+    DIR* d = opendir(dir.c_str());
+    if (d == nullptr)
+        throw ProfileError(dir, "-", "a readable profile directory");
+    std::vector<std::string> files;
+    while (struct dirent* e = readdir(d)) {
+        std::string n = e->d_name;
+        if (n.size() > 5 && n.compare(n.size() - 5, 5, ".json") == 0)
+            files.push_back(n);
+    }
+    closedir(d);
+    std::sort(files.begin(), files.end());
+    if (files.empty())
+        throw ProfileError(dir, "-", "a directory of section files (server.json, smbios.json, ...)");
+    // Each file is one section, named after the file; a syntax error names
+    // the file and its own line and column.
+    json doc = json::object();
+    for (const std::string& f : files) {
+        std::string path = dir + "/" + f;
+        Profile section = parseText(readText(path), path);
+        doc[f.substr(0, f.size() - 5)] = std::move(section.doc);
+    }
+    return checkProfile(std::move(doc), dir);
+}
+
 Profile loadProfile(const std::string& nameOrFile)
 {
     for (const BuiltInProfile* b = builtInProfiles; b->name != nullptr; ++b)
         if (nameOrFile == b->name)
             return builtInProfile(nameOrFile);
+    struct stat st;
+    if (stat(nameOrFile.c_str(), &st) == 0 && S_ISDIR(st.st_mode))
+        return loadProfileDirectory(nameOrFile);
+    if (stat(nameOrFile.c_str(), &st) != 0 && nameOrFile.find('/') == std::string::npos &&
+        nameOrFile.find('.') == std::string::npos)
+        throw ProfileError(nameOrFile, "-",
+                           "a built-in profile (" + builtInProfileNames() + "), a profile file or a profile directory");
     return loadProfileFile(nameOrFile);
 }
 
@@ -189,24 +254,13 @@ void checkServer(const json& s, const std::string& ptr)
 {
     if (!s.is_object())
         throw SectionError{ptr, "an object"};
-    needKeysOnly(s, {"model", "serial", "uuid", "hostname", "form", "generation", "kernel"}, ptr);
-    need(s, "model", json::value_t::string, ptr, "the product name");
-    need(s, "serial", json::value_t::string, ptr, "the serial number");
-    const std::string uuid = need(s, "uuid", json::value_t::string, ptr, "the system UUID").get<std::string>();
-    bool ok = uuid.size() == 36;
-    for (size_t i = 0; ok && i < uuid.size(); ++i) {
-        bool dash = i == 8 || i == 13 || i == 18 || i == 23;
-        ok = dash ? uuid[i] == '-' : isxdigit(static_cast<unsigned char>(uuid[i])) != 0;
-    }
-    if (!ok)
-        throw SectionError{ptr + "/uuid", "a UUID text of the form xxxxxxxx-xxxx-xxxx-xxxx-xxxxxxxxxxxx"};
+    // The product name, serial number, UUID and generation are the SMBIOS
+    // section's: the system reads them there, and nowhere else.
+    needKeysOnly(s, {"hostname", "form", "kernel"}, ptr);
     need(s, "hostname", json::value_t::string, ptr, "the host name");
     const std::string form = need(s, "form", json::value_t::string, ptr, "the form factor").get<std::string>();
     if (form != "rack" && form != "blade")
         throw SectionError{ptr + "/form", "\"rack\" or \"blade\""};
-    const json& gen = need(s, "generation", json::value_t::number_integer, ptr, "the server generation");
-    if (gen.get<long long>() < 1 || gen.get<long long>() > 99)
-        throw SectionError{ptr + "/generation", "a generation from 1 to 99"};
     const json& k = need(s, "kernel", json::value_t::object, ptr, "the host kernel identity");
     needKeysOnly(k, {"sysname", "release", "version", "machine", "unameFails"}, ptr + "/kernel");
     need(k, "sysname", json::value_t::string, ptr + "/kernel", "the kernel name");

@@ -56,8 +56,12 @@ struct BuiltInProfile {
 extern const BuiltInProfile builtInProfiles[]; // ends with a null name
 Profile builtInProfile(const std::string& name); // throws ProfileError when unknown
 Profile defaultProfile();
-// A built-in profile's name, or else a profile file.
+// A built-in profile's name, a profile directory (one file per section,
+// <section>.json, as under sim/profiles/<name>/) or a profile file. A bare
+// word that is none of these is refused with the built-in names.
 Profile loadProfile(const std::string& nameOrFile);
+Profile loadProfileDirectory(const std::string& dir);
+std::string builtInProfileNames(); // "blade, board, default, ..."
 Profile loadProfileFile(const std::string& file);
 Profile parseProfile(const std::string& text, const std::string& source);
 

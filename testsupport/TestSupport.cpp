@@ -94,6 +94,18 @@ std::string readFile(const std::string& path)
     return ss.str();
 }
 
+std::string sourceDir()
+{
+    const char* d = getenv("KAV_SOURCE_DIR");
+    return d && *d ? d : KAV_TEST_SOURCE_DIR;
+}
+
+std::string buildDir()
+{
+    const char* d = getenv("KAV_BUILD_DIR");
+    return d && *d ? d : KAV_TEST_BUILD_DIR;
+}
+
 bool fileExists(const std::string& path)
 {
     struct stat st;

@@ -6,6 +6,8 @@
 #include <sys/types.h>
 #include <vector>
 
+#include <unistd.h>
+
 namespace KAVTest {
 
 // A private system root for one test: a fresh directory that KAV_ROOT names
@@ -50,6 +52,20 @@ bool fileExists(const std::string& path);
 void makeMarker(const std::string& path, uid_t uid);
 void removeTree(const std::string& path);
 std::vector<std::string> splitLines(const std::string& text);
+
+// Skips the test, naming why, where the process is not root (owner
+// changes, namespaces).
+#define KAV_NEED_ROOT(why)                                                                                   \
+    do {                                                                                                     \
+        if (geteuid() != 0)                                                                                  \
+            GTEST_SKIP() << "needs root: " << (why);                                                         \
+    } while (0)
+
+// The source tree and this configuration's build tree: $KAV_SOURCE_DIR and
+// $KAV_BUILD_DIR when set (CTest sets them), else the trees the test was
+// built from, so that a test program also runs by itself.
+std::string sourceDir();
+std::string buildDir();
 
 // Captures what the process writes to its standard output between
 // construction and text().

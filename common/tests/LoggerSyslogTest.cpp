@@ -73,6 +73,7 @@ template <typename Body> std::string withPrivateDevLog(Body body)
 
 TEST(LoggerSyslog, RecordsArriveAtTheSystemLogWithTheirPriorities)
 {
+    KAV_NEED_ROOT("markers owned by other users and a private mount namespace");
     KAVTest::TempRoot root;
     KAVTest::makeMarker(root("/tmp/KAVFan.syslog"), 0);
     std::string got = withPrivateDevLog([] {
@@ -101,6 +102,7 @@ TEST(LoggerSyslog, RecordsArriveAtTheSystemLogWithTheirPriorities)
 
 TEST(LoggerSyslog, UserOwnedMarkerSendsNothing)
 {
+    KAV_NEED_ROOT("markers owned by other users and a private mount namespace");
     KAVTest::TempRoot root;
     KAVTest::makeMarker(root("/tmp/KAVFan.syslog"), 1000);
     std::string got = withPrivateDevLog([] {

@@ -26,6 +26,7 @@ protected:
     KAVTest::TempRoot root;
     KAVTest::TempDir cwd{true}; // log files are written to the current directory
 
+    void SetUp() override { KAV_NEED_ROOT("the logger follows only root-owned markers, and only root makes them"); }
     void marker(const std::string& name, uid_t uid = 0) { makeMarker(root("/tmp/" + name), uid); }
     std::string text(const std::string& src) { return readFile(cwd(src + ".log")); }
     std::string xml(const std::string& src) { return readFile(cwd(src + ".log.xml")); }

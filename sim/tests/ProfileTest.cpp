@@ -21,24 +21,24 @@ TEST(Profile, MalformedProfilesNameFilePositionAndExpectation)
         d[Sim::json::json_pointer(ptr)] = v;
         return d.dump(1);
     };
-    Sim::json noSerial = good;
-    noSerial["server"].erase("serial");
+    Sim::json noHostname = good;
+    noHostname["server"].erase("hostname");
     struct {
         const char* name;
         std::string text;
         const char* position;
         const char* expected; // a part of the expectation
     } cases[] = {
-        {"syntax", "{\n  \"server\": {\n    \"model\": 5,,\n", "line 3, column 16", "valid JSON"},
+        {"syntax", "{\n  \"server\": {\n    \"hostname\": 5,,\n", "line 3, column 19", "valid JSON"},
         {"notObject", "[1,2]", "/", "an object"},
         {"unknownSection", with("/fans", Sim::json::array()), "/fans", "a known section"},
         {"missingSection", "{}", "/server", "missing"},
-        {"missingKey", noSerial.dump(), "/server/serial", "serial number (missing)"},
-        {"wrongType", with("/server/model", 7), "/server/model", "a string, not an integer"},
-        {"badUuid", with("/server/uuid", "1234"), "/server/uuid", "UUID"},
+        {"missingKey", noHostname.dump(), "/server/hostname", "host name (missing)"},
+        {"wrongType", with("/server/hostname", 7), "/server/hostname", "a string, not an integer"},
         {"badForm", with("/server/form", "tower"), "/server/form", "\"rack\" or \"blade\""},
         {"unknownKey", with("/server/colour", "red"), "/server/colour", "one of the keys"},
-        {"generationRange", with("/server/generation", 0), "/server/generation", "1 to 99"},
+        // Read from the SMBIOS section only, so that nothing disagrees with it.
+        {"generationIsSmbios", with("/server/generation", 10), "/server/generation", "one of the keys"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -76,6 +76,116 @@ TEST(Layout, LaysOutWholeOrNotAtAllAndChangesState)
     EXPECT_EQ("renamed", Sim::loadState(root)["server"]["hostname"]);
     EXPECT_FALSE(KAVTest::fileExists(root + ".staging"));
     Sim::registerAreaWriter("zz-failing", [](const Sim::Profile&, const std::string&) {});
+}
+
+} // namespace
+
+namespace {
+
+struct ToolRun {
+    int status;
+    std::string out; // standard output and error
+};
+
+ToolRun kavsim(const std::string& args)
+{
+    std::string cmd = KAVTest::buildDir() + "/sim/kavsim " + args + " 2>&1";
+    FILE* p = popen(cmd.c_str(), "r");
+    ToolRun r{-1, std::string()};
+    char buf[4096];
+    size_t n;
+    while ((n = fread(buf, 1, sizeof buf, p)) > 0)
+        r.out.append(buf, n);
+    int st = pclose(p);
+    r.status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
+    return r;
+}
+
+// A profile directory is what sim/profiles/<name>/ holds: one file per
+// section. A syntax error names the section's file and its line.
+TEST(Profile, DirectoriesAreProfilesAndUnknownNamesListTheBuiltInOnes)
+{
+    std::string own = KAVTest::sourceDir() + "/sim/profiles/blade";
+    Sim::Profile p = Sim::loadProfile(own);
+    EXPECT_EQ(Sim::builtInProfile("blade").doc, p.doc);
+    EXPECT_EQ(own, p.source);
+
+    KAVTest::TempDir dir;
+    const Sim::json whole = Sim::defaultProfile().doc;
+    for (auto it = whole.begin(); it != whole.end(); ++it)
+        KAVTest::writeFile(dir("p/" + it.key() + ".json"), it.value().dump(1));
+    KAVTest::writeFile(dir("p/leds.json"), "[\n  {\"name\": 1,}\n]");
+    try {
+        Sim::loadProfile(dir("p"));
+        ADD_FAILURE() << "accepted";
+    } catch (const Sim::ProfileError& e) {
+        EXPECT_EQ(dir("p/leds.json"), e.file);
+        EXPECT_EQ("line 2, column 14", e.position);
+    }
+
+    ToolRun check = kavsim("check " + own);
+    EXPECT_EQ(0, check.status) << check.out;
+    ToolRun typo = kavsim("check defualt");
+    EXPECT_EQ(1, typo.status);
+    EXPECT_NE(std::string::npos, typo.out.find("blade, board, default, smbiosonly")) << typo.out;
+    ToolRun laid = kavsim("layout " + dir("root") + " --profile " + own);
+    EXPECT_EQ(0, laid.status) << laid.out;
+    EXPECT_EQ("blade", Sim::loadState(dir("root"))["server"]["form"]);
+}
+
+// Values are JSON: a typo is refused with its position, not stored as a
+// text; texts are quoted or given with --text.
+TEST(Profile, SetTakesJsonValues)
+{
+    KAVTest::TempDir dir;
+    std::string root = dir("root");
+    Sim::layout(Sim::defaultProfile(), root);
+    struct {
+        const char* args;
+        int status;
+        const char* said; // part of the output
+        Sim::json hostname;
+    } cases[] = {
+        {"/server/hostname renamed", 1, "not valid JSON at character 1", "stratum-r3-01"},
+        {"/server/hostname '\"renamed\"'", 0, "", "renamed"},
+        {"/server/hostname --text 'two words'", 0, "", "two words"},
+        {"/server/hostname '{\"a\":'", 1, "not valid JSON at character 6", "two words"},
+        {"/server/hostname 5", 1, "/server/hostname: expected the host name, a string", "two words"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.args);
+        ToolRun r = kavsim("set " + root + " " + c.args);
+        EXPECT_EQ(c.status, r.status) << r.out;
+        EXPECT_NE(std::string::npos, r.out.find(c.said)) << r.out;
+        EXPECT_EQ(c.hostname, Sim::loadState(root)["server"]["hostname"]);
+    }
+}
+
+// What show prints about the server is what the system reads: the SMBIOS
+// tables.
+TEST(Profile, ShowTellsTheServerFromItsSmbiosTables)
+{
+    struct {
+        const char* profile;
+        const char* lines[3];
+    } cases[] = {
+        {"default",
+         {"Model:      QN Stratum R3 Mk10", "Serial:     QNS0012345",
+          "Generation: Mk10 by the product name; 10 or newer by the BIOS record (26 bytes)"}},
+        {"blade",
+         {"Model:      QN Stratum B2 Mk9", "Serial:     QNS0090311",
+          "Generation: Mk9 by the product name; older than 10 by the BIOS record (24 bytes)"}},
+        {"board", {"Model:      QN Stratum R5", "UUID:       C41A7E95-", "Generation: not in the product name; 10 or newer"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.profile);
+        KAVTest::TempDir dir;
+        Sim::layout(Sim::builtInProfile(c.profile), dir("root"));
+        ToolRun r = kavsim("show " + dir("root"));
+        EXPECT_EQ(0, r.status);
+        for (const char* l : c.lines)
+            EXPECT_NE(std::string::npos, r.out.find(l)) << r.out;
+    }
 }
 
 } // namespace

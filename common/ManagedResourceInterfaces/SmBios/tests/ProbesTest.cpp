@@ -10,7 +10,7 @@ namespace {
 
 std::string probe(const char* name)
 {
-    return std::string(getenv("KAV_BUILD_DIR")) + "/common/ManagedResourceInterfaces/SmBios/" + name;
+    return KAVTest::buildDir() + "/common/ManagedResourceInterfaces/SmBios/" + name;
 }
 
 json cpu(const char* socket, bool populated)

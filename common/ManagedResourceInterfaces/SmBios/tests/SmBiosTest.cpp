@@ -194,7 +194,9 @@ TEST(SmBiosScan, DefaultServerHasEveryRecordType)
         EXPECT_NE(nullptr, r);
     std::vector<DmiQNZDIMMLocation*> dl;
     b.getQNZDIMMLocations(dl);
-    EXPECT_EQ(8u, dl.size()); // a full set of DIMMs
+    ASSERT_EQ(8u, dl.size()); // a full set of DIMMs, four for each processor
+    EXPECT_EQ(1, dl[3]->processorNumber);
+    EXPECT_EQ(2, dl[4]->processorNumber);
     std::vector<DmiQNZCRU64Info*> cru;
     b.getQNZCRU64Info(cru);
     ASSERT_EQ(1u, cru.size());
@@ -213,7 +215,7 @@ TEST(SmBiosScan, DefaultServerHasEveryRecordType)
 // them; KAV_WRITE_SEEDS=1 writes them anew.
 TEST(SmBiosSeeds, CorpusMatchesItsDescriptions)
 {
-    std::string dir = std::string(getenv("KAV_SOURCE_DIR")) + "/common/ManagedResourceInterfaces/SmBios/tests/fuzz";
+    std::string dir = KAVTest::sourceDir() + "/common/ManagedResourceInterfaces/SmBios/tests/fuzz";
     json seeds = json::parse(KAVTest::readFile(dir + "/seeds.json"));
     bool write = getenv("KAV_WRITE_SEEDS") != nullptr && std::string(getenv("KAV_WRITE_SEEDS")) == "1";
     for (auto it = seeds.begin(); it != seeds.end(); ++it) {
