@@ -27,7 +27,8 @@ endfunction()
 # A GoogleTest executable registered with CTest. THREADS marks tests that
 # start threads: the x86-64 ThreadSanitizer build runs exactly those.
 function(kav_test name)
-  if(NOT BUILD_TESTING)
+  # The fuzz configuration builds only its fuzz targets: it registers nothing else.
+  if(NOT BUILD_TESTING OR KAV_FUZZ)
     return()
   endif()
   cmake_parse_arguments(A "THREADS" "" "SOURCES;LINKS;LABELS" ${ARGN})
@@ -49,7 +50,7 @@ endfunction()
 # kav_benchmark(<name> SOURCES ... [LINKS ...]): x86-64 only; CTest runs
 # each once for a moment, as a smoke test (no timing is asserted).
 function(kav_benchmark name)
-  if(NOT benchmark_FOUND OR NOT BUILD_TESTING)
+  if(NOT benchmark_FOUND OR NOT BUILD_TESTING OR KAV_FUZZ)
     return()
   endif()
   cmake_parse_arguments(A "" "" "SOURCES;LINKS" ${ARGN})

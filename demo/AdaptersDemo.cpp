@@ -40,8 +40,9 @@ void processors(Logger& log)
         c.getPhysLoc(loc);
         c.getOperationalStatus(st);
         c.getVTStatus(vt);
-        printf("  CPU %u: %s\n         %u cores, %u threads, status %u, virtualization %s, location %s\n", n,
-               desc.c_str(), cores, threads, static_cast<unsigned>(st), vt ? "on" : "off", loc.c_str());
+        printf("  CPU %u: %s\n         %u cores, %u threads, status %u (%s), virtualization %s, location %s\n", n,
+               desc.c_str(), cores, threads, static_cast<unsigned>(st),
+               Demo::operationalStatusWords(static_cast<unsigned>(st)), vt ? "on" : "off", loc.c_str());
         for (CPUMRACacheObject& k : c.cacheList) {
             std::string d;
             uint32_t blocks = 0;

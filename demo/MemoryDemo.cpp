@@ -88,8 +88,10 @@ void demoMemory(const std::string&)
             r.getTargetConfigurations(target);
             printf("redundancy set: current %s, next boot %s, available %s\n", joined(current).c_str(),
                    joined(target).c_str(), joined(avail).c_str());
-            printf("  redundancy status %s, total %s MB, available to the OS %s MB\n",
-                   num(r, &MemoryMRARedundancySetObject::getRedundancyStatus).c_str(),
+            std::string red = num(r, &MemoryMRARedundancySetObject::getRedundancyStatus);
+            if (red != "-")
+                red += std::string(" (") + Demo::redundancyStatusWords(static_cast<unsigned>(std::stoul(red))) + ")";
+            printf("  redundancy status %s, total %s MB, available to the OS %s MB\n", red.c_str(),
                    num(r, &MemoryMRARedundancySetObject::getTotalMemory).c_str(),
                    num(r, &MemoryMRARedundancySetObject::getAvailableMemory).c_str());
         }

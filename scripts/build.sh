@@ -17,9 +17,13 @@ if command -v ccache >/dev/null; then
   export CCACHE_BASEDIR="$PWD" CCACHE_NOHASHDIR=1
 fi
 targets=()
+# CMake reads a toolchain file only when it first configures a tree (and
+# warns about one given again), so it is given only then.
+toolchain=()
+if [ ! -f "build/$name/CMakeCache.txt" ]; then toolchain=(-DCMAKE_TOOLCHAIN_FILE=cmake/i386.cmake); fi
 case "$name" in
-  i386) args+=(-DCMAKE_TOOLCHAIN_FILE=cmake/i386.cmake) ;;
-  i386-san) args+=(-DCMAKE_TOOLCHAIN_FILE=cmake/i386.cmake -DKAV_SANITIZE=address,undefined -DCMAKE_BUILD_TYPE=Debug) ;;
+  i386) args+=("${toolchain[@]}") ;;
+  i386-san) args+=("${toolchain[@]}" -DKAV_SANITIZE=address,undefined -DCMAKE_BUILD_TYPE=Debug) ;;
   x86_64) ;;
   x86_64-tsan) args+=(-DKAV_SANITIZE=thread -DCMAKE_BUILD_TYPE=Debug) ;;
   fuzz)
@@ -37,4 +41,20 @@ shift
 if [ $# -gt 0 ]; then
   targets=(--target "$@")
 fi
-cmake --build "build/$name" -j "$jobs" "${targets[@]}"
+# KAV_PROGRESS=brief shows one line of percentages for the build (and
+# every warning or error in full) instead of CMake's line per step.
+build=(cmake --build "build/$name" -j "$jobs" "${targets[@]}" -- --no-print-directory)
+if [ "${KAV_PROGRESS:-}" = brief ]; then
+  printf '  %s:' "$name"
+  set +e
+  "${build[@]}" 2>&1 | awk '
+    /^\[ *[0-9]+%\]/ { p = substr($0, 2, index($0, "%") - 2) + 0
+                        if (p >= shown + 10) { shown = p - p % 10; printf " %d%%", shown; fflush() } next }
+    /Built target|^make|Scanning dependencies|^-- / { next }
+    { print "\n" $0; fflush() }'
+  rc=${PIPESTATUS[0]}
+  set -e
+  echo
+  exit "$rc"
+fi
+"${build[@]}"

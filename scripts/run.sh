@@ -3,8 +3,10 @@
 # on it, showing what each part reads.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+echo "== Preparing: the packages the build needs, then the provider target (i386)"
+echo "   (the first run builds everything: a few minutes; later runs only what changed)"
 scripts/deps.sh
-scripts/build.sh i386 >/dev/null
+KAV_PROGRESS=brief scripts/build.sh i386
 bin=build/i386
 root=$PWD/build/run-root
 "$bin/sim/kavsim" layout "$root"
@@ -21,14 +23,25 @@ for r in "$root" "$blade"; do
   for p in bmcaddrquery mk10ornewer; do
     rc=0
     out=$(KAV_ROOT=$r "$bin/common/ManagedResourceInterfaces/SmBios/$p") || rc=$?
-    echo "$p: output \"$out\", exit status $rc"
+    case "$p:$rc" in
+      bmcaddrquery:0) why="the block-transfer interface's address" ;;
+      bmcaddrquery:254) why="-2: not a Tarnwick multi-node system, so no such interface" ;;
+      bmcaddrquery:253) why="-3: no usable blade number in the processor sockets" ;;
+      bmcaddrquery:252) why="-4: no SMBIOS system record" ;;
+      mk10ornewer:254) why="-2: no BIOS or system record" ;;
+      mk10ornewer:1) why="generation 10 or newer" ;;
+      mk10ornewer:0) why="older, or another maker's server" ;;
+      *:255) why="-1: the firmware tables could not be read" ;;
+      *) why="see the program's description" ;;
+    esac
+    echo "$p: output \"$out\", exit status $rc ($why)"
   done
 done
 
 # The agent proxy daemon is an x86-64 program: only its targets are built.
 echo
 echo "== The agent proxy daemon"
-scripts/build.sh x86_64 tokd qov_esxcli tokd_demo >/dev/null
+KAV_PROGRESS=brief scripts/build.sh x86_64 tokd qov_esxcli tokd_demo
 build/x86_64/tokd/tests/tokd_demo
 
 # The object manager with the provider modules built so far.

@@ -61,22 +61,11 @@ protected:
     Logger log{"MemoryMRATest"};
 };
 
-// The rack server's DIMMs as one system board reports them: location
-// records that give no processor.
-void systemBoardLayout(Sim::json& doc)
-{
-    for (Sim::json& r : doc["smbios"]["records"])
-        if (r["type"] == "dimmLocation") {
-            r["board"] = 255;
-            r["processor"] = 0;
-        }
-}
-
 } // namespace
 
 TEST_F(ServerFixture, RackServerListsItsDimmsAndRedundancy)
 {
-    start("default", systemBoardLayout);
+    start("default");
     ASSERT_TRUE(gCRUDriverIsLoaded);
     EXPECT_FALSE(gResMemMRI->m_iCRUSupported);
     MemoryBoardSlotMRA boards(log);
@@ -130,7 +119,7 @@ TEST_F(ServerFixture, RackServerListsItsDimmsAndRedundancy)
 
 TEST_F(ServerFixture, CorrectableErrorEventReachesTheNextAdapter)
 {
-    start("default", systemBoardLayout);
+    start("default");
     // ECC threshold on DIMM 3 of the system board.
     Sim::MemoryRom::instance().queueEvent(1, 0, (0 << 8) | 3, 0);
     ASSERT_TRUE(waitForUpdate());

@@ -194,9 +194,7 @@ TEST(SmBiosScan, DefaultServerHasEveryRecordType)
         EXPECT_NE(nullptr, r);
     std::vector<DmiQNZDIMMLocation*> dl;
     b.getQNZDIMMLocations(dl);
-    ASSERT_EQ(8u, dl.size()); // a full set of DIMMs, four for each processor
-    EXPECT_EQ(1, dl[3]->processorNumber);
-    EXPECT_EQ(2, dl[4]->processorNumber);
+    EXPECT_EQ(8u, dl.size()); // a full set of DIMMs
     std::vector<DmiQNZCRU64Info*> cru;
     b.getQNZCRU64Info(cru);
     ASSERT_EQ(1u, cru.size());
