@@ -63,4 +63,8 @@ private:
 // A new adapter that the caller deletes; null when memory is exhausted.
 KAV_EXPORT ComputerSystemMRA* computerSystemMRAFactory(Logger& log);
 
+// The chassis asset tag as the adapter stores it: control bytes, 0x7F and
+// bytes of 0x80 and above written as "\x" and the byte's decimal value.
+KAV_EXPORT std::string _escapeStr(const std::string& in);
+
 #endif

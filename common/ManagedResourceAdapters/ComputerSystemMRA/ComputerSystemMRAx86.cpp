@@ -70,20 +70,6 @@ bool isLargeServer(const BMC_t& b)
     return b.Cap.IANA == KAV::ModelIds::MakerIANA && b.Cap.ProductID == KAV::ModelIds::LargeServerProductId;
 }
 
-// Control bytes and bytes above 0x7F become "\x" and the byte's value in
-// decimal.
-std::string _escapeStr(const std::string& in)
-{
-    std::string out;
-    for (unsigned char c : in) {
-        if (static_cast<signed char>(c) <= 31 || c == 0x7F)
-            out += "\\x" + std::to_string(static_cast<unsigned>(c));
-        else
-            out += static_cast<char>(c);
-    }
-    return out;
-}
-
 // The BIOS date month/day/year as year.month.day; a two-digit year gets
 // "19" in front. Empty when the text has not two "/".
 std::string biosDate(const std::string& d)
@@ -140,6 +126,20 @@ int readVariable(const char* name, uint8_t (&buf)[256])
 }
 
 } // namespace
+
+// Control bytes and bytes above 0x7F become "\x" and the byte's value in
+// decimal.
+std::string _escapeStr(const std::string& in)
+{
+    std::string out;
+    for (unsigned char c : in) {
+        if (static_cast<signed char>(c) <= 31 || c == 0x7F)
+            out += "\\x" + std::to_string(static_cast<unsigned>(c));
+        else
+            out += static_cast<char>(c);
+    }
+    return out;
+}
 
 // ---- base -------------------------------------------------------------------------
 

@@ -72,6 +72,29 @@ TEST(ComputerSystemMRA, RackServerIdentity)
     EXPECT_EQ("untouched", part);
 }
 
+// (The SMBIOS reader already turns such bytes of its strings into "."; the
+// escaping is the adapter's own guard.)
+TEST(ComputerSystemMRA, AssetTagEscapesControlAndHighBytesInDecimal)
+{
+    const struct {
+        std::string in, out;
+    } cases[] = {
+        {std::string("AB\x01", 3), "AB\\x1"},
+        {std::string("\0", 1), "\\x0"},
+        {"\x1b", "\\x27"},
+        {"\x1f\x20\x7e", "\\x31 ~"},
+        {"\x7f", "\\x127"},
+        {"\x80", "\\x128"},
+        {"\xff", "\\x255"},
+        {"tag\xc3\xa9", "tag\\x195\\x169"},
+        {"ASSET-7", "ASSET-7"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.out);
+        EXPECT_EQ(c.out, _escapeStr(c.in));
+    }
+}
+
 TEST(ComputerSystemMRA, FreshRecordAndNoFirmwareTables)
 {
     Logger log;

@@ -140,6 +140,30 @@ TEST(FanMRA, LiveStatesFollowTheServer)
     EXPECT_EQ(fanDegradedRedundancyFailure, rs);
 }
 
+// A reading in revolutions per minute is rounded half up by adding one half
+// and truncating toward zero (so a small negative reading gives 0).
+TEST(FanMRA, SpeedInRevolutionsIsRoundedHalfUp)
+{
+    KAVTest::SimServer sim(kFans);
+    Logger log;
+    std::unique_ptr<FanMRA> fans(fanMRAFactory(log));
+    FanMRADataObject f(log);
+    ASSERT_EQ(MRA_STATUS_SUCCESS, fans->getFirstData(false, &f));
+    ASSERT_EQ(MRA_STATUS_SUCCESS, fans->getNextData(false, &f));
+    ASSERT_EQ(MRA_STATUS_SUCCESS, fans->getNextData(false, &f)); // the RPM fan
+    const struct {
+        double reading;
+        int speed;
+    } cases[] = {{5400.6, 5401}, {5400.4, 5400}, {2999.5, 3000}, {0.49, 0}, {-0.6, 0}, {-1.6, -1}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.reading);
+        sim.set("/sdrs/3/reading/value", c.reading);
+        int speed = 12345;
+        EXPECT_EQ(MRA_STATUS_SUCCESS, f.getFanSpeed(speed));
+        EXPECT_EQ(c.speed, speed);
+    }
+}
+
 TEST(FanMRA, RecordsOutlivingTheLastAdapterAreNotRead)
 {
     KAVTest::SimServer sim(kFans);

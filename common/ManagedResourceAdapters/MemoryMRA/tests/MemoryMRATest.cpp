@@ -166,6 +166,40 @@ TEST_F(ServerFixture, MirrorOfAFailedBoardIsMarked)
     EXPECT_EQ(memRedStatusDEGRADED, red); // mirror partly engaged
 }
 
+// The ROM's board error code decides the board's status, texts and health.
+// (The memory services word some codes only on other generations; the
+// test puts each in the services' record of board 1.)
+TEST_F(ServerFixture, BoardErrorCodesGiveTheirStatus)
+{
+    const struct {
+        unsigned code;
+        StatusList status;
+        std::vector<std::string> texts;
+        unsigned short health;
+    } cases[] = {
+        {3, {3, 3}, {"Memory board status: Degraded", "Memory board status: Configuration error"}, 10},
+        {2, {3, 3}, {"Memory board status: Degraded", "Memory board status: Configuration error"}, 10},
+        {4, {6, 6}, {"Memory board status: Error", "Memory board status: Bus or power error"}, 20},
+        {14, {0}, {"Memory board status: Unknown"}, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.code);
+        start("board");
+        ASSERT_NE(nullptr, gResMemMRI);
+        gResMemMRI->m_MemoryData.Memory.Board[1].ulError = c.code;
+        MemoryBoardSlotMRA boards(log);
+        ASSERT_EQ(4u, boards.GetCount());
+        StatusList st;
+        unsigned short health = 99;
+        boards[0].getOperationalStatus(st);
+        boards[0].getHealthState(health);
+        EXPECT_EQ(c.status, st);
+        EXPECT_EQ(c.texts, texts(boards[0]));
+        EXPECT_EQ(c.health, health);
+        memoryMRA_UnloadMRI();
+    }
+}
+
 TEST_F(ServerFixture, ManagementProcessorAnswersForTheRom)
 {
     start("board", [](Sim::json& doc) {
@@ -224,6 +258,31 @@ TEST_F(ServerFixture, SmbiosOnlyServerHasNoRedundancySet)
     EXPECT_EQ(131072u, blocks); // MB with a block size of 1 on this path
     EXPECT_EQ((131072ULL - 1) * 1024, ending);
     EXPECT_FALSE(gIsMemoryUpdated());
+}
+
+// On the SMBIOS path a module's speed in nanoseconds is 1000 / MHz rounded
+// down, but never below 1 ns; an unknown speed (0 MHz) stays 0.
+TEST_F(ServerFixture, SmbiosModuleSpeedHasAOneNanosecondFloor)
+{
+    const unsigned mhz[] = {333, 800, 2400, 0};
+    const unsigned ns[] = {3, 1, 1, 0};
+    start("smbiosonly", [&](Sim::json& doc) {
+        size_t i = 0;
+        for (Sim::json& r : doc["smbios"]["records"])
+            if (r["type"] == "memoryDevice" && i < 4)
+                r["speed"] = mhz[i++];
+    });
+    MemoryBoardSlotMRA boards(log);
+    ASSERT_EQ(2u, boards.GetCount());
+    ASSERT_EQ(4u, boards[0].memModuleSlots.size());
+    for (size_t i = 0; i < 4; ++i) {
+        SCOPED_TRACE(mhz[i]);
+        unsigned int speed = 99, max = 99;
+        boards[0].memModuleSlots[i].getSpeed(speed);
+        boards[0].memModuleSlots[i].getMaxMemSpeed(max);
+        EXPECT_EQ(ns[i], speed);
+        EXPECT_EQ(mhz[i], max);
+    }
 }
 
 namespace {

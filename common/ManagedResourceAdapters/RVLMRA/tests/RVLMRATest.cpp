@@ -74,6 +74,31 @@ TEST(RVLMRA, WalksTheLogSkippingMissingIds)
     EXPECT_EQ(4u, walk(*it).size());
 }
 
+TEST(RVLMRA, SeverityOfEachLogValue)
+{
+    const struct {
+        int severity;
+        logEntrySeverity want;
+    } cases[] = {{2, SeverityInformation},     {3, SeverityInformation}, {6, SeverityRepaired},
+                 {9, SeverityDegradedWarning}, {15, SeverityCritical},   {0, SeverityUnknown},
+                 {1, SeverityUnknown},         {4, SeverityUnknown},     {7, SeverityUnknown},
+                 {255, SeverityUnknown}};
+    Sim::json entries = Sim::json::array();
+    for (const auto& c : cases)
+        entries.push_back({{"id", entries.size()}, {"severity", c.severity}, {"class", 1}, {"code", 1}});
+    KAVTest::SimServer sim(Sim::json{{"eventlog", {{"entries", entries}}}}.dump());
+    Logger log;
+    std::unique_ptr<RVLMRA> it(RVLMRAFactory(log));
+    auto e = walk(*it);
+    ASSERT_EQ(sizeof cases / sizeof cases[0], e.size());
+    for (size_t i = 0; i < e.size(); ++i) {
+        SCOPED_TRACE(cases[i].severity);
+        logEntrySeverity sev = SeverityOther;
+        EXPECT_EQ(MRA_STATUS_SUCCESS, e[i]->getSeverity(sev));
+        EXPECT_EQ(cases[i].want, sev);
+    }
+}
+
 TEST(RVLMRA, EmptyLogAndNoManagementProcessor)
 {
     KAVTest::SimServer sim(R"({"eventlog": {"entries": []}})");

@@ -82,6 +82,31 @@ TEST(SensorMRA, ListsTemperatureSensorsWithConvertedThresholds)
     EXPECT_EQ("Ambient", name);
 }
 
+// Thresholds from -80 to 250 degrees pass as they are; one degree beyond
+// either end becomes 0, which the getter answers as no threshold.
+TEST(SensorMRA, ThresholdSanityRangeKeepsBothEnds)
+{
+    const struct {
+        int offset; // B: the reading is raw + B degrees
+        int raw;
+        float want; // 0: none
+    } cases[] = {{0, 250, 250}, {0, 251, 0}, {-100, 20, -80}, {-100, 19, 0}, {-100, 21, -79}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.raw + c.offset);
+        std::string doc = R"({"sdrs": [{"name": "Ambient", "entity": [39, 1], "sensorType": 1, "readingType": 1,
+            "unitsBase": 1, "B": )" + std::to_string(c.offset) + R"(, "upperNonRec": )" + std::to_string(c.raw) +
+                          R"(, "upperCrit": 120, "upperNonCrit": 110, "reading": {"value": 24.0}}]})";
+        KAVTest::SimServer sim(doc.c_str());
+        Logger log;
+        std::unique_ptr<SensorMRA> a(SensorMRAFactory(log));
+        auto s = all(*a);
+        ASSERT_EQ(1u, s.size());
+        float t = 12345;
+        EXPECT_EQ(c.want != 0 ? MRA_STATUS_SUCCESS : MRA_STATUS_DATA_NOT_AVAILABLE, s[0]->getSensorDeadlyThreshold(t));
+        EXPECT_FLOAT_EQ(c.want != 0 ? c.want : 12345, t);
+    }
+}
+
 TEST(SensorMRA, LiveReadsFollowTheServerAndStopWithTheAdapter)
 {
     KAVTest::SimServer sim(kSensors);

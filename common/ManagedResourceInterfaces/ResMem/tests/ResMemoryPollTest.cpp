@@ -40,13 +40,16 @@ TEST_F(PollFixture, QueuedEventIsReportedOnce)
 
 TEST_F(PollFixture, DestructionDoesNotWaitForThePeriod)
 {
-    // On the system's own clock a missed stop signal would hold the
-    // destructor for two minutes, past this test's time limit.
+    // On the system's own clock a missed stop signal holds the destructor
+    // until the thread's 120-second wait runs out; a stop that wakes the
+    // thread ends it at once, far inside one period.
     Sim::Clock::instance().setReal();
     boardModel(4, 2, 8192, 7);
     mem->StartEventThread();
+    ASSERT_TRUE(mem->IsEventThreadRunning());
+    int64_t start = KAVHost::monotonicMs();
     mem.reset();
-    SUCCEED();
+    EXPECT_LT(KAVHost::monotonicMs() - start, 120000) << "the destructor waited for the poll period";
 }
 
 TEST_F(PollFixture, LaterObjectPollsAfterEarlierOneWasDestroyed)
