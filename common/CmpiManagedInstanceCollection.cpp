@@ -1,0 +1,438 @@
+#include "CmpiManagedInstanceCollection.h"
+
+#include <optional>
+
+#include "KAVUtil.h"
+
+using namespace CmpiCpp;
+
+namespace KAV {
+
+namespace {
+
+CmpiObjectPath withLocalHost(const CmpiObjectPath& path)
+{
+    CmpiObjectPath copy(path);
+    copy.setHost(KAVUtil::getHostName());
+    return copy;
+}
+
+bool isAssociation(CmpiManagedInstance* entry)
+{
+    return dynamic_cast<CmpiManagedInstanceAssociation*>(entry) != nullptr ||
+           dynamic_cast<CmpiManagedInstanceMultiAssociation*>(entry) != nullptr;
+}
+
+} // namespace
+
+CmpiManagedInstanceCollection::CmpiManagedInstanceCollection(Logger& log)
+{
+    _log = log;
+    _log.appendLogSource(":");
+    _log.appendLogSource("CmpiManagedInstanceCollection");
+    _log.info("cxtor()");
+    pthread_mutex_init(&_mutex, nullptr);
+}
+
+CmpiManagedInstanceCollection::~CmpiManagedInstanceCollection()
+{
+    _log.info("dxtor()");
+    for (CmpiManagedInstance* i : _collection)
+        delete i;
+    _collection.clear();
+    pthread_mutex_destroy(&_mutex);
+}
+
+bool CmpiManagedInstanceCollection::createInstance(CmpiManagedInstance* element)
+{
+    AutoMutex lock(&_mutex);
+    _collection.push_back(element);
+    return true;
+}
+
+bool CmpiManagedInstanceCollection::deleteInstance(const CmpiObjectPath& path)
+{
+    AutoMutex lock(&_mutex);
+    int i = _findIndex(path);
+    if (i < 0)
+        return false;
+    delete _collection[i];
+    _collection.erase(_collection.begin() + i);
+    return true;
+}
+
+CmpiManagedInstance* CmpiManagedInstanceCollection::getManagedInstance(const CmpiObjectPath& path)
+{
+    AutoMutex lock(&_mutex);
+    try {
+        int i = _findIndex(path);
+        return i < 0 ? nullptr : _collection[i];
+    } catch (...) {
+        _log.error("getManagedInstance() exception");
+        throw;
+    }
+}
+
+CmpiManagedInstance* CmpiManagedInstanceCollection::getManagedInstance(unsigned int index)
+{
+    return index < _collection.size() ? _collection[index] : nullptr;
+}
+
+unsigned int CmpiManagedInstanceCollection::size()
+{
+    return static_cast<unsigned int>(_collection.size());
+}
+
+void CmpiManagedInstanceCollection::clear()
+{
+    AutoMutex lock(&_mutex);
+    for (CmpiManagedInstance* i : _collection)
+        delete i;
+    _collection.clear();
+}
+
+void CmpiManagedInstanceCollection::cleanup()
+{
+    AutoMutex lock(&_mutex);
+    std::vector<CmpiManagedInstance*> kept;
+    kept.reserve(_collection.size());
+    for (CmpiManagedInstance* i : _collection) {
+        if (i->visible())
+            kept.push_back(i);
+        else
+            delete i;
+    }
+    _collection.swap(kept);
+}
+
+int CmpiManagedInstanceCollection::_findIndex(const CmpiObjectPath& path)
+{
+    for (size_t i = 0; i < _collection.size(); i++)
+        if (_collection[i]->getPath() == path)
+            return static_cast<int>(i);
+    return -1;
+}
+
+bool CmpiManagedInstanceCollection::_matches(CmpiManagedInstance* entry, const CmpiObjectPath& cop)
+{
+    return entry->visible() && entry->getClassName() == cop.getClassName() &&
+           entry->getPath().getNameSpace() == cop.getNameSpace();
+}
+
+// ---- instance requests ---------------------------------------------------
+
+int CmpiManagedInstanceCollection::enumInstanceNames(CmpiObjectPathResult& result, const CmpiContext&,
+                                                     const CmpiObjectPath& cop)
+{
+    _log.info("enumInstanceNames() for class: %s", cop.getClassName().c_str());
+    int count = 0;
+    try {
+        AutoMutex lock(&_mutex);
+        for (CmpiManagedInstance* entry : _collection) {
+            if (!_matches(entry, cop))
+                continue;
+            CmpiObjectPath p = entry->getPath();
+            _log.info("deliver: %s", p.str().c_str());
+            result.deliver(p);
+            count++;
+        }
+    } catch (...) {
+        _log.error("enumInstanceNames() exception");
+        throw;
+    }
+    if (count)
+        _log.info("enumInstanceNames() delivered: %d", count);
+    else
+        _log.info("enumInstanceNames() nothing to deliver");
+    return count;
+}
+
+int CmpiManagedInstanceCollection::enumInstances(CmpiInstanceResult& result, const CmpiContext&,
+                                                 const CmpiObjectPath& cop, const char** properties)
+{
+    _log.info("enumInstances() for class:%s", cop.getClassName().c_str());
+    if (properties)
+        _log.warn("property filters not supported! No exception.");
+    int count = 0;
+    try {
+        AutoMutex lock(&_mutex);
+        for (CmpiManagedInstance* entry : _collection) {
+            if (!_matches(entry, cop))
+                continue;
+            _log.info("deliver: %s", entry->getPath().str().c_str());
+            result.deliver(entry->getInstance());
+            count++;
+        }
+    } catch (...) {
+        _log.error("enumInstances() exception:");
+        throw;
+    }
+    if (count)
+        _log.info("enumInstances() delivered: %d", count);
+    else
+        _log.info("enumInstances() nothing to deliver");
+    return count;
+}
+
+bool CmpiManagedInstanceCollection::getInstance(CmpiInstanceResult& result, const CmpiContext&,
+                                                const CmpiObjectPath& cop, const char** properties)
+{
+    _log.info("getInstance() for path: %s", cop.str().c_str());
+    if (properties)
+        _log.warn("property filters not supported! No exception.");
+    try {
+        AutoMutex lock(&_mutex);
+        for (CmpiManagedInstance* entry : _collection) {
+            if (!entry->visible())
+                continue;
+            CmpiObjectPath want = withLocalHost(cop);
+            CmpiObjectPath p = entry->getPath();
+            if (!(want == p))
+                continue;
+            _log.info("deliver: %s", p.str().c_str());
+            result.deliver(entry->getInstance());
+            return true;
+        }
+        _log.warn("instance not found");
+        return false;
+    } catch (...) {
+        _log.error("getInstance() exception:");
+        throw;
+    }
+}
+
+// ---- association requests ------------------------------------------------
+
+void CmpiManagedInstanceCollection::_refuse(const CmpiName& role, const CmpiName* resultRole,
+                                            const char** properties, bool checkProperties)
+{
+    if (!role.empty()) {
+        _log.warn("role filter not supported");
+        throw CmpiStatus(CMPI_RC_ERR_NOT_SUPPORTED, "role filters not supported");
+    }
+    if (resultRole && !resultRole->empty()) {
+        _log.warn("resultRole filter not supported");
+        throw CmpiStatus(CMPI_RC_ERR_NOT_SUPPORTED, "resultRole filters not supported");
+    }
+    if (checkProperties && properties) {
+        _log.warn("property filters not supported!");
+        throw CmpiStatus(CMPI_RC_ERR_NOT_SUPPORTED, "property filters not supported");
+    }
+}
+
+std::vector<CmpiObjectPath> CmpiManagedInstanceCollection::_candidates(CmpiManagedInstance* entry,
+                                                                      const CmpiObjectPath& path, bool firstOnly)
+{
+    std::vector<CmpiObjectPath> found;
+    if (auto* a = dynamic_cast<CmpiManagedInstanceAssociation*>(entry)) {
+        if (a->getPath().getNameSpace() == path.getNameSpace())
+            found.push_back(a->getAssociatedPath(path));
+    } else if (auto* m = dynamic_cast<CmpiManagedInstanceMultiAssociation*>(entry)) {
+        found = m->getAssociatedPaths(path);
+        if (firstOnly && found.size() > 1)
+            found.erase(found.begin() + 1, found.end());
+    }
+    std::vector<CmpiObjectPath> nonEmpty;
+    for (const CmpiObjectPath& p : found)
+        if (!p.empty())
+            nonEmpty.push_back(p);
+    return nonEmpty;
+}
+
+int CmpiManagedInstanceCollection::associators(CmpiInstanceResult& result, const CmpiContext& context,
+                                               const CmpiObjectPath& path, const CmpiName& assocClass,
+                                               const CmpiName& resultClass, const CmpiName& role,
+                                               const CmpiName& resultRole, const char** properties)
+{
+    _refuse(role, &resultRole, properties, true);
+    CmpiBroker broker(KAVUtil::getBroker());
+    // What to deliver, in list order: ends this provider owns, fetched under
+    // the mutex, and ends another provider owns, fetched once it is free.
+    struct Step {
+        std::optional<CmpiInstance> owned;
+        std::string ownedPath;
+        CmpiName assocClassName;
+        std::optional<CmpiObjectPath> upcall;
+    };
+    std::vector<Step> steps;
+    try {
+        AutoMutex lock(&_mutex);
+        CmpiObjectPath src = withLocalHost(path);
+        for (CmpiManagedInstance* entry : _collection) {
+            if (!entry->visible() || !isAssociation(entry))
+                continue;
+            for (const CmpiObjectPath& cand : _candidates(entry, src, false)) {
+                CmpiObjectPath own = entry->getPath();
+                if (!assocClass.empty() && !own.classPathIsA(broker, assocClass.str()))
+                    continue;
+                int i = _findIndex(cand);
+                if (i >= 0) {
+                    CmpiManagedInstance* end = _collection[i];
+                    CmpiObjectPath endPath = end->getPath();
+                    if (!resultClass.empty() && !endPath.classPathIsA(broker, resultClass.str())) {
+                        _log.info("%s result class filter failed", endPath.getClassName().c_str());
+                        continue;
+                    }
+                    Step s;
+                    s.owned.emplace(end->getInstance());
+                    s.ownedPath = endPath.str();
+                    steps.push_back(std::move(s));
+                } else {
+                    Step s;
+                    s.assocClassName = own.getClassName();
+                    s.upcall.emplace(cand);
+                    steps.push_back(std::move(s));
+                }
+            }
+        }
+    } catch (...) {
+        _log.error("associators() exception:");
+        throw;
+    }
+    int count = 0;
+    try {
+        for (Step& s : steps) {
+            if (s.owned) {
+                _log.info("deliver: %s", s.ownedPath.c_str());
+                result.deliver(*s.owned);
+                count++;
+                continue;
+            }
+            const CmpiObjectPath& cand = *s.upcall;
+            _log.info("%s references path %s, not owned by this provider. Performing Upcall",
+                      s.assocClassName.c_str(), cand.str().c_str());
+            try {
+                CmpiMBService mb(KAVUtil::getBroker(), _log);
+                CmpiInstance got = mb.getInstance(context, cand, properties);
+                _log.info("got instance via upcall");
+                CmpiObjectPath gotPath = got.getPath();
+                if (!resultClass.empty() && !gotPath.classPathIsA(broker, resultClass.str())) {
+                    _log.info("%s result class filter failed on upcall instance", gotPath.getClassName().c_str());
+                } else {
+                    _log.info("deliver upcall instance: %s", gotPath.str().c_str());
+                    result.deliver(got);
+                    count++;
+                }
+            } catch (...) {
+                _log.error("upcall failed!");
+            }
+        }
+    } catch (...) {
+        _log.error("associators() exception:");
+        throw;
+    }
+    if (count)
+        _log.info("associators() delivered: %d", count);
+    else
+        _log.info("associators() nothing to deliver");
+    return count;
+}
+
+int CmpiManagedInstanceCollection::associatorNames(CmpiObjectPathResult& result, const CmpiContext&,
+                                                   const CmpiObjectPath& path, const CmpiName& assocClass,
+                                                   const CmpiName& resultClass, const CmpiName& role,
+                                                   const CmpiName& resultRole)
+{
+    _refuse(role, &resultRole, nullptr, false);
+    CmpiBroker broker(KAVUtil::getBroker());
+    int count = 0;
+    try {
+        AutoMutex lock(&_mutex);
+        CmpiObjectPath src = withLocalHost(path);
+        for (CmpiManagedInstance* entry : _collection) {
+            if (!entry->visible() || !isAssociation(entry))
+                continue;
+            for (const CmpiObjectPath& cand : _candidates(entry, src, false)) {
+                if (!assocClass.empty() && !entry->getPath().classPathIsA(broker, assocClass.str()))
+                    continue;
+                if (!resultClass.empty() && !cand.classPathIsA(broker, resultClass.str())) {
+                    _log.info("%s result class filter failed", cand.getClassName().c_str());
+                    continue;
+                }
+                _log.info("deliver: %s", cand.str().c_str());
+                result.deliver(cand);
+                count++;
+            }
+        }
+    } catch (...) {
+        _log.error("associatorNames() exception:");
+        throw;
+    }
+    if (count)
+        _log.info("associatorNames() delivered: %d", count);
+    else
+        _log.info("associatorNames() nothing to deliver");
+    return count;
+}
+
+int CmpiManagedInstanceCollection::references(CmpiInstanceResult& result, const CmpiContext&,
+                                              const CmpiObjectPath& path, const CmpiName& resultClass,
+                                              const CmpiName& role, const char** properties)
+{
+    _refuse(role, nullptr, properties, true);
+    CmpiBroker broker(KAVUtil::getBroker());
+    int count = 0;
+    try {
+        AutoMutex lock(&_mutex);
+        CmpiObjectPath src = withLocalHost(path);
+        for (CmpiManagedInstance* entry : _collection) {
+            if (!entry->visible() || !isAssociation(entry))
+                continue;
+            for (const CmpiObjectPath& cand : _candidates(entry, src, true)) {
+                (void)cand;
+                CmpiObjectPath own = entry->getPath();
+                if (!resultClass.empty() && !own.classPathIsA(broker, resultClass.str())) {
+                    _log.info("%s result class filter failed", own.getClassName().c_str());
+                    continue;
+                }
+                result.deliver(entry->getInstance());
+                count++;
+            }
+        }
+    } catch (...) {
+        _log.error("references exception:");
+        throw;
+    }
+    if (count)
+        _log.info("references() delivered: %d", count);
+    else
+        _log.info("references() nothing to deliver");
+    return count;
+}
+
+int CmpiManagedInstanceCollection::referenceNames(CmpiObjectPathResult& result, const CmpiContext&,
+                                                  const CmpiObjectPath& path, const CmpiName& resultClass,
+                                                  const CmpiName& role)
+{
+    _refuse(role, nullptr, nullptr, false);
+    CmpiBroker broker(KAVUtil::getBroker());
+    int count = 0;
+    try {
+        AutoMutex lock(&_mutex);
+        CmpiObjectPath src = withLocalHost(path);
+        for (CmpiManagedInstance* entry : _collection) {
+            if (!entry->visible() || !isAssociation(entry))
+                continue;
+            for (const CmpiObjectPath& cand : _candidates(entry, src, true)) {
+                (void)cand;
+                CmpiObjectPath own = entry->getPath();
+                if (!resultClass.empty() && !own.classPathIsA(broker, resultClass.str())) {
+                    _log.info("%s result class filter failed", own.getClassName().c_str());
+                    continue;
+                }
+                result.deliver(own);
+                count++;
+            }
+        }
+    } catch (...) {
+        _log.error("referenceNames exception:");
+        throw;
+    }
+    if (count)
+        _log.info("referenceNames() delivered: %d", count);
+    else
+        _log.info("referenceNames() nothing to deliver");
+    return count;
+}
+
+} // namespace KAV

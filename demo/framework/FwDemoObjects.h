@@ -1,0 +1,154 @@
+#ifndef FWDEMO_OBJECTS_H
+#define FWDEMO_OBJECTS_H
+// The managed instances of the two demonstration modules built on the
+// provider framework: plain elements with string keys and a few
+// properties, two-ended associations between paths, and the module glue
+// (entry points, provider cache, decorator chain).
+
+#include <functional>
+#include <map>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "AutostartDecorator.h"
+#include "CmpiManagedInstance.h"
+#include "CmpiManagedInstanceCollection.h"
+#include "KAVUtil.h"
+#include "LoggedProvider.h"
+#include "PerfmonDecorator.h"
+
+namespace FwDemo {
+
+const char* const NameSpace = "root/qnz";
+
+using Keys = std::vector<std::pair<std::string, std::string>>;
+
+// The path of an element: the namespace, the class, the local host name
+// and the keys.
+CmpiCpp::CmpiObjectPath elementPath(const std::string& cls, const Keys& keys, bool withHost = true);
+
+class Element : public KAV::CmpiManagedInstance {
+public:
+    Element(const std::string& cls, Keys keys) : _cls(cls), _keys(std::move(keys)) {}
+    CmpiCpp::CmpiObjectPath getPath() override { return elementPath(_cls, _keys); }
+    CmpiCpp::CmpiInstance getInstance() override;
+    CmpiCpp::CmpiName getClassName() override { return CmpiCpp::CmpiName(_cls); }
+    void set(const std::string& name, const std::string& value) { _text[name] = value; }
+    void set(const std::string& name, CMPIUint32 value) { _numbers[name] = value; }
+
+protected:
+    std::string _cls;
+    Keys _keys;
+    std::map<std::string, std::string> _text;
+    std::map<std::string, CMPIUint32> _numbers;
+};
+
+// An association between two ends, each given by a function that makes
+// its path (an end owned by another module is named by its path alone).
+class Association : public KAV::CmpiManagedInstanceAssociation {
+public:
+    using End = std::function<CmpiCpp::CmpiObjectPath()>;
+    Association(const std::string& cls, const std::string& roleA, End a, const std::string& roleB, End b)
+        : _cls(cls), _roleA(roleA), _roleB(roleB), _a(std::move(a)), _b(std::move(b))
+    {
+    }
+    CmpiCpp::CmpiObjectPath getPath() override;
+    CmpiCpp::CmpiInstance getInstance() override;
+    CmpiCpp::CmpiName getClassName() override { return CmpiCpp::CmpiName(_cls); }
+    CmpiCpp::CmpiObjectPath getAssociatedPath(const CmpiCpp::CmpiObjectPath& path) override;
+
+private:
+    std::string _cls, _roleA, _roleB;
+    End _a, _b;
+};
+
+// A provider that answers every request from its collection; the module
+// adds its objects and its methods.
+class CollectionProvider : public CmpiCpp::CmpiInstanceProvider,
+                           public CmpiCpp::CmpiMethodProvider,
+                           public CmpiCpp::CmpiAssociationProvider,
+                           public CmpiCpp::CmpiIndicationProvider {
+public:
+    CollectionProvider(const CmpiCpp::CmpiBroker& broker, Logger& log)
+        : _broker(broker), _log(log), _managedCollection(log)
+    {
+    }
+    const CMPIBroker* getBroker() override { return _broker.toCMPI(); }
+    void enumInstanceNames(const CmpiCpp::CmpiContext& context, const CmpiCpp::CmpiObjectPath& path,
+                           CmpiCpp::CmpiObjectPathResult& result) override;
+    void enumInstances(const CmpiCpp::CmpiContext& context, const CmpiCpp::CmpiObjectPath& path,
+                       const char** properties, CmpiCpp::CmpiInstanceResult& result) override;
+    void getInstance(const CmpiCpp::CmpiContext& context, const CmpiCpp::CmpiObjectPath& path,
+                     const char** properties, CmpiCpp::CmpiInstanceResult& result) override;
+    // "PerformWork" runs the module's worker pass; other methods go to the
+    // instance the path names.
+    void invokeMethod(const CmpiCpp::CmpiContext& context, const CmpiCpp::CmpiObjectPath& path,
+                      const CmpiCpp::CmpiName& methodName, const CmpiCpp::CmpiArgs& in,
+                      CmpiCpp::CmpiMethodResult& result) override;
+    void associators(const CmpiCpp::CmpiContext& context, const CmpiCpp::CmpiObjectPath& path,
+                     const CmpiCpp::CmpiName& assocClass, const CmpiCpp::CmpiName& resultClass,
+                     const CmpiCpp::CmpiName& role, const CmpiCpp::CmpiName& resultRole, const char** properties,
+                     CmpiCpp::CmpiInstanceResult& result) override;
+    void associatorNames(const CmpiCpp::CmpiContext& context, const CmpiCpp::CmpiObjectPath& path,
+                         const CmpiCpp::CmpiName& assocClass, const CmpiCpp::CmpiName& resultClass,
+                         const CmpiCpp::CmpiName& role, const CmpiCpp::CmpiName& resultRole,
+                         CmpiCpp::CmpiObjectPathResult& result) override;
+    void references(const CmpiCpp::CmpiContext& context, const CmpiCpp::CmpiObjectPath& path,
+                    const CmpiCpp::CmpiName& resultClass, const CmpiCpp::CmpiName& role, const char** properties,
+                    CmpiCpp::CmpiInstanceResult& result) override;
+    void referenceNames(const CmpiCpp::CmpiContext& context, const CmpiCpp::CmpiObjectPath& path,
+                        const CmpiCpp::CmpiName& resultClass, const CmpiCpp::CmpiName& role,
+                        CmpiCpp::CmpiObjectPathResult& result) override;
+
+protected:
+    virtual void work() {}
+    CmpiCpp::CmpiBroker _broker;
+    Logger _log;
+    KAV::CmpiManagedInstanceCollection _managedCollection;
+};
+
+// The module's glue: the chain logging decorator, autostart decorator,
+// optional timing decorator, provider, built once per provider name.
+struct ModuleSpec {
+    const char* providerName;
+    const char* autostartClass;
+    KAV::ProviderFactory build; // builds the module's provider
+};
+CmpiCpp::CmpiProvider* getProvider(const ModuleSpec& spec, const CMPIBroker* broker, const char* name);
+// How many providers the module's factory has built since it was loaded
+// (shown by the autostart instance as "ProvidersBuilt").
+int& providersBuilt();
+
+} // namespace FwDemo
+
+// The four entry points of a module, for the spec given.
+#define FWDEMO_ENTRY_POINTS(spec)                                                                              \
+    extern "C" {                                                                                              \
+    KAV_EXPORT CMPIInstanceMI* _Generic_Create_InstanceMI(const CMPIBroker* mb, const CMPIContext*,           \
+                                                          const char* name, CMPIStatus*)                      \
+    {                                                                                                         \
+        auto* k = dynamic_cast<CmpiCpp::CmpiInstanceProvider*>(FwDemo::getProvider(spec, mb, name));          \
+        return k ? k->getInstanceMI() : nullptr;                                                              \
+    }                                                                                                         \
+    KAV_EXPORT CMPIAssociationMI* _Generic_Create_AssociationMI(const CMPIBroker* mb, const CMPIContext*,     \
+                                                                const char* name, CMPIStatus*)                \
+    {                                                                                                         \
+        auto* k = dynamic_cast<CmpiCpp::CmpiAssociationProvider*>(FwDemo::getProvider(spec, mb, name));       \
+        return k ? k->getAssociationMI() : nullptr;                                                           \
+    }                                                                                                         \
+    KAV_EXPORT CMPIMethodMI* _Generic_Create_MethodMI(const CMPIBroker* mb, const CMPIContext*,               \
+                                                      const char* name, CMPIStatus*)                          \
+    {                                                                                                         \
+        auto* k = dynamic_cast<CmpiCpp::CmpiMethodProvider*>(FwDemo::getProvider(spec, mb, name));            \
+        return k ? k->getMethodMI() : nullptr;                                                                \
+    }                                                                                                         \
+    KAV_EXPORT CMPIIndicationMI* _Generic_Create_IndicationMI(const CMPIBroker* mb, const CMPIContext*,       \
+                                                              const char* name, CMPIStatus*)                  \
+    {                                                                                                         \
+        auto* k = dynamic_cast<CmpiCpp::CmpiIndicationProvider*>(FwDemo::getProvider(spec, mb, name));        \
+        return k ? k->getIndicationMI() : nullptr;                                                            \
+    }                                                                                                         \
+    }
+
+#endif
