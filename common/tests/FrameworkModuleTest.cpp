@@ -1,0 +1,158 @@
+// The provider framework end to end: two modules built on it (the
+// demonstration fan and system modules) loaded into the stand-in object
+// manager and driven as a client would, with the log lines they write.
+
+#include <gtest/gtest.h>
+
+#include "FrameworkModules.h"
+
+using namespace CmpiCpp;
+using FwTest::Modules;
+
+namespace {
+
+const std::string F1 = "root/qnz:KAV_FwDemoFan.CreationClassName=\"KAV_FwDemoFan\",DeviceID=\"1\"";
+const std::string F2 = "root/qnz:KAV_FwDemoFan.CreationClassName=\"KAV_FwDemoFan\",DeviceID=\"2\"";
+const std::string F3 = "root/qnz:KAV_FwDemoFan.CreationClassName=\"KAV_FwDemoFan\",DeviceID=\"3\"";
+const std::string CS = "root/qnz:KAV_FwDemoSystem.CreationClassName=\"KAV_FwDemoSystem\",Name=\"fwhost\"";
+
+class FrameworkModule : public ::testing::Test {
+protected:
+    Modules m;
+    std::string local(const std::string& p) { return m.om.local(p); }
+    std::vector<std::string> fanLog() { return m.om.takeLog("KAVFwDemoFan"); }
+};
+
+TEST_F(FrameworkModule, AutostartInstancesAnswerBeforeAnyProviderIsBuilt)
+{
+    std::vector<CmpiInstance> autostarts = m.om.enumerate("root/qnz", "KAV_AutoStart");
+    ASSERT_EQ(2u, autostarts.size()); // one per module, through the subclasses
+    for (const CmpiInstance& a : autostarts)
+        EXPECT_EQ(0u, static_cast<CMPIUint32>(a.getProperty("ProvidersBuilt"))) << a.getPath().str();
+
+    const std::string fanAutostart = "root/qnz:KAV_AutoStartFwDemoFan.Name=\"KAVFwDemoFan\"";
+    EXPECT_EQ(0u, static_cast<CMPIUint32>(m.om.get(fanAutostart).getProperty("ProvidersBuilt"))); // no host: still found
+    for (int pass = 0; pass < 2; pass++) {
+        CmpiData r = m.om.invoke(local(fanAutostart), "PerformWork", m.om.args());
+        EXPECT_EQ(0u, static_cast<CMPIUint32>(r));
+        EXPECT_EQ(1u, static_cast<CMPIUint32>(m.om.get(fanAutostart).getProperty("ProvidersBuilt"))); // built once
+    }
+}
+
+TEST_F(FrameworkModule, InstanceRequestsSkipHiddenFansAndIgnoreTheHost)
+{
+    EXPECT_EQ((std::vector<std::string>{local(F1), local(F3)}), m.om.enumerateNames("root/qnz", "KAV_FwDemoFan"));
+    // A base class reaches the provider of its subclass.
+    EXPECT_EQ(2u, m.om.enumerate("root/qnz", "CIM_LogicalDevice").size());
+    EXPECT_EQ(local(F1), m.om.get("//elsewhere/" + F1).getPath().str());
+    EXPECT_EQ(CMPI_RC_ERR_NOT_FOUND, Modules::failure([&] { m.om.get(local(F2)); }).getRC()); // hidden
+    EXPECT_EQ(CMPI_RC_ERR_NOT_FOUND,
+              Modules::failure([&] { m.om.get("root/qnz:KAV_FwDemoFan.CreationClassName=\"KAV_FwDemoFan\",DeviceID=\"9\""); })
+                  .getRC());
+}
+
+// The association requests of the fan module, each with its answer and the
+// lines its collection writes (after the module has been loaded).
+struct AssocCase {
+    const char* name;
+    enum { Associators, AssociatorNames, References, ReferenceNames } op;
+    std::string source;
+    const char* assocClass;
+    const char* resultClass;
+    std::vector<std::string> answer;
+    std::vector<std::string> collectionLines;
+};
+
+std::string coll(const std::string& line)
+{
+    return "[KAVFwDemoFan:CmpiManagedInstanceCollection][Info] " + line;
+}
+
+TEST_F(FrameworkModule, AssociationRequestsDeliverOwnedEndsAndFetchTheOthers)
+{
+    const std::string h = "//fwhost/";
+    const std::string s1 = h + "root/qnz:KAV_FwDemoSystemFan.GroupComponent=\"" + h +
+                           "root/qnz:KAV_FwDemoSystem.CreationClassName=\\\"KAV_FwDemoSystem\\\",Name=\\\"fwhost\\\"\","
+                           "PartComponent=\"" + h +
+                           "root/qnz:KAV_FwDemoFan.CreationClassName=\\\"KAV_FwDemoFan\\\",DeviceID=\\\"1\\\"\"";
+    const AssocCase cases[] = {
+        {"owned end", AssocCase::Associators, CS, "KAV_FwDemoSystemFan", "KAV_FwDemoFan", {h + F1},
+         {coll("deliver: " + h + F1), coll("associators() delivered: 1")}},
+        {"end of another module", AssocCase::Associators, F1, "KAV_FwDemoSystemFan", nullptr, {h + CS},
+         {coll("KAV_FwDemoSystemFan references path " + h + CS + ", not owned by this provider. Performing Upcall"),
+          coll("got instance via upcall"), coll("deliver upcall instance: " + h + CS), coll("associators() delivered: 1")}},
+        {"up-call routed back to this module", AssocCase::Associators, F1, "KAV_FwDemoFanPeer", nullptr, {h + F3},
+         {coll("KAV_FwDemoFanPeer references path " + F3 + ", not owned by this provider. Performing Upcall"),
+          coll("getInstance() for path: " + F3), coll("deliver: " + h + F3), coll("got instance via upcall"),
+          coll("deliver upcall instance: " + h + F3), coll("associators() delivered: 1")}},
+        {"result class fails", AssocCase::Associators, CS, "KAV_FwDemoSystemFan", "CIM_System", {},
+         {coll("KAV_FwDemoFan result class filter failed"), coll("associators() nothing to deliver")}},
+        {"names, not fetched", AssocCase::AssociatorNames, F1, "KAV_FwDemoSystemFan", nullptr, {h + CS},
+         {coll("deliver: " + h + CS), coll("associatorNames() delivered: 1")}},
+        {"references", AssocCase::ReferenceNames, F1, nullptr, "KAV_FwDemoSystemFan", {s1},
+         {coll("KAV_FwDemoFanPeer result class filter failed"), coll("referenceNames() delivered: 1")}},
+        {"no association", AssocCase::References, F3, nullptr, "KAV_FwDemoSystemFan", {},
+         {coll("references() nothing to deliver")}},
+    };
+    m.warmUp();
+    fanLog();
+    for (const AssocCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        KAVTest::OmHarness::Filter f;
+        f.assocClass = c.assocClass;
+        f.resultClass = c.resultClass;
+        std::vector<std::string> got;
+        switch (c.op) {
+        case AssocCase::Associators: got = m.om.associators(c.source, f); break;
+        case AssocCase::AssociatorNames: got = m.om.associatorNames(c.source, f); break;
+        case AssocCase::References: got = m.om.references(c.source, f); break;
+        case AssocCase::ReferenceNames: got = m.om.referenceNames(c.source, f); break;
+        }
+        EXPECT_EQ(c.answer, got);
+        std::vector<std::string> lines;
+        for (const std::string& l : fanLog())
+            if (l.rfind("[KAVFwDemoFan:CmpiManagedInstanceCollection]", 0) == 0)
+                lines.push_back(l);
+        EXPECT_EQ(c.collectionLines, lines);
+    }
+}
+
+TEST_F(FrameworkModule, RequestsAndTheirDeliveriesAreLoggedByTheOutermostDecorator)
+{
+    m.warmUp();
+    fanLog();
+    m.om.enumerateNames("root/qnz", "KAV_FwDemoFan");
+    const std::string src = "[KAVFwDemoFan][Info] ";
+    const std::string c = "[KAVFwDemoFan:CmpiManagedInstanceCollection][Info] ";
+    EXPECT_EQ((std::vector<std::string>{
+                  src + "enumInstanceNames(root/qnz:KAV_FwDemoFan)",
+                  c + "enumInstanceNames() for class: KAV_FwDemoFan",
+                  c + "deliver: " + local(F1), src + "deliver(" + local(F1) + ")",
+                  c + "deliver: " + local(F3), src + "deliver(" + local(F3) + ")",
+                  c + "enumInstanceNames() delivered: 2",
+                  src + "returned 2 objects from enumInstanceNames()",
+              }),
+              fanLog());
+
+    CmpiArgs in = m.om.args();
+    in.addArg("Seconds", static_cast<CMPIUint16>(5));
+    CmpiArgs out = m.om.args();
+    EXPECT_EQ(0u, static_cast<CMPIUint32>(m.om.invoke(local(F1), "Identify", in, &out)));
+    EXPECT_EQ("beacon of Fan 1 on for 5s", std::string(out.getArg("Message")));
+    EXPECT_EQ((std::vector<std::string>{
+                  src + "invokeMethod(path=" + local(F1) + ", methodName=\"Identify\", Seconds=5)",
+                  src + "deliver(Message=[string]beacon of Fan 1 on for 5s)",
+                  src + "deliver([uint32]0)",
+                  src + "returned from invokeMethod()",
+              }),
+              fanLog());
+
+    EXPECT_EQ(CMPI_RC_ERR_METHOD_NOT_FOUND, Modules::failure([&] { m.om.invoke(local(F1), "Spin", in); }).getRC());
+    KAVTest::OmHarness::Filter roles;
+    roles.role = "PartComponent";
+    CmpiStatus refused = Modules::failure([&] { m.om.associators(F1, roles); });
+    EXPECT_EQ(CMPI_RC_ERR_NOT_SUPPORTED, refused.getRC());
+    EXPECT_EQ("role filters not supported", refused.getMsg());
+}
+
+} // namespace
