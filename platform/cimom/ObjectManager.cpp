@@ -1127,7 +1127,9 @@ CMPIObjectPath* ObjectManager::createInstance(const CMPIContext* ctx, const CMPI
         _store.push_back(keep);
     }
     if (classIsA(cls, "CIM_IndicationSubscription")) {
+        Selection selection;
         try {
+            selection = selectionOf(keep);
             activateSubscription(ctx, keep, true);
         } catch (...) {
             std::lock_guard<std::mutex> lock(_storeMutex);
@@ -1135,6 +1137,11 @@ CMPIObjectPath* ObjectManager::createInstance(const CMPIContext* ctx, const CMPI
             keep->ft->release(keep);
             throw;
         }
+        {
+            std::lock_guard<std::mutex> lock(_watchMutex);
+            _subscriptions.push_back(selection);
+        }
+        subscriptionChanged(ctx, keep, true);
     }
     return path.toCMPI()->ft->clone(path.toCMPI(), nullptr);
 }
@@ -1205,11 +1212,18 @@ void ObjectManager::deleteInstance(const CMPIContext* ctx, const CMPIObjectPath*
     if (gone == nullptr)
         throw CmpiStatus(CMPI_RC_ERR_NOT_FOUND, "no instance " + want.str());
     if (classIsA(cls, "CIM_IndicationSubscription")) {
+        {
+            std::lock_guard<std::mutex> lock(_watchMutex);
+            _subscriptions.erase(std::remove_if(_subscriptions.begin(), _subscriptions.end(),
+                                                [&](const Selection& s) { return s.subscription == want.str(); }),
+                                 _subscriptions.end());
+        }
         try {
             activateSubscription(ctx, gone, false);
         } catch (const CmpiStatus& s) {
             log("deactivating " + want.str() + ": " + s.str());
         }
+        subscriptionChanged(ctx, gone, false);
     }
     gone->ft->release(gone);
 }
@@ -1301,17 +1315,92 @@ void ObjectManager::deliverIndication(const CMPIContext*, const std::string& ns,
 {
     if (!knownNameSpace(ns))
         throw CmpiStatus(CMPI_RC_ERR_INVALID_NAMESPACE, "unknown namespace \"" + ns + "\"");
+    std::string cls;
+    {
+        PathHolder p(ind->ft->getObjectPath(ind, nullptr));
+        cls = pathClassName(p.op);
+    }
+    // Only what a subscription's filter selects (its class or a subclass,
+    // from its source namespace) goes anywhere: to the watchers of that
+    // namespace once, and to each selecting subscription's CIM-XML handler.
     std::vector<std::pair<int, std::shared_ptr<IndicationSink>>> targets;
+    std::vector<std::pair<int, std::shared_ptr<ExportSink>>> exporters;
+    std::vector<std::string> handlers;
     {
         std::lock_guard<std::mutex> lock(_watchMutex);
         _delivered++;
+        bool selected = false;
+        for (const Selection& s : _subscriptions) {
+            if (!sameName(s.sourceNs, ns) || !classIsA(cls, s.queryClass))
+                continue;
+            selected = true;
+            if (!s.handler.empty() && std::find(handlers.begin(), handlers.end(), s.handler) == handlers.end())
+                handlers.push_back(s.handler);
+        }
+        if (!selected)
+            return;
         for (auto& w : _watchers)
             if (w.second.ns.empty() || sameName(w.second.ns, ns))
                 targets.emplace_back(w.first, w.second.sink);
+        for (auto& e : _exporters)
+            exporters.emplace_back(e.first, e.second);
     }
     for (auto& t : targets)
         if (!(*t.second)(ns, ind))
             removeWatcher(t.first);
+    if (exporters.empty())
+        return;
+    for (const std::string& h : handlers) {
+        std::string destination;
+        try {
+            PathHolder hp(parseObjectPath(h));
+            CMPIInstance* handler = findStored(CmpiCpp::CmpiObjectPath(static_cast<const CMPIObjectPath*>(hp.op)));
+            if (handler == nullptr)
+                continue;
+            CmpiCpp::CmpiInstance hi(handler);
+            std::string hcls = hi.getPath().getClassName().str();
+            if (!classIsA(hcls, "CIM_ListenerDestinationCIMXML") && !classIsA(hcls, "CIM_IndicationHandlerCIMXML"))
+                continue;
+            destination = std::string(hi.getProperty("Destination"));
+        } catch (const CmpiStatus& s) {
+            log("handler " + h + ": " + s.str());
+            continue;
+        }
+        for (auto& e : exporters)
+            if (!(*e.second)(destination, ns, ind))
+                removeExporter(e.first);
+    }
+}
+
+int ObjectManager::addExporter(ExportSink sink)
+{
+    std::lock_guard<std::mutex> lock(_watchMutex);
+    int id = _nextWatcher++;
+    _exporters[id] = std::make_shared<ExportSink>(std::move(sink));
+    return id;
+}
+
+void ObjectManager::removeExporter(int id)
+{
+    std::lock_guard<std::mutex> lock(_watchMutex);
+    _exporters.erase(id);
+}
+
+void ObjectManager::setSubscriptionHook(SubscriptionHook hook)
+{
+    std::lock_guard<std::mutex> lock(_watchMutex);
+    _subscriptionHook = std::make_shared<SubscriptionHook>(std::move(hook));
+}
+
+void ObjectManager::subscriptionChanged(const CMPIContext* ctx, const CMPIInstance* subscription, bool created)
+{
+    std::shared_ptr<SubscriptionHook> hook;
+    {
+        std::lock_guard<std::mutex> lock(_watchMutex);
+        hook = _subscriptionHook;
+    }
+    if (hook && *hook)
+        (*hook)(ctx, subscription, created);
 }
 
 int ObjectManager::addWatcher(const std::string& ns, IndicationSink sink)
@@ -1347,7 +1436,7 @@ CMPIInstance* ObjectManager::findStored(const CmpiCpp::CmpiObjectPath& want) con
     return nullptr;
 }
 
-void ObjectManager::activateSubscription(const CMPIContext* ctx, const CMPIInstance* subscription, bool activate)
+ObjectManager::Selection ObjectManager::selectionOf(const CMPIInstance* subscription) const
 {
     CmpiCpp::CmpiInstance sub(subscription);
     CmpiCpp::CmpiObjectPath filterPath = CmpiCpp::CmpiObjectPath(sub.getProperty("Filter"));
@@ -1355,20 +1444,34 @@ void ObjectManager::activateSubscription(const CMPIContext* ctx, const CMPIInsta
     if (filter == nullptr)
         throw CmpiStatus(CMPI_RC_ERR_NOT_FOUND, "no filter " + filterPath.str());
     CmpiCpp::CmpiInstance f(filter);
-    std::string query = f.getProperty("Query");
-    std::string lang = "WQL";
-    std::string sourceNs = sub.getPath().getNameSpace().str();
+    Selection s;
+    s.subscription = sub.getPath().str();
+    s.query = std::string(f.getProperty("Query"));
+    s.lang = "WQL";
+    s.sourceNs = sub.getPath().getNameSpace().str();
     try {
-        lang = std::string(f.getProperty("QueryLanguage"));
+        s.lang = std::string(f.getProperty("QueryLanguage"));
     } catch (const CmpiStatus&) {
     }
     try {
-        sourceNs = std::string(f.getProperty("SourceNamespace"));
+        s.sourceNs = std::string(f.getProperty("SourceNamespace"));
     } catch (const CmpiStatus&) {
     }
-    std::string qcls = queryClass(query);
-    if (qcls.empty())
-        throw CmpiStatus(CMPI_RC_ERR_INVALID_QUERY, "no class in \"" + query + "\"");
+    s.queryClass = queryClass(s.query);
+    if (s.queryClass.empty())
+        throw CmpiStatus(CMPI_RC_ERR_INVALID_QUERY, "no class in \"" + s.query + "\"");
+    try {
+        s.handler = CmpiCpp::CmpiObjectPath(sub.getProperty("Handler")).str();
+    } catch (const CmpiStatus&) {
+    }
+    return s;
+}
+
+void ObjectManager::activateSubscription(const CMPIContext* ctx, const CMPIInstance* subscription, bool activate)
+{
+    Selection selection = selectionOf(subscription);
+    std::string query = selection.query, lang = selection.lang, sourceNs = selection.sourceNs;
+    std::string qcls = selection.queryClass;
     std::string principal = "root";
     if (ctx) {
         CMPIStatus st = {CMPI_RC_OK, nullptr};

@@ -58,7 +58,17 @@ struct Config {
 class Module;
 
 // What a watching client is given: the namespace and the indication.
+// Answering false ends the watch.
 using IndicationSink = std::function<bool(const std::string& ns, const CMPIInstance* indication)>;
+// What the sender of export requests is given: a CIM-XML handler's
+// destination, the namespace and the indication.
+using ExportSink =
+    std::function<bool(const std::string& destination, const std::string& ns, const CMPIInstance* indication)>;
+// Called when a subscription has been created (after its indication
+// providers were activated) and when it has been deleted (after they were
+// deactivated), on the thread of the request, without a lock held.
+using SubscriptionHook =
+    std::function<void(const CMPIContext* ctx, const CMPIInstance* subscription, bool created)>;
 
 class ObjectManager {
 public:
@@ -110,8 +120,15 @@ public:
     bool knownNameSpace(const std::string& ns) const;
 
     // ---- watching clients ----
+    // An indication goes out only when a subscription's filter selects it
+    // (the filter's query class or a subclass, from the filter's source
+    // namespace): once to every watcher of its namespace, and once per
+    // selecting subscription with a CIM-XML handler to every exporter.
     int addWatcher(const std::string& ns, IndicationSink sink); // ns "" for all
     void removeWatcher(int id);
+    int addExporter(ExportSink sink);
+    void removeExporter(int id);
+    void setSubscriptionHook(SubscriptionHook hook);
     unsigned deliveredCount() const;
 
     // A fresh context for a client's request, with its principal.
@@ -127,7 +144,15 @@ private:
     std::vector<const Registration*> registrationsFor(const std::string& ns, unsigned kind) const;
     const Registration* exactRegistration(const std::string& ns, const std::string& cls, unsigned kind) const;
     void checkNameSpaceAndClass(const std::string& ns, const std::string& cls) const;
+    // What a subscription selects: its filter's query and source namespace.
+    struct Selection {
+        std::string subscription; // its path
+        std::string query, lang, sourceNs, queryClass;
+        std::string handler; // the handler's path
+    };
+    Selection selectionOf(const CMPIInstance* subscription) const; // throws when the filter is missing
     void activateSubscription(const CMPIContext* ctx, const CMPIInstance* subscription, bool activate);
+    void subscriptionChanged(const CMPIContext* ctx, const CMPIInstance* subscription, bool created);
     // A copy of the kept instance with that path, or null.
     CMPIInstance* findStored(const CmpiCpp::CmpiObjectPath& want) const;
     void restartLoop();
@@ -161,6 +186,9 @@ private:
         std::shared_ptr<IndicationSink> sink;
     };
     std::map<int, Watcher> _watchers;
+    std::map<int, std::shared_ptr<ExportSink>> _exporters;
+    std::vector<Selection> _subscriptions; // the active ones
+    std::shared_ptr<SubscriptionHook> _subscriptionHook;
     int _nextWatcher = 1;
     unsigned _delivered = 0;
 };

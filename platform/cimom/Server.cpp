@@ -662,7 +662,9 @@ void Server::serve(Connection* c)
 
 void Server::watch(Connection* c, const json& request)
 {
-    std::string ns = request.value("namespace", std::string());
+    std::string ns = request.contains("namespace") && request["namespace"].is_string()
+                         ? request["namespace"].get<std::string>()
+                         : std::string();
     if (!ns.empty() && !_om.knownNameSpace(ns)) {
         json no = {{"ok", false}, {"code", static_cast<int>(CMPI_RC_ERR_INVALID_NAMESPACE)},
                    {"message", "unknown namespace \"" + ns + "\""}};
@@ -678,16 +680,26 @@ void Server::watch(Connection* c, const json& request)
     };
     auto channel = std::make_shared<Channel>();
     channel->fd = c->fd;
-    {
-        std::lock_guard<std::mutex> lock(channel->mutex);
-        if (!CmpiCpp::writeMessage(c->fd, json{{"ok", true}}.dump()))
-            return;
-    }
-    int id = _om.addWatcher(ns, [channel](const std::string& where, const CMPIInstance* ind) {
-        json msg = {{"indication", {{"namespace", where}, {"instance", instanceToJson(ind)}}}};
+    // An exporter (the CIM-XML front) is given what goes to CIM-XML
+    // handlers, with their destinations; a watcher what its namespace
+    // raises. The client is told once it is in place, before anything it
+    // is sent (the channel is held meanwhile).
+    bool exports = request.contains("exports") && request["exports"].is_boolean() && request["exports"].get<bool>();
+    std::unique_lock<std::mutex> first(channel->mutex);
+    int id = exports ? _om.addExporter([channel](const std::string& destination, const std::string& where,
+                                                 const CMPIInstance* ind) {
+        json msg = {{"export", {{"destination", destination}, {"namespace", where}, {"instance", instanceToJson(ind)}}}};
         std::lock_guard<std::mutex> lock(channel->mutex);
         return channel->open && CmpiCpp::writeMessage(channel->fd, msg.dump());
-    });
+    })
+                     : _om.addWatcher(ns, [channel](const std::string& where, const CMPIInstance* ind) {
+                           json msg = {{"indication", {{"namespace", where}, {"instance", instanceToJson(ind)}}}};
+                           std::lock_guard<std::mutex> lock(channel->mutex);
+                           return channel->open && CmpiCpp::writeMessage(channel->fd, msg.dump());
+                       });
+    if (!CmpiCpp::writeMessage(c->fd, json{{"ok", true}}.dump()))
+        channel->open = false;
+    first.unlock();
     // The client ends the watch by closing its end.
     char buf[256];
     while (!_stopping) {
@@ -699,7 +711,10 @@ void Server::watch(Connection* c, const json& request)
         std::lock_guard<std::mutex> lock(channel->mutex);
         channel->open = false;
     }
-    _om.removeWatcher(id);
+    if (exports)
+        _om.removeExporter(id);
+    else
+        _om.removeWatcher(id);
 }
 
 } // namespace Cimom

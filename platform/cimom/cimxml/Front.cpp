@@ -285,19 +285,28 @@ Front::Front(const FrontConfig& config) : _config(config), _http(new httplib::Se
         _port = _config.port;
     if (_port <= 0)
         throw std::runtime_error("cannot listen on " + _config.bindAddress + " port " + std::to_string(_config.port));
+    if (_config.exportIndications) {
+        try {
+            _exports.reset(new CmpiCpp::CimClient(_config.socket));
+            json ok;
+            _exports->send({{"op", "watch"}, {"exports", true}});
+            if (!_exports->receive(ok) || !ok.value("ok", false))
+                throw CmpiCpp::CmpiStatus(CMPI_RC_ERR_FAILED, ok.value("message", std::string("no answer")));
+        } catch (const CmpiCpp::CmpiStatus& s) {
+            log("indications are not exported: " + s.str());
+            _exports.reset();
+        }
+    }
     _serveThread = std::thread([this] { _http->listen_after_bind(); });
-    if (_config.exportIndications)
+    if (_exports)
         _exportThread = std::thread([this] { exportLoop(); });
 }
 
 Front::~Front()
 {
     _stopping = true;
-    {
-        std::lock_guard<std::mutex> lock(_exportMutex);
-        if (_exportFd >= 0)
-            shutdown(_exportFd, SHUT_RDWR);
-    }
+    if (_exports)
+        shutdown(_exports->fd(), SHUT_RDWR);
     _http->stop();
     _serveThread.join();
     if (_exportThread.joinable())
@@ -314,25 +323,8 @@ void Front::log(const std::string& line) const
 
 void Front::exportLoop()
 {
+    CmpiCpp::CimClient& om = *_exports;
     try {
-        CmpiCpp::CimClient om(_config.socket);
-        {
-            std::lock_guard<std::mutex> lock(_exportMutex);
-            _exportFd = om.fd();
-        }
-        // Forgotten before the descriptor is closed, so that stopping never
-        // shuts down a descriptor used again.
-        struct Forget {
-            Front* f;
-            ~Forget()
-            {
-                std::lock_guard<std::mutex> lock(f->_exportMutex);
-                f->_exportFd = -1;
-            }
-        } forget{this};
-        if (_stopping)
-            return;
-        om.send({{"op", "watch"}, {"exports", true}});
         json msg;
         unsigned id = 0;
         while (!_stopping && om.receive(msg)) {
@@ -383,7 +375,7 @@ void Front::exportLoop()
         }
     } catch (const CmpiCpp::CmpiStatus& s) {
         if (!_stopping)
-            log("indications are not exported: " + s.str());
+            log("indications are no longer exported: " + s.str());
     }
 }
 

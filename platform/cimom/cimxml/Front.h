@@ -17,6 +17,9 @@
 namespace httplib {
 class Server;
 }
+namespace CmpiCpp {
+class CimClient;
+}
 
 namespace CimXml {
 
@@ -41,6 +44,8 @@ class Front {
 public:
     // Binds and serves on a thread of its own; a failure (the port, an
     // unsafe or malformed credentials file) throws std::runtime_error.
+    // Once it returns, indications are exported (unless the object manager
+    // could not be reached, which is logged).
     explicit Front(const FrontConfig& config);
     ~Front(); // stops serving and exporting
     Front(const Front&) = delete;
@@ -59,8 +64,8 @@ private:
     int _port = 0;
     std::thread _serveThread;
     std::thread _exportThread;
-    std::mutex _exportMutex; // guards _exportFd
-    int _exportFd = -1;       // the object manager's connection that brings exports
+    // The object manager's connection that brings what is to be exported.
+    std::unique_ptr<CmpiCpp::CimClient> _exports;
     std::atomic<bool> _stopping{false};
     std::atomic<unsigned> _exported{0};
 };

@@ -19,6 +19,7 @@ namespace {
 TEST(CimomConcurrency, ParallelRequestsUpcallsAndIndications)
 {
     Toy toy;
+    toy.subscribe("all", "SELECT * FROM CIM_ProcessIndication", "root/toy");
     const int threads = 6, rounds = 20;
     std::atomic<int> failures{0};
 

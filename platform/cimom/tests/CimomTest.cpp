@@ -434,6 +434,64 @@ TEST(Cimom, CommandLineClientRefusesBadCommandLines)
     EXPECT_EQ(0u, socketless.second.find("kavcimcli: --socket needs a path"));
 }
 
+TEST(Cimom, IndicationsGoOnlyWhereASubscriptionSelectsThem)
+{
+    Toy toy;
+    std::vector<std::unique_ptr<CmpiCpp::CimClient>> watchers;
+    auto watch = [&](const json& request) {
+        watchers.emplace_back(new CmpiCpp::CimClient(toy.socket()));
+        watchers.back()->send(request);
+        json ok;
+        EXPECT_TRUE(watchers.back()->receive(ok));
+        EXPECT_TRUE(ok["ok"].get<bool>());
+    };
+    watch({{"op", "watch"}, {"namespace", "root/toy"}});
+    watch({{"op", "watch"}, {"namespace", "root/qnz"}});
+    watch({{"op", "watch"}});
+    watch({{"op", "watch"}, {"exports", true}});
+    // Indications reach a watcher's connection before the request that
+    // raised them is answered; each step's raise is the first each
+    // watcher may see after the last.
+    toy.raise("no subscription");
+    toy.subscribe("other namespace", "SELECT * FROM CIM_ProcessIndication", "root/qnz");
+    toy.subscribe("other class", "SELECT * FROM QN_AlertIndication", "root/toy");
+    toy.raise("not selected");
+    std::string one = toy.subscribe("base class", "SELECT * FROM CIM_AlertIndication", "root/toy", "http://localhost:1/a");
+    toy.subscribe("own class", "SELECT * FROM Toy_Alert", "root/toy", "http://localhost:1/b");
+    toy.subscribe("elsewhere", "SELECT * FROM CIM_Indication", "root/toy", "-", "CIM_ListenerDestination");
+    toy.raise("selected");
+    toy.call({{"op", "delete"}, {"path", one}});
+    toy.raise("selected again");
+    for (int w = 0; w < 3; w++) {
+        if (w == 1)
+            continue; // the root/qnz watcher: checked below
+        for (const char* want : {"selected", "selected again"}) {
+            json msg;
+            ASSERT_TRUE(watchers[w]->receive(msg));
+            EXPECT_EQ("root/toy", msg["indication"]["namespace"]);
+            EXPECT_EQ(want, (*property(msg["indication"]["instance"], "Message"))["value"]) << w;
+        }
+    }
+    // The exporter: once for each subscription that selects it and has a
+    // CIM-XML handler.
+    std::multiset<std::string> exported;
+    for (int i = 0; i < 3; i++) {
+        json msg;
+        ASSERT_TRUE(watchers[3]->receive(msg));
+        exported.insert((*property(msg["export"]["instance"], "Message"))["value"].get<std::string>() + " to " +
+                        msg["export"]["destination"].get<std::string>());
+    }
+    EXPECT_EQ((std::multiset<std::string>{"selected to http://localhost:1/a", "selected to http://localhost:1/b",
+                                          "selected again to http://localhost:1/b"}),
+              exported);
+    // The watcher of another namespace was sent nothing: the next thing on
+    // its connection is the end.
+    toy.call({{"op", "ping"}});
+    shutdown(watchers[1]->fd(), SHUT_WR);
+    json nothing;
+    EXPECT_FALSE(watchers[1]->receive(nothing)) << nothing;
+}
+
 // A raw connection to the socket, for what no well-behaved client sends.
 // Reads give up after a while instead of hanging the test on a server that
 // never answers.

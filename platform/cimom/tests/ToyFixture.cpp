@@ -56,4 +56,33 @@ std::string Toy::state()
     return invoke(widget1, "State")["return"]["value"].get<std::string>();
 }
 
+std::string Toy::subscribe(const std::string& name, const std::string& query, const std::string& sourceNs,
+                           const std::string& destination, const std::string& handlerClass)
+{
+    json quotedName = name;
+    std::string keys = ",Name=" + quotedName.dump() + ",SystemCreationClassName=\"CIM_ComputerSystem\",SystemName=\"localhost\"";
+    std::string filter =
+        call({{"op", "create"},
+              {"path", "root/interop:CIM_IndicationFilter.CreationClassName=\"CIM_IndicationFilter\"" + keys},
+              {"properties",
+               {{{"name", "Query"}, {"type", "string"}, {"value", query}},
+                {{"name", "SourceNamespace"}, {"type", "string"}, {"value", sourceNs}}}}})["path"];
+    std::string handler =
+        call({{"op", "create"},
+              {"path", "root/interop:" + handlerClass + ".CreationClassName=\"" + handlerClass + "\"" + keys},
+              {"properties", {{{"name", "Destination"}, {"type", "string"}, {"value", destination}}}}})["path"];
+    json quotedFilter = filter, quotedHandler = handler;
+    return call({{"op", "create"},
+                 {"path", "root/interop:CIM_IndicationSubscription.Filter=" + quotedFilter.dump() +
+                              ",Handler=" + quotedHandler.dump()},
+                 {"properties",
+                  {{{"name", "Filter"}, {"type", "ref"}, {"value", filter}},
+                   {{"name", "Handler"}, {"type", "ref"}, {"value", handler}}}}})["path"];
+}
+
+void Toy::raise(const std::string& message)
+{
+    invoke(widget1, "Raise", json::array({{{"name", "Message"}, {"type", "string"}, {"value", message}}}));
+}
+
 } // namespace ToyTest

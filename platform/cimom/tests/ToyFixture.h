@@ -27,6 +27,14 @@ public:
                           const nlohmann::json& args = nlohmann::json::array());
     // The toy's own report: "built=... enabled=... filters=... ..."
     std::string state();
+    // A filter (query, source namespace), a handler (its class and
+    // destination) and the subscription between them in "root/interop",
+    // all named name; answers the subscription's path.
+    std::string subscribe(const std::string& name, const std::string& query, const std::string& sourceNs,
+                          const std::string& destination = "http://localhost",
+                          const std::string& handlerClass = "CIM_IndicationHandlerCIMXML");
+    // Has the toy raise an alert with the message.
+    void raise(const std::string& message);
     const std::string& socket() const { return _socket; }
     Cimom::ObjectManager& om() { return *_om; }
 

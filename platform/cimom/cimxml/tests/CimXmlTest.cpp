@@ -9,8 +9,11 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <condition_variable>
 #include <gtest/gtest.h>
 #include <httplib.h>
+#include <libxml/parser.h>
+#include <libxml/tree.h>
 
 #include "CmpiCpp.h"
 #include "Front.h"
@@ -364,6 +367,90 @@ TEST(CimXml, BasicAuthenticationFromAnOwnersOnlyFile)
     EXPECT_EQ(401, r->status);
     EXPECT_EQ(std::string::npos, f.log().find("s3cret"));
     EXPECT_EQ(std::string::npos, f.log().find("guess"));
+}
+
+// The first element of that name under n, depth first.
+const xmlNode* find(const xmlNode* n, const char* name)
+{
+    for (; n; n = n->next) {
+        if (n->type == XML_ELEMENT_NODE && strcmp(reinterpret_cast<const char*>(n->name), name) == 0)
+            return n;
+        if (const xmlNode* c = find(n->children, name))
+            return c;
+    }
+    return nullptr;
+}
+
+std::string attribute(const xmlNode* n, const char* name)
+{
+    xmlChar* v = n ? xmlGetProp(const_cast<xmlNode*>(n), reinterpret_cast<const xmlChar*>(name)) : nullptr;
+    std::string s = v ? reinterpret_cast<const char*>(v) : "";
+    xmlFree(v);
+    return s;
+}
+
+TEST(CimXml, IndicationsLeaveAsExportRequests)
+{
+    // A listener of the test's own, on loopback.
+    struct Received {
+        std::string exportHeader, method, body;
+    };
+    std::mutex mutex;
+    std::condition_variable arrived;
+    std::vector<Received> received;
+    httplib::Server listener;
+    listener.Post("/listen", [&](const httplib::Request& req, httplib::Response&) {
+        std::lock_guard<std::mutex> lock(mutex);
+        received.push_back({req.get_header_value("CIMExport"), req.get_header_value("CIMExportMethod"), req.body});
+        arrived.notify_all();
+    });
+    int port = listener.bind_to_any_port("127.0.0.1");
+    ASSERT_GT(port, 0);
+    std::thread serving([&] { listener.listen_after_bind(); });
+    auto waitFor = [&](size_t n) {
+        std::unique_lock<std::mutex> lock(mutex);
+        return arrived.wait_for(lock, std::chrono::seconds(30), [&] { return received.size() >= n; });
+    };
+    {
+        Fixture f;
+        // A destination elsewhere is not reached (and is not tried: the
+        // address is only looked at).
+        f.toy.subscribe("far", "SELECT * FROM CIM_AlertIndication", "root/toy", "http://192.0.2.1/listen");
+        f.toy.subscribe("near", "SELECT * FROM Toy_Alert", "root/toy",
+                        "http://127.0.0.1:" + std::to_string(port) + "/listen");
+        f.toy.raise("fan 3 failed & <gone>");
+        ASSERT_TRUE(waitFor(1));
+        EXPECT_NE(std::string::npos, f.log().find("http://192.0.2.1/listen is not sent: the destination is not on this host"))
+            << f.log();
+        f.toy.raise("fan 4 failed");
+        ASSERT_TRUE(waitFor(2));
+    }
+    listener.stop();
+    serving.join();
+    ASSERT_EQ(2u, received.size()); // one request per indication
+    const char* messages[] = {"fan 3 failed & <gone>", "fan 4 failed"};
+    for (int i = 0; i < 2; i++) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ("MethodRequest", received[i].exportHeader);
+        EXPECT_EQ("ExportIndication", received[i].method);
+        xmlDoc* doc = xmlReadMemory(received[i].body.data(), static_cast<int>(received[i].body.size()), "export",
+                                    nullptr, XML_PARSE_NONET);
+        ASSERT_NE(nullptr, doc);
+        const xmlNode* root = xmlDocGetRootElement(doc);
+        EXPECT_EQ("ExportIndication", attribute(find(root, "EXPMETHODCALL"), "NAME"));
+        EXPECT_EQ("NewIndication", attribute(find(root, "EXPPARAMVALUE"), "NAME"));
+        const xmlNode* inst = find(root, "INSTANCE");
+        EXPECT_EQ("Toy_Alert", attribute(inst, "CLASSNAME"));
+        std::string message;
+        for (const xmlNode* p = inst ? inst->children : nullptr; p; p = p->next)
+            if (attribute(p, "NAME") == "Message") {
+                xmlChar* t = xmlNodeGetContent(const_cast<xmlNode*>(p));
+                message = reinterpret_cast<const char*>(t);
+                xmlFree(t);
+            }
+        EXPECT_EQ(messages[i], message);
+        xmlFreeDoc(doc);
+    }
 }
 
 } // namespace
