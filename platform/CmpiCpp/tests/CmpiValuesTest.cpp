@@ -4,6 +4,7 @@
 
 #include "CmpiCpp.h"
 #include "ObjectManager.h"
+#include "OmObjects.h"
 
 using namespace CmpiCpp;
 
@@ -268,6 +269,56 @@ TEST_F(Binding, MalformedPathTexts)
     CmpiObjectPath ends(Cimom::parseObjectPath("root/qnz:KAV_Fan.Max=18446744073709551615,Min=-9223372036854775808"));
     EXPECT_EQ(18446744073709551615ULL, static_cast<CMPIUint64>(ends.getKey("Max")));
     EXPECT_EQ(INT64_MIN, static_cast<CMPISint64>(ends.getKey("Min")));
+}
+
+// A provider that overrides nothing but its unload answer.
+class Bare : public CmpiMethodProvider {
+public:
+    explicit Bare(const CMPIBroker* b) : _b(b) {}
+    const CMPIBroker* getBroker() override { return _b; }
+    unloadBehaviour unloadOK(const CmpiContext&) override { return answer; }
+    unloadBehaviour answer = okToUnload;
+
+private:
+    const CMPIBroker* _b;
+};
+
+TEST_F(Binding, ProviderTablesAnswerTheirDefaults)
+{
+    Bare* p = new Bare(om.broker());
+    p->incRefcount(); // the one table handed out
+    CMPIMethodMI* mi = p->getMethodMI();
+    Cimom::OmContext* octx = Cimom::newContext();
+    const CMPIContext* ctx = Cimom::contextOf(octx);
+    CMPIArgs* in = Cimom::newArgs();
+    CMPIArgs* out = Cimom::newArgs();
+    CMPIObjectPath* op = Cimom::newObjectPath("root/qnz", "KAV_Fan");
+    Cimom::OmResult result([](const CMPIData&) {});
+    CMPIStatus st = mi->ft->invokeMethod(mi, ctx, result.toCMPI(), op, "Fly", in, out);
+    EXPECT_EQ(CMPI_RC_ERR_METHOD_NOT_FOUND, st.rc);
+    ASSERT_NE(nullptr, st.msg);
+    EXPECT_STREQ("Fly", st.msg->ft->getCharPtr(st.msg, nullptr));
+    st.msg->ft->release(st.msg);
+    // Asked before an unload: the refusals keep the provider, the consent
+    // cleans it up (and ASan sees it deleted).
+    struct Case {
+        CmpiProvider::unloadBehaviour answer;
+        CMPIrc rc;
+    } cases[] = {{CmpiProvider::doNotUnloadNow, CMPI_RC_DO_NOT_UNLOAD},
+                 {CmpiProvider::neverUnload, CMPI_RC_NEVER_UNLOAD},
+                 {CmpiProvider::okToUnload, CMPI_RC_OK}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.rc);
+        if (c.rc != CMPI_RC_OK) {
+            EXPECT_EQ(1, p->getRefcount());
+        }
+        p->answer = c.answer;
+        EXPECT_EQ(c.rc, mi->ft->cleanup(mi, ctx, 0).rc);
+    }
+    op->ft->release(op);
+    in->ft->release(in);
+    out->ft->release(out);
+    Cimom::deleteContext(octx);
 }
 
 } // namespace

@@ -492,6 +492,45 @@ TEST(Cimom, IndicationsGoOnlyWhereASubscriptionSelectsThem)
     EXPECT_FALSE(watchers[1]->receive(nothing)) << nothing;
 }
 
+TEST(Cimom, FilterActivationsMarkTheFirstAndTheLast)
+{
+    Toy toy;
+    std::vector<std::string> hooked; // what the subscription hook was told
+    toy.om().setSubscriptionHook([&](const CMPIContext* ctx, const CMPIInstance* sub, bool created) {
+        EXPECT_NE(nullptr, ctx);
+        CmpiCpp::CmpiInstance i(sub);
+        hooked.push_back((created ? "+" : "-") + i.getPath().getKey("Filter").str().substr(0, 40));
+    });
+    std::string a = toy.subscribe("a", "SELECT * FROM CIM_AlertIndication", "root/toy");
+    EXPECT_NE(std::string::npos, toy.state().find("filters=1")) << toy.state();
+    EXPECT_NE(std::string::npos, toy.state().find("flag=1")); // the first activation
+    std::string b = toy.subscribe("b", "SELECT * FROM Toy_Alert", "root/toy");
+    EXPECT_NE(std::string::npos, toy.state().find("filters=2"));
+    EXPECT_NE(std::string::npos, toy.state().find("flag=0"));
+    toy.call({{"op", "delete"}, {"path", a}});
+    EXPECT_NE(std::string::npos, toy.state().find("enabled=1 filters=1"));
+    EXPECT_NE(std::string::npos, toy.state().find("flag=0")); // not the last
+    toy.call({{"op", "delete"}, {"path", b}});
+    EXPECT_NE(std::string::npos, toy.state().find("enabled=0 filters=0"));
+    EXPECT_NE(std::string::npos, toy.state().find("flag=1"));
+    std::string f = "root/interop:CIM_IndicationFilter.Creati";
+    EXPECT_EQ((std::vector<std::string>{"+" + f, "+" + f, "-" + f, "-" + f}), hooked);
+}
+
+TEST(Cimom, ProvidersAnsweringNothingOrTwice)
+{
+    // The same provider registered twice for one class answers every
+    // instance twice; the client gets each once.
+    Toy toy("root/toy Toy_Gizmo Toy_ManagedElement KAVToy " + std::string(TOY_MODULE) + " instance\n");
+    EXPECT_EQ((std::set<std::string>{gizmo1, gizmo2}),
+              pathsOf(toy.call({{"op", "enumerateNames"}, {"namespace", "root/toy"}, {"class", "Toy_Gizmo"}}), "paths"));
+    EXPECT_EQ(2u, toy.call({{"op", "enumerate"}, {"namespace", "root/toy"}, {"class", "Toy_Gizmo"}})["instances"].size());
+    EXPECT_EQ(5u, toy.call({{"op", "enumerate"}, {"namespace", "root/toy"}, {"class", "Toy_ManagedElement"}})["instances"].size());
+    // A get answered with neither an instance nor an error is "not found".
+    EXPECT_EQ(CMPI_RC_ERR_NOT_FOUND,
+              toy.failure({{"op", "get"}, {"path", "root/toy:Toy_Gizmo.CreationClassName=\"Toy_Gizmo\",Id=\"empty\""}}).getRC());
+}
+
 // A raw connection to the socket, for what no well-behaved client sends.
 // Reads give up after a while instead of hanging the test on a server that
 // never answers.

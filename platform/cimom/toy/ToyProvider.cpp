@@ -83,6 +83,14 @@ public:
                     return;
                 }
         } else if (want.getClassName() == CmpiName("Toy_Gizmo")) {
+            // Answered with nothing at all, neither an instance nor an error.
+            bool empty = false;
+            try {
+                empty = std::string(want.getKey("Id")) == "empty";
+            } catch (const CmpiStatus&) {
+            }
+            if (empty)
+                return;
             for (unsigned g = 1; g <= 2; g++)
                 if (gizmoPath(g) == want) {
                     result.deliver(gizmo(g));
@@ -178,20 +186,22 @@ public:
             throw CmpiStatus(CMPI_RC_ERR_NOT_SUPPORTED, "no indications of class " + className);
     }
     void activateFilter(const CmpiContext&, const CMPISelectExp* filter, const std::string&, const CmpiObjectPath&,
-                        bool) override
+                        bool first) override
     {
         std::lock_guard<std::mutex> lock(_mutex);
         _filters++;
+        _lastFlag = first;
         CMPIString* q = filter->ft->getString(filter, nullptr);
         _lastQuery = q ? q->ft->getCharPtr(q, nullptr) : "";
         if (q)
             q->ft->release(q);
     }
     void deactivateFilter(const CmpiContext&, const CMPISelectExp*, const std::string&, const CmpiObjectPath&,
-                          bool) override
+                          bool last) override
     {
         std::lock_guard<std::mutex> lock(_mutex);
         _filters--;
+        _lastFlag = last;
     }
     void enableIndications(const CmpiContext&) override
     {
@@ -254,7 +264,8 @@ public:
             std::lock_guard<std::mutex> lock(_mutex);
             std::ostringstream s;
             s << "built=" << built << " enabled=" << (_enabled ? 1 : 0) << " filters=" << _filters
-              << " query=" << _lastQuery << " properties=" << _lastProperties << " polls=" << _polls;
+              << " query=" << _lastQuery << " properties=" << _lastProperties << " polls=" << _polls
+              << " flag=" << (_lastFlag ? 1 : 0);
             result.deliver(s.str());
         } else {
             throw CmpiStatus(CMPI_RC_ERR_METHOD_NOT_FOUND, method.str());
@@ -548,6 +559,7 @@ private:
     bool _enabled = false;
     int _filters = 0;
     int _polls = 0;
+    bool _lastFlag = false; // of the last filter activation or deactivation
     std::string _lastQuery;
     std::string _lastProperties = "NULL";
     unsigned _arrived = 0, _round = 0;
