@@ -190,11 +190,12 @@ int openPidFile(bool create)
     return open(path.c_str(), flags, 0600);
 }
 
-void shutdownTimer(int reboot, int delay, const std::string& reason)
+void shutdownTimer(int reboot, uint32_t delay, const std::string& reason)
 {
     setsid();
     toklog(LOG_INFO, "Shutdown timer started.\n");
-    for (int remaining = delay; remaining > 0; remaining -= 5)
+    // The whole unsigned delay is waited for, in steps of 5 s.
+    for (int64_t remaining = delay; remaining > 0; remaining -= 5)
         tok_sleep_s(5);
     toklog(LOG_ALERT, reboot ? "The host is being rebooted due to %s.\n" : "The host is being shutdown due to %s.\n",
            reason.c_str());
@@ -445,10 +446,12 @@ int bmc_recv(int fd, unsigned char* out)
         debuglog("case QUILL_SHUTDOWN: Received log packet [0x%04x].\n", 0x195);
         size_t room = static_cast<size_t>(rc) - 16;
         std::string reason(req->reason, strnlen(req->reason, room));
-        int delay = static_cast<int>(req->delay);
-        debuglog("Shutdown received: action [0x%x] delay [%d] reason [%s].\n", req->action, delay, reason.c_str());
+        // The delay is unsigned: a large one is waited for, never taken as
+        // negative and carried out at once.
+        uint32_t delay = req->delay;
+        debuglog("Shutdown received: action [0x%x] delay [%u] reason [%s].\n", req->action, delay, reason.c_str());
         if (req->action & 1) {
-            toklog(LOG_ALERT, "System will reboot in %d seconds due to %s.\n", delay, reason.c_str());
+            toklog(LOG_ALERT, "System will reboot in %u seconds due to %s.\n", delay, reason.c_str());
             cancel_shutdown = 0;
             do_shutdown(1, delay, reason.c_str());
         } else if (req->action & 2) {
@@ -459,7 +462,7 @@ int bmc_recv(int fd, unsigned char* out)
                 debuglog("Shutdown timer PID is 0.  Nothing to terminate.\n");
             shutdn_pid = 0;
         } else {
-            toklog(LOG_ALERT, "System will shutdown in %d seconds due to %s.\n", delay, reason.c_str());
+            toklog(LOG_ALERT, "System will shutdown in %u seconds due to %s.\n", delay, reason.c_str());
             cancel_shutdown = 0;
             do_shutdown(0, delay, reason.c_str());
         }
@@ -553,7 +556,7 @@ pid_t end_shutdown_timer()
     return pid;
 }
 
-int do_shutdown(int reboot, int delay, const char* reason)
+int do_shutdown(int reboot, uint32_t delay, const char* reason)
 {
     // One pending timer for the host: a new request replaces the old one.
     end_shutdown_timer();

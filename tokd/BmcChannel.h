@@ -28,7 +28,7 @@ int do_connect_rev(int fd);
 int go_bye_rev(int fd);
 int bmc_send(const void* pdu, int n);
 int bmc_recv(int fd, unsigned char* out4080);
-int do_shutdown(int reboot, int delay, const char* reason);
+int do_shutdown(int reboot, uint32_t delay, const char* reason);
 void dump_agentx(const void* pdu, int len);
 void dump_quill(const void* pkt);
 

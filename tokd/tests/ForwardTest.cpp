@@ -323,8 +323,29 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(ShutdownCase{1, 10, "System will reboot in 10 seconds due to fan failure.", "reboot", 10000},
                       ShutdownCase{3, 7, "System will reboot in 7 seconds due to fan failure.", "reboot", 10000},
                       ShutdownCase{4, 5, "System will shutdown in 5 seconds due to fan failure.", "poweroff", 5000},
-                      ShutdownCase{0, 0, "System will shutdown in 0 seconds due to fan failure.", "poweroff", 0},
-                      ShutdownCase{1, 0x80000000u, "System will reboot in -2147483648 seconds", "reboot", 0}));
+                      ShutdownCase{0, 0, "System will shutdown in 0 seconds due to fan failure.", "poweroff", 0}));
+
+TEST_F(Shutdown, DelaysOf2To31SecondsOrMoreAreWaitedFor)
+{
+    connectPeer();
+    const struct {
+        uint32_t action, delay;
+        const char* announced;
+    } cases[] = {{1, 0x80000000u, "System will reboot in 2147483648 seconds due to late."},
+                 {0, 0xFFFFFFFFu, "System will shutdown in 4294967295 seconds due to late."}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.delay);
+        request(15, c.action, c.delay, "late");
+        EXPECT_TRUE(sim().waitLog(c.announced));
+        // The timer waits in 5 s steps; an hour on, it is still waiting.
+        for (int step = 0; step < 720; ++step) {
+            ASSERT_TRUE(sim().waitFor([&] { return sim().wakeCountLocked(5000) == 1; }));
+            sim().advance(5000);
+        }
+        EXPECT_FALSE(sim().hasLog("The host is being"));
+        EXPECT_EQ("", host.recorded());
+    }
+}
 
 TEST_F(Shutdown, LaterRequestReplacesTheTimerAndAnAbortOnAnotherConnectionCancelsIt)
 {
