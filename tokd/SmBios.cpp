@@ -13,6 +13,15 @@ namespace {
 
 const char* const smbiosDevice = "/vmfs/devices/char/mem/smbios";
 const size_t kMaxRead = 65536;
+const size_t kEntryPointSize = 31; // an SMBIOS 2.1 entry point and later
+
+bool checksumOk(const unsigned char* bytes, size_t count)
+{
+    unsigned char sum = 0;
+    for (size_t i = 0; i < count; ++i)
+        sum = static_cast<unsigned char>(sum + bytes[i]);
+    return sum == 0;
+}
 
 unsigned char* psmbiosTableEP = nullptr;
 unsigned char* psmbiosTable = nullptr;
@@ -435,14 +444,21 @@ int SmBiosInit(int smbiosOnly)
     close(fd);
     if (buf == nullptr)
         return -1;
-    for (size_t off = 0; off + 24 <= got; off += 4) {
+    for (size_t off = 0; off + 4 <= got; off += 4) {
         if (memcmp(buf + off, "_SM_", 4) != 0)
             continue;
-        size_t start = off + buf[off + 5];
-        size_t len = static_cast<size_t>(buf[off + 22] | (buf[off + 23] << 8));
+        // The first anchor decides. Its entry point must be whole, at least
+        // as long as the standard's, and pass both checksums (the whole
+        // entry point, and the intermediate one from "_DMI_").
+        const unsigned char* ep = buf + off;
+        size_t avail = got - off;
+        size_t epLen = avail > 5 ? ep[5] : 0;
+        if (avail < kEntryPointSize || epLen < kEntryPointSize || epLen > avail || !checksumOk(ep, epLen) ||
+            memcmp(ep + 16, "_DMI_", 5) != 0 || !checksumOk(ep + 16, 15))
+            break;
+        size_t start = off + epLen;
+        size_t len = static_cast<size_t>(ep[22] | (ep[23] << 8));
         // The table cannot reach past what was read.
-        if (start > got)
-            start = got;
         if (len > got - start)
             len = got - start;
         psmbiosTableEP = buf;

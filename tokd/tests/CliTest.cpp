@@ -8,6 +8,7 @@
 #include "SmBios.h"
 
 #include <cstring>
+#include <functional>
 #include <tuple>
 #include <strings.h>
 #include <gtest/gtest.h>
@@ -285,11 +286,7 @@ TEST_F(Cli, SmbiosWalkStopsAtMalformedStructures)
                  {std::string("\x01\x02\x01\x00\x00\x00", 6), 0},
                  {std::string("\x01\x08\x01\x00\x09\x02\x03\x04" "a\0\0", 11), 1}};
     for (const Case& c : cases) {
-        std::string ep(31, '\0');
-        memcpy(&ep[0], "_SM_", 4);
-        ep[5] = 31;
-        uint16_t len = static_cast<uint16_t>(c.table.size() + 40); // longer than what is there
-        memcpy(&ep[22], &len, 2);
+        std::string ep = TokdTest::smbiosEntryPoint(c.table.size() + 40); // longer than what is there
         KAVTest::writeFile(host.path("/vmfs/devices/char/mem/smbios"), ep + c.table);
         ASSERT_EQ(0, SmBiosInit(1));
         void* records = nullptr;
@@ -306,8 +303,7 @@ TEST_F(Cli, SmbiosWalkStopsAtMalformedStructures)
 
 namespace {
 
-// An SMBIOS image: a bare entry point (the reader needs only the anchor,
-// its length and the table length) and the given structures, each with its
+// An SMBIOS image: an entry point and the given structures, each with its
 // strings, then the end structure.
 std::string smbiosWith(const std::vector<std::string>& structures)
 {
@@ -315,12 +311,7 @@ std::string smbiosWith(const std::vector<std::string>& structures)
     for (const std::string& s : structures)
         table += s;
     table += std::string("\x7f\x04\xff\xff\x00\x00", 6);
-    std::string ep(31, '\0');
-    memcpy(&ep[0], "_SM_", 4);
-    ep[5] = 31;
-    uint16_t len = static_cast<uint16_t>(table.size());
-    memcpy(&ep[22], &len, 2);
-    return ep + table;
+    return TokdTest::smbiosEntryPoint(table.size()) + table;
 }
 
 // A structure of the given type, handle and formatted bytes behind the
@@ -350,6 +341,68 @@ std::string bytes(std::initializer_list<int> v)
 }
 
 } // namespace
+
+TEST_F(Cli, SmbiosEntryPointMustBeWholeAndPassBothChecksums)
+{
+    std::string table = structure(1, 1, bytes({1, 0, 0, 0}), {"Maker"}) + std::string("\x7f\x04\xff\xff\x00\x00", 6);
+    std::string good = TokdTest::smbiosEntryPoint(table.size());
+    auto changed = [&](const std::function<void(std::string&)>& change) {
+        std::string ep = good;
+        change(ep);
+        return ep;
+    };
+    struct Case {
+        const char* what;
+        std::string image;
+        bool read;
+    } cases[] = {
+        {"at the start", good + table, true},
+        {"16 bytes in", std::string(16, '\0') + good + table, true},
+        {"a longer entry point: the table follows it",
+         changed([](std::string& ep) {
+             ep += '\0';
+             ep[5] = 32;
+             TokdTest::smbiosChecksums(ep);
+         }) + table,
+         true},
+        {"entry point checksum", changed([](std::string& ep) { ++ep[4]; }) + table, false},
+        {"intermediate checksum", changed([](std::string& ep) { ++ep[21], --ep[15]; }) + table, false},
+        {"no intermediate anchor",
+         changed([](std::string& ep) {
+             ep[17] = 'X';
+             TokdTest::smbiosChecksums(ep);
+         }) + table,
+         false},
+        {"length below the standard's",
+         changed([](std::string& ep) {
+             ep[5] = 30;
+             TokdTest::smbiosChecksums(ep);
+         }) + table,
+         false},
+        {"length 0",
+         changed([](std::string& ep) {
+             ep[5] = 0;
+             TokdTest::smbiosChecksums(ep);
+         }) + table,
+         false},
+        {"length beyond the data", changed([](std::string& ep) { ep[5] = 40; }).substr(0, 31), false},
+        {"entry point cut short", good.substr(0, 24), false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        KAVTest::writeFile(host.path("/vmfs/devices/char/mem/smbios"), c.image);
+        ASSERT_EQ(c.read ? 0 : -1, SmBiosInit(1));
+        void* records = nullptr;
+        int count = 0;
+        EXPECT_EQ(c.read ? 0 : -1, getSmbiosRecordsByType(1, &records, &count));
+        EXPECT_EQ(c.read ? 1 : 0, count);
+        if (count == 1) {
+            EXPECT_STREQ("Maker", static_cast<_SMBIOS_SYSTEM_INFORMATION*>(records)->manufacturer);
+        }
+        free(records);
+        SmBiosDeinit();
+    }
+}
 
 TEST_F(Cli, SmbiosFirmwareTableAndRecordPrints)
 {

@@ -2,6 +2,7 @@
 
 #include "Layout.h"
 
+#include <algorithm>
 #include <arpa/inet.h>
 #include <cerrno>
 #include <netinet/in.h>
@@ -85,27 +86,7 @@ std::string smbiosImage(const std::string& manufacturer, const std::string& fami
           '\0' + '\0';
     std::string end("\x7f\x04\x02\x00\x00\x00", 6);
     std::string table = t1 + end;
-    std::string ep(31, '\0');
-    memcpy(&ep[0], "_SM_", 4);
-    ep[5] = 0x1f;
-    ep[6] = 2;
-    ep[7] = 8;
-    memcpy(&ep[16], "_DMI_", 5);
-    uint16_t len = static_cast<uint16_t>(table.size());
-    memcpy(&ep[22], &len, 2);
-    uint32_t addr = 31;
-    memcpy(&ep[24], &addr, 4);
-    ep[28] = 2;
-    ep[30] = 0x28;
-    unsigned char sum = 0;
-    for (int i = 16; i < 31; ++i)
-        sum = static_cast<unsigned char>(sum + static_cast<unsigned char>(ep[i]));
-    ep[21] = static_cast<char>(-sum);
-    sum = 0;
-    for (int i = 0; i < 31; ++i)
-        sum = static_cast<unsigned char>(sum + static_cast<unsigned char>(ep[i]));
-    ep[4] = static_cast<char>(-sum);
-    return ep + table;
+    return TokdTest::smbiosEntryPoint(table.size()) + table;
 }
 
 } // namespace
@@ -283,6 +264,39 @@ int Host::connectAgentx(const std::string& hostPath, const std::string& readyLog
         return s;
     close(s);
     return -1;
+}
+
+std::string smbiosEntryPoint(size_t tableLength)
+{
+    std::string ep(31, '\0');
+    memcpy(&ep[0], "_SM_", 4);
+    ep[5] = 0x1f;
+    ep[6] = 2;
+    ep[7] = 8;
+    memcpy(&ep[16], "_DMI_", 5);
+    uint16_t len = static_cast<uint16_t>(tableLength);
+    memcpy(&ep[22], &len, 2);
+    uint32_t addr = 31;
+    memcpy(&ep[24], &addr, 4);
+    ep[28] = 2;
+    ep[30] = 0x28;
+    smbiosChecksums(ep);
+    return ep;
+}
+
+void smbiosChecksums(std::string& ep)
+{
+    unsigned char sum = 0;
+    ep[21] = 0;
+    for (int i = 16; i < 31; ++i)
+        sum = static_cast<unsigned char>(sum + static_cast<unsigned char>(ep[i]));
+    ep[21] = static_cast<char>(-sum);
+    sum = 0;
+    ep[4] = 0;
+    size_t length = std::min<size_t>(static_cast<unsigned char>(ep[5]), ep.size());
+    for (size_t i = 0; i < length; ++i)
+        sum = static_cast<unsigned char>(sum + static_cast<unsigned char>(ep[i]));
+    ep[4] = static_cast<char>(-sum);
 }
 
 int freeUdpPort()

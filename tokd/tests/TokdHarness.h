@@ -58,6 +58,11 @@ private:
     std::vector<std::unique_ptr<Output>> _outputs;
 };
 
+// An SMBIOS 2.x entry point for a table of that length right behind it,
+// with both checksums; smbiosChecksums sets them again after a change.
+std::string smbiosEntryPoint(size_t tableLength);
+void smbiosChecksums(std::string& entryPoint);
+
 // A UDP port on loopback that nothing uses right now.
 int freeUdpPort();
 
