@@ -697,7 +697,9 @@ const unsigned char* snmp_auth_parse(const unsigned char* data, int* room, unsig
     const unsigned char* p = asn_parse_header(data, &left, &tag);
     if (p == nullptr || tag != 0x30)
         return nullptr;
-    // Trailing octets after the message are not ours to read.
+    // The message is the whole of the data: octets after it make it malformed.
+    if ((p - data) + left != *room)
+        return nullptr;
     int body = left;
     p = asn_parse_int(p, &body, &tag, version, sizeof(long));
     if (p == nullptr || tag != 0x02)
@@ -736,6 +738,15 @@ const unsigned char* snmp_parse_var_op(const unsigned char* data, oid* name, int
 }
 
 namespace {
+
+// SNMPv1 has the five PDUs up to its Trap; SNMPv2c drops that Trap and adds
+// GetBulk, Inform and its own Trap.
+bool pduOfVersion(unsigned char tag, snmp_version version)
+{
+    if (tag < sNMP_PDU_GET || tag > sNMP_PDU_TRAP)
+        return false;
+    return version == version1 ? tag <= sNMP_PDU_V1TRAP : tag != sNMP_PDU_V1TRAP;
+}
 
 bool parseValue(variable_list* vp, const unsigned char* value, int room, int contentLength)
 {
@@ -820,7 +831,7 @@ int snmp_parse(snmp_pdu* pdu, const unsigned char* data, unsigned char* communit
     // 2. The PDU header.
     unsigned char tag = 0;
     p = asn_parse_header(p, &room, &tag);
-    if (p == nullptr || tag < sNMP_PDU_GET || tag > sNMP_PDU_TRAP)
+    if (p == nullptr || !pduOfVersion(tag, *version))
         return -1;
     pdu->command = tag;
 

@@ -4,6 +4,7 @@
 #include "TestBytes.h"
 
 #include <gtest/gtest.h>
+#include <memory>
 
 #include <climits>
 #include <cstring>
@@ -365,6 +366,50 @@ TEST(Asn1Message, HostileInputIsRefusedSafely)
     };
     for (const char* h : hostile)
         EXPECT_EQ(parse(hexBytes(h)), -1) << h;
+}
+
+// A message carries only the PDUs of its version, and nothing follows it.
+TEST(Asn1Message, PduTypeMustBelongToTheVersionAndNothingMayFollow)
+{
+    auto message = [](int command, snmp_version version) {
+        snmp_pdu* pdu = snmp_pdu_create(command);
+        oid name[] = {1, 3, 6, 1, 2, 1, 1, 5, 0};
+        SmiVALUE v;
+        v.syntax = 0x02;
+        v.value.sNumber = 7;
+        snmp_add_var(pdu, name, 9, &v);
+        unsigned char buf[1500];
+        int len = sizeof(buf);
+        EXPECT_EQ(snmp_build(pdu, buf, &len, version, (const unsigned char*)"public", 6), 0);
+        snmp_free_pdu(pdu);
+        return std::vector<unsigned char>(buf, buf + len);
+    };
+    auto parse = [](const std::vector<unsigned char>& in) {
+        std::unique_ptr<unsigned char[]> copy(new unsigned char[in.size()]);
+        memcpy(copy.get(), in.data(), in.size());
+        snmp_pdu* pdu = snmp_pdu_create(0);
+        unsigned char community[256];
+        int communityLength = 0;
+        snmp_version version;
+        int rc = snmp_parse(pdu, copy.get(), community, &communityLength, &version, static_cast<int>(in.size()));
+        snmp_free_pdu(pdu);
+        return rc;
+    };
+    for (int command = 0xA0; command <= 0xA7; ++command) {
+        for (snmp_version version : {version1, version2c}) {
+            SCOPED_TRACE(std::to_string(command) + " in version " + std::to_string(version));
+            bool carried = version == version1 ? command <= 0xA4 : command != 0xA4;
+            std::vector<unsigned char> m = message(command, version);
+            EXPECT_EQ(parse(m), carried ? 0 : -1);
+            if (!carried)
+                continue;
+            for (const char* tail : {"00", "30 00", "FF FF FF"}) {
+                std::vector<unsigned char> longer = m, extra = hexBytes(tail);
+                longer.insert(longer.end(), extra.begin(), extra.end());
+                EXPECT_EQ(parse(longer), -1) << tail;
+            }
+        }
+    }
 }
 
 TEST(Asn1Message, BuildFailsWhenTheBufferIsShort)
