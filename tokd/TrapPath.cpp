@@ -11,6 +11,7 @@
 
 std::vector<std::string> trapTargets;
 std::vector<std::string> trapCommunities;
+std::vector<unsigned short> trapPorts;
 int numDest = 0;
 int snmp_enabled = 0;
 char host_ipaddr[32] = "";
@@ -25,6 +26,7 @@ const char* const resetMark = "6061";
 const char* const snmpXml = "/etc/vmware/snmp.xml";
 const char* const ipv4List = "/opt/qov/ipv4.txt";
 const char* const defaultCommunity = "public";
+const unsigned short defaultTrapPort = 162;
 
 uint32_t u32(const unsigned char* p)
 {
@@ -63,6 +65,15 @@ size_t readOid(const unsigned char* p, size_t room, std::string& text)
     return len;
 }
 
+// A target's UDP port: a decimal number from 1 to 65535, else the trap port.
+unsigned short portOf(const std::string& text)
+{
+    if (text.empty() || text.size() > 5 || text.find_first_not_of("0123456789") != std::string::npos)
+        return defaultTrapPort;
+    unsigned long port = std::stoul(text);
+    return port >= 1 && port <= 65535 ? static_cast<unsigned short>(port) : defaultTrapPort;
+}
+
 // Takes the target entries of one "<targets>" element.
 void takeTargets(const char* line)
 {
@@ -87,7 +98,7 @@ void takeTargets(const char* line)
         if (address.size() > 31)
             address.resize(31);
         size_t semi = inner.find(';', at);
-        // "address@port/community": the community is the target's own.
+        // "address@port/community": port and community are the target's own.
         std::string rest = inner.substr(at + 1, semi == std::string::npos ? std::string::npos : semi - at - 1);
         size_t slash = rest.find('/');
         std::string community = slash == std::string::npos ? std::string() : rest.substr(slash + 1);
@@ -95,6 +106,7 @@ void takeTargets(const char* line)
             community.resize(255);
         trapTargets.push_back(address);
         trapCommunities.push_back(community.empty() ? defaultCommunity : community);
+        trapPorts.push_back(portOf(rest.substr(0, slash)));
         ++numDest;
         if (semi == std::string::npos)
             break;
@@ -144,6 +156,7 @@ int snmpEnabled()
     }
     trapTargets.clear();
     trapCommunities.clear();
+    trapPorts.clear();
     numDest = 0;
     char line[4096];
     int enabled = 0;

@@ -7,8 +7,10 @@
 #include <vector>
 
 extern std::vector<std::string> trapTargets;
-// The community configured for each target, in the same order.
+// The community and the UDP port configured for each target, in the same
+// order (the port is 162 where none is configured).
 extern std::vector<std::string> trapCommunities;
+extern std::vector<unsigned short> trapPorts;
 extern int numDest;
 extern int snmp_enabled;
 extern char host_ipaddr[32];

@@ -67,7 +67,9 @@ int sendSNMPTrap(const TrapNotification& trap)
     if (trapTargets.empty())
         traplog("tokd_rev: no trap destinations defined!\n");
     for (size_t i = 0; i < trapTargets.size(); ++i) {
-        GenAddress address(trapTargets[i].c_str());
+        // The target's own port replaces any the address text carries.
+        UdpAddress address{GenAddress(trapTargets[i].c_str())};
+        address.set_port(i < trapPorts.size() ? trapPorts[i] : 162);
         target.set_address(address);
         // Each target is sent the community configured for it.
         if (i < trapCommunities.size())

@@ -184,20 +184,26 @@ TEST(TrapPath, ReadsTheHostsSnmpConfiguration)
         int enabled;
         std::vector<std::string> targets;
         std::vector<std::string> communities;
+        std::vector<unsigned short> ports;
     } cases[] = {
-        {"disabled", "<enable>false</enable>\n<targets>1.1.1.1@162/public</targets>\n", 0, {}, {}},
+        {"disabled", "<enable>false</enable>\n<targets>1.1.1.1@162/public</targets>\n", 0, {}, {}, {}},
         {"one line",
          "<config><enable>true</enable><targets>10.0.0.1@162/public;10.0.0.2@1162/ops</targets></config>\n", 1,
-         {"10.0.0.1", "10.0.0.2"}, {"public", "ops"}},
+         {"10.0.0.1", "10.0.0.2"}, {"public", "ops"}, {162, 1162}},
         {"five give three",
-         "<enable>true</enable>\n<targets>a@1/c1;b@2/c2;c@3/c3;d@4/c4;e@5/c5</targets>\n", 1, {"a", "b", "c"},
-         {"c1", "c2", "c3"}},
-        {"no community", "<enable>true</enable>\n<targets>10.0.0.9@162</targets>\n", 1, {"10.0.0.9"}, {"public"}},
-        {"no targets", "<enable>true</enable>\n<targets></targets>\n", 1, {}, {}},
+         "<enable>true</enable>\n<targets>a@1/c1;b@2/c2;c@65535/c3;d@4/c4;e@5/c5</targets>\n", 1, {"a", "b", "c"},
+         {"c1", "c2", "c3"}, {1, 2, 65535}},
+        {"no community", "<enable>true</enable>\n<targets>10.0.0.9@9162</targets>\n", 1, {"10.0.0.9"}, {"public"},
+         {9162}},
+        {"ports that are none give 162", "<enable>true</enable>\n<targets>a@/c1;b@0/c2;c@65536/c3</targets>\n", 1,
+         {"a", "b", "c"}, {"c1", "c2", "c3"}, {162, 162, 162}},
+        {"nor do these", "<enable>true</enable>\n<targets>d@16x2/c4;e@-5/c5;f@99999999999999999999/c6</targets>\n",
+         1, {"d", "e", "f"}, {"c4", "c5", "c6"}, {162, 162, 162}},
+        {"no targets", "<enable>true</enable>\n<targets></targets>\n", 1, {}, {}, {}},
         {"entry without @", "<enable>true</enable>\n<targets>10.0.0.1;10.0.0.2@162/x</targets>\n", 1,
-         {"10.0.0.1;10.0.0.2"}, {"x"}},
+         {"10.0.0.1;10.0.0.2"}, {"x"}, {162}},
         {"address cut to 31", "<enable>true</enable>\n<targets>" + longAddress + "@162/p</targets>\n", 1,
-         {longAddress.substr(0, 31)}, {"p"}},
+         {longAddress.substr(0, 31)}, {"p"}, {162}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -205,6 +211,7 @@ TEST(TrapPath, ReadsTheHostsSnmpConfiguration)
         EXPECT_EQ(c.enabled, snmpEnabled());
         EXPECT_EQ(c.targets, trapTargets);
         EXPECT_EQ(c.communities, trapCommunities);
+        EXPECT_EQ(c.ports, trapPorts);
         EXPECT_EQ(static_cast<int>(c.targets.size()), numDest);
     }
     unlink(root("/etc/vmware/snmp.xml").c_str());
@@ -242,7 +249,7 @@ protected:
     void SetUp() override
     {
         KAVTest::writeFile(host.path("/etc/vmware/snmp.xml"),
-                           "<enable>true</enable>\n<targets>127.0.0.1/9@162/public</targets>\n");
+                           "<enable>true</enable>\n<targets>127.0.0.1@9/public</targets>\n");
         KAVTest::writeFile(host.path("/opt/qov/stop_tok_rev.text"), "");
         sim().setReverseReplies(3);
         std::string out;

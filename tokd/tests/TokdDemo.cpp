@@ -46,8 +46,8 @@ int main()
     printf("   root %s, trap receiver snmptrapd on 127.0.0.1:%d\n", host.root().c_str(), port);
 
     KAVTest::writeFile(host.path("/etc/vmware/snmp.xml"),
-                       "<config><snmp><enable>true</enable><targets>127.0.0.1/" + std::to_string(port) +
-                           "@162/public</targets></snmp></config>\n");
+                       "<config><snmp><enable>true</enable><targets>127.0.0.1@" + std::to_string(port) +
+                           "/public</targets></snmp></config>\n");
     std::string localcli = host.path("/sbin/localcli");
     KAVTest::writeFile(localcli, "#!/bin/sh\n"
                                  "echo 'Interface  IPv4 Address   IPv4 Netmask'\n"

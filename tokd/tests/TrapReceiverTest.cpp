@@ -30,11 +30,12 @@ protected:
     void SetUp() override
     {
         port = TokdTest::freeUdpPort();
-        std::string to = "127.0.0.1/" + std::to_string(port);
-        // Two targets at one receiver, each with its own community.
+        std::string to = "127.0.0.1@" + std::to_string(port);
+        // Two targets at one receiver on a port of its own, each with its
+        // own community.
         KAVTest::writeFile(host.path("/etc/vmware/snmp.xml"),
-                           "<config><snmp><enable>true</enable><targets>" + to + "@162/public;" + to +
-                               "@162/ops</targets></snmp></config>\n");
+                           "<config><snmp><enable>true</enable><targets>" + to + "/public;" + to +
+                               "/ops</targets></snmp></config>\n");
         std::string localcli = host.path("/sbin/localcli");
         KAVTest::writeFile(localcli, "#!/bin/sh\necho 'Interface IPv4'\necho '--- ---'\n"
                                      "echo 'vmk1 10.9.9.9 255.0.0.0'\necho 'vmk0 192.0.2.10 255.255.255.0'\n");
