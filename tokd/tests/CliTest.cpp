@@ -120,6 +120,19 @@ TEST_F(Cli, EnableRefusesWhileHostSnmpIsOffAndReportsWhatRunsAlready)
     EXPECT_EQ("TOK Reverse Mode is already enabled.\nTOK Reverse Proxy Service is already running.\n", out);
 }
 
+TEST_F(Cli, EnableWritesTheSettingAndStartsTheReverseRelay)
+{
+    std::string out;
+    host.sim().setEv("VLHVM6", std::string(1, '\0'));
+    KAVTest::writeFile(host.path("/etc/vmware/snmp.xml"), "<config><snmp><enable>true</enable></snmp></config>\n");
+    KAVTest::writeFile(host.path("/opt/qov/stop_tok_rev.text"), "");
+    EXPECT_EQ(0, tokd("-E", out));
+    EXPECT_EQ("TOK Reverse Mode is Enabled.\nStarting TOK Reverse Proxy Service...\n", out);
+    EXPECT_EQ(std::string(1, '\1'), ev("VLHVM6"));
+    EXPECT_FALSE(exists("/opt/qov/stop_tok_rev.text"));
+    EXPECT_TRUE(host.sim().waitLog("BMC Reverse Proxy Connected."));
+}
+
 TEST_F(Cli, ToolSetsShowsAndClearsTheTestTrapInterval)
 {
     struct Case {

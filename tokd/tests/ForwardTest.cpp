@@ -255,6 +255,25 @@ TEST_F(Forward, BusyDriverIsRetriedOtherWriteErrorsEndTheConnection)
     EXPECT_EQ(1u, byes(15));
 }
 
+TEST_F(Forward, CarrierCommandFollowsWhetherThePduIsAResponse)
+{
+    int s = connectPeer();
+    const struct {
+        uint8_t type;
+        uint16_t cmd;
+    } cases[] = {{18, CMD_AGENTX_FWD_RESP}, {1, CMD_AGENTX_FWD}, {12, CMD_AGENTX_FWD}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.type);
+        std::string pdu = agentxPdu(c.type, std::string(8, '\0'));
+        size_t before = sim().received(15).size();
+        ASSERT_EQ(static_cast<ssize_t>(pdu.size()), send(s, pdu.data(), pdu.size(), 0));
+        ASSERT_TRUE(sim().waitFor([&] { return sim().receivedLocked(15).size() > before; }));
+        std::string pkt = sim().received(15).back();
+        EXPECT_EQ(c.cmd, cmdOf(pkt));
+        EXPECT_EQ(pdu, pkt.substr(16, pdu.size()));
+    }
+}
+
 // ---- shutdown requests
 
 namespace {

@@ -385,7 +385,11 @@ void Sim::handlePacket(Conn& c, const std::string& pkt)
     }
     case CMD_AGENTX_FWD:
     case CMD_AGENTX_FWD_RESP:
-        if (c.master >= 0 && pkt.size() >= 16) {
+        // A carrier's command says whether it holds a Response-PDU: one
+        // that says otherwise is not the management processor's to take.
+        if (pkt.size() < 18 || (static_cast<uint8_t>(pkt[17]) == AGENTX_RESPONSE_PDU) != (cmd == CMD_AGENTX_FWD_RESP))
+            return;
+        if (c.master >= 0) {
             uint32_t len = 0;
             memcpy(&len, pkt.data() + 12, 4);
             len = std::min<uint32_t>(len, static_cast<uint32_t>(pkt.size() - 16));

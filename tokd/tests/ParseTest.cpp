@@ -1,15 +1,19 @@
 // What the daemon reads from outside, in this process: channel packets
-// through the receive dispatcher. Built also with AddressSanitizer, so that
-// a read or copy past what arrived fails the test.
+// through the receive dispatcher, variable replies and the debug markers.
+// Built also with AddressSanitizer, so that a read or copy past what
+// arrived fails the test.
 #include "TokdHarness.h"
 
 #include "BmcChannel.h"
 #include "QovUtil.h"
 #include "Packets.h"
+#include "TokLog.h"
 
 #include <cstring>
 #include <gtest/gtest.h>
 #include <memory>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using MpSim::carrier;
 
@@ -91,4 +95,27 @@ TEST(Variables, RepliesAreBoundedByBothBuffers)
     EXPECT_EQ(1, OsGetEV(fd, "VLHVM6", value.get(), 1, &status, &got));
     host.sim().setHook(nullptr);
     closeMP(fd);
+}
+
+TEST(DebugMarkers, OnlyMarkersOwnedByRootSwitchDebugOn)
+{
+    KAVTest::TempRoot root;
+    mkdir(root("/tmp").c_str(), 0755);
+    const struct {
+        const char* path;
+        int* flag;
+    } markers[] = {{"/tmp/tokd.text", &debug_mode}, {"/tmp/quill.text", &debug_quill}, {"/tmp/agentx.text", &debug_agentx}};
+    for (const auto& m : markers) {
+        for (int owner : {-1, 0, 1000}) {
+            SCOPED_TRACE(std::string(m.path) + " owned by " + std::to_string(owner));
+            for (const auto& other : markers)
+                unlink(root(other.path).c_str());
+            if (owner >= 0)
+                KAVTest::makeMarker(root(m.path), static_cast<uid_t>(owner));
+            init_debug_mode();
+            for (const auto& other : markers)
+                EXPECT_EQ(other.flag == m.flag && owner == 0 ? 1 : 0, *other.flag) << other.path;
+        }
+    }
+    debug_mode = debug_quill = debug_agentx = 0;
 }

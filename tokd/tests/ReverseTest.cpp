@@ -235,6 +235,10 @@ TEST(TrapPath, TakesTheHostAddressOfVmk0)
         get_host_ipaddress();
         EXPECT_STREQ(c.address, host_ipaddr);
     }
+    // Exactly the first two lines are titles, whatever they hold.
+    KAVTest::writeFile(root("/opt/qov/ipv4.txt"), "vmk0 10.0.0.1 a\nvmk0 10.0.0.2 b\nvmk0 10.0.0.3 c\n");
+    get_host_ipaddress();
+    EXPECT_STREQ("10.0.0.3", host_ipaddr);
     unlink(root("/opt/qov/ipv4.txt").c_str());
     get_host_ipaddress();
     EXPECT_STREQ("", host_ipaddr);
@@ -333,4 +337,35 @@ TEST_F(Reverse, StopMarkerEndsBothProcessesWithinASecond)
     char b;
     EXPECT_EQ(0, recv(s, &b, 1, 0));
     close(s);
+}
+
+TEST(ReverseHello, ThreeTriesTenSecondsApartThenTheChannelIsOpenedAnew)
+{
+    TokdTest::Host host;
+    MpSim::Sim& sim = host.sim();
+    sim.setReverseReplies(0);
+    ASSERT_EQ(0, host.run(TokdTest::tokdBinary(), {"-R"}));
+    // Time runs only as far as the daemon waits: for each unanswered
+    // hello's rounds and for the pauses after it.
+    for (int step = 0; step < 100 && !sim.hasLog("Max hello_rev retries. Close BMC."); ++step) {
+        ASSERT_TRUE(sim.waitFor([&] {
+            return sim.hasLogLocked("Max hello_rev retries. Close BMC.") || sim.wakeCountLocked(10000) > 0 ||
+                   sim.wakeCountLocked(1) > 0;
+        }));
+        if (!sim.hasLog("Max hello_rev retries. Close BMC."))
+            sim.advance(10000);
+    }
+    ASSERT_TRUE(sim.hasLog("Max hello_rev retries. Close BMC."));
+    EXPECT_EQ(3u, sim.received(15).size());
+    for (const std::string& p : sim.received(15))
+        EXPECT_EQ(CMD_HELLO_REV, cmdOf(p));
+    for (const char* line : {"retries [0]", "retries [1]", "retries [2]"})
+        EXPECT_TRUE(sim.hasLog(line)) << line;
+    EXPECT_FALSE(sim.hasLog("retries [3]"));
+    EXPECT_TRUE(sim.openNodes().empty());
+    // After the pause the channel is opened again and the hellos start over.
+    ASSERT_TRUE(sim.waitWakeOf(10000));
+    sim.advance(10000);
+    ASSERT_TRUE(sim.waitFor([&] { return sim.countLocked(15, CMD_HELLO_REV) == 4; }));
+    EXPECT_EQ(2, sim.opensOf(15));
 }
