@@ -36,7 +36,7 @@ Pdu everyType()
     pdu += binding("1.3.6.1.2.1.1.5.0", OctetStr("host1"));
     pdu += binding("1.3.6.1.4.1.47011.1", SnmpInt32(-42));
     pdu += binding("1.3.6.1.4.1.47011.2", Counter32(4294967295UL));
-    pdu += binding("1.3.6.1.4.1.47011.3", Gauge32(7));
+    pdu += binding("1.3.6.1.4.1.47011.3", Gauge32(4294967295UL));
     pdu += binding("1.3.6.1.4.1.47011.4", TimeTicks(123456));
     pdu += binding("1.3.6.1.4.1.47011.5", SnmpUInt32(99));
     pdu += binding("1.3.6.1.4.1.47011.6", IpAddress("10.1.2.3"));
@@ -58,7 +58,7 @@ void expectEveryType(const std::vector<Oracle::Binding>& b, size_t first)
     EXPECT_EQ(b[first + 2].type, 0x41);
     EXPECT_EQ(b[first + 2].number, 4294967295UL);
     EXPECT_EQ(b[first + 3].type, 0x42);
-    EXPECT_EQ(b[first + 3].number, 7u);
+    EXPECT_EQ(b[first + 3].number, 4294967295UL);
     EXPECT_EQ(b[first + 4].type, 0x43);
     EXPECT_EQ(b[first + 4].number, 123456u);
     EXPECT_EQ(b[first + 5].type, 0x47);
@@ -247,7 +247,7 @@ TEST(SnmpMessageDecode, NetSnmpMessagesUnload)
     add(0x06, {1, 3, 6, 1, 2, 1, 1, 2, 0}).objid = {2, 40, 1};
     add(0x40, {1, 3, 6, 1, 2, 1, 4, 20, 1, 1}).octets = std::string("\x7f\x00\x00\x01", 4);
     add(0x41, {1, 3, 6, 1, 2, 1, 2, 2, 1, 10, 1}).number = 4000000000UL;
-    add(0x42, {1, 3, 6, 1, 2, 1, 2, 2, 1, 5, 1}).number = 100000000;
+    add(0x42, {1, 3, 6, 1, 2, 1, 2, 2, 1, 5, 1}).number = 4294967295UL;
     add(0x43, {1, 3, 6, 1, 2, 1, 1, 3, 0}).number = 8640000;
     add(0x47, {1, 3, 6, 1, 4, 1, 47011, 3}).number = 5;
     Oracle::Binding& c64 = add(0x46, {1, 3, 6, 1, 2, 1, 31, 1, 1, 1, 6, 1});
@@ -275,7 +275,7 @@ TEST(SnmpMessageDecode, NetSnmpMessagesUnload)
     Vb vb;
     const std::string dump = std::string("  61 00 62 ") + std::string(42, ' ') + "a.b\r\n";
     const char* wantText[] = {"-7", dump.c_str(), "2.40.1",
-                              "127.0.0.1", "4000000000", "100000000", "1 day 0:00:00.00", "5", "0x100000002",
+                              "127.0.0.1", "4000000000", "4294967295", "1 day 0:00:00.00", "5", "0x100000002",
                               "op", "", ""};
     const SmiUINT32 wantSyntax[] = {0x02, 0x04, 0x06, 0x40, 0x41, 0x42, 0x43, 0x47, 0x46, 0x04, 0x81, 0x05};
     for (int i = 0; i < 12; ++i) {

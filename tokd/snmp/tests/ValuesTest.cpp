@@ -36,6 +36,11 @@ TEST(SnmpValues, Texts)
     // Values keep their protocol ranges, so their texts always fit.
     EXPECT_STREQ(SnmpInt32(-9000000000000000000L).get_printable(), "494665728");
     EXPECT_STREQ(SnmpUInt32(0x1FFFFFFFFUL).get_printable(), "4294967295");
+    Gauge32 gauge(4294967295UL);
+    EXPECT_STREQ(gauge.get_printable(), "4294967295");
+    EXPECT_EQ(static_cast<unsigned long>(gauge), 4294967295UL);
+    EXPECT_EQ(gauge.get_syntax(), static_cast<SmiUINT32>(sNMP_SYNTAX_GAUGE32));
+    EXPECT_STREQ(Gauge32(0x100000005UL).get_printable(), "5");
 }
 
 TEST(SnmpValues, AssignmentAcrossClasses)
@@ -267,6 +272,14 @@ TEST(SnmpAddress, Parsing)
     }
     EXPECT_EQ(UdpAddress(std::string(80, '1').c_str()).valid(), 0);
     EXPECT_EQ(UdpAddress().get_port(), 0);
+
+    // The dotted form refuses a piece "00" or "000": such a text is left to
+    // name resolution, which keeps it as the address's name.
+    for (const char* text : {"10.00.2.3", "10.1.2.000"}) {
+        IpAddress a(text);
+        int status = -1;
+        EXPECT_STREQ(a.friendly_name(status), text) << text;
+    }
 
     GenAddress g("10.1.2.3");
     EXPECT_EQ(g.get_type(), type_ip);
