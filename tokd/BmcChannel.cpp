@@ -401,6 +401,55 @@ int bmc_send(const void* pdu, int n)
     return result;
 }
 
+// ---- readers of one received packet of exactly `rc` bytes
+
+std::string pkt_event_text(const unsigned char* pkt, int rc)
+{
+    if (rc <= 16)
+        return std::string();
+    // The text ends at its size or at the end of what arrived.
+    uint16_t size;
+    memcpy(&size, pkt + 8, 2);
+    size_t len = size;
+    if (len > static_cast<size_t>(rc) - 16)
+        len = static_cast<size_t>(rc) - 16;
+    return std::string(reinterpret_cast<const char*>(pkt + 16), len);
+}
+
+bool pkt_shutdown_request(const unsigned char* pkt, int rc, uint32_t& action, uint32_t& delay, std::string& reason)
+{
+    if (rc <= 16)
+        return false;
+    memcpy(&action, pkt + 8, 4);
+    memcpy(&delay, pkt + 12, 4);
+    // The reason ends at its NUL, within the packet.
+    const char* text = reinterpret_cast<const char*>(pkt + 16);
+    reason.assign(text, strnlen(text, static_cast<size_t>(rc) - 16));
+    return true;
+}
+
+int pkt_agentx_payload(const unsigned char* pkt, int rc, unsigned char* out, uint32_t& length)
+{
+    length = 0;
+    if (rc <= 16)
+        return -1;
+    pkt_hdr hdr;
+    memcpy(&hdr, pkt, sizeof hdr);
+    if (rc < hdr.pktsize)
+        return -1;
+    uint32_t len;
+    memcpy(&len, pkt + 12, 4);
+    length = len;
+    if (len > TOK_MAX_AGENTX)
+        len = TOK_MAX_AGENTX;
+    // Only bytes that arrived are relayed: a length beyond the packet marks
+    // it as malformed.
+    if (len > static_cast<uint32_t>(rc) - 16)
+        return -2;
+    memcpy(out, pkt + 16, len);
+    return static_cast<int>(len);
+}
+
 int bmc_recv(int fd, unsigned char* out)
 {
     errno = 0;
@@ -424,14 +473,9 @@ int bmc_recv(int fd, unsigned char* out)
     uint32_t errcode = 0;
     switch (hdr.cmdno) {
     case CMD_RVL_LOG: {
-        const pkt_0095* log = reinterpret_cast<const pkt_0095*>(pkt);
         debuglog("case QUILL_RVL_LOG: Received log packet [0x%04x].\n", 0x95);
         dump_quill(pkt);
-        // The text ends at its size or at the end of what arrived.
-        size_t len = log->size;
-        if (len > static_cast<size_t>(rc) - 16)
-            len = static_cast<size_t>(rc) - 16;
-        std::string text(reinterpret_cast<const char*>(log->data), len);
+        std::string text = pkt_event_text(pkt, rc);
         toklog(LOG_ALERT, "%s", text.c_str());
         pkt_8095 reply;
         reply.hdr = {16, static_cast<uint16_t>(from_bmc_seq), CMD_RVL_LOG_RESP, static_cast<uint16_t>(service)};
@@ -442,19 +486,18 @@ int bmc_recv(int fd, unsigned char* out)
         return 0;
     }
     case CMD_SHUTDOWN: {
-        const pkt_0195* req = reinterpret_cast<const pkt_0195*>(pkt);
         debuglog("case QUILL_SHUTDOWN: Received log packet [0x%04x].\n", 0x195);
-        size_t room = static_cast<size_t>(rc) - 16;
-        std::string reason(req->reason, strnlen(req->reason, room));
         // The delay is unsigned: a large one is waited for, never taken as
         // negative and carried out at once.
-        uint32_t delay = req->delay;
-        debuglog("Shutdown received: action [0x%x] delay [%u] reason [%s].\n", req->action, delay, reason.c_str());
-        if (req->action & 1) {
+        uint32_t action = 0, delay = 0;
+        std::string reason;
+        pkt_shutdown_request(pkt, rc, action, delay, reason);
+        debuglog("Shutdown received: action [0x%x] delay [%u] reason [%s].\n", action, delay, reason.c_str());
+        if (action & 1) {
             toklog(LOG_ALERT, "System will reboot in %u seconds due to %s.\n", delay, reason.c_str());
             cancel_shutdown = 0;
             do_shutdown(1, delay, reason.c_str());
-        } else if (req->action & 2) {
+        } else if (action & 2) {
             toklog(LOG_INFO, "Shutdown due to %s has been Aborted.\n", reason.c_str());
             cancel_shutdown = 1;
             pid_t ended = end_shutdown_timer();
@@ -493,33 +536,28 @@ int bmc_recv(int fd, unsigned char* out)
         break;
     }
     debuglog("Received packet [0x%04x].\n", hdr.cmdno);
-    if (rc < hdr.pktsize) {
+    uint32_t stated = 0;
+    int len = pkt_agentx_payload(pkt, rc, out, stated);
+    if (len == -1) {
         debuglog("bmc_recv ERROR: pktsize [%d] grtr rc [%d]", hdr.pktsize, rc);
         errno = EAGAIN;
         toklog(LOG_ERR, "bmc_recv ERROR: errno is [0x%x]", errno);
         return -1;
     }
-    const pkt_agentx_resp* resp = reinterpret_cast<const pkt_agentx_resp*>(pkt);
-    uint32_t len = resp->agentx_resp_len;
-    if (len > TOK_MAX_AGENTX)
-        len = TOK_MAX_AGENTX;
-    // Only bytes that arrived are relayed: a length beyond the packet marks
-    // it as malformed.
-    if (len > static_cast<uint32_t>(rc) - 16) {
-        debuglog("bmc_recv ERROR: agentx_resp_len [%u] grtr received [%d]", resp->agentx_resp_len, rc - 16);
+    if (len < 0) {
+        debuglog("bmc_recv ERROR: agentx_resp_len [%u] grtr received [%d]", stated, rc - 16);
         errno = EBADMSG;
         return -1;
     }
-    memcpy(out, resp->agentx_resp, len);
     if (debug_agentx) {
         debuglog("BMC_RECV AgentX packet\n");
-        dump_agentx(out, static_cast<int>(len));
+        dump_agentx(out, len);
     }
     if (errcode != 0) {
         toklog(LOG_ERR, "bmc_recv ERROR: errno is [0x%x]", errcode);
         return -1;
     }
-    return static_cast<int>(len);
+    return len;
 }
 
 pid_t end_shutdown_timer()

@@ -6,6 +6,8 @@
 
 #include "Packets.h"
 
+#include <cstdint>
+#include <string>
 #include <sys/types.h>
 
 extern int bmc_fd;
@@ -29,6 +31,15 @@ int go_bye_rev(int fd);
 int bmc_send(const void* pdu, int n);
 int bmc_recv(int fd, unsigned char* out4080);
 int do_shutdown(int reboot, uint32_t delay, const char* reason);
+
+// What the dispatcher reads from one received packet of exactly rc bytes
+// (nothing beyond them): the event-log text; the shutdown request (false
+// when the packet has no body); the AgentX payload of a carrier, copied to
+// out (at most 4080 bytes): its length, -1 when the packet is shorter than
+// its pktsize, -2 when the stated length (in `stated`) runs past the packet.
+std::string pkt_event_text(const unsigned char* pkt, int rc);
+bool pkt_shutdown_request(const unsigned char* pkt, int rc, uint32_t& action, uint32_t& delay, std::string& reason);
+int pkt_agentx_payload(const unsigned char* pkt, int rc, unsigned char* out, uint32_t& stated);
 void dump_agentx(const void* pdu, int len);
 void dump_quill(const void* pkt);
 

@@ -120,21 +120,28 @@ int OsKcsExecCmd_QUILL(int fd, KCS_REQPKT* pkt)
         if (rc != 0)
             return rc;
     }
+    return kcs_reply(buf.raw, replyLen < IPMI_PKT_SIZE ? replyLen : IPMI_PKT_SIZE, static_cast<uint16_t>(msg_seqno),
+                     pkt);
+}
+
+int kcs_reply(const unsigned char* reply, int n, uint16_t seq, KCS_REQPKT* pkt)
+{
     // A reply shorter than its fixed part carries no completion code.
-    if (replyLen < 11)
+    if (n < 11)
         return 1;
-    if (buf.resp.QUILLHeader.PktSeq != msg_seqno || buf.resp.NetFN_LUN != ((pkt->netFn + 1) << 2) ||
-        buf.resp.Command != pkt->command)
+    _QUILLHDR h;
+    memcpy(&h, reply, sizeof h);
+    if (h.PktSeq != seq || reply[8] != ((pkt->netFn + 1) << 2) || reply[9] != pkt->command)
         return 1;
-    *pkt->pCompCode = buf.resp.CompletionCode;
-    int dataBack = replyLen - 11;
+    *pkt->pCompCode = reply[10];
+    int dataBack = n - 11;
     if (dataBack > IPMI_RESP_DATA)
         dataBack = IPMI_RESP_DATA;
     *pkt->pRespLen = dataBack;
     // Bounded by what arrived and by the caller's buffer.
     int copy = dataBack < pkt->respLen ? dataBack : pkt->respLen;
     if (copy > 0)
-        memcpy(pkt->respData, buf.resp.Data, static_cast<size_t>(copy));
+        memcpy(pkt->respData, reply + 11, static_cast<size_t>(copy));
     return 0;
 }
 
@@ -171,6 +178,21 @@ int OsSetEV(int fd, const char* name, const void* data, int len, uint8_t* status
     return rc;
 }
 
+void nvram_read_reply(const uint8_t* resp, int n, void* data, int len, uint8_t* status, int* lenReturned)
+{
+    *lenReturned = 0;
+    if (n < 4)
+        return;
+    *status = resp[1];
+    uint16_t got;
+    memcpy(&got, resp + 2, 2);
+    // Only a value that fits the caller's buffer and lies within the reply.
+    if (resp[1] == 0 && got <= len && got <= n - 4) {
+        memcpy(data, resp + 4, got);
+        *lenReturned = got;
+    }
+}
+
 int OsGetEV(int fd, const char* name, void* data, int len, uint8_t* status, int* lenReturned)
 {
     *lenReturned = 0;
@@ -185,13 +207,7 @@ int OsGetEV(int fd, const char* name, void* data, int len, uint8_t* status, int*
         memcpy(req + 1, &size, 2);
         memcpy(req + 3, name, nameLen + 1);
         if (OsExecuteOEMNVRAMAccessCommand(fd, req, reqLen, resp, len + 5) == 0) {
-            *status = resp[1];
-            uint16_t got;
-            memcpy(&got, resp + 2, 2);
-            if (resp[1] == 0 && got <= len) {
-                memcpy(data, resp + 4, got);
-                *lenReturned = got;
-            }
+            nvram_read_reply(resp, len + 5, data, len, status, lenReturned);
             rc = 0;
         }
     }

@@ -25,6 +25,12 @@ int openMP();
 void closeMP(int fd);
 int getResponse(int fd, int command, void* req, int reqSize, void* resp, int respSize, int* respLen);
 int OsKcsExecCmd_QUILL(int fd, KCS_REQPKT* pkt);
+// One reply of exactly n bytes to the request of sequence number seq: its
+// completion code and data go to the caller; 1 when it answers another.
+int kcs_reply(const unsigned char* reply, int n, uint16_t seq, KCS_REQPKT* pkt);
+// The value of a variable read's reply of exactly n bytes (status, size,
+// data), when it fits the caller's buffer of len bytes.
+void nvram_read_reply(const uint8_t* resp, int n, void* data, int len, uint8_t* status, int* lenReturned);
 int OsExecuteOEMNVRAMAccessCommand(int fd, const uint8_t* req, int reqLen, uint8_t* resp, int respLen);
 int OsSetEV(int fd, const char* name, const void* data, int len, uint8_t* status);
 int OsGetEV(int fd, const char* name, void* data, int len, uint8_t* status, int* lenReturned);

@@ -444,6 +444,13 @@ int SmBiosInit(int smbiosOnly)
     close(fd);
     if (buf == nullptr)
         return -1;
+    // Keep exactly the bytes read, so that nothing past them can be taken
+    // for part of the table.
+    if (unsigned char* exact = got != 0 ? static_cast<unsigned char*>(malloc(got)) : nullptr) {
+        memcpy(exact, buf, got);
+        free(buf);
+        buf = exact;
+    }
     for (size_t off = 0; off + 4 <= got; off += 4) {
         if (memcmp(buf + off, "_SM_", 4) != 0)
             continue;
