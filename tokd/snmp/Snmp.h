@@ -60,9 +60,11 @@ private:
 
     unsigned long iv_snmp_session;
     int construct_status;
-    TargetCollection* notify_targets;
-    OidCollection* notify_ids;
-    AddressCollection* listen_addresses;
+    // The session's own notification filters: kept null (the listener's
+    // entry holds the filters it was given).
+    [[maybe_unused]] TargetCollection* notify_targets;
+    [[maybe_unused]] OidCollection* notify_ids;
+    [[maybe_unused]] AddressCollection* listen_addresses;
     snmp_callback notifycallback;
     void* notifycallback_data;
 };
