@@ -14,6 +14,9 @@ namespace {
 const char* const smbiosDevice = "/vmfs/devices/char/mem/smbios";
 const size_t kMaxRead = 65536;
 const size_t kEntryPointSize = 31; // an SMBIOS 2.1 entry point and later
+// The shortest stated length taken (the 2.1 tables state 0x1E for their
+// 31 bytes); a shorter one would leave fields out of the checksum.
+const size_t kMinEntryPointLength = 0x1E;
 
 bool checksumOk(const unsigned char* bytes, size_t count)
 {
@@ -454,16 +457,17 @@ int SmBiosInit(int smbiosOnly)
     for (size_t off = 0; off + 4 <= got; off += 4) {
         if (memcmp(buf + off, "_SM_", 4) != 0)
             continue;
-        // The first anchor decides. Its entry point must be whole, at least
-        // as long as the standard's, and pass both checksums (the whole
+        // The first anchor decides. Its entry point must be whole, state at
+        // least the standard's length, and pass both checksums (the whole
         // entry point, and the intermediate one from "_DMI_").
         const unsigned char* ep = buf + off;
         size_t avail = got - off;
         size_t epLen = avail > 5 ? ep[5] : 0;
-        if (avail < kEntryPointSize || epLen < kEntryPointSize || epLen > avail || !checksumOk(ep, epLen) ||
+        if (avail < kEntryPointSize || epLen < kMinEntryPointLength || epLen > avail || !checksumOk(ep, epLen) ||
             memcmp(ep + 16, "_DMI_", 5) != 0 || !checksumOk(ep + 16, 15))
             break;
-        size_t start = off + epLen;
+        // The table follows the entry point, never inside its 31 bytes.
+        size_t start = off + (epLen > kEntryPointSize ? epLen : kEntryPointSize);
         size_t len = static_cast<size_t>(ep[22] | (ep[23] << 8));
         // The table cannot reach past what was read.
         if (len > got - start)

@@ -386,9 +386,15 @@ TEST_F(Cli, SmbiosEntryPointMustBeWholeAndPassBothChecksums)
              TokdTest::smbiosChecksums(ep);
          }) + table,
          false},
+        {"length 0x1E as the 2.1 tables state it: the table still follows the 31 bytes",
+         changed([](std::string& ep) {
+             ep[5] = 0x1E;
+             TokdTest::smbiosChecksums(ep);
+         }) + table,
+         true},
         {"length below the standard's",
          changed([](std::string& ep) {
-             ep[5] = 30;
+             ep[5] = 0x1D;
              TokdTest::smbiosChecksums(ep);
          }) + table,
          false},
