@@ -1,11 +1,9 @@
 // The packet reader's fuzz seeds are built from the descriptions beside
-// them (fuzz/seeds.json, in the input form QuillFuzz.cpp reads);
-// KAV_WRITE_SEEDS=1 writes them anew.
+// them (fuzz/seeds.json, in the input form QuillFuzz.cpp reads).
 #include <gtest/gtest.h>
 
+#include "FuzzSeeds.h"
 #include "Mp.h"
-#include "Profile.h"
-#include "TestSupport.h"
 
 namespace {
 
@@ -43,15 +41,5 @@ std::string build(const Sim::json& d)
 
 TEST(QuillSeeds, CorpusMatchesItsDescriptions)
 {
-    std::string dir = std::string(getenv("KAV_SOURCE_DIR")) + "/quill/tests/fuzz";
-    Sim::json seeds = Sim::json::parse(KAVTest::readFile(dir + "/seeds.json"));
-    bool write = getenv("KAV_WRITE_SEEDS") != nullptr && std::string(getenv("KAV_WRITE_SEEDS")) == "1";
-    for (auto it = seeds.begin(); it != seeds.end(); ++it) {
-        SCOPED_TRACE(it.key());
-        std::string bytes = build(it.value());
-        std::string file = dir + "/corpus/" + it.key();
-        if (write)
-            KAVTest::writeFile(file, bytes);
-        EXPECT_TRUE(KAVTest::readFile(file) == bytes) << file << " differs from its description";
-    }
+    KAVTest::checkSeeds("quill/tests/fuzz/seeds.json", "quill/tests/fuzz/corpus", build);
 }

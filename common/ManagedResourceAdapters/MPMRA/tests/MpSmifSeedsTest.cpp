@@ -1,6 +1,5 @@
 // The SMIF fuzz target's seeds are the simulator's replies to the
-// target's exchanges on the servers described beside them; KAV_WRITE_SEEDS=1
-// writes them anew.
+// target's exchanges on the servers described beside them.
 #include <gtest/gtest.h>
 
 #include <cerrno>
@@ -8,6 +7,7 @@
 #include <memory>
 
 #include "Backends.h"
+#include "FuzzSeeds.h"
 #include "Layout.h"
 #include "Mp.h"
 #include "SMIFPackets.h"
@@ -92,16 +92,10 @@ std::string record(const Sim::json& d)
 
 TEST(MpSmifSeeds, CorpusMatchesItsDescriptions)
 {
-    std::string dir = std::string(getenv("KAV_SOURCE_DIR")) + "/common/ManagedResourceAdapters/MPMRA/tests/fuzz";
-    Sim::json seeds = Sim::json::parse(KAVTest::readFile(dir + "/seeds.json"));
-    bool write = getenv("KAV_WRITE_SEEDS") != nullptr && std::string(getenv("KAV_WRITE_SEEDS")) == "1";
-    for (auto it = seeds.begin(); it != seeds.end(); ++it) {
-        SCOPED_TRACE(it.key());
-        std::string bytes = record(it.value());
-        EXPECT_GT(bytes.size(), 64u); // the exchanges were answered
-        std::string file = dir + "/corpus/" + it.key();
-        if (write)
-            KAVTest::writeFile(file, bytes);
-        EXPECT_TRUE(KAVTest::readFile(file) == bytes) << file << " differs from its description";
-    }
+    KAVTest::checkSeeds("common/ManagedResourceAdapters/MPMRA/tests/fuzz/seeds.json",
+                        "common/ManagedResourceAdapters/MPMRA/tests/fuzz/corpus", [](const Sim::json& d) {
+                            std::string bytes = record(d);
+                            EXPECT_GT(bytes.size(), 64u); // the exchanges were answered
+                            return bytes;
+                        });
 }

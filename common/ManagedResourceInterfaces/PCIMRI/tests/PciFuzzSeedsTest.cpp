@@ -1,14 +1,11 @@
 // The pci.ids and routing-table fuzz targets' seeds are built from the
-// descriptions beside them (fuzz/seeds-*.json); KAV_WRITE_SEEDS=1 writes
-// them anew.
+// descriptions beside them (fuzz/seeds-*.json).
 #include <gtest/gtest.h>
 
 #include <cstring>
-#include <functional>
 
+#include "FuzzSeeds.h"
 #include "PCIMRI.h"
-#include "Profile.h"
-#include "TestSupport.h"
 
 namespace {
 
@@ -56,25 +53,11 @@ std::string pirSeed(const json& d)
     return out;
 }
 
-void check(const std::string& descriptions, const std::string& corpus, std::function<std::string(const json&)> build)
-{
-    std::string dir = std::string(getenv("KAV_SOURCE_DIR")) + "/common/ManagedResourceInterfaces/PCIMRI/tests/fuzz";
-    json seeds = json::parse(KAVTest::readFile(dir + "/" + descriptions));
-    bool write = getenv("KAV_WRITE_SEEDS") != nullptr && std::string(getenv("KAV_WRITE_SEEDS")) == "1";
-    for (auto it = seeds.begin(); it != seeds.end(); ++it) {
-        SCOPED_TRACE(it.key());
-        std::string bytes = build(it.value());
-        std::string file = dir + "/" + corpus + "/" + it.key();
-        if (write)
-            KAVTest::writeFile(file, bytes);
-        EXPECT_TRUE(KAVTest::readFile(file) == bytes) << file << " differs from its description";
-    }
-}
-
 } // namespace
 
 TEST(PciFuzzSeeds, CorporaMatchTheirDescriptions)
 {
-    check("seeds-pciids.json", "corpus-pciids", pciIdsSeed);
-    check("seeds-pir.json", "corpus-pir", pirSeed);
+    const std::string dir = "common/ManagedResourceInterfaces/PCIMRI/tests/fuzz/";
+    KAVTest::checkSeeds(dir + "seeds-pciids.json", dir + "corpus-pciids", pciIdsSeed);
+    KAVTest::checkSeeds(dir + "seeds-pir.json", dir + "corpus-pir", pirSeed);
 }

@@ -4,6 +4,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include "FuzzSeeds.h"
 #include "SmBiosFixture.h"
 
 using namespace SmBiosTestSupport;
@@ -210,20 +211,12 @@ TEST(SmBiosScan, DefaultServerHasEveryRecordType)
 }
 
 // The fuzzer's seeds are the builder's output for the descriptions beside
-// them; KAV_WRITE_SEEDS=1 writes them anew.
+// them.
 TEST(SmBiosSeeds, CorpusMatchesItsDescriptions)
 {
-    std::string dir = KAVTest::sourceDir() + "/common/ManagedResourceInterfaces/SmBios/tests/fuzz";
-    json seeds = json::parse(KAVTest::readFile(dir + "/seeds.json"));
-    bool write = getenv("KAV_WRITE_SEEDS") != nullptr && std::string(getenv("KAV_WRITE_SEEDS")) == "1";
-    for (auto it = seeds.begin(); it != seeds.end(); ++it) {
-        SCOPED_TRACE(it.key());
-        const json& d = it.value();
-        std::string bytes =
-            Sim::buildSmBios(d.contains("profile") ? Sim::builtInProfile(d["profile"]).doc["smbios"] : d);
-        std::string file = dir + "/corpus/" + it.key();
-        if (write)
-            KAVTest::writeFile(file, bytes);
-        EXPECT_TRUE(KAVTest::readFile(file) == bytes) << file << " differs from its description";
-    }
+    KAVTest::checkSeeds("common/ManagedResourceInterfaces/SmBios/tests/fuzz/seeds.json",
+                        "common/ManagedResourceInterfaces/SmBios/tests/fuzz/corpus", [](const json& d) {
+                            return Sim::buildSmBios(d.contains("profile") ? Sim::builtInProfile(d["profile"]).doc["smbios"]
+                                                                          : d);
+                        });
 }
