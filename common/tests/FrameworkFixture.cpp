@@ -6,15 +6,16 @@
 
 #include "KAVUtil.h"
 #include "Layout.h"
+#include "Mp.h"
 #include "OmObjects.h"
 
 namespace KAVTest {
 
 const char* const Framework::hostName = "node-a.example";
 
-Framework::Framework()
+Framework::Framework(const std::string& profile)
 {
-    _profile = Sim::defaultProfile().doc;
+    _profile = Sim::builtInProfile(profile).doc;
     _profile["server"]["hostname"] = hostName;
     _smbios = _profile["smbios"];
     Sim::layout(Sim::Profile{"framework test", _profile}, _root.path());
@@ -54,6 +55,7 @@ std::string Framework::logOf(const std::function<void(Logger&)>& run)
 void Framework::setState(const std::string& pointer, const nlohmann::json& value)
 {
     Sim::setState(_root.path(), pointer, value);
+    Sim::Mp::instance().reload();
 }
 
 Framework::~Framework()

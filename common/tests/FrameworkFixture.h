@@ -21,7 +21,8 @@ class Framework {
 public:
     // The host name every path carries.
     static const char* const hostName;
-    Framework();
+    // A server laid out from a built-in profile ("default", "blade", ...).
+    explicit Framework(const std::string& profile = "default");
     ~Framework();
     Framework(const Framework&) = delete;
     Framework& operator=(const Framework&) = delete;
@@ -34,12 +35,13 @@ public:
     Logger& log() { return *_log; }
     // What a logger ("FwTest") handed to run writes (to standard output).
     std::string logOf(const std::function<void(Logger&)>& run);
-    // Changes the simulated server's running state.
+    // Changes the simulated server's running state (the management
+    // processor reads it again, forgetting what it was told).
     void setState(const std::string& pointer, const nlohmann::json& value);
     // Edits (or, with a null edit, removes) every SMBIOS record of a type
     // ("bios", "system", ...) and lays the root out again (files the test
     // made under it are gone).
-    void resetSmbios(); // back to the default profile's tables
+    void resetSmbios(); // back to the profile's tables
     void editSmbios(const std::string& type, const std::function<void(nlohmann::json&)>& edit);
 
 private:
