@@ -3,6 +3,7 @@
 #include "KAVIndication.h"
 
 #include <atomic>
+#include <cstdio>
 #include <cstdint>
 #include <sstream>
 
@@ -63,7 +64,12 @@ CmpiObjectPath CIMIndication::getPath()
 void CIMIndication::addProperties(CmpiInstance& instance)
 {
     _log.info("CIMIndication.addProperties()");
-    instance.addProperty("IndicationIdentifier", "KAV:" + _name + ":" + std::to_string(id));
+    // (Formatted without the library's number conversion for unsigned
+    // long, whose table would be this library's own unique symbol and keep
+    // the library, and the modules it binds to, from ever being unloaded.)
+    char number[24];
+    snprintf(number, sizeof number, "%lu", id);
+    instance.addProperty("IndicationIdentifier", "KAV:" + _name + ":" + number);
     instance.addProperty("PerceivedSeverity", static_cast<CMPIUint16>(_severity));
     instance.addProperty("IndicationTime", makeCmpiDateTime(broker(), KAVHost::timeNow()));
 }
