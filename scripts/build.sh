@@ -14,7 +14,7 @@ args=(-DKAV_WERROR=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo)
 # configurations of the same compiler and between checkouts.
 if command -v ccache >/dev/null; then
   args+=(-DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
-  export CCACHE_BASEDIR="$PWD" CCACHE_NOHASHDIR=1
+  export CCACHE_BASEDIR="$PWD" CCACHE_NOHASHDIR=1 CCACHE_NOINODECACHE=1
 fi
 targets=()
 # CMake reads a toolchain file only when it first configures a tree (and
