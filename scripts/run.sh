@@ -45,4 +45,6 @@ KAV_PROGRESS=brief scripts/build.sh x86_64 tokd qov_esxcli tokd_demo
 build/x86_64/tokd/tests/tokd_demo
 
 # The object manager with the provider modules built so far.
-scripts/cimom-demo.sh "$bin" "$root"
+# Its CIM-XML front is an x86-64 program too.
+KAV_PROGRESS=brief scripts/build.sh x86_64 kavcimxml
+scripts/cimom-demo.sh "$bin" "$root" build/x86_64/platform/cimom/cimxml/kavcimxml

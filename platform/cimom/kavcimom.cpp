@@ -24,6 +24,7 @@ namespace {
 const char usageText[] =
     "usage: kavcimom [--socket PATH] [--registrations FILE] [--classes FILE] [--modules DIR]\n"
     "                [--idle-unload SECONDS] [--daemon] [--pidfile FILE] [--quiet]\n"
+    "                [--max-request BYTES] [--max-connections N]\n"
     "  --socket PATH         where clients connect (default $KAV_ROOT/var/run/kavcimom.sock)\n"
     "  --registrations FILE  the provider registration list (default $KAV_ROOT/etc/kavcimom/providers.reg)\n"
     "  --classes FILE        the class hierarchy (default $KAV_ROOT/etc/kavcimom/classes)\n"
@@ -32,6 +33,8 @@ const char usageText[] =
     "  --daemon              serve in the background once ready\n"
     "  --pidfile FILE        write the process id there\n"
     "  --quiet               log nothing\n"
+    "  --max-request BYTES   the longest request a client may send (default 32 MiB)\n"
+    "  --max-connections N   clients connected at once (default 64)\n"
     "KAV_ROOT, when set, is the system root put before the default paths.\n";
 
 [[noreturn]] void usage(const std::string& problem)
@@ -50,6 +53,7 @@ int main(int argc, char** argv)
     config.registrations = KAVHost::hostPath("/etc/kavcimom/providers.reg");
     config.classes = KAVHost::hostPath("/etc/kavcimom/classes");
     bool daemonize = false, quiet = false;
+    Cimom::ServerLimits limits;
     for (int i = 1; i < argc; i++) {
         std::string a = argv[i];
         auto next = [&]() -> std::string {
@@ -78,6 +82,14 @@ int main(int argc, char** argv)
             daemonize = true;
         else if (a == "--quiet")
             quiet = true;
+        else if (a == "--max-request" || a == "--max-connections") {
+            std::string v = next();
+            char* end = nullptr;
+            unsigned long n = strtoul(v.c_str(), &end, 10);
+            if (v.empty() || *end || v[0] == '-' || n == 0 || n > (1ul << 30))
+                usage(a + " needs a positive number, not \"" + v + "\"");
+            (a == "--max-request" ? limits.maxFrame : limits.maxConnections) = n;
+        }
         else if (a == "--help" || a == "-h") {
             fputs(usageText, stdout);
             return 0;
@@ -132,7 +144,7 @@ int main(int argc, char** argv)
     try {
         Cimom::ObjectManager om(config);
         om.loadAutoload();
-        Cimom::Server server(om, socketPath);
+        Cimom::Server server(om, socketPath, limits);
         if (!pidfile.empty()) {
             FILE* f = fopen(pidfile.c_str(), "w");
             if (f) {
