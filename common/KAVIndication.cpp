@@ -9,6 +9,7 @@
 
 #include "HostSeam.h"
 #include "KAVUtil.h"
+#include "ProfileDB.h"
 #include "ManagedResourceAdapters/BladeMRA/BladeMRA.h"
 #include "ManagedResourceAdapters/ComputerSystemMRA/ComputerSystemMRA.h"
 
@@ -245,7 +246,7 @@ void QNAlertIndication::addEnclosureProperties(CmpiInstance& instance)
 void QNAlertIndication::setNetworkIPAddress(const CmpiContext& context)
 {
     CmpiMBService service(KAVUtil::getBroker(), _log);
-    CmpiObjectPath path = makeCmpiObjectPath(broker(), "root/qnz", "QN_IPProtocolEndpoint");
+    CmpiObjectPath path = makeCmpiObjectPath(broker(), BaseServerNameSpace, "QN_IPProtocolEndpoint");
     _IPAddresses.clear();
     try {
         CmpiEnumeration endpoints = service.enumInstances(context, path, nullptr);

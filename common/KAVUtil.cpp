@@ -15,6 +15,7 @@
 #include "ManagedResourceAdapters/ComputerSystemMRA/ComputerSystemMRA.h"
 #include "HostSeam.h"
 #include "Logger.h"
+#include "ProfileDB.h"
 #include "ManagedResourceInterfaces/SmBios/SmBios.h"
 
 #ifndef HOST_NAME_MAX
@@ -34,12 +35,9 @@ const std::string PersistentDataDir = "/etc/cim/";
 
 namespace {
 
-// The namespace of every path built here.
-const char* const kNameSpace = "root/qnz";
-
 CmpiObjectPath localPath(const std::string& className)
 {
-    CmpiObjectPath path = makeCmpiObjectPath(CmpiBroker(KAVUtil::getBroker()), kNameSpace, className);
+    CmpiObjectPath path = makeCmpiObjectPath(CmpiBroker(KAVUtil::getBroker()), BaseServerNameSpace, className);
     path.setHost(KAVUtil::getHostName());
     path.addKey("CreationClassName", className);
     return path;

@@ -3,6 +3,7 @@
 
 #include "KAVUtil.h"
 #include "Logger.h"
+#include "ProfileDB.h"
 
 using namespace CmpiCpp;
 
@@ -76,7 +77,7 @@ void KAVUtil::postStatus(Logger& log, const CmpiContext& context, const CmpiInst
     operationalStatus status = opstatusFromUint16(static_cast<CMPIUint16>(statuses.getElementAt(0)));
 
     const CMPIBroker* broker = getBroker();
-    CmpiObjectPath path = makeCmpiObjectPath(CmpiBroker(broker), "root/qnz", ScopedCentralClassName);
+    CmpiObjectPath path = makeCmpiObjectPath(CmpiBroker(broker), BaseServerNameSpace, ScopedCentralClassName);
     CmpiArgs in(broker->eft->newArgs(broker, nullptr));
     CmpiArgs out(broker->eft->newArgs(broker, nullptr));
     in.addArg("ClassName", collection.getClassName().str());
