@@ -145,13 +145,15 @@ int kcs_reply(const unsigned char* reply, int n, uint16_t seq, KCS_REQPKT* pkt)
     return 0;
 }
 
-int OsExecuteOEMNVRAMAccessCommand(int fd, const uint8_t* req, int reqLen, uint8_t* resp, int respLen)
+int OsExecuteOEMNVRAMAccessCommand(int fd, const uint8_t* req, int reqLen, uint8_t* resp, int respLen, int* gotLen)
 {
     int got = 0;
     uint8_t cc = 0xFF;
     KCS_REQPKT pkt = {NVRAM_NETFN, NVRAM_CMD, req, reqLen, resp, respLen, &got, &cc};
     if (OsKcsExecCmd_QUILL(fd, &pkt) != 0 || cc != 0)
         return 1;
+    if (gotLen != nullptr)
+        *gotLen = got < respLen ? got : respLen;
     return 0;
 }
 
@@ -178,11 +180,12 @@ int OsSetEV(int fd, const char* name, const void* data, int len, uint8_t* status
     return rc;
 }
 
-void nvram_read_reply(const uint8_t* resp, int n, void* data, int len, uint8_t* status, int* lenReturned)
+bool nvram_read_reply(const uint8_t* resp, int n, void* data, int len, uint8_t* status, int* lenReturned)
 {
     *lenReturned = 0;
+    // A reply without its status and size is no answer.
     if (n < 4)
-        return;
+        return false;
     *status = resp[1];
     uint16_t got;
     memcpy(&got, resp + 2, 2);
@@ -191,6 +194,7 @@ void nvram_read_reply(const uint8_t* resp, int n, void* data, int len, uint8_t* 
         memcpy(data, resp + 4, got);
         *lenReturned = got;
     }
+    return true;
 }
 
 int OsGetEV(int fd, const char* name, void* data, int len, uint8_t* status, int* lenReturned)
@@ -206,10 +210,12 @@ int OsGetEV(int fd, const char* name, void* data, int len, uint8_t* status, int*
         uint16_t size = static_cast<uint16_t>(len);
         memcpy(req + 1, &size, 2);
         memcpy(req + 3, name, nameLen + 1);
-        if (OsExecuteOEMNVRAMAccessCommand(fd, req, reqLen, resp, len + 5) == 0) {
-            nvram_read_reply(resp, len + 5, data, len, status, lenReturned);
+        // The value is taken from the bytes that arrived, never from the
+        // rest of the buffer.
+        int got = 0;
+        if (OsExecuteOEMNVRAMAccessCommand(fd, req, reqLen, resp, len + 5, &got) == 0 &&
+            nvram_read_reply(resp, got, data, len, status, lenReturned))
             rc = 0;
-        }
     }
     free(req);
     free(resp);

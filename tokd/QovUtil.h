@@ -29,9 +29,13 @@ int OsKcsExecCmd_QUILL(int fd, KCS_REQPKT* pkt);
 // completion code and data go to the caller; 1 when it answers another.
 int kcs_reply(const unsigned char* reply, int n, uint16_t seq, KCS_REQPKT* pkt);
 // The value of a variable read's reply of exactly n bytes (status, size,
-// data), when it fits the caller's buffer of len bytes.
-void nvram_read_reply(const uint8_t* resp, int n, void* data, int len, uint8_t* status, int* lenReturned);
-int OsExecuteOEMNVRAMAccessCommand(int fd, const uint8_t* req, int reqLen, uint8_t* resp, int respLen);
+// data), when it fits the caller's buffer of len bytes and lies within
+// the reply; false when the reply is too short to hold status and size.
+bool nvram_read_reply(const uint8_t* resp, int n, void* data, int len, uint8_t* status, int* lenReturned);
+// 0 when the request was answered with completion code 0 (*gotLen, when
+// given, is then the count of reply bytes in resp), else 1.
+int OsExecuteOEMNVRAMAccessCommand(int fd, const uint8_t* req, int reqLen, uint8_t* resp, int respLen,
+                                   int* gotLen = nullptr);
 int OsSetEV(int fd, const char* name, const void* data, int len, uint8_t* status);
 int OsGetEV(int fd, const char* name, void* data, int len, uint8_t* status, int* lenReturned);
 // One variable over a channel of its own. The read makes up to three

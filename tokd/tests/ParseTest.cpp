@@ -93,6 +93,36 @@ TEST(Variables, RepliesAreBoundedByBothBuffers)
         return true;
     });
     EXPECT_EQ(1, OsGetEV(fd, "VLHVM6", value.get(), 1, &status, &got));
+
+    // Replies built here: the request's header, then the read's answer.
+    struct Case {
+        const char* what;
+        std::string answer; // status, size, value bytes
+        int result;
+        int got;
+        std::string value;
+    } cases[] = {
+        {"whole value", std::string("\0\4\0abcd", 7), 0, 4, "abcd"},
+        {"value shorter than its size", std::string("\0\4\0ab", 5), 0, 0, ""},
+        {"no size", std::string("\0", 1), 1, 0, ""},
+    };
+    std::unique_ptr<uint8_t[]> four(new uint8_t[4]);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        host.sim().setHook([&](int node, const std::string& pkt) {
+            std::string reply = pkt.substr(0, 8) + static_cast<char>((NVRAM_NETFN + 1) << 2) + pkt.substr(9, 1) +
+                                '\0' + static_cast<char>(NVRAM_READ_EV) + c.answer;
+            uint16_t size = static_cast<uint16_t>(reply.size());
+            memcpy(&reply[0], &size, 2);
+            host.sim().sendLocked(node, reply);
+            return true;
+        });
+        memset(four.get(), 0, 4);
+        got = -1;
+        EXPECT_EQ(c.result, OsGetEV(fd, "VLHVM8", four.get(), 4, &status, &got));
+        EXPECT_EQ(c.got, got);
+        EXPECT_EQ(c.value, std::string(reinterpret_cast<char*>(four.get()), static_cast<size_t>(c.got)));
+    }
     host.sim().setHook(nullptr);
     closeMP(fd);
 }
