@@ -49,9 +49,8 @@ std::string floatText(float v)
 // ---- CIMIndication ------------------------------------------------------
 
 CIMIndication::CIMIndication(Logger& log, const std::string& className, const std::string& nameSpace, int severity)
-    : _name(className), _nameSpace(nameSpace), _severity(severity), id(++indicationGuid)
+    : _name(className), _nameSpace(nameSpace), _severity(severity), id(++indicationGuid), _log(log)
 {
-    _log = log;
     _log.info("CIMIndication cxtor()");
 }
 

@@ -231,6 +231,15 @@ TEST_F(UtilTest, Mk9ServersByProductNameOrRomSizeReadEveryTime)
     }
 }
 
+TEST_F(UtilTest, SystemUuidFromTheComputerSystemAdapter)
+{
+    EXPECT_EQ("5A3F9E21-7C44-4B1D-9A0E-2C6B8D4E1F70", KAVUtil::getSystemUUID(fw.log())); // the maker's identity
+    fw.editSmbios("virtualId", nullptr);
+    EXPECT_EQ("8F3C2A71-5D0E-4B6A-9C24-1E7B3D590A01", KAVUtil::getSystemUUID(fw.log()));
+    fw.editSmbios("system", nullptr);
+    EXPECT_EQ("", KAVUtil::getSystemUUID(fw.log()));
+}
+
 TEST(Status, TextsAndValues)
 {
     using namespace KAV;
