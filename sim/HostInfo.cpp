@@ -51,9 +51,10 @@ class SimHost : public KAVHost::HostBackend {
 public:
     int uname(struct utsname* u) override
     {
-        json s = state();
-        if (!s.is_object() || !s.contains("server"))
+        std::shared_ptr<const json> shared = readStateShared(currentRoot());
+        if (!shared || !shared->is_object() || !shared->contains("server"))
             return NotMine;
+        const json& s = *shared;
         memset(u, 0, sizeof *u);
         json k = s["server"].value("kernel", json::object());
         if (k.value("unameFails", false)) {

@@ -130,20 +130,45 @@ json loadState(const std::string& root)
     return parseProfile(ss.str(), statePath(root)).doc;
 }
 
-json readStateQuietly(const std::string& root, const json& otherwise)
+std::shared_ptr<const json> readStateShared(const std::string& root)
 {
     if (root.empty())
-        return otherwise;
-    std::ifstream in(statePath(root));
+        return nullptr;
+    // Read on every device access and host query: parsed again only when
+    // the file has changed since the last read.
+    static std::mutex cacheMutex;
+    static std::map<std::string, std::pair<std::string, std::shared_ptr<const json>>> cache;
+    std::string path = statePath(root);
+    struct stat st;
+    if (stat(path.c_str(), &st) != 0)
+        return nullptr;
+    std::string stamp = std::to_string(st.st_ino) + ":" + std::to_string(st.st_size) + ":" +
+                        std::to_string(st.st_mtim.tv_sec) + "." + std::to_string(st.st_mtim.tv_nsec);
+    {
+        std::lock_guard<std::mutex> lock(cacheMutex);
+        auto it = cache.find(path);
+        if (it != cache.end() && it->second.first == stamp)
+            return it->second.second;
+    }
+    std::ifstream in(path);
     if (!in)
-        return otherwise;
+        return nullptr;
     std::stringstream ss;
     ss << in.rdbuf();
     try {
-        return json::parse(ss.str());
+        auto state = std::make_shared<const json>(json::parse(ss.str()));
+        std::lock_guard<std::mutex> lock(cacheMutex);
+        cache[path] = std::make_pair(stamp, state);
+        return state;
     } catch (const json::exception&) {
-        return otherwise;
+        return nullptr;
     }
+}
+
+json readStateQuietly(const std::string& root, const json& otherwise)
+{
+    std::shared_ptr<const json> s = readStateShared(root);
+    return s ? *s : otherwise;
 }
 
 std::string currentRoot()

@@ -4,6 +4,7 @@
 // and keeps the simulated server's changeable state there.
 
 #include <functional>
+#include <memory>
 #include <string>
 
 #include "Profile.h"
@@ -30,6 +31,8 @@ json loadState(const std::string& root);
 // The state as the simulated devices read it while the system runs: what
 // is not laid out or cannot be parsed is `otherwise`, never an error.
 json readStateQuietly(const std::string& root, const json& otherwise = json());
+// The same without a copy; null where readStateQuietly gives `otherwise`.
+std::shared_ptr<const json> readStateShared(const std::string& root);
 // The root the system runs under now ($KAV_ROOT; empty when unset).
 std::string currentRoot();
 // Sets the value at a JSON pointer of the state and re-validates the whole
