@@ -90,3 +90,31 @@ function(kav_fuzz name)
             $<TARGET_FILE:${name}>)
   set_tests_properties(${name} PROPERTIES LABELS fuzz)
 endfunction()
+
+# kav_unloadable(<target>): no GNU unique symbols, which would keep a
+# module loaded after the object manager closed it (and with it the glue's
+# cache of a provider the binding has deleted).
+function(kav_unloadable target)
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    target_compile_options(${target} PRIVATE -fno-gnu-unique)
+  endif()
+endfunction()
+
+# kav_provider_module(<name> SOURCES ... [LINKS ...] [REGISTRATION <file>])
+# A provider module: a MODULE library with the one copy of the plug-in glue
+# (common/CMPIEntryPoints.cpp and the autostart class) linked in, the
+# framework, the logger and the binding; its registration lines for the
+# stand-in object manager are copied next to the module, where the object
+# manager's start-up collects them. The module's ProviderModuleMain.cpp
+# fills the glue's table (common/ProviderModule.h).
+function(kav_provider_module name)
+  cmake_parse_arguments(A "" "REGISTRATION" "SOURCES;LINKS" ${ARGN})
+  kav_library(${name} MODULE SOURCES ${A_SOURCES} $<TARGET_OBJECTS:KAVProviderGlue>
+    LINKS KAVCommon KAVLogger KAVCmpiCpp ${A_LINKS})
+  target_include_directories(${name} PRIVATE ${CMAKE_CURRENT_SOURCE_DIR})
+  kav_unloadable(${name})
+  if(A_REGISTRATION)
+    get_filename_component(reg ${A_REGISTRATION} NAME)
+    configure_file(${A_REGISTRATION} ${CMAKE_CURRENT_BINARY_DIR}/${reg} COPYONLY)
+  endif()
+endfunction()
