@@ -24,7 +24,9 @@ echo
 echo "== CIM object manager: the provider modules built so far"
 grep -v '^#' "$etc/providers.reg" | awk 'NF { print "  " $4 ": " $2 " in " $1 }'
 pidfile=$root/var/run/kavcimom.pid
-KAV_ROOT=$root "$om/kavcimom" --daemon --quiet --pidfile "$pidfile"
+# The simulated server's clock runs 30 times faster, so that the
+# executive's ticks come every 33 ms.
+KAV_ROOT=$root "$om/kavcimom" --daemon --quiet --simulated 30 --pidfile "$pidfile"
 pid=$(cat "$pidfile")
 stop() { kill "$pid" 2>/dev/null && timeout 20 tail --pid="$pid" -f /dev/null || true; }
 trap stop EXIT
@@ -51,6 +53,24 @@ if [ -n "$front" ]; then
     cat "$log"
   fi
 fi
+echo
+echo "== The executive and the profile registration"
+cli names root/qnz KAV_AutoStart
+# About 75 simulated seconds: discovery on the first tick, the profile
+# registration's "PerformWork" on tick 40.
+sleep 2.5
+cli get 'root/qnz:KAV_ExecutiveStatus.InstanceID="KAV_ExecutiveStatus"'
+n=$(KAV_ROOT=$root "$om/kavcimcli" names interop KAV_RegisteredProfile | grep -c KAV_RegisteredProfile || true)
+echo "\$ kavcimcli names interop KAV_RegisteredProfile   ($n profiles; the first three)"
+KAV_ROOT=$root "$om/kavcimcli" names interop KAV_RegisteredProfile | head -3
+ectp=$(KAV_ROOT=$root "$om/kavcimcli" --json enumerate interop KAV_PRPBaseServerECTP)
+ref() { python3 -c 'import json,sys; i=json.load(sys.stdin)["instances"][0]; print(next(p["value"] for p in i["properties"] if p["name"]==sys.argv[1]))' "$1" <<<"$ectp"; }
+profile=$(ref ConformantStandard)
+system=$(ref ManagedElement)
+cli associator-names "$profile" --assoc-class KAV_PRPBaseServerECTP
+cli associator-names "$system" --assoc-class KAV_PRPBaseServerECTP
+echo "\$ kavcimcli associator-names $profile --assoc-class KAV_ReferencedProfile   (the first three)"
+KAV_ROOT=$root "$om/kavcimcli" associator-names "$profile" --assoc-class KAV_ReferencedProfile | head -3
 stop
 trap - EXIT
 echo "object manager stopped"

@@ -1,6 +1,10 @@
 // kavcimom: the stand-in CIM object manager as a long-running program.
 //   kavcimom [--socket PATH] [--registrations FILE] [--classes FILE]
-//            [--modules DIR] [--idle-unload SECONDS] [--daemon] [--pidfile FILE] [--quiet]
+//            [--modules DIR] [--idle-unload SECONDS] [--simulated FACTOR]
+//            [--daemon] [--pidfile FILE] [--quiet]
+// --simulated runs the providers on the simulated server laid out at the
+// system root: its devices are answered in this process and its clock runs
+// FACTOR times faster than real time.
 // Paths default to "/var/run/kavcimom.sock", "/etc/kavcimom/providers.reg"
 // and "/etc/kavcimom/classes" under the system root. It serves until
 // SIGTERM or SIGINT, then cleans up every provider.
@@ -15,7 +19,9 @@
 #include <string>
 #include <unistd.h>
 
+#include "Backends.h"
 #include "HostSeam.h"
+#include "Mp.h"
 #include "ObjectManager.h"
 #include "Server.h"
 
@@ -23,13 +29,14 @@ namespace {
 
 const char usageText[] =
     "usage: kavcimom [--socket PATH] [--registrations FILE] [--classes FILE] [--modules DIR]\n"
-    "                [--idle-unload SECONDS] [--daemon] [--pidfile FILE] [--quiet]\n"
+    "                [--idle-unload SECONDS] [--simulated FACTOR] [--daemon] [--pidfile FILE] [--quiet]\n"
     "                [--max-request BYTES] [--max-connections N]\n"
     "  --socket PATH         where clients connect (default $KAV_ROOT/var/run/kavcimom.sock)\n"
     "  --registrations FILE  the provider registration list (default $KAV_ROOT/etc/kavcimom/providers.reg)\n"
     "  --classes FILE        the class hierarchy (default $KAV_ROOT/etc/kavcimom/classes)\n"
     "  --modules DIR         where relative module names are found\n"
     "  --idle-unload SECONDS offer providers idle that long to be unloaded\n"
+    "  --simulated FACTOR    serve the simulated server laid out at the root, its clock FACTOR times faster\n"
     "  --daemon              serve in the background once ready\n"
     "  --pidfile FILE        write the process id there\n"
     "  --quiet               log nothing\n"
@@ -54,6 +61,7 @@ int main(int argc, char** argv)
     config.classes = KAVHost::hostPath("/etc/kavcimom/classes");
     bool daemonize = false, quiet = false;
     Cimom::ServerLimits limits;
+    double clockScale = 0;
     for (int i = 1; i < argc; i++) {
         std::string a = argv[i];
         auto next = [&]() -> std::string {
@@ -76,6 +84,13 @@ int main(int argc, char** argv)
             if (v.empty() || *end || v[0] == '-' || n > 86400 * 365)
                 usage("--idle-unload needs a number of seconds up to a year, not \"" + v + "\"");
             config.idleUnloadSeconds = static_cast<unsigned>(n);
+        } else if (a == "--simulated") {
+            std::string v = next();
+            char* end = nullptr;
+            double f = strtod(v.c_str(), &end);
+            if (v.empty() || *end || !(f >= 1 && f <= 1000))
+                usage("--simulated needs a clock factor from 1 to 1000, not \"" + v + "\"");
+            clockScale = f;
         } else if (a == "--pidfile")
             pidfile = next();
         else if (a == "--daemon")
@@ -141,6 +156,10 @@ int main(int argc, char** argv)
                     f.c_str(), strerror(errno), root ? "\"" : "", root ? root : "not set", root ? "\"" : "");
             return 1;
         }
+    if (clockScale > 0) {
+        Sim::Mp::instance().reload();
+        Sim::Clock::instance().setScaled(clockScale);
+    }
     try {
         Cimom::ObjectManager om(config);
         om.loadAutoload();
