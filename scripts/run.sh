@@ -40,7 +40,7 @@ done
 
 # The agent proxy daemon is an x86-64 program: only its targets are built.
 echo
-echo "== The agent proxy daemon"
+echo "== The agent proxy daemon and its tool"
 KAV_PROGRESS=brief scripts/build.sh x86_64 tokd qov_esxcli tokd_demo
 build/x86_64/tokd/tests/tokd_demo
 

@@ -34,15 +34,57 @@ int fail(const char* what)
     return 1;
 }
 
+// Runs one of the host's commands and shows what it printed, indented.
+int show(TokdTest::Host& host, const std::string& program, const std::vector<std::string>& args, const char* what)
+{
+    std::string out, line = program.substr(program.rfind('/') + 1);
+    for (const std::string& a : args)
+        line += " " + a;
+    int rc = host.run(program, args, &out);
+    printf("$ %s    (%s)\n", line.c_str(), what);
+    std::istringstream in(out);
+    std::string l;
+    while (std::getline(in, l))
+        printf("  %s\n", l.c_str());
+    printf("  (exit status %d)\n", rc);
+    return rc;
+}
+
 } // namespace
 
-int main()
+// tokd_demo --serve: the simulated management processor and a private
+// root for trying the daemon and its tool by hand, until Enter is pressed.
+int serve(TokdTest::Host& host)
+{
+    host.supportedSystem();
+    KAVTest::writeFile(host.path("/etc/vmware/snmp.xml"),
+                       "<config><snmp><enable>true</enable><targets></targets></snmp></config>\n");
+    std::string localcli = host.path("/sbin/localcli");
+    KAVTest::writeFile(localcli, "#!/bin/sh\necho 'vmk0       192.0.2.10     255.255.255.0'\n");
+    chmod(localcli.c_str(), 0755);
+    std::string bin = TokdTest::tokdBinary();
+    bin = bin.substr(0, bin.rfind('/'));
+    printf("The simulated management processor serves a private system root. In another shell:\n\n"
+           "  export KAV_ROOT=%s KAV_MP_SOCKET=%s\n"
+           "  %s/qov_esxcli -s\n  %s/tokd -C\n  %s/tokd -E    (then %s/tokd -D before you stop)\n\n"
+           "Press Enter here to stop; the root is removed.\n",
+           host.root().c_str(), host.sim().socketPath().c_str(), bin.c_str(), bin.c_str(), bin.c_str(),
+           bin.c_str());
+    fflush(stdout);
+    for (int c = getchar(); c != EOF && c != '\n'; c = getchar()) {
+    }
+    return 0;
+}
+
+int main(int argc, char** argv)
 {
     TokdTest::Host host(true);
     MpSim::Sim& sim = host.sim();
     sim.setClockMode(MpSim::Sim::Real);
+    if (argc == 2 && strcmp(argv[1], "--serve") == 0)
+        return serve(host);
     int port = TokdTest::freeUdpPort();
-    printf("== tokd (reverse mode) against the simulated management processor\n");
+    printf("== tokd and qov_esxcli against the simulated management processor\n");
     printf("   root %s, trap receiver snmptrapd on 127.0.0.1:%d\n", host.root().c_str(), port);
 
     KAVTest::writeFile(host.path("/etc/vmware/snmp.xml"),
@@ -64,10 +106,17 @@ int main()
     if (!host.waitOutput(trapd, "NET-SNMP version"))
         return fail("snmptrapd did not start");
 
-    std::string out;
-    if (host.run(TokdTest::tokdBinary(), {"-R"}, &out) != 0)
-        return fail("tokd -R failed");
-    printf("-- tokd -R:\n%s", out.c_str());
+    // The host commands behind the administrator's esxcli: the periodic
+    // test trap's interval, and the reverse relay's setting and state, on a
+    // server with the supported management processor.
+    host.supportedSystem();
+    const std::string tokd = TokdTest::tokdBinary(), esxcli = TokdTest::esxcliBinary();
+    show(host, esxcli, {"-s"}, "show the periodic test trap's interval");
+    show(host, esxcli, {"-e", "10", "M"}, "send the test trap every 10 minutes");
+    show(host, esxcli, {"-s"}, "shown again");
+    show(host, tokd, {"-C"}, "the reverse relay's setting and state; exit status 1 when enabled");
+    if (show(host, tokd, {"-E"}, "enable reverse mode and start the relay") != 0)
+        return fail("tokd -E failed");
     if (!sim.waitLog("BMC Reverse Proxy Connected."))
         return fail("the reverse relay did not connect");
     printf("-- the relay said hello and connected on channel 15\n");
@@ -85,9 +134,11 @@ int main()
         return fail("no trap arrived at snmptrapd");
     printf("-- snmptrapd received:\n%s", trapLines(seen).c_str());
 
-    KAVTest::writeFile(host.path("/opt/qov/stop_tok_rev.text"), "");
+    show(host, tokd, {"-C"}, "enabled and running now");
+    show(host, tokd, {"-D"}, "stop the relay and disable reverse mode");
     if (!sim.waitLog("TOK Reverse Proxy Service shutting down..."))
         return fail("the relay did not stop");
-    printf("-- stop marker written: TOK Reverse Proxy Service shutting down...\n");
+    printf("-- the relay found its stop marker: TOK Reverse Proxy Service shutting down...\n");
+    show(host, esxcli, {"-d"}, "switch the periodic test trap off");
     return 0;
 }
