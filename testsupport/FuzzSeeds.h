@@ -20,7 +20,7 @@ namespace KAVTest {
 inline void checkSeeds(const std::string& descriptions, const std::string& corpus,
                        const std::function<std::string(const Sim::json&)>& build)
 {
-    std::string src = std::string(getenv("KAV_SOURCE_DIR")) + "/";
+    std::string src = sourceDir() + "/";
     Sim::json seeds = Sim::json::parse(readFile(src + descriptions));
     const char* w = getenv("KAV_WRITE_SEEDS");
     bool write = w != nullptr && std::string(w) == "1";

@@ -140,7 +140,12 @@ bool sameFields(const IndDBRec& a, const IndDBRec& b)
 
 class IndicationDBTest : public ::testing::Test {
 protected:
-    IndicationDBTest() { KAVTest::makeMarker(sim.root("/tmp/CatalogueTest.stdout"), 0); }
+    IndicationDBTest()
+    {
+        if (geteuid() == 0)
+            KAVTest::makeMarker(sim.root("/tmp/CatalogueTest.stdout"), 0);
+    }
+    void SetUp() override { KAV_NEED_ROOT("its log is read through a root-owned marker"); }
     void machine(const std::string& m) { sim.set("/server/kernel/machine", m); }
     // The records of a class, and what the catalogue logged while building.
     std::vector<IndDBRec> build(const std::string& cls, std::string* logged = nullptr)

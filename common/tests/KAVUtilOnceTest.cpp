@@ -19,6 +19,7 @@ const char* const smbiosDevice = "/vmfs/devices/char/mem/smbios";
 
 TEST(Once, ServerSystemIdIsKeptFromTheFirstSuccessfulRead)
 {
+    KAV_NEED_ROOT("its log is read through a root-owned marker");
     KAVTest::Framework fw;
     fw.editSmbios("serverSystemId", nullptr);
     std::string log = fw.logOf([](Logger& l) { EXPECT_EQ("", KAVUtil::getServerSystemId(l)); });
@@ -34,6 +35,7 @@ TEST(Once, ServerSystemIdIsKeptFromTheFirstSuccessfulRead)
 // The generation test, then the status post it switches off.
 TEST(Once, GenerationIsKeptFromTheFirstSuccessfulScanAndStopsStatusPosts)
 {
+    KAV_NEED_ROOT("its log is read through a root-owned marker");
     KAVTest::Framework fw;
     unlink(fw.root()(smbiosDevice).c_str());
     std::string log = fw.logOf([](Logger& l) { EXPECT_FALSE(KAVUtil::isAgentlessOnlyServer(l)); });

@@ -85,6 +85,7 @@ TEST_F(UtilTest, PciDevicePathNamesThePciProvidersInstance)
 
 TEST_F(UtilTest, MarkersCountOnlyAsRootOwnedRegularFilesAndOneShotsGo)
 {
+    KAV_NEED_ROOT("markers owned by root and by another user");
     enum Kind { Absent, Root, Other, LinkToRootFile };
     struct {
         const char* file;

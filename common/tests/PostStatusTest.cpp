@@ -16,6 +16,7 @@ class PostStatus : public ::testing::Test {
 protected:
     void SetUp() override
     {
+        KAV_NEED_ROOT("the logs are read through a root-owned marker");
         // A server older than Mk10: providers post their status.
         fw.editSmbios("bios", [](json& r) { r["length"] = 24; });
         fw.editSmbios("system", [](json& r) { r["productName"] = "Stratum R3 Mk9"; });

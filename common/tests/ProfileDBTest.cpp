@@ -172,6 +172,7 @@ TEST_F(ProfileDBTest, ScopedPathsCarryTheLocalHost)
 
 TEST_F(ProfileDBTest, TablesLogUnderTheirOwnSource)
 {
+    KAV_NEED_ROOT("its log is read through a root-owned marker");
     std::string text = fw.logOf([](Logger& owner) {
         ProfileDB db(owner);
         ProfileDC dc(owner);
