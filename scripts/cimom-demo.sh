@@ -33,8 +33,9 @@ trap stop EXIT
 cli() { echo "\$ kavcimcli $*"; KAV_ROOT=$root "$om/kavcimcli" "$@" 2>&1; }
 cli names root/toy Toy_ManagedElement
 cli get 'root/toy:Toy_Gizmo.CreationClassName="Toy_Gizmo",Id="g1"'
+cli get 'root/toy:Toy_Gizmo.CreationClassName="Toy_Gizmo",Id="g1"' --properties Name
 cli associator-names '//toyhost/root/toy:Toy_Widget.CreationClassName="Toy_Widget",Id="1"'
-cli get 'root/toy:Toy_Gizmo.CreationClassName="Toy_Gizmo",Id="g9"' || echo "(exit status $?)"
+cli get 'root/toy:Toy_Gizmo.CreationClassName="Toy_Gizmo",Id="g9"' || echo "(exit status $?: the CIM status is in the message)"
 
 if [ -n "$front" ]; then
   port=${KAV_CIMXML_PORT:-5988}

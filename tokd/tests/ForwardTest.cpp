@@ -25,6 +25,7 @@ class Forward : public ::testing::Test {
 protected:
     void SetUp() override
     {
+        KAV_NEED_ROOT("the daemon's debug log follows a root-owned marker");
         host.installRecorders();
         ASSERT_EQ(0, host.run(TokdTest::tokdBinary(), {}));
     }

@@ -22,6 +22,7 @@ class ForwardPeers : public ::testing::Test {
 protected:
     void SetUp() override
     {
+        KAV_NEED_ROOT("the daemon's debug log follows a root-owned marker");
         port = TokdTest::freeUdpPort();
         std::string mp = host.path("/mp");
         mkdir(mp.c_str(), 0700);

@@ -252,6 +252,7 @@ class Reverse : public ::testing::Test {
 protected:
     void SetUp() override
     {
+        KAV_NEED_ROOT("the daemon's debug log follows a root-owned marker");
         KAVTest::writeFile(host.path("/etc/vmware/snmp.xml"),
                            "<enable>true</enable>\n<targets>127.0.0.1@9/public</targets>\n");
         KAVTest::writeFile(host.path("/opt/qov/stop_tok_rev.text"), "");

@@ -97,7 +97,9 @@ Host::Host(bool debug)
         Sim::makeDirs(_root(d));
     _sim.reset(new MpSim::Sim(_root("/mp.sock")));
     setenv("KAV_MP_SOCKET", _sim->socketPath().c_str(), 1);
-    if (debug)
+    // The daemon's debug log, which the tests wait on, follows a root-owned
+    // marker: without root the fixtures skip (KAV_NEED_ROOT).
+    if (debug && geteuid() == 0)
         KAVTest::makeMarker(_root("/tmp/tokd.text"), 0);
 }
 

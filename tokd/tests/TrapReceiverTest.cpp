@@ -29,6 +29,7 @@ class TrapReceiver : public ::testing::Test {
 protected:
     void SetUp() override
     {
+        KAV_NEED_ROOT("the daemon's debug log follows a root-owned marker");
         port = TokdTest::freeUdpPort();
         std::string to = "127.0.0.1@" + std::to_string(port);
         // Two targets at one receiver on a port of its own, each with its
