@@ -470,8 +470,14 @@ struct BrokerFns {
     static CMPIData invokeMethod(const CMPIBroker* mb, const CMPIContext* ctx, const CMPIObjectPath* op,
                                  const char* method, const CMPIArgs* in, CMPIArgs* out, CMPIStatus* rc)
     {
+        // The answer goes to a local first: the compiler may build a
+        // returned record in its destination, and a method that fails
+        // part way through must not leave anything there.
         CMPIData result = nullData();
-        upcall(rc, [&] { result = omOf(mb)->invokeMethod(ctx, op, method, in, out); });
+        upcall(rc, [&] {
+            CMPIData answer = omOf(mb)->invokeMethod(ctx, op, method, in, out);
+            result = answer;
+        });
         CMPIStatus keep = rc ? *rc : CMPIStatus{CMPI_RC_OK, nullptr};
         freeData(slots.value);
         slots.value = result;
