@@ -172,7 +172,11 @@ TEST(CimXml, WbemcliSeesWhatTheSocketClientSees)
         json request;
         bool names;
         bool withHost; // the answer's paths carry their host
+        const char* after = ""; // more arguments: a property list
     } cases[] = {
+        {"ei", "/root/toy:Toy_Widget",
+         {{"op", "enumerate"}, {"namespace", "root/toy"}, {"class", "Toy_Widget"}, {"properties", {"Name", "U8"}}},
+         false, false, " Name,U8"},
         {"ei", "/root/toy:Toy_ManagedElement",
          {{"op", "enumerate"}, {"namespace", "root/toy"}, {"class", "Toy_ManagedElement"}}, false, false},
         {"ein", "/root/toy:Toy_ManagedElement",
@@ -193,7 +197,7 @@ TEST(CimXml, WbemcliSeesWhatTheSocketClientSees)
             expected.push_back(c.names ? pathText(item, c.withHost ? "" : host)
                                        : instanceText(item, c.withHost ? "" : host));
         ASSERT_FALSE(expected.empty());
-        Ran r = wbemcli(std::string(c.command) + " " + shellQuoted(f.url + c.target));
+        Ran r = wbemcli(std::string(c.command) + " " + shellQuoted(f.url + c.target) + c.after);
         EXPECT_EQ(0, r.status) << r.out;
         EXPECT_EQ(expected, lines(r.out));
     }
