@@ -82,6 +82,14 @@ private:
     std::string _text;
 };
 
+// Runs a shell command; answers its exit status (-1 when it did not exit)
+// and what it wrote to its standard output and error.
+struct CommandRun {
+    int status;
+    std::string output;
+};
+CommandRun runCommand(const std::string& command);
+
 } // namespace KAVTest
 
 #endif

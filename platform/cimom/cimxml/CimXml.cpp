@@ -90,17 +90,6 @@ std::string text(const xmlNode* n)
 
 // ---- object path texts (the socket's form) ----
 
-std::string quotedText(const std::string& s)
-{
-    std::string q = "\"";
-    for (char c : s) {
-        if (c == '"' || c == '\\')
-            q += '\\';
-        q += c;
-    }
-    return q + "\"";
-}
-
 std::string nameSpaceOf(const xmlNode* localNs)
 {
     std::string ns;
@@ -634,6 +623,17 @@ std::string escape(const std::string& s)
         }
     }
     return out;
+}
+
+std::string quotedText(const std::string& s)
+{
+    std::string q = "\"";
+    for (char c : s) {
+        if (c == '"' || c == '\\')
+            q += '\\';
+        q += c;
+    }
+    return q + "\"";
 }
 
 Call decode(const char* body, size_t size)

@@ -48,6 +48,9 @@ Call decode(const char* body, size_t size);
 
 // Text with the five XML specials escaped.
 std::string escape(const std::string& text);
+// A string key's value as an object path text has it: in double quotes,
+// with quotes and backslashes escaped.
+std::string quotedText(const std::string& text);
 
 // ---- writing answers ----
 // The start and end of a response to the call, around its return value.

@@ -88,17 +88,6 @@ std::vector<std::string> keyNames(CmpiCpp::CimClient& om, const std::string& ns,
     return keys;
 }
 
-std::string quotedKey(const std::string& s)
-{
-    std::string q = "\"";
-    for (char c : s) {
-        if (c == '"' || c == '\\')
-            q += '\\';
-        q += c;
-    }
-    return q + "\"";
-}
-
 // The path of a new instance: its class and the values of its keys. A
 // class without instances to learn its keys from gets the keys the
 // standard classes use.
@@ -118,7 +107,7 @@ std::string newInstancePath(CmpiCpp::CimClient& om, const json& request)
         if (!key || p.value("array", false) || !p.contains("value") || p["value"].is_null())
             continue;
         const json& v = p["value"];
-        path += sep + name + "=" + (v.is_string() ? quotedKey(v.get<std::string>()) : v.dump());
+        path += sep + name + "=" + (v.is_string() ? quotedText(v.get<std::string>()) : v.dump());
         sep = ",";
     }
     return path;

@@ -6,7 +6,6 @@
 #include <sys/socket.h>
 #include <sys/time.h>
 #include <sys/un.h>
-#include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
 
@@ -343,15 +342,8 @@ TEST(Cimom, RestartRebuildsTheProviders)
 // The command-line client against a running object manager.
 std::pair<int, std::string> cli(const std::string& socket, const std::string& args)
 {
-    std::string cmd = std::string(CIMOM_CLI) + " --socket '" + socket + "' " + args + " 2>&1";
-    FILE* p = popen(cmd.c_str(), "r");
-    std::string out;
-    char buf[4096];
-    size_t n;
-    while ((n = fread(buf, 1, sizeof buf, p)) > 0)
-        out.append(buf, n);
-    int status = pclose(p);
-    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, out};
+    KAVTest::CommandRun r = KAVTest::runCommand(std::string(CIMOM_CLI) + " --socket '" + socket + "' " + args);
+    return {r.status, r.output};
 }
 
 TEST(Cimom, CommandLineClient)

@@ -6,7 +6,6 @@
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/time.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <condition_variable>
@@ -32,15 +31,8 @@ struct Ran {
 
 Ran wbemcli(const std::string& args)
 {
-    std::string cmd = "wbemcli " + args + " 2>&1";
-    FILE* p = popen(cmd.c_str(), "r");
-    std::string out;
-    char buf[4096];
-    size_t n;
-    while ((n = fread(buf, 1, sizeof buf, p)) > 0)
-        out.append(buf, n);
-    int status = pclose(p);
-    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, out};
+    KAVTest::CommandRun r = KAVTest::runCommand("wbemcli " + args);
+    return {r.status, r.output};
 }
 
 std::string shellQuoted(const std::string& s)
