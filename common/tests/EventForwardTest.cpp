@@ -17,6 +17,7 @@ namespace {
 
 class Forward : public ::testing::Test {
 protected:
+    void SetUp() override { KAV_NEED_ROOT("the logs are read through a root-owned marker"); }
     // A Highdeck server with the sample's facts; the enclosure manager
     // answers "MPEventGen" with this result and status.
     void highdeck(int result = 0, int status = 0)

@@ -182,6 +182,7 @@ TEST_F(Indication, TemperatureVariablesInTheShortestFloatForm)
 
 TEST_F(Indication, NetworkAddressesFromTheHostsIpEndpoints)
 {
+    KAV_NEED_ROOT("the logs are read through a root-owned marker");
     using KAVTestPeers::Endpoint;
     const std::vector<Endpoint> three = {{4096, "10.0.0.1", ""}, {1, "10.9.9.9", "::9"}, {4097, "", "fe80::1"}};
     struct {
