@@ -167,6 +167,50 @@ TEST_F(Executive, PerformWorkFromAnybodyButTheExecutiveIsRefused)
     EXPECT_EQ((std::vector<uint64_t>{1}), ExecutiveProbe::ticks("KAVTestFast")); // only the executive's call ran
 }
 
+// Instances left by an earlier start: a handler without a host in its
+// destination is made anew, one naming a host is left alone.
+TEST_F(Executive, TheSubscriptionRepairsAHandlerWithoutAHost)
+{
+    struct Case {
+        const char* destination;
+        const char* after;
+    } cases[] = {{"http://", "http://localhost"}, {"http://stratum-r3-01", "http://stratum-r3-01"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.destination);
+        if (_om)
+            TearDown(), SetUp();
+        start();
+        std::string keys = "Name=\"kav\",SystemCreationClassName=\"CIM_ComputerSystem\",SystemName=\"localhost\"";
+        std::string filter = "root/interop:CIM_IndicationFilter.CreationClassName=\"CIM_IndicationFilter\"," + keys;
+        std::string handler =
+            "root/interop:CIM_IndicationHandlerCIMXML.CreationClassName=\"CIM_IndicationHandlerCIMXML\"," + keys;
+        call({{"op", "create"},
+              {"path", filter},
+              {"properties",
+               {{{"name", "Name"}, {"type", "string"}, {"value", "kav"}},
+                {{"name", "Query"}, {"type", "string"}, {"value", "SELECT * FROM CIM_ProcessIndication"}},
+                {{"name", "SourceNamespace"}, {"type", "string"}, {"value", "root/qnz"}}}}});
+        call({{"op", "create"},
+              {"path", handler},
+              {"properties",
+               {{{"name", "Name"}, {"type", "string"}, {"value", "kav"}},
+                {{"name", "Destination"}, {"type", "string"}, {"value", c.destination}}}}});
+        json f = filter, h = handler;
+        call({{"op", "create"},
+              {"path", "root/interop:CIM_IndicationSubscription.Filter=" + f.dump() + ",Handler=" + h.dump()},
+              {"properties",
+               {{{"name", "Filter"}, {"type", "ref"}, {"value", filter}},
+                {{"name", "Handler"}, {"type", "ref"}, {"value", handler}}}}});
+        _clock.step(30);
+        EXPECT_EQ(1u, count("CIM_IndicationFilter"));
+        EXPECT_EQ(1u, count("CIM_IndicationSubscription"));
+        json handlers =
+            call({{"op", "enumerate"}, {"namespace", "root/interop"}, {"class", "CIM_IndicationHandlerCIMXML"}});
+        ASSERT_EQ(1u, handlers["instances"].size());
+        EXPECT_EQ(c.after, property(handlers["instances"][0], "Destination"));
+    }
+}
+
 // A host-name change is noticed at the next check: every 31 ticks while the
 // uptime is at most 1200 seconds, every 301 ticks after that.
 TEST_F(Executive, AHostNameChangeRestartsTheProvidersAtTheNextCheck)

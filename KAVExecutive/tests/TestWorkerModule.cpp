@@ -2,7 +2,7 @@
 // its name, polling constants and behaviour given by the build:
 //   TEST_PROVIDER, TEST_AUTOSTART (names), TEST_INTERVAL, TEST_STAGGER,
 //   TEST_RESULT ("PerformWork"'s result), TEST_BROKEN (the provider cannot
-//   be built). Each call is recorded with its tick and takes as many
+//   be built), TEST_QUIET (benchmarks: nothing recorded). Each call is recorded with its tick and takes as many
 //   simulated milliseconds as calls were made before it, plus one.
 
 #include <pthread.h>
@@ -34,8 +34,10 @@ public:
         if (method != CmpiCpp::CmpiName(WorkerMethodName))
             throw CmpiCpp::CmpiStatus(CMPI_RC_ERR_METHOD_NOT_FOUND);
         WorkerGuard guard(context, &_workerMutex);
+#ifndef TEST_QUIET
         ExecutiveProbe::record(providerName);
         Sim::Clock::instance().advance(++_calls * 1000000LL);
+#endif
         result.deliver(CMPIUint32(TEST_RESULT));
     }
 

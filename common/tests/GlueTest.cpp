@@ -108,4 +108,47 @@ TEST_F(Glue, TheProcessIdIsAppendedToTheLogSourceOnce)
     EXPECT_EQ(CMPI_RC_OK, st.rc);
 }
 
+// The timing decorator is in the chain only when a regular file
+// "/tmp/KAVPerfmon" owned by root exists when the chain is built.
+TEST_F(Glue, TheTimingMarkerChoosesTheTimingDecoratorOncePerChain)
+{
+    struct Case {
+        const char* what;
+        uid_t owner; // -1: no marker
+        bool timed;
+    } cases[] = {{"no marker", static_cast<uid_t>(-1), false},
+                 {"owned by root", 0, true},
+                 {"owned by another user", 1000, false}};
+    logToStdout("KAVGlueSteady");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        unlink(_root("/tmp/KAVPerfmon").c_str());
+        if (c.owner != static_cast<uid_t>(-1))
+            KAVTest::makeMarker(_root("/tmp/KAVPerfmon"), c.owner);
+        load(STEADY_MODULE);
+        KAVTest::StdoutCapture out;
+        CMPIMethodMI* mmi = create<CMPIMethodMI>("_Generic_Create_MethodMI", "KAVGlueSteady");
+        ASSERT_NE(nullptr, mmi);
+        // The first request the autostart instance cannot answer builds the provider.
+        CmpiCpp::CmpiObjectPath path(Cimom::newObjectPath("root/qnz", "KAV_AutoStartGlueSteady"));
+        Cimom::OmResult result([](const CMPIData&) {});
+        CMPIArgs* in = Cimom::newArgs();
+        CMPIArgs* outArgs = Cimom::newArgs();
+        CMPIStatus st = mmi->ft->invokeMethod(mmi, Cimom::contextOf(_ctx), result.toCMPI(), path.toCMPI(), "Nothing",
+                                              in, outArgs);
+        EXPECT_NE(CMPI_RC_OK, st.rc); // the test provider has no methods
+        if (st.msg)
+            st.msg->ft->release(st.msg);
+        in->ft->release(in);
+        outArgs->ft->release(outArgs);
+        st = mmi->ft->cleanup(mmi, Cimom::contextOf(_ctx), 1);
+        EXPECT_EQ(CMPI_RC_OK, st.rc);
+        std::string text = out.text();
+        EXPECT_NE(std::string::npos, text.find("test provider built")) << text;
+        EXPECT_EQ(c.timed, text.find(":perfmon][Info] constructor completed in") != std::string::npos) << text;
+        dlclose(_module);
+        _module = nullptr;
+    }
+}
+
 } // namespace
