@@ -1,7 +1,5 @@
 #include "CmpiManagedInstanceCollection.h"
 
-#include <optional>
-
 #include "KAVUtil.h"
 
 using namespace CmpiCpp;
@@ -113,10 +111,16 @@ int CmpiManagedInstanceCollection::_findIndex(const CmpiObjectPath& path)
     return -1;
 }
 
-bool CmpiManagedInstanceCollection::_matches(CmpiManagedInstance* entry, const CmpiObjectPath& cop)
+std::optional<CmpiObjectPath> CmpiManagedInstanceCollection::_matches(CmpiManagedInstance* entry,
+                                                                      const CmpiObjectPath& cop)
 {
-    return entry->visible() && entry->getClassName() == cop.getClassName() &&
-           entry->getPath().getNameSpace() == cop.getNameSpace();
+    if (!entry->visible() || !(entry->getClassName() == cop.getClassName()))
+        return std::nullopt;
+    // The path is made once per entry: its namespace decides, its text is logged.
+    CmpiObjectPath p = entry->getPath();
+    if (!(p.getNameSpace() == cop.getNameSpace()))
+        return std::nullopt;
+    return p;
 }
 
 // ---- instance requests ---------------------------------------------------
@@ -129,11 +133,12 @@ int CmpiManagedInstanceCollection::enumInstanceNames(CmpiObjectPathResult& resul
     try {
         AutoMutex lock(&_mutex);
         for (CmpiManagedInstance* entry : _collection) {
-            if (!_matches(entry, cop))
+            std::optional<CmpiObjectPath> p = _matches(entry, cop);
+            if (!p)
                 continue;
-            CmpiObjectPath p = entry->getPath();
-            _log.info("deliver: %s", p.str().c_str());
-            result.deliver(p);
+            if (_log.infoWritten())
+                _log.info("deliver: %s", p->str().c_str());
+            result.deliver(*p);
             count++;
         }
     } catch (...) {
@@ -157,9 +162,11 @@ int CmpiManagedInstanceCollection::enumInstances(CmpiInstanceResult& result, con
     try {
         AutoMutex lock(&_mutex);
         for (CmpiManagedInstance* entry : _collection) {
-            if (!_matches(entry, cop))
+            std::optional<CmpiObjectPath> p = _matches(entry, cop);
+            if (!p)
                 continue;
-            _log.info("deliver: %s", entry->getPath().str().c_str());
+            if (_log.infoWritten())
+                _log.info("deliver: %s", p->str().c_str());
             result.deliver(entry->getInstance());
             count++;
         }
@@ -182,10 +189,11 @@ bool CmpiManagedInstanceCollection::getInstance(CmpiInstanceResult& result, cons
         _log.warn("property filters not supported! No exception.");
     try {
         AutoMutex lock(&_mutex);
+        // The local host is read once per request, not once per entry.
+        CmpiObjectPath want = withLocalHost(cop);
         for (CmpiManagedInstance* entry : _collection) {
             if (!entry->visible())
                 continue;
-            CmpiObjectPath want = withLocalHost(cop);
             CmpiObjectPath p = entry->getPath();
             if (!(want == p))
                 continue;

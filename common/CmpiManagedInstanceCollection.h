@@ -10,6 +10,7 @@
 // Enumerations match by plain class-name equality: the object manager names
 // each subclass in the requests it sends.
 
+#include <optional>
 #include <pthread.h>
 #include <vector>
 
@@ -71,7 +72,8 @@ private:
 
     // The caller holds the mutex.
     int _findIndex(const CmpiCpp::CmpiObjectPath& path);
-    bool _matches(CmpiManagedInstance* entry, const CmpiCpp::CmpiObjectPath& cop);
+    // The entry's path when the entry matches the enumeration of cop.
+    std::optional<CmpiCpp::CmpiObjectPath> _matches(CmpiManagedInstance* entry, const CmpiCpp::CmpiObjectPath& cop);
     // The other ends of one entry for path (already given the local host);
     // firstOnly for the reference requests.
     std::vector<CmpiCpp::CmpiObjectPath> _candidates(CmpiManagedInstance* entry, const CmpiCpp::CmpiObjectPath& path,

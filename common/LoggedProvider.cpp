@@ -39,7 +39,8 @@ LoggedObjectPathResult::~LoggedObjectPathResult() {}
 
 void LoggedObjectPathResult::deliver(const CmpiObjectPath& data)
 {
-    _log.info("deliver(%s)", data.str().c_str());
+    if (_log.infoWritten())
+        _log.info("deliver(%s)", data.str().c_str());
     _result.deliver(data);
     _size++;
 }
@@ -53,7 +54,8 @@ LoggedInstanceResult::~LoggedInstanceResult() {}
 
 void LoggedInstanceResult::deliver(const CmpiInstance& data)
 {
-    _log.info("deliver(%s)", data.getPath().str().c_str());
+    if (_log.infoWritten())
+        _log.info("deliver(%s)", data.getPath().str().c_str());
     _result.deliver(data);
     _size++;
 }

@@ -104,6 +104,9 @@ public:
     void setLogSource(const std::string& source) { _logSource = source; }
     void appendLogSource(const std::string& text) { _logSource += text; }
     uint8_t getFilter() const { return _filter; }
+    // Whether an info line would be written anywhere: callers skip building
+    // costly texts for lines that go nowhere.
+    bool infoWritten() const { return (_filter & FilterInfo) != 0 && _anySinkOn(); }
     void setFilter(uint8_t filter) { _filter = filter; }
 
 private:
