@@ -8,7 +8,7 @@ set -euo pipefail
 bin=$1
 root=$2
 front=${3:-}
-om=$bin/platform/cimom
+om=$(cd "$bin/platform/cimom" && pwd)
 etc=$root/etc/kavcimom
 mkdir -p "$etc" "$root/var/run"
 cp "$om/classes" "$etc/classes"
@@ -24,9 +24,15 @@ echo
 echo "== CIM object manager: the provider modules built so far"
 grep -v '^#' "$etc/providers.reg" | awk 'NF { print "  " $4 ": " $2 " in " $1 }'
 pidfile=$root/var/run/kavcimom.pid
+# Modules write their text logs (switched on by root-owned markers under
+# the root's /tmp) into the object manager's working directory.
+logs=$root/var/log/kavcimom
+mkdir -p "$logs" "$root/tmp"
+rm -f "$logs"/*.log
+touch "$root/tmp/KAVFwDemoFan.text"
 # The simulated server's clock runs 30 times faster, so that the
 # executive's ticks come every 33 ms.
-KAV_ROOT=$root "$om/kavcimom" --daemon --quiet --simulated 30 --pidfile "$pidfile"
+(cd "$logs" && KAV_ROOT=$root "$om/kavcimom" --daemon --quiet --simulated 30 --pidfile "$pidfile")
 pid=$(cat "$pidfile")
 stop() { kill "$pid" 2>/dev/null && timeout 20 tail --pid="$pid" -f /dev/null || true; }
 trap stop EXIT
@@ -36,6 +42,20 @@ cli get 'root/toy:Toy_Gizmo.CreationClassName="Toy_Gizmo",Id="g1"'
 cli get 'root/toy:Toy_Gizmo.CreationClassName="Toy_Gizmo",Id="g1"' --properties Name
 cli associator-names '//toyhost/root/toy:Toy_Widget.CreationClassName="Toy_Widget",Id="1"'
 cli get 'root/toy:Toy_Gizmo.CreationClassName="Toy_Gizmo",Id="g9"' || echo "(exit status $?: the CIM status is in the message)"
+
+echo
+echo "== The provider framework: a fan module and a system module built on it"
+fan1='root/qnz:KAV_FwDemoFan.CreationClassName="KAV_FwDemoFan",DeviceID="1"'
+cli names root/qnz KAV_FwDemoFan
+cli get "$fan1"
+cli associators "$fan1" --assoc-class KAV_FwDemoSystemFan
+cli invoke "$fan1" Identify Seconds=uint16:5
+echo "-- the fan module's log of the last two requests (the system is fetched from the other module)"
+if [ -f "$logs/KAVFwDemoFan.log" ]; then
+  sed -n '/\]\[KAVFwDemoFan\]\[Info\] associators(/,$p' "$logs/KAVFwDemoFan.log" | sed 's/^\[[^]]*\]//'
+else
+  echo "(no log: its marker is not owned by root)"
+fi
 
 if [ -n "$front" ]; then
   port=${KAV_CIMXML_PORT:-5988}
