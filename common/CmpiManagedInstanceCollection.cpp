@@ -373,39 +373,44 @@ int CmpiManagedInstanceCollection::associatorNames(CmpiObjectPathResult& result,
     return count;
 }
 
-int CmpiManagedInstanceCollection::references(CmpiInstanceResult& result, const CmpiContext&,
-                                              const CmpiObjectPath& path, const CmpiName& resultClass,
-                                              const CmpiName& role, const char** properties)
+int CmpiManagedInstanceCollection::_referencePass(const CmpiObjectPath& path, const CmpiName& resultClass,
+                                                  const char* request,
+                                                  const std::function<void(CmpiManagedInstance*, const CmpiObjectPath&)>& deliver)
 {
-    _refuse(role, nullptr, properties, true);
     CmpiBroker broker(KAVUtil::getBroker());
     int count = 0;
     try {
         AutoMutex lock(&_mutex);
         CmpiObjectPath src = withLocalHost(path);
         for (CmpiManagedInstance* entry : _collection) {
-            if (!entry->visible() || !isAssociation(entry))
+            if (!entry->visible() || !isAssociation(entry) || _candidates(entry, src, true).empty())
                 continue;
-            for (const CmpiObjectPath& cand : _candidates(entry, src, true)) {
-                (void)cand;
-                CmpiObjectPath own = entry->getPath();
-                if (!resultClass.empty() && !own.classPathIsA(broker, resultClass.str())) {
-                    _log.info("%s result class filter failed", own.getClassName().c_str());
-                    continue;
-                }
-                result.deliver(entry->getInstance());
-                count++;
+            CmpiObjectPath own = entry->getPath();
+            if (!resultClass.empty() && !own.classPathIsA(broker, resultClass.str())) {
+                _log.info("%s result class filter failed", own.getClassName().c_str());
+                continue;
             }
+            deliver(entry, own);
+            count++;
         }
     } catch (...) {
-        _log.error("references exception:");
+        _log.error("%s exception:", request);
         throw;
     }
     if (count)
-        _log.info("references() delivered: %d", count);
+        _log.info("%s() delivered: %d", request, count);
     else
-        _log.info("references() nothing to deliver");
+        _log.info("%s() nothing to deliver", request);
     return count;
+}
+
+int CmpiManagedInstanceCollection::references(CmpiInstanceResult& result, const CmpiContext&,
+                                              const CmpiObjectPath& path, const CmpiName& resultClass,
+                                              const CmpiName& role, const char** properties)
+{
+    _refuse(role, nullptr, properties, true);
+    return _referencePass(path, resultClass, "references",
+                          [&](CmpiManagedInstance* entry, const CmpiObjectPath&) { result.deliver(entry->getInstance()); });
 }
 
 int CmpiManagedInstanceCollection::referenceNames(CmpiObjectPathResult& result, const CmpiContext&,
@@ -413,34 +418,8 @@ int CmpiManagedInstanceCollection::referenceNames(CmpiObjectPathResult& result, 
                                                   const CmpiName& role)
 {
     _refuse(role, nullptr, nullptr, false);
-    CmpiBroker broker(KAVUtil::getBroker());
-    int count = 0;
-    try {
-        AutoMutex lock(&_mutex);
-        CmpiObjectPath src = withLocalHost(path);
-        for (CmpiManagedInstance* entry : _collection) {
-            if (!entry->visible() || !isAssociation(entry))
-                continue;
-            for (const CmpiObjectPath& cand : _candidates(entry, src, true)) {
-                (void)cand;
-                CmpiObjectPath own = entry->getPath();
-                if (!resultClass.empty() && !own.classPathIsA(broker, resultClass.str())) {
-                    _log.info("%s result class filter failed", own.getClassName().c_str());
-                    continue;
-                }
-                result.deliver(own);
-                count++;
-            }
-        }
-    } catch (...) {
-        _log.error("referenceNames exception:");
-        throw;
-    }
-    if (count)
-        _log.info("referenceNames() delivered: %d", count);
-    else
-        _log.info("referenceNames() nothing to deliver");
-    return count;
+    return _referencePass(path, resultClass, "referenceNames",
+                          [&](CmpiManagedInstance*, const CmpiObjectPath& own) { result.deliver(own); });
 }
 
 } // namespace KAV

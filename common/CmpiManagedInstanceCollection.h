@@ -10,6 +10,7 @@
 // Enumerations match by plain class-name equality: the object manager names
 // each subclass in the requests it sends.
 
+#include <functional>
 #include <optional>
 #include <pthread.h>
 #include <vector>
@@ -78,6 +79,10 @@ private:
     // firstOnly for the reference requests.
     std::vector<CmpiCpp::CmpiObjectPath> _candidates(CmpiManagedInstance* entry, const CmpiCpp::CmpiObjectPath& path,
                                                      bool firstOnly);
+    // The pass of references and referenceNames: each visible association
+    // that has path as an end and passes the class filter is delivered once.
+    int _referencePass(const CmpiCpp::CmpiObjectPath& path, const CmpiCpp::CmpiName& resultClass, const char* request,
+                       const std::function<void(CmpiManagedInstance*, const CmpiCpp::CmpiObjectPath&)>& deliver);
     void _refuse(const CmpiCpp::CmpiName& role, const CmpiCpp::CmpiName* resultRole, const char** properties,
                  bool checkProperties);
 
