@@ -7,7 +7,8 @@
 
 #include <memory>
 
-#include "FwDemoObjects.h"
+#include "FwBenchElement.h"
+#include "LoggedProvider.h"
 #include "ObjectManager.h"
 #include "OmObjects.h"
 #include "TestSupport.h"
@@ -72,18 +73,36 @@ void BM_EnumerateInstances(benchmark::State& state)
 }
 BENCHMARK(BM_EnumerateInstances)->Arg(10)->Arg(1000)->Arg(100000)->Unit(benchmark::kMicrosecond);
 
+// The framework's part alone, without the object manager: the collection's
+// enumeration into the logging decorator's result wrapper.
+void BM_CollectionEnumerate(benchmark::State& state)
+{
+    Bench& b = Bench::get();
+    unsigned n = static_cast<unsigned>(state.range(0));
+    Logger log;
+    KAV::CmpiManagedInstanceCollection coll(log);
+    for (unsigned i = 0; i < n; i++)
+        coll.createInstance(FwDemo::benchElement(i));
+    struct Null : CmpiInstanceResult {
+        void deliver(const CmpiInstance&) override {}
+    } sink;
+    CmpiObjectPath op = makeCmpiObjectPath(CmpiBroker(b.om->broker()), "root/qnz", "KAV_FwBenchThing");
+    for (auto _ : state) {
+        LoggedInstanceResult logged(log, sink);
+        coll.enumInstances(logged, CmpiContext(nullptr), op, nullptr);
+    }
+    state.SetItemsProcessed(state.iterations() * n);
+}
+BENCHMARK(BM_CollectionEnumerate)->Arg(10)->Arg(1000)->Arg(100000)->Unit(benchmark::kMicrosecond);
+
 // The provider's own share: building each instance, as enumerate asks.
 void BM_BuildInstances(benchmark::State& state)
 {
     Bench::get();
     unsigned n = static_cast<unsigned>(state.range(0));
-    std::vector<std::unique_ptr<FwDemo::Element>> things;
-    for (unsigned i = 0; i < n; i++) {
-        things.emplace_back(new FwDemo::Element(
-            "KAV_FwBenchThing", {{"CreationClassName", "KAV_FwBenchThing"}, {"DeviceID", std::to_string(i)}}));
-        things.back()->set("ElementName", "bench thing " + std::to_string(i));
-        things.back()->set("Speed", i);
-    }
+    std::vector<std::unique_ptr<KAV::CmpiManagedInstance>> things;
+    for (unsigned i = 0; i < n; i++)
+        things.emplace_back(FwDemo::benchElement(i));
     for (auto _ : state)
         for (auto& t : things)
             benchmark::DoNotOptimize(t->getInstance());

@@ -25,17 +25,22 @@ protected:
 
 TEST_F(FrameworkModule, AutostartInstancesAnswerBeforeAnyProviderIsBuilt)
 {
+    // A provider is built when its collection says "cxtor()".
+    auto builds = [&] {
+        int n = 0;
+        for (const std::string& l : fanLog())
+            n += l == "[KAVFwDemoFan:CmpiManagedInstanceCollection][Info] cxtor()";
+        return n;
+    };
     std::vector<CmpiInstance> autostarts = m.om.enumerate("root/qnz", "KAV_AutoStart");
     ASSERT_EQ(2u, autostarts.size()); // one per module, through the subclasses
-    for (const CmpiInstance& a : autostarts)
-        EXPECT_EQ(0u, static_cast<CMPIUint32>(a.getProperty("ProvidersBuilt"))) << a.getPath().str();
-
-    const std::string fanAutostart = "root/qnz:KAV_AutoStartFwDemoFan.Name=\"KAVFwDemoFan\"";
-    EXPECT_EQ(0u, static_cast<CMPIUint32>(m.om.get(fanAutostart).getProperty("ProvidersBuilt"))); // no host: still found
+    const std::string fanAutostart = "root/qnz:KAV_AutoStartFwDemoFan.ProviderName=\"KAVFwDemoFan\"";
+    EXPECT_EQ(local(fanAutostart), m.om.get(fanAutostart).getPath().str()); // no host: still found
+    EXPECT_EQ(0, builds());
     for (int pass = 0; pass < 2; pass++) {
         CmpiData r = m.om.invoke(local(fanAutostart), "PerformWork", m.om.args());
         EXPECT_EQ(0u, static_cast<CMPIUint32>(r));
-        EXPECT_EQ(1u, static_cast<CMPIUint32>(m.om.get(fanAutostart).getProperty("ProvidersBuilt"))); // built once
+        EXPECT_EQ(pass == 0 ? 1 : 0, builds()); // built by the first only
     }
 }
 

@@ -34,8 +34,8 @@ struct Modules {
     // Loads both modules and builds their providers.
     void warmUp()
     {
-        for (const char* a : {"root/qnz:KAV_AutoStartFwDemoFan.Name=\"KAVFwDemoFan\"",
-                              "root/qnz:KAV_AutoStartFwDemoSystem.Name=\"KAVFwDemoSystem\""})
+        for (const char* a : {"root/qnz:KAV_AutoStartFwDemoFan.ProviderName=\"KAVFwDemoFan\"",
+                              "root/qnz:KAV_AutoStartFwDemoSystem.ProviderName=\"KAVFwDemoSystem\""})
             om.invoke(om.local(a), "PerformWork", om.args());
     }
     static CmpiCpp::CmpiStatus failure(const std::function<void()>& call) { return KAVTest::OmHarness::failure(call); }

@@ -5,12 +5,13 @@
 // that fan 3 is fetched back through the object manager.
 
 #include "FwDemoObjects.h"
+#include "ProviderModule.h"
 
 using namespace CmpiCpp;
 
-namespace {
+namespace FwDemo {
 
-using FwDemo::Keys;
+namespace {
 
 Keys fanKeys(const std::string& id)
 {
@@ -19,11 +20,11 @@ Keys fanKeys(const std::string& id)
 
 CmpiObjectPath systemPath()
 {
-    return FwDemo::elementPath("KAV_FwDemoSystem",
+    return elementPath("KAV_FwDemoSystem",
                                {{"CreationClassName", "KAV_FwDemoSystem"}, {"Name", KAV::KAVUtil::getHostName()}});
 }
 
-class Fan : public FwDemo::Element {
+class Fan : public Element {
 public:
     Fan(const std::string& id, CMPIUint32 rpm) : Element("KAV_FwDemoFan", fanKeys(id))
     {
@@ -42,35 +43,33 @@ public:
     }
 };
 
-class FanProvider : public FwDemo::CollectionProvider {
+} // namespace
+
+class FanProvider : public CollectionProvider {
 public:
+    static const std::string providerName;
     FanProvider(const CmpiBroker& broker, Logger& log) : CollectionProvider(broker, log)
     {
-        FwDemo::providersBuilt()++;
         Fan* f1 = new Fan("1", 4200);
         Fan* f2 = new Fan("2", 0);
         Fan* f3 = new Fan("3", 3900);
         f2->setVisible(false);
         auto path = [](KAV::CmpiManagedInstance* i) { return [i] { return i->getPath(); }; };
-        auto s1 = new FwDemo::Association("KAV_FwDemoSystemFan", "GroupComponent", systemPath, "PartComponent",
+        auto s1 = new Association("KAV_FwDemoSystemFan", "GroupComponent", systemPath, "PartComponent",
                                           path(f1));
-        auto s2 = new FwDemo::Association("KAV_FwDemoSystemFan", "GroupComponent", systemPath, "PartComponent",
+        auto s2 = new Association("KAV_FwDemoSystemFan", "GroupComponent", systemPath, "PartComponent",
                                           path(f2));
         s2->setVisible(false);
-        auto peer = new FwDemo::Association("KAV_FwDemoFanPeer", "Antecedent", path(f1), "Dependent",
-                                            [] { return FwDemo::elementPath("KAV_FwDemoFan", fanKeys("3"), false); });
+        auto peer = new Association("KAV_FwDemoFanPeer", "Antecedent", path(f1), "Dependent",
+                                            [] { return elementPath("KAV_FwDemoFan", fanKeys("3"), false); });
         for (KAV::CmpiManagedInstance* i : std::initializer_list<KAV::CmpiManagedInstance*>{f1, f2, s1, s2, f3, peer})
             _managedCollection.createInstance(i);
     }
 };
 
-CmpiProvider* buildFans(const CmpiBroker& broker, Logger& log)
-{
-    return new FanProvider(broker, log);
-}
+const std::string FanProvider::providerName = "KAVFwDemoFan";
 
-const FwDemo::ModuleSpec spec = {"KAVFwDemoFan", "KAV_AutoStartFwDemoFan", buildFans};
+} // namespace FwDemo
 
-} // namespace
-
-FWDEMO_ENTRY_POINTS(spec)
+KAV_AUTOSTART_CLASS(KAV_AutoStartFwDemoFan, FwDemo::FanProvider, 30, 5)
+KAV_AUTOSTARTED_MODULE(FwDemo::FanProvider, KAV::KAV_AutoStartFwDemoFan, KAV::PlainLogSource)

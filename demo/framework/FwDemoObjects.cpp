@@ -1,7 +1,5 @@
 #include "FwDemoObjects.h"
 
-#include <pthread.h>
-
 using namespace CmpiCpp;
 using KAV::KAVUtil;
 
@@ -118,66 +116,6 @@ void CollectionProvider::referenceNames(const CmpiContext& context, const CmpiOb
                                         CmpiObjectPathResult& result)
 {
     _managedCollection.referenceNames(result, context, path, resultClass, role);
-}
-
-// ---- glue ------------------------------------------------------------------
-
-namespace {
-
-const ModuleSpec* theSpec = nullptr;
-
-// The autostart instance: one per module, keyed by the module's name; it
-// shows how many providers the module has built.
-class Autostart : public Element {
-public:
-    Autostart(const ModuleSpec& spec) : Element(spec.autostartClass, {{"Name", spec.providerName}}) {}
-    CmpiInstance getInstance() override
-    {
-        set("ProvidersBuilt", static_cast<CMPIUint32>(providersBuilt()));
-        return Element::getInstance();
-    }
-};
-
-CmpiProvider* buildProvider(const CmpiBroker& broker, Logger& log)
-{
-    if (KAVUtil::PerfmonEnabled())
-        return new KAV::PerfmonDecorator(broker, log, theSpec->build);
-    return theSpec->build(broker, log);
-}
-
-CmpiProvider* buildAutostart(const CmpiBroker& broker, Logger& log)
-{
-    return new KAV::AutostartDecorator(broker, log, new Autostart(*theSpec), buildProvider);
-}
-
-} // namespace
-
-int& providersBuilt()
-{
-    static int built = 0;
-    return built;
-}
-
-CmpiProvider* getProvider(const ModuleSpec& spec, const CMPIBroker* broker, const char* name)
-{
-    static pthread_mutex_t mutex = PTHREAD_MUTEX_INITIALIZER;
-    static std::map<std::string, CmpiProvider*> cache;
-    if (name == nullptr || CmpiName(name) != CmpiName(spec.providerName))
-        return nullptr;
-    CmpiProvider* p;
-    {
-        KAV::AutoMutex lock(&mutex);
-        CmpiProvider*& slot = cache[name];
-        if (slot == nullptr) {
-            static Logger log(spec.providerName);
-            theSpec = &spec;
-            KAVUtil::setBroker(CmpiBroker(broker));
-            slot = new KAV::LoggedProvider(CmpiBroker(broker), log, buildAutostart);
-        }
-        p = slot;
-    }
-    p->incRefcount();
-    return p;
 }
 
 } // namespace FwDemo

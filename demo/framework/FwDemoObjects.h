@@ -1,9 +1,9 @@
 #ifndef FWDEMO_OBJECTS_H
 #define FWDEMO_OBJECTS_H
-// The managed instances of the two demonstration modules built on the
+// The managed instances of the demonstration modules built on the
 // provider framework: plain elements with string keys and a few
-// properties, two-ended associations between paths, and the module glue
-// (entry points, provider cache, decorator chain).
+// properties, two-ended associations between paths, and a provider that
+// answers every request from its collection.
 
 #include <functional>
 #include <map>
@@ -11,12 +11,9 @@
 #include <utility>
 #include <vector>
 
-#include "AutostartDecorator.h"
 #include "CmpiManagedInstance.h"
 #include "CmpiManagedInstanceCollection.h"
 #include "KAVUtil.h"
-#include "LoggedProvider.h"
-#include "PerfmonDecorator.h"
 
 namespace FwDemo {
 
@@ -108,47 +105,6 @@ protected:
     KAV::CmpiManagedInstanceCollection _managedCollection;
 };
 
-// The module's glue: the chain logging decorator, autostart decorator,
-// optional timing decorator, provider, built once per provider name.
-struct ModuleSpec {
-    const char* providerName;
-    const char* autostartClass;
-    KAV::ProviderFactory build; // builds the module's provider
-};
-CmpiCpp::CmpiProvider* getProvider(const ModuleSpec& spec, const CMPIBroker* broker, const char* name);
-// How many providers the module's factory has built since it was loaded
-// (shown by the autostart instance as "ProvidersBuilt").
-int& providersBuilt();
-
 } // namespace FwDemo
-
-// The four entry points of a module, for the spec given.
-#define FWDEMO_ENTRY_POINTS(spec)                                                                              \
-    extern "C" {                                                                                              \
-    KAV_EXPORT CMPIInstanceMI* _Generic_Create_InstanceMI(const CMPIBroker* mb, const CMPIContext*,           \
-                                                          const char* name, CMPIStatus*)                      \
-    {                                                                                                         \
-        auto* k = dynamic_cast<CmpiCpp::CmpiInstanceProvider*>(FwDemo::getProvider(spec, mb, name));          \
-        return k ? k->getInstanceMI() : nullptr;                                                              \
-    }                                                                                                         \
-    KAV_EXPORT CMPIAssociationMI* _Generic_Create_AssociationMI(const CMPIBroker* mb, const CMPIContext*,     \
-                                                                const char* name, CMPIStatus*)                \
-    {                                                                                                         \
-        auto* k = dynamic_cast<CmpiCpp::CmpiAssociationProvider*>(FwDemo::getProvider(spec, mb, name));       \
-        return k ? k->getAssociationMI() : nullptr;                                                           \
-    }                                                                                                         \
-    KAV_EXPORT CMPIMethodMI* _Generic_Create_MethodMI(const CMPIBroker* mb, const CMPIContext*,               \
-                                                      const char* name, CMPIStatus*)                          \
-    {                                                                                                         \
-        auto* k = dynamic_cast<CmpiCpp::CmpiMethodProvider*>(FwDemo::getProvider(spec, mb, name));            \
-        return k ? k->getMethodMI() : nullptr;                                                                \
-    }                                                                                                         \
-    KAV_EXPORT CMPIIndicationMI* _Generic_Create_IndicationMI(const CMPIBroker* mb, const CMPIContext*,       \
-                                                              const char* name, CMPIStatus*)                  \
-    {                                                                                                         \
-        auto* k = dynamic_cast<CmpiCpp::CmpiIndicationProvider*>(FwDemo::getProvider(spec, mb, name));        \
-        return k ? k->getIndicationMI() : nullptr;                                                            \
-    }                                                                                                         \
-    }
 
 #endif

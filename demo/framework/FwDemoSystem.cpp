@@ -3,36 +3,33 @@
 // associations reach into the other.
 
 #include "FwDemoObjects.h"
+#include "ProviderModule.h"
 
 using namespace CmpiCpp;
 
-namespace {
+namespace FwDemo {
 
-class SystemProvider : public FwDemo::CollectionProvider {
+class SystemProvider : public CollectionProvider {
 public:
+    static const std::string providerName;
     SystemProvider(const CmpiBroker& broker, Logger& log) : CollectionProvider(broker, log)
     {
-        FwDemo::providersBuilt()++;
         const std::string host = KAV::KAVUtil::getHostName();
-        auto* cs = new FwDemo::Element("KAV_FwDemoSystem", {{"CreationClassName", "KAV_FwDemoSystem"}, {"Name", host}});
+        auto* cs = new Element("KAV_FwDemoSystem", {{"CreationClassName", "KAV_FwDemoSystem"}, {"Name", host}});
         cs->set("ElementName", "Demonstration system");
         auto fan1 = [] {
-            return FwDemo::elementPath("KAV_FwDemoFan", {{"CreationClassName", "KAV_FwDemoFan"}, {"DeviceID", "1"}});
+            return elementPath("KAV_FwDemoFan", {{"CreationClassName", "KAV_FwDemoFan"}, {"DeviceID", "1"}});
         };
-        auto device = new FwDemo::Association("KAV_FwDemoSystemDevice", "GroupComponent",
+        auto device = new Association("KAV_FwDemoSystemDevice", "GroupComponent",
                                               [cs] { return cs->getPath(); }, "PartComponent", fan1);
         _managedCollection.createInstance(cs);
         _managedCollection.createInstance(device);
     }
 };
 
-CmpiProvider* buildSystem(const CmpiBroker& broker, Logger& log)
-{
-    return new SystemProvider(broker, log);
-}
+const std::string SystemProvider::providerName = "KAVFwDemoSystem";
 
-const FwDemo::ModuleSpec spec = {"KAVFwDemoSystem", "KAV_AutoStartFwDemoSystem", buildSystem};
+} // namespace FwDemo
 
-} // namespace
-
-FWDEMO_ENTRY_POINTS(spec)
+KAV_AUTOSTART_CLASS(KAV_AutoStartFwDemoSystem, FwDemo::SystemProvider, 30, 6)
+KAV_AUTOSTARTED_MODULE(FwDemo::SystemProvider, KAV::KAV_AutoStartFwDemoSystem, KAV::PlainLogSource)

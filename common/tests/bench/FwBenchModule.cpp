@@ -1,14 +1,16 @@
 // A provider module for the collection's benchmark: one class whose
 // population the method "SetPopulation" (Count, uint32) replaces.
 
-#include "FwDemoObjects.h"
+#include "FwBenchElement.h"
+#include "ProviderModule.h"
 
 using namespace CmpiCpp;
 
-namespace {
+namespace FwDemo {
 
-class Population : public FwDemo::CollectionProvider {
+class Population : public CollectionProvider {
 public:
+    static const std::string providerName;
     Population(const CmpiBroker& broker, Logger& log) : CollectionProvider(broker, log) {}
     void invokeMethod(const CmpiContext& context, const CmpiObjectPath& path, const CmpiName& method,
                       const CmpiArgs& in, CmpiMethodResult& result) override
@@ -23,23 +25,11 @@ public:
             _managedCollection.createInstance(benchElement(i));
         result.deliver(count);
     }
-    static KAV::CmpiManagedInstance* benchElement(CMPIUint32 i)
-    {
-        auto* e = new FwDemo::Element("KAV_FwBenchThing",
-                                      {{"CreationClassName", "KAV_FwBenchThing"}, {"DeviceID", std::to_string(i)}});
-        e->set("ElementName", "bench thing " + std::to_string(i));
-        e->set("Speed", i);
-        return e;
-    }
 };
 
-CmpiProvider* build(const CmpiBroker& broker, Logger& log)
-{
-    return new Population(broker, log);
-}
+const std::string Population::providerName = "KAVFwBench";
 
-const FwDemo::ModuleSpec spec = {"KAVFwBench", "KAV_AutoStartFwBench", build};
+} // namespace FwDemo
 
-} // namespace
-
-FWDEMO_ENTRY_POINTS(spec)
+KAV_AUTOSTART_CLASS(KAV_AutoStartFwBench, FwDemo::Population, 30, 0)
+KAV_AUTOSTARTED_MODULE(FwDemo::Population, KAV::KAV_AutoStartFwBench, KAV::PlainLogSource)
