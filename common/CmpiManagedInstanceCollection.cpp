@@ -125,10 +125,10 @@ std::optional<CmpiObjectPath> CmpiManagedInstanceCollection::_matches(CmpiManage
 
 // ---- instance requests ---------------------------------------------------
 
-int CmpiManagedInstanceCollection::enumInstanceNames(CmpiObjectPathResult& result, const CmpiContext&,
-                                                     const CmpiObjectPath& cop)
+int CmpiManagedInstanceCollection::_enumerate(const CmpiObjectPath& cop, const char* request,
+                                             const char* exceptionLine,
+                                             const std::function<void(CmpiManagedInstance*, const CmpiObjectPath&)>& deliver)
 {
-    _log.info("enumInstanceNames() for class: %s", cop.getClassName().c_str());
     int count = 0;
     try {
         AutoMutex lock(&_mutex);
@@ -138,18 +138,26 @@ int CmpiManagedInstanceCollection::enumInstanceNames(CmpiObjectPathResult& resul
                 continue;
             if (_log.infoWritten())
                 _log.info("deliver: %s", p->str().c_str());
-            result.deliver(*p);
+            deliver(entry, *p);
             count++;
         }
     } catch (...) {
-        _log.error("enumInstanceNames() exception");
+        _log.error("%s", exceptionLine);
         throw;
     }
     if (count)
-        _log.info("enumInstanceNames() delivered: %d", count);
+        _log.info("%s() delivered: %d", request, count);
     else
-        _log.info("enumInstanceNames() nothing to deliver");
+        _log.info("%s() nothing to deliver", request);
     return count;
+}
+
+int CmpiManagedInstanceCollection::enumInstanceNames(CmpiObjectPathResult& result, const CmpiContext&,
+                                                     const CmpiObjectPath& cop)
+{
+    _log.info("enumInstanceNames() for class: %s", cop.getClassName().c_str());
+    return _enumerate(cop, "enumInstanceNames", "enumInstanceNames() exception",
+                      [&](CmpiManagedInstance*, const CmpiObjectPath& p) { result.deliver(p); });
 }
 
 int CmpiManagedInstanceCollection::enumInstances(CmpiInstanceResult& result, const CmpiContext&,
@@ -158,27 +166,8 @@ int CmpiManagedInstanceCollection::enumInstances(CmpiInstanceResult& result, con
     _log.info("enumInstances() for class:%s", cop.getClassName().c_str());
     if (properties)
         _log.warn("property filters not supported! No exception.");
-    int count = 0;
-    try {
-        AutoMutex lock(&_mutex);
-        for (CmpiManagedInstance* entry : _collection) {
-            std::optional<CmpiObjectPath> p = _matches(entry, cop);
-            if (!p)
-                continue;
-            if (_log.infoWritten())
-                _log.info("deliver: %s", p->str().c_str());
-            result.deliver(entry->getInstance());
-            count++;
-        }
-    } catch (...) {
-        _log.error("enumInstances() exception:");
-        throw;
-    }
-    if (count)
-        _log.info("enumInstances() delivered: %d", count);
-    else
-        _log.info("enumInstances() nothing to deliver");
-    return count;
+    return _enumerate(cop, "enumInstances", "enumInstances() exception:",
+                      [&](CmpiManagedInstance* entry, const CmpiObjectPath&) { result.deliver(entry->getInstance()); });
 }
 
 bool CmpiManagedInstanceCollection::getInstance(CmpiInstanceResult& result, const CmpiContext&,

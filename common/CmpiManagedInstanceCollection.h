@@ -79,6 +79,9 @@ private:
     // firstOnly for the reference requests.
     std::vector<CmpiCpp::CmpiObjectPath> _candidates(CmpiManagedInstance* entry, const CmpiCpp::CmpiObjectPath& path,
                                                      bool firstOnly);
+    // The pass of the two enumerations: each matching entry is delivered.
+    int _enumerate(const CmpiCpp::CmpiObjectPath& cop, const char* request, const char* exceptionLine,
+                   const std::function<void(CmpiManagedInstance*, const CmpiCpp::CmpiObjectPath&)>& deliver);
     // The pass of references and referenceNames: each visible association
     // that has path as an end and passes the class filter is delivered once.
     int _referencePass(const CmpiCpp::CmpiObjectPath& path, const CmpiCpp::CmpiName& resultClass, const char* request,
