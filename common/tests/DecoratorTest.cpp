@@ -141,7 +141,7 @@ TEST_F(Decorators, LoggingDecoratorEntryLinesShowArgumentsButNoSecrets)
                                             ", last=0)",
                                         I + "returned from activateFilter()"}),
               f.lines());
-    for (auto a : std::vector<std::pair<int, std::string>>{{0, "okToUnload"}, {2, "neverUnload"}, {7, ""}}) {
+    for (auto a : std::vector<std::pair<int, std::string>>{{0, "okToUnload"}, {2, "neverUnload"}, {3, ""}}) {
         built->unloadAnswer = static_cast<CmpiProvider::unloadBehaviour>(a.first);
         EXPECT_EQ(a.first, p.unloadOK(f.context));
         EXPECT_EQ((std::vector<std::string>{I + "unloadOK()", I + "returned from unloadOK, " + a.second}), f.lines());
