@@ -142,15 +142,15 @@ std::unique_ptr<Node> openScsi(const std::string&, int)
     return std::unique_ptr<Node>(new ScsiNode());
 }
 
-struct Serve {
-    Serve() { Devices::instance().serve("scsi-mptctl", isScsiNode, openScsi); }
-} serve;
-
 SectionRegistrar scsiSection("scsi", checkScsiSection);
 AreaRegistrar scsiArea("scsi", [](const Profile& p, const std::string& root) {
     resetScsiFaults();
     if (!p.doc.contains("scsi"))
         return;
+    // The node is answered from the moment controllers are described, so
+    // that processes without them keep the system's own device calls.
+    Devices::instance().stopServing("scsi-mptctl");
+    Devices::instance().serve("scsi-mptctl", isScsiNode, openScsi);
     for (const json& c : p.doc["scsi"].value("controllers", json::array()))
         if (c.value("listed", true))
             makeDirs(root + "/proc/mpt/ioc" + std::to_string(c.value("ioc", 0)));
