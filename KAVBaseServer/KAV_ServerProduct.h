@@ -1,0 +1,49 @@
+#ifndef KAV_KAV_SERVERPRODUCT_H
+#define KAV_KAV_SERVERPRODUCT_H
+// One blade of a Tarnwick server as a product, with its links to the
+// blade's chassis and to the whole system's product.
+#include "BaseServerClass.h"
+#include "ManagedResourceAdapters/ComputerSystemMRA/ComputerSystemMRADataObject.h"
+
+namespace KAV {
+
+class KAV_ServerProduct : public CmpiManagedInstance {
+public:
+    static const std::string _className; // "KAV_ServerProduct"
+    KAV_ServerProduct(Logger& log, const std::string& nameSpace, ComputerSystemMRADataObject& system,
+                      ComputerSystemChassisMRADataObject& chassis);
+    ~KAV_ServerProduct() override;
+    CmpiCpp::CmpiObjectPath getPath() override;
+    CmpiCpp::CmpiInstance getInstance() override;
+    CmpiCpp::CmpiName getClassName() override { return CmpiCpp::CmpiName(_className); }
+
+private:
+    const std::string _nameSpace;
+    Logger _log;
+    ComputerSystemMRADataObject _computerSystemMRADataObject;
+    ComputerSystemChassisMRADataObject _computerSystemChassisMRADataObject;
+};
+
+class KAV_ServerProductPhysicalComponent : public PairAssociation {
+public:
+    static const std::string _name;
+    KAV_ServerProductPhysicalComponent(Logger& log, const std::string& nameSpace,
+                                       const CmpiCpp::CmpiObjectPath& chassis, const CmpiCpp::CmpiObjectPath& product)
+        : PairAssociation(log, nameSpace, _name, "GroupComponent", product, "PartComponent", chassis)
+    {
+    }
+};
+
+class KAV_ProductParentChild : public PairAssociation {
+public:
+    static const std::string _name;
+    KAV_ProductParentChild(Logger& log, const std::string& nameSpace, const CmpiCpp::CmpiObjectPath& product,
+                           const CmpiCpp::CmpiObjectPath& aggregate)
+        : PairAssociation(log, nameSpace, _name, "Parent", aggregate, "Child", product)
+    {
+    }
+};
+
+} // namespace KAV
+
+#endif
