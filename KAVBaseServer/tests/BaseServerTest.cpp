@@ -2,15 +2,18 @@
 // management client and as the other providers ask, on the simulated rack
 // server, a blade and a partitioned server of several blades.
 
+#include <algorithm>
 #include <map>
 #include <set>
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include "Backends.h"
 #include "CmpiCpp.h"
 #include "HostSeam.h"
+#include "IndicationDB.h"
 #include "Layout.h"
 #include "Mp.h"
 #include "ObjectManager.h"
@@ -135,8 +138,9 @@ public:
         for (const json& a : args) {
             if (a["type"] == "string") {
                 std::string s = a["value"];
-                in->ft->addArg(in, a["name"].get<std::string>().c_str(), reinterpret_cast<const CMPIValue*>(s.c_str()),
-                               CMPI_chars);
+                CMPIValue t;
+                t.chars = const_cast<char*>(s.c_str());
+                in->ft->addArg(in, a["name"].get<std::string>().c_str(), &t, CMPI_chars);
             } else {
                 CMPIValue u;
                 u.uint16 = a["value"].get<uint16_t>();
@@ -185,12 +189,26 @@ public:
               {"properties", {{{"name", "Filter"}, {"type", "ref"}, {"value", filter}},
                               {{"name", "Handler"}, {"type", "ref"}, {"value", handler}}}}});
     }
-    // The event numbers delivered since the last take, in order.
+    // The event numbers delivered since the last take, in order, told
+    // apart by the catalogue's texts, which every alert carries (0 for an
+    // alert of no event of the catalogue).
     std::vector<int> takeEvents()
     {
+        Logger log("BaseServerTest");
+        KAV::IndicationDB db(log, "KAV_BaseServerIndication");
         std::vector<int> events;
-        for (const json& i : _indications)
-            events.push_back(std::stoi(property(i, "EventID").get<std::string>()));
+        for (const json& i : _indications) {
+            int found = 0;
+            for (int n : {1, 2, 4, 100, 101, 102, 103, 200, 201, 202, 203, 204}) {
+                KAV::IndDBRec rec;
+                std::string summary = property(i, "Summary");
+                if (db.getRecord(n, rec) == 0 && property(i, "Description") == rec.getDescription() &&
+                    property(i, "EventID") == rec.getWBEMEventID() && summary.rfind(rec.getSummary(), 0) == 0 &&
+                    (found == 0 || summary == rec.getSummary()))
+                    found = n;
+            }
+            events.push_back(found);
+        }
         _taken.insert(_taken.end(), _indications.begin(), _indications.end());
         _indications.clear();
         return events;
@@ -357,5 +375,241 @@ INSTANTIATE_TEST_SUITE_P(Profiles, Graph,
                          ::testing::Values(ProfileCase{"default", false, 1, 2, 0}, ProfileCase{"blade", true, 1, 2, 0},
                                            ProfileCase{"partitioned", true, 3, 2, 2}),
                          [](const ::testing::TestParamInfo<ProfileCase>& i) { return std::string(i.param.profile); });
+
+// ---- the status roll-up ------------------------------------------------------------
+
+TEST(RollUp, KeepsTheLastPostPerCollectionAndRollsThemUp)
+{
+    BaseServerFixture fx("default");
+    json cs = fx.instances(csClass)[0];
+    EXPECT_EQ(json({2}), fx.property(cs, "OperationalStatus"));
+    EXPECT_EQ(json({csClass}), fx.property(cs, "OperationalStatusClassNames"));
+    EXPECT_EQ(json({"OK"}), fx.property(cs, "StatusDescriptions"));
+    EXPECT_EQ(0, fx.property(cs, "HealthState"));
+    EXPECT_EQ("OK", fx.property(cs, "Status"));
+    EXPECT_EQ("19700101000000.000000+000", fx.property(cs, "TimeOfLastStateChange"));
+
+    // One collection posting again and again: its last value counts alone.
+    const std::string sentence =
+        "One or more of the subsystems that make up this computer system have an Operational status value of ";
+    struct Row {
+        uint16_t posted;
+        int rollUp, health;
+        const char *status, *first, *second;
+    };
+    for (const Row& r : std::vector<Row>{{2, 2, 5, "OK", "OK", "OK"},
+                                         {4, 3, 10, "Degraded", "Degraded", "Stressed"},
+                                         {13, 6, 20, "Error", "Error", "Lost communication"},
+                                         {10, 3, 10, "Degraded", "Degraded", "Stopped"},
+                                         {12, 2, 5, "OK", "OK", "No contact"}}) {
+        SCOPED_TRACE(r.posted);
+        EXPECT_EQ(0, fx.post("KAV_FanCollection", r.posted)["value"]);
+        json got = fx.get(fx.csPath());
+        EXPECT_EQ(json({r.rollUp, r.posted}), fx.property(got, "OperationalStatus"));
+        EXPECT_EQ(json({csClass, "KAV_FanCollection"}), fx.property(got, "OperationalStatusClassNames"));
+        EXPECT_EQ(r.health, fx.property(got, "HealthState"));
+        EXPECT_EQ(r.status, fx.property(got, "Status"));
+        std::string first = r.rollUp == 2 ? "OK" : sentence + r.first;
+        EXPECT_EQ(json({first, r.second}), fx.property(got, "StatusDescriptions"));
+    }
+
+    // Several collections, in the order of their class names.
+    fx.post("KAV_PowerCollection", 3);
+    fx.post("KAV_MemoryCollection", 7);
+    fx.post("KAV_FanCollection", 2);
+    json got = fx.instances(csClass)[0];
+    EXPECT_EQ(json({6, 2, 7, 3}), fx.property(got, "OperationalStatus"));
+    EXPECT_EQ(json({csClass, "KAV_FanCollection", "KAV_MemoryCollection", "KAV_PowerCollection"}),
+              fx.property(got, "OperationalStatusClassNames"));
+
+    // Nobody else can mask or forge the roll-up, nor grow the map.
+    json outside = fx.clientInvoke("PostStatus", {{{"name", "ClassName"}, {"type", "string"}, {"value", "KAV_FanCollection"}},
+                                                  {{"name", "Status"}, {"type", "uint16"}, {"value", 2}}});
+    EXPECT_FALSE(outside["ok"].get<bool>());
+    EXPECT_EQ(CMPI_RC_ERR_ACCESS_DENIED, outside["code"]);
+    EXPECT_EQ(json({{"rc", CMPI_RC_ERR_INVALID_PARAMETER}}), fx.post("KAV_NoSuchCollection", 2));
+    EXPECT_EQ(json({{"rc", CMPI_RC_ERR_INVALID_PARAMETER}}),
+              fx.providerInvoke(std::string("root/qnz:") + csClass, "PostStatus",
+                                {{{"name", "ClassName"}, {"type", "string"}, {"value", "KAV_FanCollection"}}}));
+    EXPECT_EQ(json({6, 2, 7, 3}), fx.property(fx.instances(csClass)[0], "OperationalStatus"));
+}
+
+// ---- test requests and the worker ------------------------------------------------------
+
+TEST(SendTestIndication, TakesOneValidRequestAtATime)
+{
+    BaseServerFixture fx("default");
+    auto u32 = [](const char* name, json v) { return json{{"name", name}, {"type", "uint32"}, {"value", v}}; };
+    struct Row {
+        json args;
+        const char* message; // null: no message
+    };
+    for (const Row& r : std::vector<Row>{
+             {json::array(), nullptr},
+             {json::array({u32("EventID", 101), u32("TestIndicationID", 101)}), nullptr},
+             {json::array({u32("EventID", 100)}), "Invalid value for EventID parameter in SendTestEvent()"},
+             {json::array({u32("EventID", 104)}), "Invalid value for EventID parameter in SendTestEvent()"},
+             {{{{"name", "EventID"}, {"type", "string"}, {"value", "101"}}},
+              "Invalid type for EventID parameter in SendTestEvent()"},
+             {{{{"name", "Other"}, {"type", "uint32"}, {"value", 101}}},
+              "TestIndicationID parameter not found in SendTestEvent()"}}) {
+        SCOPED_TRACE(r.args.dump());
+        json a = fx.clientInvoke("SendTestIndication", r.args);
+        EXPECT_FALSE(a["ok"].get<bool>());
+        EXPECT_EQ(CMPI_RC_ERR_INVALID_PARAMETER, a["code"]);
+        if (r.message)
+            EXPECT_EQ(r.message, a["message"]);
+        else
+            EXPECT_TRUE(a.value("message", std::string()).empty()) << a.dump();
+    }
+    json accepted = fx.clientInvoke("SendTestIndication", json::array({u32("TestIndicationID", 102)}));
+    EXPECT_EQ(0, accepted["return"]["value"]) << accepted.dump();
+    EXPECT_EQ(3, fx.clientInvoke("SendTestIndication", json::array({u32("EventID", 103)}))["return"]["value"]);
+
+    // Pending while indications are off; sent once they are on.
+    fx.performWork();
+    EXPECT_TRUE(fx.takeEvents().empty());
+    fx.subscribe();
+    fx.performWork();
+    std::vector<int> events = fx.takeEvents();
+    EXPECT_EQ(1u, std::count(events.begin(), events.end(), 102));
+    EXPECT_EQ(0u, std::count(events.begin(), events.end(), 103));
+    fx.performWork();
+    EXPECT_TRUE(fx.takeEvents().empty());
+}
+
+class Worker : public ::testing::Test {
+protected:
+    void SetUp() override { _clock.setManual(static_cast<int64_t>(bootSeconds + 86400) * 1000000000LL); }
+    void TearDown() override { _clock.setReal(); }
+    Sim::Clock& _clock = Sim::Clock::instance();
+};
+
+TEST_F(Worker, SendsTheFirstRunsAlertsThenTheTestAlertEachInterval)
+{
+    // A test alert every day, set in the management processor.
+    BaseServerFixture fx("default", [](const std::string& root) { Sim::setState(root, "/mp/variables/VLHVM7", "01"); });
+    // Outside the executive's calls the worker does not run.
+    EXPECT_FALSE(fx.tryCall({{"op", "invoke"},
+                             {"path", "root/qnz:KAV_AutoStartBaseServer.ProviderName=\"KAVBaseServer\""},
+                             {"method", "PerformWork"},
+                             {"args", json::array()}})["ok"]
+                     .get<bool>());
+    EXPECT_EQ(0, fx.performWork()["value"]);
+    EXPECT_TRUE(fx.takeEvents().empty()) << "indications are not enabled yet";
+    Sim::Mp::instance().reload();
+
+    fx.subscribe();
+    EXPECT_EQ(0, fx.performWork()["value"]);
+    // Started, the periodic test alert at once, the thermal shutdown and
+    // the POST error of the simulated event log; no boot alert off Tarnwick.
+    EXPECT_EQ((std::vector<int>{1, 101, 201, 202}), fx.takeEvents());
+    json post = fx.taken(0);
+    EXPECT_EQ(json({"POST Error Code", "POST Error String"}), fx.property(post, "VariableNames"));
+    EXPECT_EQ(json({3, 1}), fx.property(post, "VariableTypes"));
+    EXPECT_EQ(json({"213", "Memory initialization warning on Processor 2 DIMM 4"}), fx.property(post, "VariableValues"));
+    EXPECT_EQ(json({"1.3.6.1.4.1.47011.0.6027", "", "", ""}), fx.property(post, "IndicationOIDs"));
+    json started = fx.taken(3);
+    EXPECT_EQ("-1", fx.property(started, "IndicationOIDs")[0]);
+    EXPECT_FALSE(fx.has(started, "TrapID"));
+    json test = fx.taken(2);
+    std::string id = fx.property(test, "IndicationIdentifier");
+    std::string summary = fx.property(test, "Summary");
+    EXPECT_EQ(id.substr(id.rfind(':') + 1), summary.substr(summary.size() - (id.size() - id.rfind(':') - 1)))
+        << "the test alert's summary ends with its number";
+    EXPECT_EQ(11003, fx.property(test, "TrapID"));
+    EXPECT_EQ(8, fx.property(test, "vlrHoTrapFlags"));
+    EXPECT_EQ("QN Test Trap", fx.property(test, "vlrHoGenericData"));
+
+    // The traps the management processor was handed, in order.
+    auto traps = Sim::Mp::instance().traps();
+    ASSERT_EQ(3u, traps.size());
+    EXPECT_EQ(11003u, traps[0].specific);
+    EXPECT_EQ(6026u, traps[1].specific);
+    EXPECT_EQ(6027u, traps[2].specific);
+    ASSERT_EQ(3u, traps[0].bindings.size());
+    ASSERT_EQ(2u, traps[2].bindings.size());
+    std::string host = fx.property(fx.instances(csClass)[0], "Name");
+    EXPECT_EQ(std::vector<uint32_t>({1, 3, 6, 1, 2, 1, 1, 5}), traps[0].bindings[0].oid);
+    EXPECT_EQ(host.size() + 1, traps[0].bindings[0].data.size());
+    EXPECT_EQ(std::vector<uint8_t>({8, 0, 0, 0}), traps[0].bindings[1].data);
+
+    // Nothing is due until a day has passed; shutdown and POST once only.
+    _clock.advance(86399LL * 1000000000LL);
+    fx.performWork();
+    EXPECT_TRUE(fx.takeEvents().empty());
+    _clock.advance(1000000000LL);
+    fx.performWork();
+    EXPECT_EQ((std::vector<int>{101}), fx.takeEvents());
+}
+
+TEST_F(Worker, ALongHostNameIsCutToItsBinding)
+{
+    std::string longName(60, 'h');
+    BaseServerFixture fx("default", [&](const std::string& root) { Sim::setState(root, "/server/hostname", longName); });
+    fx.subscribe();
+    fx.clientInvoke("SendTestIndication", {{{"name", "EventID"}, {"type", "uint32"}, {"value", 103}}});
+    fx.performWork();
+    auto traps = Sim::Mp::instance().traps();
+    ASSERT_FALSE(traps.empty());
+    const auto& t = traps.back();
+    EXPECT_EQ(11003u, t.specific);
+    EXPECT_EQ(std::vector<uint8_t>(48, 'h'), t.bindings[0].data);
+    EXPECT_EQ(std::vector<uint8_t>({16, 0, 0, 0}), t.bindings[1].data);
+}
+
+TEST_F(Worker, HeartbeatsWhileTheMarkerWasThereAtTheStart)
+{
+    KAV_NEED_ROOT("the heartbeat marker counts only when root owns it");
+    BaseServerFixture fx("default", [](const std::string& root) { KAVTest::writeFile(root + "/tmp/KAV.heartbeats", ""); });
+    fx.subscribe();
+    fx.performWork();
+    std::vector<int> first = fx.takeEvents();
+    EXPECT_EQ(1u, std::count(first.begin(), first.end(), 100));
+    fx.performWork();
+    EXPECT_EQ((std::vector<int>{100}), fx.takeEvents());
+}
+
+// ---- a Tarnwick server's boot alert --------------------------------------------------
+
+TEST_F(Worker, TheBootAlertGoesOutOncePerBootMarker)
+{
+    BaseServerFixture fx("partitioned");
+    KAVTest::writeFile(fx._root("/opt/kav/.keep"), "");
+    fx.subscribe();
+    fx.performWork();
+    std::vector<int> events = fx.takeEvents();
+    ASSERT_GE(events.size(), 2u);
+    EXPECT_EQ(4, events[0]);
+    EXPECT_EQ(1, events[1]);
+    json boot = fx.taken(events.size() - 1);
+    EXPECT_EQ(bootTime, fx.property(boot, "EventTime"));
+    EXPECT_EQ("OS boot completed Indication is sent.\n This file is used for sending boot up indication. Do not "
+              "delete this file manually. \n" +
+                  std::string(bootTime),
+              KAVTest::readFile(fx._root("/opt/kav/os-start-up.txt")));
+    ASSERT_FALSE(Sim::Mp::instance().cliCommands().empty());
+    EXPECT_EQ("ptstatus -1", Sim::Mp::instance().cliCommands()[0]);
+
+    // A new provider object finds the marker and sends the start alone.
+    fx.stop();
+    fx.start();
+    fx.subscribe();
+    fx.performWork();
+    events = fx.takeEvents();
+    ASSERT_FALSE(events.empty());
+    EXPECT_EQ(1, events[0]);
+    EXPECT_EQ(0u, std::count(events.begin(), events.end(), 4));
+}
+
+TEST_F(Worker, TheBootMarkerIsNeverWrittenThroughALink)
+{
+    BaseServerFixture fx("partitioned");
+    KAVTest::writeFile(fx._root("/opt/kav/elsewhere"), "keep");
+    ASSERT_EQ(0, symlink(fx._root("/opt/kav/elsewhere").c_str(), fx._root("/opt/kav/os-start-up.txt").c_str()));
+    fx.subscribe();
+    fx.performWork();
+    EXPECT_EQ("keep", KAVTest::readFile(fx._root("/opt/kav/elsewhere")));
+}
 
 } // namespace
