@@ -71,7 +71,8 @@ KAVBaseServerProvider::KAVBaseServerProvider(const CmpiBroker& broker, Logger& l
     : _log(), _managedCollection(log), _readyToSendIndications(false), _startOfDayIndicationsSent(false),
       _heartBeatIndicationEnabled(false), _testIndicationEventID(0), _shutdownCause(CauseUnknown),
       _postErrOccurred(false), _timeOfLastStateChange(0), _computerSystemMRA(nullptr), _rkChassisCPLD(false),
-      _EVval(0), _lastIndicationSentTime(0), _indicationSent(true), _evFiltersOpen(false)
+      _EVval(0), _lastIndicationSentTime(0), _indicationSent(true), _evFiltersOpen(false),
+      _physlocOpen(false)
 {
     KAVUtil::setBroker(broker);
     pthread_mutex_init(&_groupStatusValuesMutex, nullptr);
@@ -81,7 +82,7 @@ KAVBaseServerProvider::KAVBaseServerProvider(const CmpiBroker& broker, Logger& l
     _log = log;
     _heartBeatIndicationEnabled = KAVUtil::HeartBeatIndicationsEnabled();
     _log.info("cxtor()");
-    KAVPhysloc::init(2);
+    _physlocOpen = KAVPhysloc::init(2) == 0;
     _setHostNameInMP();
     int rc = KAVEVFilters::init();
     if (rc != 0) {
@@ -109,6 +110,10 @@ KAVBaseServerProvider::~KAVBaseServerProvider()
     // reference this provider took is dropped.
     if (_evFiltersOpen)
         KAVEVFilters::close();
+    // Likewise the location services' processor side, so that a module
+    // that is unloaded leaves no handle behind.
+    if (_physlocOpen)
+        KAVPhysloc::close(2);
     pthread_mutex_destroy(&_groupStatusValuesMutex);
     pthread_mutex_destroy(&_eventIDMutex);
     pthread_mutex_destroy(&_mutex);

@@ -115,6 +115,7 @@ private:
     time_t _lastIndicationSentTime;
     bool _indicationSent;
     bool _evFiltersOpen; // KAVEVFilters::init succeeded, so close is ours to call
+    bool _physlocOpen;   // KAVPhysloc::init(2) succeeded
 };
 
 } // namespace KAV
