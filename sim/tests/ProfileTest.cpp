@@ -127,7 +127,7 @@ TEST(Profile, DirectoriesAreProfilesAndUnknownNamesListTheBuiltInOnes)
     EXPECT_EQ(0, check.status) << check.out;
     ToolRun typo = kavsim("check defualt");
     EXPECT_EQ(1, typo.status);
-    EXPECT_NE(std::string::npos, typo.out.find("blade, board, default, smbiosonly")) << typo.out;
+    EXPECT_NE(std::string::npos, typo.out.find("blade, board, default, partitioned, smbiosonly")) << typo.out;
     ToolRun laid = kavsim("layout " + dir("root") + " --profile " + own);
     EXPECT_EQ(0, laid.status) << laid.out;
     EXPECT_EQ("blade", Sim::loadState(dir("root"))["server"]["form"]);
