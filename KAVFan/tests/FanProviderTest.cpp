@@ -1,0 +1,253 @@
+// The fan module in the stand-in object manager on the simulated server:
+// what it publishes, how fans and the cooling redundancy set change with
+// the sensor readings from one "PerformWork" to the next, and the alerts
+// and traps those changes raise.
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "ModuleHarness.h"
+
+using nlohmann::json;
+using KAVTest::ModuleHarness;
+
+namespace {
+
+const char* const autostart = "root/qnz:KAV_AutoStartFan.ProviderName=\"KAVFan\"";
+
+// The sensor records of the default server: fans 1-6, then the group.
+std::string fanReading(int fan)
+{
+    return "/sdrs/" + std::to_string(fan + 2) + "/reading";
+}
+const char* const redundancyReading = "/sdrs/9/reading";
+
+// Masked states of a fan's availability sensor.
+enum { Ok = 0x01, Failed = 0x10, Degraded = 0x40, Absent = 0x100 };
+
+class FanProvider : public ::testing::Test {
+protected:
+    FanProvider() : h(Sim::builtInProfile("default"), MODULE_DIR, "KAVFan.reg", "libKAVFanProvider.so") {}
+
+    json fan(int n)
+    {
+        for (const json& f : h.instances("KAV_Fan"))
+            if (ModuleHarness::property(f, "DeviceID") == "QNZ:KAV_Fan:" + std::to_string(n))
+                return f;
+        return json();
+    }
+    std::string fanPath(int n)
+    {
+        for (const json& p : h.names("KAV_Fan"))
+            if (p.get<std::string>().find("QNZ:KAV_Fan:" + std::to_string(n) + "\"") != std::string::npos)
+                return p;
+        return "";
+    }
+    void run() { EXPECT_EQ(json(0), h.performWork(autostart)["value"]); }
+    // Event numbers of the alerts raised since the last call, in order.
+    std::vector<std::string> events()
+    {
+        std::vector<std::string> out;
+        for (const json& i : h.takeIndications())
+            out.push_back(ModuleHarness::property(i, "EventID"));
+        return out;
+    }
+    std::vector<uint32_t> traps()
+    {
+        std::vector<uint32_t> out;
+        for (const Sim::MpTrap& t : h.takeTraps())
+            out.push_back(t.specific);
+        return out;
+    }
+
+    ModuleHarness h;
+};
+
+TEST_F(FanProvider, PublishesTheCoolingSubsystemWithItsAssociations)
+{
+    EXPECT_EQ(6u, h.instances("KAV_Fan").size());
+    for (const char* cls : {"KAV_FanModule", "KAV_FanSpeedSensor", "KAV_FanLocation", "KAV_FanSlot"})
+        EXPECT_EQ(6u, h.names(cls).size()) << cls;
+    EXPECT_EQ(1u, h.names("KAV_FanRedundancySet").size());
+    ASSERT_EQ(1u, h.names("KAV_FanCollection").size());
+
+    json f = fan(1);
+    ASSERT_FALSE(f.is_null());
+    EXPECT_EQ(11, ModuleHarness::property(f, "FanType"));
+    EXPECT_EQ(json({2}), ModuleHarness::property(f, "OperationalStatus"));
+    EXPECT_EQ(1, ModuleHarness::property(f, "CurrentSpeedUnits"));
+
+    // A fan reaches its module, its sensor, the central system, its set and
+    // the collection; the module its slot, location and the chassis.
+    std::vector<std::string> ends = h.associatorNames(fanPath(1));
+    std::vector<std::string> classes;
+    for (const std::string& e : ends)
+        classes.push_back(e.substr(e.find(':') + 1, e.find('.') - e.find(':') - 1));
+    std::sort(classes.begin(), classes.end());
+    EXPECT_EQ((std::vector<std::string>{"KAV_ComputerSystem", "KAV_FanCollection", "KAV_FanModule",
+                                        "KAV_FanRedundancySet", "KAV_FanSpeedSensor"}),
+              classes);
+
+    // References come in the class's order: "Dependent" before "Antecedent"
+    // in KAV_RealizesFan, the sensor first in KAV_AssociatedFanSensor.
+    const struct {
+        const char* cls;
+        const char* first;
+        const char* second;
+        const char* firstClass;
+    } orders[] = {{"KAV_RealizesFan", "Dependent", "Antecedent", "KAV_Fan."},
+                  {"KAV_AssociatedFanSensor", "Antecedent", "Dependent", "KAV_FanSpeedSensor."},
+                  {"KAV_SystemPhysicalFan", "GroupComponent", "PartComponent", "KAV_ComputerSystemChassis."},
+                  {"KAV_FanElementLocation", "PhysicalLocation", "Element", "KAV_FanLocation."}};
+    for (const auto& o : orders) {
+        SCOPED_TRACE(o.cls);
+        json props = h.instances(o.cls)[0]["properties"];
+        ASSERT_EQ(2u, props.size());
+        EXPECT_EQ(o.first, props[0]["name"]);
+        EXPECT_EQ(o.second, props[1]["name"]);
+        EXPECT_NE(std::string::npos, props[0]["value"].get<std::string>().find(o.firstClass));
+    }
+}
+
+struct FanStep {
+    int masked;   // the fan's next reading
+    int error;    // the read's result (0: read)
+    bool visible; // the fan after the run
+    std::vector<std::string> events;
+    std::vector<uint32_t> traps;
+};
+
+// Fan 1 belongs to the cooling redundancy group: its failure traps 6036,
+// its repair has no trap.
+TEST_F(FanProvider, FanTransitionsRaiseTheirEventsAndTraps)
+{
+    h.subscribe("KAV_FanIndication");
+    run();
+    events();
+    traps();
+    const FanStep steps[] = {
+        {Failed, 0, true, {"3"}, {6036}},
+        {Absent, 0, false, {"1"}, {6039}},
+        {Ok, 0, true, {"2"}, {6038}},       // put back: inserted, not repaired
+        {Degraded, 0, true, {"9"}, {}},
+        {Ok, 0, true, {"4"}, {}},           // repaired, no trap in a set
+        {Ok, -11, false, {"1"}, {6039}},    // an absent sensor is a removed fan
+        {Ok, -5, false, {}, {}},            // a failed read keeps it hidden
+        {Failed, 0, true, {"2", "3"}, {6038, 6036}},
+    };
+    for (size_t i = 0; i < sizeof steps / sizeof steps[0]; ++i) {
+        const FanStep& s = steps[i];
+        SCOPED_TRACE("step " + std::to_string(i));
+        h.setState(fanReading(1), {{"value", 30.0}, {"masked", s.masked}, {"error", s.error}});
+        run();
+        EXPECT_EQ(s.visible, !fan(1).is_null());
+        EXPECT_EQ(s.events, events());
+        EXPECT_EQ(s.traps, traps());
+    }
+}
+
+TEST_F(FanProvider, AHiddenFanHidesItsAssociationsButNotItsSlot)
+{
+    std::string path = fanPath(2);
+    h.setState(fanReading(2), {{"value", 30.0}, {"masked", Absent}});
+    run();
+    EXPECT_EQ(5u, h.names("KAV_Fan").size());
+    EXPECT_EQ(5u, h.names("KAV_FanModule").size());
+    EXPECT_EQ(5u, h.names("KAV_FanSpeedSensor").size());
+    EXPECT_EQ(6u, h.names("KAV_FanSlot").size());
+    for (const char* cls : {"KAV_RealizesFan", "KAV_SystemFan", "KAV_MemberOfFanRedundancy",
+                            "KAV_MemberOfFanCollection", "KAV_AssociatedFanSensor", "KAV_SystemFanSensor"})
+        EXPECT_EQ(5u, h.names(cls).size()) << cls;
+    EXPECT_EQ(6u, h.names("KAV_SystemFanSlot").size());
+    json answer = h.call({{"op", "get"}, {"path", path}}, false);
+    EXPECT_FALSE(answer["ok"].get<bool>());
+    EXPECT_EQ(6, answer["code"]) << answer.dump();
+
+    // Put back, everything is seen again, the sensor with its associations.
+    h.setState(fanReading(2), {{"value", 30.0}, {"masked", Ok}});
+    run();
+    EXPECT_EQ(6u, h.names("KAV_FanSpeedSensor").size());
+    EXPECT_EQ(6u, h.names("KAV_AssociatedFanSensor").size());
+    EXPECT_EQ(6u, h.names("KAV_SystemFanSensor").size());
+}
+
+struct RedundancyStep {
+    int masked;
+    std::vector<std::string> events;
+    std::vector<uint32_t> traps;
+    int redundancyStatus;
+    int collection; // GroupOperationalStatus
+};
+
+TEST_F(FanProvider, RedundancyChangesRaiseTheirEventsAndRollUp)
+{
+    h.subscribe("KAV_FanIndication");
+    run();
+    events();
+    traps();
+    const RedundancyStep steps[] = {
+        {0x04, {"5"}, {}, 3, 3},         // reduced
+        {0x01, {}, {}, 2, 2},            // back to fully redundant: no event
+        {0x02, {"6"}, {6037}, 4, 3},     // lost
+        {0x04, {"8", "5"}, {}, 3, 3},    // restored and reduced at once
+        {0x20, {"10"}, {6037}, 5, 6},    // the set failed
+        {0x01, {"8"}, {}, 2, 2},         // restored
+    };
+    for (size_t i = 0; i < sizeof steps / sizeof steps[0]; ++i) {
+        const RedundancyStep& s = steps[i];
+        SCOPED_TRACE("step " + std::to_string(i));
+        h.setState(redundancyReading, {{"masked", s.masked}});
+        run();
+        EXPECT_EQ(s.events, events());
+        EXPECT_EQ(s.traps, traps());
+        EXPECT_EQ(s.redundancyStatus, ModuleHarness::property(h.instances("KAV_FanRedundancySet")[0], "RedundancyStatus"));
+        EXPECT_EQ(json({s.collection}),
+                  ModuleHarness::property(h.instances("KAV_FanCollection")[0], "GroupOperationalStatus"));
+    }
+}
+
+// One golden dump of a trap with its bindings and the alert's trap parts.
+TEST_F(FanProvider, FailedFanTrapCarriesItsBindings)
+{
+    h.subscribe("KAV_FanIndication");
+    run();
+    h.takeIndications();
+    h.takeTraps();
+    h.setState(fanReading(3), {{"value", 30.0}, {"masked", Failed}});
+    run();
+    std::vector<Sim::MpTrap> t = h.takeTraps();
+    ASSERT_EQ(1u, t.size());
+    std::string dump = std::to_string(t[0].generic) + " " + std::to_string(t[0].specific) + "\n";
+    for (const Sim::MpTrap::Binding& b : t[0].bindings) {
+        dump += std::to_string(b.type) + " ";
+        for (size_t i = 0; i < b.oid.size(); ++i)
+            dump += (i ? "." : "") + std::to_string(b.oid[i]);
+        dump += " ";
+        if (b.type == 2 && b.data.size() == 4)
+            dump += std::to_string(b.data[0] | b.data[1] << 8 | b.data[2] << 16 | b.data[3] << 24);
+        else
+            dump += std::string(b.data.begin(), b.data.end());
+        dump += "\n";
+    }
+    std::vector<json> ind = h.takeIndications();
+    ASSERT_EQ(1u, ind.size());
+    std::string host = ModuleHarness::property(ind[0], "sysName");
+    EXPECT_FALSE(host.empty());
+    EXPECT_EQ("6 6036\n"
+              "2 1.3.6.1.4.1.47011.11.2.11.1 16\n"
+              "4 1.3.6.1.2.1.1.5 " + host + "\n"
+              "2 1.3.6.1.4.1.47011.6.2.6.7.1.1.0.3 0\n"
+              "2 1.3.6.1.4.1.47011.6.2.6.7.1.2.0.3 3\n",
+              dump);
+    EXPECT_EQ(json({"1.3.6.1.4.1.47011.0.6036", "", "", "1.3.6.1.4.1.47011.6.2.6.7.1.1.0.3",
+                    "1.3.6.1.4.1.47011.6.2.6.7.1.2.0.3"}),
+              ModuleHarness::property(ind[0], "IndicationOIDs"));
+    EXPECT_EQ("A fan has failed. Fan 3", ModuleHarness::property(ind[0], "Description"));
+    EXPECT_EQ(6036, ModuleHarness::property(ind[0], "TrapID"));
+    EXPECT_EQ(3, ModuleHarness::property(ind[0], "vlrHeFltTolFanIndex"));
+}
+
+} // namespace

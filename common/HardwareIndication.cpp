@@ -1,0 +1,109 @@
+#include "HardwareIndication.h"
+
+#include "KAVIndication.h"
+#include "KAVUtil.h"
+#include "ManagedResourceAdapters/MPMRA/MPMRASMIF.h"
+
+using namespace CmpiCpp;
+
+namespace KAV {
+
+TrapPlan TrapPlan::withCommonParts(uint32_t trapId, int flags)
+{
+    TrapPlan plan;
+    plan.trapId = trapId;
+    plan.addNumber("TrapID", static_cast<CMPISint32>(trapId));
+    plan.addNumber("vlrHoTrapFlags", flags);
+    plan.bindings.push_back(integerBinding("1.3.6.1.4.1.47011.11.2.11.1", flags));
+    std::string host = KAVUtil::getHostName();
+    plan.addText("sysName", host);
+    plan.bindings.push_back(textBinding("1.3.6.1.2.1.1.5", host));
+    plan.oids[0] = "1.3.6.1.4.1.47011.0." + std::to_string(trapId);
+    plan.oids[3] = "-1";
+    plan.oids[4] = "-1";
+    return plan;
+}
+
+HardwareIndicationSender::HardwareIndicationSender(Logger& log, const std::string& nameSpace,
+                                                   const std::string& className, const std::string& kind,
+                                                   int heartbeatEvent)
+    : _nameSpace(nameSpace), _log(log), _className(className), _kind(kind), _heartbeatEvent(heartbeatEvent)
+{
+    _log.appendLogSource(":" + className);
+    _log.info("cxtor");
+    _db.reset(new IndicationDB(_log, className));
+}
+
+HardwareIndicationSender::~HardwareIndicationSender()
+{
+    _log.info("dxtor");
+}
+
+void HardwareIndicationSender::send(int eventID, long identifier, const std::string& elementPath,
+                                    const TrapPlan& plan, const CmpiContext& context)
+{
+    IndDBRec rec;
+    if (_db->getRecord(eventID, rec) != IndicationDBStatusOK) {
+        _log.info("No DB record for EventID: %d", eventID);
+        return;
+    }
+    _log.info("Send %s indication: %d", _kind.c_str(), eventID);
+    QNAlertIndication alert(_log, _className, _nameSpace, rec.getSeverity());
+    bool heartbeat = eventID == _heartbeatEvent;
+    std::string summary = rec.getSummary();
+    std::string description = rec.getDescription();
+    if (heartbeat) {
+        summary += std::to_string(alert.getId());
+    } else {
+        description += std::to_string(identifier);
+        alert.setAlertingManagedElement(elementPath);
+        alert.setAlertingElementFormat(2);
+    }
+    alert.setDescription(description);
+    alert.setEventID(rec.getWBEMEventID());
+    alert.setAlertType(rec.getAlertType());
+    alert.setProviderName(rec.getWBEMProviderName());
+    alert.setRecommendedActions(rec.getRecommendedActions());
+    alert.setSystemCreationClassName(ScopedCentralClassName);
+    alert.setSummary(summary);
+    alert.setEventCategory(static_cast<int>(rec.getEventCategory()));
+    alert.setProbableCause(rec.getProbableCause());
+    alert.setProbableCauseDescription(rec.getProbableCauseDescription());
+    alert.setNetworkIPAddress(context);
+
+    CmpiBroker broker(KAVUtil::getBroker());
+    CmpiInstance inst = alert.getInstance();
+    CmpiArray oids = makeCmpiArray(broker, 5, CMPI_string);
+    if (plan.trapId == 0) {
+        oids.setElementAt(0, std::string("-1"));
+    } else {
+        for (const TrapPlan::Property& p : plan.properties) {
+            if (p.text)
+                inst.addProperty(p.name, p.value);
+            else
+                inst.addProperty(p.name, p.number);
+        }
+        for (unsigned i = 0; i < 5; ++i)
+            oids.setElementAt(i, plan.oids[i]);
+    }
+    inst.addProperty("IndicationOIDs", oids);
+
+    if (plan.trapId != 0) {
+        MPMRASMIF smif(_log);
+        uint32_t trap = plan.trapId;
+        std::list<varbind> bindings = plan.bindings;
+        _log.info("calling sentSnmpTrapPassThrough pass the trap %d to Lumo", static_cast<int>(trap));
+        if (smif.sentSnmpTrapPassThrough(trap, bindings) == MRA_STATUS_SUCCESS)
+            _log.info("Sent snmp trap to Lumo %d", static_cast<int>(trap));
+        else
+            _log.info("Failed sending snmp trap to Lumo %d", static_cast<int>(trap));
+    }
+    try {
+        CmpiMBService mb(broker, _log);
+        mb.deliverIndication(context, CmpiName(_nameSpace), inst);
+    } catch (const CmpiStatus& st) {
+        _log.error("indication send failure: %s", st.str().c_str());
+    }
+}
+
+} // namespace KAV

@@ -1,0 +1,72 @@
+#ifndef KAV_HARDWAREINDICATION_H
+#define KAV_HARDWAREINDICATION_H
+// The steps every indication sender of the hardware providers takes: the
+// event's catalogue record, the alert built from it, the trap relayed
+// through the management processor when the event has one, then the
+// indication delivered. A module's sender fills a TrapPlan from its one
+// event table and hands it to send().
+
+#include <list>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "CmpiCpp.h"
+#include "IndicationDB.h"
+#include "KAVExport.h"
+#include "Logger.h"
+#include "TrapBindings.h"
+
+namespace KAV {
+
+// What an event adds to its indication and relays as a trap; trapId 0
+// means no trap, and then only "IndicationOIDs" element 0 = "-1" is added.
+struct KAV_EXPORT TrapPlan {
+    struct Property {
+        std::string name;
+        bool text;
+        CMPISint32 number;
+        std::string value;
+    };
+    uint32_t trapId = 0;
+    std::vector<Property> properties; // in the order they are added
+    std::list<varbind> bindings;      // in the order they are relayed
+    std::string oids[5];
+
+    void addNumber(const std::string& name, CMPISint32 v) { properties.push_back({name, false, v, ""}); }
+    void addText(const std::string& name, const std::string& v) { properties.push_back({name, true, 0, v}); }
+    // The parts every trap of the hardware senders opens with: "TrapID",
+    // "vlrHoTrapFlags" and its binding, "sysName" and its binding, and
+    // "IndicationOIDs" elements 0 to 2; elements 3 and 4 start as "-1".
+    static TrapPlan withCommonParts(uint32_t trapId, int flags);
+};
+
+class KAV_EXPORT HardwareIndicationSender {
+public:
+    // kind names the events in the log ("fan"); heartbeatEvent is the event
+    // whose summary carries the indication's own number and which names no
+    // alerting element.
+    HardwareIndicationSender(Logger& log, const std::string& nameSpace, const std::string& className,
+                             const std::string& kind, int heartbeatEvent);
+    virtual ~HardwareIndicationSender();
+
+    // Steps 1-10; nothing is thrown but what delivery did not throw.
+    void send(int eventID, long identifier, const std::string& elementPath, const TrapPlan& plan,
+              const CmpiCpp::CmpiContext& context);
+
+protected:
+    const std::string _nameSpace;
+    Logger _log;
+    const std::string _className;
+
+private:
+    HardwareIndicationSender(const HardwareIndicationSender&) = delete;
+    HardwareIndicationSender& operator=(const HardwareIndicationSender&) = delete;
+    std::unique_ptr<IndicationDB> _db;
+    const std::string _kind;
+    const int _heartbeatEvent;
+};
+
+} // namespace KAV
+
+#endif

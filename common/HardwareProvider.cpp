@@ -1,0 +1,156 @@
+#include "HardwareProvider.h"
+
+#include "AutoMutex.h"
+#include "KAVUtil.h"
+#include "KAVWorkerGuard.h"
+#include "PathAssociation.h"
+
+using namespace CmpiCpp;
+
+namespace KAV {
+
+HardwareProvider::HardwareProvider(const CmpiBroker& broker, Logger& log, unloadBehaviour unload,
+                                   OtherMethodAnswer otherMethod)
+    : _log(), _managedCollection(log), _readyToSendIndications(false), _startOfDayIndicationsSent(false),
+      _heartBeatIndicationEnabled((KAVUtil::setBroker(broker), KAVUtil::HeartBeatIndicationsEnabled())),
+      _unload(unload), _otherMethod(otherMethod)
+{
+    _log = log;
+    pthread_mutex_init(&_mutex, nullptr);
+    pthread_mutex_init(&_workerMutex, nullptr);
+    _log.info("cxtor()");
+}
+
+HardwareProvider::~HardwareProvider()
+{
+    pthread_mutex_destroy(&_workerMutex);
+    pthread_mutex_destroy(&_mutex);
+}
+
+void HardwareProvider::enumInstanceNames(const CmpiContext& context, const CmpiObjectPath& path,
+                                         CmpiObjectPathResult& result)
+{
+    AutoMutex lock(&_mutex);
+    _managedCollection.enumInstanceNames(result, context, path);
+}
+
+void HardwareProvider::enumInstances(const CmpiContext& context, const CmpiObjectPath& path,
+                                     const char** properties, CmpiInstanceResult& result)
+{
+    AutoMutex lock(&_mutex);
+    _managedCollection.enumInstances(result, context, path, properties);
+}
+
+void HardwareProvider::getInstance(const CmpiContext& context, const CmpiObjectPath& path, const char** properties,
+                                   CmpiInstanceResult& result)
+{
+    AutoMutex lock(&_mutex);
+    if (!_managedCollection.getInstance(result, context, path, properties))
+        throw CmpiStatus(CMPI_RC_ERR_NOT_FOUND);
+}
+
+void HardwareProvider::associators(const CmpiContext& context, const CmpiObjectPath& path,
+                                   const CmpiName& assocClass, const CmpiName& resultClass, const CmpiName& role,
+                                   const CmpiName& resultRole, const char** properties, CmpiInstanceResult& result)
+{
+    AutoMutex lock(&_mutex);
+    _managedCollection.associators(result, context, path, assocClass, resultClass, role, resultRole, properties);
+}
+
+void HardwareProvider::associatorNames(const CmpiContext& context, const CmpiObjectPath& path,
+                                       const CmpiName& assocClass, const CmpiName& resultClass,
+                                       const CmpiName& role, const CmpiName& resultRole,
+                                       CmpiObjectPathResult& result)
+{
+    AutoMutex lock(&_mutex);
+    _managedCollection.associatorNames(result, context, path, assocClass, resultClass, role, resultRole);
+}
+
+void HardwareProvider::references(const CmpiContext& context, const CmpiObjectPath& path,
+                                  const CmpiName& resultClass, const CmpiName& role, const char** properties,
+                                  CmpiInstanceResult& result)
+{
+    AutoMutex lock(&_mutex);
+    _managedCollection.references(result, context, path, resultClass, role, properties);
+}
+
+void HardwareProvider::referenceNames(const CmpiContext& context, const CmpiObjectPath& path,
+                                      const CmpiName& resultClass, const CmpiName& role,
+                                      CmpiObjectPathResult& result)
+{
+    AutoMutex lock(&_mutex);
+    _managedCollection.referenceNames(result, context, path, resultClass, role);
+}
+
+void HardwareProvider::invokeMethod(const CmpiContext& context, const CmpiObjectPath&, const CmpiName& methodName,
+                                    const CmpiArgs&, CmpiMethodResult& result)
+{
+    CMPIUint32 status = 1;
+    if (methodName == CmpiName(WorkerMethodName)) {
+        WorkerGuard guard(context, &_workerMutex);
+        status = static_cast<CMPIUint32>(_backgroundWorker(context));
+    } else if (_otherMethod == OtherMethodNotFoundNamed) {
+        throw CmpiStatus(CMPI_RC_ERR_METHOD_NOT_FOUND, methodName.str());
+    } else if (_otherMethod == OtherMethodNotFound) {
+        throw CmpiStatus(CMPI_RC_ERR_METHOD_NOT_FOUND);
+    }
+    result.deliver(status);
+}
+
+const CMPIBroker* HardwareProvider::getBroker()
+{
+    return KAVUtil::getBroker();
+}
+
+CmpiProvider::unloadBehaviour HardwareProvider::unloadOK(const CmpiContext&)
+{
+    return _unload;
+}
+
+void HardwareProvider::cleanup(const CmpiContext&, bool) {}
+
+void HardwareProvider::_propagateVisibility(const std::vector<ChangedElement>& changed)
+{
+    if (changed.empty())
+        return;
+    std::vector<CmpiObjectPath> paths;
+    paths.reserve(changed.size());
+    for (const ChangedElement& c : changed)
+        paths.push_back(c.element->getPath());
+    for (unsigned z = 0; z < _managedCollection.size(); ++z) {
+        auto* assoc = dynamic_cast<CmpiManagedInstanceAssociation*>(_managedCollection.getManagedInstance(z));
+        if (assoc == nullptr)
+            continue;
+        auto* ends = dynamic_cast<EndAssociation*>(assoc);
+        for (size_t i = 0; i < changed.size(); ++i) {
+            if (assoc->getAssociatedPath(paths[i]).empty())
+                continue;
+            if (ends == nullptr) {
+                assoc->setVisible(changed[i].visible);
+                continue;
+            }
+            // Seen only while every managed end is seen, so that no
+            // association names a hidden instance.
+            CmpiManagedInstance* a = ends->firstManaged();
+            CmpiManagedInstance* b = ends->secondManaged();
+            assoc->setVisible((a == nullptr || a->visible()) && (b == nullptr || b->visible()));
+            break;
+        }
+    }
+}
+
+void HardwareProvider::_postStatusOf(const CmpiContext& context, const std::string& collectionClass)
+{
+    for (unsigned z = 0; z < _managedCollection.size(); ++z) {
+        CmpiManagedInstance* mi = _managedCollection.getManagedInstance(z);
+        if (mi->getClassName().str() != collectionClass)
+            continue;
+        CmpiInstance inst = [&] {
+            AutoMutex lock(&_mutex);
+            return mi->getInstance();
+        }();
+        KAVUtil::postStatus(_log, context, inst);
+    }
+}
+
+} // namespace KAV

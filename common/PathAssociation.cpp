@@ -1,0 +1,58 @@
+#include "PathAssociation.h"
+
+using namespace CmpiCpp;
+
+namespace KAV {
+
+EndAssociation::EndAssociation(const AssociationRow& row, Logger& log, const std::string& nameSpace,
+                               const AssociationEnd& first, const AssociationEnd& second)
+    : _log(log), _row(row), _nameSpace(nameSpace), _first(first), _second(second)
+{
+    _log.appendLogSource(std::string(":") + row.className);
+    _log.info("cxtor()");
+}
+
+EndAssociation::~EndAssociation()
+{
+    _log.info("dxtor()");
+}
+
+CmpiObjectPath EndAssociation::getPath()
+{
+    CmpiBroker broker(KAVUtil::getBroker());
+    CmpiObjectPath path = makeCmpiObjectPath(broker, _nameSpace, _row.className);
+    path.setHost(KAVUtil::getHostName());
+    if (_row.keyOrder == FirstEndFirst) {
+        path.addKey(_row.firstRole, _first.path());
+        path.addKey(_row.secondRole, _second.path());
+    } else {
+        path.addKey(_row.secondRole, _second.path());
+        path.addKey(_row.firstRole, _first.path());
+    }
+    return path;
+}
+
+CmpiInstance EndAssociation::getInstance()
+{
+    CmpiInstance inst = makeCmpiInstance(CmpiBroker(KAVUtil::getBroker()), getPath());
+    if (_row.keyOrder == FirstEndFirst) {
+        inst.addProperty(_row.firstRole, _first.path());
+        inst.addProperty(_row.secondRole, _second.path());
+    } else {
+        inst.addProperty(_row.secondRole, _second.path());
+        inst.addProperty(_row.firstRole, _first.path());
+    }
+    addProperties(inst);
+    return inst;
+}
+
+CmpiObjectPath EndAssociation::getAssociatedPath(const CmpiObjectPath& path)
+{
+    if (path == _first.path())
+        return _second.path();
+    if (path == _second.path())
+        return _first.path();
+    return makeCmpiObjectPath(CmpiBroker(KAVUtil::getBroker()));
+}
+
+} // namespace KAV

@@ -1,0 +1,168 @@
+#ifndef KAV_MODULEHARNESS_H
+#define KAV_MODULEHARNESS_H
+// A hardware provider module in the stand-in object manager on a simulated
+// server: asked as a management client asks, "PerformWork" called as the
+// executive calls it, its indications watched and the traps the simulated
+// management processor relayed read back.
+
+#include <algorithm>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "Layout.h"
+#include "Mp.h"
+#include "ObjectManager.h"
+#include "OmObjects.h"
+#include "Profile.h"
+#include "Server.h"
+#include "TestSupport.h"
+
+namespace KAVTest {
+
+class ModuleHarness {
+public:
+    // reg: the registration file in moduleDir; library: the module file it names.
+    ModuleHarness(const Sim::Profile& profile, const std::string& moduleDir, const std::string& reg,
+                  const std::string& library)
+    {
+        Sim::layout(profile, _root.path());
+        Sim::Mp::instance().reload();
+        std::string lines;
+        for (const std::string& line : splitLines(readFile(moduleDir + "/" + reg))) {
+            size_t at = line.find(library);
+            lines += (at == std::string::npos ? line : line.substr(0, at) + moduleDir + "/" + line.substr(at)) + "\n";
+        }
+        writeFile(_root("/etc/kavcimom/providers.reg"), lines);
+        Cimom::Config config;
+        config.registrations = _root("/etc/kavcimom/providers.reg");
+        config.classes = CIMOM_CLASSES;
+        config.log = [](const std::string&) {};
+        _om.reset(new Cimom::ObjectManager(config));
+        _server.reset(new Cimom::Server(*_om, _root("/var/run/kavcimom.sock")));
+        _om->addWatcher("root/qnz", [this](const std::string&, const CMPIInstance* ind) {
+            std::lock_guard<std::mutex> lock(_m);
+            _indications.push_back(Cimom::instanceToJson(ind));
+            return true;
+        });
+    }
+    ~ModuleHarness()
+    {
+        _server.reset();
+        _om.reset();
+    }
+
+    nlohmann::json call(const nlohmann::json& request, bool mustSucceed = true)
+    {
+        nlohmann::json answer = _server->handle(request, "root");
+        if (mustSucceed) {
+            EXPECT_TRUE(answer["ok"].get<bool>()) << request.dump() << " -> " << answer.dump();
+        }
+        return answer;
+    }
+    nlohmann::json instances(const std::string& cls)
+    {
+        return call({{"op", "enumerate"}, {"namespace", "root/qnz"}, {"class", cls}})["instances"];
+    }
+    nlohmann::json names(const std::string& cls)
+    {
+        return call({{"op", "enumerateNames"}, {"namespace", "root/qnz"}, {"class", cls}})["paths"];
+    }
+    std::vector<std::string> associatorNames(const std::string& path, const std::string& assocClass = "")
+    {
+        nlohmann::json req = {{"op", "associatorNames"}, {"path", path}};
+        if (!assocClass.empty())
+            req["assocClass"] = assocClass;
+        nlohmann::json paths = call(req)["paths"];
+        return std::vector<std::string>(paths.begin(), paths.end());
+    }
+    static nlohmann::json property(const nlohmann::json& inst, const std::string& name)
+    {
+        for (const nlohmann::json& p : inst["properties"])
+            if (p["name"] == name)
+                return p["value"];
+        return nlohmann::json();
+    }
+    // Subscribes to the module's alerts, which enables its indications.
+    void subscribe(const std::string& indicationClass)
+    {
+        std::string filter =
+            call({{"op", "create"},
+                  {"path", "root/interop:CIM_IndicationFilter.CreationClassName=\"CIM_IndicationFilter\",Name=\"t\","
+                           "SystemCreationClassName=\"CIM_ComputerSystem\",SystemName=\"localhost\""},
+                  {"properties",
+                   {{{"name", "Name"}, {"type", "string"}, {"value", "t"}},
+                    {{"name", "Query"}, {"type", "string"}, {"value", "SELECT * FROM " + indicationClass}},
+                    {{"name", "QueryLanguage"}, {"type", "string"}, {"value", "WQL"}},
+                    {{"name", "SourceNamespace"}, {"type", "string"}, {"value", "root/qnz"}}}}})["path"];
+        std::string handler =
+            call({{"op", "create"},
+                  {"path", "root/interop:CIM_IndicationHandlerCIMXML.CreationClassName=\"CIM_IndicationHandlerCIMXML\","
+                           "Name=\"t\",SystemCreationClassName=\"CIM_ComputerSystem\",SystemName=\"localhost\""},
+                  {"properties", {{{"name", "Destination"}, {"type", "string"}, {"value", "http://localhost"}}}}})["path"];
+        call({{"op", "create"},
+              {"path", "root/interop:CIM_IndicationSubscription.Filter=" + nlohmann::json(filter).dump() +
+                           ",Handler=" + nlohmann::json(handler).dump()},
+              {"properties",
+               {{{"name", "Filter"}, {"type", "ref"}, {"value", filter}},
+                {{"name", "Handler"}, {"type", "ref"}, {"value", handler}}}}});
+    }
+    // "PerformWork" as the executive calls it; the worker's result.
+    nlohmann::json performWork(const std::string& autostartPath)
+    {
+        Cimom::OmContext* ctx = _om->requestContext("root");
+        CMPIValue v;
+        v.boolean = 1;
+        Cimom::contextOf(ctx)->ft->addEntry(Cimom::contextOf(ctx), "kavexecutive", &v, CMPI_boolean);
+        CMPIObjectPath* op = Cimom::parseObjectPath(autostartPath);
+        CMPIData d = _om->invokeMethod(Cimom::contextOf(ctx), op, "PerformWork", nullptr, nullptr);
+        nlohmann::json result = Cimom::dataToJson(d);
+        Cimom::freeData(d);
+        op->ft->release(op);
+        Cimom::deleteContext(ctx);
+        return result;
+    }
+    // The indications delivered since the last call.
+    std::vector<nlohmann::json> takeIndications()
+    {
+        std::lock_guard<std::mutex> lock(_m);
+        std::vector<nlohmann::json> out;
+        out.swap(_indications);
+        return out;
+    }
+    std::vector<Sim::MpTrap> takeTraps()
+    {
+        std::vector<Sim::MpTrap> all = Sim::Mp::instance().traps();
+        std::vector<Sim::MpTrap> out;
+        out.swap(_pendingTraps);
+        out.insert(out.end(), all.begin() + static_cast<long>(std::min(_trapsSeen, all.size())), all.end());
+        _trapsSeen = all.size();
+        return out;
+    }
+    // Changes the simulated server's state between polls; the traps relayed
+    // so far are kept for takeTraps.
+    void setState(const std::string& pointer, const nlohmann::json& value)
+    {
+        std::vector<Sim::MpTrap> pending = takeTraps();
+        Sim::setState(_root.path(), pointer, value);
+        Sim::Mp::instance().reload();
+        _pendingTraps = pending;
+        _trapsSeen = Sim::Mp::instance().traps().size();
+    }
+    TempRoot& root() { return _root; }
+    Cimom::ObjectManager& om() { return *_om; }
+
+private:
+    TempRoot _root;
+    std::unique_ptr<Cimom::ObjectManager> _om;
+    std::unique_ptr<Cimom::Server> _server;
+    std::mutex _m;
+    std::vector<nlohmann::json> _indications;
+    size_t _trapsSeen = 0;
+    std::vector<Sim::MpTrap> _pendingTraps;
+};
+
+} // namespace KAVTest
+
+#endif
