@@ -7,6 +7,12 @@
 #include <set>
 
 #include <gtest/gtest.h>
+#include <arpa/inet.h>
+#include <csignal>
+#include <cstring>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -610,6 +616,132 @@ TEST_F(Worker, TheBootMarkerIsNeverWrittenThroughALink)
     fx.subscribe();
     fx.performWork();
     EXPECT_EQ("keep", KAVTest::readFile(fx._root("/opt/kav/elsewhere")));
+}
+
+
+// ---- every trap at a real trap receiver ---------------------------------------------
+
+// snmptrapd on a free loopback port, logging one line per trap.
+class TrapReceiver {
+public:
+    TrapReceiver()
+    {
+        if (access("/usr/sbin/snmptrapd", X_OK) != 0)
+            return;
+        KAVTest::writeFile(_dir("snmptrapd.conf"), "disableAuthorization yes\n");
+        int s = socket(AF_INET, SOCK_DGRAM, 0);
+        struct sockaddr_in a;
+        memset(&a, 0, sizeof a);
+        a.sin_family = AF_INET;
+        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        bind(s, reinterpret_cast<struct sockaddr*>(&a), sizeof a);
+        socklen_t len = sizeof a;
+        getsockname(s, reinterpret_cast<struct sockaddr*>(&a), &len);
+        ::close(s);
+        _port = ntohs(a.sin_port);
+        _pid = fork();
+        if (_pid == 0) {
+            setenv("SNMP_PERSISTENT_DIR", _dir.path().c_str(), 1);
+            setenv("MIBS", "", 1);
+            std::string listen = "udp:127.0.0.1:" + std::to_string(_port);
+            execl("/usr/sbin/snmptrapd", "snmptrapd", "-f", "-C", "-c", _dir("snmptrapd.conf").c_str(), "-n", "-On",
+                  "-F", "TRAP %N %w %q|%v\\n", "-Lf", _dir("traps.txt").c_str(), listen.c_str(),
+                  static_cast<char*>(nullptr));
+            _exit(127);
+        }
+        char hex[8];
+        snprintf(hex, sizeof hex, ":%04X ", _port);
+        for (int i = 0; i < 1000 && !_ready; ++i) {
+            _ready = KAVTest::readFile("/proc/net/udp").find(std::string("0100007F") + hex) != std::string::npos;
+            if (!_ready)
+                KAVHost::sleepMs(10);
+        }
+    }
+    ~TrapReceiver()
+    {
+        if (_pid > 0) {
+            kill(_pid, SIGTERM);
+            waitpid(_pid, nullptr, 0);
+        }
+    }
+    bool ready() const { return _ready; }
+    std::string target() const { return "127.0.0.1:" + std::to_string(_port); }
+    // The trap lines so far, after waiting (bounded) for at least n.
+    std::vector<std::string> traps(size_t n)
+    {
+        std::vector<std::string> lines;
+        for (int i = 0; i < 1000; ++i) {
+            lines.clear();
+            for (const std::string& l : KAVTest::splitLines(KAVTest::readFile(_dir("traps.txt"))))
+                if (l.rfind("TRAP ", 0) == 0)
+                    lines.push_back(l);
+            if (lines.size() >= n)
+                break;
+            KAVHost::sleepMs(10);
+        }
+        return lines;
+    }
+
+private:
+    KAVTest::TempDir _dir;
+    pid_t _pid = -1;
+    unsigned short _port = 0;
+    bool _ready = false;
+};
+
+TEST(Traps, EveryTrapOfTheTableArrivesAtSnmptrapd)
+{
+    if (access("/usr/sbin/snmptrapd", X_OK) != 0)
+        GTEST_SKIP() << "snmptrapd is not installed";
+    TrapReceiver receiver;
+    ASSERT_TRUE(receiver.ready()) << "snmptrapd did not start";
+    std::string host;
+    // The event log of the first boot names an ASR shutdown, of the second
+    // an overheat (the simulated log's own entry); both list a POST error.
+    for (const char* cause : {"86", "02"}) {
+        BaseServerFixture fx("default", [&](const std::string& root) {
+            Sim::setState(root, "/mp/trapTarget", receiver.target());
+            Sim::setState(root, "/eventlog/entries/1/data", cause);
+        });
+        host = fx.property(fx.instances(csClass)[0], "Name").get<std::string>();
+        fx.subscribe();
+        fx.performWork();
+        for (int test : {101, 102, 103}) {
+            fx.clientInvoke("SendTestIndication",
+                            json::array({{{"name", "EventID"}, {"type", "uint32"}, {"value", test}}}));
+            fx.performWork();
+        }
+    }
+    std::vector<std::string> traps = receiver.traps(10);
+    ASSERT_EQ(10u, traps.size());
+    // The octet strings are sent with their terminating zero, so net-snmp
+    // shows their bytes.
+    auto hex = [](const std::string& text) {
+        std::string out;
+        char b[4];
+        for (char c : text + std::string(1, '\0')) {
+            snprintf(b, sizeof b, "%02X ", static_cast<unsigned char>(c));
+            out += b;
+        }
+        return out;
+    };
+    const std::string sysName = ".1.3.6.1.2.1.1.5 = Hex-STRING: " + hex(host);
+    auto flags = [](int f) { return ".1.3.6.1.4.1.47011.11.2.11.1 = INTEGER: " + std::to_string(f); };
+    const std::string testText = ".1.3.6.1.4.1.47011.11.2.8.1.0 = Hex-STRING: " + hex("QN Test Trap");
+    struct Expected {
+        int specific, flags;
+        bool test;
+    };
+    std::vector<Expected> expected = {{6025, 8, false}, {6027, 8, false}, {11003, 8, true},  {11003, 12, true},
+                                      {11003, 16, true}, {6026, 8, false}, {6027, 8, false}, {11003, 8, true},
+                                      {11003, 12, true}, {11003, 16, true}};
+    for (size_t i = 0; i < expected.size(); ++i) {
+        SCOPED_TRACE(traps[i]);
+        EXPECT_EQ(0u, traps[i].find("TRAP .1.3.6.1.4.1.47011 6 ." + std::to_string(expected[i].specific) + "|"));
+        EXPECT_NE(std::string::npos, traps[i].find(sysName));
+        EXPECT_NE(std::string::npos, traps[i].find(flags(expected[i].flags)));
+        EXPECT_EQ(expected[i].test, traps[i].find(testText) != std::string::npos);
+    }
 }
 
 } // namespace
