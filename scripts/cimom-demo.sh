@@ -23,6 +23,19 @@ done < <(find "$bin" -name '*.reg' -not -path '*/CMakeFiles/*' | sort)
 echo
 echo "== CIM object manager: the provider modules built so far"
 grep -v '^#' "$etc/providers.reg" | awk 'NF { print "  " $4 ": " $2 " in " $1 }'
+# Debian's snmptrapd on loopback receives the traps the simulated
+# management processor relays.
+traps=$root/var/run/traps.txt
+tpid=
+if [ -x /usr/sbin/snmptrapd ]; then
+  tport=$(python3 -c 'import socket; s=socket.socket(socket.AF_INET, socket.SOCK_DGRAM); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])')
+  mkdir -p "$root/var/lib/snmp"
+  echo "disableAuthorization yes" > "$root/var/run/snmptrapd.conf"
+  SNMP_PERSISTENT_DIR=$root/var/lib/snmp MIBS= /usr/sbin/snmptrapd -f -C -c "$root/var/run/snmptrapd.conf" -n -On \
+    -F 'TRAP %N %w %q|%v\n' -Lf "$traps" "udp:127.0.0.1:$tport" &
+  tpid=$!
+  "$bin/sim/kavsim" set "$root" /mp/trapTarget "\"127.0.0.1:$tport\"" >/dev/null
+fi
 pidfile=$root/var/run/kavcimom.pid
 # Modules write their text logs (switched on by root-owned markers under
 # the root's /tmp) into the object manager's working directory.
@@ -34,9 +47,13 @@ touch "$root/tmp/KAVFwDemoFan.text"
 # executive's ticks come every 33 ms.
 (cd "$logs" && KAV_ROOT=$root "$om/kavcimom" --daemon --quiet --simulated 30 --pidfile "$pidfile")
 pid=$(cat "$pidfile")
-stop() { kill "$pid" 2>/dev/null && timeout 20 tail --pid="$pid" -f /dev/null || true; }
+stop() { [ -z "$tpid" ] || kill "$tpid" 2>/dev/null; kill "$pid" 2>/dev/null && timeout 20 tail --pid="$pid" -f /dev/null || true; }
 trap stop EXIT
 cli() { echo "\$ kavcimcli $*"; KAV_ROOT=$root "$om/kavcimcli" "$@" 2>&1; }
+# The host's own class of the hypervisor's identity, which the base server
+# reads its caption and boot time from.
+KAV_ROOT=$root "$om/kavcimcli" create 'root/cimv2:VMware_HypervisorSoftwareIdentity.InstanceID="esx"' \
+  'ElementName=string:VMware ESXi 7.0.3 build-21930508' LastStartTime=dateTime:20260120080000.000000+000 >/dev/null
 cli names root/toy Toy_ManagedElement
 cli get 'root/toy:Toy_Gizmo.CreationClassName="Toy_Gizmo",Id="g1"'
 cli get 'root/toy:Toy_Gizmo.CreationClassName="Toy_Gizmo",Id="g1"' --properties Name
@@ -64,7 +81,7 @@ if [ -n "$front" ]; then
   log=$root/var/run/kavcimxml.log
   KAV_ROOT=$root "$front" --port "$port" --quiet > "$log" 2>&1 &
   fpid=$!
-  stop() { kill "$fpid" 2>/dev/null; wait "$fpid" 2>/dev/null; kill "$pid" 2>/dev/null && timeout 20 tail --pid="$pid" -f /dev/null || true; }
+  stop() { kill "$fpid" 2>/dev/null; wait "$fpid" 2>/dev/null; [ -z "$tpid" ] || kill "$tpid" 2>/dev/null; kill "$pid" 2>/dev/null && timeout 20 tail --pid="$pid" -f /dev/null || true; }
   for _ in $(seq 50); do grep -q serving "$log" && break; kill -0 "$fpid" 2>/dev/null || break; sleep 0.1; done
   if grep -q serving "$log"; then
     wbem() { echo "\$ wbemcli $*"; wbemcli "$@" 2>&1 || true; }
@@ -92,6 +109,35 @@ cli associator-names "$profile" --assoc-class KAV_PRPBaseServerECTP
 cli associator-names "$system" --assoc-class KAV_PRPBaseServerECTP
 echo "\$ kavcimcli associator-names $profile --assoc-class KAV_ReferencedProfile   (the first three)"
 KAV_ROOT=$root "$om/kavcimcli" associator-names "$profile" --assoc-class KAV_ReferencedProfile | head -3
+
+echo
+echo "== The base server"
+cs='root/qnz:KAV_ComputerSystem.CreationClassName="KAV_ComputerSystem",Name="'$(KAV_ROOT=$root "$om/kavcimcli" names root/qnz KAV_ComputerSystem | sed -n 's/.*Name="\([^"]*\)".*/\1/p' | head -1)'"'
+echo "classes and their instances:"
+for c in KAV_ComputerSystem KAV_OperatingSystem KAV_RunningOS KAV_InstalledOS KAV_ComputerSystemChassis \
+         KAV_ComputerSystemPackage KAV_KAVSoftwareIdentity KAV_CPLDFirmware KAV_SystemFirmware \
+         KAV_SystemElementFirmwareIdentity KAV_AggregateProduct; do
+  printf '  %s %s' "$c" "$(KAV_ROOT=$root "$om/kavcimcli" names root/qnz "$c" | grep -c "$c" || true)"
+done
+echo
+cli get "$cs" --properties Model,SerialNumber,Dedicated,OperationalStatus,OperationalStatusClassNames,StatusDescriptions,HealthState,Status
+cli enumerate root/qnz KAV_OperatingSystem --properties Name,Caption,LastBootUpTime
+cli enumerate root/qnz KAV_SystemFirmware --properties InstanceID,VersionString
+watched=$root/var/run/watch.txt
+KAV_ROOT=$root "$om/kavcimcli" watch root/qnz --count 1 > "$watched" 2>&1 &
+wpid=$!
+sleep 0.3
+cli invoke 'root/qnz:KAV_ComputerSystem' SendTestIndication EventID=uint32:102
+# The executive's next "PerformWork" of the base server (every 30 simulated
+# seconds, one real second) sends it.
+timeout 10 tail --pid="$wpid" -f /dev/null || kill "$wpid" 2>/dev/null
+echo "\$ kavcimcli watch root/qnz --count 1   (some of its properties)"
+grep -E 'indication in|Summary|PerceivedSeverity|TrapID|vlrHoTrapFlags|IndicationOIDs' "$watched" || cat "$watched"
+if [ -n "$tpid" ]; then
+  for _ in $(seq 50); do grep -q '\.11003|' "$traps" 2>/dev/null && break; sleep 0.1; done
+  echo "snmptrapd on 127.0.0.1:$tport received:"
+  grep 'TRAP' "$traps" 2>/dev/null | tail -1 | tr '\t' '\n' | sed 's/^/  /' || true
+fi
 stop
 trap - EXIT
 echo "object manager stopped"
