@@ -14,6 +14,7 @@ PACKAGES=(
   clang-14 libclang-rt-14-dev
   snmpd
   libxml2-dev libcpp-httplib-dev sblim-wbemcli
+  pciutils sysfsutils
 )
 I386_PACKAGES=(
 )

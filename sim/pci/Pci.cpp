@@ -145,7 +145,7 @@ void checkPciSection(const json& s, const std::string& ptr)
 {
     if (!s.is_object())
         throw SectionError{ptr, "an object with functions, nics and pciIds"};
-    needKeysOnly(s, {"functions", "nics", "pciIds", "raw"}, ptr);
+    needKeysOnly(s, {"functions", "nics", "nicListFault", "pciIds", "raw"}, ptr);
     if (s.contains("functions")) {
         const json& fs = need(s, "functions", json::value_t::array, ptr, "the PCI functions");
         for (size_t i = 0; i < fs.size(); ++i) {
@@ -175,8 +175,22 @@ void checkPciSection(const json& s, const std::string& ptr)
         const json& ns = need(s, "nics", json::value_t::array, ptr, "the NIC list");
         for (size_t i = 0; i < ns.size(); ++i) {
             std::string np = ptr + "/nics/" + std::to_string(i);
-            needKeysOnly(ns[i], {"name", "address", "driver", "link", "speed", "mac", "description"}, np);
+            needKeysOnly(ns[i], {"name", "address", "driver", "link", "speed", "mac", "description", "duplex", "cable",
+                                "mtu", "autoNeg", "wakeOn", "version", "firmware", "busInfo", "sampleInterval",
+                                "stats", "faults"},
+                         np);
             need(ns[i], "name", json::value_t::string, np, "the NIC's name");
+            if (ns[i].contains("stats"))
+                need(ns[i], "stats", json::value_t::object, np, "counters by name");
+            if (ns[i].contains("faults")) {
+                const json& fs = need(ns[i], "faults", json::value_t::object, np, "faults by command");
+                needKeysOnly(fs, {"properties", "coalesce", "stats", "driver"}, np + "/faults");
+                for (auto it = fs.begin(); it != fs.end(); ++it) {
+                    std::string k = it.value().is_string() ? it.value().get<std::string>() : "";
+                    if (k != "error" && k != "needMore" && k != "noWrite" && k != "unterminated")
+                        throw SectionError{np + "/faults/" + it.key(), "error, needMore, noWrite or unterminated"};
+                }
+            }
             need(ns[i], "address", json::value_t::string, np, "the PCI address text");
         }
     }

@@ -13,6 +13,7 @@
 //     (ids and class in hexadecimal; "parent" as domain:bus:dev:func)
 //   "nics": [ { "name": "vmnic0", "address": "0000:02:00.0",
 //       "driver": "ntg3", "link": "Up", "speed": 1000, "mac": "..." } ]
+//     (what else a NIC may carry, and the "nicListFault": nic/Nic.h)
 //   "pciIds": [ { "path": one of the pci.ids sources (a file of a
 //       directory source), "lines": [...] } or { "path": ..., "copyOf":
 //       a pci.ids file of this machine } ]
