@@ -2,9 +2,9 @@
 #define KAV_TRAPBINDINGS_H
 // The variable bindings of the senders' traps, made in one place: an
 // object identifier from its dotted text (at most 24 components, the rest
-// dropped), an integer as 4 bytes in host order, a text as its bytes with
-// a terminating zero, cut to the 47 that fit before it; the length is the
-// bytes of the value without the zero.
+// dropped), an integer as 4 bytes in host order, a text as its bytes cut
+// to the 48 of the data field (a zero follows when there is room); the
+// length is the bytes carried, which are all the packing sends.
 
 #include <cstdint>
 #include <cstdlib>
@@ -47,7 +47,7 @@ inline varbind textBinding(const std::string& oid, const std::string& text)
     std::memset(&vb, 0, sizeof vb);
     vb.variable_type = TrapBindingText;
     setBindingOid(vb, oid);
-    size_t n = text.size() < sizeof vb.data - 1 ? text.size() : sizeof vb.data - 1;
+    size_t n = text.size() < sizeof vb.data ? text.size() : sizeof vb.data;
     std::memcpy(vb.data, text.data(), n);
     vb.len_data_bytes = static_cast<uint32_t>(n);
     return vb;

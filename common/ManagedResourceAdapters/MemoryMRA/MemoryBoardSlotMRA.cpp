@@ -378,9 +378,14 @@ void _getMemBoardAndDimmCount(unsigned int& boards, unsigned int& dimmsPerBoard)
                 static_cast<unsigned int>(board) > boards)
                 boards = static_cast<unsigned int>(board);
         }
-        // Without any board there is nothing to divide the DIMMs among.
-        dimmsPerBoard = boards != 0 ? d0 / boards : 0;
-        return;
+        // A Tarnwick table whose locators are not in the cell form is
+        // numbered by its DIMM location records, as other servers are.
+        if (!(tarnwick && gMemBoard.empty() && n202 != 0)) {
+            // Without any board there is nothing to divide the DIMMs among.
+            dimmsPerBoard = boards != 0 ? d0 / boards : 0;
+            return;
+        }
+        boards = 1;
     }
     for (const DmiQNZDIMMLocation* l : dimmLocations(r)) {
         unsigned int candidate;
@@ -428,9 +433,13 @@ void _getBoardAndDimmNumber(DmiMemoryDevice* dev, int& boardNumber, int& dimmNum
                     boardNumber = static_cast<int>(s1);
                     dimmNumber = static_cast<int>(slot);
                 }
+                return;
             }
+            if (n202 == 0)
+                return;
         }
-        return;
+        if (!tarnwick)
+            return;
     }
     for (const DmiQNZDIMMLocation* l : dimmLocations(r)) {
         if (l->type17Handle != dev->handle)
@@ -479,11 +488,11 @@ bool MemoryBoardSlotMRA::RebuildListNonCRUx86()
             _log.info("MemoryBoardSlotMRA: boardNumber %d DimmNumber is %d", boardNo, dimmNo);
             if (k == 0) {
                 physloc_t bl = allFF(PHYSLOC_DTL_MEM_CARRIER_SLOT);
+                // A locator not in the cell form leaves the board number.
+                bl.ext = static_cast<uint8_t>(boardNo);
                 if (tarnwick) {
                     bl.detail = PHYSLOC_DTL_MEM_CONTROLLER;
                     readTarnwick(d->bankLocator, false, bl, _log);
-                } else {
-                    bl.ext = static_cast<uint8_t>(boardNo);
                 }
                 board = _addMemoryBoard(bl, tarnwick ? false : boardNo == 0, memHealthStateOK, OK_STATUS, BOARD_OK);
                 board->setHealthState(memHealthStateOK);

@@ -1,0 +1,256 @@
+#include "KAV_MemoryBoard.h"
+
+#include "KAVPhysloc.h"
+#include "MemoryClass.h"
+
+using namespace CmpiCpp;
+
+namespace KAV {
+
+namespace {
+
+// A board record without a slot location is placed as a location with
+// every byte unset.
+physloc_t boardSlotLocation(const MemoryMRAMemBoardSlotObject& rec)
+{
+    physloc_t loc;
+    if (rec.getSlotPhysLoc(loc) != MRA_STATUS_SUCCESS)
+        loc = unsetPhysloc();
+    return loc;
+}
+
+physloc_t boardLocation(const MemoryMRAMemBoardSlotObject& rec)
+{
+    physloc_t loc;
+    if (rec.getPhysLoc(loc) != MRA_STATUS_SUCCESS)
+        loc = unsetPhysloc();
+    return loc;
+}
+
+} // namespace
+
+const std::string KAV_MemoryBoard::_name = "KAV_MemoryBoard";
+
+KAV_MemoryBoard::KAV_MemoryBoard(Logger& log, const std::string& nameSpace, int boardNumber,
+                                 const MemoryMRAMemBoardSlotObject& rec)
+    : failureIndicationSent(false), _boardSlotDO(rec), _nameSpace(nameSpace), _log(memoryLogger(log, _name)),
+      _id(boardNumber), _firstStatus(true), _status(2)
+{
+    _log.info("cxtor()");
+}
+
+KAV_MemoryBoard::~KAV_MemoryBoard()
+{
+    _log.info("dxtor()");
+}
+
+std::string KAV_MemoryBoard::tag()
+{
+    return KAVPhysloc::physlocToUniqueID(_name, boardLocation(_boardSlotDO), _id);
+}
+
+CmpiObjectPath KAV_MemoryBoard::getPath()
+{
+    CmpiObjectPath path = memoryPath(_nameSpace, _name);
+    path.addKey("CreationClassName", _name);
+    path.addKey("Tag", tag());
+    return path;
+}
+
+void KAV_MemoryBoard::getCaption(std::string& caption)
+{
+    physloc_t loc;
+    if (_boardSlotDO.getPhysLoc(loc) == MRA_STATUS_SUCCESS)
+        caption = "Physical Memory " + KAVPhysloc::physlocToHWLocation(loc);
+    else if (_id == 0)
+        caption = "Physical Memory System Mainboard";
+    else
+        caption = "Physical Memory Board Unknown [instance id:" + std::to_string(_id) + "]";
+    unsigned char proc = 0;
+    caption += processorSuffix(_boardSlotDO.getProcNumber(proc), proc);
+}
+
+CmpiInstance KAV_MemoryBoard::getInstance()
+{
+    CmpiInstance inst = makeCmpiInstance(CmpiBroker(KAVUtil::getBroker()), getPath());
+    const MemoryMRAMemBoardSlotObject& r = _boardSlotDO;
+    std::string caption;
+    getCaption(caption);
+    inst.addProperty("CreationClassName", _name);
+    inst.addProperty("Tag", tag());
+    inst.addProperty("Name", caption);
+    inst.addProperty("Caption", caption);
+    inst.addProperty("ElementName", caption);
+    inst.addProperty("Description", caption);
+    inst.addProperty("VendorCompatibilityStrings", stringArray({"QNZ:MemoryBoard"}));
+    bool hosting = false;
+    inst.addProperty("HostingBoard", r.getHostingBoard(hosting) == MRA_STATUS_SUCCESS ? hosting : false);
+    unsigned short u16 = 0;
+    inst.addProperty("Locked", static_cast<CMPIUint16>(r.getLocked(u16) == MRA_STATUS_SUCCESS ? u16 : 1));
+    int sockets = -1;
+    if (r.getNumberOfSockets(sockets) != MRA_STATUS_SUCCESS)
+        sockets = -1;
+    inst.addProperty("NumberOfSockets", static_cast<CMPISint32>(sockets));
+    KAV::removalConditions removal = static_cast<KAV::removalConditions>(0);
+    inst.addProperty("RemovalConditions",
+                     static_cast<CMPIUint16>(r.getRemovalConditions(removal) == MRA_STATUS_SUCCESS ? static_cast<unsigned>(removal) : 0u));
+    KAV::packageType package = static_cast<KAV::packageType>(0);
+    inst.addProperty("PackageType",
+                     static_cast<CMPIUint16>(r.getPackageType(package) == MRA_STATUS_SUCCESS ? static_cast<unsigned>(package) : 0u));
+    int mem = 0;
+    inst.addProperty("TotalMemory", static_cast<CMPISint32>(r.getTotalMemory(mem) == MRA_STATUS_SUCCESS ? mem : -1));
+    inst.addProperty("AvailableMemory",
+                     static_cast<CMPISint32>(r.getAvailableMemory(mem) == MRA_STATUS_SUCCESS ? mem : -1));
+    inst.addProperty("HealthState", static_cast<CMPIUint16>(r.getHealthState(u16) == MRA_STATUS_SUCCESS ? u16 : 0));
+    StatusList status;
+    TextList texts;
+    MRAStatusEnum src = r.getOperationalStatus(status);
+    addStatusPair(inst, _log, src, status, r.getStatusDescriptions(texts), texts,
+                  "MemoryBoardMRADataObject didn't give same number of elements for getOperationStatus (%d "
+                  "elements) does not getStatusDescriptions (%d elements)");
+    if (_firstStatus)
+        _firstStatus = false;
+    else
+        _status = highestStatus(src, status);
+    return inst;
+}
+
+// ---- the board's slot -----------------------------------------------------------
+
+const std::string KAV_MemoryBoardSlot::_name = "KAV_MemoryBoardSlot";
+
+KAV_MemoryBoardSlot::KAV_MemoryBoardSlot(Logger& log, const std::string& nameSpace, int boardNumber,
+                                         const MemoryMRAMemBoardSlotObject& rec)
+    : _nameSpace(nameSpace), _log(memoryLogger(log, _name)), _id(boardNumber), _firstStatus(true), _status(2),
+      _brdSlotDO(rec)
+{
+    _log.info("cxtor()");
+}
+
+KAV_MemoryBoardSlot::~KAV_MemoryBoardSlot()
+{
+    _log.info("dxtor()");
+}
+
+std::string KAV_MemoryBoardSlot::tag()
+{
+    return KAVPhysloc::physlocToUniqueID(_name, boardLocation(_brdSlotDO), _id);
+}
+
+CmpiObjectPath KAV_MemoryBoardSlot::getPath()
+{
+    CmpiObjectPath path = memoryPath(_nameSpace, _name);
+    path.addKey("CreationClassName", _name);
+    path.addKey("Tag", tag());
+    return path;
+}
+
+void KAV_MemoryBoardSlot::getCaption(std::string& caption)
+{
+    physloc_t loc;
+    if (_brdSlotDO.getPhysLoc(loc) == MRA_STATUS_SUCCESS)
+        caption = "Memory Board Slot " + KAVPhysloc::physlocToHWLocation(loc);
+    else
+        caption = "Memory Board Slot Unknown [instance id:" + std::to_string(_id) + "]";
+    unsigned char proc = 0;
+    caption += processorSuffix(_brdSlotDO.getProcNumber(proc), proc);
+}
+
+CmpiInstance KAV_MemoryBoardSlot::getInstance()
+{
+    CmpiInstance inst = makeCmpiInstance(CmpiBroker(KAVUtil::getBroker()), getPath());
+    std::string caption;
+    getCaption(caption);
+    unsigned short number = 0;
+    bool haveNumber = _brdSlotDO.getNumber(number) == MRA_STATUS_SUCCESS;
+    inst.addProperty("CreationClassName", _name);
+    inst.addProperty("Number", static_cast<CMPIUint16>(haveNumber ? number : 0));
+    inst.addProperty("Tag", tag());
+    inst.addProperty("Name", caption);
+    inst.addProperty("Caption", caption);
+    inst.addProperty("ElementName", caption);
+    inst.addProperty("Description", caption);
+    if (!haveNumber) {
+        inst.addProperty("ConnectorType", uint16Array({1}));
+        inst.addProperty("OtherTypeDescription", caption);
+    }
+    unsigned short u16 = 0;
+    inst.addProperty("ConnectorLayout",
+                     static_cast<CMPIUint16>(_brdSlotDO.getConnectorLayout(u16) == MRA_STATUS_SUCCESS ? u16 : 1));
+    inst.addProperty("ConnectorGender", static_cast<CMPIUint16>(SlotConnectorGenderFemale));
+    inst.addProperty("ConnectorDescription", caption);
+    inst.addProperty("SupportsHotPlug", false);
+    inst.addProperty("OtherIdentifyingInfo", caption);
+    inst.addProperty("Description", caption);
+    inst.addProperty("HealthState",
+                     static_cast<CMPIUint16>(_brdSlotDO.getSlotHealthState(u16) == MRA_STATUS_SUCCESS ? u16 : 0));
+    StatusList status;
+    TextList texts;
+    MRAStatusEnum src = _brdSlotDO.getSlotOperationalStatus(status);
+    addStatusPair(inst, _log, src, status, _brdSlotDO.getSlotStatusDescriptions(texts), texts,
+                  "MemoryMRAMemBoardSlotObject didn't give same number of elements for getOperationStatus (%d "
+                  "elements) does not getStatusDescriptions (%d elements)");
+    if (_firstStatus)
+        _firstStatus = false;
+    else
+        _status = highestStatus(src, status);
+    return inst;
+}
+
+// ---- the slot's location --------------------------------------------------------
+
+const std::string KAV_MemoryBoardSlotLocation::_name = "KAV_MemoryBoardSlotLocation";
+
+KAV_MemoryBoardSlotLocation::KAV_MemoryBoardSlotLocation(Logger& log, const std::string& nameSpace, int boardNumber,
+                                                         const MemoryMRAMemBoardSlotObject& rec)
+    : _nameSpace(nameSpace), _log(memoryLogger(log, _name)), _id(boardNumber), _brdSlotDO(rec)
+{
+    _log.info("cxtor()");
+}
+
+KAV_MemoryBoardSlotLocation::~KAV_MemoryBoardSlotLocation()
+{
+    _log.info("dxtor()");
+}
+
+physloc_t KAV_MemoryBoardSlotLocation::slotLocation() const
+{
+    return boardSlotLocation(_brdSlotDO);
+}
+
+CmpiObjectPath KAV_MemoryBoardSlotLocation::getPath()
+{
+    physloc_t loc = slotLocation();
+    CmpiObjectPath path = memoryPath(_nameSpace, _name);
+    path.addKey("PhysicalPosition", physlocText(loc));
+    path.addKey("Name", KAVPhysloc::physlocToUniqueID(_name, loc, _id));
+    return path;
+}
+
+CmpiInstance KAV_MemoryBoardSlotLocation::getInstance()
+{
+    physloc_t loc = slotLocation();
+    std::vector<std::string> info;
+    std::vector<uint16_t> desc;
+    if (KAVPhysloc::createLocationInfoVectors(loc, &info, &desc, false) != 0) {
+        _log.error("lengths do not match for indexed arrays locationInfo and LocationInfoDesc.");
+        throw CmpiStatus(CMPI_RC_ERROR_SYSTEM, "lengths do not match for indexed arrays LocationInfo and LocationInfoDesc.");
+    }
+    CmpiInstance inst = makeCmpiInstance(CmpiBroker(KAVUtil::getBroker()), getPath());
+    std::string text = physlocText(loc);
+    unsigned char proc = 0;
+    std::string caption = "Memory Board Slot Location " + KAVPhysloc::physlocToHWLocation(loc) +
+                          processorSuffix(_brdSlotDO.getProcNumber(proc), proc);
+    inst.addProperty("PhysicalPosition", text);
+    inst.addProperty("Name", KAVPhysloc::physlocToUniqueID(_name, loc, _id));
+    inst.addProperty("Caption", caption);
+    inst.addProperty("ElementName", caption);
+    inst.addProperty("Description", caption);
+    inst.addProperty("ElementLocationTag", text);
+    inst.addProperty("ElementLocationTagDesc", static_cast<CMPIUint16>(gMem_UseProcessorNumbers() ? 13 : 9));
+    inst.addProperty("LocationInformation", stringArray(info));
+    inst.addProperty("LocationInfoDesc", uint16Array(std::vector<unsigned short>(desc.begin(), desc.end())));
+    return inst;
+}
+
+} // namespace KAV

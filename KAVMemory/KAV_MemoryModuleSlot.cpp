@@ -1,0 +1,145 @@
+#include "KAV_MemoryModuleSlot.h"
+
+#include "KAVPhysloc.h"
+#include "MemoryClass.h"
+
+using namespace CmpiCpp;
+
+namespace KAV {
+
+const std::string KAV_MemoryModuleSlot::_name = "KAV_MemoryModuleSlot";
+
+KAV_MemoryModuleSlot::KAV_MemoryModuleSlot(Logger& log, const std::string& nameSpace, int id,
+                                           const MemoryMRAMemModuleSlotObject& rec)
+    : _nameSpace(nameSpace), _log(memoryLogger(log, _name)), _id(id), _firstStatus(true), _status(2),
+      _moduleSlotDO(rec)
+{
+    _log.info("cxtor()");
+}
+
+KAV_MemoryModuleSlot::~KAV_MemoryModuleSlot()
+{
+    _log.info("dxtor()");
+}
+
+std::string KAV_MemoryModuleSlot::tag()
+{
+    physloc_t loc;
+    if (_moduleSlotDO.getPhysLoc(loc) != MRA_STATUS_SUCCESS)
+        loc = unsetPhysloc();
+    return KAVPhysloc::physlocToUniqueID(_name, loc, _id);
+}
+
+CmpiObjectPath KAV_MemoryModuleSlot::getPath()
+{
+    CmpiObjectPath path = memoryPath(_nameSpace, _name);
+    path.addKey("CreationClassName", _name);
+    path.addKey("Tag", tag());
+    return path;
+}
+
+void KAV_MemoryModuleSlot::getCaption(std::string& caption)
+{
+    physloc_t loc;
+    if (_moduleSlotDO.getPhysLoc(loc) == MRA_STATUS_SUCCESS)
+        caption = "Memory Module " + KAVPhysloc::physlocToHWLocation(loc);
+    else
+        caption = "Memory Module Socket Unknown [instance id:" + std::to_string(_id) + "]";
+    unsigned char proc = 0;
+    caption += processorSuffix(_moduleSlotDO.getProcNumber(proc), proc);
+}
+
+CmpiInstance KAV_MemoryModuleSlot::getInstance()
+{
+    CmpiInstance inst = makeCmpiInstance(CmpiBroker(KAVUtil::getBroker()), getPath());
+    std::string caption;
+    getCaption(caption);
+    inst.addProperty("CreationClassName", _name);
+    inst.addProperty("Tag", tag());
+    inst.addProperty("Name", caption);
+    inst.addProperty("Caption", caption);
+    inst.addProperty("ElementName", caption);
+    inst.addProperty("Description", caption);
+    unsigned short number = 0;
+    if (_moduleSlotDO.getSocketNumber(number) == MRA_STATUS_SUCCESS)
+        inst.addProperty("Number", static_cast<CMPIUint16>(number));
+    inst.addProperty("ConnectorGender", static_cast<CMPIUint16>(SlotConnectorGenderFemale));
+    inst.addProperty("ConnectorLayout", static_cast<CMPIUint16>(SlotConnectorLayoutOther));
+    inst.addProperty("ConnectorDescription", caption);
+    unsigned short health = 0;
+    if (_moduleSlotDO.getSlotHealthState(health) != MRA_STATUS_SUCCESS)
+        health = 0;
+    inst.addProperty("HealthState", static_cast<CMPIUint16>(health));
+    StatusList status;
+    TextList texts;
+    MRAStatusEnum src = _moduleSlotDO.getSlotOperationalStatus(status);
+    addStatusPair(inst, _log, src, status, _moduleSlotDO.getSlotStatusDescriptions(texts), texts,
+                  "MemoryModuleMRADataObject didn't give same number of elements for getOperationStatus (%d "
+                  "elements) does not getStatusDescriptions (%d elements)");
+    if (_firstStatus)
+        _firstStatus = false;
+    else
+        _status = highestStatus(src, status);
+    return inst;
+}
+
+// ---- the socket's location ------------------------------------------------------
+
+const std::string KAV_MemoryModuleSlotLocation::_name = "KAV_MemoryModuleSlotLocation";
+
+KAV_MemoryModuleSlotLocation::KAV_MemoryModuleSlotLocation(Logger& log, const std::string& nameSpace, int id,
+                                                           const MemoryMRAMemModuleSlotObject& rec)
+    : _nameSpace(nameSpace), _log(memoryLogger(log, _name)), _id(id), _moduleSlotDO(rec)
+{
+    _log.info("cxtor()");
+}
+
+KAV_MemoryModuleSlotLocation::~KAV_MemoryModuleSlotLocation()
+{
+    _log.info("dxtor()");
+}
+
+physloc_t KAV_MemoryModuleSlotLocation::slotLocation() const
+{
+    physloc_t loc;
+    if (_moduleSlotDO.getSlotPhysLoc(loc) != MRA_STATUS_SUCCESS)
+        loc = unsetPhysloc();
+    return loc;
+}
+
+CmpiObjectPath KAV_MemoryModuleSlotLocation::getPath()
+{
+    physloc_t loc = slotLocation();
+    CmpiObjectPath path = memoryPath(_nameSpace, _name);
+    path.addKey("PhysicalPosition", physlocText(loc));
+    path.addKey("Name", KAVPhysloc::physlocToUniqueID(_name, loc, _id));
+    return path;
+}
+
+CmpiInstance KAV_MemoryModuleSlotLocation::getInstance()
+{
+    physloc_t loc = slotLocation();
+    std::vector<std::string> info;
+    std::vector<uint16_t> desc;
+    if (KAVPhysloc::createLocationInfoVectors(loc, &info, &desc, false) != 0) {
+        _log.error("lengths do not match for indexed arrays LocationInfo and LocationInfoDesc.");
+        throw CmpiStatus(CMPI_RC_ERROR_SYSTEM, "lengths do not match for index arrays LocationInfo and LocationInfoDesc.");
+    }
+    CmpiInstance inst = makeCmpiInstance(CmpiBroker(KAVUtil::getBroker()), getPath());
+    std::string text = physlocText(loc);
+    unsigned char proc = 0;
+    std::string caption = "Memory Module Socket Location " + KAVPhysloc::physlocToHWLocation(loc) +
+                          processorSuffix(_moduleSlotDO.getProcNumber(proc), proc);
+    inst.addProperty("PhysicalPosition", text);
+    inst.addProperty("Name", KAVPhysloc::physlocToUniqueID(_name, loc, _id));
+    inst.addProperty("Caption", caption);
+    inst.addProperty("ElementName", caption);
+    inst.addProperty("Description", caption);
+    inst.addProperty("ElementLocationTag", text);
+    inst.addProperty("ElementLocationTagDesc", static_cast<CMPIUint16>(8));
+    inst.addProperty("LocationInformation", stringArray(info));
+    inst.addProperty("LocationInfoDesc", uint16Array(std::vector<unsigned short>(desc.begin(), desc.end())));
+    return inst;
+}
+
+} // namespace KAV

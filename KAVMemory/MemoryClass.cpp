@@ -1,0 +1,82 @@
+#include "MemoryClass.h"
+
+#include <cstring>
+
+#include "taplink.h"
+
+using namespace CmpiCpp;
+
+namespace KAV {
+
+CmpiArray uint16Array(const std::vector<unsigned short>& values)
+{
+    CmpiArray a = makeCmpiArray(CmpiBroker(KAVUtil::getBroker()), static_cast<unsigned>(values.size()), CMPI_uint16);
+    for (unsigned i = 0; i < values.size(); ++i)
+        a.setElementAt(i, static_cast<CMPIUint16>(values[i]));
+    return a;
+}
+
+CmpiArray stringArray(const std::vector<std::string>& values)
+{
+    CmpiArray a = makeCmpiArray(CmpiBroker(KAVUtil::getBroker()), static_cast<unsigned>(values.size()), CMPI_string);
+    for (unsigned i = 0; i < values.size(); ++i)
+        a.setElementAt(i, values[i]);
+    return a;
+}
+
+CmpiArray uint8Array(const std::vector<unsigned char>& values)
+{
+    CmpiArray a = makeCmpiArray(CmpiBroker(KAVUtil::getBroker()), static_cast<unsigned>(values.size()), CMPI_uint8);
+    for (unsigned i = 0; i < values.size(); ++i)
+        a.setElementAt(i, static_cast<CMPIUint8>(values[i]));
+    return a;
+}
+
+void addStatusPair(CmpiInstance& inst, Logger& log, MRAStatusEnum statusRc, const StatusList& status,
+                   MRAStatusEnum textRc, const TextList& texts, const char* mismatchFormat)
+{
+    if (statusRc == MRA_STATUS_SUCCESS && textRc == MRA_STATUS_SUCCESS) {
+        if (status.size() != texts.size())
+            log.error(mismatchFormat, static_cast<int>(status.size()), static_cast<int>(texts.size()));
+        inst.addProperty("OperationalStatus", uint16Array(status));
+        inst.addProperty("StatusDescriptions", stringArray(texts));
+        return;
+    }
+    inst.addProperty("OperationalStatus", uint16Array({0}));
+    inst.addProperty("StatusDescriptions", stringArray({"Memory module status: Unknown"}));
+}
+
+unsigned short highestStatus(MRAStatusEnum rc, const StatusList& status)
+{
+    unsigned short worst = 0;
+    if (rc == MRA_STATUS_SUCCESS)
+        for (unsigned short s : status)
+            if (s > worst)
+                worst = s;
+    return worst;
+}
+
+std::string processorSuffix(MRAStatusEnum rc, unsigned char procNumber)
+{
+    if (rc != MRA_STATUS_SUCCESS || procNumber == 0)
+        return "";
+    return " on Processor " + std::to_string(static_cast<unsigned>(procNumber));
+}
+
+std::string physlocText(const physloc_t& loc)
+{
+    char buf[24];
+    std::memset(buf, 0, sizeof buf);
+    BMC_physloc_to_str(&loc, buf);
+    buf[sizeof buf - 1] = '\0';
+    return buf;
+}
+
+physloc_t unsetPhysloc()
+{
+    physloc_t loc;
+    std::memset(&loc, 0xFF, sizeof loc);
+    return loc;
+}
+
+} // namespace KAV

@@ -1,0 +1,59 @@
+#ifndef KAV_MEMORYCLASS_H
+#define KAV_MEMORYCLASS_H
+// What the memory classes share: their own copy of the provider's logger
+// with ":" and the class name appended, their paths under the local host
+// name, the status pair with its fallback, the processor suffix of their
+// captions and the text form of a location.
+
+#include <string>
+#include <vector>
+
+#include "CmpiCpp.h"
+#include "KAVUtil.h"
+#include "Logger.h"
+#include "MemoryMRA.h"
+
+namespace KAV {
+
+inline Logger memoryLogger(Logger& log, const std::string& className)
+{
+    Logger l;
+    l = log;
+    l.appendLogSource(":");
+    l.appendLogSource(className);
+    return l;
+}
+
+inline CmpiCpp::CmpiObjectPath memoryPath(const std::string& nameSpace, const std::string& className)
+{
+    CmpiCpp::CmpiObjectPath path =
+        CmpiCpp::makeCmpiObjectPath(CmpiCpp::CmpiBroker(KAVUtil::getBroker()), nameSpace, className);
+    path.setHost(KAVUtil::getHostName());
+    return path;
+}
+
+CmpiCpp::CmpiArray uint16Array(const std::vector<unsigned short>& values);
+CmpiCpp::CmpiArray stringArray(const std::vector<std::string>& values);
+CmpiCpp::CmpiArray uint8Array(const std::vector<unsigned char>& values);
+
+// OperationalStatus and StatusDescriptions: both lists as given when the
+// record has both (a length mismatch logged with mismatchFormat), else
+// {0} and {"Memory module status: Unknown"}.
+void addStatusPair(CmpiCpp::CmpiInstance& inst, Logger& log, MRAStatusEnum statusRc, const StatusList& status,
+                   MRAStatusEnum textRc, const TextList& texts, const char* mismatchFormat);
+
+// The highest value of a status list, 0 for none.
+unsigned short highestStatus(MRAStatusEnum rc, const StatusList& status);
+
+// " on Processor N" when the record names a processor other than 0.
+std::string processorSuffix(MRAStatusEnum rc, unsigned char procNumber);
+
+// The location's eight two-digit hexadecimal fields joined by "-".
+std::string physlocText(const physloc_t& loc);
+
+// A location with every byte unset.
+physloc_t unsetPhysloc();
+
+} // namespace KAV
+
+#endif

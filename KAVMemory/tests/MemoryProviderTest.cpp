@@ -1,0 +1,280 @@
+// The memory module in the stand-in object manager on the simulated
+// servers, asked as a management client asks and driven as the executive
+// drives it.
+
+#include <map>
+#include <set>
+
+#include <gtest/gtest.h>
+
+#include "Backends.h"
+#include "Host/HostSeam.h"
+#include "Layout.h"
+#include "MemoryRom.h"
+#include "Mp.h"
+#include "ObjectManager.h"
+#include "OmObjects.h"
+#include "Server.h"
+#include "TestSupport.h"
+
+using nlohmann::json;
+
+namespace {
+
+const char* const autostartPath = "root/qnz:KAV_AutoStartMemory.ProviderName=\"KAVMemory\"";
+
+class MemoryModule : public ::testing::TestWithParam<const char*> {
+protected:
+    void SetUp() override { start(GetParam()); }
+    void TearDown() override
+    {
+        _server.reset();
+        _om.reset();
+        Sim::MemoryRom::instance().load(nullptr);
+        Sim::Clock::instance().setReal();
+    }
+    void start(const std::string& profile, std::function<void(Sim::json&)> edit = nullptr)
+    {
+        // The memory services' polls run ten thousand times faster.
+        Sim::Clock::instance().setScaled(10000.0);
+        Sim::Profile p = Sim::builtInProfile(profile);
+        if (edit)
+            edit(p.doc);
+        Sim::layout(p, _root.path());
+        Sim::Mp::instance().reload();
+        Sim::MemoryRom::instance().reload();
+        std::string reg = KAVTest::readFile(std::string(MODULE_DIR) + "/KAVMemory.reg");
+        std::string lines;
+        for (const std::string& line : KAVTest::splitLines(reg)) {
+            size_t at = line.find("libKAVMemoryProvider.so");
+            lines += (at == std::string::npos ? line : line.substr(0, at) + MODULE_DIR + "/" + line.substr(at)) + "\n";
+        }
+        KAVTest::writeFile(_root("/etc/kavcimom/providers.reg"), lines);
+        Cimom::Config config;
+        config.registrations = _root("/etc/kavcimom/providers.reg");
+        config.classes = CIMOM_CLASSES;
+        config.log = [](const std::string&) {};
+        _om.reset(new Cimom::ObjectManager(config));
+        _server.reset(new Cimom::Server(*_om, _root("/var/run/kavcimom.sock")));
+    }
+    json call(const json& request)
+    {
+        json answer = _server->handle(request, "root");
+        EXPECT_TRUE(answer["ok"].get<bool>()) << request.dump() << " -> " << answer.dump();
+        return answer;
+    }
+    json names(const std::string& cls)
+    {
+        return call({{"op", "enumerateNames"}, {"namespace", "root/qnz"}, {"class", cls}})["paths"];
+    }
+    json instances(const std::string& cls)
+    {
+        return call({{"op", "enumerate"}, {"namespace", "root/qnz"}, {"class", cls}})["instances"];
+    }
+    std::set<std::string> associatorNames(const std::string& path, const std::string& assocClass)
+    {
+        json paths = call({{"op", "associatorNames"}, {"path", path}, {"assocClass", assocClass}})["paths"];
+        return std::set<std::string>(paths.begin(), paths.end());
+    }
+    static json property(const json& inst, const std::string& name)
+    {
+        for (const json& p : inst["properties"])
+            if (p["name"] == name)
+                return p["value"];
+        return json();
+    }
+    json performWork()
+    {
+        Cimom::OmContext* ctx = _om->requestContext("root");
+        CMPIValue v;
+        v.boolean = 1;
+        Cimom::contextOf(ctx)->ft->addEntry(Cimom::contextOf(ctx), "kavexecutive", &v, CMPI_boolean);
+        CMPIObjectPath* op = Cimom::parseObjectPath(autostartPath);
+        CMPIData d = _om->invokeMethod(Cimom::contextOf(ctx), op, "PerformWork", nullptr, nullptr);
+        json result = Cimom::dataToJson(d);
+        Cimom::freeData(d);
+        op->ft->release(op);
+        Cimom::deleteContext(ctx);
+        return result;
+    }
+    void subscribe()
+    {
+        std::string keys = ",Name=\"mem\",SystemCreationClassName=\"CIM_ComputerSystem\",SystemName=\"localhost\"";
+        std::string filter =
+            call({{"op", "create"},
+                  {"path", "root/interop:CIM_IndicationFilter.CreationClassName=\"CIM_IndicationFilter\"" + keys},
+                  {"properties",
+                   {{{"name", "Query"}, {"type", "string"}, {"value", "SELECT * FROM KAV_MemoryIndication"}},
+                    {{"name", "SourceNamespace"}, {"type", "string"}, {"value", "root/qnz"}}}}})["path"];
+        std::string handler =
+            call({{"op", "create"},
+                  {"path", "root/interop:CIM_ListenerDestinationCIMXML.CreationClassName=\"CIM_ListenerDestinationCIMXML\"" + keys},
+                  {"properties", {{{"name", "Destination"}, {"type", "string"}, {"value", "http://127.0.0.1:9/"}}}}})["path"];
+        json f = filter, h = handler;
+        call({{"op", "create"},
+              {"path", "root/interop:CIM_IndicationSubscription.Filter=" + f.dump() + ",Handler=" + h.dump()},
+              {"properties", {{{"name", "Filter"}, {"type", "ref"}, {"value", filter}},
+                              {{"name", "Handler"}, {"type", "ref"}, {"value", handler}}}}});
+    }
+    // Runs "PerformWork" until the management processor has received more
+    // traps than before (the memory services see an event on their next
+    // poll), at most a bounded number of times.
+    std::vector<Sim::MpTrap> workUntilTraps(size_t atLeast)
+    {
+        for (int i = 0; i < 2000; ++i) {
+            EXPECT_EQ(0, performWork()["value"].get<int>());
+            std::vector<Sim::MpTrap> traps = Sim::Mp::instance().traps();
+            if (traps.size() >= atLeast)
+                return traps;
+            KAVHost::sleepMs(1000);
+        }
+        return Sim::Mp::instance().traps();
+    }
+
+    static std::vector<Sim::MpTrap> trapsNumbered(uint32_t number)
+    {
+        std::vector<Sim::MpTrap> out;
+        for (const Sim::MpTrap& t : Sim::Mp::instance().traps())
+            if (t.specific == number)
+                out.push_back(t);
+        return out;
+    }
+    static uint32_t integer(const Sim::MpTrap::Binding& b)
+    {
+        uint32_t v = 0;
+        for (size_t i = 0; i < 4 && i < b.data.size(); ++i)
+            v |= uint32_t(b.data[i]) << (8 * i);
+        return v;
+    }
+
+    KAVTest::TempRoot _root;
+    std::unique_ptr<Cimom::ObjectManager> _om;
+    std::unique_ptr<Cimom::Server> _server;
+};
+
+// Boards, modules, their slots and locations: never two with one path,
+// and every association ties two elements that are published.
+TEST_P(MemoryModule, PublishesDistinctElementsTiedByTheirAssociations)
+{
+    std::map<std::string, size_t> counts;
+    for (const char* cls : {"KAV_MemoryBoard", "KAV_MemoryBoardSlot", "KAV_MemoryBoardSlotLocation",
+                            "KAV_MemoryModule", "KAV_MemoryModuleSlot", "KAV_MemoryModuleSlotLocation"}) {
+        SCOPED_TRACE(cls);
+        json paths = names(cls);
+        std::set<std::string> distinct(paths.begin(), paths.end());
+        EXPECT_EQ(paths.size(), distinct.size());
+        counts[cls] = paths.size();
+    }
+    EXPECT_GE(counts["KAV_MemoryBoard"], 1u);
+    EXPECT_EQ(counts["KAV_MemoryBoard"], counts["KAV_MemoryBoardSlot"]);
+    EXPECT_EQ(counts["KAV_MemoryModuleSlot"], counts["KAV_MemoryModuleSlotLocation"]);
+    EXPECT_GE(counts["KAV_MemoryModuleSlot"], counts["KAV_MemoryModule"]);
+    if (std::string(GetParam()) == "default") {
+        EXPECT_EQ(1u, counts["KAV_MemoryBoard"]);
+        EXPECT_EQ(8u, counts["KAV_MemoryModule"]);
+    }
+    ASSERT_EQ(1u, names("KAV_Memory").size());
+    ASSERT_EQ(1u, names("KAV_MemoryCollection").size());
+
+    // Each association class: its two roles, key order and the classes of
+    // its ends; the ends owned by this module are followed both ways.
+    struct Row {
+        const char* assoc;
+        const char* first;
+        const char* second;
+        const char* firstClass;
+        const char* secondClass;
+        size_t perModule; // instances per module (0: not counted so)
+    };
+    const Row rows[] = {
+        {"KAV_MemoryModuleOnBoard", "GroupComponent", "PartComponent", "KAV_MemoryBoard", "KAV_MemoryModule", 1},
+        {"KAV_MemoryModuleInSlot", "Antecedent", "Dependent", "KAV_MemoryModuleSlot", "KAV_MemoryModule", 1},
+        {"KAV_RealizesMemoryModule", "Dependent", "Antecedent", "KAV_Memory", "KAV_MemoryModule", 1},
+        {"KAV_MemoryModuleSlotElementLocation", "PhysicalLocation", "Element", "KAV_MemoryModuleSlotLocation",
+         "KAV_MemoryModuleSlot", 0},
+        {"KAV_MemoryModuleSlotOnBoard", "GroupComponent", "PartComponent", "KAV_MemoryBoard",
+         "KAV_MemoryModuleSlot", 0},
+        {"KAV_MemoryBoardSlotElementLocation", "PhysicalLocation", "Element", "KAV_MemoryBoardSlotLocation",
+         "KAV_MemoryBoardSlot", 0},
+        {"KAV_MemoryBoardInSlot", "Antecedent", "Dependent", "KAV_MemoryBoardSlot", "KAV_MemoryBoard", 0},
+        {"KAV_MemberOfMemoryCollection", "Collection", "Member", "KAV_MemoryCollection", nullptr, 0},
+        {"KAV_HostedMemoryCollection", "Antecedent", "Dependent", "KAV_ComputerSystem", "KAV_MemoryCollection", 0},
+        {"KAV_SystemMemory", "GroupComponent", "PartComponent", "KAV_ComputerSystem", "KAV_Memory", 0},
+        {"KAV_SystemMemoryBoard", "GroupComponent", "PartComponent", "KAV_ComputerSystemChassis", "KAV_MemoryBoard", 0},
+        {"KAV_SystemMemoryModule", "GroupComponent", "PartComponent", "KAV_ComputerSystemChassis", "KAV_MemoryModule",
+         1},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.assoc);
+        json links = instances(row.assoc);
+        EXPECT_FALSE(links.empty());
+        if (row.perModule) {
+            EXPECT_EQ(counts["KAV_MemoryModule"] * row.perModule, links.size());
+        }
+        for (const json& l : links) {
+            ASSERT_EQ(2u, l["properties"].size());
+            EXPECT_EQ(row.first, l["properties"][0]["name"]);
+            EXPECT_EQ(row.second, l["properties"][1]["name"]);
+            std::string a = property(l, row.first), b = property(l, row.second);
+            EXPECT_NE(std::string::npos, a.find(std::string(":") + row.firstClass + "."));
+            if (row.secondClass) {
+                EXPECT_NE(std::string::npos, b.find(std::string(":") + row.secondClass + "."));
+            }
+            std::string own = a.find("KAV_Computer") == std::string::npos ? a : b;
+            std::string other = own == a ? b : a;
+            EXPECT_EQ(1u, associatorNames(own, row.assoc).count(other));
+        }
+    }
+    EXPECT_TRUE(names("KAV_SystemMemoryModuleSlot").empty());
+    EXPECT_TRUE(instances("KAV_MemoryCollection")[0]["properties"].size() == 6);
+}
+
+INSTANTIATE_TEST_SUITE_P(Profiles, MemoryModule, ::testing::Values("default", "board", "blade"));
+
+class MemoryEvents : public MemoryModule {};
+
+// A DIMM that turns degraded is reported once with trap 6056; a second
+// DIMM failing later raises its own alert and the first is not repeated,
+// whatever the rebuild did to the order of the instances.
+TEST_P(MemoryEvents, DegradedModuleIsReportedOnceWithItsTrap)
+{
+    subscribe();
+    EXPECT_EQ(0, performWork()["value"].get<int>());
+    ASSERT_TRUE(Sim::Mp::instance().traps().empty());
+
+    // Board 0, DIMM 3 takes an uncorrectable error; the mirror takes over,
+    // so the redundancy is degraded as well.
+    Sim::MemoryRom::instance().setDimmStatus(0, 3, 1);
+    Sim::MemoryRom::instance().queueEvent(2, 2, (0 << 8) | 3, 0);
+    workUntilTraps(1);
+    std::vector<Sim::MpTrap> module = trapsNumbered(6056), redundancy = trapsNumbered(2005);
+    ASSERT_EQ(1u, module.size());
+    ASSERT_EQ(1u, redundancy.size());
+    const Sim::MpTrap& t = module[0];
+    EXPECT_EQ(6u, t.generic);
+    ASSERT_EQ(7u, t.bindings.size());
+    EXPECT_EQ((std::vector<uint8_t>{12, 0, 0, 0}), t.bindings[0].data);
+    std::vector<uint32_t> boardIndexOid = {1, 3, 6, 1, 4, 1, 47011, 6, 2, 14, 11, 1, 1};
+    ASSERT_EQ(boardIndexOid.size() + 2, t.bindings[2].oid.size());
+    EXPECT_TRUE(std::equal(boardIndexOid.begin(), boardIndexOid.end(), t.bindings[2].oid.begin()));
+    EXPECT_EQ(integer(t.bindings[3]), t.bindings[2].oid.back()); // the module index closes every identifier
+    EXPECT_EQ(16384u * 1024u, integer(t.bindings[5]));
+    EXPECT_EQ("DR4-16G72-2666A", std::string(t.bindings[4].data.begin(), t.bindings[4].data.end()));
+    ASSERT_EQ(3u, redundancy[0].bindings.size());
+    EXPECT_EQ(65535u, integer(redundancy[0].bindings[2]));
+
+    // Another DIMM fails later: only it is reported.
+    Sim::MemoryRom::instance().setDimmStatus(0, 5, 1);
+    Sim::MemoryRom::instance().queueEvent(2, 2, (0 << 8) | 5, 0);
+    workUntilTraps(3);
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(0, performWork()["value"].get<int>());
+    module = trapsNumbered(6056);
+    ASSERT_EQ(2u, module.size());
+    EXPECT_NE(integer(module[0].bindings[3]), integer(module[1].bindings[3]));
+    EXPECT_EQ(1u, trapsNumbered(2005).size());
+}
+
+INSTANTIATE_TEST_SUITE_P(Default, MemoryEvents, ::testing::Values("default"));
+
+} // namespace
