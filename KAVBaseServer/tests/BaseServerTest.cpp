@@ -19,6 +19,7 @@
 #include "Backends.h"
 #include "BaseServerFixture.h"
 #include "HostSeam.h"
+#include "KAVEVFilters.h"
 
 namespace {
 
@@ -411,6 +412,20 @@ TEST_F(Worker, TheBootMarkerIsNeverWrittenThroughALink)
     EXPECT_EQ("keep", KAVTest::readFile(fx._root("/opt/kav/elsewhere")));
 }
 
+
+// ---- the shared management processor handle -----------------------------------------
+
+TEST(EVFilters, AnOpenThatFailedIsNotClosedForAnotherModule)
+{
+    BaseServerFixture fx("default", [](const std::string& root) { Sim::setState(root, "/mp/present", false); });
+    fx.instances(csClass); // the provider is built; its open of the handle fails
+    Sim::setState(fx._root.path(), "/mp/present", true);
+    Sim::Mp::instance().reload();
+    ASSERT_EQ(0, KAV::KAVEVFilters::init()); // another module's reference
+    fx.stop();                               // the provider goes
+    EXPECT_EQ(1, KAV::KAVEVFilters::_bmc_refcount);
+    KAV::KAVEVFilters::close();
+}
 
 // ---- every trap at a real trap receiver ---------------------------------------------
 
