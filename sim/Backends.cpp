@@ -15,17 +15,19 @@ Devices& Devices::instance()
     return *d;
 }
 
-void Devices::serve(const std::string& name, std::function<bool(const std::string&)> match, NodeOpener opener)
+void Devices::serve(const std::string& name, std::function<bool(const std::string&)> match, NodeOpener opener,
+                    NodeStat stat)
 {
     std::lock_guard<std::mutex> lock(_m);
     for (auto& s : _servers) {
         if (s.name == name) {
             s.match = std::move(match);
             s.opener = std::move(opener);
+            s.stat = std::move(stat);
             return;
         }
     }
-    _servers.push_back(Server{name, std::move(match), std::move(opener)});
+    _servers.push_back(Server{name, std::move(match), std::move(opener), std::move(stat)});
     _active = true;
 }
 
@@ -78,6 +80,24 @@ int Devices::open(const char* path, int flags)
     _open[fd] = std::shared_ptr<Node>(std::move(n));
     _active = true;
     return fd;
+}
+
+int Devices::lstat(const char* path, struct stat* st)
+{
+    std::string p = path != nullptr ? path : "";
+    NodeStat stat;
+    {
+        std::lock_guard<std::mutex> lock(_m);
+        for (auto& s : _servers) {
+            if (s.match(p)) {
+                stat = s.stat;
+                break;
+            }
+        }
+    }
+    if (!stat)
+        return NotMine;
+    return stat(p, st);
 }
 
 std::shared_ptr<Node> Devices::node(int fd)

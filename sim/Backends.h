@@ -30,12 +30,15 @@ public:
 
 // Opens a node: a Node, or null with errno set (ENOENT, EBUSY, ...).
 using NodeOpener = std::function<std::unique_ptr<Node>(const std::string& path, int flags)>;
+// Says what a served path is (fills st like lstat): 0, or -1 with errno set.
+using NodeStat = std::function<int(const std::string& path, struct stat* st)>;
 
 class Devices : public KAVHost::DeviceBackend {
 public:
     static Devices& instance();
     // Serves every path for which match(path) is true (registration order).
-    void serve(const std::string& name, std::function<bool(const std::string&)> match, NodeOpener opener);
+    void serve(const std::string& name, std::function<bool(const std::string&)> match, NodeOpener opener,
+               NodeStat stat = NodeStat());
     void stopServing(const std::string& name);
     void clear();
     bool active();
@@ -47,12 +50,14 @@ public:
     long write(int fd, const void* buf, size_t len) override;
     int ioctl(int fd, unsigned long request, void* arg) override;
     int poll(struct pollfd* fds, nfds_t n, int timeoutMs) override;
+    int lstat(const char* path, struct stat* st) override;
 
 private:
     struct Server {
         std::string name;
         std::function<bool(const std::string&)> match;
         NodeOpener opener;
+        NodeStat stat;
     };
     std::shared_ptr<Node> node(int fd);
     std::mutex _m;

@@ -99,6 +99,16 @@ int devIoctl(int fd, unsigned long request, void* arg)
     return ::ioctl(fd, request, arg);
 }
 
+int devLstat(const char* path, struct stat* st)
+{
+    if (DeviceBackend* b = deviceBackend()) {
+        int rc = b->lstat(path, st);
+        if (rc != DeviceBackend::NotMine)
+            return rc;
+    }
+    return ::lstat(hostPath(path).c_str(), st);
+}
+
 int devPoll(struct pollfd* fds, nfds_t n, int timeoutMs)
 {
     DeviceBackend* b = deviceBackend();

@@ -22,6 +22,7 @@
 #include <string>
 #include <poll.h>
 #include <pthread.h>
+#include <sys/stat.h>
 #include <sys/time.h>
 #include <sys/utsname.h>
 
@@ -50,6 +51,8 @@ public:
     virtual int ioctl(int fd, unsigned long request, void* arg) = 0;
     // Only descriptors it owns are passed; others are left with revents 0.
     virtual int poll(struct pollfd* fds, nfds_t n, int timeoutMs) = 0;
+    // The type and owner of a node it serves (like lstat), or NotMine.
+    virtual int lstat(const char* /*path*/, struct stat* /*st*/) { return NotMine; }
 };
 
 int devOpen(const char* path, int flags);
@@ -58,6 +61,9 @@ long devRead(int fd, void* buf, size_t len);
 long devWrite(int fd, const void* buf, size_t len);
 int devIoctl(int fd, unsigned long request, void* arg);
 int devPoll(struct pollfd* fds, nfds_t n, int timeoutMs);
+// What a node path is (links not followed): the backend answers for the
+// nodes it serves, lstat of the path under the system root for the rest.
+int devLstat(const char* path, struct stat* st);
 
 // ---- clock and sleep ----------------------------------------------------
 class ClockBackend {
