@@ -15,6 +15,7 @@ PACKAGES=(
   snmpd
   libxml2-dev libcpp-httplib-dev sblim-wbemcli
   pciutils sysfsutils
+  sg3-utils
 )
 I386_PACKAGES=(
 )

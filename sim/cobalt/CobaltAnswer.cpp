@@ -1,0 +1,365 @@
+// What a simulated controller answers to each command, from its section.
+
+#include <algorithm>
+#include <cstring>
+
+#include "Cobalt.h"
+
+namespace Sim {
+
+namespace {
+
+template <size_t N>
+void text(uint8_t (&dst)[N], const std::string& s, char pad = ' ')
+{
+    memset(dst, pad, N);
+    memcpy(dst, s.data(), std::min(N, s.size()));
+}
+
+void le16(void* p, uint16_t v) { memcpy(p, &v, 2); }
+void le32(void* p, uint32_t v) { memcpy(p, &v, 4); }
+
+void setBit(uint8_t* map, int bit) { map[bit / 8] = static_cast<uint8_t>(map[bit / 8] | (1u << (bit % 8))); }
+
+// The entry of a list whose key is number (a copy), or null.
+json findByNumber(const json& list, const char* key, int number)
+{
+    for (const json& e : list)
+        if (e.value(key, -1) == number)
+            return e;
+    return json();
+}
+
+std::vector<uint8_t> hex16(const std::string& hex)
+{
+    std::vector<uint8_t> out(16, 0);
+    for (size_t i = 0; i < 16 && 2 * i + 1 < hex.size(); ++i)
+        out[i] = static_cast<uint8_t>(std::stoul(hex.substr(2 * i, 2), nullptr, 16));
+    return out;
+}
+
+// A volume's 16-byte identifier: the profile's, or one made from the
+// controller's serial and the volume number (NAA 6, so peers decode it).
+std::vector<uint8_t> volumeId(const json& c, const json& ld)
+{
+    if (ld.contains("uniqueId"))
+        return hex16(ld["uniqueId"].get<std::string>());
+    std::vector<uint8_t> id(16, 0);
+    id[0] = 0x60;
+    id[1] = 0x0c;
+    id[2] = 0x0f;
+    std::string serial = c.value("serial", "");
+    for (size_t i = 0; i < serial.size() && i < 11; ++i)
+        id[3 + i] = static_cast<uint8_t>(serial[i]);
+    id[15] = static_cast<uint8_t>(ld.value("number", 0));
+    return id;
+}
+
+struct Out {
+    uint8_t* buf;
+    uint32_t size;
+    std::vector<uint8_t> data;
+    explicit Out(size_t n) : buf(nullptr), size(0), data(n, 0) {}
+};
+
+void identifyController(const json& c, std::vector<uint8_t>& d)
+{
+    bmic_identify_controller_t* id = reinterpret_cast<bmic_identify_controller_t*>(d.data());
+    const json& lds = c.value("logicalDrives", json::array());
+    id->num_logical_drives = static_cast<uint8_t>(lds.size());
+    le32(&id->signature, 0x51434f42);
+    std::string fw = c.value("firmware", "1.00");
+    text(id->firm_rev, fw);
+    text(id->rom_firm_rev, fw);
+    le32(&id->board_id, cobaltBoardId(c));
+    id->bMoreControllerFlags = c.value("sas", true) ? 0x20 : 0;
+    for (const json& dr : c.value("drives", json::array()))
+        if (dr.value("status", std::string("ok")) != "pulled")
+            setBit(reinterpret_cast<uint8_t*>(id->big_drive_present_map), dr.value("number", 0));
+    le16(&id->usMaxLogicalUnits, 64);
+    le16(&id->usMaxPhysicalDevices, 128);
+    id->bEnclosureCount = static_cast<uint8_t>(c.value("boxes", json::array()).size());
+    id->scsi_chip_count = 1;
+    text(id->bVendorID, "QN");
+    text(id->bProductID, c.value("productId", ""));
+}
+
+void identifyPhysical(const json& c, int number, std::vector<uint8_t>& d, CobaltReply& r)
+{
+    json found = findByNumber(c.value("drives", json::array()), "number", number);
+    const json* dr = found.is_null() ? nullptr : &found;
+    if (dr == nullptr || dr->value("status", std::string("ok")) == "pulled") {
+        r.commandStatus = 4;
+        return;
+    }
+    bmic_identify_physical_device_t* pd = reinterpret_cast<bmic_identify_physical_device_t*>(d.data());
+    le16(&pd->block_size, 512);
+    uint64_t blocks = dr->value("blocks", static_cast<uint64_t>(1953525168));
+    le32(&pd->total_blocks, blocks > 0xFFFFFFFFULL ? 0xFFFFFFFF : static_cast<uint32_t>(blocks));
+    memcpy(&pd->qwBigTotalBlockCount, &blocks, 8);
+    text(pd->model, dr->value("model", ""));
+    text(pd->serial_number, dr->value("serial", ""));
+    text(pd->firmware_revision, dr->value("firmware", ""));
+    text(pd->phys_connector, dr->value("port", ""));
+    pd->phys_box_on_bus = static_cast<uint8_t>(dr->value("box", 0));
+    pd->phys_bay_in_box = static_cast<uint8_t>(dr->value("bay", 0));
+    pd->bBoxIndex = static_cast<uint8_t>(dr->value("box", 0));
+    le32(&pd->rpm, dr->value("rpm", 7200));
+    pd->bDriveType = 1;
+    pd->bNegotiatedLinkRate[0] = 10;
+    std::string st = dr->value("status", std::string("ok"));
+    if (st == "failed")
+        pd->last_failure_reason = 1;
+    if (st == "predictive")
+        pd->more_flags = 0x01;
+}
+
+void ldStatus(const json& c, const json& ld, std::vector<uint8_t>& d)
+{
+    bmic_identify_logical_drive_status_t* s = reinterpret_cast<bmic_identify_logical_drive_status_t*>(d.data());
+    std::string st = ld.value("status", std::string("ok"));
+    s->status = st == "failed" ? 1 : st == "degraded" ? 3 : st == "rebuilding" ? 5 : 0;
+    s->big_drive_rebuild = 255;
+    le16(&s->usExtDrvRebuilding, 0xFFFF);
+    for (const json& n : ld.value("drives", json::array())) {
+        json found = findByNumber(c.value("drives", json::array()), "number", n.get<int>());
+        const json* dr = found.is_null() ? nullptr : &found;
+        std::string ds = dr != nullptr ? dr->value("status", std::string("ok")) : "pulled";
+        if (ds == "failed" || ds == "pulled")
+            setBit(reinterpret_cast<uint8_t*>(s->big_failure_map), n.get<int>());
+    }
+    if (s->status == 5 && ld.contains("rebuildingDrive"))
+        s->big_drive_rebuild = static_cast<uint8_t>(ld["rebuildingDrive"].get<int>());
+    le16(&s->usMaxPhysDeviceSupported, 128);
+    le32(&s->dwTotalStructLength, c.value("statusLength", 1536));
+}
+
+void senseConfiguration(const json& c, const json& ld, std::vector<uint8_t>& d)
+{
+    (void)c;
+    bmic_sense_configuration_t* s = reinterpret_cast<bmic_sense_configuration_t*>(d.data());
+    std::string raid = ld.value("raid", std::string("0"));
+    // fault tolerance: 0 none, 2 mirroring, 3 distributed parity
+    uint16_t fault = raid == "1" || raid == "10" ? 2 : raid == "5" ? 3 : raid == "6" ? 5 : 0;
+    le16(&s->fault_type, fault);
+    le16(&s->log_drv, static_cast<uint16_t>(ld.value("number", 0)));
+    const json& drives = ld.value("drives", json::array());
+    le16(&s->phys_drv, static_cast<uint16_t>(drives.size()));
+    for (const json& n : drives)
+        setBit(reinterpret_cast<uint8_t*>(s->big_drive_info), n.get<int>());
+    for (const json& n : ld.value("spares", json::array()))
+        setBit(reinterpret_cast<uint8_t*>(s->big_spare_map), n.get<int>());
+    le16(&s->dist_factor, 512);
+    uint64_t blocks = ld.value("blocks", static_cast<uint64_t>(1953525168));
+    le32(&s->blocks_on_volume, blocks > 0xFFFFFFFFULL ? 0xFFFFFFFF : static_cast<uint32_t>(blocks));
+    le32(&s->total_structure_length, sizeof(bmic_sense_configuration_t));
+}
+
+void identifyLogical(const json& c, const json& ld, std::vector<uint8_t>& d)
+{
+    bmic_identify_logical_drive_t* l = reinterpret_cast<bmic_identify_logical_drive_t*>(d.data());
+    le16(&l->block_len, 512);
+    uint64_t blocks = ld.value("blocks", static_cast<uint64_t>(1953525168));
+    le32(&l->num_blks, blocks > 0xFFFFFFFFULL ? 0xFFFFFFFF : static_cast<uint32_t>(blocks));
+    le32(&l->big_blocks_available_lo, static_cast<uint32_t>(blocks));
+    le32(&l->big_blocks_available_hi, static_cast<uint32_t>(blocks >> 32));
+    text(l->log_drive_label, ld.value("label", ""), '\0');
+    std::vector<uint8_t> id = volumeId(c, ld);
+    memcpy(l->unique_volume_id, id.data(), 16);
+}
+
+void busParameters(const json& c, int box, std::vector<uint8_t>& d, CobaltReply& r)
+{
+    json found = findByNumber(c.value("boxes", json::array()), "index", box);
+    const json* b = found.is_null() ? nullptr : &found;
+    if (b == nullptr) {
+        r.commandStatus = 4;
+        return;
+    }
+    bmic_sense_bus_parameters_t* p = reinterpret_cast<bmic_sense_bus_parameters_t*>(d.data());
+    p->inquiry.peripheral_type = 0x0D;
+    text(p->inquiry.vendor_id, "QN");
+    text(p->inquiry.product_id, b->value("product", std::string("QN-ENC")));
+    text(p->inquiry.product_revision, b->value("firmware", std::string("1.00")));
+    p->inquiry_valid = 1;
+    p->bPhysBoxOnPort = static_cast<uint8_t>(box);
+    text(p->phys_connector, b->value("port", ""));
+    p->bay_count = static_cast<uint8_t>(b->value("bays", 0));
+    p->fan_status = b->value("fan", std::string("ok")) == "ok" ? 0 : 1;
+    if (b->value("power", std::string("ok")) != "ok")
+        p->vesk_alarm_data.alarm_status |= 0x02;
+    if (b->value("link", std::string("ok")) != "ok")
+        p->redundant_path_failure_map = 1;
+    text(p->chassis_serial_number, b->value("serial", ""), '\0');
+    le32(&p->total_structure_length, sizeof(bmic_sense_bus_parameters_t));
+}
+
+void subsystemInfo(const json& c, std::vector<uint8_t>& d)
+{
+    bmic_sense_subsystem_info_t* s = reinterpret_cast<bmic_sense_subsystem_info_t*>(d.data());
+    text(s->pri_array_se_no, c.value("serial", ""), '\0');
+    uint8_t in = 0, ex = 0;
+    for (const json& p : c.value("ports", json::array())) {
+        bool internal = p.value("internal", true);
+        uint8_t& n = internal ? in : ex;
+        if (n >= 8)
+            continue;
+        sense_subsystem_port_info_t& e = internal ? s->InternalPortInfo[n] : s->ExternalPortInfo[n];
+        text(e.bPhysConnector, p.value("name", ""));
+        ++n;
+    }
+    s->bInternalPorts = in;
+    s->bExternalPorts = ex;
+    s->bCurrentCntlrTemp = 48;
+    s->bCurrentCacheModTemp = 35;
+    s->bCurrentCapPackTemp = 28;
+}
+
+void scsiInquiry(const json& c, const uint8_t* lun, const uint8_t* cdb, std::vector<uint8_t>& d)
+{
+    bool vpd = cdb[1] & 1;
+    uint8_t page = cdb[2];
+    // A volume is addressed by its LUN id with 0x40 in the top byte.
+    json found;
+    if (lun != nullptr && (lun[3] & 0xC0) == 0x40) {
+        int number = lun[0] | ((lun[1] & 0x3F) << 8);
+        found = findByNumber(c.value("logicalDrives", json::array()), "number", number);
+    }
+    const json* ld = found.is_null() ? nullptr : &found;
+    if (!vpd) {
+        d[0] = 0x0C;
+        d[2] = 0x05;
+        d[3] = 0x02;
+        d[4] = 31;
+        memcpy(d.data() + 8, "QN      ", 8);
+        std::string pid = c.value("productId", "");
+        memcpy(d.data() + 16, pid.data(), std::min<size_t>(16, pid.size()));
+        std::string fw = c.value("firmware", "") + "    ";
+        memcpy(d.data() + 32, fw.data(), 4);
+        return;
+    }
+    d[0] = 0x0C;
+    d[1] = page;
+    if (page == 0x00) {
+        d[3] = 3;
+        d[4] = 0x00;
+        d[5] = 0x80;
+        d[6] = 0x83;
+    } else if (page == 0x80) {
+        std::string serial = c.value("serial", "");
+        d[3] = static_cast<uint8_t>(serial.size());
+        memcpy(d.data() + 4, serial.data(), std::min<size_t>(serial.size(), 60));
+    } else if (page == 0x83) {
+        std::vector<uint8_t> id = ld != nullptr ? volumeId(c, *ld) : volumeId(c, json::object({{"number", 255}}));
+        d[3] = 20;
+        d[4] = 0x01; // binary
+        d[5] = 0x03; // NAA
+        d[7] = 16;
+        memcpy(d.data() + 8, id.data(), 16);
+    }
+}
+
+} // namespace
+
+void cobaltAnswer(int index, const uint8_t* lun, const uint8_t* cdb, int cdbLen, int direction, uint8_t* buf,
+                  uint32_t size, CobaltReply& r)
+{
+    Cobalt& cb = Cobalt::instance();
+    const json& c = cb.section()["controllers"][index];
+    std::vector<uint8_t> d(std::max<uint32_t>(size, 8704), 0);
+    bool fill = direction != 1;
+    (void)cdbLen;
+    if (cdb[0] == 0x12) {
+        scsiInquiry(c, lun, cdb, d);
+    } else if (cdb[0] == 0xC0 && cdb[1] == 0xD0) {
+        cb.pickUpChanges();
+        CobaltEvent e;
+        if (cb.popEvent(index, e)) {
+            bmic_notify_on_event_t* n = reinterpret_cast<bmic_notify_on_event_t*>(d.data());
+            le16(&n->usEventClass, e.eventClass);
+            le16(&n->usEventSubClass, e.subClass);
+            le16(&n->usEventDetail, e.detail);
+            memcpy(n->bEventData, e.data.data(), std::min<size_t>(e.data.size(), sizeof n->bEventData));
+            memcpy(n->szMessage, e.message.data(), std::min<size_t>(e.message.size(), sizeof n->szMessage - 1));
+        }
+    } else if (cdb[0] == 0x26 || cdb[0] == 0x27) {
+        int drive = cdb[1] | (cdb[9] << 8);
+        const json& lds = c.value("logicalDrives", json::array());
+        switch (cdb[6]) {
+        case 0x11:
+            identifyController(c, d);
+            break;
+        case 0x10:
+        case 0x12:
+        case 0x50:
+        case 0x55: {
+            json found = findByNumber(lds, "number", drive);
+            const json* ld = found.is_null() ? nullptr : &found;
+            if (ld == nullptr) {
+                r.commandStatus = 4;
+                break;
+            }
+            if (cdb[6] == 0x10)
+                identifyLogical(c, *ld, d);
+            else if (cdb[6] == 0x12)
+                ldStatus(c, *ld, d);
+            else
+                senseConfiguration(c, *ld, d);
+            break;
+        }
+        case 0x15:
+            identifyPhysical(c, (lun == nullptr || std::all_of(lun, lun + 8, [](uint8_t b) { return b == 0; })
+                                     ? cdb[2]
+                                     : cdb[5]) |
+                                    (cdb[9] << 8),
+                             d, r);
+            break;
+        case 0x16:
+            cb.setBlink(index, std::vector<uint8_t>(buf, buf + size));
+            break;
+        case 0x5D:
+            le32(d.data() + 516, c.value("mirrorLength", 4620));
+            le32(d.data() + 520, 512);
+            break;
+        case 0x64: {
+            bmic_controller_parameters_t* p = reinterpret_cast<bmic_controller_parameters_t*>(d.data());
+            memcpy(p->szSoftwareName, "QN array firmware", 17);
+            break;
+        }
+        case 0x65:
+            busParameters(c, cdb[5], d, r);
+            break;
+        case 0x66:
+            subsystemInfo(c, d);
+            break;
+        case 0xA0:
+        case 0xC1:
+        case 0x98:
+        case 0x99:
+        case 0xF1:
+            break;
+        case 0xE5:
+            le32(d.data() + 0, 24);
+            le32(d.data() + 4, 24 + 2 * 1024);
+            le32(d.data() + 12, 8704);
+            break;
+        default:
+            r.commandStatus = 4;
+        }
+    } else {
+        r.commandStatus = 4;
+    }
+    if (fill && r.commandStatus == 0 && buf != nullptr) {
+        memcpy(buf, d.data(), size);
+        // A reply that needs more room than it was given says so.
+        uint32_t need = 0;
+        if ((cdb[0] == 0x26) && cdb[6] == 0x12)
+            need = c.value("statusLength", 1536);
+        if ((cdb[0] == 0x26) && cdb[6] == 0x5D)
+            need = c.value("mirrorLength", 4620);
+        if (need > size)
+            r.commandStatus = 3;
+    }
+}
+
+} // namespace Sim
