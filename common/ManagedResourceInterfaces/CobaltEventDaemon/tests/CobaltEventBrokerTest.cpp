@@ -1,0 +1,151 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <mutex>
+#include <thread>
+
+#include "Backends.h"
+#include "Cobalt.h"
+#include "Layout.h"
+#include "TestSupport.h"
+#include "cobalt_eventbroker.h"
+#include "cobalt_eventbroker_client.h"
+#include "qnbmic.h"
+
+namespace {
+
+// The broker on its own thread over the default server, with time running
+// a thousand times faster (a 30-second poll period passes in 30 ms).
+class CobaltEventBrokerTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        Sim::layout(Sim::defaultProfile(), root.path());
+        Sim::Cobalt::instance().reload();
+        Sim::Clock::instance().setScaled(1000);
+    }
+    void TearDown() override
+    {
+        stop();
+        Sim::Clock::instance().setReal();
+    }
+    void start(int allowShutdown = 1)
+    {
+        broker = std::thread([this, allowShutdown] { result = cb_eventbroker_start(log, allowShutdown); });
+        fd = cb_eventbroker_register_for_events();
+        ASSERT_GE(fd, 0);
+    }
+    void stop()
+    {
+        if (fd >= 0)
+            cb_eventbroker_disconnect(fd);
+        fd = -1;
+        cb_eventbroker_stop();
+        if (broker.joinable())
+            broker.join();
+    }
+    // The records of the next delivery, up to its end marker.
+    std::vector<cb_eventbroker_eventdata_t> delivery()
+    {
+        std::vector<cb_eventbroker_eventdata_t> out;
+        for (int i = 0; i < 1000; ++i) {
+            cb_eventbroker_eventdata_t* r = cb_eventbroker_get_event(fd, 300);
+            if (r == nullptr)
+                break;
+            bool end = cb_eventbroker_no_more_events(r) || cb_eventbroker_timeout_event(r);
+            if (!cb_eventbroker_timeout_event(r))
+                out.push_back(*r);
+            cb_eventbroker_free_event(r);
+            if (end)
+                break;
+        }
+        return out;
+    }
+    KAVTest::TempRoot root;
+    Logger log{"CobaltEventBrokerTest"};
+    std::thread broker;
+    int result = -99;
+    int fd = -1;
+};
+
+// A drive that fails between two polls reaches the client as its
+// controller's event, with the controller's address.
+TEST_F(CobaltEventBrokerTest, ArrayChangeReachesTheClient)
+{
+    start();
+    Sim::setState(root.path(), "/cobalt/controllers/0/drives/3/status", "failed");
+    Sim::setState(root.path(), "/cobalt/controllers/0/logicalDrives/1/status", "degraded");
+    auto d = delivery();
+    ASSERT_EQ(3u, d.size());
+    const bmic_notify_on_event_t* e = reinterpret_cast<const bmic_notify_on_event_t*>(d[0].buffer);
+    EXPECT_EQ(4, bmic16_to_cpu(&e->usEventClass));
+    EXPECT_STREQ("Physical drive 3 ok -> failed", reinterpret_cast<const char*>(e->szMessage));
+    EXPECT_STREQ("/dev/vciss/c0d0", d[0].ctlr_addr.device_node);
+    EXPECT_EQ(0xFFFF, d[0].ctlr_addr.slot);
+    EXPECT_EQ(512u, d[0].buffersize);
+    e = reinterpret_cast<const bmic_notify_on_event_t*>(d[1].buffer);
+    EXPECT_EQ(5, bmic16_to_cpu(&e->usEventClass));
+    EXPECT_EQ(3, e->bEventData[3]); // the new state: degraded
+    EXPECT_TRUE(d[2].kind == CB_EVENT_END_MARKER);
+    stop();
+    EXPECT_EQ(0, result);
+}
+
+// A controller that never says it has no more events gives at most 256 a
+// pass: the first pass queues 256, the next (woken by the waiting client)
+// 256 more and delivers them, the rest come in later passes.
+TEST_F(CobaltEventBrokerTest, EndlessEventsAreCappedPerPass)
+{
+    start();
+    Sim::CobaltEvent ev;
+    ev.eventClass = 7;
+    {
+        // All at once, as the broker sees them: its next NOTIFY waits.
+        std::lock_guard<std::recursive_mutex> lock(Sim::Cobalt::instance().mutex());
+        for (int i = 0; i < 600; ++i)
+            Sim::Cobalt::instance().queueEvent(0, ev);
+    }
+    auto first = delivery();
+    EXPECT_EQ(513u, first.size());
+    auto second = delivery();
+    EXPECT_EQ(89u, second.size());
+}
+
+TEST_F(CobaltEventBrokerTest, NothingComesAsATimeOut)
+{
+    start();
+    cb_eventbroker_eventdata_t* r = cb_eventbroker_get_event(fd, 1);
+    ASSERT_NE(nullptr, r);
+    EXPECT_TRUE(cb_eventbroker_timeout_event(r));
+    cb_eventbroker_free_event(r);
+    // A client's shutdown request stops a broker that allows it.
+    ASSERT_EQ(0, cb_eventbroker_request_server_shutdown(fd));
+    broker.join();
+    EXPECT_EQ(0, result);
+    EXPECT_FALSE(KAVTest::fileExists(root("/tmp/cb_event_broker")));
+}
+
+// A controller that fails NOTIFY ON EVENT is passed over for that pass,
+// and asked again in the next.
+TEST_F(CobaltEventBrokerTest, FailingControllerIsAskedAgain)
+{
+    start();
+    Sim::CobaltEvent ev;
+    ev.eventClass = 9;
+    Sim::Cobalt::instance().queueEvent(0, ev);
+    Sim::Cobalt::instance().inject(Sim::CobaltFault{Sim::CobaltFault::IoctlErrno, EIO, 0xC0, -1, 0, 3});
+    auto d = delivery();
+    ASSERT_EQ(2u, d.size());
+    EXPECT_EQ(9, reinterpret_cast<const bmic_notify_on_event_t*>(d[0].buffer)->usEventClass);
+}
+
+TEST_F(CobaltEventBrokerTest, NoSocketWithoutDiscovery)
+{
+    // Nowhere to look for controllers: discovery fails and no socket is made.
+    KAVTest::removeTree(root("/dev"));
+    KAVTest::removeTree(root("/vmfs"));
+    EXPECT_EQ(-1, cb_eventbroker_start(log, 0));
+    EXPECT_FALSE(KAVTest::fileExists(root("/tmp/cb_event_broker")));
+}
+
+} // namespace
