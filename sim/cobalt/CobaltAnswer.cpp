@@ -279,8 +279,10 @@ void cobaltAnswer(int index, const uint8_t* lun, const uint8_t* cdb, int cdbLen,
             le16(&n->usEventClass, e.eventClass);
             le16(&n->usEventSubClass, e.subClass);
             le16(&n->usEventDetail, e.detail);
-            memcpy(n->bEventData, e.data.data(), std::min<size_t>(e.data.size(), sizeof n->bEventData));
-            memcpy(n->szMessage, e.message.data(), std::min<size_t>(e.message.size(), sizeof n->szMessage - 1));
+            if (!e.data.empty())
+                memcpy(n->bEventData, e.data.data(), std::min<size_t>(e.data.size(), sizeof n->bEventData));
+            if (!e.message.empty())
+                memcpy(n->szMessage, e.message.data(), std::min<size_t>(e.message.size(), sizeof n->szMessage - 1));
         }
     } else if (cdb[0] == 0x26 || cdb[0] == 0x27) {
         int drive = cdb[1] | (cdb[9] << 8);

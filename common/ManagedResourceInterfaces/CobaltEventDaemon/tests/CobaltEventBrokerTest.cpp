@@ -14,15 +14,15 @@
 
 namespace {
 
-// The broker on its own thread over the default server, with time running
-// a thousand times faster (a 30-second poll period passes in 30 ms).
+// The broker on its own thread over the default server; once a client is
+// registered, time runs a thousand times faster (a 30-second poll period
+// passes in 30 ms).
 class CobaltEventBrokerTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
         Sim::layout(Sim::defaultProfile(), root.path());
         Sim::Cobalt::instance().reload();
-        Sim::Clock::instance().setScaled(1000);
     }
     void TearDown() override
     {
@@ -34,6 +34,7 @@ protected:
         broker = std::thread([this, allowShutdown] { result = cb_eventbroker_start(log, allowShutdown); });
         fd = cb_eventbroker_register_for_events();
         ASSERT_GE(fd, 0);
+        Sim::Clock::instance().setScaled(1000);
     }
     void stop()
     {
@@ -49,7 +50,7 @@ protected:
     {
         std::vector<cb_eventbroker_eventdata_t> out;
         for (int i = 0; i < 1000; ++i) {
-            cb_eventbroker_eventdata_t* r = cb_eventbroker_get_event(fd, 300);
+            cb_eventbroker_eventdata_t* r = cb_eventbroker_get_event(fd, 20000); // a bound, not a pause
             if (r == nullptr)
                 break;
             bool end = cb_eventbroker_no_more_events(r) || cb_eventbroker_timeout_event(r);
@@ -73,8 +74,12 @@ protected:
 TEST_F(CobaltEventBrokerTest, ArrayChangeReachesTheClient)
 {
     start();
-    Sim::setState(root.path(), "/cobalt/controllers/0/drives/3/status", "failed");
-    Sim::setState(root.path(), "/cobalt/controllers/0/logicalDrives/1/status", "degraded");
+    {
+        // Both between two polls.
+        std::lock_guard<std::recursive_mutex> lock(Sim::Cobalt::instance().mutex());
+        Sim::setState(root.path(), "/cobalt/controllers/0/drives/3/status", "failed");
+        Sim::setState(root.path(), "/cobalt/controllers/0/logicalDrives/1/status", "degraded");
+    }
     auto d = delivery();
     ASSERT_EQ(3u, d.size());
     const bmic_notify_on_event_t* e = reinterpret_cast<const bmic_notify_on_event_t*>(d[0].buffer);
