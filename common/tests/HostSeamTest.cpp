@@ -71,6 +71,9 @@ public:
 
 class DeviceSeam : public ::testing::Test {
 protected:
+    // Areas of the simulator may serve their nodes from the moment it
+    // loads; each test starts from none.
+    void SetUp() override { Sim::Devices::instance().clear(); }
     void TearDown() override { Sim::Devices::instance().clear(); }
 };
 
