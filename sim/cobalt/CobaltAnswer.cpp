@@ -86,6 +86,10 @@ void identifyController(const json& c, std::vector<uint8_t>& d)
 
 void identifyPhysical(const json& c, int number, std::vector<uint8_t>& d, CobaltReply& r)
 {
+    // A controller without SAS numbers its drives from 0x80 in commands;
+    // the profile and the bitmaps count from 0.
+    if (!c.value("sas", true) && number >= 0x80)
+        number -= 0x80;
     json found = findByNumber(c.value("drives", json::array()), "number", number);
     const json* dr = found.is_null() ? nullptr : &found;
     if (dr == nullptr || dr->value("status", std::string("ok")) == "pulled") {

@@ -3,7 +3,10 @@
 #include <string>
 #include <vector>
 
+#include <fcntl.h>
+
 #include "CobaltFixture.h"
+#include "HostSeam.h"
 #include "qnbmic.h"
 
 namespace {
@@ -197,6 +200,32 @@ TEST_F(QnBmicDiscoveryTest, NativeInstances)
     s["nativeApis"] = Sim::json::array();
     layOut(s);
     EXPECT_EQ(nullptr, init_nqncb());
+}
+
+// The storage server: two controllers, the first also behind a SCSI
+// generic node; the second numbers its drives from 0x80.
+TEST_F(QnBmicDiscoveryTest, StorageServer)
+{
+    Sim::layout(Sim::builtInProfile("storage"), root.path());
+    Sim::Cobalt::instance().reload();
+    bmic_whitelist_add_board(0x0a311e8b, "QN AC24i Array  ", 16);
+    bmic_whitelist_add_board(0x0a521e8b, "QN AC8e Array   ", 16);
+    EXPECT_EQ(Paths({"/dev/vciss/c0d0", "/dev/vciss/c1d0", "/dev/sg2"}), discover());
+    int fd = KAVHost::devOpen("/dev/vciss/c1d0", O_RDWR);
+    ASSERT_GE(fd, 0);
+    uint8_t lun[8] = {0};
+    bmic_identify_controller_t id;
+    cobalt_error_info_t err;
+    ASSERT_EQ(0, bmic_identify_controller(fd, lun, &id, &err));
+    EXPECT_EQ(-128, bmic_drive_number_offset(&id));
+    bmic_drive_bitmap_t present;
+    bmic_get_phy_disk_bitmap(&id, &present);
+    for (int d = bmic_next_disk(&present, -1); d >= 0; d = bmic_next_disk(&present, d)) {
+        bmic_identify_physical_device_t pd;
+        EXPECT_EQ(0, bmic_identify_physical_device(fd, lun, d - bmic_drive_number_offset(&id), &pd, &err));
+        EXPECT_EQ(0u, err.command_status) << d;
+    }
+    KAVHost::devClose(fd);
 }
 
 } // namespace
