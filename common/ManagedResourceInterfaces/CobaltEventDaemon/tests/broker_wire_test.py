@@ -155,7 +155,6 @@ check(second.wait_exit() == 1, "a second broker does not start")
 
 # Shutdown from a client: honoured only when the broker allows it.
 request(others[2], "shutdown")
-request(others[1], "pending")
 check(b.wait_exit() == 0, "a broker that allows it stops on shutdown")
 check(not os.path.exists(sock_path(root)), "the socket file goes with the broker")
 for o in others + [sixth]:
