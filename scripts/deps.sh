@@ -16,8 +16,10 @@ PACKAGES=(
   libxml2-dev libcpp-httplib-dev sblim-wbemcli
   pciutils sysfsutils
   sg3-utils
+  zlib1g-dev
 )
 I386_PACKAGES=(
+  zlib1g-dev:i386
 )
 
 SUDO=""
