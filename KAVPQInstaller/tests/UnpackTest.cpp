@@ -1,0 +1,134 @@
+// The package unpacker against GNU tar and against hand-built hostile
+// archives.
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "TestSupport.h"
+#include "UnpackPQEXE.h"
+
+namespace {
+
+bool run(const std::string& command) { return std::system(command.c_str()) == 0; }
+
+// Builds a package from its description (see mkpackage.py).
+std::string package(const KAVTest::TempDir& dir, const std::string& description) {
+  std::string path = dir("pkg.exe");
+  KAVTest::writeFile(dir("pkg.json"), description);
+  EXPECT_TRUE(run("python3 " MKPACKAGE " " + path + " < " + dir("pkg.json")));
+  return path;
+}
+
+TEST(UnpackPQEXE, MatchesGnuTarBehindALeadIn) {
+  KAVTest::TempDir dir;
+  const std::string src = dir("src");
+  KAVTest::writeFile(src + "/flash.so", std::string(70000, '\x90'));
+  KAVTest::writeFile(src + "/empty", "");
+  KAVTest::writeFile(src + "/odd", std::string(513, 'o'));
+  KAVTest::writeFile(src + "/deep/er/" + std::string(90, 'n') + "/" + std::string(80, 'm'), "long name");
+  ASSERT_TRUE(run("cd " + src + " && tar --format=ustar -czf " + dir("member.tgz") + " *"));
+  ASSERT_TRUE(run("printf '#!/bin/sh\\nexit 0\\n' > " + dir("pkg.exe") + " && cat " + dir("member.tgz") +
+                  " >> " + dir("pkg.exe") + " && printf 'trailing junk' >> " + dir("pkg.exe")));
+  const std::string out = dir("out");
+  KAVTest::StdoutCapture capture;
+  ASSERT_TRUE(UnpackPQEXE(dir("pkg.exe").c_str(), out.c_str(), dir("inflate").c_str()));
+  capture.text();
+  EXPECT_FALSE(KAVTest::fileExists(dir("inflate")));
+  EXPECT_TRUE(run("diff -r " + src + " " + out));
+  struct stat st;
+  ASSERT_EQ(0, stat((out + "/empty").c_str(), &st));
+  EXPECT_EQ(0770u, st.st_mode & 07777);
+  EXPECT_EQ(0, st.st_size);
+}
+
+struct Case {
+  const char* what;
+  const char* description;
+  bool result;
+  const char* file;      // expected under the destination (or "")
+  const char* contents;  // its contents
+  const char* printed;   // a substring of the standard output (or "")
+};
+
+const Case kCases[] = {
+    {"backslashes become slashes", R"({"entries":[{"name":"a\\b\\c.txt","data":"abc"}]})", true, "a/b/c.txt", "abc", ""},
+    {"a prefix goes in front", R"({"entries":[{"prefix":"pre/fix","name":"n","data":"p"}]})", true, "pre/fix/n", "p", ""},
+    {"directory entries make the directory only", R"({"entries":[{"name":"a/b/","type":"5"}]})", true, "", "",
+     "/a/b/ is not a normal file, go to next"},
+    {"links are skipped", R"({"entries":[{"name":"ln","type":"2"},{"name":"f","data":"x"}]})", true, "f", "x",
+     "/ln is not a normal file, go to next"},
+    {"letter and NUL typeflags are files", R"({"entries":[{"name":"k","type":"K","data":"k"},{"name":"z","type":"","data":"z"}]})",
+     true, "z", "z", ""},
+    {"absolute names stay inside", R"({"entries":[{"name":"/etc/x","data":"abs"}]})", true, "etc/x", "abs", ""},
+    {"513 bytes then the next header", "", true, "a", "", ""},
+    {"gzip at 16 KiB - 2 is found", R"({"offset":16382,"entries":[{"name":"f","data":"x"}]})", true, "f", "x", ""},
+    {"parent component", R"({"entries":[{"name":"../x","data":"bad"}]})", false, "", "", ""},
+    {"parent deeper down", R"({"entries":[{"name":"ok","data":"1"},{"name":"a/../../x","data":"bad"}]})", false, "ok", "1", ""},
+    {"parent through the prefix", R"({"entries":[{"prefix":"..","name":"x","data":"bad"}]})", false, "", "", ""},
+    {"parent written with backslashes", R"({"entries":[{"name":"a\\..\\..\\x","data":"bad"}]})", false, "", "", ""},
+    {"no gzip signature", R"({"lead":"just a script","gzip":false})", false, "", "", ""},
+    {"gzip beyond 16 KiB", R"({"offset":20000,"entries":[{"name":"f","data":"x"}]})", false, "", "", ""},
+    {"corrupted deflate data", R"({"corrupt":true,"entries":[{"name":"f","data":"xxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxx"}]})", false, "", "", ""},
+    {"member cut short", R"({"cut_gz":30,"entries":[{"name":"f","data":"x"}]})", false, "", "", ""},
+    {"entry data cut short", R"({"cut_tar":700,"end":false,"entries":[{"name":"f","size":5000,"data":""}]})", false, "", "", ""},
+    {"no closing blocks", R"({"end":false,"entries":[{"name":"f","data":"x"}]})", false, "f", "x", ""},
+    {"skipped entry cut short", R"({"cut_tar":600,"end":false,"entries":[{"name":"d","type":"5","size":4096}]})", false, "", "",
+     "failed to read next header"},
+};
+
+TEST(UnpackPQEXE, EntriesAndRefusals) {
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.what);
+    KAVTest::TempDir dir;
+    std::string description = c.description;
+    if (std::string(c.what).find("513") == 0)
+      description = R"({"entries":[{"name":"a","data":")" + std::string(513, 'a') +
+                    R"("},{"name":"b","data":"after"}]})";
+    const std::string pkg = package(dir, description);
+    const std::string out = dir("jail/out");
+    KAVTest::StdoutCapture capture;
+    bool result = UnpackPQEXE(pkg.c_str(), out.c_str(), dir("inflate").c_str());
+    std::string printed = capture.text();
+    EXPECT_EQ(c.result, result);
+    EXPECT_NE(std::string::npos, printed.find(c.printed)) << printed;
+    EXPECT_FALSE(KAVTest::fileExists(dir("inflate")));
+    if (*c.file && *c.contents) {
+      EXPECT_EQ(c.contents, KAVTest::readFile(out + "/" + c.file));
+    }
+    // Nothing ever lands beside the destination.
+    EXPECT_FALSE(KAVTest::fileExists(dir("jail/x")));
+    EXPECT_FALSE(KAVTest::fileExists(dir("x")));
+    if (std::string(c.what).find("513") == 0) {
+      EXPECT_EQ(std::string(513, 'a'), KAVTest::readFile(out + "/a"));
+      EXPECT_EQ("after", KAVTest::readFile(out + "/b"));
+    }
+    if (std::string(c.what).find("directory entries") == 0) {
+      struct stat st;
+      EXPECT_EQ(0, stat((out + "/a/b").c_str(), &st));
+      EXPECT_TRUE(S_ISDIR(st.st_mode));
+    }
+  }
+}
+
+TEST(UnpackPQEXE, NeverWritesThroughAPlantedInflateFileOrLink) {
+  KAVTest::TempDir dir;
+  const std::string pkg = package(dir, R"({"entries":[{"name":"f","data":"x"}]})");
+  KAVTest::writeFile(dir("victim"), "precious");
+  ASSERT_EQ(0, symlink(dir("victim").c_str(), dir("inflate").c_str()));
+  EXPECT_FALSE(UnpackPQEXE(pkg.c_str(), dir("out").c_str(), dir("inflate").c_str()));
+  EXPECT_EQ("precious", KAVTest::readFile(dir("victim")));
+  ASSERT_EQ(0, unlink(dir("inflate").c_str()));
+
+  ASSERT_EQ(0, mkdir(dir("out").c_str(), 0700));
+  ASSERT_EQ(0, symlink(dir("victim").c_str(), dir("out/f").c_str()));
+  EXPECT_FALSE(UnpackPQEXE(pkg.c_str(), dir("out").c_str(), dir("inflate").c_str()));
+  EXPECT_EQ("precious", KAVTest::readFile(dir("victim")));
+  EXPECT_FALSE(UnpackPQEXE(dir("missing").c_str(), dir("out").c_str(), dir("inflate").c_str()));
+  EXPECT_FALSE(KAVTest::fileExists(dir("inflate")));
+}
+
+}  // namespace
