@@ -31,6 +31,7 @@ struct ProfileCase {
     int blades; // chassis, packages and, on a Tarnwick server, server products
     int roms;
     int cplds;
+    std::set<std::string> tags; // of the chassis
 };
 
 class Graph : public ::testing::TestWithParam<ProfileCase> {};
@@ -112,10 +113,9 @@ TEST_P(Graph, PublishesEveryClassOnceAsBuilt)
         tags.insert(fx.property(ch, "Tag").get<std::string>());
     }
     EXPECT_EQ(chassisPaths, fx.associatorNames(fx.csPath(), "KAV_ComputerSystemPackage"));
-    EXPECT_EQ(static_cast<size_t>(c.blades), tags.size());
+    EXPECT_EQ(c.tags, tags);
     if (!c.tarnwick) {
         json ch = fx.instances("KAV_ComputerSystemChassis")[0];
-        EXPECT_EQ(std::set<std::string>{"1"}, tags);
         EXPECT_EQ(fx.property(cs, "Model"), fx.property(ch, "ElementName"));
         EXPECT_EQ(fx.property(cs, "Model"), fx.property(ch, "Model"));
         EXPECT_EQ("Physical Package for this system", fx.property(ch, "Caption"));
@@ -156,6 +156,11 @@ TEST_P(Graph, PublishesEveryClassOnceAsBuilt)
     // Products of a partitioned server: each blade's product belongs to its
     // chassis and to the whole system's product.
     if (c.tarnwick) {
+        for (const json& ch : fx.instances("KAV_ComputerSystemChassis")) {
+            EXPECT_EQ(28, fx.property(ch, "ChassisPackageType"));
+            EXPECT_EQ(fx.property(ch, "Name"), fx.property(ch, "ElementName"));
+            EXPECT_FALSE(fx.has(ch, "Caption")) << "the blade form has no caption";
+        }
         std::string aggregate = fx.instances("KAV_AggregateProduct")[0]["path"];
         std::set<std::string> products;
         for (const json& p : fx.instances("KAV_ServerProduct")) {
@@ -171,9 +176,44 @@ TEST_P(Graph, PublishesEveryClassOnceAsBuilt)
     }
 }
 
+// The partitioned server's logic devices: a system one and a backplane
+// one, so both take the backplane wording.
+TEST(Classes, LogicDevicesOfABackplaneChassisUseItsWording)
+{
+    BaseServerFixture fx("partitioned");
+    json fw = fx.get("root/qnz:KAV_CPLDFirmware.InstanceID=\"QNZ:KAV_CPLDFirmware:1\"");
+    const std::string n = "RK-Stratum P4 Mk10 Backplane Programmable Logic Device";
+    EXPECT_EQ(n + ":1", fx.property(fw, "Name"));
+    EXPECT_EQ(n, fx.property(fw, "Description"));
+    EXPECT_EQ(json({n + " firmware is installed properly"}), fx.property(fw, "StatusDescriptions"));
+    EXPECT_EQ(json({"QNZ:Stratum P4 Mk10", "RK-Backplane Programmable Logic Device:1"}),
+              fx.property(fw, "IdentityInfoValue"));
+    EXPECT_EQ(0u, fx.property(fw, "VersionString").get<std::string>().find("Stratum P4 Mk10 System CPLD "));
+    EXPECT_EQ(json({"RK-Backplane Programmable Logic Device  Firmware"}), fx.property(fw, "ClassificationDescriptions"));
+    json cs = fx.instances(csClass)[0];
+    EXPECT_EQ("None", fx.property(cs, "PartitionNumber")) << "the simulated processor names no partition";
+}
+
+// The unit LED is read at every request.
+TEST(Classes, TheLocationIndicatorFollowsTheUnitLed)
+{
+    BaseServerFixture fx("default");
+    for (auto row : std::vector<std::pair<int, int>>{{0, 3}, {1, 2}, {2, 5}, {3, 5}, {7, 0}}) {
+        SCOPED_TRACE(row.first);
+        Sim::setState(fx._root.path(), "/leds/0/state", row.first);
+        Sim::Mp::instance().reload();
+        json cs = fx.get(fx.csPath());
+        if (row.second == 0)
+            EXPECT_FALSE(fx.has(cs, "LocationIndicator"));
+        else
+            EXPECT_EQ(row.second, fx.property(cs, "LocationIndicator"));
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Profiles, Graph,
-                         ::testing::Values(ProfileCase{"default", false, 1, 2, 0}, ProfileCase{"blade", true, 1, 2, 0},
-                                           ProfileCase{"partitioned", true, 3, 2, 2}),
+                         ::testing::Values(ProfileCase{"default", false, 1, 2, 0, {"1"}},
+                                           ProfileCase{"blade", true, 1, 2, 0, {"0"}},
+                                           ProfileCase{"partitioned", true, 3, 2, 2, {"1", "2", "3"}}),
                          [](const ::testing::TestParamInfo<ProfileCase>& i) { return std::string(i.param.profile); });
 
 // ---- the status roll-up ------------------------------------------------------------
