@@ -138,6 +138,59 @@ if [ -n "$tpid" ]; then
   echo "snmptrapd on 127.0.0.1:$tport received:"
   grep 'TRAP' "$traps" 2>/dev/null | tail -1 | tr '\t' '\n' | sed 's/^/  /' || true
 fi
+
+# Subscribes to a module's alerts (which enables them), fails a part with
+# kavsim set, and shows the alert and the trap the local snmptrapd got.
+subscribed=
+subscribe() {
+  [ -n "$subscribed" ] && return
+  local f='root/interop:CIM_IndicationFilter.CreationClassName="CIM_IndicationFilter",Name="demo",SystemCreationClassName="CIM_ComputerSystem",SystemName="localhost"'
+  local h='root/interop:CIM_IndicationHandlerCIMXML.CreationClassName="CIM_IndicationHandlerCIMXML",Name="demo",SystemCreationClassName="CIM_ComputerSystem",SystemName="localhost"'
+  KAV_ROOT=$root "$om/kavcimcli" create "$f" Name=demo "Query=SELECT * FROM CIM_AlertIndication" QueryLanguage=WQL SourceNamespace=root/qnz >/dev/null
+  KAV_ROOT=$root "$om/kavcimcli" create "$h" Destination=http://localhost >/dev/null
+  KAV_ROOT=$root "$om/kavcimcli" create "root/interop:CIM_IndicationSubscription.Filter=\"${f//\"/\\\"}\",Handler=\"${h//\"/\\\"}\"" \
+    "Filter=ref:$f" "Handler=ref:$h" >/dev/null
+  subscribed=1
+}
+alert() { # POINTER JSON TRAP: the change, then the first alert and the trap it raised
+  local watch=$root/var/run/watch.json
+  KAV_ROOT=$root "$om/kavcimcli" --json watch root/qnz --count 1 > "$watch" &
+  local wpid=$!
+  sleep 0.3
+  echo "\$ kavsim set ROOT $1 '$2'"
+  "$bin/sim/kavsim" set "$root" "$1" "$2"
+  timeout 10 tail --pid="$wpid" -f /dev/null || kill "$wpid" 2>/dev/null || true
+  python3 - "$watch" <<'PY'
+import json, sys
+for line in open(sys.argv[1]):
+    line = line.strip()
+    if not line.startswith("{"):
+        continue
+    m = json.loads(line)
+    inst = m.get("indication", {}).get("instance", m.get("instance", m))
+    props = {p["name"]: p.get("value") for p in inst.get("properties", [])}
+    if "EventID" in props:
+        print("  alert %s (%s): event %s, trap %s: %s" % (inst.get("className"), props.get("PerceivedSeverity"),
+              props.get("EventID"), props.get("TrapID", "none"), props.get("Description")))
+PY
+  if [ -n "$tpid" ]; then
+    for _ in $(seq 50); do grep -q "\.$3|" "$traps" && break; sleep 0.1; done
+    grep "\.$3|" "$traps" | head -1 | sed 's/^/  snmptrapd: /' || echo "  snmptrapd: no trap $3"
+  fi
+}
+
+if grep -q '^root/qnz KAV_Fan ' "$etc/providers.reg"; then
+  echo
+  echo "== The fan provider"
+  subscribe
+  n=$(KAV_ROOT=$root "$om/kavcimcli" names root/qnz KAV_Fan | grep -c KAV_Fan || true)
+  echo "\$ kavcimcli names root/qnz KAV_Fan   ($n fans; the first two)"
+  KAV_ROOT=$root "$om/kavcimcli" names root/qnz KAV_Fan | head -2
+  fan=$(KAV_ROOT=$root "$om/kavcimcli" names root/qnz KAV_Fan | head -1)
+  cli get "$fan" --properties ElementName,FanType,OperationalStatus,CurrentSpeed,CurrentSpeedUnits
+  cli associator-names "$fan"
+  alert /sdrs/3/reading '{"value": 0.0, "masked": 16}' 6036
+fi
 stop
 trap - EXIT
 echo "object manager stopped"
