@@ -70,6 +70,8 @@ void HardwareIndicationSender::send(int eventID, long identifier, const std::str
     alert.setProbableCause(rec.getProbableCause());
     alert.setProbableCauseDescription(rec.getProbableCauseDescription());
     alert.setNetworkIPAddress(context);
+    if (!plan.hwPhysicalLocation.empty())
+        alert.setHWPhysicalLocation(plan.hwPhysicalLocation);
 
     CmpiBroker broker(KAVUtil::getBroker());
     CmpiInstance inst = alert.getInstance();

@@ -32,6 +32,8 @@ struct KAV_EXPORT TrapPlan {
     std::vector<Property> properties; // in the order they are added
     std::list<varbind> bindings;      // in the order they are relayed
     std::string oids[5];
+    // The alert's hardware location, when the event names one.
+    std::string hwPhysicalLocation;
 
     void addNumber(const std::string& name, CMPISint32 v) { properties.push_back({name, false, v, ""}); }
     void addText(const std::string& name, const std::string& v) { properties.push_back({name, true, 0, v}); }

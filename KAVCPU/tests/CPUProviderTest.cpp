@@ -1,0 +1,137 @@
+// The processor module's model on the simulated servers, asked as a
+// management client asks.
+
+#include <map>
+#include <set>
+
+#include <gtest/gtest.h>
+
+#include "KAV_Processor.h"
+#include "KAV_ProcessorCollection.h"
+#include "ModuleHarness.h"
+
+using nlohmann::json;
+
+namespace {
+
+class CPUModule : public ::testing::TestWithParam<const char*> {
+protected:
+    KAVTest::ModuleHarness h{Sim::builtInProfile(GetParam()), MODULE_DIR, "KAVCPU.reg", "libKAVCPUProvider.so"};
+};
+
+TEST_P(CPUModule, PublishesEachProcessorWithItsPartsAndAssociations)
+{
+    json processors = h.instances("KAV_Processor");
+    ASSERT_FALSE(processors.empty());
+    std::map<std::string, size_t> counts;
+    for (const char* cls : {"KAV_Processor", "KAV_ProcessorChip", "KAV_ProcessorCapabilities", "KAV_ProcessorLocation",
+                            "KAV_CacheMemory", "KAV_ProcessorCore", "KAV_HardwareThread"}) {
+        SCOPED_TRACE(cls);
+        json paths = h.names(cls);
+        std::set<std::string> distinct(paths.begin(), paths.end());
+        EXPECT_EQ(paths.size(), distinct.size());
+        counts[cls] = paths.size();
+    }
+    size_t n = processors.size();
+    EXPECT_EQ(n, counts["KAV_ProcessorChip"]);
+    EXPECT_EQ(n, counts["KAV_ProcessorCapabilities"]);
+    size_t cores = 0, threads = 0;
+    for (const json& c : h.instances("KAV_ProcessorCapabilities")) {
+        cores += h.property(c, "NumberOfProcessorCores").get<size_t>();
+        threads += h.property(c, "NumberOfHardwareThreads").get<size_t>();
+    }
+    EXPECT_EQ(cores, counts["KAV_ProcessorCore"]);
+    EXPECT_EQ(threads, counts["KAV_HardwareThread"]);
+    if (std::string(GetParam()) == "default") {
+        EXPECT_EQ(2u, n);
+        EXPECT_EQ(32u, cores);
+        EXPECT_EQ(64u, threads);
+        EXPECT_EQ(6u, counts["KAV_CacheMemory"]);
+    }
+    json group = h.property(h.instances("KAV_ProcessorCollection").at(0), "GroupOperationalStatus");
+    EXPECT_EQ(n + 1, group.size());
+
+    struct Row {
+        const char* assoc;
+        const char* first; // roles in key order
+        const char* second;
+        size_t count;
+    };
+    const Row rows[] = {
+        {"KAV_SystemProcessor", "PartComponent", "GroupComponent", n},
+        {"KAV_SystemPhysicalProcessor", "PartComponent", "GroupComponent", n},
+        {"KAV_ProcessorElementCapabilities", "ManagedElement", "Capabilities", n},
+        {"KAV_RealizesProcessor", "Antecedent", "Dependent", n},
+        {"KAV_ProcessorElementLocation", "PhysicalLocation", "Element", n},
+        {"KAV_AssociatedProcessorCacheMemory", "Antecedent", "Dependent", counts["KAV_CacheMemory"]},
+        {"KAV_ProcessorCoreComponent", "GroupComponent", "PartComponent", cores},
+        {"KAV_HWThreadComponent", "GroupComponent", "PartComponent", threads},
+        {"KAV_HostedProcessorCollection", "Antecedent", "Dependent", 1},
+        {"KAV_MemberOfProcessorCollection", "Collection", "Member", n},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.assoc);
+        json links = h.instances(row.assoc);
+        EXPECT_EQ(row.count, links.size());
+        for (const json& l : links) {
+            const json& props = l["properties"];
+            ASSERT_GE(props.size(), 2u);
+            EXPECT_EQ(row.first, props[props.size() - 2]["name"]);
+            EXPECT_EQ(row.second, props[props.size() - 1]["name"]);
+            std::string a = h.property(l, row.first), b = h.property(l, row.second);
+            std::string own = a.find("KAV_Computer") == std::string::npos ? a : b;
+            std::string other = own == a ? b : a;
+            std::vector<std::string> found = h.associatorNames(own, row.assoc);
+            EXPECT_EQ(1, std::count(found.begin(), found.end(), other)) << own;
+        }
+    }
+    // The cache's association carries its record's level and kind first.
+    json cache = h.instances("KAV_AssociatedProcessorCacheMemory").at(0);
+    EXPECT_EQ("Level", cache["properties"][0]["name"]);
+    EXPECT_TRUE(h.property(cache, "LineSize").is_null());
+
+    // Any method but the worker's is not found.
+    json other = h.call({{"op", "invoke"},
+                         {"path", "root/qnz:KAV_AutoStartCPU.ProviderName=\"KAVCPU\""},
+                         {"method", "Reset"},
+                         {"args", json::array()}},
+                        false);
+    EXPECT_EQ(CMPI_RC_ERR_METHOD_NOT_FOUND, other["code"]);
+}
+
+INSTANTIATE_TEST_SUITE_P(Profiles, CPUModule, ::testing::Values("default", "board", "blade"));
+
+// The processors' own roll-up: 2 below 0 below 10 below 3 below 5 below 6,
+// an unknown value giving way to whatever comes next.
+TEST(ProcessorCollection, UpdateWorstRanksTheProcessorStatuses)
+{
+    struct Case {
+        std::vector<unsigned> statuses;
+        unsigned worst;
+    } cases[] = {{{}, 2},        {{2, 5}, 5},     {{10, 0}, 10}, {{0, 10}, 10}, {{6, 2, 5}, 6},
+                 {{3, 10, 0}, 3}, {{5, 3, 10}, 5}, {{2, 0, 2}, 0}, {{7, 2}, 2},    {{5, 6, 2}, 6}};
+    for (const Case& c : cases) {
+        auto worst = static_cast<KAV::operationalStatus>(2);
+        for (unsigned s : c.statuses)
+            worst = KAV::KAV_ProcessorCollection::updateWorst(worst, static_cast<KAV::operationalStatus>(s));
+        EXPECT_EQ(c.worst, static_cast<unsigned>(worst)) << ::testing::PrintToString(c.statuses);
+    }
+}
+
+TEST(ProcessorLocation, PositionTextOrdersTheParts)
+{
+    struct Case {
+        std::vector<std::string> parts;
+        std::vector<uint16_t> kinds;
+        bool tarnwick;
+        const char* text;
+    } cases[] = {{{"1", "2"}, {5, 0}, false, "2:1"},
+                 {{"1", "2", "3"}, {5, 0, 7}, false, "2:1:3"},
+                 {{"1", "2", "3"}, {5, 6, 7}, false, "1:2:3"},
+                 {{"1", "2", "3"}, {5, 0, 7}, true, "3:2:1"},
+                 {{"1"}, {0}, false, "1"}};
+    for (const Case& c : cases)
+        EXPECT_EQ(c.text, KAV::processorPosition(c.parts, c.kinds, c.tarnwick));
+}
+
+} // namespace
