@@ -46,6 +46,30 @@ struct Array {
 
 } // namespace
 
+namespace KAVEthernet {
+
+std::vector<std::string> nicListNames(FILE* f, Logger& log)
+{
+    std::vector<std::string> names;
+    char line[1024];
+    while (fgets(line, sizeof line, f) != nullptr) {
+        log.info("data line :%s\n", line);
+        std::string s(line);
+        size_t start = s.find_first_not_of(' ');
+        if (start == std::string::npos)
+            continue;
+        size_t end = s.find(' ', start);
+        std::string token = s.substr(start, end == std::string::npos ? std::string::npos : end - start);
+        if (token.find("vmnic") != std::string::npos) {
+            names.push_back(token);
+            log.info(" devNameStr is %s\n", token.c_str());
+        }
+    }
+    return names;
+}
+
+} // namespace KAVEthernet
+
 // ---- the record ----------------------------------------------------------
 
 net_if::net_if(Logger& log) : _log(log)
@@ -438,20 +462,7 @@ bool EthernetMRI::getNetworkNicList()
         _log.info(" Unable to open file %s\n", HDWARE_NIC_LIST);
         return false;
     }
-    char line[1024];
-    while (fgets(line, sizeof line, f) != nullptr) {
-        _log.info("data line :%s\n", line);
-        std::string s(line);
-        size_t start = s.find_first_not_of(' ');
-        if (start == std::string::npos)
-            continue;
-        size_t end = s.find(' ', start);
-        std::string token = s.substr(start, end == std::string::npos ? std::string::npos : end - start);
-        if (token.find("vmnic") != std::string::npos) {
-            ifdevnameNicList.push_back(token);
-            _log.info(" devNameStr is %s\n", token.c_str());
-        }
-    }
+    ifdevnameNicList = KAVEthernet::nicListNames(f, _log);
     fclose(f);
     _log.info("Size of the ifdevnameNicList vector is %d\n", static_cast<int>(ifdevnameNicList.size()));
     _log.info("Interfaces in the NetworkNIC list are:");

@@ -6,6 +6,7 @@
 // its PCI function. No locks: one thread at a time.
 
 #include <cstdint>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -135,6 +136,9 @@ KAV_EXPORT bool parseBusInfo(const std::string& busInfo, int& domain, int& bus, 
 KAV_EXPORT std::string macText(const uint8_t* bytes);
 // The counter a statistic of the kernel's driver feeds, or null.
 KAV_EXPORT uint64_t* ethtoolCounter(net_if& rec, const std::string& statName);
+// The NIC names of the NIC list file: the first blank-separated token of
+// each line (read 1023 characters at a time) that holds "vmnic".
+KAV_EXPORT std::vector<std::string> nicListNames(FILE* f, Logger& log);
 // Whether a NIC name may be put after "/dev/" (no "/" and no "..").
 KAV_EXPORT bool safeDeviceName(const std::string& name);
 } // namespace KAVEthernet

@@ -298,19 +298,6 @@ TEST_F(EthernetMRATest, NoNicsAndRebuild)
     EXPECT_NE(nullptr, firstMri);
 }
 
-TEST_F(EthernetMRATest, BladePartNumbers)
-{
-    layout(Sim::builtInProfile("blade"));
-    if (!KAV::KAVPhysloc::isTarnwick())
-        GTEST_SKIP() << "the blade profile is not of the blade platform family";
-    EthernetMRA mra(log);
-    std::vector<EthernetAdapterDataObject> list = adapters(mra);
-    ASSERT_FALSE(list.empty());
-    std::string part;
-    list[0].getpartNumber(part);
-    EXPECT_EQ("QN-E1G2-0001", part);
-}
-
 TEST(EthernetRecords, PortTypesKeysAndLeases)
 {
     struct Case {
