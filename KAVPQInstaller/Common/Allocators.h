@@ -70,7 +70,7 @@ class LocalAllocatorImpl {
                   unsigned char* pbFreeList, EnLocalMemFullAllocPolicy ePolicy);
 
  private:
-  Signature m_sign;
+  [[maybe_unused]] Signature m_sign;
 };
 
 template <class T>

@@ -217,7 +217,7 @@ class string {
   void release();
   void install(char* buffer, size_t length);  // takes ownership of buffer
 
-  Signature m_sign;
+  [[maybe_unused]] Signature m_sign;
   size_t* m_pSize;
   int* m_pReferenceCount;
   char* m_pVal;

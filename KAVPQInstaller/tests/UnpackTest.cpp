@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "FuzzSeeds.h"
 #include "TestSupport.h"
 #include "UnpackPQEXE.h"
 
@@ -129,6 +130,12 @@ TEST(UnpackPQEXE, NeverWritesThroughAPlantedInflateFileOrLink) {
   EXPECT_EQ("precious", KAVTest::readFile(dir("victim")));
   EXPECT_FALSE(UnpackPQEXE(dir("missing").c_str(), dir("out").c_str(), dir("inflate").c_str()));
   EXPECT_FALSE(KAVTest::fileExists(dir("inflate")));
+}
+
+TEST(UnpackPQEXE, FuzzSeedsMatchTheirDescriptions) {
+  KAVTest::TempDir dir;
+  KAVTest::checkSeeds("KAVPQInstaller/tests/fuzz/seeds.json", "KAVPQInstaller/tests/fuzz/corpus",
+                      [&](const Sim::json& d) { return KAVTest::readFile(package(dir, d.dump())); });
 }
 
 }  // namespace

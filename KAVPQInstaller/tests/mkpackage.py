@@ -44,7 +44,7 @@ if d.get("end", True):
     tar += bytes(1024)
 if "cut_tar" in d:
     tar = tar[:d["cut_tar"]]
-gz = bytearray(gzip.compress(bytes(tar)))
+gz = bytearray(gzip.compress(bytes(tar), mtime=0))
 if d.get("corrupt"):
     for i in range(12, min(len(gz) - 8, 40)):
         gz[i] ^= 0x5A
