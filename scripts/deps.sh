@@ -15,11 +15,14 @@ PACKAGES=(
   snmpd
   libxml2-dev libcpp-httplib-dev sblim-wbemcli
   pciutils sysfsutils
-  sg3-utils
+  sg3-utils hdparm
   zlib1g-dev
 )
+# For the provider target; the Fibre Channel adapter's HBA API loader, its
+# header and a vendor library for it.
 I386_PACKAGES=(
   zlib1g-dev:i386
+  libhbaapi2:i386 libhbaapi-dev:i386 libhbalinux2:i386
 )
 
 SUDO=""

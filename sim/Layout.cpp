@@ -1,5 +1,7 @@
 #include "Layout.h"
 
+#include <atomic>
+
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -130,6 +132,11 @@ json loadState(const std::string& root)
     return parseProfile(ss.str(), statePath(root)).doc;
 }
 
+// Raised by every state change of this process: two changes within one
+// tick of the file system's clock can leave a file of the same inode, size
+// and time behind.
+static std::atomic<unsigned long> stateChanges{0};
+
 std::shared_ptr<const json> readStateShared(const std::string& root)
 {
     if (root.empty())
@@ -142,7 +149,8 @@ std::shared_ptr<const json> readStateShared(const std::string& root)
     struct stat st;
     if (stat(path.c_str(), &st) != 0)
         return nullptr;
-    std::string stamp = std::to_string(st.st_ino) + ":" + std::to_string(st.st_size) + ":" +
+    std::string stamp = std::to_string(stateChanges.load()) + ":" + std::to_string(st.st_ino) + ":" +
+                        std::to_string(st.st_size) + ":" +
                         std::to_string(st.st_mtim.tv_sec) + "." + std::to_string(st.st_mtim.tv_nsec);
     {
         std::lock_guard<std::mutex> lock(cacheMutex);
@@ -190,6 +198,7 @@ void setState(const std::string& root, const std::string& pointer, const json& v
     writeFile(tmp, state.dump(2) + "\n");
     if (rename(tmp.c_str(), statePath(root).c_str()) != 0)
         throw std::runtime_error("cannot update " + statePath(root) + ": " + strerror(errno));
+    ++stateChanges;
 }
 
 } // namespace Sim

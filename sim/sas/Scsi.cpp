@@ -19,7 +19,7 @@ const unsigned long IOC_INFO = 0xC0586D11;
 const unsigned long HOST_INFO = 0x80645A14;
 
 std::mutex faultMutex;
-std::map<size_t, int> faultUses; // fault's position -> calls it has answered
+std::map<std::string, int> faultUses; // the fault list and a position -> calls answered
 
 // The fault that answers this call, or null.
 const json* takeFault(const json& scsi, const std::string& request, int ioc)
@@ -28,13 +28,15 @@ const json* takeFault(const json& scsi, const std::string& request, int ioc)
         return nullptr;
     std::lock_guard<std::mutex> g(faultMutex);
     const json& fs = scsi["faults"];
+    const std::string list = fs.dump();
     for (size_t i = 0; i < fs.size(); ++i) {
         const json& f = fs[i];
+        int& uses = faultUses[list + "#" + std::to_string(i)];
         if (f.value("request", "") != request || f.value("ioc", 0) != ioc)
             continue;
-        if (f.contains("times") && faultUses[i] >= f["times"].get<int>())
+        if (f.contains("times") && uses >= f["times"].get<int>())
             continue;
-        ++faultUses[i];
+        ++uses;
         return &f;
     }
     return nullptr;
