@@ -151,14 +151,19 @@ AreaRegistrar scsiArea("scsi", [](const Profile& p, const std::string& root) {
         return;
     // The node is answered from the moment controllers are described, so
     // that processes without them keep the system's own device calls.
-    Devices::instance().stopServing("scsi-mptctl");
-    Devices::instance().serve("scsi-mptctl", isScsiNode, openScsi);
+    serveScsiDevices();
     for (const json& c : p.doc["scsi"].value("controllers", json::array()))
         if (c.value("listed", true))
             makeDirs(root + "/proc/mpt/ioc" + std::to_string(c.value("ioc", 0)));
 });
 
 } // namespace
+
+void serveScsiDevices()
+{
+    Devices::instance().stopServing("scsi-mptctl");
+    Devices::instance().serve("scsi-mptctl", isScsiNode, openScsi);
+}
 
 void resetScsiFaults()
 {

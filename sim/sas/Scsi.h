@@ -24,6 +24,9 @@
 
 namespace Sim {
 void checkScsiSection(const json& scsi, const std::string& pointer);
+// Answers the control node in this process (laying out a profile with the
+// section does it too).
+void serveScsiDevices();
 // Forgets the faults already used, so that a new scenario starts afresh.
 void resetScsiFaults();
 } // namespace Sim
