@@ -324,21 +324,20 @@ void pollControllers()
                 cl.queue.push_back(e);
 }
 
-bool fdBad(int fd) { return fcntl(fd, F_GETFD) < 0 && errno == EBADF; }
-
-// Drops clients whose descriptors went bad; a bad listening socket is made
-// anew rather than left to fail every pass.
-void checkDescriptors()
+// Drops the clients whose descriptors the wait found bad; a bad listening
+// socket is made anew rather than left to fail every pass. The numbers are
+// no longer ours, so nothing is closed.
+void checkDescriptors(const std::vector<struct pollfd>& fds, int listenAt, const int* at)
 {
     for (int i = 0; i < kMaxClients; ++i) {
-        if (clients[i].fd >= 0 && fdBad(clients[i].fd)) {
+        if (at[i] >= 0 && clients[i].fd >= 0 && (fds[at[i]].revents & POLLNVAL)) {
             logger.info("client %d has bad file descriptor, dropping.\n", i);
             clients[i].fd = -1;
             clients[i].queue.clear();
             --nclients;
         }
     }
-    if (listenFd >= 0 && fdBad(listenFd)) {
+    if (listenAt >= 0 && (fds[listenAt].revents & POLLNVAL)) {
         logger.info("%s:%d connection socket is a bad file descriptor!\n",
                     "common/ManagedResourceInterfaces/CobaltEventDaemon/cobalt_eventbroker", __LINE__);
         listenFd = -1;
@@ -403,7 +402,7 @@ void mainLoop()
         for (const struct pollfd& p : fds)
             bad = bad || (p.revents & POLLNVAL);
         if (bad) {
-            checkDescriptors();
+            checkDescriptors(fds, listenAt, at);
             continue;
         }
         logger.info("polling cobalts.");

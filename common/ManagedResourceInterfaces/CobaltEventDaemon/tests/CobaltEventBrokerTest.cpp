@@ -1,6 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <arpa/inet.h>
 #include <cstring>
+#include <string>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
+#include <vector>
 #include <mutex>
 #include <thread>
 
@@ -151,6 +157,49 @@ TEST_F(CobaltEventBrokerTest, NoSocketWithoutDiscovery)
     KAVTest::removeTree(root("/vmfs"));
     EXPECT_EQ(-1, cb_eventbroker_start(log, 0));
     EXPECT_FALSE(KAVTest::fileExists(root("/tmp/cb_event_broker")));
+}
+
+// The client takes only whole records of the known sizes from its peer.
+TEST(CobaltEventBrokerClientTest, RecordsFromThePeerAreChecked)
+{
+    struct Case {
+        const char* name;
+        uint32_t size;
+        const char* node;
+        size_t nodeLen;
+        bool ok;
+        int kind;
+    } cases[] = {
+        {"event", 512, "/dev/vciss/c0d0", 16, true, CB_EVENT_RECORD},
+        {"end marker", 0, "No more events", 15, true, CB_EVENT_END_MARKER},
+        {"empty record that is no marker", 0, "/dev/vciss/c0d0", 16, false, 0},
+        {"oversized event", 600, "/dev/vciss/c0d0", 16, false, 0},
+        {"short event", 100, "/dev/vciss/c0d0", 16, false, 0},
+        {"unterminated node", 512, nullptr, 0, true, CB_EVENT_RECORD},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        int sv[2];
+        ASSERT_EQ(0, socketpair(AF_UNIX, SOCK_STREAM, 0, sv));
+        std::vector<uint8_t> rec(1040 + c.size, 0);
+        if (c.node != nullptr)
+            memcpy(&rec[8], c.node, c.nodeLen);
+        else
+            memset(&rec[8], 'x', 1024);
+        uint32_t be = htonl(c.size);
+        memcpy(&rec[1036], &be, 4);
+        ASSERT_EQ(static_cast<ssize_t>(rec.size()), write(sv[0], rec.data(), rec.size()));
+        shutdown(sv[0], SHUT_WR);
+        cb_eventbroker_eventdata_t* r = cb_eventbroker_get_event(sv[1], 5);
+        EXPECT_EQ(c.ok, r != nullptr);
+        if (r != nullptr) {
+            EXPECT_EQ(c.kind, r->kind);
+            EXPECT_EQ('\0', r->ctlr_addr.device_node[1023]);
+        }
+        cb_eventbroker_free_event(r);
+        close(sv[0]);
+        close(sv[1]);
+    }
 }
 
 } // namespace
