@@ -33,8 +33,31 @@ void Cobalt::reset(const json& section)
     size_t n = _section.is_object() ? _section.value("controllers", json::array()).size() : 0;
     _events.assign(n, std::deque<CobaltEvent>());
     _blinks.assign(n, std::vector<uint8_t>());
+    notePaths();
     if (_section.is_object())
         serveCobaltNodes();
+}
+
+void Cobalt::notePaths()
+{
+    std::vector<std::string> paths;
+    if (_section.is_object()) {
+        for (const json& c : _section.value("controllers", json::array())) {
+            for (const json& n : c.value("nodes", json::array()))
+                paths.push_back(n.get<std::string>());
+            const json volumes = c.value("volumeNodes", json::object());
+            for (auto it = volumes.begin(); it != volumes.end(); ++it)
+                paths.push_back(it.key());
+        }
+    }
+    std::lock_guard<std::mutex> lock(_pathsMutex);
+    _paths = paths;
+}
+
+bool Cobalt::servesPath(const std::string& path)
+{
+    std::lock_guard<std::mutex> lock(_pathsMutex);
+    return std::find(_paths.begin(), _paths.end(), path) != _paths.end();
 }
 
 void Cobalt::load(const json& section)
@@ -152,6 +175,7 @@ void Cobalt::pickUpChanges()
         });
     }
     _section = now;
+    notePaths();
 }
 
 void Cobalt::inject(const CobaltFault& f)

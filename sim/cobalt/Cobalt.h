@@ -90,11 +90,17 @@ public:
     void countReservedCallback() { ++_reservedCalls; }
     bool nodeGone(const std::string& path);
     void markGone(const std::string& path);
+    // Whether a path is one of the controllers' nodes. Asked by the device
+    // layer under its own lock, so it takes only a lock of its own.
+    bool servesPath(const std::string& path);
 
 private:
     Cobalt() = default;
     void reset(const json& section);
+    void notePaths();
     std::recursive_mutex _m;
+    std::mutex _pathsMutex;
+    std::vector<std::string> _paths;
     std::string _root;
     bool _loaded = false;
     json _section;

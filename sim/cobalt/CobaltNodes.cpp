@@ -266,18 +266,13 @@ private:
     sg_io_hdr_t _hdr;
 };
 
-bool servesPath(const std::string& path)
-{
-    Cobalt& cb = Cobalt::instance();
-    std::lock_guard<std::recursive_mutex> lock(cb.mutex());
-    cb.sync();
-    return controllerOf(path, nullptr) >= 0;
-}
+bool servesPath(const std::string& path) { return Cobalt::instance().servesPath(path); }
 
 std::unique_ptr<Node> openNode(const std::string& path, int /*flags*/)
 {
     Cobalt& cb = Cobalt::instance();
     std::lock_guard<std::recursive_mutex> lock(cb.mutex());
+    cb.sync();
     CobaltFault f;
     int volume = -1;
     int c = controllerOf(path, &volume);
