@@ -16,12 +16,12 @@ PACKAGES=(
   libxml2-dev libcpp-httplib-dev sblim-wbemcli
   pciutils sysfsutils
   sg3-utils hdparm
-  zlib1g-dev
+  zlib1g-dev libcurl4-openssl-dev libssl-dev openssl python3
 )
 # For the provider target; the Fibre Channel adapter's HBA API loader, its
 # header and a vendor library for it.
 I386_PACKAGES=(
-  zlib1g-dev:i386
+  zlib1g-dev:i386 libcurl4-openssl-dev:i386 libssl-dev:i386
   libhbaapi2:i386 libhbaapi-dev:i386 libhbalinux2:i386
 )
 

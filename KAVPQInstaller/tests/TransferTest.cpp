@@ -1,0 +1,175 @@
+// Package downloads from a real HTTP server on loopback, and the signature
+// check with keys made by the openssl tool at test time.
+#include <gtest/gtest.h>
+
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <thread>
+
+#include "PackageTransfer.h"
+#include "TestSupport.h"
+
+namespace {
+
+bool run(const std::string& command) { return std::system(command.c_str()) == 0; }
+
+// The server of httppeer.py, its output read line by line (blocking reads:
+// the test waits for what the server reports, never for a time).
+class Peer {
+ public:
+  explicit Peer(const std::string& root) {
+    int out[2];
+    if (pipe(out) != 0) std::abort();
+    _pid = fork();
+    if (_pid == 0) {
+      dup2(out[1], 1);
+      close(out[0]);
+      close(out[1]);
+      execlp("python3", "python3", HTTPPEER, root.c_str(), (char*)nullptr);
+      _exit(127);
+    }
+    close(out[1]);
+    _out = fdopen(out[0], "r");
+    port = line();
+  }
+  ~Peer() {
+    kill(_pid, SIGTERM);
+    waitpid(_pid, nullptr, 0);
+    fclose(_out);
+  }
+  std::string line() {
+    char buffer[256] = {0};
+    if (!fgets(buffer, sizeof buffer, _out)) return "";
+    std::string s(buffer);
+    if (!s.empty() && s.back() == '\n') s.pop_back();
+    return s;
+  }
+  std::string url(const std::string& path) const { return "http://127.0.0.1:" + port + path; }
+  std::string port;
+
+ private:
+  pid_t _pid;
+  FILE* _out;
+};
+
+class Transfers : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() { KAV::initPackageTransfers(); }
+  KAVTest::TempDir dir;
+  Logger log{"TransferTest"};
+};
+
+TEST_F(Transfers, DownloadsAndFailures) {
+  KAVTest::writeFile(dir("files/pkg.exe"), std::string(300000, 'p'));
+  Peer peer(dir("files"));
+  KAV::DownloadControl control;
+  control.maxBytes = 1 << 20;
+  struct Case { const char* path; int result; const char* text; } cases[] = {
+      {"/files/pkg.exe", 0, "OK"},
+      {"/redirect/pkg.exe", 0, "OK"},
+      {"/files/none.exe", 500, "Failed to download file. HTTP response code said error(404)"},
+      {"/loop", 500, "Failed to download file. Number of redirects hit maximum amount(302)"},
+      {"/elsewhere", 500, "Failed to download file. Unsupported protocol(302)"},
+      {"/cut", 500, "Failed to download file. Transferred a partial file(200)"},
+      {"/big", 500, "Failed to download file. Maximum file size exceeded(200)"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.path);
+    const std::string local = dir("local.exe");
+    int result = -1;
+    std::string text;
+    EXPECT_FALSE(KAV::_doDownload(log, peer.url(c.path), local, result, text, control));
+    EXPECT_EQ(c.result, result);
+    EXPECT_EQ(c.text, text);
+    if (c.result == 0) {
+      EXPECT_EQ(KAVTest::readFile(dir("files/pkg.exe")), KAVTest::readFile(local));
+      struct stat st;
+      ASSERT_EQ(0, stat(local.c_str(), &st));
+      EXPECT_EQ(0700u, st.st_mode & 07777);
+      unlink(local.c_str());
+    } else {
+      EXPECT_FALSE(KAVTest::fileExists(local));
+    }
+  }
+  // A local file that cannot be made.
+  int result = -1;
+  std::string text;
+  KAV::_doDownload(log, peer.url("/files/pkg.exe"), dir("no/such/dir/pkg.exe"), result, text, control);
+  EXPECT_EQ(500, result);
+  EXPECT_EQ("Failed to save downloaded file.", text);
+}
+
+TEST_F(Transfers, CancelEndsASlowDownload) {
+  Peer peer(dir(""));
+  std::atomic<bool> cancel{false};
+  KAV::DownloadControl control;
+  control.cancel = &cancel;
+  int result = -1;
+  std::string text;
+  bool cancelled = false;
+  std::thread job([&] {
+    cancelled = KAV::_doDownload(log, peer.url("/slow"), dir("slow.exe"), result, text, control);
+  });
+  EXPECT_EQ("started /slow", peer.line());  // the body is flowing
+  cancel = true;
+  job.join();
+  EXPECT_TRUE(cancelled);
+  EXPECT_EQ(500, result);
+  EXPECT_FALSE(KAVTest::fileExists(dir("slow.exe")));
+}
+
+TEST(PackageURI, UserInformationIsRedacted) {
+  struct Case { const char* in; const char* out; } cases[] = {
+      {"http://user:secret@host:8080/p/pkg.exe", "http://***@host:8080/p/pkg.exe"},
+      {"https://a@b@host/pkg.exe", "https://***@host/pkg.exe"},
+      {"http://host/p@x/pkg.exe", "http://host/p@x/pkg.exe"},
+      {"http://host/pkg.exe", "http://host/pkg.exe"},
+      {"pkg.exe", "pkg.exe"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(c.out, KAV::redactedURI(c.in)) << c.in;
+}
+
+TEST_F(Transfers, SignatureAgainstTrustedKeysOnly) {
+  KAV_NEED_ROOT("trusted key files are root-owned");
+  const std::string keys = dir("keys");
+  ASSERT_TRUE(run("mkdir -p " + keys + " && cd " + dir("") +
+                  " && openssl genpkey -algorithm ed25519 -out own.key 2>/dev/null"
+                  " && openssl genpkey -algorithm ed25519 -out foreign.key 2>/dev/null"
+                  " && openssl pkey -in own.key -pubout -out " + keys + "/vendor.pem"
+                  " && openssl pkey -in foreign.key -pubout -out foreign.pem"
+                  " && head -c 70000 /dev/urandom > pkg.exe"
+                  " && openssl dgst -sha256 -binary pkg.exe > pkg.digest"
+                  " && openssl pkeyutl -sign -rawin -inkey own.key -in pkg.digest -out pkg.exe.sig"
+                  " && openssl pkeyutl -sign -rawin -inkey foreign.key -in pkg.digest -out foreign.sig"
+                  " && cp pkg.exe altered.exe && printf x >> altered.exe"));
+  std::string why;
+  EXPECT_TRUE(KAV::checkPackageSignature(log, dir("pkg.exe"), dir("pkg.exe.sig"), keys, why)) << why;
+  struct Case { const char* what; std::string package, signature, keys; const char* why; } cases[] = {
+      {"altered package", dir("altered.exe"), dir("pkg.exe.sig"), keys, "signature does not match a trusted key"},
+      {"foreign key", dir("pkg.exe"), dir("foreign.sig"), keys, "signature does not match a trusted key"},
+      {"no signature", dir("pkg.exe"), dir("none.sig"), keys, "no signature"},
+      {"not a signature", dir("pkg.exe"), dir("pkg.digest"), keys, "no signature"},
+      {"no key directory", dir("pkg.exe"), dir("pkg.exe.sig"), dir("nokeys"), "no trusted keys"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_FALSE(KAV::checkPackageSignature(log, c.package, c.signature, c.keys, why));
+    EXPECT_EQ(c.why, why);
+  }
+  // A key anyone may replace is no trust anchor, nor is a link to a key.
+  ASSERT_EQ(0, chmod((keys + "/vendor.pem").c_str(), 0664));
+  EXPECT_FALSE(KAV::checkPackageSignature(log, dir("pkg.exe"), dir("pkg.exe.sig"), keys, why));
+  ASSERT_EQ(0, rename((keys + "/vendor.pem").c_str(), dir("vendor.pem").c_str()));
+  ASSERT_EQ(0, chmod(dir("vendor.pem").c_str(), 0644));
+  ASSERT_EQ(0, symlink(dir("vendor.pem").c_str(), (keys + "/vendor.pem").c_str()));
+  EXPECT_FALSE(KAV::checkPackageSignature(log, dir("pkg.exe"), dir("pkg.exe.sig"), keys, why));
+}
+
+}  // namespace

@@ -1,0 +1,72 @@
+#!/usr/bin/env python3
+"""The package server of the download tests, on 127.0.0.1 only. Serves the
+files of the directory given as its argument and a few misbehaving paths;
+prints its port, then "started <path>" whenever a slow body begins."""
+import http.server, os, socketserver, sys, time
+
+ROOT = sys.argv[1]
+
+class Handler(http.server.BaseHTTPRequestHandler):
+    protocol_version = "HTTP/1.0"
+
+    def log_message(self, *args):
+        pass
+
+    def do_GET(self):
+        p = self.path
+        if p == "/redirect/pkg.exe":
+            return self.moved("/files/pkg.exe")
+        if p == "/loop":
+            return self.moved("/loop")
+        if p == "/elsewhere":
+            return self.moved("file:///etc/passwd")
+        if p == "/cut":
+            self.send_response(200)
+            self.send_header("Content-Length", "100000")
+            self.end_headers()
+            self.wfile.write(b"x" * 10)
+            return
+        if p == "/big":  # no length given: the client must count
+            self.send_response(200)
+            self.end_headers()
+            for _ in range(64):
+                self.wfile.write(b"b" * 65536)
+            return
+        if p == "/slow":
+            self.send_response(200)
+            self.end_headers()
+            self.wfile.write(b"s" * 1024)
+            self.wfile.flush()
+            print("started /slow", flush=True)
+            try:
+                while True:
+                    self.wfile.write(b"s")
+                    self.wfile.flush()
+                    time.sleep(0.05)
+            except OSError:
+                return
+        if p.startswith("/files/"):
+            path = os.path.join(ROOT, os.path.basename(p))
+            if os.path.isfile(path):
+                data = open(path, "rb").read()
+                self.send_response(200)
+                self.send_header("Content-Length", str(len(data)))
+                self.end_headers()
+                self.wfile.write(data)
+                return
+        self.send_error(404)
+
+    def moved(self, where):
+        self.send_response(302)
+        self.send_header("Location", where)
+        self.end_headers()
+
+class Server(socketserver.ThreadingMixIn, http.server.HTTPServer):
+    daemon_threads = True
+
+    def handle_error(self, request, client_address):
+        pass  # clients that hang up early are what some tests are about
+
+server = Server(("127.0.0.1", 0), Handler)
+print(server.server_address[1], flush=True)
+server.serve_forever()
