@@ -354,3 +354,56 @@ TEST(EthernetRecords, PortTypesKeysAndLeases)
 }
 
 } // namespace
+
+namespace {
+
+// Real lease files, written by a DHCP server and client (dhcp/leases.sh),
+// against the first port's addresses: each leased address, and one that a
+// lease merely contains, which is static.
+void checkLeasedOrigins(Logger& log)
+{
+    _ipv4Addr = {{"vmk0", OriginUnknown, {"10.77.0.50", "255.255.255.0", ""}},
+                 {"vmk0", OriginUnknown, {"10.77.0.5", "255.255.255.0", ""}}};
+    _ipv6Addr = {{"vmk0", OriginUnknown, {"fd77::100", 64, ""}}, {"vmk0", OriginUnknown, {"fd77::10", 64, ""}}};
+    _ethdata.clear();
+    EthernetMRA mra(log);
+    EthernetAdapterDataObject a;
+    ASSERT_EQ(MRA_STATUS_SUCCESS, mra.getFirstData(false, a));
+    std::vector<ipv4alias_t> v4 = a.ports[0].getIPv4Addresses();
+    std::vector<ipv6alias_t> v6 = a.ports[0].getIPv6Addresses();
+    ASSERT_EQ(2u, v4.size());
+    ASSERT_EQ(2u, v6.size());
+    EXPECT_EQ(OriginDHCP, v4[0].addrsorigin);
+    EXPECT_EQ(OriginStatic, v4[1].addrsorigin);
+    EXPECT_EQ(OriginDHCP, v6[0].addrsorigin);
+    EXPECT_EQ(OriginStatic, v6[1].addrsorigin);
+}
+
+const char* const kLeaseDir = "common/ManagedResourceAdapters/EthernetMRA/tests/dhcp";
+
+TEST(EthernetLeases, KeptFixtures)
+{
+    TempRoot root;
+    Sim::layout(Sim::defaultProfile(), root.path());
+    for (const char* f : {"dhclient-vmk0.leases", "dhclient6-vmk0.leases"})
+        KAVTest::writeFile(root(std::string("/var/lib/dhcp/") + f),
+                           KAVTest::readFile(KAVTest::sourceDir() + "/" + kLeaseDir + "/fixtures/" + f));
+    Logger log("EthernetLeases");
+    checkLeasedOrigins(log);
+}
+
+TEST(EthernetLeases, WrittenByDhcpPeers)
+{
+    KAV_NEED_ROOT("network namespaces for the DHCP server and client");
+    if (KAVTest::runCommand("command -v dhcpd && command -v dhclient").status != 0)
+        GTEST_SKIP() << "dhcpd or dhclient missing (scripts/deps.sh installs them)";
+    TempRoot root;
+    Sim::layout(Sim::defaultProfile(), root.path());
+    KAVTest::CommandRun run = KAVTest::runCommand(KAVTest::sourceDir() + "/" + kLeaseDir + "/leases.sh " +
+                                                  root("/var/lib/dhcp") + " 2>&1");
+    ASSERT_EQ(0, run.status) << run.output;
+    Logger log("EthernetLeases");
+    checkLeasedOrigins(log);
+}
+
+} // namespace
