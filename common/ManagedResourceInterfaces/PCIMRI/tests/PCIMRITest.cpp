@@ -52,9 +52,9 @@ TEST_F(PCIMRITest, DefaultServer)
     EXPECT_EQ(1, pci.pciSlotTable[0].slot);
     EXPECT_EQ(93, pci.pciSlotTable[2].bus);
     EXPECT_EQ(3, pci.pciSlotTable[2].slot);
-    // Thirteen listed functions, two of them bridges, and the second port
+    // Sixteen listed functions, two of them bridges, and the second port
     // of the two-port adapter from the NIC list.
-    ASSERT_EQ(12u, pci.pciDevices.size());
+    ASSERT_EQ(15u, pci.pciDevices.size());
     struct Want {
         const char* address;
         int slot, embedded;
@@ -67,6 +67,8 @@ TEST_F(PCIMRITest, DefaultServer)
         {"0000:12:00.0", 1, 0, "vmhba2", false}, {"0000:37:00.0", 2, 0, "vmnic2", false},
         {"0000:37:00.1", 2, 0, "vmnic3", false}, {"0000:5d:00.0", 3, 0, "vmnic4", false},
         {"0000:5d:00.0", 3, 0, "vmnic5", true}, {"0000:98:00.0", 0, 7, "vmhba3", false},
+        {"0000:a0:00.0", 0, 8, "vmhba4", false}, {"0000:a8:00.0", 0, 9, "vmhba5", false},
+        {"0000:a8:00.1", 0, 10, "vmhba6", false},
     };
     for (size_t i = 0; i < pci.pciDevices.size(); ++i) {
         const PCIDevice& d = pci.pciDevices[i];
