@@ -59,7 +59,7 @@ TEST_F(PCIMRATest, DeviceRecords)
         p = next;
         ++n;
     }
-    EXPECT_EQ(12, n);
+    EXPECT_EQ(15, n);
     // Past the end: 2, and the output is left alone.
     PCIDeviceMRADataObject* out = last;
     EXPECT_EQ(MRA_STATUS_NO_NEXT, mra->getNextData(false, &out));

@@ -46,6 +46,12 @@ std::string addr(int i)
 KAVTest::SimServer* server(int functions, const json& scsi)
 {
     return new KAVTest::SimServer([&](json& doc) {
+        // Only these controllers: the server's own SCSI function goes.
+        json kept = json::array();
+        for (const json& f : doc["pci"]["functions"])
+            if (f.value("class", "") != "0100")
+                kept.push_back(f);
+        doc["pci"]["functions"] = kept;
         for (int i = 0; i < functions; ++i)
             doc["pci"]["functions"].push_back(pciFn(addr(i), slotBus[i], i + 1));
         if (scsi.is_null())
