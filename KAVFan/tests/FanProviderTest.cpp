@@ -250,4 +250,46 @@ TEST_F(FanProvider, FailedFanTrapCarriesItsBindings)
     EXPECT_EQ(3, ModuleHarness::property(ind[0], "vlrHeFltTolFanIndex"));
 }
 
+// The adapter's fan ids are used until the first fan without one; then
+// numbers go on from the largest given, so that none repeats.
+TEST(FanNumbering, IdsUntilTheFirstFanWithoutOneThenNumbersAfterTheLargest)
+{
+    const struct {
+        std::vector<int> ids; // 0: the fan has no id
+        std::vector<int> numbers;
+    } cases[] = {
+        {{3, 5, 0, 4, 1, 2}, {3, 5, 6, 7, 8, 9}},
+        {{0, 5, 3, 1, 2, 4}, {1, 2, 3, 4, 5, 6}},
+        {{2, 1, 0, 6, 3, 4}, {2, 1, 3, 4, 5, 6}},
+    };
+    for (const auto& k : cases) {
+        Sim::Profile profile = Sim::builtInProfile("default");
+        for (int fan = 1; fan <= 6; ++fan) {
+            json& sdr = profile.doc["sdrs"][fan + 2];
+            std::string f = sdr["extension"]["feature"];
+            char byte[3];
+            snprintf(byte, sizeof byte, "%02X", k.ids[fan - 1] << 2);
+            sdr["extension"]["feature"] = f.replace(18, 2, byte);
+        }
+        ModuleHarness h(profile, MODULE_DIR, "KAVFan.reg", "libKAVFanProvider.so");
+        std::vector<int> numbers;
+        for (const json& f : h.instances("KAV_Fan")) {
+            std::string id = ModuleHarness::property(f, "DeviceID");
+            numbers.push_back(std::stoi(id.substr(id.rfind(':') + 1)));
+        }
+        EXPECT_EQ(k.numbers, numbers);
+    }
+}
+
+TEST_F(FanProvider, PerformWorkDeliversZeroAndOtherMethodsOne)
+{
+    json other = h.call({{"op", "invoke"}, {"path", autostart}, {"method", "Reset"}, {"args", json::array()}}, false);
+    // Anybody's "PerformWork" but the executive's is refused.
+    json refused = h.call({{"op", "invoke"}, {"path", autostart}, {"method", "PerformWork"}, {"args", json::array()}},
+                          false);
+    EXPECT_FALSE(refused["ok"].get<bool>());
+    EXPECT_EQ(2, refused["code"]);
+    EXPECT_EQ(1, other["return"]["value"]) << other.dump();
+}
+
 } // namespace
