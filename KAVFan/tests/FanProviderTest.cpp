@@ -149,6 +149,32 @@ TEST_F(FanProvider, FanTransitionsRaiseTheirEventsAndTraps)
     }
 }
 
+// Reads that fail for one poll: another code changes nothing, an absent
+// sensor (-11) is a removed fan, which the next good read puts back.
+TEST_F(FanProvider, ReadFaultsOfOnePoll)
+{
+    h.subscribe("KAV_FanIndication");
+    run();
+    events();
+    const unsigned fan4 = 6; // its sensor record
+    const struct {
+        int code;
+        std::vector<std::string> faulted, after;
+        bool visible;
+    } cases[] = {{-5, {}, {}, true}, {-11, {"1"}, {"2"}, false}};
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.code);
+        Sim::Mp::instance().failSensorReads(fan4, 100, k.code);
+        run();
+        Sim::Mp::instance().failSensorReads(fan4, 0, 0);
+        EXPECT_EQ(k.faulted, events());
+        EXPECT_EQ(k.visible, !fan(4).is_null());
+        run();
+        EXPECT_EQ(k.after, events());
+        EXPECT_EQ(json({2}), ModuleHarness::property(fan(4), "OperationalStatus"));
+    }
+}
+
 TEST_F(FanProvider, AHiddenFanHidesItsAssociationsButNotItsSlot)
 {
     std::string path = fanPath(2);

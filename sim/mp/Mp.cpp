@@ -171,6 +171,34 @@ void Mp::failVariables(int code)
     _evFail = code;
 }
 
+void Mp::failSensorReads(unsigned recordId, int count, int code)
+{
+    std::lock_guard<std::recursive_mutex> lock(_m);
+    if (count > 0)
+        _sensorFaults[recordId] = {count, code};
+    else
+        _sensorFaults.erase(recordId);
+}
+
+unsigned long Mp::sensorReads()
+{
+    std::lock_guard<std::recursive_mutex> lock(_m);
+    return _sensorReads;
+}
+
+bool Mp::takeSensorReadFault(unsigned recordId, int& code)
+{
+    std::lock_guard<std::recursive_mutex> lock(_m);
+    ++_sensorReads;
+    auto it = _sensorFaults.find(recordId);
+    if (it == _sensorFaults.end())
+        return false;
+    code = it->second.second;
+    if (--it->second.first == 0)
+        _sensorFaults.erase(it);
+    return true;
+}
+
 // ---- helpers ----------------------------------------------------------------
 
 std::vector<uint8_t> hexBytes(const std::string& hex)

@@ -83,6 +83,11 @@ public:
     void removeVariable(const std::string& name);
     // Makes every variable operation fail with code (0: stop failing).
     void failVariables(int code);
+    // Makes the next count reads of the sensor of record recordId fail
+    // with code (-11: the sensor is absent); the reading is not changed.
+    void failSensorReads(unsigned recordId, int count, int code);
+    // Sensor reads answered, failed ones included, since the process began.
+    unsigned long sensorReads();
 
     // ---- for the answering code (sim/mp) --------------------------------
     std::recursive_mutex& mutex() { return _m; }
@@ -97,6 +102,8 @@ public:
     void countHandle(int delta, int flags);
     void recordQuill(bool open);
     int variableFailure() const { return _evFail; }
+    // Counts a sensor read; true with the code when it is to fail.
+    bool takeSensorReadFault(unsigned recordId, int& code);
 
 private:
     Mp() = default;
@@ -115,6 +122,8 @@ private:
     std::vector<int> _openFlags;
     int _handles = 0;
     int _evFail = 0;
+    std::map<unsigned, std::pair<int, int>> _sensorFaults; // record: reads left, code
+    unsigned long _sensorReads = 0;
 
     friend class MpVars;
 };

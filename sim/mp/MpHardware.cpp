@@ -357,6 +357,9 @@ std::unique_ptr<SdrSet> hwSdrs()
 int hwSensorRead(const SDR_entry_t* sdr, IPMI_sensor_values_t* values)
 {
     memset(values, 0, sizeof *values);
+    int fault = 0;
+    if (Mp::instance().takeSensorReadFault(sdr->RecID, fault))
+        return fault;
     json list = sectionOf("sdrs", json::array());
     if (sdr->RecID >= list.size())
         return BMC_ERR_BUSY;
