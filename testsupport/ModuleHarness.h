@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include <gtest/gtest.h>
+
 #include "Layout.h"
 #include "Mp.h"
 #include "ObjectManager.h"

@@ -242,10 +242,12 @@ bool writeLog(const json& entries)
 
 // ---- state ----------------------------------------------------------------------
 
-json hwState()
+namespace {
+
+// The state of the current root, read again when its file changed; call
+// with the cache's mutex held.
+const json& currentState(StateCache& c)
 {
-    StateCache& c = cache();
-    std::lock_guard<std::mutex> lock(c.m);
     std::string root = currentRoot();
     struct stat st;
     if (root.empty() || stat(statePath(root).c_str(), &st) != 0) {
@@ -263,6 +265,24 @@ json hwState()
     c.size = st.st_size;
     c.ino = st.st_ino;
     return c.doc;
+}
+
+} // namespace
+
+json hwState()
+{
+    StateCache& c = cache();
+    std::lock_guard<std::mutex> lock(c.m);
+    return currentState(c);
+}
+
+json hwStateAt(const std::string& pointer)
+{
+    StateCache& c = cache();
+    std::lock_guard<std::mutex> lock(c.m);
+    const json& doc = currentState(c);
+    json::json_pointer p(pointer);
+    return doc.contains(p) ? doc.at(p) : json();
 }
 
 bool hwPhysloc(const std::string& text, physloc_t& out)
@@ -360,13 +380,10 @@ int hwSensorRead(const SDR_entry_t* sdr, IPMI_sensor_values_t* values)
     int fault = 0;
     if (Mp::instance().takeSensorReadFault(sdr->RecID, fault))
         return fault;
-    json list = sectionOf("sdrs", json::array());
-    if (sdr->RecID >= list.size())
+    // Only the one record's reading is copied out of the state.
+    json rd = hwStateAt("/sdrs/" + std::to_string(sdr->RecID) + "/reading");
+    if (!rd.is_object())
         return BMC_ERR_BUSY;
-    const json& r = list[sdr->RecID];
-    if (!r.contains("reading"))
-        return BMC_ERR_BUSY;
-    const json& rd = r["reading"];
     int err = rd.value("error", 0);
     if (err != 0)
         return err;

@@ -31,6 +31,8 @@ struct SdrSet {
 // The root's current state (empty object when nothing is laid out); read
 // again whenever the state file changed.
 json hwState();
+// One part of it (a JSON pointer), null when absent.
+json hwStateAt(const std::string& pointer);
 
 // Builds the records of the current state's "sdrs" section.
 std::unique_ptr<SdrSet> hwSdrs();
