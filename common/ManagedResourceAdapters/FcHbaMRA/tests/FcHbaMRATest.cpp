@@ -64,7 +64,8 @@ protected:
             [&](json& doc) {
                 doc["pci"]["functions"].push_back(fcFunction("0000:" + hex(bus) + ":00.1", bus, 1, "f100", "0301"));
                 doc["pci"]["functions"].push_back(fcFunction("0000:" + hex(bus) + ":00.2", bus, 2, "f1ff", "0301"));
-                doc["fc"] = fc;
+                if (!fc.is_null()) // null: the profile's own adapters
+                    doc["fc"] = fc;
             },
             profile));
         if (unshare(CLONE_NEWNS) != 0 || mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0)
@@ -203,6 +204,18 @@ TEST_F(FcHbaMRATest, PartNumbersOnThePartitionedServer)
     std::unique_ptr<FcHbaAdapter> b(root.getNextData(a.get(), status));
     ASSERT_NE(nullptr, b);
     EXPECT_EQ("", b->getPartNumber());
+}
+
+TEST_F(FcHbaMRATest, TheBladesOwnAdapter)
+{
+    start(json(), "blade");
+    FcHbaMRA root(log);
+    FcHbaAdapterStatusEnum status;
+    std::unique_ptr<FcHbaAdapter> a(root.getFirstData(status));
+    ASSERT_NE(nullptr, a);
+    EXPECT_EQ(FcHbaAdapterStatusOK, status);
+    EXPECT_EQ("410001-Q01", a->getPartNumber());
+    EXPECT_EQ(nullptr, root.getNextData(a.get(), status));
 }
 
 TEST_F(FcHbaMRATest, NoAdapters)
