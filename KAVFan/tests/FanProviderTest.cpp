@@ -4,6 +4,7 @@
 // and traps those changes raise.
 
 #include <algorithm>
+#include <unistd.h>
 #include <string>
 #include <vector>
 
@@ -146,6 +147,29 @@ TEST_F(FanProvider, FanTransitionsRaiseTheirEventsAndTraps)
         EXPECT_EQ(s.visible, !fan(1).is_null());
         EXPECT_EQ(s.events, events());
         EXPECT_EQ(s.traps, traps());
+    }
+}
+
+// The heartbeat marker is looked at once, when the provider is built; a
+// heartbeat goes out on every run while indications are wanted.
+TEST_F(FanProvider, HeartbeatFollowsTheMarkerFoundWhenBuilt)
+{
+    KAV_NEED_ROOT("the heartbeat marker must belong to root");
+    KAVTest::writeFile(h.root()("/tmp/KAV.heartbeats"), "");
+    run(); // builds the provider; indications are not wanted yet
+    h.subscribe("KAV_FanIndication");
+    EXPECT_TRUE(h.takeIndications().empty());
+    for (int i = 0; i < 2; ++i) {
+        run();
+        std::vector<json> ind = h.takeIndications();
+        ASSERT_EQ(1u, ind.size());
+        EXPECT_EQ("100", ModuleHarness::property(ind[0], "EventID"));
+        std::string summary = ModuleHarness::property(ind[0], "Summary");
+        EXPECT_EQ(0u, summary.find("Fan Heart Beat indication Id:")) << summary;
+        json element = ModuleHarness::property(ind[0], "AlertingManagedElement");
+        EXPECT_TRUE(element.is_null() || element == "") << element;
+        EXPECT_EQ(json({"-1", nullptr, nullptr, nullptr, nullptr}), ModuleHarness::property(ind[0], "IndicationOIDs"));
+        unlink(h.root()("/tmp/KAV.heartbeats").c_str());
     }
 }
 
