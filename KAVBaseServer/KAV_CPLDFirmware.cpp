@@ -5,8 +5,6 @@ using namespace CmpiCpp;
 namespace KAV {
 
 const std::string KAV_CPLDFirmware::_name = "KAV_CPLDFirmware";
-const std::string KAV_CPLDElementFirmwareIdentity::_name = "KAV_CPLDElementFirmwareIdentity";
-const std::string KAV_CPLDInstalledFirmwareIdentity::_name = "KAV_CPLDInstalledFirmwareIdentity";
 
 KAV_CPLDFirmware::KAV_CPLDFirmware(Logger& log, const std::string& nameSpace, std::string version, unsigned recNo,
                                    bool rkChassisCPLD, std::string productName)

@@ -25,17 +25,18 @@ private:
     std::string _productName;
 };
 
-class KAV_CPLDElementFirmwareIdentity : public PairAssociation {
+inline constexpr AssociationRow CPLDElementFirmwareIdentityRow = {"KAV_CPLDElementFirmwareIdentity", "Dependent",
+                                                                  "Antecedent", SecondEndFirst};
+inline constexpr AssociationRow CPLDInstalledFirmwareIdentityRow = {"KAV_CPLDInstalledFirmwareIdentity",
+                                                                    "InstalledSoftware", "System", SecondEndFirst};
+
+// system, firmware
+class KAV_CPLDElementFirmwareIdentity : public Association<CPLDElementFirmwareIdentityRow> {
 public:
     static const int UpgradeConditionOwner = 3;
     static const int ElementStatusCurrent = 2;
     static const int ElementStatusInstalled = 6;
-    static const std::string _name;
-    KAV_CPLDElementFirmwareIdentity(Logger& log, const std::string& nameSpace, CmpiManagedInstance* cs,
-                                    CmpiManagedInstance* cpld)
-        : PairAssociation(log, nameSpace, _name, "Antecedent", cpld, "Dependent", cs)
-    {
-    }
+    using Association::Association;
 
 protected:
     void addProperties(CmpiCpp::CmpiInstance& inst) override
@@ -45,15 +46,7 @@ protected:
     }
 };
 
-class KAV_CPLDInstalledFirmwareIdentity : public PairAssociation {
-public:
-    static const std::string _name;
-    KAV_CPLDInstalledFirmwareIdentity(Logger& log, const std::string& nameSpace, CmpiManagedInstance* cpld,
-                                      CmpiManagedInstance* cs)
-        : PairAssociation(log, nameSpace, _name, "System", cs, "InstalledSoftware", cpld)
-    {
-    }
-};
+using KAV_CPLDInstalledFirmwareIdentity = Association<CPLDInstalledFirmwareIdentityRow>; // firmware, system
 
 } // namespace KAV
 

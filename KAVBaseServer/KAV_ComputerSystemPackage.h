@@ -6,13 +6,14 @@
 
 namespace KAV {
 
-class KAV_ComputerSystemPackage : public PairAssociation {
+inline constexpr AssociationRow ComputerSystemPackageRow = {"KAV_ComputerSystemPackage", "Antecedent",
+                                                           "Dependent", FirstEndFirst};
+
+class KAV_ComputerSystemPackage : public Association<ComputerSystemPackageRow> {
 public:
-    static const std::string _name;
     KAV_ComputerSystemPackage(Logger& log, const std::string& nameSpace, CmpiManagedInstance* chassis,
                               CmpiManagedInstance* cs, ComputerSystemMRADataObject& record)
-        : PairAssociation(log, nameSpace, _name, "Antecedent", chassis, "Dependent", cs),
-          _computerSystemMRADataObject(record)
+        : Association(log, nameSpace, chassis, cs), _computerSystemMRADataObject(record)
     {
     }
 

@@ -5,14 +5,9 @@
 
 namespace KAV {
 
-class KAV_InstalledOS : public PairAssociation {
-public:
-    static const std::string _name;
-    KAV_InstalledOS(Logger& log, const std::string& nameSpace, CmpiManagedInstance* os, CmpiManagedInstance* cs)
-        : PairAssociation(log, nameSpace, _name, "PartComponent", os, "GroupComponent", cs)
-    {
-    }
-};
+inline constexpr AssociationRow InstalledOSRow = {"KAV_InstalledOS", "PartComponent", "GroupComponent",
+                                                 FirstEndFirst};
+using KAV_InstalledOS = Association<InstalledOSRow>; // os, system
 
 } // namespace KAV
 

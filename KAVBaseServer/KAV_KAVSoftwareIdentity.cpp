@@ -8,7 +8,6 @@ namespace KAV {
 
 const char* const KAVProvidersVersion = "03.15.00";
 const std::string KAV_KAVSoftwareIdentity::_name = "KAV_KAVSoftwareIdentity";
-const std::string KAV_KAVInstalledSoftwareIdentity::_name = "KAV_KAVInstalledSoftwareIdentity";
 
 KAV_KAVSoftwareIdentity::KAV_KAVSoftwareIdentity(Logger& log, const std::string& nameSpace,
                                                  ComputerSystemMRADataObject& record)

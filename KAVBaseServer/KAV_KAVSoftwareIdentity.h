@@ -24,15 +24,9 @@ private:
     ComputerSystemMRADataObject _computerSystemMRADataObject;
 };
 
-class KAV_KAVInstalledSoftwareIdentity : public PairAssociation {
-public:
-    static const std::string _name;
-    KAV_KAVInstalledSoftwareIdentity(Logger& log, const std::string& nameSpace, CmpiManagedInstance* swid,
-                                     CmpiManagedInstance* cs)
-        : PairAssociation(log, nameSpace, _name, "InstalledSoftware", swid, "System", cs)
-    {
-    }
-};
+inline constexpr AssociationRow KAVInstalledSoftwareIdentityRow = {"KAV_KAVInstalledSoftwareIdentity",
+                                                                   "InstalledSoftware", "System", FirstEndFirst};
+using KAV_KAVInstalledSoftwareIdentity = Association<KAVInstalledSoftwareIdentityRow>; // identity, system
 
 } // namespace KAV
 

@@ -5,14 +5,8 @@
 
 namespace KAV {
 
-class KAV_RunningOS : public PairAssociation {
-public:
-    static const std::string _name;
-    KAV_RunningOS(Logger& log, const std::string& nameSpace, CmpiManagedInstance* os, CmpiManagedInstance* cs)
-        : PairAssociation(log, nameSpace, _name, "Antecedent", os, "Dependent", cs)
-    {
-    }
-};
+inline constexpr AssociationRow RunningOSRow = {"KAV_RunningOS", "Antecedent", "Dependent", FirstEndFirst};
+using KAV_RunningOS = Association<RunningOSRow>; // os, system
 
 } // namespace KAV
 

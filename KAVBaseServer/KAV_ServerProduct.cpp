@@ -8,8 +8,6 @@ namespace KAV {
 
 const std::string KAV_AggregateProduct::_className = "KAV_AggregateProduct";
 const std::string KAV_ServerProduct::_className = "KAV_ServerProduct";
-const std::string KAV_ServerProductPhysicalComponent::_name = "KAV_ServerProductPhysicalComponent";
-const std::string KAV_ProductParentChild::_name = "KAV_ProductParentChild";
 
 namespace {
 

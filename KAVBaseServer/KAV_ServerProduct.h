@@ -24,25 +24,11 @@ private:
     ComputerSystemChassisMRADataObject _computerSystemChassisMRADataObject;
 };
 
-class KAV_ServerProductPhysicalComponent : public PairAssociation {
-public:
-    static const std::string _name;
-    KAV_ServerProductPhysicalComponent(Logger& log, const std::string& nameSpace,
-                                       const CmpiCpp::CmpiObjectPath& chassis, const CmpiCpp::CmpiObjectPath& product)
-        : PairAssociation(log, nameSpace, _name, "GroupComponent", product, "PartComponent", chassis)
-    {
-    }
-};
-
-class KAV_ProductParentChild : public PairAssociation {
-public:
-    static const std::string _name;
-    KAV_ProductParentChild(Logger& log, const std::string& nameSpace, const CmpiCpp::CmpiObjectPath& product,
-                           const CmpiCpp::CmpiObjectPath& aggregate)
-        : PairAssociation(log, nameSpace, _name, "Parent", aggregate, "Child", product)
-    {
-    }
-};
+inline constexpr AssociationRow ServerProductPhysicalComponentRow = {"KAV_ServerProductPhysicalComponent",
+                                                                     "PartComponent", "GroupComponent", SecondEndFirst};
+inline constexpr AssociationRow ProductParentChildRow = {"KAV_ProductParentChild", "Child", "Parent", SecondEndFirst};
+using KAV_ServerProductPhysicalComponent = Association<ServerProductPhysicalComponentRow>; // chassis, product
+using KAV_ProductParentChild = Association<ProductParentChildRow>;                         // product, aggregate
 
 } // namespace KAV
 

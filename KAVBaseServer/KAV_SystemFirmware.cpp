@@ -5,8 +5,6 @@ using namespace CmpiCpp;
 namespace KAV {
 
 const std::string KAV_SystemFirmware::_name = "KAV_SystemFirmware";
-const std::string KAV_SystemElementFirmwareIdentity::_name = "KAV_SystemElementFirmwareIdentity";
-const std::string KAV_SystemInstalledFirmwareIdentity::_name = "KAV_SystemInstalledFirmwareIdentity";
 
 KAV_SystemFirmware::KAV_SystemFirmware(Logger& log, const std::string& nameSpace, SFWMRADataObject& record, int& id)
     : _nameSpace(nameSpace), _log(baseServerLogger(log, _name)), _sfwMRADataObject(record), _id(id)

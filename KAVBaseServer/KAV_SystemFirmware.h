@@ -24,33 +24,38 @@ private:
 };
 
 // Both associations log each call, as the firmware class does.
-class SystemFirmwareAssociation : public PairAssociation {
+class SystemFirmwareAssociation : public EndAssociation {
 public:
-    using PairAssociation::PairAssociation;
+    using EndAssociation::EndAssociation;
     CmpiCpp::CmpiObjectPath getPath() override
     {
         _log.info("getPath()");
-        return PairAssociation::getPath();
+        return EndAssociation::getPath();
     }
     CmpiCpp::CmpiInstance getInstance() override
     {
         _log.info("getInstance()");
-        return PairAssociation::getInstance();
+        return EndAssociation::getInstance();
     }
     CmpiCpp::CmpiObjectPath getAssociatedPath(const CmpiCpp::CmpiObjectPath& path) override
     {
         _log.info("getAssociatedPath()");
-        return PairAssociation::getAssociatedPath(path);
+        return EndAssociation::getAssociatedPath(path);
     }
 };
 
-class KAV_SystemElementFirmwareIdentity : public SystemFirmwareAssociation {
+inline constexpr AssociationRow SystemElementFirmwareIdentityRow = {"KAV_SystemElementFirmwareIdentity", "Dependent",
+                                                                    "Antecedent", SecondEndFirst};
+inline constexpr AssociationRow SystemInstalledFirmwareIdentityRow = {"KAV_SystemInstalledFirmwareIdentity", "System",
+                                                                      "InstalledSoftware", FirstEndFirst};
+
+// system, firmware
+class KAV_SystemElementFirmwareIdentity
+    : public Association<SystemElementFirmwareIdentityRow, SystemFirmwareAssociation> {
 public:
-    static const std::string _name;
     KAV_SystemElementFirmwareIdentity(Logger& log, const std::string& nameSpace, SFWMRADataObject& record,
                                       const CmpiCpp::CmpiObjectPath& computerSystem, const CmpiCpp::CmpiObjectPath& sfw)
-        : SystemFirmwareAssociation(log, nameSpace, _name, "Antecedent", sfw, "Dependent", computerSystem),
-          _sfwMRADataObject(record)
+        : Association(log, nameSpace, computerSystem, sfw), _sfwMRADataObject(record)
     {
     }
 
@@ -68,16 +73,8 @@ private:
     SFWMRADataObject _sfwMRADataObject;
 };
 
-class KAV_SystemInstalledFirmwareIdentity : public SystemFirmwareAssociation {
-public:
-    static const std::string _name;
-    KAV_SystemInstalledFirmwareIdentity(Logger& log, const std::string& nameSpace,
-                                        const CmpiCpp::CmpiObjectPath& computerSystem,
-                                        const CmpiCpp::CmpiObjectPath& sfw)
-        : SystemFirmwareAssociation(log, nameSpace, _name, "System", computerSystem, "InstalledSoftware", sfw)
-    {
-    }
-};
+// system, firmware
+using KAV_SystemInstalledFirmwareIdentity = Association<SystemInstalledFirmwareIdentityRow, SystemFirmwareAssociation>;
 
 } // namespace KAV
 
