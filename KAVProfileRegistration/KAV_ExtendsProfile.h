@@ -1,16 +1,11 @@
 #ifndef KAV_KAV_EXTENDSPROFILE_H
 #define KAV_KAV_EXTENDSPROFILE_H
-#include "ProfileAssociation.h"
+#include "PathAssociation.h"
 
 namespace KAV {
 
-class KAV_ExtendsProfile : public ProfileAssociation {
-public:
-    KAV_ExtendsProfile(Logger& log, const std::string& nameSpace, CmpiManagedInstance* parent, CmpiManagedInstance* child)
-        : ProfileAssociation(log, nameSpace, parent, child, "KAV_ExtendsProfile")
-    {
-    }
-};
+inline constexpr AssociationRow ExtendsProfileRow = {"KAV_ExtendsProfile", "Antecedent", "Dependent", FirstEndFirst};
+using KAV_ExtendsProfile = Association<ExtendsProfileRow>; // extended profile, its extension
 
 } // namespace KAV
 

@@ -1,17 +1,12 @@
 #ifndef KAV_KAV_FCPBASESERVERECTP_H
 #define KAV_KAV_FCPBASESERVERECTP_H
-#include "ConformanceAssociation.h"
+#include "PathAssociation.h"
 
 namespace KAV {
 
-class KAV_FCPBaseServerECTP : public ConformanceAssociation {
-public:
-    KAV_FCPBaseServerECTP(Logger& log, const std::string& nameSpace, const CmpiCpp::CmpiObjectPath& standard,
-           const CmpiCpp::CmpiObjectPath& element)
-        : ConformanceAssociation(log, nameSpace, standard, element, "KAV_FCPBaseServerECTP")
-    {
-    }
-};
+inline constexpr AssociationRow FCPBaseServerECTPRow = {"KAV_FCPBaseServerECTP", "ConformantStandard",
+                                                        "ManagedElement", FirstEndFirst};
+using KAV_FCPBaseServerECTP = Association<FCPBaseServerECTPRow>; // profile, element
 
 } // namespace KAV
 

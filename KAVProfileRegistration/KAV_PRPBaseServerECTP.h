@@ -1,17 +1,12 @@
 #ifndef KAV_KAV_PRPBASESERVERECTP_H
 #define KAV_KAV_PRPBASESERVERECTP_H
-#include "ConformanceAssociation.h"
+#include "PathAssociation.h"
 
 namespace KAV {
 
-class KAV_PRPBaseServerECTP : public ConformanceAssociation {
-public:
-    KAV_PRPBaseServerECTP(Logger& log, const std::string& nameSpace, const CmpiCpp::CmpiObjectPath& standard,
-           const CmpiCpp::CmpiObjectPath& element)
-        : ConformanceAssociation(log, nameSpace, standard, element, "KAV_PRPBaseServerECTP")
-    {
-    }
-};
+inline constexpr AssociationRow PRPBaseServerECTPRow = {"KAV_PRPBaseServerECTP", "ConformantStandard",
+                                                        "ManagedElement", FirstEndFirst};
+using KAV_PRPBaseServerECTP = Association<PRPBaseServerECTPRow>; // profile, element
 
 } // namespace KAV
 

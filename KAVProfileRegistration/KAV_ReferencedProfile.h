@@ -1,16 +1,12 @@
 #ifndef KAV_KAV_REFERENCEDPROFILE_H
 #define KAV_KAV_REFERENCEDPROFILE_H
-#include "ProfileAssociation.h"
+#include "PathAssociation.h"
 
 namespace KAV {
 
-class KAV_ReferencedProfile : public ProfileAssociation {
-public:
-    KAV_ReferencedProfile(Logger& log, const std::string& nameSpace, CmpiManagedInstance* parent, CmpiManagedInstance* child)
-        : ProfileAssociation(log, nameSpace, parent, child, "KAV_ReferencedProfile")
-    {
-    }
-};
+inline constexpr AssociationRow ReferencedProfileRow = {"KAV_ReferencedProfile", "Antecedent", "Dependent",
+                                                        FirstEndFirst};
+using KAV_ReferencedProfile = Association<ReferencedProfileRow>; // referenced profile, its referrer
 
 } // namespace KAV
 
