@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "Logger.h"
+#include "PackageDescriptor.h"
 
 namespace KAV {
 
@@ -20,20 +21,9 @@ struct FlasherRun {
   std::string libraryDir;    // receives the companion libraries, with a trailing "/"
 };
 
-std::string _stripSpaces(const std::string& text);
-
 // The host version from a kernel release: only digits, ".", "T", "F", "b"
 // and "v", cut before its last "."; false when invalid or empty.
 bool hostVersionOf(const std::string& release, std::string& version);
-
-// Whether the package descriptor lists the host version for the platform.
-// False also when the descriptor cannot be opened (opened is then false).
-bool descriptorSupports(Logger& log, const std::string& path, const std::string& hostVersion, bool& opened);
-
-// The flasher's sub-directory from the version map: true with subDir set
-// ("" or "/dir") when the map is missing or has a valid line for the host
-// version, false when it has none.
-bool versionDirectory(Logger& log, const std::string& path, const std::string& hostVersion, std::string& subDir);
 
 void _copyLibs(Logger log, const std::string& directory, const std::string& libraryDir,
                std::vector<std::string>& copies);

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "FuzzSeeds.h"
 #include "JobExecution.h"
 #include "Layout.h"
 #include "Profile.h"
@@ -176,6 +177,11 @@ TEST(JobExecution, FlasherVariants) {
                 KAVTest::readFile(status));
     }
   }
+}
+
+TEST(JobChecks, ReaderFuzzSeedsMatchTheirDescriptions) {
+  KAVTest::checkSeeds("KAVPQInstaller/tests/fuzz/readers.json", "KAVPQInstaller/tests/fuzz/readers",
+                      [](const Sim::json& d) { return d["text"].get<std::string>(); });
 }
 
 }  // namespace
