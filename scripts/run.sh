@@ -39,10 +39,14 @@ for r in "$root" "$blade"; do
 done
 
 # The agent proxy daemon is an x86-64 program: only its targets are built.
+# It runs on the rack server with the newer management processor.
 echo
-echo "== The agent proxy daemon and its tool"
+echo "== The agent proxy daemon and its tool, on the profile lumo5"
 KAV_PROGRESS=brief scripts/build.sh x86_64 tokd qov_esxcli tokd_demo
-build/x86_64/tokd/tests/tokd_demo
+lumo=$PWD/build/run-root-lumo5
+"$bin/sim/kavsim" layout "$lumo" --profile lumo5 >/dev/null
+build/x86_64/tokd/tests/tokd_demo "$lumo"
+echo "(by hand: build/x86_64/tokd/tests/tokd_demo --serve $lumo, see docs/tokd.md)"
 
 # The object manager with the provider modules built so far.
 # Its CIM-XML front is an x86-64 program too.

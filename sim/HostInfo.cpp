@@ -36,6 +36,41 @@ void checkHost(const json& s, const std::string& ptr)
 
 SectionRegistrar hostSection("host", checkHost);
 
+// The host's SNMP agent configuration, as the agent proxy daemon reads it:
+// whether the agent is enabled and its trap targets ("address@port/community").
+void checkSnmp(const json& s, const std::string& ptr)
+{
+    if (!s.is_object())
+        throw SectionError{ptr, "the host's SNMP agent configuration (an object)"};
+    needKeysOnly(s, {"enable", "targets"}, ptr);
+    need(s, "enable", json::value_t::boolean, ptr, "whether the SNMP agent is enabled");
+    if (!s.contains("targets"))
+        return;
+    const json& l = need(s, "targets", json::value_t::array, ptr, "the trap targets");
+    for (size_t i = 0; i < l.size(); ++i) {
+        std::string p = ptr + "/targets/" + std::to_string(i);
+        if (!l[i].is_string() || l[i].get<std::string>().find_first_of("<>&;") != std::string::npos)
+            throw SectionError{p, "a trap target \"address@port/community\" (no <, >, & or ;)"};
+    }
+}
+
+void writeSnmp(const Profile& p, const std::string& root)
+{
+    if (!p.doc.contains("snmp"))
+        return;
+    const json& s = p.doc["snmp"];
+    std::string targets;
+    for (const json& t : s.value("targets", json::array()))
+        targets += (targets.empty() ? "" : ";") + t.get<std::string>();
+    writeFile(root + "/etc/vmware/snmp.xml", std::string("<config>\n  <snmp>\n    <enable>") +
+                                                 (s.at("enable").get<bool>() ? "true" : "false") +
+                                                 "</enable>\n    <targets>" + targets +
+                                                 "</targets>\n  </snmp>\n</config>\n");
+}
+
+SectionRegistrar snmpSection("snmp", checkSnmp);
+AreaRegistrar snmpArea("snmp", writeSnmp);
+
 // The current root's state, or null when nothing is laid out there.
 json state()
 {

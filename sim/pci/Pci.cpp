@@ -117,8 +117,13 @@ std::string nicListText(const json& pci)
 
 void writePciFiles(const json& pci, const std::string& root)
 {
-    if (pci.contains("functions") || pci.contains("raw"))
-        writeFile(root + "/opt/kav/pcilist.txt", pciListText(pci));
+    if (pci.contains("functions") || pci.contains("raw")) {
+        // The host command's listing where the providers read it, and
+        // where the agent proxy daemon keeps its own copy of it.
+        std::string list = pciListText(pci);
+        writeFile(root + "/opt/kav/pcilist.txt", list);
+        writeFile(root + "/opt/qov/pcilist.txt", list);
+    }
     if (pci.contains("nics"))
         writeFile(root + "/opt/kav/niclist.txt", nicListText(pci));
     for (const json& ids : pci.value("pciIds", json::array())) {

@@ -39,6 +39,10 @@ TEST(Profile, MalformedProfilesNameFilePositionAndExpectation)
         {"unknownKey", with("/server/colour", "red"), "/server/colour", "one of the keys"},
         // Read from the SMBIOS section only, so that nothing disagrees with it.
         {"generationIsSmbios", with("/server/generation", 10), "/server/generation", "one of the keys"},
+        // A target that would end the daemon's target list or its XML early.
+        {"badTrapTarget", with("/snmp", {{"enable", true}, {"targets", {"192.0.2.1@162/x;192.0.2.2"}}}),
+         "/snmp/targets/0", "a trap target"},
+        {"snmpWithoutSwitch", with("/snmp", {{"targets", Sim::json::array()}}), "/snmp/enable", "enabled"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -127,7 +131,7 @@ TEST(Profile, DirectoriesAreProfilesAndUnknownNamesListTheBuiltInOnes)
     EXPECT_EQ(0, check.status) << check.out;
     ToolRun typo = kavsim("check defualt");
     EXPECT_EQ(1, typo.status);
-    EXPECT_NE(std::string::npos, typo.out.find("blade, board, default, partitioned, smbiosonly")) << typo.out;
+    EXPECT_NE(std::string::npos, typo.out.find("blade, board, default, lumo5, partitioned, smbiosonly")) << typo.out;
     ToolRun laid = kavsim("layout " + dir("root") + " --profile " + own);
     EXPECT_EQ(0, laid.status) << laid.out;
     EXPECT_EQ("blade", Sim::loadState(dir("root"))["server"]["form"]);

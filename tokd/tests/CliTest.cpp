@@ -2,6 +2,9 @@
 // variables they keep in the simulated management processor.
 #include "TokdHarness.h"
 
+#include "Layout.h"
+#include "Profile.h"
+
 #include "BmcChannel.h"
 #include "Packets.h"
 #include "QovUtil.h"
@@ -87,6 +90,38 @@ TEST_F(Cli, UnsupportedSystemsAreRefused)
     std::string out;
     EXPECT_EQ(0, tokd("-C", out));
     EXPECT_EQ("TOK is not supported on this system.\n", out);
+}
+
+// The simulated servers that kavsim lays out carry what the daemon and its
+// tool look for; only the one with the newer management processor passes.
+TEST(LaidOutServer, OnlyTheNewerManagementProcessorRunsTheDaemonAndTheTool)
+{
+    struct Case {
+        const char* profile;
+        bool supported;
+    } cases[] = {{"lumo5", true}, {"default", false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.profile);
+        KAVTest::TempDir dir;
+        Sim::layout(Sim::builtInProfile(c.profile), dir("root"));
+        Host host(dir("root"), false);
+        host.sim().setClockMode(MpSim::Sim::Auto);
+        std::string out;
+        EXPECT_EQ(0, host.run(TokdTest::esxcliBinary(), {"-s"}, &out));
+        EXPECT_EQ(c.supported ? "Current Periodic Test Trap Interval is [0] seconds.\nPeriodic Test Trap is Disabled.\n"
+                              : "QOV Periodic Trap is not supported on this system.\n",
+                  out);
+        EXPECT_EQ(0, host.run(TokdTest::tokdBinary(), {"-C"}, &out));
+        EXPECT_EQ(c.supported ? "TOK Reverse Mode is Disabled.\nTOK Reverse Proxy Service is not running.\n"
+                              : "TOK is not supported on this system.\n",
+                  out);
+        if (!c.supported)
+            continue;
+        // The host's SNMP agent is on: reverse mode starts its relay.
+        EXPECT_EQ(0, host.run(TokdTest::tokdBinary(), {"-E"}, &out));
+        EXPECT_EQ("TOK Reverse Mode is Enabled.\nStarting TOK Reverse Proxy Service...\n", out);
+        EXPECT_TRUE(host.sim().waitLog("BMC Reverse Proxy Connected."));
+    }
 }
 
 TEST_F(Cli, DisableStopsTheRelayAndClearsTheSetting)

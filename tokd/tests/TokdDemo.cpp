@@ -9,6 +9,7 @@
 #include <arpa/inet.h>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <netinet/in.h>
 #include <sstream>
 #include <sys/socket.h>
@@ -52,50 +53,71 @@ int show(TokdTest::Host& host, const std::string& program, const std::vector<std
 
 } // namespace
 
-// tokd_demo --serve: the simulated management processor and a private
-// root for trying the daemon and its tool by hand, until Enter is pressed.
-int serve(TokdTest::Host& host)
+// A stand-in for the host command that lists the host's addresses.
+void writeLocalcli(TokdTest::Host& host)
 {
-    host.supportedSystem();
-    KAVTest::writeFile(host.path("/etc/vmware/snmp.xml"),
-                       "<config><snmp><enable>true</enable><targets></targets></snmp></config>\n");
-    std::string localcli = host.path("/sbin/localcli");
-    KAVTest::writeFile(localcli, "#!/bin/sh\necho 'vmk0       192.0.2.10     255.255.255.0'\n");
-    chmod(localcli.c_str(), 0755);
-    std::string bin = TokdTest::tokdBinary();
-    bin = bin.substr(0, bin.rfind('/'));
-    printf("The simulated management processor serves a private system root. In another shell:\n\n"
-           "  export KAV_ROOT=%s KAV_MP_SOCKET=%s\n"
-           "  %s/qov_esxcli -s\n  %s/tokd -C\n  %s/tokd -E    (then %s/tokd -D before you stop)\n\n"
-           "Press Enter here to stop; the root is removed.\n",
-           host.root().c_str(), host.sim().socketPath().c_str(), bin.c_str(), bin.c_str(), bin.c_str(),
-           bin.c_str());
-    fflush(stdout);
-    for (int c = getchar(); c != EOF && c != '\n'; c = getchar()) {
-    }
-    return 0;
-}
-
-int main(int argc, char** argv)
-{
-    TokdTest::Host host(true);
-    MpSim::Sim& sim = host.sim();
-    sim.setClockMode(MpSim::Sim::Real);
-    if (argc == 2 && strcmp(argv[1], "--serve") == 0)
-        return serve(host);
-    int port = TokdTest::freeUdpPort();
-    printf("== tokd and qov_esxcli against the simulated management processor\n");
-    printf("   root %s, trap receiver snmptrapd on 127.0.0.1:%d\n", host.root().c_str(), port);
-
-    KAVTest::writeFile(host.path("/etc/vmware/snmp.xml"),
-                       "<config><snmp><enable>true</enable><targets>127.0.0.1@" + std::to_string(port) +
-                           "/public</targets></snmp></config>\n");
     std::string localcli = host.path("/sbin/localcli");
     KAVTest::writeFile(localcli, "#!/bin/sh\n"
                                  "echo 'Interface  IPv4 Address   IPv4 Netmask'\n"
                                  "echo '---------  -------------  -------------'\n"
                                  "echo 'vmk0       192.0.2.10     255.255.255.0'\n");
     chmod(localcli.c_str(), 0755);
+}
+
+// tokd_demo --serve [ROOT]: the simulated management processor for trying
+// the daemon and its tool by hand, until Enter is pressed, on a root laid
+// out by kavsim or else on a private one.
+int serve(TokdTest::Host& host, bool laidOut)
+{
+    if (!laidOut) {
+        host.supportedSystem();
+        KAVTest::writeFile(host.path("/etc/vmware/snmp.xml"),
+                           "<config><snmp><enable>true</enable><targets></targets></snmp></config>\n");
+    }
+    writeLocalcli(host);
+    std::string bin = TokdTest::tokdBinary();
+    bin = bin.substr(0, bin.rfind('/'));
+    printf("The simulated management processor serves the system root %s%s. In another shell:\n\n"
+           "  export KAV_ROOT=%s KAV_MP_SOCKET=%s\n"
+           "  %s/qov_esxcli -s\n  %s/tokd -C\n  %s/tokd -E    (then %s/tokd -D before you stop)\n\n"
+           "Press Enter here to stop%s.\n",
+           host.root().c_str(), laidOut ? "" : " (a private one)", host.root().c_str(),
+           host.sim().socketPath().c_str(), bin.c_str(), bin.c_str(), bin.c_str(), bin.c_str(),
+           laidOut ? "" : "; the root is removed");
+    fflush(stdout);
+    for (int c = getchar(); c != EOF && c != '\n'; c = getchar()) {
+    }
+    return 0;
+}
+
+// tokd_demo [--serve] [ROOT]: ROOT is a simulated server laid out by
+// kavsim with the supported management processor; without it the demo
+// makes a private root with the same files.
+int main(int argc, char** argv)
+{
+    bool serving = argc > 1 && strcmp(argv[1], "--serve") == 0;
+    int rootArg = serving ? 2 : 1;
+    if (argc > rootArg + 1 || (argc == rootArg + 1 && argv[rootArg][0] != '/')) {
+        fprintf(stderr, "usage: tokd_demo [--serve] [ROOT]   (ROOT: an absolute path laid out by kavsim)\n");
+        return 2;
+    }
+    bool laidOut = argc == rootArg + 1;
+    std::unique_ptr<TokdTest::Host> owned(laidOut ? new TokdTest::Host(argv[rootArg], true) : new TokdTest::Host(true));
+    TokdTest::Host& host = *owned;
+    MpSim::Sim& sim = host.sim();
+    sim.setClockMode(MpSim::Sim::Real);
+    if (serving)
+        return serve(host, laidOut);
+    int port = TokdTest::freeUdpPort();
+    printf("== tokd and qov_esxcli against the simulated management processor\n");
+    printf("   root %s, trap receiver snmptrapd on 127.0.0.1:%d\n", host.root().c_str(), port);
+    if (laidOut)
+        printf("   (the root's SNMP trap targets now name that receiver)\n");
+
+    KAVTest::writeFile(host.path("/etc/vmware/snmp.xml"),
+                       "<config><snmp><enable>true</enable><targets>127.0.0.1@" + std::to_string(port) +
+                           "/public</targets></snmp></config>\n");
+    writeLocalcli(host);
     std::string conf = host.path("/trapd.conf");
     KAVTest::writeFile(conf, "disableAuthorization yes\n"
                              "format1 V1 agent=%a enterprise=%N generic=%w specific=%q uptime=%T %P vbs: %v\\n\n");
@@ -109,7 +131,8 @@ int main(int argc, char** argv)
     // The host commands behind the administrator's esxcli: the periodic
     // test trap's interval, and the reverse relay's setting and state, on a
     // server with the supported management processor.
-    host.supportedSystem();
+    if (!laidOut)
+        host.supportedSystem();
     const std::string tokd = TokdTest::tokdBinary(), esxcli = TokdTest::esxcliBinary();
     show(host, esxcli, {"-s"}, "show the periodic test trap's interval");
     show(host, esxcli, {"-e", "10", "M"}, "send the test trap every 10 minutes");

@@ -34,7 +34,9 @@ namespace {
 
 // Every process that runs on this root: the daemon's listener, its
 // connection and timer processes, and the peers the test started.
-std::vector<pid_t> processesOf(const std::string& root)
+// On a root laid out beforehand, which a person's shell may use as well,
+// only the daemon's own processes (onlyExe).
+std::vector<pid_t> processesOf(const std::string& root, const std::string& onlyExe = "")
 {
     std::vector<pid_t> pids;
     std::string mark = "KAV_ROOT=" + root;
@@ -45,6 +47,12 @@ std::vector<pid_t> processesOf(const std::string& root)
         pid_t pid = static_cast<pid_t>(atoi(e->d_name));
         if (pid <= 1 || pid == getpid())
             continue;
+        if (!onlyExe.empty()) {
+            char exe[4096];
+            ssize_t n = readlink((std::string("/proc/") + e->d_name + "/exe").c_str(), exe, sizeof exe - 1);
+            if (n <= 0 || std::string(exe, static_cast<size_t>(n)) != onlyExe)
+                continue;
+        }
         std::ifstream f(std::string("/proc/") + e->d_name + "/environ", std::ios::binary);
         std::string env((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
         size_t at = 0;
@@ -91,10 +99,38 @@ std::string smbiosImage(const std::string& manufacturer, const std::string& fami
 
 } // namespace
 
+HostRoot::HostRoot() : _temp(new KAVTest::TempRoot), _path(_temp->path()) {}
+
+HostRoot::HostRoot(const std::string& laidOut) : _path(laidOut)
+{
+    if (const char* old = getenv("KAV_ROOT")) {
+        _hadRoot = true;
+        _oldRoot = old;
+    }
+    setenv("KAV_ROOT", _path.c_str(), 1);
+}
+
+HostRoot::~HostRoot()
+{
+    if (_temp)
+        return;
+    if (_hadRoot)
+        setenv("KAV_ROOT", _oldRoot.c_str(), 1);
+    else
+        unsetenv("KAV_ROOT");
+}
+
 Host::Host(bool debug)
 {
     for (const char* d : {"/opt/qov", "/var/agentx", "/etc/vmware", "/sbin", "/tmp", "/vmfs/devices/char/mem"})
         Sim::makeDirs(_root(d));
+    start(debug);
+}
+
+Host::Host(const std::string& laidOutRoot, bool debug) : _root(laidOutRoot) { start(debug); }
+
+void Host::start(bool debug)
+{
     _sim.reset(new MpSim::Sim(_root("/mp.sock")));
     setenv("KAV_MP_SOCKET", _sim->socketPath().c_str(), 1);
     // The daemon's debug log, which the tests wait on, follows a root-owned
@@ -118,7 +154,7 @@ Host::~Host()
     for (pid_t p : _spawned)
         waitpid(p, nullptr, 0);
     for (int round = 0; round < 3; ++round)
-        for (pid_t p : processesOf(_root.path()))
+        for (pid_t p : processesOf(_root.path(), _root.laidOut() ? tokdBinary() : std::string()))
             kill(p, SIGKILL);
     for (auto& o : _outputs) {
         o->reader.join();

@@ -18,9 +18,30 @@ namespace TokdTest {
 std::string tokdBinary();
 std::string esxcliBinary();
 
+// The host's system root: a private one, or one laid out beforehand (a
+// simulated server's root), which stays when the host goes.
+class HostRoot {
+public:
+    HostRoot();
+    explicit HostRoot(const std::string& laidOut);
+    ~HostRoot();
+    HostRoot(const HostRoot&) = delete;
+    HostRoot& operator=(const HostRoot&) = delete;
+    const std::string& path() const { return _path; }
+    bool laidOut() const { return !_temp; }
+    std::string operator()(const std::string& hostPath) const { return _path + hostPath; }
+
+private:
+    std::unique_ptr<KAVTest::TempRoot> _temp;
+    std::string _path, _oldRoot;
+    bool _hadRoot = false;
+};
+
 class Host {
 public:
     explicit Host(bool debug = true);
+    // A host on a root laid out beforehand: its files are used as they are.
+    Host(const std::string& laidOutRoot, bool debug);
     ~Host();
     std::string path(const std::string& hostPath) const { return _root(hostPath); }
     const std::string& root() const { return _root.path(); }
@@ -51,7 +72,8 @@ public:
                       const std::string& readyLog = "TOK main forward mode:  Waiting for a connection");
 
 private:
-    KAVTest::TempRoot _root;
+    void start(bool debug);
+    HostRoot _root;
     std::unique_ptr<MpSim::Sim> _sim;
     std::vector<pid_t> _spawned;
     struct Output;
