@@ -49,9 +49,9 @@ TEST_F(PhyslocPciTest, InitOpensThePciSideWithoutManagementProcessor)
 TEST_F(PhyslocPciTest, PlatformFacts)
 {
     EXPECT_FALSE(KAVPhysloc::isTarnwick());
-    // The first DIMM location names board 0: memory boards are not
-    // numbered as processor boards.
-    EXPECT_FALSE(KAVPhysloc::use_mk6ProcessorNumbers());
+    // The first DIMM location names processor 1 and no memory board: the
+    // memory is numbered by the processors it hangs off.
+    EXPECT_TRUE(KAVPhysloc::use_mk6ProcessorNumbers());
 }
 
 TEST_F(PhyslocPciTest, FunctionLocations)

@@ -350,6 +350,11 @@ bool ResMemory::RMPGetCPUConfig()
     uint8_t layout = mem.bModulesOnProcessors;
     uint32_t boardsOrProcs, procs, dimms;
     getMemBoardAndDimmCount(boardsOrProcs, procs, dimms);
+    // DIMMs numbered across the whole system: the highest number counts the
+    // DIMMs of all processors, and each processor has its share of them
+    // (else the slots of every processor after the first fall outside).
+    if (layout == LAYOUT_PROCS_SYSTEMWIDE && boardsOrProcs > 1)
+        dimms = (dimms + boardsOrProcs - 1) / boardsOrProcs;
     mem.ulNumberOfProcessors = boardsOrProcs;
     mem.ulNumberOfBoards = procs;
     mem.ulMaxNumberOfDimmsPerCPU = dimms;

@@ -1,5 +1,5 @@
-// The memory adapter on the simulated servers: the rack server whose ROM
-// keeps its memory on the system board, the server with four mirrored
+// The memory adapter on the simulated servers: the rack server whose
+// DIMMs hang off its two processors, the server with four mirrored
 // memory boards, the same through the management processor (iCRU), and a
 // server with SMBIOS alone. Events reach the adapter through the ROM
 // services' polling thread.
@@ -68,34 +68,59 @@ TEST_F(ServerFixture, RackServerListsItsDimmsAndRedundancy)
     start("default");
     ASSERT_TRUE(gCRUDriverIsLoaded);
     EXPECT_FALSE(gResMemMRI->m_iCRUSupported);
+    // The DIMMs hang off the two processors and the ROM numbers them across
+    // the whole system: one board per processor, four DIMMs each.
     MemoryBoardSlotMRA boards(log);
-    ASSERT_EQ(1u, boards.GetCount());
-    EXPECT_EQ(0, gMem_UseProcessorNumbers());
+    ASSERT_EQ(2u, boards.GetCount());
+    EXPECT_EQ(3, gMem_UseProcessorNumbers());
     MemoryMRAMemBoardSlotObject board;
     ASSERT_EQ(MRA_STATUS_SUCCESS, boards.getFirstData(false, board));
+    ASSERT_EQ(MRA_STATUS_SUCCESS, boards.getNextData(false, board));
     EXPECT_EQ(MRA_STATUS_NO_NEXT, boards.getNextData(false, board));
-    bool hosting = false;
-    board.getHostingBoard(hosting);
-    EXPECT_TRUE(hosting);
-    int total = 0, available = 0;
-    board.getTotalMemory(total);
-    board.getAvailableMemory(available);
-    EXPECT_EQ(8 * 16384, total);
-    EXPECT_EQ(4 * 16384, available); // mirrored
-    ASSERT_EQ(8u, board.memModuleSlots.size());
-    const MemoryMRAMemModuleSlotObject& m = board.memModuleSlots[4];
-    std::string label, serial;
-    m.getBankLabel(label);
-    m.getSerialNumber(serial);
-    EXPECT_EQ("PROC 2 DIMM 1", label);
-    EXPECT_EQ("1A2B1105", serial);
-    unsigned short socket = 0;
-    m.getSocketNumber(socket);
-    EXPECT_EQ(5, socket);
-    std::vector<unsigned char> spd;
-    ASSERT_EQ(MRA_STATUS_SUCCESS, m.getSpd(spd));
-    ASSERT_EQ(256u, spd.size());
-    EXPECT_EQ(0x0B, spd[2]);
+    struct Row {
+        unsigned short number;
+        const char* location;
+        const char* label;   // of the board's first DIMM
+        const char* serial;
+        unsigned short socket;
+        const char* dimmLocation;
+    } rows[] = {{1, "FF-FF-FF-FF-01-FF-FF-7A", "PROC 1 DIMM 1", "1A2B1101", 1, "FF-FF-FF-FF-01-01-FF-79"},
+                {2, "FF-FF-FF-FF-02-FF-FF-7A", "PROC 2 DIMM 1", "1A2B1105", 5, "FF-FF-FF-FF-02-05-FF-79"}};
+    for (size_t b = 0; b < 2; ++b) {
+        const Row& r = rows[b];
+        SCOPED_TRACE(r.label);
+        const MemoryMRAMemBoardSlotObject& bd = boards[static_cast<unsigned>(b)];
+        unsigned short n = 0;
+        bd.getNumber(n);
+        EXPECT_EQ(r.number, n);
+        std::string loc;
+        bd.getSlotPhysLoc(loc);
+        EXPECT_EQ(r.location, loc);
+        bool hosting = true;
+        bd.getHostingBoard(hosting);
+        EXPECT_FALSE(hosting);
+        int total = 0, available = 0;
+        bd.getTotalMemory(total);
+        bd.getAvailableMemory(available);
+        EXPECT_EQ(4 * 16384, total);
+        EXPECT_EQ(2 * 16384, available); // mirrored
+        ASSERT_EQ(4u, bd.memModuleSlots.size());
+        const MemoryMRAMemModuleSlotObject& m = bd.memModuleSlots[0];
+        std::string label, serial;
+        m.getBankLabel(label);
+        m.getSerialNumber(serial);
+        EXPECT_EQ(r.label, label);
+        EXPECT_EQ(r.serial, serial);
+        unsigned short socket = 0;
+        m.getSocketNumber(socket);
+        EXPECT_EQ(r.socket, socket);
+        m.getSlotPhysLoc(loc);
+        EXPECT_EQ(r.dimmLocation, loc);
+        std::vector<unsigned char> spd;
+        ASSERT_EQ(MRA_STATUS_SUCCESS, m.getSpd(spd));
+        ASSERT_EQ(256u, spd.size());
+        EXPECT_EQ(0x0B, spd[2]);
+    }
 
     MemoryRedundancySetMRA sets(log);
     ASSERT_EQ(1u, sets.GetCount());
@@ -117,9 +142,15 @@ TEST_F(ServerFixture, RackServerListsItsDimmsAndRedundancy)
     EXPECT_FALSE(gIsMemoryUpdated());
 }
 
+// The ROM's events name memory boards: the rack server here keeps its
+// DIMMs on the system board (its DIMM locations name no processor).
 TEST_F(ServerFixture, CorrectableErrorEventReachesTheNextAdapter)
 {
-    start("default");
+    start("default", [](Sim::json& doc) {
+        for (Sim::json& r : doc["smbios"]["records"])
+            if (r["type"] == "dimmLocation")
+                r["processor"] = 0;
+    });
     // ECC threshold on DIMM 3 of the system board.
     Sim::MemoryRom::instance().queueEvent(1, 0, (0 << 8) | 3, 0);
     ASSERT_TRUE(waitForUpdate());
