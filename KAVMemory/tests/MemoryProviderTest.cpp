@@ -170,7 +170,7 @@ TEST_P(MemoryModule, PublishesDistinctElementsTiedByTheirAssociations)
     EXPECT_EQ(counts["KAV_MemoryModuleSlot"], counts["KAV_MemoryModuleSlotLocation"]);
     EXPECT_GE(counts["KAV_MemoryModuleSlot"], counts["KAV_MemoryModule"]);
     if (std::string(GetParam()) == "default") {
-        EXPECT_EQ(1u, counts["KAV_MemoryBoard"]);
+        EXPECT_EQ(2u, counts["KAV_MemoryBoard"]); // one per processor
         EXPECT_EQ(8u, counts["KAV_MemoryModule"]);
     }
     ASSERT_EQ(1u, names("KAV_Memory").size());
