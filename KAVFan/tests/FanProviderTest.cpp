@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include "ModuleHarness.h"
+#include "TrapReceiver.h"
 
 using nlohmann::json;
 using KAVTest::ModuleHarness;
@@ -256,6 +257,48 @@ TEST_F(FanProvider, RedundancyChangesRaiseTheirEventsAndRollUp)
         EXPECT_EQ(s.redundancyStatus, ModuleHarness::property(h.instances("KAV_FanRedundancySet")[0], "RedundancyStatus"));
         EXPECT_EQ(json({s.collection}),
                   ModuleHarness::property(h.instances("KAV_FanCollection")[0], "GroupOperationalStatus"));
+    }
+}
+
+// The fan traps as a real trap receiver gets them from the simulated
+// management processor: enterprise, specific number and bindings.
+TEST_F(FanProvider, SnmptrapdReceivesTheFanTraps)
+{
+    KAVTest::TrapReceiver receiver;
+    if (!receiver.ready())
+        GTEST_SKIP() << "snmptrapd is not installed or did not start";
+    h.setState("/mp/trapTarget", receiver.target());
+    h.subscribe("KAV_FanIndication");
+    run();
+    const struct {
+        const char* pointer;
+        json reading;
+        const char* trap; // the line's start, then each binding
+        std::vector<std::string> bindings;
+    } steps[] = {
+        {"/sdrs/4/reading", {{"value", 0.0}, {"masked", Failed}}, "TRAP .1.3.6.1.4.1.47011 6 .6036|",
+         {".1.3.6.1.4.1.47011.11.2.11.1 = INTEGER: 16", ".1.3.6.1.4.1.47011.6.2.6.7.1.1.0.2 = INTEGER: 0",
+          ".1.3.6.1.4.1.47011.6.2.6.7.1.2.0.2 = INTEGER: 2"}},
+        {"/sdrs/4/reading", {{"value", 0.0}, {"masked", Absent}}, "TRAP .1.3.6.1.4.1.47011 6 .6039|",
+         {".1.3.6.1.4.1.47011.11.2.11.1 = INTEGER: 12", ".1.3.6.1.4.1.47011.6.2.6.7.1.2.0.2 = INTEGER: 2"}},
+        {"/sdrs/4/reading", {{"value", 30.0}, {"masked", Ok}}, "TRAP .1.3.6.1.4.1.47011 6 .6038|",
+         {".1.3.6.1.4.1.47011.11.2.11.1 = INTEGER: 8"}},
+        {redundancyReading, {{"masked", 0x02}}, "TRAP .1.3.6.1.4.1.47011 6 .6037|",
+         {".1.3.6.1.4.1.47011.11.2.11.1 = INTEGER: 12", ".1.3.6.1.4.1.47011.6.2.6.7.1.1.0.1 = INTEGER: 0"}},
+        {redundancyReading, {{"masked", 0x20}}, "TRAP .1.3.6.1.4.1.47011 6 .6037|", {}},
+    };
+    size_t n = 0;
+    for (const auto& s : steps) {
+        SCOPED_TRACE(s.trap);
+        h.setState(s.pointer, s.reading);
+        run();
+        std::vector<std::string> lines = receiver.traps(++n);
+        ASSERT_EQ(n, lines.size());
+        const std::string& line = lines.back();
+        EXPECT_EQ(0u, line.find(s.trap)) << line;
+        EXPECT_NE(std::string::npos, line.find(".1.3.6.1.2.1.1.5 = STRING: ")) << line;
+        for (const std::string& b : s.bindings)
+            EXPECT_NE(std::string::npos, line.find(b)) << line;
     }
 }
 
