@@ -1,0 +1,76 @@
+// One installation job's thread: download, then everything after it. The
+// job object and its thread share only this object's state (atomics and a
+// condition variable), never marker files.
+#pragma once
+
+#include <pthread.h>
+
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "JobExecution.h"
+#include "Logger.h"
+#include "PackageTransfer.h"
+
+namespace KAV {
+
+struct threadResultStruct {
+  char resultStr[128];
+  int result;
+};
+
+class JobThread {
+ public:
+  struct Args {
+    Logger log;
+    std::string URI;
+    std::vector<std::string> options;
+    FlasherRun run;
+    std::function<void()> attach;  // attaches the thread to the broker
+    uint64_t maxBytes = uint64_t(1) << 30;
+  };
+
+  JobThread();
+  ~JobThread();  // joins a thread that is still running
+  JobThread(const JobThread&) = delete;
+  JobThread& operator=(const JobThread&) = delete;
+
+  // Starts the thread and waits at most waitNs (the clock seam's time) for
+  // it to attach; false when it could not be made or did not attach in
+  // time (it then ends without doing any work).
+  bool start(const Args& args, int64_t waitNs);
+
+  bool downloadDone() const { return _downloadDone.load(); }
+  bool executionDone() const { return _executionDone.load(); }
+  // Waits at most waitNs (the clock seam's time) for the thread's end.
+  bool waitExecutionDone(int64_t waitNs);
+  // Asks the download to stop; refused (false) once it has ended.
+  bool requestCancel();
+  // Once executionDone(): joins and fills result; cancelled when the job
+  // ended on a cancel request. False when there is nothing to join yet.
+  bool join(threadResultStruct& result, bool& cancelled);
+
+ private:
+  static void* _jobThreadExecutor(void* self);
+  void run();
+  void finish();
+
+  Args _args;
+  pthread_t _thread;
+  bool _started;
+  bool _joined;
+  pthread_mutex_t _mutex;
+  pthread_cond_t _cond;
+  bool _attached;
+  std::atomic<bool> _abandoned;
+  std::atomic<bool> _cancel;
+  std::atomic<bool> _downloadDone;
+  std::atomic<bool> _executionDone;
+  threadResultStruct _result;
+  bool _cancelled;
+};
+
+}  // namespace KAV

@@ -1,0 +1,97 @@
+// The job thread against the loopback server: its result, the cancel of a
+// slow download, the refused late cancel and the bounded start.
+#include <gtest/gtest.h>
+
+#include <future>
+#include <string>
+
+#include "HttpPeer.h"
+#include "JobThread.h"
+#include "Layout.h"
+#include "Profile.h"
+#include "TestSupport.h"
+
+namespace {
+
+const int64_t kLong = int64_t(60) * 1000000000;
+
+class JobThreads : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() { KAV::initPackageTransfers(); }
+  void SetUp() override { Sim::layout(Sim::builtInProfile("default"), root.path()); }
+  KAV::JobThread::Args args(const std::string& uri) {
+    KAV::JobThread::Args a;
+    a.log = Logger("JobThreadTest");
+    a.URI = uri;
+    a.options = {"-f"};
+    const std::string work = root("/tmp/vlr/KAVPQInstaller");
+    KAVTest::makeMarker(work + "/keys/.keep", 0);
+    a.run = {work + "/pkg.exe", work + "/pkg.exe.sig", work + "/UnpackDir_1", work + "/inflate_1", work + "/keys",
+             root("/var/vlr/lib/")};
+    return a;
+  }
+  KAVTest::TempRoot root;
+};
+
+TEST_F(JobThreads, ResultsOfFinishedJobs) {
+  KAVTest::writeFile(root("/srv/pkg.exe"), "an unsigned package");
+  Peer peer(root("/srv"));
+  struct Case { const char* path; int result; const char* text; } cases[] = {
+      {"/files/none.exe", 500, "Failed to download file. HTTP response code said error(404)"},
+      {"/files/pkg.exe", 7, "Package signature check failed"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.path);
+    KAV::JobThread job;
+    KAV::JobThread::Args a = args(peer.url(c.path));
+    ASSERT_TRUE(job.start(a, kLong));
+    ASSERT_TRUE(job.waitExecutionDone(kLong));
+    EXPECT_TRUE(job.downloadDone());
+    EXPECT_FALSE(job.requestCancel());  // too late once the download is over
+    KAV::threadResultStruct r;
+    bool cancelled = true;
+    ASSERT_TRUE(job.join(r, cancelled));
+    EXPECT_FALSE(cancelled);
+    EXPECT_EQ(c.result, r.result);
+    EXPECT_STREQ(c.text, r.resultStr);
+    EXPECT_FALSE(KAVTest::fileExists(a.run.localPath));
+    EXPECT_FALSE(KAVTest::fileExists(a.run.signaturePath));
+    EXPECT_FALSE(KAVTest::fileExists(a.run.unpackDir));
+  }
+}
+
+TEST_F(JobThreads, CancelEndsASlowDownload) {
+  Peer peer(root("/srv"));
+  KAV::JobThread job;
+  KAV::JobThread::Args a = args(peer.url("/slow"));
+  ASSERT_TRUE(job.start(a, kLong));
+  EXPECT_EQ("started /slow", peer.line());
+  EXPECT_TRUE(job.requestCancel());
+  ASSERT_TRUE(job.waitExecutionDone(kLong));
+  EXPECT_FALSE(job.downloadDone());
+  KAV::threadResultStruct r;
+  bool cancelled = false;
+  ASSERT_TRUE(job.join(r, cancelled));
+  EXPECT_TRUE(cancelled);
+  EXPECT_FALSE(KAVTest::fileExists(a.run.localPath));
+}
+
+TEST_F(JobThreads, AThreadThatDoesNotAttachInTimeDoesNoWork) {
+  std::promise<void> release;
+  std::shared_future<void> released = release.get_future().share();
+  KAV::JobThread job;
+  KAV::JobThread::Args a = args("http://127.0.0.1:1/files/pkg.exe");
+  a.attach = [released] { released.wait(); };
+  EXPECT_FALSE(job.start(a, 0));
+  release.set_value();
+  ASSERT_TRUE(job.waitExecutionDone(kLong));
+  KAV::threadResultStruct r;
+  bool cancelled = true;
+  ASSERT_TRUE(job.join(r, cancelled));
+  EXPECT_EQ(500, r.result);
+  EXPECT_STREQ("Failed to create thread", r.resultStr);
+  EXPECT_FALSE(job.downloadDone());
+  EXPECT_FALSE(KAVTest::fileExists(a.run.localPath));
+}
+
+}  // namespace
