@@ -36,13 +36,17 @@ if [ -x /usr/sbin/snmptrapd ]; then
   tpid=$!
   "$bin/sim/kavsim" set "$root" /mp/trapTarget "\"127.0.0.1:$tport\"" >/dev/null
 fi
+# Processor 2 (socket 2, slot 0) predicted to fail, in the log's free id 3,
+# before the processor provider first reads the log.
+"$bin/sim/kavsim" set "$root" /eventlog/entries/5 \
+  '{"id": 3, "count": 1, "rev": 1, "severity": 9, "class": 5, "code": 1, "data": "0200"}' >/dev/null
 pidfile=$root/var/run/kavcimom.pid
 # Modules write their text logs (switched on by root-owned markers under
 # the root's /tmp) into the object manager's working directory.
 logs=$root/var/log/kavcimom
 mkdir -p "$logs" "$root/tmp"
 rm -f "$logs"/*.log
-touch "$root/tmp/KAVFwDemoFan.text"
+touch "$root/tmp/KAVFwDemoFan.text" "$root/tmp/KAVCPU.text"
 # The simulated server's clock runs 30 times faster, so that the
 # executive's ticks come every 33 ms.
 (cd "$logs" && KAV_ROOT=$root "$om/kavcimom" --daemon --quiet --simulated 30 --pidfile "$pidfile")
@@ -152,14 +156,15 @@ subscribe() {
     "Filter=ref:$f" "Handler=ref:$h" >/dev/null
   subscribed=1
 }
-alert() { # POINTER JSON TRAP: the change, then the first alert and the trap it raised
-  local watch=$root/var/run/watch.json
-  KAV_ROOT=$root "$om/kavcimcli" --json watch root/qnz --count 1 > "$watch" &
-  local wpid=$!
+watch=$root/var/run/watch.json
+wpid=
+watch_start() { # [COUNT]: the next alerts delivered in root/qnz
+  KAV_ROOT=$root "$om/kavcimcli" --json watch root/qnz --count "${1:-1}" > "$watch" &
+  wpid=$!
   sleep 0.3
-  echo "\$ kavsim set ROOT $1 '$2'"
-  "$bin/sim/kavsim" set "$root" "$1" "$2"
-  timeout 10 tail --pid="$wpid" -f /dev/null || kill "$wpid" 2>/dev/null || true
+}
+watch_show() { # TRAP: the alert the watch got and the trap snmptrapd got
+  timeout 30 tail --pid="$wpid" -f /dev/null || kill "$wpid" 2>/dev/null || true
   python3 - "$watch" <<'PY'
 import json, sys
 for line in open(sys.argv[1]):
@@ -174,10 +179,51 @@ for line in open(sys.argv[1]):
               props.get("EventID"), props.get("TrapID", "none"), props.get("Description")))
 PY
   if [ -n "$tpid" ]; then
-    for _ in $(seq 50); do grep -q "\.$3|" "$traps" && break; sleep 0.1; done
-    grep "\.$3|" "$traps" | head -1 | sed 's/^/  snmptrapd: /' || echo "  snmptrapd: no trap $3"
+    for _ in $(seq 50); do grep -q "\.$1|" "$traps" && break; sleep 0.1; done
+    grep "\.$1|" "$traps" | head -1 | sed 's/^/  snmptrapd: /' || echo "  snmptrapd: no trap $1"
   fi
 }
+alert() { # POINTER JSON TRAP [COUNT]: the change, then the first alerts and the trap
+  watch_start "${4:-1}"
+  echo "\$ kavsim set ROOT $1 '$2'"
+  "$bin/sim/kavsim" set "$root" "$1" "$2"
+  watch_show "$3"
+}
+count() { # CLASS: how many instances of the class
+  KAV_ROOT=$root "$om/kavcimcli" names root/qnz "$1" | grep -c "$1" || true
+}
+
+if grep -q '^root/qnz KAV_Processor ' "$etc/providers.reg"; then
+  echo
+  echo "== The processor provider (processor 2 predicted to fail in the event log before it loaded)"
+  echo "  $(count KAV_Processor) processors, $(count KAV_ProcessorCore) cores, $(count KAV_HardwareThread) threads, $(count KAV_CacheMemory) caches"
+  proc=$(KAV_ROOT=$root "$om/kavcimcli" names root/qnz KAV_Processor | tail -1)
+  cli get "$proc" --properties DeviceID,ElementName,OperationalStatus,HealthState,MaxClockSpeed
+  cli associator-names "$proc" --assoc-class KAV_AssociatedProcessorCacheMemory
+  cli enumerate root/qnz KAV_ProcessorCollection --properties GroupOperationalStatus
+  echo "-- subscribing enables the alerts; the next PerformWork raises it"
+  watch_start
+  subscribe
+  watch_show 1001
+  echo "-- the processor module's log of that alert"
+  grep -h 'KAV_CPUIndication\]\[Info\] Send cpu indication\|Sent snmp trap' "$logs/KAVCPU.log" 2>/dev/null | head -2 | sed 's/^\[[^]]*\]/  /' 
+fi
+
+if grep -q '^root/qnz KAV_MemoryModule ' "$etc/providers.reg"; then
+  echo
+  echo "== The memory provider"
+  subscribe
+  echo "  $(count KAV_MemoryBoard) board(s), $(count KAV_MemoryModuleSlot) DIMM sockets, $(count KAV_MemoryModule) DIMMs"
+  dimm=$(KAV_ROOT=$root "$om/kavcimcli" names root/qnz KAV_MemoryModule | head -1)
+  cli get "$dimm" --properties ElementName,Capacity,PartNumber,OperationalStatus
+  system=$(KAV_ROOT=$root "$om/kavcimcli" names root/qnz KAV_ComputerSystem | head -1)
+  cli associator-names "$system" --assoc-class KAV_SystemMemory
+  cli associator-names "$system" --assoc-class KAV_HostedMemoryCollection
+  cli associator-names "$dimm"
+  echo "\$ kavsim set ROOT /memory/dimms/2/status '\"degraded\"'"
+  "$bin/sim/kavsim" set "$root" /memory/dimms/2/status '"degraded"'
+  alert /memory/events '[{"type": 2, "action": 2, "data": 3}]' 6056 3
+fi
 
 if grep -q '^root/qnz KAV_Fan ' "$etc/providers.reg"; then
   echo

@@ -263,9 +263,10 @@ TEST_P(MemoryEvents, DegradedModuleIsReportedOnceWithItsTrap)
     ASSERT_EQ(3u, redundancy[0].bindings.size());
     EXPECT_EQ(65535u, integer(redundancy[0].bindings[2]));
 
-    // Another DIMM fails later: only it is reported.
-    Sim::MemoryRom::instance().setDimmStatus(0, 5, 1);
-    Sim::MemoryRom::instance().queueEvent(2, 2, (0 << 8) | 5, 0);
+    // Another DIMM fails later, set in the server's state as a person does
+    // with kavsim set: only it is reported.
+    Sim::setState(_root.path(), "/memory/dimms/4/status", "degraded");
+    Sim::setState(_root.path(), "/memory/events", json::array({{{"type", 2}, {"action", 2}, {"data", 5}}}));
     workUntilTraps(3);
     for (int i = 0; i < 3; ++i)
         EXPECT_EQ(0, performWork()["value"].get<int>());

@@ -21,6 +21,7 @@
 
 #include "Backends.h"
 #include "HostSeam.h"
+#include "MemoryRom.h"
 #include "Mp.h"
 #include "ObjectManager.h"
 #include "Server.h"
@@ -158,6 +159,9 @@ int main(int argc, char** argv)
         }
     if (clockScale > 0) {
         Sim::Mp::instance().reload();
+        // The ROM memory services follow the root's state from the start,
+        // so that memory events set with kavsim set reach them.
+        Sim::MemoryRom::instance().reload();
         Sim::Clock::instance().setScaled(clockScale);
     }
     try {

@@ -239,8 +239,19 @@ void MemoryRom::syncRoot()
         if (stat(statePath(root).c_str(), &st) == 0 &&
             static_cast<int64_t>(st.st_mtim.tv_sec) * 1000000000LL + st.st_mtim.tv_nsec == _stamp)
             return;
+        json before = _s.is_object() ? _s.value("events", json::array()) : json::array();
         _s = stateSection(root, stamp);
         _stamp = stamp;
+        // Events added to the state's queue reach the running services as
+        // they would on the server: queued at once, after what is pending.
+        if (_s.is_object()) {
+            json after = _s.value("events", json::array());
+            for (size_t i = 0; i < after.size(); ++i)
+                if (i >= before.size() || after[i] != before[i])
+                    queueEvent(static_cast<uint16_t>(after[i].value("type", 0)),
+                               static_cast<uint16_t>(after[i].value("action", 0)), after[i].value("data", 0u),
+                               after[i].value("actionData", 0u));
+        }
         return;
     }
     _root = root;

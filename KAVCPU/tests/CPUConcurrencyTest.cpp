@@ -1,0 +1,34 @@
+// Clients enumerating the processor collection while the worker posts its
+// status: every answer carries each processor's status exactly once.
+
+#include <atomic>
+#include <thread>
+
+#include <gtest/gtest.h>
+
+#include "ModuleHarness.h"
+
+using nlohmann::json;
+
+TEST(CPUConcurrency, CollectionWalksDoNotOverlap)
+{
+    KAVTest::ModuleHarness h(Sim::builtInProfile("default"), MODULE_DIR, "KAVCPU.reg", "libKAVCPUProvider.so");
+    const json expected = {2, 2, 2};
+    ASSERT_EQ(expected, h.property(h.instances("KAV_ProcessorCollection").at(0), "GroupOperationalStatus"));
+    std::atomic<bool> done(false);
+    std::atomic<int> wrong(0);
+    std::vector<std::thread> clients;
+    for (int t = 0; t < 2; ++t)
+        clients.emplace_back([&] {
+            while (!done)
+                for (const json& c : h.instances("KAV_ProcessorCollection"))
+                    if (h.property(c, "GroupOperationalStatus") != expected)
+                        ++wrong;
+        });
+    for (int i = 0; i < 40; ++i)
+        EXPECT_EQ(0, h.performWork("root/qnz:KAV_AutoStartCPU.ProviderName=\"KAVCPU\"")["value"].get<int>());
+    done = true;
+    for (std::thread& c : clients)
+        c.join();
+    EXPECT_EQ(0, wrong.load());
+}
