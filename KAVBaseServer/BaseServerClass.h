@@ -1,9 +1,8 @@
 #ifndef KAV_BASESERVERCLASS_H
 #define KAV_BASESERVERCLASS_H
-// What every class of the base server shares: its own copy of the
-// provider's logger with ":" and the class name appended, the path of its
-// class under the local host name; its two-ended associations are rows of
-// the shared association template.
+// What the classes of the base server share besides the common logger and
+// path of a provider class: the broker and the arrays of their properties.
+// Their two-ended associations are rows of the shared association template.
 #include <string>
 #include <vector>
 
@@ -12,26 +11,13 @@
 #include "KAVUtil.h"
 #include "Logger.h"
 #include "PathAssociation.h"
+#include "ProviderClass.h"
 
 namespace KAV {
-
-inline Logger baseServerLogger(Logger& log, const std::string& className)
-{
-    Logger l(log);
-    l.appendLogSource(":" + className);
-    return l;
-}
 
 inline CmpiCpp::CmpiBroker baseServerBroker()
 {
     return CmpiCpp::CmpiBroker(KAVUtil::getBroker());
-}
-
-inline CmpiCpp::CmpiObjectPath baseServerPath(const std::string& nameSpace, const std::string& className)
-{
-    CmpiCpp::CmpiObjectPath path = CmpiCpp::makeCmpiObjectPath(baseServerBroker(), nameSpace, className);
-    path.setHost(KAVUtil::getHostName());
-    return path;
 }
 
 inline CmpiCpp::CmpiArray baseServerStrings(const std::vector<std::string>& values)

@@ -8,7 +8,7 @@ const std::string KAV_CPLDFirmware::_name = "KAV_CPLDFirmware";
 
 KAV_CPLDFirmware::KAV_CPLDFirmware(Logger& log, const std::string& nameSpace, std::string version, unsigned recNo,
                                    bool rkChassisCPLD, std::string productName)
-    : _nameSpace(nameSpace), _log(baseServerLogger(log, _name)), _cpldFirmwareVersion(version), _recNo(recNo),
+    : _nameSpace(nameSpace), _log(classLogger(log, _name)), _cpldFirmwareVersion(version), _recNo(recNo),
       _rkChassisCPLD(rkChassisCPLD), _productName(productName)
 {
     _log.info("cxtor()");
@@ -24,7 +24,7 @@ KAV_CPLDFirmware::~KAV_CPLDFirmware()
 
 CmpiObjectPath KAV_CPLDFirmware::getPath()
 {
-    CmpiObjectPath path = baseServerPath(_nameSpace, _name);
+    CmpiObjectPath path = classPath(_nameSpace, _name);
     path.addKey("InstanceID", "QNZ:" + _name + ":" + std::to_string(_recNo));
     return path;
 }

@@ -10,7 +10,7 @@ const std::string KAV_ComputerSystem::_name = "KAV_ComputerSystem";
 
 KAV_ComputerSystem::KAV_ComputerSystem(Logger& log, const std::string& nameSpace,
                                        ComputerSystemMRADataObject& record, ComputerSystemMRA* mra)
-    : _nameSpace(nameSpace), _log(baseServerLogger(log, _name)), _computerSystemMRADataObject(record),
+    : _nameSpace(nameSpace), _log(classLogger(log, _name)), _computerSystemMRADataObject(record),
       _computerSystemMRA(mra)
 {
     _log.info("cxtor()");
@@ -23,7 +23,7 @@ KAV_ComputerSystem::~KAV_ComputerSystem()
 
 CmpiObjectPath KAV_ComputerSystem::getPath()
 {
-    CmpiObjectPath path = baseServerPath(_nameSpace, _name);
+    CmpiObjectPath path = classPath(_nameSpace, _name);
     path.addKey("CreationClassName", _name);
     path.addKey("Name", KAVUtil::getHostName());
     return path;

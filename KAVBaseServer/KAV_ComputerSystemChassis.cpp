@@ -11,7 +11,7 @@ const std::string KAV_ComputerSystemChassis::_name = "KAV_ComputerSystemChassis"
 KAV_ComputerSystemChassis::KAV_ComputerSystemChassis(Logger& log, const std::string& nameSpace,
                                                      ComputerSystemChassisMRADataObject& chassis,
                                                      ComputerSystemMRADataObject& system, unsigned fallbackTag)
-    : _nameSpace(nameSpace), _log(baseServerLogger(log, _name)), _computerSystemMRADataObject(system),
+    : _nameSpace(nameSpace), _log(classLogger(log, _name)), _computerSystemMRADataObject(system),
       _computerSystemChassisMRADataObject(chassis), _fallbackTag(fallbackTag)
 {
     _log.info("cxtor()");
@@ -50,7 +50,7 @@ std::string KAV_ComputerSystemChassis::_bladeTag(bool logIt)
 
 CmpiObjectPath KAV_ComputerSystemChassis::getPath()
 {
-    CmpiObjectPath path = baseServerPath(_nameSpace, _name);
+    CmpiObjectPath path = classPath(_nameSpace, _name);
     path.addKey("CreationClassName", _name);
     path.addKey("Tag", _tarnwick() ? _bladeTag(false) : std::string("1"));
     return path;

@@ -11,7 +11,7 @@ const std::string KAV_KAVSoftwareIdentity::_name = "KAV_KAVSoftwareIdentity";
 
 KAV_KAVSoftwareIdentity::KAV_KAVSoftwareIdentity(Logger& log, const std::string& nameSpace,
                                                  ComputerSystemMRADataObject& record)
-    : _nameSpace(nameSpace), _log(baseServerLogger(log, _name)), _computerSystemMRADataObject(record)
+    : _nameSpace(nameSpace), _log(classLogger(log, _name)), _computerSystemMRADataObject(record)
 {
     _log.info("cxtor()");
 }
@@ -23,7 +23,7 @@ KAV_KAVSoftwareIdentity::~KAV_KAVSoftwareIdentity()
 
 CmpiObjectPath KAV_KAVSoftwareIdentity::getPath()
 {
-    CmpiObjectPath path = baseServerPath(_nameSpace, _name);
+    CmpiObjectPath path = classPath(_nameSpace, _name);
     path.addKey("InstanceID", "QNZ:" + _name + "-1");
     return path;
 }

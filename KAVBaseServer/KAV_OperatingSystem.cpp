@@ -16,7 +16,7 @@ CMPIUint16 cimOSType(ComputerSystemMRADataObject& record)
 
 KAV_OperatingSystem::KAV_OperatingSystem(Logger& log, const std::string& nameSpace,
                                          ComputerSystemMRADataObject& record)
-    : _nameSpace(nameSpace), _log(baseServerLogger(log, _name)), _computerSystemMRADataObject(record)
+    : _nameSpace(nameSpace), _log(classLogger(log, _name)), _computerSystemMRADataObject(record)
 {
     _log.info("cxtor()");
 }
@@ -30,7 +30,7 @@ CmpiObjectPath KAV_OperatingSystem::getPath()
 {
     std::string name = "undefined";
     _computerSystemMRADataObject.getHostOSName(name);
-    CmpiObjectPath path = baseServerPath(_nameSpace, _name);
+    CmpiObjectPath path = classPath(_nameSpace, _name);
     path.addKey("CreationClassName", _name);
     path.addKey("CSCreationClassName", "KAV_ComputerSystem");
     path.addKey("CSName", KAVUtil::getHostName());

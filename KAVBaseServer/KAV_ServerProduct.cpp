@@ -67,7 +67,7 @@ ProductKeys bladeKeys(ComputerSystemChassisMRADataObject& c)
 
 KAV_AggregateProduct::KAV_AggregateProduct(Logger& log, const std::string& nameSpace,
                                            ComputerSystemMRADataObject& record)
-    : _nameSpace(nameSpace), _log(baseServerLogger(log, _className)), _computerSystemMRADataObject(record)
+    : _nameSpace(nameSpace), _log(classLogger(log, _className)), _computerSystemMRADataObject(record)
 {
     _log.info("cxtor()");
 }
@@ -79,7 +79,7 @@ KAV_AggregateProduct::~KAV_AggregateProduct()
 
 CmpiObjectPath KAV_AggregateProduct::getPath()
 {
-    CmpiObjectPath path = baseServerPath(_nameSpace, _className);
+    CmpiObjectPath path = classPath(_nameSpace, _className);
     systemKeys(_computerSystemMRADataObject).addKeys(path);
     return path;
 }
@@ -93,7 +93,7 @@ CmpiInstance KAV_AggregateProduct::getInstance()
 
 KAV_ServerProduct::KAV_ServerProduct(Logger& log, const std::string& nameSpace, ComputerSystemMRADataObject& system,
                                      ComputerSystemChassisMRADataObject& chassis)
-    : _nameSpace(nameSpace), _log(baseServerLogger(log, _className)), _computerSystemMRADataObject(system),
+    : _nameSpace(nameSpace), _log(classLogger(log, _className)), _computerSystemMRADataObject(system),
       _computerSystemChassisMRADataObject(chassis)
 {
     _log.info("cxtor()");
@@ -106,7 +106,7 @@ KAV_ServerProduct::~KAV_ServerProduct()
 
 CmpiObjectPath KAV_ServerProduct::getPath()
 {
-    CmpiObjectPath path = baseServerPath(_nameSpace, _className);
+    CmpiObjectPath path = classPath(_nameSpace, _className);
     bladeKeys(_computerSystemChassisMRADataObject).addKeys(path);
     return path;
 }

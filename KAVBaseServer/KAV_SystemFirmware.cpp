@@ -7,7 +7,7 @@ namespace KAV {
 const std::string KAV_SystemFirmware::_name = "KAV_SystemFirmware";
 
 KAV_SystemFirmware::KAV_SystemFirmware(Logger& log, const std::string& nameSpace, SFWMRADataObject& record, int& id)
-    : _nameSpace(nameSpace), _log(baseServerLogger(log, _name)), _sfwMRADataObject(record), _id(id)
+    : _nameSpace(nameSpace), _log(classLogger(log, _name)), _sfwMRADataObject(record), _id(id)
 {
     _log.info("cxtor()");
 }
@@ -20,7 +20,7 @@ KAV_SystemFirmware::~KAV_SystemFirmware()
 CmpiObjectPath KAV_SystemFirmware::getPath()
 {
     _log.info("getPath()");
-    CmpiObjectPath path = baseServerPath(_nameSpace, _name);
+    CmpiObjectPath path = classPath(_nameSpace, _name);
     path.addKey("InstanceID", "QNZ:" + _name + ":" + std::to_string(_id));
     return path;
 }

@@ -1,6 +1,6 @@
 #include "KAV_ObjectManager.h"
 
-#include "RegistrationClass.h"
+#include "ProviderClass.h"
 
 using namespace CmpiCpp;
 
@@ -9,7 +9,7 @@ namespace KAV {
 const std::string KAV_ObjectManager::_name = "KAV_ObjectManager";
 
 KAV_ObjectManager::KAV_ObjectManager(Logger& log, const std::string& nameSpace)
-    : _nameSpace(nameSpace), _log(registrationLogger(log, _name))
+    : _nameSpace(nameSpace), _log(classLogger(log, _name))
 {
     _log.info("cxtor()");
 }
@@ -21,7 +21,7 @@ KAV_ObjectManager::~KAV_ObjectManager()
 
 CmpiObjectPath KAV_ObjectManager::getPath()
 {
-    CmpiObjectPath path = registrationPath(_nameSpace, _name);
+    CmpiObjectPath path = classPath(_nameSpace, _name);
     path.addKey("CreationClassName", _name);
     path.addKey("Name", "QNZ:WBEM");
     return path;

@@ -1,6 +1,6 @@
 #include "KAV_RegisteredProfile.h"
 
-#include "RegistrationClass.h"
+#include "ProviderClass.h"
 
 using namespace CmpiCpp;
 
@@ -9,7 +9,7 @@ namespace KAV {
 const std::string KAV_RegisteredProfile::_name = "KAV_RegisteredProfile";
 
 KAV_RegisteredProfile::KAV_RegisteredProfile(Logger& log, const std::string& nameSpace, const PRPDBRec& record)
-    : _nameSpace(nameSpace), _log(registrationLogger(log, _name)), _profileDBRecord(record)
+    : _nameSpace(nameSpace), _log(classLogger(log, _name)), _profileDBRecord(record)
 {
     _log.info("cxtor()");
 }
@@ -21,7 +21,7 @@ KAV_RegisteredProfile::~KAV_RegisteredProfile()
 
 CmpiObjectPath KAV_RegisteredProfile::getPath()
 {
-    CmpiObjectPath path = registrationPath(_nameSpace, _name);
+    CmpiObjectPath path = classPath(_nameSpace, _name);
     path.addKey("InstanceID", "QNZ:" + std::to_string(getId()));
     return path;
 }

@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "AutoMutex.h"
-#include "RegistrationClass.h"
+#include "ProviderClass.h"
 
 using namespace CmpiCpp;
 
@@ -12,7 +12,7 @@ namespace KAV {
 const std::string KAV_SIDataCollection::_name = "KAV_SIDataCollection";
 
 KAV_SIDataCollection::KAV_SIDataCollection(Logger& log, const std::string& nameSpace, const PRPDCRec& record)
-    : _profileDCRecord(record), _nameSpace(nameSpace), _log(registrationLogger(log, _name))
+    : _profileDCRecord(record), _nameSpace(nameSpace), _log(classLogger(log, _name))
 {
     pthread_mutex_init(&_listMutex, nullptr);
     _log.info("KAV_SIDataCollection::KAV_SIDataCollection cxtor()");
@@ -34,7 +34,7 @@ void KAV_SIDataCollection::addImplementedClass(const std::string& name, const st
 
 CmpiObjectPath KAV_SIDataCollection::getPath()
 {
-    CmpiObjectPath path = registrationPath(_nameSpace, _name);
+    CmpiObjectPath path = classPath(_nameSpace, _name);
     path.addKey("InstanceID", "QNZ:P" + std::to_string(getId()));
     return path;
 }

@@ -1,6 +1,7 @@
 #include "KAVAutoStart.h"
 
 #include "KAVUtil.h"
+#include "ProviderClass.h"
 
 using namespace CmpiCpp;
 
@@ -10,18 +11,11 @@ namespace {
 
 const char* const autostartNameSpace = "root/qnz";
 
-Logger sourced(Logger& log, const std::string& className)
-{
-    Logger l(log);
-    l.appendLogSource(":" + className);
-    return l;
-}
-
 } // namespace
 
 KAVAutoStart::KAVAutoStart(Logger& log, const std::string& nameSpace, const std::string& className,
                            const std::string& providerName, uint16_t pollInterval, uint16_t pollIntervalStagger)
-    : _name(className), _nameSpace(nameSpace), _log(sourced(log, className)),
+    : _name(className), _nameSpace(nameSpace), _log(classLogger(log, className)),
       _savedHostName(KAVUtil::getHostName()), _providerName(providerName), _pollInterval(pollInterval),
       _pollIntervalStagger(pollIntervalStagger)
 {
@@ -40,8 +34,7 @@ CmpiName KAVAutoStart::getClassName()
 
 CmpiObjectPath KAVAutoStart::getPath()
 {
-    CmpiObjectPath path = makeCmpiObjectPath(CmpiBroker(KAVUtil::getBroker()), autostartNameSpace, _name);
-    path.setHost(KAVUtil::getHostName());
+    CmpiObjectPath path = classPath(autostartNameSpace, _name);
     path.addKey("ProviderName", _providerName);
     return path;
 }

@@ -1,14 +1,15 @@
 #include "PathAssociation.h"
 
+#include "ProviderClass.h"
+
 using namespace CmpiCpp;
 
 namespace KAV {
 
 EndAssociation::EndAssociation(const AssociationRow& row, Logger& log, const std::string& nameSpace,
                                const AssociationEnd& first, const AssociationEnd& second)
-    : _log(log), _row(row), _nameSpace(nameSpace), _first(first), _second(second)
+    : _log(classLogger(log, row.className)), _row(row), _nameSpace(nameSpace), _first(first), _second(second)
 {
-    _log.appendLogSource(std::string(":") + row.className);
     _log.info("cxtor()");
 }
 
@@ -19,9 +20,7 @@ EndAssociation::~EndAssociation()
 
 CmpiObjectPath EndAssociation::getPath()
 {
-    CmpiBroker broker(KAVUtil::getBroker());
-    CmpiObjectPath path = makeCmpiObjectPath(broker, _nameSpace, _row.className);
-    path.setHost(KAVUtil::getHostName());
+    CmpiObjectPath path = classPath(_nameSpace, _row.className);
     if (_row.keyOrder == FirstEndFirst) {
         path.addKey(_row.firstRole, _first.path());
         path.addKey(_row.secondRole, _second.path());
