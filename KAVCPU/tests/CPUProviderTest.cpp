@@ -101,6 +101,27 @@ TEST_P(CPUModule, PublishesEachProcessorWithItsPartsAndAssociations)
 
 INSTANTIATE_TEST_SUITE_P(Profiles, CPUModule, ::testing::Values("default", "board", "blade"));
 
+// Thread counts that do not divide among the cores give cores and no
+// threads: fewer threads than cores (4/2) and a remainder (4/6).
+TEST(CPUModel, CoresWithoutAnEvenShareOfThreadsHaveNoThreads)
+{
+    Sim::Profile p = Sim::builtInProfile("default");
+    std::vector<std::pair<int, int>> counts = {{4, 2}, {4, 6}};
+    size_t n = 0;
+    for (json& r : p.doc["smbios"]["records"])
+        if (r["type"] == "processor" && n < counts.size()) {
+            r["coreCount"] = counts[n].first;
+            r["coreEnabled"] = counts[n].first;
+            r["threadCount"] = counts[n].second;
+            ++n;
+        }
+    ASSERT_EQ(2u, n);
+    KAVTest::ModuleHarness h(p, MODULE_DIR, "KAVCPU.reg", "libKAVCPUProvider.so");
+    EXPECT_EQ(8u, h.names("KAV_ProcessorCore").size());
+    EXPECT_TRUE(h.names("KAV_HardwareThread").empty());
+    EXPECT_TRUE(h.names("KAV_HWThreadComponent").empty());
+}
+
 // The processors' own roll-up: 2 below 0 below 10 below 3 below 5 below 6,
 // an unknown value giving way to whatever comes next.
 TEST(ProcessorCollection, UpdateWorstRanksTheProcessorStatuses)
