@@ -1,10 +1,9 @@
 #include "KAV_BaseServerIndication.h"
 
-#include <cstring>
-
 #include "KAVIndication.h"
 #include "KAVUtil.h"
 #include "ManagedResourceAdapters/MPMRA/MPMRASMIF.h"
+#include "TrapBindings.h"
 
 using namespace CmpiCpp;
 
@@ -16,20 +15,6 @@ time_t KAV_BaseServerIndication::_LastBootUpTime = 0;
 namespace {
 
 const char* const testTrapText = "QN Test Trap";
-
-varbind makeBinding(uint32_t type, const std::vector<uint32_t>& oid, const void* data, size_t length)
-{
-    varbind v;
-    memset(&v, 0, sizeof v);
-    v.variable_type = type;
-    v.num_oid_components = static_cast<uint32_t>(oid.size());
-    memcpy(v.oid_components, oid.data(), 4 * oid.size());
-    if (length > sizeof v.data)
-        length = sizeof v.data;
-    memcpy(v.data, data, length);
-    v.len_data_bytes = static_cast<uint32_t>(length);
-    return v;
-}
 
 } // namespace
 
@@ -65,14 +50,12 @@ std::list<varbind> KAV_BaseServerIndication::trapBindings(uint32_t trapNumber, i
                                                           const std::string& hostName)
 {
     std::list<varbind> bindings;
-    // The host name with its terminating zero while it fits the 48 data
-    // bytes; a longer name is cut to 48 bytes, the length naming what is sent.
-    size_t length = hostName.size() + 1;
-    bindings.push_back(makeBinding(4, {1, 3, 6, 1, 2, 1, 1, 5}, hostName.c_str(), length));
-    bindings.push_back(makeBinding(2, {1, 3, 6, 1, 4, 1, 47011, 11, 2, 11, 1}, &flags, sizeof flags));
+    // The texts go with their terminating zero while it fits the 48 data
+    // bytes; a longer host name is cut to 48 bytes.
+    bindings.push_back(textBinding("1.3.6.1.2.1.1.5", hostName, true));
+    bindings.push_back(integerBinding("1.3.6.1.4.1.47011.11.2.11.1", flags));
     if (trapNumber == 11003)
-        bindings.push_back(makeBinding(4, {1, 3, 6, 1, 4, 1, 47011, 11, 2, 8, 1, 0}, testTrapText,
-                                       strlen(testTrapText) + 1));
+        bindings.push_back(textBinding("1.3.6.1.4.1.47011.11.2.8.1.0", testTrapText, true));
     return bindings;
 }
 

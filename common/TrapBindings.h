@@ -4,7 +4,8 @@
 // object identifier from its dotted text (at most 24 components, the rest
 // dropped), an integer as 4 bytes in host order, a text as its bytes cut
 // to the 48 of the data field (a zero follows when there is room); the
-// length is the bytes carried, which are all the packing sends.
+// length is the bytes carried, which are all the packing sends. A text
+// sent with its terminating zero counts the zero while it fits.
 
 #include <cstdint>
 #include <cstdlib>
@@ -41,14 +42,15 @@ inline varbind integerBinding(const std::string& oid, int32_t value)
     return vb;
 }
 
-inline varbind textBinding(const std::string& oid, const std::string& text)
+inline varbind textBinding(const std::string& oid, const std::string& text, bool withZero = false)
 {
     varbind vb;
     std::memset(&vb, 0, sizeof vb);
     vb.variable_type = TrapBindingText;
     setBindingOid(vb, oid);
-    size_t n = text.size() < sizeof vb.data ? text.size() : sizeof vb.data;
-    std::memcpy(vb.data, text.data(), n);
+    size_t want = text.size() + (withZero ? 1 : 0);
+    size_t n = want < sizeof vb.data ? want : sizeof vb.data;
+    std::memcpy(vb.data, text.c_str(), n);
     vb.len_data_bytes = static_cast<uint32_t>(n);
     return vb;
 }

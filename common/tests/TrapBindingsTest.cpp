@@ -8,15 +8,18 @@ TEST(TrapBindings, TextsAreCutToTheDataFieldWithTheLengthOfWhatIsCarried)
 {
     struct Case {
         size_t length;
+        bool withZero;
         uint32_t carried;
-    } cases[] = {{0, 0}, {5, 5}, {47, 47}, {48, 48}, {49, 48}, {300, 48}};
+    } cases[] = {{0, false, 0}, {5, false, 5},  {47, false, 47}, {48, false, 48}, {49, false, 48},
+                 {300, false, 48}, {0, true, 1}, {47, true, 48},  {48, true, 48}};
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.length);
+        SCOPED_TRACE(std::to_string(c.length) + (c.withZero ? " with its zero" : ""));
         std::string text(c.length, 'q');
-        varbind vb = KAV::textBinding("1.3.6.1.2.1.1.5", text);
+        varbind vb = KAV::textBinding("1.3.6.1.2.1.1.5", text, c.withZero);
         EXPECT_EQ(4u, vb.variable_type);
         EXPECT_EQ(c.carried, vb.len_data_bytes);
-        EXPECT_EQ(text.substr(0, c.carried), std::string(reinterpret_cast<const char*>(vb.data), vb.len_data_bytes));
+        EXPECT_EQ((text + '\0').substr(0, c.carried),
+                  std::string(reinterpret_cast<const char*>(vb.data), vb.len_data_bytes));
         ASSERT_EQ(8u, vb.num_oid_components);
         EXPECT_EQ(5u, vb.oid_components[7]);
     }
