@@ -5,6 +5,9 @@
 #include <new>
 
 #include "CobaltControllerPrivateData.h"
+#include "CobaltRecordHelpers.h"
+
+using CobaltRecord::field;
 
 namespace {
 
@@ -14,15 +17,6 @@ const uint32_t kStatusUnderrun = 2;
 bool acceptable(const cobalt_error_info_t& err)
 {
     return err.command_status == kStatusSuccess || err.command_status == kStatusUnderrun;
-}
-
-// Text of a fixed-width field up to its first zero byte.
-std::string field(const uint8_t* p, size_t n)
-{
-    size_t len = 0;
-    while (len < n && p[len] != 0)
-        ++len;
-    return std::string(reinterpret_cast<const char*>(p), len);
 }
 
 uint64_t widen16(const void* p)
@@ -380,32 +374,8 @@ CobaltPhysicalDiskLastFailureReasonEnum CB_physical_disk::getLastFailureReason()
 std::vector<CobaltPhysicalPath> CB_physical_disk::getPaths() const
 {
     const bmic_identify_physical_device_t& d = *id_phy_device;
-    std::vector<CobaltPhysicalPath> paths;
-    auto port = [](const uint8_t* p) { return std::string(reinterpret_cast<const char*>(p), 2); };
-    if (d.bPathPresentMap == 0 && d.bPathFailureMap == 0) {
-        CobaltPhysicalPath p;
-        p.setPort(port(d.phys_connector));
-        p.setStatus(CobaltPhysicalPathStatusNotConfigured);
-        p.setBoxNumber(d.phys_box_on_bus);
-        paths.push_back(p);
-        return paths;
-    }
-    for (int i = 0; i < 8; ++i) {
-        uint8_t bit = static_cast<uint8_t>(1u << i);
-        if (!((d.bPathPresentMap | d.bPathFailureMap) & bit))
-            continue;
-        CobaltPhysicalPath p;
-        if (d.bPathFailureMap & bit)
-            p.setStatus(CobaltPhysicalPathStatusError);
-        else if (i == d.bActivePathNum)
-            p.setStatus(CobaltPhysicalPathStatusActive);
-        else
-            p.setStatus(CobaltPhysicalPathStatusPassive);
-        p.setPort(port(d.bPathPhysConnector + 2 * i));
-        p.setBoxNumber(d.bPathPhysBoxOnPort[i]);
-        paths.push_back(p);
-    }
-    return paths;
+    return pathsFromMaps(d.bPathPresentMap, d.bPathFailureMap, d.bActivePathNum, d.bPathPhysConnector,
+                         d.bPathPhysBoxOnPort, d.phys_connector, d.phys_box_on_bus);
 }
 
 EncryptionPDStatusEnum CB_physical_disk::getEncryptionStatus() const

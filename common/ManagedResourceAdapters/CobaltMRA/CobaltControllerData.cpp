@@ -3,13 +3,11 @@
 #include <cstring>
 #include <sstream>
 
-namespace {
+#include "CobaltRecordHelpers.h"
 
-template <size_t N>
-const char* textOf(const char* const (&table)[N], int value, const char* illegal)
-{
-    return value >= 0 && static_cast<size_t>(value) < N ? table[value] : illegal;
-}
+using CobaltRecord::textOf;
+
+namespace {
 
 const char* const kControllerType[] = {"Unknown", "Parallel SCSI", "Serial Attached SCSI", "Serial ATA"};
 const char* const kOperationalStatus[] = {"Unknown", "OK", "Degraded", "Error", "Removed"};

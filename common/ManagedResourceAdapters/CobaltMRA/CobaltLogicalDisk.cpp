@@ -1,5 +1,9 @@
 #include "CobaltLogicalDisk.h"
 
+#include "CobaltRecordHelpers.h"
+
+using CobaltRecord::textOf;
+
 namespace {
 
 const struct {
@@ -37,12 +41,6 @@ const struct {
     {0x8018, "FPI Pending"},
 };
 
-template <size_t N>
-const char* textOf(const char* const (&table)[N], int value, const char* illegal)
-{
-    return value >= 0 && static_cast<size_t>(value) < N ? table[value] : illegal;
-}
-
 const char* const kTolerance[] = {"Unknown", "RAID 0",  "RAID 1",  "RAID 1 + 0", "RAID 4",     "RAID 5",   "RAID 5 + 1",
                                   "RAID 6",  "RAID 50", "RAID 60", "RAID 1 KTR", "RAID 10 KTR", "RAID RAM", "No RAID"};
 const char* const kMultiPath[] = {"Unknown", "Not supported", "Not configured", "Redundant", "Non-redundant"};
@@ -78,24 +76,6 @@ DiskIDType pairedEntry(const std::vector<DiskIDType>& keys, const std::vector<Di
 }
 
 } // namespace
-
-CobaltLogicalDisk::Shared::Shared(const Shared& other)
-{
-    std::lock_guard<std::mutex> lock(other.mutex);
-    lastPhysicalDisks = other.lastPhysicalDisks;
-    driveToParityGroup = other.driveToParityGroup;
-}
-
-CobaltLogicalDisk::Shared& CobaltLogicalDisk::Shared::operator=(const Shared& other)
-{
-    if (this != &other) {
-        Shared copy(other);
-        std::lock_guard<std::mutex> lock(mutex);
-        lastPhysicalDisks.swap(copy.lastPhysicalDisks);
-        driveToParityGroup.swap(copy.driveToParityGroup);
-    }
-    return *this;
-}
 
 CobaltLogicalDisk::CobaltLogicalDisk() = default;
 
@@ -142,27 +122,23 @@ DiskIDType CobaltLogicalDisk::getSpareDiskID(DiskIDType data) const
 
 std::vector<CobaltPhysicalDisk> CobaltLogicalDisk::getLastAllPhysicalDisks() const
 {
-    std::lock_guard<std::mutex> lock(_shared.mutex);
-    return _shared.lastPhysicalDisks;
+    return _lastPhysicalDisks.get();
 }
 
 void CobaltLogicalDisk::setLastAllPhysicalDisks(std::vector<CobaltPhysicalDisk>& disks)
 {
-    std::lock_guard<std::mutex> lock(_shared.mutex);
-    _shared.lastPhysicalDisks = disks;
+    _lastPhysicalDisks.set(disks);
 }
 
 void CobaltLogicalDisk::setBMICDriveToParityGroupTuples(const std::vector<BMIC_drive_to_parity_group_tuple>& tuples)
 {
-    std::lock_guard<std::mutex> lock(_shared.mutex);
-    _shared.driveToParityGroup = tuples;
+    _driveToParityGroup.set(tuples);
 }
 
 std::vector<uint16_t> CobaltLogicalDisk::getParityGroupIDs() const
 {
-    std::lock_guard<std::mutex> lock(_shared.mutex);
     std::vector<uint16_t> ids;
-    for (const auto& t : _shared.driveToParityGroup) {
+    for (const auto& t : _driveToParityGroup.get()) {
         bool seen = false;
         for (uint16_t id : ids)
             seen = seen || id == t.parity_group;
@@ -176,9 +152,8 @@ std::vector<CobaltPhysicalDisk> CobaltLogicalDisk::getPhysicalDisksInParityGroup
     CobaltParityGroupIDType id, const std::vector<CobaltPhysicalDisk>& disks) const
 {
     std::vector<CobaltPhysicalDisk> datas = logicalToDatas(disks);
-    std::lock_guard<std::mutex> lock(_shared.mutex);
     std::vector<CobaltPhysicalDisk> out;
-    for (const auto& t : _shared.driveToParityGroup) {
+    for (const auto& t : _driveToParityGroup.get()) {
         if (t.parity_group != id)
             continue;
         for (const auto& d : datas)

@@ -5,12 +5,12 @@
 // removed and changed volumes between two generations.
 
 #include <cstdint>
-#include <mutex>
 #include <string>
 #include <vector>
 
 #include "CobaltLogicalDiskEnums.h"
 #include "CobaltPhysicalDisk.h"
+#include "CobaltRecordHelpers.h"
 #include "KAVExport.h"
 #include "Logger.h"
 
@@ -95,18 +95,8 @@ public:
     std::vector<DiskIDType> replacedDiskIDs;
 
 private:
-    // The members the provider's threads share, with a mutex of their own:
-    // a copy locks the source and gets a fresh mutex.
-    struct Shared {
-        mutable std::mutex mutex;
-        std::vector<CobaltPhysicalDisk> lastPhysicalDisks;
-        std::vector<BMIC_drive_to_parity_group_tuple> driveToParityGroup;
-        Shared() = default;
-        Shared(const Shared& other);
-        Shared& operator=(const Shared& other);
-    };
-
-    Shared _shared;
+    CobaltRecord::Guarded<std::vector<CobaltPhysicalDisk>> _lastPhysicalDisks;
+    CobaltRecord::Guarded<std::vector<BMIC_drive_to_parity_group_tuple>> _driveToParityGroup;
     Logger _log;
     uint32_t _blockSize = 0;
     uint64_t _totalBlocks = 0;

@@ -2,6 +2,10 @@
 
 #include <cstdio>
 
+#include "CobaltRecordHelpers.h"
+
+using CobaltRecord::textOf;
+
 namespace {
 
 // The word of each failure reason code that has one (39 keeps its
@@ -69,12 +73,6 @@ const struct { int code; const char* word; } kFailureReasonWords[] = {
     {255, "Unknown"},
 };
 
-template <size_t N>
-const char* textOf(const char* const (&table)[N], int value, const char* illegal)
-{
-    return value >= 0 && static_cast<size_t>(value) < N ? table[value] : illegal;
-}
-
 const char* const kConfig[] = {"Unknown", "Unconfigured", "Data", "Spare", "Non RAID"};
 const char* const kInterface[] = {"Unknown", "Parallel", "SATA", "SAS", "SATALogical", "SASLogical"};
 const char* const kPlacement[] = {"Unknown", "Internal", "External"};
@@ -97,26 +95,6 @@ const int kLastDaysOfLife = 56;
 void initialize_disk_stats(CobaltDiskStats& stats)
 {
     stats = CobaltDiskStats();
-}
-
-CobaltPhysicalDisk::GuardedPaths::GuardedPaths(const GuardedPaths& other)
-{
-    std::lock_guard<std::mutex> lock(other.mutex);
-    paths = other.paths;
-}
-
-CobaltPhysicalDisk::GuardedPaths& CobaltPhysicalDisk::GuardedPaths::operator=(const GuardedPaths& other)
-{
-    if (this != &other) {
-        std::vector<CobaltPhysicalPath> copy;
-        {
-            std::lock_guard<std::mutex> lock(other.mutex);
-            copy = other.paths;
-        }
-        std::lock_guard<std::mutex> lock(mutex);
-        paths.swap(copy);
-    }
-    return *this;
 }
 
 CobaltPhysicalDisk::CobaltPhysicalDisk() = default;
@@ -168,14 +146,12 @@ CobaltPhysicalDiskSSDWearStatusEnum CobaltPhysicalDisk::getSSDWearStatus() const
 
 std::vector<CobaltPhysicalPath> CobaltPhysicalDisk::getLastAllPhysicalPaths() const
 {
-    std::lock_guard<std::mutex> lock(_last.mutex);
-    return _last.paths;
+    return _lastPhysicalPaths.get();
 }
 
 void CobaltPhysicalDisk::setLastAllPhysicalPaths(std::vector<CobaltPhysicalPath>& paths)
 {
-    std::lock_guard<std::mutex> lock(_last.mutex);
-    _last.paths = paths;
+    _lastPhysicalPaths.set(paths);
 }
 
 uint32_t CobaltPhysicalDisk::compare(std::vector<CobaltPhysicalDisk>& other, unsigned int& index)

@@ -5,12 +5,12 @@
 // generations.
 
 #include <cstdint>
-#include <mutex>
 #include <string>
 #include <vector>
 
 #include "CobaltPhysicalDiskEnums.h"
 #include "CobaltPhysicalPath.h"
+#include "CobaltRecordHelpers.h"
 #include "KAVExport.h"
 #include "Logger.h"
 
@@ -131,17 +131,7 @@ public:
     std::vector<DiskIDType> sparePhysicalDiskIDs;
 
 private:
-    // Paths with a mutex of their own: a copy locks the source and gets a
-    // fresh mutex.
-    struct GuardedPaths {
-        mutable std::mutex mutex;
-        std::vector<CobaltPhysicalPath> paths;
-        GuardedPaths() = default;
-        GuardedPaths(const GuardedPaths& other);
-        GuardedPaths& operator=(const GuardedPaths& other);
-    };
-
-    GuardedPaths _last;
+    CobaltRecord::Guarded<std::vector<CobaltPhysicalPath>> _lastPhysicalPaths;
     Logger _log;
     int _box = 0;
     int _enclosureBoxNumber = -1;

@@ -102,3 +102,35 @@ void findNewCBPhysicalPaths(const std::vector<CobaltPhysicalPath>& previous,
         if (!isPathInPaths(p, previous))
             out.push_back(p);
 }
+
+std::vector<CobaltPhysicalPath> pathsFromMaps(uint8_t presentMap, uint8_t failureMap, uint8_t activePath,
+                                             const uint8_t* pathPorts, const uint8_t* pathBoxes,
+                                             const uint8_t* ownPort, uint32_t ownBox)
+{
+    std::vector<CobaltPhysicalPath> paths;
+    auto port = [](const uint8_t* p) { return std::string(reinterpret_cast<const char*>(p), 2); };
+    if (presentMap == 0 && failureMap == 0) {
+        CobaltPhysicalPath p;
+        p.setPort(port(ownPort));
+        p.setStatus(CobaltPhysicalPathStatusNotConfigured);
+        p.setBoxNumber(ownBox);
+        paths.push_back(p);
+        return paths;
+    }
+    for (int i = 0; i < 8; ++i) {
+        uint8_t bit = static_cast<uint8_t>(1u << i);
+        if (!((presentMap | failureMap) & bit))
+            continue;
+        CobaltPhysicalPath p;
+        if (failureMap & bit)
+            p.setStatus(CobaltPhysicalPathStatusError);
+        else if (i == activePath)
+            p.setStatus(CobaltPhysicalPathStatusActive);
+        else
+            p.setStatus(CobaltPhysicalPathStatusPassive);
+        p.setPort(port(pathPorts + 2 * i));
+        p.setBoxNumber(pathBoxes[i]);
+        paths.push_back(p);
+    }
+    return paths;
+}

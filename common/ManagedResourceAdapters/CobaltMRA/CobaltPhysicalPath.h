@@ -59,5 +59,12 @@ KAV_EXPORT bool isPathInPaths(const CobaltPhysicalPath path, const std::vector<C
 KAV_EXPORT void findNewCBPhysicalPaths(const std::vector<CobaltPhysicalPath>& previous,
                                        const std::vector<CobaltPhysicalPath>& current,
                                        std::vector<CobaltPhysicalPath>& out);
+// The paths a controller reports for a drive or an enclosure: one per bit
+// set in the present or failure map (ports two characters each, one box
+// per path), or, with both maps clear, the single not-configured path on
+// the device's own port and box.
+KAV_EXPORT std::vector<CobaltPhysicalPath> pathsFromMaps(uint8_t presentMap, uint8_t failureMap, uint8_t activePath,
+                                                        const uint8_t* pathPorts, const uint8_t* pathBoxes,
+                                                        const uint8_t* ownPort, uint32_t ownBox);
 
 #endif

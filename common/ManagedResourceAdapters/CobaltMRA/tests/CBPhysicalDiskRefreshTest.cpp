@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <string>
 
+#include "CB_enclosure.h"
 #include "CB_physical_disk.h"
 #include "CobaltControllerPrivateData.h"
 #include "CobaltFixture.h"
@@ -53,6 +54,24 @@ TEST_F(CBPhysicalDiskRefresh, FailuresAndUnderrun)
     ASSERT_EQ(0, shortReply.update_all(fd, lun, true, &previous));
     EXPECT_EQ(previous.getSerialNumber(), shortReply.getSerialNumber());
     EXPECT_EQ(0u, shortReply.getSerialNumber().find("QND0100001"));
+}
+
+// Enclosures answer by box index; a box the controller does not know, or
+// one without bays, is dropped.
+TEST_F(CBPhysicalDiskRefresh, EnclosureByBoxIndex)
+{
+    CB_enclosure box(&page, 1);
+    ASSERT_EQ(0, box.update_all(fd, lun, true, nullptr));
+    EXPECT_EQ("QNE0008811", box.getSerialNumber());
+    EXPECT_EQ(8u, box.getDriveBays());
+    EXPECT_EQ(std::vector<std::string>{"1I"}, box.getCBPorts());
+
+    CB_enclosure unknown(&page, 9);
+    EXPECT_EQ(-1, unknown.update_all(fd, lun, true, nullptr));
+
+    fault(Sim::CobaltFault::Garbled, 0, -1, 266);
+    CB_enclosure noBays(&page, 1);
+    EXPECT_EQ(-1, noBays.update_all(fd, lun, true, nullptr));
 }
 
 } // namespace
