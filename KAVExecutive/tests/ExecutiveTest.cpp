@@ -34,8 +34,9 @@ protected:
         _clock.setManual(1700000000LL * 1000000000LL);
         _clock.setGated(true);
     }
-    // fastModule: where the registration finds the 10/34 module.
-    void start(const std::string& fastModule = moduleFile("Fast"))
+    // fastModule: where the registration finds the 10/34 module; more:
+    // further registration lines.
+    void start(const std::string& fastModule = moduleFile("Fast"), const std::string& more = "")
     {
         std::string reg = std::string("root/qnz KAV_ExecutiveStatus CIM_ManagedElement KAVExecutive ") +
                           EXECUTIVE_MODULE + " instance\n" +
@@ -44,7 +45,7 @@ protected:
                           "root/qnz KAV_AutoStartTestFast KAV_AutoStart KAVTestFast " + fastModule +
                           " instance,method\n" +
                           "root/qnz KAV_AutoStartTestBroken KAV_AutoStart KAVTestBroken " + moduleFile("Broken") +
-                          " instance,method\n";
+                          " instance,method\n" + more;
         KAVTest::writeFile(_root("/etc/kavcimom/providers.reg"), reg);
         Cimom::Config config;
         config.registrations = _root("/etc/kavcimom/providers.reg");
@@ -209,6 +210,33 @@ TEST_F(Executive, TheSubscriptionRepairsAHandlerWithoutAHost)
         ASSERT_EQ(1u, handlers["instances"].size());
         EXPECT_EQ(c.after, property(handlers["instances"][0], "Destination"));
     }
+}
+
+// A subscription whose creation fails other than by "already exists" (here
+// the steady module, which raises no alerts, is named the provider of the
+// alerts it selects) is tried again 30 ticks later, ten times in all.
+TEST_F(Executive, AFailedSubscriptionIsTriedAgainEvery30TicksTenTimes)
+{
+    KAVTest::makeMarker(_root("/tmp/KAVExecutive.stdout"), 0);
+    KAVTest::StdoutCapture out;
+    start(moduleFile("Fast"), "root/qnz QN_AlertIndication CIM_AlertIndication KAVTestSteady " + moduleFile("Steady") +
+                                  " indication\n");
+    for (unsigned tick = 1; tick <= 400; tick++) {
+        _clock.step(1);
+        printf("=tick %u\n", tick);
+        fflush(stdout);
+    }
+    EXPECT_EQ(0u, count("CIM_IndicationSubscription"));
+    TearDown(); // its goodbyes too go to the capture
+    std::vector<uint64_t> attempts;
+    uint64_t tick = 0;
+    for (const std::string& line : KAVTest::splitLines(out.text())) {
+        if (line.rfind("=tick ", 0) == 0)
+            tick = std::stoull(line.substr(6));
+        else if (line.find("subscription create exception") != std::string::npos)
+            attempts.push_back(tick + 1);
+    }
+    EXPECT_EQ(every(30, 30, 300), attempts);
 }
 
 // A host-name change is noticed at the next check: every 31 ticks while the
