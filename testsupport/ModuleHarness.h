@@ -23,6 +23,26 @@
 
 namespace KAVTest {
 
+// The stand-in object manager at root with one module registered (reg in
+// moduleDir, its library named there by its full path), and its front.
+inline void startObjectManager(TempRoot& root, const std::string& moduleDir, const std::string& reg,
+                               const std::string& library, std::unique_ptr<Cimom::ObjectManager>& om,
+                               std::unique_ptr<Cimom::Server>& server)
+{
+    std::string lines;
+    for (const std::string& line : splitLines(readFile(moduleDir + "/" + reg))) {
+        size_t at = line.find(library);
+        lines += (at == std::string::npos ? line : line.substr(0, at) + moduleDir + "/" + line.substr(at)) + "\n";
+    }
+    writeFile(root("/etc/kavcimom/providers.reg"), lines);
+    Cimom::Config config;
+    config.registrations = root("/etc/kavcimom/providers.reg");
+    config.classes = CIMOM_CLASSES;
+    config.log = [](const std::string&) {};
+    om.reset(new Cimom::ObjectManager(config));
+    server.reset(new Cimom::Server(*om, root("/var/run/kavcimom.sock")));
+}
+
 class ModuleHarness {
 public:
     // reg: the registration file in moduleDir; library: the module file it names.
@@ -31,18 +51,7 @@ public:
     {
         Sim::layout(profile, _root.path());
         Sim::Mp::instance().reload();
-        std::string lines;
-        for (const std::string& line : splitLines(readFile(moduleDir + "/" + reg))) {
-            size_t at = line.find(library);
-            lines += (at == std::string::npos ? line : line.substr(0, at) + moduleDir + "/" + line.substr(at)) + "\n";
-        }
-        writeFile(_root("/etc/kavcimom/providers.reg"), lines);
-        Cimom::Config config;
-        config.registrations = _root("/etc/kavcimom/providers.reg");
-        config.classes = CIMOM_CLASSES;
-        config.log = [](const std::string&) {};
-        _om.reset(new Cimom::ObjectManager(config));
-        _server.reset(new Cimom::Server(*_om, _root("/var/run/kavcimom.sock")));
+        startObjectManager(_root, moduleDir, reg, library, _om, _server);
         _om->addWatcher("root/qnz", [this](const std::string&, const CMPIInstance* ind) {
             std::lock_guard<std::mutex> lock(_m);
             _indications.push_back(Cimom::instanceToJson(ind));

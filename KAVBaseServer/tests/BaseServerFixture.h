@@ -14,6 +14,7 @@
 #include "CmpiCpp.h"
 #include "IndicationDB.h"
 #include "Layout.h"
+#include "ModuleHarness.h"
 #include "Mp.h"
 #include "ObjectManager.h"
 #include "OmObjects.h"
@@ -43,19 +44,8 @@ public:
 
     void start()
     {
-        std::string reg = KAVTest::readFile(std::string(MODULE_DIR) + "/KAVBaseServer.reg");
-        std::string lines;
-        for (const std::string& line : KAVTest::splitLines(reg)) {
-            size_t at = line.find("libKAVBaseServerProvider.so");
-            lines += (at == std::string::npos ? line : line.substr(0, at) + MODULE_DIR + "/" + line.substr(at)) + "\n";
-        }
-        KAVTest::writeFile(_root("/etc/kavcimom/providers.reg"), lines);
-        Cimom::Config config;
-        config.registrations = _root("/etc/kavcimom/providers.reg");
-        config.classes = CIMOM_CLASSES;
-        config.log = [](const std::string&) {};
-        _om.reset(new Cimom::ObjectManager(config));
-        _server.reset(new Cimom::Server(*_om, _root("/var/run/kavcimom.sock")));
+        KAVTest::startObjectManager(_root, MODULE_DIR, "KAVBaseServer.reg", "libKAVBaseServerProvider.so", _om,
+                                    _server);
         _watch = _om->addWatcher("root/qnz", [this](const std::string&, const CMPIInstance* ind) {
             _indications.push_back(Cimom::instanceToJson(ind));
             return true;

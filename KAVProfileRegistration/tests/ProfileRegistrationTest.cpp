@@ -8,6 +8,7 @@
 
 #include "Backends.h"
 #include "Layout.h"
+#include "ModuleHarness.h"
 #include "Mp.h"
 #include "ObjectManager.h"
 #include "OmObjects.h"
@@ -25,19 +26,8 @@ protected:
     {
         Sim::layout(Sim::builtInProfile(GetParam()), _root.path());
         Sim::Mp::instance().reload();
-        std::string reg = KAVTest::readFile(std::string(MODULE_DIR) + "/KAVProfileRegistration.reg");
-        std::string lines;
-        for (const std::string& line : KAVTest::splitLines(reg)) {
-            size_t at = line.find("libKAVProfileRegistrationProvider.so");
-            lines += (at == std::string::npos ? line : line.substr(0, at) + MODULE_DIR + "/" + line.substr(at)) + "\n";
-        }
-        KAVTest::writeFile(_root("/etc/kavcimom/providers.reg"), lines);
-        Cimom::Config config;
-        config.registrations = _root("/etc/kavcimom/providers.reg");
-        config.classes = CIMOM_CLASSES;
-        config.log = [](const std::string&) {};
-        _om.reset(new Cimom::ObjectManager(config));
-        _server.reset(new Cimom::Server(*_om, _root("/var/run/kavcimom.sock")));
+        KAVTest::startObjectManager(_root, MODULE_DIR, "KAVProfileRegistration.reg",
+                                    "libKAVProfileRegistrationProvider.so", _om, _server);
     }
     void TearDown() override
     {
