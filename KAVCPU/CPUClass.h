@@ -1,8 +1,7 @@
 #ifndef KAV_CPUCLASS_H
 #define KAV_CPUCLASS_H
-// What the processor classes share: their own copy of the provider's
-// logger with ":" and the class name appended, their paths under the
-// local host name, and the processors' own health map.
+// What the processor classes share beside every class's logger and path
+// (ProviderClass.h): the processors' own health map and status properties.
 
 #include <string>
 
@@ -10,25 +9,9 @@
 #include "KAVUtil.h"
 #include "KAVUtilEnums.h"
 #include "Logger.h"
+#include "ProviderClass.h"
 
 namespace KAV {
-
-inline Logger cpuLogger(Logger& log, const std::string& className)
-{
-    Logger l;
-    l = log;
-    l.appendLogSource(":");
-    l.appendLogSource(className);
-    return l;
-}
-
-inline CmpiCpp::CmpiObjectPath cpuPath(const std::string& nameSpace, const std::string& className)
-{
-    CmpiCpp::CmpiObjectPath path =
-        CmpiCpp::makeCmpiObjectPath(CmpiCpp::CmpiBroker(KAVUtil::getBroker()), nameSpace, className);
-    path.setHost(KAVUtil::getHostName());
-    return path;
-}
 
 // The processors' health for an operational status (not the framework's
 // map): stopped is a minor failure, predicted failure major, error critical.

@@ -55,7 +55,7 @@ std::string processorPosition(const std::vector<std::string>& parts, const std::
 const std::string KAV_Processor::_name = "KAV_Processor";
 
 KAV_Processor::KAV_Processor(Logger& log, const std::string& nameSpace, CPUMRADataObject& cpu)
-    : failureIndicationSent(false), _cpu(cpu), _nameSpace(nameSpace), _log(cpuLogger(log, _name))
+    : failureIndicationSent(false), _cpu(cpu), _nameSpace(nameSpace), _log(classLogger(log, _name))
 {
     _log.info("cxtor()");
 }
@@ -67,7 +67,7 @@ KAV_Processor::~KAV_Processor()
 
 CmpiObjectPath KAV_Processor::getPath()
 {
-    CmpiObjectPath path = cpuPath(_nameSpace, _name);
+    CmpiObjectPath path = classPath(_nameSpace, _name);
     path.addKey("SystemCreationClassName", ScopedCentralClassName);
     path.addKey("SystemName", KAVUtil::getHostName());
     path.addKey("CreationClassName", _name);
@@ -141,7 +141,7 @@ CmpiInstance KAV_Processor::getInstance()
 const std::string KAV_ProcessorChip::_name = "KAV_ProcessorChip";
 
 KAV_ProcessorChip::KAV_ProcessorChip(Logger& log, const std::string& nameSpace, CPUMRADataObject& cpu)
-    : _nameSpace(nameSpace), _log(cpuLogger(log, _name)), _cpu(cpu)
+    : _nameSpace(nameSpace), _log(classLogger(log, _name)), _cpu(cpu)
 {
     _log.info("cxtor()");
 }
@@ -166,7 +166,7 @@ std::string KAV_ProcessorChip::tag()
 
 CmpiObjectPath KAV_ProcessorChip::getPath()
 {
-    CmpiObjectPath path = cpuPath(_nameSpace, _name);
+    CmpiObjectPath path = classPath(_nameSpace, _name);
     path.addKey("CreationClassName", _name);
     path.addKey("Tag", tag());
     return path;
@@ -219,7 +219,7 @@ CmpiInstance KAV_ProcessorChip::getInstance()
 const std::string KAV_ProcessorCapabilities::_name = "KAV_ProcessorCapabilities";
 
 KAV_ProcessorCapabilities::KAV_ProcessorCapabilities(Logger& log, const std::string& nameSpace, CPUMRADataObject& cpu)
-    : _nameSpace(nameSpace), _log(cpuLogger(log, _name)), _cpu(cpu)
+    : _nameSpace(nameSpace), _log(classLogger(log, _name)), _cpu(cpu)
 {
     _log.info("cxtor()");
 }
@@ -231,7 +231,7 @@ KAV_ProcessorCapabilities::~KAV_ProcessorCapabilities()
 
 CmpiObjectPath KAV_ProcessorCapabilities::getPath()
 {
-    CmpiObjectPath path = cpuPath(_nameSpace, _name);
+    CmpiObjectPath path = classPath(_nameSpace, _name);
     path.addKey("InstanceID", "QNZ:KAV_ProcessorCapabilities:" + procId(_cpu));
     return path;
 }
@@ -262,7 +262,7 @@ const std::string KAV_ProcessorLocation::_name = "KAV_ProcessorLocation";
 
 KAV_ProcessorLocation::KAV_ProcessorLocation(Logger& log, uint32_t id, const std::string& nameSpace,
                                              const CPUMRADataObject& cpu)
-    : _nameSpace(nameSpace), _log(cpuLogger(log, _name)), _id(id), _cpu(cpu)
+    : _nameSpace(nameSpace), _log(classLogger(log, _name)), _id(id), _cpu(cpu)
 {
     _log.info("cxtor()");
 }
@@ -288,7 +288,7 @@ CmpiObjectPath KAV_ProcessorLocation::getPath()
     physloc_t loc;
     if (_cpu.getPhysLoc(loc) != MRA_STATUS_SUCCESS)
         std::memset(&loc, 0xFF, sizeof loc);
-    CmpiObjectPath path = cpuPath(_nameSpace, _name);
+    CmpiObjectPath path = classPath(_nameSpace, _name);
     path.addKey("Name", KAVPhysloc::physlocToUniqueID(_name, loc, static_cast<int>(_id)));
     path.addKey("PhysicalPosition", getPhysicalPosition());
     return path;

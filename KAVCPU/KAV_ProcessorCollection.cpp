@@ -17,7 +17,7 @@ KAV_ProcessorCollection::KAV_ProcessorCollection(Logger& log, const std::string&
 {
     pthread_mutex_init(&_walkMutex, nullptr);
     *adapter = _cpuMRA;
-    _log = cpuLogger(log, _name);
+    _log = classLogger(log, _name);
     _log.info("cxtor()");
 }
 
@@ -42,7 +42,7 @@ operationalStatus KAV_ProcessorCollection::updateWorst(operationalStatus worst, 
 
 CmpiObjectPath KAV_ProcessorCollection::getPath()
 {
-    CmpiObjectPath path = cpuPath(_nameSpace, _name);
+    CmpiObjectPath path = classPath(_nameSpace, _name);
     path.addKey("InstanceID", "QNZ:KAV_ProcessorCollection-1");
     return path;
 }
@@ -93,7 +93,7 @@ CmpiInstance KAV_ProcessorCollection::getInstance()
 const std::string KAV_SPSFirmware::_name = "KAV_SPSFirmware";
 
 KAV_SPSFirmware::KAV_SPSFirmware(Logger& log, const std::string& nameSpace, std::string& version)
-    : _nameSpace(nameSpace), _log(cpuLogger(log, _name)), _spsFirmwareVersion(version)
+    : _nameSpace(nameSpace), _log(classLogger(log, _name)), _spsFirmwareVersion(version)
 {
     _log.info("cxtor()");
 }
@@ -105,7 +105,7 @@ KAV_SPSFirmware::~KAV_SPSFirmware()
 
 CmpiObjectPath KAV_SPSFirmware::getPath()
 {
-    CmpiObjectPath path = cpuPath(_nameSpace, _name);
+    CmpiObjectPath path = classPath(_nameSpace, _name);
     path.addKey("InstanceID", "QNZ:" + _name + ":0");
     return path;
 }

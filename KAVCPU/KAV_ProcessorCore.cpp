@@ -35,7 +35,7 @@ const std::string KAV_CacheMemory::_name = "KAV_CacheMemory";
 
 KAV_CacheMemory::KAV_CacheMemory(Logger& log, const std::string& nameSpace, CPUMRADataObject& cpu,
                                  CPUMRACacheObject& cache)
-    : _nameSpace(nameSpace), _log(cpuLogger(log, _name)), _cpu(cpu), _cache(cache)
+    : _nameSpace(nameSpace), _log(classLogger(log, _name)), _cpu(cpu), _cache(cache)
 {
     _log.info("cxtor()");
 }
@@ -54,7 +54,7 @@ std::string KAV_CacheMemory::deviceId()
 
 CmpiObjectPath KAV_CacheMemory::getPath()
 {
-    CmpiObjectPath path = cpuPath(_nameSpace, _name);
+    CmpiObjectPath path = classPath(_nameSpace, _name);
     path.addKey("SystemCreationClassName", ScopedCentralClassName);
     path.addKey("SystemName", KAVUtil::getHostName());
     path.addKey("CreationClassName", _name);
@@ -91,7 +91,7 @@ CmpiInstance KAV_CacheMemory::getInstance()
 const std::string KAV_ProcessorCore::_name = "KAV_ProcessorCore";
 
 KAV_ProcessorCore::KAV_ProcessorCore(Logger& log, const std::string& nameSpace, CPUMRADataObject& cpu, int coreNumber)
-    : _nameSpace(nameSpace), _log(cpuLogger(log, _name)), _cpu(cpu), _coreNumber(coreNumber)
+    : _nameSpace(nameSpace), _log(classLogger(log, _name)), _cpu(cpu), _coreNumber(coreNumber)
 {
     _log.info("cxtor()");
 }
@@ -103,7 +103,7 @@ KAV_ProcessorCore::~KAV_ProcessorCore()
 
 CmpiObjectPath KAV_ProcessorCore::getPath()
 {
-    CmpiObjectPath path = cpuPath(_nameSpace, _name);
+    CmpiObjectPath path = classPath(_nameSpace, _name);
     path.addKey("InstanceID", "QNZ:KAV_ProcessorCore Proc:" + std::to_string(procNumber(_cpu)) +
                                   " Core:" + std::to_string(_coreNumber));
     return path;
@@ -141,7 +141,7 @@ const std::string KAV_HardwareThread::_name = "KAV_HardwareThread";
 
 KAV_HardwareThread::KAV_HardwareThread(Logger& log, const std::string& nameSpace, CPUMRADataObject& cpu,
                                        int coreNumber, int threadNumber)
-    : _nameSpace(nameSpace), _log(cpuLogger(log, _name)), _cpu(cpu), _coreNumber(coreNumber),
+    : _nameSpace(nameSpace), _log(classLogger(log, _name)), _cpu(cpu), _coreNumber(coreNumber),
       _threadNumber(threadNumber)
 {
     _log.info("cxtor()");
@@ -154,7 +154,7 @@ KAV_HardwareThread::~KAV_HardwareThread()
 
 CmpiObjectPath KAV_HardwareThread::getPath()
 {
-    CmpiObjectPath path = cpuPath(_nameSpace, _name);
+    CmpiObjectPath path = classPath(_nameSpace, _name);
     path.addKey("InstanceID", "QNZ:KAV_HardwareThread Proc:" + std::to_string(procNumber(_cpu)) + " Core:" +
                                   std::to_string(_coreNumber) + " Thread:" + std::to_string(_threadNumber));
     return path;

@@ -13,7 +13,7 @@ const char* const deviceId = "QNZ:KAV_Memory:000";
 }
 
 KAV_Memory::KAV_Memory(Logger& log, const std::string& nameSpace, const MemoryMRAOsMemoryObject& rec)
-    : _nameSpace(nameSpace), _log(memoryLogger(log, _name)), _id(0), _firstStatus(true), _status(2), _memDO(rec)
+    : _nameSpace(nameSpace), _log(classLogger(log, _name)), _id(0), _firstStatus(true), _status(2), _memDO(rec)
 {
     _log.info("cxtor()");
 }
@@ -25,7 +25,7 @@ KAV_Memory::~KAV_Memory()
 
 CmpiObjectPath KAV_Memory::getPath()
 {
-    CmpiObjectPath path = memoryPath(_nameSpace, _name);
+    CmpiObjectPath path = classPath(_nameSpace, _name);
     path.addKey("CreationClassName", _name);
     path.addKey("SystemCreationClassName", ScopedCentralClassName);
     path.addKey("SystemName", KAVUtil::getHostName());

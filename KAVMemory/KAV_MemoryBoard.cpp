@@ -33,7 +33,7 @@ const std::string KAV_MemoryBoard::_name = "KAV_MemoryBoard";
 
 KAV_MemoryBoard::KAV_MemoryBoard(Logger& log, const std::string& nameSpace, int boardNumber,
                                  const MemoryMRAMemBoardSlotObject& rec)
-    : failureIndicationSent(false), _boardSlotDO(rec), _nameSpace(nameSpace), _log(memoryLogger(log, _name)),
+    : failureIndicationSent(false), _boardSlotDO(rec), _nameSpace(nameSpace), _log(classLogger(log, _name)),
       _id(boardNumber), _firstStatus(true), _status(2)
 {
     _log.info("cxtor()");
@@ -51,7 +51,7 @@ std::string KAV_MemoryBoard::tag()
 
 CmpiObjectPath KAV_MemoryBoard::getPath()
 {
-    CmpiObjectPath path = memoryPath(_nameSpace, _name);
+    CmpiObjectPath path = classPath(_nameSpace, _name);
     path.addKey("CreationClassName", _name);
     path.addKey("Tag", tag());
     return path;
@@ -121,7 +121,7 @@ const std::string KAV_MemoryBoardSlot::_name = "KAV_MemoryBoardSlot";
 
 KAV_MemoryBoardSlot::KAV_MemoryBoardSlot(Logger& log, const std::string& nameSpace, int boardNumber,
                                          const MemoryMRAMemBoardSlotObject& rec)
-    : _nameSpace(nameSpace), _log(memoryLogger(log, _name)), _id(boardNumber), _firstStatus(true), _status(2),
+    : _nameSpace(nameSpace), _log(classLogger(log, _name)), _id(boardNumber), _firstStatus(true), _status(2),
       _brdSlotDO(rec)
 {
     _log.info("cxtor()");
@@ -139,7 +139,7 @@ std::string KAV_MemoryBoardSlot::tag()
 
 CmpiObjectPath KAV_MemoryBoardSlot::getPath()
 {
-    CmpiObjectPath path = memoryPath(_nameSpace, _name);
+    CmpiObjectPath path = classPath(_nameSpace, _name);
     path.addKey("CreationClassName", _name);
     path.addKey("Tag", tag());
     return path;
@@ -203,7 +203,7 @@ const std::string KAV_MemoryBoardSlotLocation::_name = "KAV_MemoryBoardSlotLocat
 
 KAV_MemoryBoardSlotLocation::KAV_MemoryBoardSlotLocation(Logger& log, const std::string& nameSpace, int boardNumber,
                                                          const MemoryMRAMemBoardSlotObject& rec)
-    : _nameSpace(nameSpace), _log(memoryLogger(log, _name)), _id(boardNumber), _brdSlotDO(rec)
+    : _nameSpace(nameSpace), _log(classLogger(log, _name)), _id(boardNumber), _brdSlotDO(rec)
 {
     _log.info("cxtor()");
 }
@@ -221,7 +221,7 @@ physloc_t KAV_MemoryBoardSlotLocation::slotLocation() const
 CmpiObjectPath KAV_MemoryBoardSlotLocation::getPath()
 {
     physloc_t loc = slotLocation();
-    CmpiObjectPath path = memoryPath(_nameSpace, _name);
+    CmpiObjectPath path = classPath(_nameSpace, _name);
     path.addKey("PhysicalPosition", physlocText(loc));
     path.addKey("Name", KAVPhysloc::physlocToUniqueID(_name, loc, _id));
     return path;

@@ -58,7 +58,7 @@ MemoryGroupStatus memoryGroupStatus(MemoryRedundancySetMRA& redundancy, MemoryBo
 const std::string KAV_MemoryCollection::_name = "KAV_MemoryCollection";
 
 KAV_MemoryCollection::KAV_MemoryCollection(Logger& log, const std::string& nameSpace, int id)
-    : _nameSpace(nameSpace), _log(memoryLogger(log, _name)), _id(id), _status(2), _firstStatus(true)
+    : _nameSpace(nameSpace), _log(classLogger(log, _name)), _id(id), _status(2), _firstStatus(true)
 {
     _log.info("cxtor()");
     _memRedundancySetMRA.reset(new MemoryRedundancySetMRA(_log));
@@ -72,7 +72,7 @@ KAV_MemoryCollection::~KAV_MemoryCollection()
 
 CmpiObjectPath KAV_MemoryCollection::getPath()
 {
-    CmpiObjectPath path = memoryPath(_nameSpace, _name);
+    CmpiObjectPath path = classPath(_nameSpace, _name);
     path.addKey("InstanceID", "QNZ:KAV_MemoryCollection:001");
     return path;
 }
@@ -98,7 +98,7 @@ const std::string KAV_MemoryRedundancySet::_name = "KAV_MemoryRedundancySet";
 
 KAV_MemoryRedundancySet::KAV_MemoryRedundancySet(Logger& log, const std::string& nameSpace, int id,
                                                  const MemoryMRARedundancySetObject& rec)
-    : _memRedSetObj(rec), _nameSpace(nameSpace), _log(memoryLogger(log, _name)), _id(id), _firstStatus(true)
+    : _memRedSetObj(rec), _nameSpace(nameSpace), _log(classLogger(log, _name)), _id(id), _firstStatus(true)
 {
     _log.info("cxtor()");
 }
@@ -110,7 +110,7 @@ KAV_MemoryRedundancySet::~KAV_MemoryRedundancySet()
 
 CmpiObjectPath KAV_MemoryRedundancySet::getPath()
 {
-    CmpiObjectPath path = memoryPath(_nameSpace, _name);
+    CmpiObjectPath path = classPath(_nameSpace, _name);
     path.addKey("InstanceID", "QNZ:KAV_MemoryRedundancySet:001");
     return path;
 }

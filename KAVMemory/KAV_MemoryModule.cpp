@@ -11,7 +11,7 @@ const std::string KAV_MemoryModule::_name = "KAV_MemoryModule";
 
 KAV_MemoryModule::KAV_MemoryModule(Logger& log, const std::string& nameSpace, int id,
                                    const MemoryMRAMemModuleSlotObject& rec)
-    : failureIndicationSent(false), _moduleSlotDO(rec), _nameSpace(nameSpace), _log(memoryLogger(log, _name)),
+    : failureIndicationSent(false), _moduleSlotDO(rec), _nameSpace(nameSpace), _log(classLogger(log, _name)),
       _id(id), _status(2), _firstStatus(true)
 {
     _log.info("cxtor()");
@@ -32,7 +32,7 @@ std::string KAV_MemoryModule::tag()
 
 CmpiObjectPath KAV_MemoryModule::getPath()
 {
-    CmpiObjectPath path = memoryPath(_nameSpace, _name);
+    CmpiObjectPath path = classPath(_nameSpace, _name);
     path.addKey("CreationClassName", _name);
     path.addKey("Tag", tag());
     return path;

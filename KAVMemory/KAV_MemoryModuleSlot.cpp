@@ -11,7 +11,7 @@ const std::string KAV_MemoryModuleSlot::_name = "KAV_MemoryModuleSlot";
 
 KAV_MemoryModuleSlot::KAV_MemoryModuleSlot(Logger& log, const std::string& nameSpace, int id,
                                            const MemoryMRAMemModuleSlotObject& rec)
-    : _nameSpace(nameSpace), _log(memoryLogger(log, _name)), _id(id), _firstStatus(true), _status(2),
+    : _nameSpace(nameSpace), _log(classLogger(log, _name)), _id(id), _firstStatus(true), _status(2),
       _moduleSlotDO(rec)
 {
     _log.info("cxtor()");
@@ -32,7 +32,7 @@ std::string KAV_MemoryModuleSlot::tag()
 
 CmpiObjectPath KAV_MemoryModuleSlot::getPath()
 {
-    CmpiObjectPath path = memoryPath(_nameSpace, _name);
+    CmpiObjectPath path = classPath(_nameSpace, _name);
     path.addKey("CreationClassName", _name);
     path.addKey("Tag", tag());
     return path;
@@ -89,7 +89,7 @@ const std::string KAV_MemoryModuleSlotLocation::_name = "KAV_MemoryModuleSlotLoc
 
 KAV_MemoryModuleSlotLocation::KAV_MemoryModuleSlotLocation(Logger& log, const std::string& nameSpace, int id,
                                                            const MemoryMRAMemModuleSlotObject& rec)
-    : _nameSpace(nameSpace), _log(memoryLogger(log, _name)), _id(id), _moduleSlotDO(rec)
+    : _nameSpace(nameSpace), _log(classLogger(log, _name)), _id(id), _moduleSlotDO(rec)
 {
     _log.info("cxtor()");
 }
@@ -110,7 +110,7 @@ physloc_t KAV_MemoryModuleSlotLocation::slotLocation() const
 CmpiObjectPath KAV_MemoryModuleSlotLocation::getPath()
 {
     physloc_t loc = slotLocation();
-    CmpiObjectPath path = memoryPath(_nameSpace, _name);
+    CmpiObjectPath path = classPath(_nameSpace, _name);
     path.addKey("PhysicalPosition", physlocText(loc));
     path.addKey("Name", KAVPhysloc::physlocToUniqueID(_name, loc, _id));
     return path;

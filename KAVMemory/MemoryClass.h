@@ -1,9 +1,8 @@
 #ifndef KAV_MEMORYCLASS_H
 #define KAV_MEMORYCLASS_H
-// What the memory classes share: their own copy of the provider's logger
-// with ":" and the class name appended, their paths under the local host
-// name, the status pair with its fallback, the processor suffix of their
-// captions and the text form of a location.
+// What the memory classes share beside every class's logger and path
+// (ProviderClass.h): the status pair with its fallback, the processor
+// suffix of their captions and the text form of a location.
 
 #include <string>
 #include <vector>
@@ -12,25 +11,9 @@
 #include "KAVUtil.h"
 #include "Logger.h"
 #include "MemoryMRA.h"
+#include "ProviderClass.h"
 
 namespace KAV {
-
-inline Logger memoryLogger(Logger& log, const std::string& className)
-{
-    Logger l;
-    l = log;
-    l.appendLogSource(":");
-    l.appendLogSource(className);
-    return l;
-}
-
-inline CmpiCpp::CmpiObjectPath memoryPath(const std::string& nameSpace, const std::string& className)
-{
-    CmpiCpp::CmpiObjectPath path =
-        CmpiCpp::makeCmpiObjectPath(CmpiCpp::CmpiBroker(KAVUtil::getBroker()), nameSpace, className);
-    path.setHost(KAVUtil::getHostName());
-    return path;
-}
 
 CmpiCpp::CmpiArray uint16Array(const std::vector<unsigned short>& values);
 CmpiCpp::CmpiArray stringArray(const std::vector<std::string>& values);
