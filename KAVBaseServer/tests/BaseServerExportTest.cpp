@@ -12,42 +12,9 @@
 
 #include "BaseServerFixture.h"
 #include "Front.h"
+#include "XmlRead.h"
 
 namespace {
-
-std::string attribute(const xmlNode* n, const char* name)
-{
-    if (n == nullptr)
-        return "";
-    xmlChar* v = xmlGetProp(const_cast<xmlNode*>(n), reinterpret_cast<const xmlChar*>(name));
-    std::string s = v ? reinterpret_cast<const char*>(v) : "";
-    xmlFree(v);
-    return s;
-}
-
-const xmlNode* find(const xmlNode* n, const char* name)
-{
-    for (; n; n = n->next) {
-        if (n->type == XML_ELEMENT_NODE && xmlStrcmp(n->name, reinterpret_cast<const xmlChar*>(name)) == 0)
-            return n;
-        if (const xmlNode* f = find(n->children, name))
-            return f;
-    }
-    return nullptr;
-}
-
-// The text of a scalar property of the instance element.
-std::string propertyText(const xmlNode* inst, const std::string& name)
-{
-    for (const xmlNode* p = inst ? inst->children : nullptr; p; p = p->next)
-        if (p->type == XML_ELEMENT_NODE && attribute(p, "NAME") == name) {
-            xmlChar* t = xmlNodeGetContent(const_cast<xmlNode*>(p));
-            std::string s = reinterpret_cast<const char*>(t);
-            xmlFree(t);
-            return s;
-        }
-    return "<absent>";
-}
 
 TEST(Export, EveryAlertReachesTheListenerWithTheCataloguesTexts)
 {
@@ -94,17 +61,17 @@ TEST(Export, EveryAlertReachesTheListenerWithTheCataloguesTexts)
                                     XML_PARSE_NONET);
         ASSERT_NE(nullptr, doc);
         const xmlNode* root = xmlDocGetRootElement(doc);
-        EXPECT_EQ("ExportIndication", attribute(find(root, "EXPMETHODCALL"), "NAME"));
-        const xmlNode* inst = find(root, "INSTANCE");
-        EXPECT_EQ("KAV_BaseServerIndication", attribute(inst, "CLASSNAME"));
+        EXPECT_EQ("ExportIndication", KAVTest::xmlAttributeValue(KAVTest::xmlFindElement(root, "EXPMETHODCALL"), "NAME"));
+        const xmlNode* inst = KAVTest::xmlFindElement(root, "INSTANCE");
+        EXPECT_EQ("KAV_BaseServerIndication", KAVTest::xmlAttributeValue(inst, "CLASSNAME"));
         KAV::IndDBRec rec;
         ASSERT_EQ(0, db.getRecord(events[i], rec));
-        EXPECT_EQ(rec.getDescription(), propertyText(inst, "Description"));
-        EXPECT_EQ(rec.getRecommendedActions(), propertyText(inst, "RecommendedActions"));
-        EXPECT_EQ(rec.getWBEMEventID(), propertyText(inst, "EventID"));
-        std::string summary = propertyText(inst, "Summary");
+        EXPECT_EQ(rec.getDescription(), KAVTest::xmlPropertyText(inst, "Description"));
+        EXPECT_EQ(rec.getRecommendedActions(), KAVTest::xmlPropertyText(inst, "RecommendedActions"));
+        EXPECT_EQ(rec.getWBEMEventID(), KAVTest::xmlPropertyText(inst, "EventID"));
+        std::string summary = KAVTest::xmlPropertyText(inst, "Summary");
         EXPECT_EQ(0u, summary.find(rec.getSummary())) << summary;
-        EXPECT_EQ(std::to_string(rec.getSeverity()), propertyText(inst, "PerceivedSeverity"));
+        EXPECT_EQ(std::to_string(rec.getSeverity()), KAVTest::xmlPropertyText(inst, "PerceivedSeverity"));
         xmlFreeDoc(doc);
     }
 }

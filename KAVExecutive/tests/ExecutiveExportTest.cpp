@@ -30,41 +30,11 @@
 #include "ObjectManager.h"
 #include "Server.h"
 #include "TestSupport.h"
+#include "XmlRead.h"
 
 using nlohmann::json;
 
 namespace {
-
-std::string attribute(const xmlNode* n, const char* name)
-{
-    xmlChar* v = n ? xmlGetProp(const_cast<xmlNode*>(n), reinterpret_cast<const xmlChar*>(name)) : nullptr;
-    std::string s = v ? reinterpret_cast<const char*>(v) : "";
-    xmlFree(v);
-    return s;
-}
-
-const xmlNode* find(const xmlNode* n, const char* name)
-{
-    for (; n; n = n->next) {
-        if (n->type == XML_ELEMENT_NODE && xmlStrcmp(n->name, reinterpret_cast<const xmlChar*>(name)) == 0)
-            return n;
-        if (const xmlNode* f = find(n->children, name))
-            return f;
-    }
-    return nullptr;
-}
-
-std::string propertyText(const xmlNode* inst, const std::string& name)
-{
-    for (const xmlNode* p = inst ? inst->children : nullptr; p; p = p->next)
-        if (p->type == XML_ELEMENT_NODE && attribute(p, "NAME") == name) {
-            xmlChar* t = xmlNodeGetContent(const_cast<xmlNode*>(p));
-            std::string s = reinterpret_cast<const char*>(t);
-            xmlFree(t);
-            return s;
-        }
-    return "<absent>";
-}
 
 // Moves the process (one thread so far) into a network namespace of its own
 // with its loopback up; the threads started afterwards share it.
@@ -190,15 +160,15 @@ TEST(ExecutiveExport, TheExecutivesOwnSubscriptionCarriesEachAlertToPort80Once)
                                     XML_PARSE_NONET);
         ASSERT_NE(nullptr, doc);
         const xmlNode* top = xmlDocGetRootElement(doc);
-        EXPECT_EQ("ExportIndication", attribute(find(top, "EXPMETHODCALL"), "NAME"));
-        const xmlNode* inst = find(top, "INSTANCE");
-        EXPECT_EQ("KAV_BaseServerIndication", attribute(inst, "CLASSNAME"));
+        EXPECT_EQ("ExportIndication", KAVTest::xmlAttributeValue(KAVTest::xmlFindElement(top, "EXPMETHODCALL"), "NAME"));
+        const xmlNode* inst = KAVTest::xmlFindElement(top, "INSTANCE");
+        EXPECT_EQ("KAV_BaseServerIndication", KAVTest::xmlAttributeValue(inst, "CLASSNAME"));
         KAV::IndDBRec rec;
         ASSERT_EQ(0, db.getRecord(events[i], rec));
-        EXPECT_EQ(rec.getDescription(), propertyText(inst, "Description"));
-        EXPECT_EQ(rec.getRecommendedActions(), propertyText(inst, "RecommendedActions"));
-        EXPECT_EQ(rec.getWBEMEventID(), propertyText(inst, "EventID"));
-        EXPECT_EQ(0u, propertyText(inst, "Summary").find(rec.getSummary()));
+        EXPECT_EQ(rec.getDescription(), KAVTest::xmlPropertyText(inst, "Description"));
+        EXPECT_EQ(rec.getRecommendedActions(), KAVTest::xmlPropertyText(inst, "RecommendedActions"));
+        EXPECT_EQ(rec.getWBEMEventID(), KAVTest::xmlPropertyText(inst, "EventID"));
+        EXPECT_EQ(0u, KAVTest::xmlPropertyText(inst, "Summary").find(rec.getSummary()));
         xmlFreeDoc(doc);
     }
 }

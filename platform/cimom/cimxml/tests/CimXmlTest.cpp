@@ -18,6 +18,7 @@
 #include "Front.h"
 #include "ObjectManager.h"
 #include "ToyFixture.h"
+#include "XmlRead.h"
 
 using nlohmann::json;
 using ToyTest::Toy;
@@ -377,14 +378,6 @@ const xmlNode* find(const xmlNode* n, const char* name)
     return nullptr;
 }
 
-std::string attribute(const xmlNode* n, const char* name)
-{
-    xmlChar* v = n ? xmlGetProp(const_cast<xmlNode*>(n), reinterpret_cast<const xmlChar*>(name)) : nullptr;
-    std::string s = v ? reinterpret_cast<const char*>(v) : "";
-    xmlFree(v);
-    return s;
-}
-
 TEST(CimXml, IndicationsLeaveAsExportRequests)
 {
     // A listener of the test's own, on loopback.
@@ -433,13 +426,13 @@ TEST(CimXml, IndicationsLeaveAsExportRequests)
                                     nullptr, XML_PARSE_NONET);
         ASSERT_NE(nullptr, doc);
         const xmlNode* root = xmlDocGetRootElement(doc);
-        EXPECT_EQ("ExportIndication", attribute(find(root, "EXPMETHODCALL"), "NAME"));
-        EXPECT_EQ("NewIndication", attribute(find(root, "EXPPARAMVALUE"), "NAME"));
+        EXPECT_EQ("ExportIndication", KAVTest::xmlAttributeValue(find(root, "EXPMETHODCALL"), "NAME"));
+        EXPECT_EQ("NewIndication", KAVTest::xmlAttributeValue(find(root, "EXPPARAMVALUE"), "NAME"));
         const xmlNode* inst = find(root, "INSTANCE");
-        EXPECT_EQ("Toy_Alert", attribute(inst, "CLASSNAME"));
+        EXPECT_EQ("Toy_Alert", KAVTest::xmlAttributeValue(inst, "CLASSNAME"));
         std::string message;
         for (const xmlNode* p = inst ? inst->children : nullptr; p; p = p->next)
-            if (attribute(p, "NAME") == "Message") {
+            if (KAVTest::xmlAttributeValue(p, "NAME") == "Message") {
                 xmlChar* t = xmlNodeGetContent(const_cast<xmlNode*>(p));
                 message = reinterpret_cast<const char*>(t);
                 xmlFree(t);
