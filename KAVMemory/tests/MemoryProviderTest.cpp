@@ -119,13 +119,15 @@ protected:
     // Runs "PerformWork" until the management processor has received more
     // traps than before (the memory services see an event on their next
     // poll), at most a bounded number of times.
-    std::vector<Sim::MpTrap> workUntilTraps(size_t atLeast)
+    // Polls until at least atLeast traps (of the given specific number, or
+    // of any number for 0) have been relayed.
+    std::vector<Sim::MpTrap> workUntilTraps(size_t atLeast, uint32_t number = 0)
     {
         for (int i = 0; i < 2000; ++i) {
             EXPECT_EQ(0, performWork()["value"].get<int>());
-            std::vector<Sim::MpTrap> traps = Sim::Mp::instance().traps();
+            std::vector<Sim::MpTrap> traps = number ? trapsNumbered(number) : Sim::Mp::instance().traps();
             if (traps.size() >= atLeast)
-                return traps;
+                return Sim::Mp::instance().traps();
             KAVHost::sleepMs(1000);
         }
         return Sim::Mp::instance().traps();
@@ -267,7 +269,7 @@ TEST_P(MemoryEvents, DegradedModuleIsReportedOnceWithItsTrap)
     // with kavsim set: only it is reported.
     Sim::setState(_root.path(), "/memory/dimms/4/status", "degraded");
     Sim::setState(_root.path(), "/memory/events", json::array({{{"type", 2}, {"action", 2}, {"data", 5}}}));
-    workUntilTraps(3);
+    workUntilTraps(2, 6056);
     for (int i = 0; i < 3; ++i)
         EXPECT_EQ(0, performWork()["value"].get<int>());
     module = trapsNumbered(6056);
