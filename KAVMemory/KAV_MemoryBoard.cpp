@@ -182,18 +182,10 @@ CmpiInstance KAV_MemoryBoardSlot::getInstance()
     inst.addProperty("SupportsHotPlug", false);
     inst.addProperty("OtherIdentifyingInfo", caption);
     inst.addProperty("Description", caption);
-    inst.addProperty("HealthState",
-                     static_cast<CMPIUint16>(_brdSlotDO.getSlotHealthState(u16) == MRA_STATUS_SUCCESS ? u16 : 0));
-    StatusList status;
-    TextList texts;
-    MRAStatusEnum src = _brdSlotDO.getSlotOperationalStatus(status);
-    addStatusPair(inst, _log, src, status, _brdSlotDO.getSlotStatusDescriptions(texts), texts,
+    addSlotStatus(inst, _log, _brdSlotDO,
                   "MemoryMRAMemBoardSlotObject didn't give same number of elements for getOperationStatus (%d "
-                  "elements) does not getStatusDescriptions (%d elements)");
-    if (_firstStatus)
-        _firstStatus = false;
-    else
-        _status = highestStatus(src, status);
+                  "elements) does not getStatusDescriptions (%d elements)",
+                  _firstStatus, _status);
     return inst;
 }
 

@@ -66,20 +66,10 @@ CmpiInstance KAV_MemoryModuleSlot::getInstance()
     inst.addProperty("ConnectorGender", static_cast<CMPIUint16>(SlotConnectorGenderFemale));
     inst.addProperty("ConnectorLayout", static_cast<CMPIUint16>(SlotConnectorLayoutOther));
     inst.addProperty("ConnectorDescription", caption);
-    unsigned short health = 0;
-    if (_moduleSlotDO.getSlotHealthState(health) != MRA_STATUS_SUCCESS)
-        health = 0;
-    inst.addProperty("HealthState", static_cast<CMPIUint16>(health));
-    StatusList status;
-    TextList texts;
-    MRAStatusEnum src = _moduleSlotDO.getSlotOperationalStatus(status);
-    addStatusPair(inst, _log, src, status, _moduleSlotDO.getSlotStatusDescriptions(texts), texts,
+    addSlotStatus(inst, _log, _moduleSlotDO,
                   "MemoryModuleMRADataObject didn't give same number of elements for getOperationStatus (%d "
-                  "elements) does not getStatusDescriptions (%d elements)");
-    if (_firstStatus)
-        _firstStatus = false;
-    else
-        _status = highestStatus(src, status);
+                  "elements) does not getStatusDescriptions (%d elements)",
+                  _firstStatus, _status);
     return inst;
 }
 

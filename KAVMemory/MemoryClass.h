@@ -28,6 +28,26 @@ void addStatusPair(CmpiCpp::CmpiInstance& inst, Logger& log, MRAStatusEnum statu
 // The highest value of a status list, 0 for none.
 unsigned short highestStatus(MRAStatusEnum rc, const StatusList& status);
 
+// A slot's HealthState, OperationalStatus and StatusDescriptions; from the
+// second reading on, its highest status is kept for the roll-up.
+template <class SlotRecord>
+void addSlotStatus(CmpiCpp::CmpiInstance& inst, Logger& log, SlotRecord& slot, const char* mismatchFormat,
+                   bool& firstStatus, unsigned short& rollup)
+{
+    unsigned short health = 0;
+    if (slot.getSlotHealthState(health) != MRA_STATUS_SUCCESS)
+        health = 0;
+    inst.addProperty("HealthState", static_cast<CMPIUint16>(health));
+    StatusList status;
+    TextList texts;
+    MRAStatusEnum src = slot.getSlotOperationalStatus(status);
+    addStatusPair(inst, log, src, status, slot.getSlotStatusDescriptions(texts), texts, mismatchFormat);
+    if (firstStatus)
+        firstStatus = false;
+    else
+        rollup = highestStatus(src, status);
+}
+
 // " on Processor N" when the record names a processor other than 0.
 std::string processorSuffix(MRAStatusEnum rc, unsigned char procNumber);
 
