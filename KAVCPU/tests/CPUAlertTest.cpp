@@ -1,11 +1,14 @@
 // A processor predicted to fail in the server event log before the module
 // loads raises event 3 with trap 1001 once, on the first "PerformWork"
 // after indications are enabled; the collection's status is posted
-// whether or not they are.
+// whether or not they are. A processor the firmware tables give as
+// disabled raises its own event, without a trap. The adapter reads the
+// event log once per process: each test runs in a process of its own.
 
 #include <gtest/gtest.h>
 
 #include "ModuleHarness.h"
+#include "OwnProcess.h"
 
 using nlohmann::json;
 
@@ -57,4 +60,42 @@ TEST(CPUAlerts, PredictedFailureAtLoadIsRaisedOnceWithTrap1001)
     EXPECT_TRUE(h.takeIndications().empty());
 }
 
+TEST(CPUAlerts, FirmwareStatusAtLoadRaisesItsEventOnceWithoutATrap)
+{
+    const struct {
+        int smbiosStatus; // socket populated, with the processor status in the low bits
+        const char* event;
+        int groupStatus;
+    } cases[] = {
+        {0x43, "1", 6},  // disabled by the firmware after a POST error: Error
+        {0x42, "2", 10}, // disabled by the user in the firmware setup: Stopped
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.event);
+        Sim::Profile p = Sim::builtInProfile("default");
+        for (json& r : p.doc["smbios"]["records"])
+            if (r["type"] == "processor" && r["socket"] == "Proc 1")
+                r["status"] = c.smbiosStatus;
+        KAVTest::ModuleHarness h(p, MODULE_DIR, "KAVCPU.reg", "libKAVCPUProvider.so");
+        json group = h.property(h.instances("KAV_ProcessorCollection").at(0), "GroupOperationalStatus");
+        EXPECT_EQ(json({c.groupStatus, c.groupStatus, 2}), group); // the worst, then each processor
+        h.subscribe("KAV_CPUIndication");
+        for (int round = 0; round < 2; ++round) {
+            EXPECT_EQ(0, h.performWork(autostart)["value"].get<int>());
+            std::vector<json> alerts = h.takeIndications();
+            EXPECT_TRUE(h.takeTraps().empty());
+            if (round > 0) {
+                EXPECT_TRUE(alerts.empty()) << "reported once";
+                continue;
+            }
+            ASSERT_EQ(1u, alerts.size());
+            EXPECT_EQ(c.event, h.property(alerts[0], "EventID"));
+            EXPECT_NE(std::string::npos,
+                      h.property(alerts[0], "AlertingManagedElement").get<std::string>().find("DeviceID=\"Proc 1\""));
+        }
+    }
+}
+
 } // namespace
+
+int main(int argc, char** argv) { return KAVTest::runEachTestAlone(argc, argv); }

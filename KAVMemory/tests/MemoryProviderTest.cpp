@@ -281,3 +281,41 @@ TEST_P(MemoryEvents, DegradedModuleIsReportedOnceWithItsTrap)
 INSTANTIATE_TEST_SUITE_P(Default, MemoryEvents, ::testing::Values("default"));
 
 } // namespace
+
+namespace {
+
+// Servers whose memory tables lack a part: without a redundancy record no
+// set and none of its associations; with the firmware tables unreadable no
+// system memory, so nothing to realize, and the module keeps working.
+class MemoryGaps : public MemoryModule {
+protected:
+    void SetUp() override {}
+};
+
+TEST_F(MemoryGaps, MissingRecordsLeaveOutTheirElementsOnly)
+{
+    struct Case {
+        const char* what;
+        std::function<void(Sim::json&)> edit;
+        std::map<std::string, size_t> counts;
+    } cases[] = {
+        {"no redundancy record", nullptr,
+         {{"KAV_MemoryRedundancySet", 0}, {"KAV_HostedMemoryRedundancySet", 0},
+          {"KAV_MemberOfMemoryRedundancySet", 0}, {"KAV_Memory", 1}, {"KAV_SystemMemory", 1},
+          {"KAV_MemoryModule", 8}, {"KAV_RealizesMemoryModule", 8}, {"KAV_MemoryBoard", 2}}},
+        {"no firmware tables", [](Sim::json& p) { p.erase("smbios"); },
+         {{"KAV_Memory", 0}, {"KAV_SystemMemory", 0}, {"KAV_RealizesMemoryModule", 0}, {"KAV_MemoryModule", 0},
+          {"KAV_MemoryBoard", 0}, {"KAV_MemoryCollection", 1}, {"KAV_HostedMemoryCollection", 1}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        start("smbiosonly", c.edit);
+        for (const auto& [cls, n] : c.counts) {
+            EXPECT_EQ(n, names(cls).size()) << cls;
+        }
+        EXPECT_EQ(0, performWork()["value"].get<int>());
+        TearDown();
+    }
+}
+
+} // namespace
