@@ -3,7 +3,6 @@
 #include "CPUAssociations.h"
 #include "KAVPhysloc.h"
 #include "KAVUtil.h"
-#include "KAVWorkerGuard.h"
 #include "KAV_CPUIndication.h"
 #include "KAV_Processor.h"
 #include "KAV_ProcessorCollection.h"
@@ -16,21 +15,17 @@ namespace KAV {
 const std::string KAVCPUProvider::providerName = "KAVCPU";
 const std::string KAVCPUProvider::providerNameSpace = "root/qnz";
 
+// Requests take the provider mutex, although the model never changes after
+// the constructor; any method but "PerformWork" is refused with 17.
 KAVCPUProvider::KAVCPUProvider(const CmpiBroker& broker, Logger& log)
-    : _log(), _managedCollection(log), _readyToSendIndications(false), _heartBeatIndicationEnabled(false)
+    : HardwareProvider(broker, log, CmpiProvider::neverUnload, OtherMethodNotFound)
 {
-    pthread_mutex_init(&_workerMutex, nullptr);
-    KAVUtil::setBroker(broker);
-    _log = log;
-    _heartBeatIndicationEnabled = KAVUtil::HeartBeatIndicationsEnabled();
-    _log.info("cxtor()");
     KAVPhysloc::init(2);
     try {
         _cmpiManagedInstanceFactory();
     } catch (...) {
         _managedCollection.clear();
         KAVPhysloc::close(2);
-        pthread_mutex_destroy(&_workerMutex);
         throw;
     }
 }
@@ -40,7 +35,6 @@ KAVCPUProvider::~KAVCPUProvider()
     _log.info("dxtor()");
     KAVPhysloc::close(2);
     _managedCollection.clear();
-    pthread_mutex_destroy(&_workerMutex);
 }
 
 void KAVCPUProvider::_cmpiManagedInstanceFactory()
@@ -126,90 +120,6 @@ void KAVCPUProvider::_cmpiManagedInstanceFactory()
         }
         walk = adapter->getNextData(false, cpu);
     }
-}
-
-// ---- requests -------------------------------------------------------------------
-
-void KAVCPUProvider::enumInstanceNames(const CmpiContext& context, const CmpiObjectPath& path,
-                                       CmpiObjectPathResult& result)
-{
-    _managedCollection.enumInstanceNames(result, context, path);
-}
-
-void KAVCPUProvider::enumInstances(const CmpiContext& context, const CmpiObjectPath& path, const char** properties,
-                                   CmpiInstanceResult& result)
-{
-    _managedCollection.enumInstances(result, context, path, properties);
-}
-
-void KAVCPUProvider::getInstance(const CmpiContext& context, const CmpiObjectPath& path, const char** properties,
-                                 CmpiInstanceResult& result)
-{
-    if (!_managedCollection.getInstance(result, context, path, properties))
-        throw CmpiStatus(CMPI_RC_ERR_NOT_FOUND);
-}
-
-void KAVCPUProvider::associators(const CmpiContext& context, const CmpiObjectPath& path, const CmpiName& assocClass,
-                                 const CmpiName& resultClass, const CmpiName& role, const CmpiName& resultRole,
-                                 const char** properties, CmpiInstanceResult& result)
-{
-    _managedCollection.associators(result, context, path, assocClass, resultClass, role, resultRole, properties);
-}
-
-void KAVCPUProvider::associatorNames(const CmpiContext& context, const CmpiObjectPath& path,
-                                     const CmpiName& assocClass, const CmpiName& resultClass, const CmpiName& role,
-                                     const CmpiName& resultRole, CmpiObjectPathResult& result)
-{
-    _managedCollection.associatorNames(result, context, path, assocClass, resultClass, role, resultRole);
-}
-
-void KAVCPUProvider::references(const CmpiContext& context, const CmpiObjectPath& path, const CmpiName& resultClass,
-                                const CmpiName& role, const char** properties, CmpiInstanceResult& result)
-{
-    _managedCollection.references(result, context, path, resultClass, role, properties);
-}
-
-void KAVCPUProvider::referenceNames(const CmpiContext& context, const CmpiObjectPath& path,
-                                    const CmpiName& resultClass, const CmpiName& role, CmpiObjectPathResult& result)
-{
-    _managedCollection.referenceNames(result, context, path, resultClass, role);
-}
-
-const CMPIBroker* KAVCPUProvider::getBroker()
-{
-    return KAVUtil::getBroker();
-}
-
-CmpiProvider::unloadBehaviour KAVCPUProvider::unloadOK(const CmpiContext&)
-{
-    return CmpiProvider::neverUnload;
-}
-
-void KAVCPUProvider::cleanup(const CmpiContext&, bool) {}
-
-void KAVCPUProvider::activateFilter(const CmpiContext&, const CMPISelectExp*, const std::string&,
-                                    const CmpiObjectPath&, bool)
-{
-    _readyToSendIndications = true;
-}
-
-void KAVCPUProvider::enableIndications(const CmpiContext&)
-{
-    _readyToSendIndications = true;
-}
-
-void KAVCPUProvider::disableIndications(const CmpiContext&)
-{
-    _readyToSendIndications = false;
-}
-
-void KAVCPUProvider::invokeMethod(const CmpiContext& context, const CmpiObjectPath&, const CmpiName& methodName,
-                                  const CmpiArgs&, CmpiMethodResult& result)
-{
-    if (methodName != CmpiName(WorkerMethodName))
-        throw CmpiStatus(CMPI_RC_ERR_METHOD_NOT_FOUND);
-    WorkerGuard guard(context, &_workerMutex);
-    result.deliver(static_cast<CMPIUint32>(_backgroundWorker(context)));
 }
 
 // ---- "PerformWork" ------------------------------------------------------------

@@ -7,7 +7,6 @@
 #include "AutoMutex.h"
 #include "KAVPhysloc.h"
 #include "KAVUtil.h"
-#include "KAVWorkerGuard.h"
 #include "KAV_Memory.h"
 #include "KAV_MemoryBoard.h"
 #include "KAV_MemoryCollection.h"
@@ -51,16 +50,11 @@ int memoryBoardNumber(const physloc_t& loc, bool cellsShareNumbers)
     return n;
 }
 
+// Any method but "PerformWork" is answered 1, without an error.
 KAVMemoryProvider::KAVMemoryProvider(const CmpiBroker& broker, Logger& log)
-    : _log(), _collection(log), _readyToSendIndications(false), _startOfDayIndicationsSent(false),
-      _heartBeatIndicationEnabled(false)
+    : HardwareProvider(broker, log, CmpiProvider::neverUnload, OtherMethodDeliversOne)
 {
-    pthread_mutex_init(&_mutex, nullptr);
-    pthread_mutex_init(&_workerMutex, nullptr);
-    _log = log;
-    KAVUtil::setBroker(broker);
-    _heartBeatIndicationEnabled = KAVUtil::HeartBeatIndicationsEnabled();
-    _log.info("cxtor()");
+    _logRequests = true;
     KAVPhysloc::init(2);
     memoryMRA_LoadMRI();
     _cmpiManagedInstanceFactory();
@@ -69,11 +63,9 @@ KAVMemoryProvider::KAVMemoryProvider(const CmpiBroker& broker, Logger& log)
 KAVMemoryProvider::~KAVMemoryProvider()
 {
     _log.info("dxtor() unloading provider");
-    _collection.clear();
+    _managedCollection.clear();
     memoryMRA_UnloadMRI();
     KAVPhysloc::close(2);
-    pthread_mutex_destroy(&_workerMutex);
-    pthread_mutex_destroy(&_mutex);
 }
 
 void KAVMemoryProvider::_cmpiManagedInstanceFactory()
@@ -93,16 +85,16 @@ void KAVMemoryProvider::_cmpiManagedInstanceFactory()
         for (MRAStatusEnum rc = redMRA->getFirstData(false, redRec); rc == MRA_STATUS_SUCCESS;
              rc = redMRA->getNextData(false, redRec)) {
             KAV_MemoryRedundancySet* set = new KAV_MemoryRedundancySet(_log, ns, 1, redRec);
-            _collection.createInstance(set);
+            _managedCollection.createInstance(set);
             redundancySets.push_back(set->getPath());
         }
         for (const CmpiObjectPath& set : redundancySets)
-            _collection.createInstance(new KAV_HostedMemoryRedundancySet(_log, ns, system, set));
+            _managedCollection.createInstance(new KAV_HostedMemoryRedundancySet(_log, ns, system, set));
 
         KAV_MemoryCollection* collection = new KAV_MemoryCollection(_log, ns, 1);
-        _collection.createInstance(collection);
+        _managedCollection.createInstance(collection);
         CmpiObjectPath collectionPath = collection->getPath();
-        _collection.createInstance(new KAV_HostedMemoryCollection(_log, ns, system, collectionPath));
+        _managedCollection.createInstance(new KAV_HostedMemoryCollection(_log, ns, system, collectionPath));
 
         // A module is tied to the system memory only when there is one.
         std::unique_ptr<CmpiObjectPath> memoryPath;
@@ -110,9 +102,9 @@ void KAVMemoryProvider::_cmpiManagedInstanceFactory()
         for (MRAStatusEnum rc = osMRA->getFirstData(false, osRec); rc == MRA_STATUS_SUCCESS;
              rc = osMRA->getNextData(false, osRec)) {
             KAV_Memory* memory = new KAV_Memory(_log, ns, osRec);
-            _collection.createInstance(memory);
+            _managedCollection.createInstance(memory);
             memoryPath.reset(new CmpiObjectPath(memory->getPath()));
-            _collection.createInstance(new KAV_SystemMemory(_log, ns, system, *memoryPath));
+            _managedCollection.createInstance(new KAV_SystemMemory(_log, ns, system, *memoryPath));
             ++osRecords;
         }
         if (osRecords > 1)
@@ -126,25 +118,25 @@ void KAVMemoryProvider::_cmpiManagedInstanceFactory()
                 slotLoc = unsetPhysloc();
             int number = memoryBoardNumber(slotLoc, gIs_Zephra1_Zephra2);
             KAV_MemoryBoardSlot* slot = new KAV_MemoryBoardSlot(_log, ns, number, boardRec);
-            _collection.createInstance(slot);
+            _managedCollection.createInstance(slot);
             CmpiObjectPath slotPath = slot->getPath();
             KAV_MemoryBoardSlotLocation* slotLocation = new KAV_MemoryBoardSlotLocation(_log, ns, number, boardRec);
-            _collection.createInstance(slotLocation);
-            _collection.createInstance(
+            _managedCollection.createInstance(slotLocation);
+            _managedCollection.createInstance(
                 new KAV_MemoryBoardSlotElementLocation(_log, ns, slotPath, slotLocation->getPath()));
             KAV_MemoryBoard* board = new KAV_MemoryBoard(_log, ns, number, boardRec);
-            _collection.createInstance(board);
+            _managedCollection.createInstance(board);
             CmpiObjectPath boardPath = board->getPath();
-            _collection.createInstance(new KAV_MemberOfMemoryCollection(_log, ns, collectionPath, boardPath));
+            _managedCollection.createInstance(new KAV_MemberOfMemoryCollection(_log, ns, collectionPath, boardPath));
             if (!redundancySets.empty())
-                _collection.createInstance(
+                _managedCollection.createInstance(
                     new KAV_MemberOfMemoryRedundancySet(_log, ns, redundancySets.front(), boardPath));
             if (KAVPhysloc::isTarnwick())
                 chassis = KAVUtil::getChassisPath(slotLoc.cell);
-            _collection.createInstance(new KAV_SystemMemoryBoard(_log, ns, chassis, boardPath));
+            _managedCollection.createInstance(new KAV_SystemMemoryBoard(_log, ns, chassis, boardPath));
             if (slotLoc.ext != 255)
-                _collection.createInstance(new KAV_SystemMemoryBoardSlot(_log, ns, chassis, slotPath));
-            _collection.createInstance(new KAV_MemoryBoardInSlot(_log, ns, slotPath, boardPath));
+                _managedCollection.createInstance(new KAV_SystemMemoryBoardSlot(_log, ns, chassis, slotPath));
+            _managedCollection.createInstance(new KAV_MemoryBoardInSlot(_log, ns, slotPath, boardPath));
 
             for (size_t i = 0; i < boardRec.memModuleSlots.size(); ++i) {
                 const MemoryMRAMemModuleSlotObject& moduleRec = boardRec.memModuleSlots[i];
@@ -154,27 +146,27 @@ void KAVMemoryProvider::_cmpiManagedInstanceFactory()
                                      "KAVMemoryProvider: MemoryModuleSlot MRA failed to return physical location!");
                 int id = static_cast<int>(i);
                 KAV_MemoryModuleSlot* moduleSlot = new KAV_MemoryModuleSlot(_log, ns, id, moduleRec);
-                _collection.createInstance(moduleSlot);
+                _managedCollection.createInstance(moduleSlot);
                 CmpiObjectPath moduleSlotPath = moduleSlot->getPath();
                 KAV_MemoryModuleSlotLocation* location = new KAV_MemoryModuleSlotLocation(_log, ns, id, moduleRec);
-                _collection.createInstance(location);
-                _collection.createInstance(
+                _managedCollection.createInstance(location);
+                _managedCollection.createInstance(
                     new KAV_MemoryModuleSlotElementLocation(_log, ns, moduleSlotPath, location->getPath()));
-                _collection.createInstance(new KAV_MemoryModuleSlotOnBoard(_log, ns, boardPath, moduleSlotPath));
+                _managedCollection.createInstance(new KAV_MemoryModuleSlotOnBoard(_log, ns, boardPath, moduleSlotPath));
                 bool populated = false;
                 if (moduleRec.isPopulated(populated) != MRA_STATUS_SUCCESS || !populated)
                     continue;
                 KAV_MemoryModule* module = new KAV_MemoryModule(_log, ns, id, moduleRec);
-                _collection.createInstance(module);
+                _managedCollection.createInstance(module);
                 CmpiObjectPath modulePath = module->getPath();
-                _collection.createInstance(new KAV_MemoryModuleOnBoard(_log, ns, boardPath, modulePath));
+                _managedCollection.createInstance(new KAV_MemoryModuleOnBoard(_log, ns, boardPath, modulePath));
                 if (memoryPath)
-                    _collection.createInstance(new KAV_RealizesMemoryModule(_log, ns, modulePath, *memoryPath));
-                _collection.createInstance(new KAV_MemberOfMemoryCollection(_log, ns, collectionPath, modulePath));
+                    _managedCollection.createInstance(new KAV_RealizesMemoryModule(_log, ns, modulePath, *memoryPath));
+                _managedCollection.createInstance(new KAV_MemberOfMemoryCollection(_log, ns, collectionPath, modulePath));
                 if (KAVPhysloc::isTarnwick())
                     chassis = KAVUtil::getChassisPath(moduleLoc.cell);
-                _collection.createInstance(new KAV_SystemMemoryModule(_log, ns, chassis, modulePath));
-                _collection.createInstance(new KAV_MemoryModuleInSlot(_log, ns, moduleSlotPath, modulePath));
+                _managedCollection.createInstance(new KAV_SystemMemoryModule(_log, ns, chassis, modulePath));
+                _managedCollection.createInstance(new KAV_MemoryModuleInSlot(_log, ns, moduleSlotPath, modulePath));
             }
         }
     } catch (const CmpiStatus& status) {
@@ -183,110 +175,6 @@ void KAVMemoryProvider::_cmpiManagedInstanceFactory()
         _log.info("catch on ::memoryprovider\n");
     }
     _log.info("_cmpiManagedInstanceFactory exit");
-}
-
-// ---- requests -------------------------------------------------------------------
-
-void KAVMemoryProvider::enumInstanceNames(const CmpiContext& context, const CmpiObjectPath& path,
-                                          CmpiObjectPathResult& result)
-{
-    _log.info("enumInstanceNames()");
-    AutoMutex lock(&_mutex);
-    _collection.enumInstanceNames(result, context, path);
-}
-
-void KAVMemoryProvider::enumInstances(const CmpiContext& context, const CmpiObjectPath& path,
-                                      const char** properties, CmpiInstanceResult& result)
-{
-    _log.info("enumInstances()");
-    AutoMutex lock(&_mutex);
-    _collection.enumInstances(result, context, path, properties);
-}
-
-void KAVMemoryProvider::getInstance(const CmpiContext& context, const CmpiObjectPath& path, const char** properties,
-                                    CmpiInstanceResult& result)
-{
-    _log.info("getInstance()");
-    AutoMutex lock(&_mutex);
-    if (!_collection.getInstance(result, context, path, properties))
-        throw CmpiStatus(CMPI_RC_ERR_NOT_FOUND);
-}
-
-void KAVMemoryProvider::associators(const CmpiContext& context, const CmpiObjectPath& path,
-                                    const CmpiName& assocClass, const CmpiName& resultClass, const CmpiName& role,
-                                    const CmpiName& resultRole, const char** properties, CmpiInstanceResult& result)
-{
-    _log.info("associators()");
-    AutoMutex lock(&_mutex);
-    _collection.associators(result, context, path, assocClass, resultClass, role, resultRole, properties);
-}
-
-void KAVMemoryProvider::associatorNames(const CmpiContext& context, const CmpiObjectPath& path,
-                                        const CmpiName& assocClass, const CmpiName& resultClass,
-                                        const CmpiName& role, const CmpiName& resultRole,
-                                        CmpiObjectPathResult& result)
-{
-    _log.info("associatorNames()");
-    AutoMutex lock(&_mutex);
-    _collection.associatorNames(result, context, path, assocClass, resultClass, role, resultRole);
-}
-
-void KAVMemoryProvider::references(const CmpiContext& context, const CmpiObjectPath& path,
-                                   const CmpiName& resultClass, const CmpiName& role, const char** properties,
-                                   CmpiInstanceResult& result)
-{
-    _log.info("references()");
-    AutoMutex lock(&_mutex);
-    _collection.references(result, context, path, resultClass, role, properties);
-}
-
-void KAVMemoryProvider::referenceNames(const CmpiContext& context, const CmpiObjectPath& path,
-                                       const CmpiName& resultClass, const CmpiName& role,
-                                       CmpiObjectPathResult& result)
-{
-    _log.info("referenceNames()");
-    AutoMutex lock(&_mutex);
-    _collection.referenceNames(result, context, path, resultClass, role);
-}
-
-const CMPIBroker* KAVMemoryProvider::getBroker()
-{
-    return KAVUtil::getBroker();
-}
-
-CmpiProvider::unloadBehaviour KAVMemoryProvider::unloadOK(const CmpiContext&)
-{
-    return CmpiProvider::neverUnload;
-}
-
-void KAVMemoryProvider::cleanup(const CmpiContext&, bool) {}
-
-void KAVMemoryProvider::activateFilter(const CmpiContext&, const CMPISelectExp*, const std::string&,
-                                       const CmpiObjectPath&, bool)
-{
-    _readyToSendIndications = true;
-}
-
-void KAVMemoryProvider::enableIndications(const CmpiContext&)
-{
-    _readyToSendIndications = true;
-}
-
-void KAVMemoryProvider::disableIndications(const CmpiContext&)
-{
-    _readyToSendIndications = false;
-}
-
-void KAVMemoryProvider::invokeMethod(const CmpiContext& context, const CmpiObjectPath&, const CmpiName& methodName,
-                                     const CmpiArgs&, CmpiMethodResult& result)
-{
-    _log.info("invokeMethod()");
-    CMPIUint32 status = KAVUtil::WorkerMethodFailWrongMethod;
-    if (methodName == CmpiName(WorkerMethodName)) {
-        WorkerGuard guard(context, &_workerMutex);
-        status = static_cast<CMPIUint32>(_backgroundWorker(context));
-    }
-    result.deliver(status);
 }
 
 // ---- "PerformWork" ------------------------------------------------------------
@@ -298,7 +186,7 @@ int KAVMemoryProvider::_backgroundWorker(const CmpiContext& context)
     {
         AutoMutex lock(&_mutex);
         if (gIsMemoryUpdated()) {
-            _collection.clear();
+            _managedCollection.clear();
             _cmpiManagedInstanceFactory();
             updatePreviousFailureIndicationSent();
             memoryEvent = true;
@@ -315,8 +203,8 @@ int KAVMemoryProvider::_backgroundWorker(const CmpiContext& context)
             heartbeat.sendIndication(KAV_MemoryIndication::MemoryHeartBeat, "", "", context, nullptr);
         }
     }
-    for (unsigned z = 0; z < _collection.size(); ++z) {
-        auto* collection = dynamic_cast<KAV_MemoryCollection*>(_collection.getManagedInstance(z));
+    for (unsigned z = 0; z < _managedCollection.size(); ++z) {
+        auto* collection = dynamic_cast<KAV_MemoryCollection*>(_managedCollection.getManagedInstance(z));
         if (collection != nullptr)
             KAVUtil::postStatus(_log, context, collection->getInstance());
     }
@@ -325,8 +213,8 @@ int KAVMemoryProvider::_backgroundWorker(const CmpiContext& context)
 
 void KAVMemoryProvider::updatePreviousFailureIndicationSent()
 {
-    for (unsigned z = 0; z < _collection.size(); ++z) {
-        CmpiManagedInstance* entry = _collection.getManagedInstance(z);
+    for (unsigned z = 0; z < _managedCollection.size(); ++z) {
+        CmpiManagedInstance* entry = _managedCollection.getManagedInstance(z);
         StatusList status;
         if (auto* module = dynamic_cast<KAV_MemoryModule*>(entry)) {
             if (module->record().getOperationalStatus(status) != MRA_STATUS_SUCCESS)
@@ -353,8 +241,8 @@ int KAVMemoryProvider::_processIndications(const CmpiContext& context)
     _log.info("Creating MemoryIndication object");
     KAV_MemoryIndication sender(_log, providerNameSpace);
     _log.info("Done creating MemoryIndication object");
-    for (unsigned z = 0; z < _collection.size(); ++z) {
-        CmpiManagedInstance* entry = _collection.getManagedInstance(z);
+    for (unsigned z = 0; z < _managedCollection.size(); ++z) {
+        CmpiManagedInstance* entry = _managedCollection.getManagedInstance(z);
         StatusList status;
         if (auto* module = dynamic_cast<KAV_MemoryModule*>(entry)) {
             if (!firstStatusIs(module->record().getOperationalStatus(status), status, 3) ||

@@ -21,6 +21,12 @@ HardwareProvider::HardwareProvider(const CmpiBroker& broker, Logger& log, unload
     _log.info("cxtor()");
 }
 
+void HardwareProvider::logRequest(const char* text)
+{
+    if (_logRequests)
+        _log.info("%s", text);
+}
+
 HardwareProvider::~HardwareProvider()
 {
     pthread_mutex_destroy(&_workerMutex);
@@ -30,6 +36,7 @@ HardwareProvider::~HardwareProvider()
 void HardwareProvider::enumInstanceNames(const CmpiContext& context, const CmpiObjectPath& path,
                                          CmpiObjectPathResult& result)
 {
+    logRequest("enumInstanceNames()");
     AutoMutex lock(&_mutex);
     _managedCollection.enumInstanceNames(result, context, path);
 }
@@ -37,6 +44,7 @@ void HardwareProvider::enumInstanceNames(const CmpiContext& context, const CmpiO
 void HardwareProvider::enumInstances(const CmpiContext& context, const CmpiObjectPath& path,
                                      const char** properties, CmpiInstanceResult& result)
 {
+    logRequest("enumInstances()");
     AutoMutex lock(&_mutex);
     _managedCollection.enumInstances(result, context, path, properties);
 }
@@ -44,6 +52,7 @@ void HardwareProvider::enumInstances(const CmpiContext& context, const CmpiObjec
 void HardwareProvider::getInstance(const CmpiContext& context, const CmpiObjectPath& path, const char** properties,
                                    CmpiInstanceResult& result)
 {
+    logRequest("getInstance()");
     AutoMutex lock(&_mutex);
     if (!_managedCollection.getInstance(result, context, path, properties))
         throw CmpiStatus(CMPI_RC_ERR_NOT_FOUND);
@@ -53,6 +62,7 @@ void HardwareProvider::associators(const CmpiContext& context, const CmpiObjectP
                                    const CmpiName& assocClass, const CmpiName& resultClass, const CmpiName& role,
                                    const CmpiName& resultRole, const char** properties, CmpiInstanceResult& result)
 {
+    logRequest("associators()");
     AutoMutex lock(&_mutex);
     _managedCollection.associators(result, context, path, assocClass, resultClass, role, resultRole, properties);
 }
@@ -62,6 +72,7 @@ void HardwareProvider::associatorNames(const CmpiContext& context, const CmpiObj
                                        const CmpiName& role, const CmpiName& resultRole,
                                        CmpiObjectPathResult& result)
 {
+    logRequest("associatorNames()");
     AutoMutex lock(&_mutex);
     _managedCollection.associatorNames(result, context, path, assocClass, resultClass, role, resultRole);
 }
@@ -70,6 +81,7 @@ void HardwareProvider::references(const CmpiContext& context, const CmpiObjectPa
                                   const CmpiName& resultClass, const CmpiName& role, const char** properties,
                                   CmpiInstanceResult& result)
 {
+    logRequest("references()");
     AutoMutex lock(&_mutex);
     _managedCollection.references(result, context, path, resultClass, role, properties);
 }
@@ -78,6 +90,7 @@ void HardwareProvider::referenceNames(const CmpiContext& context, const CmpiObje
                                       const CmpiName& resultClass, const CmpiName& role,
                                       CmpiObjectPathResult& result)
 {
+    logRequest("referenceNames()");
     AutoMutex lock(&_mutex);
     _managedCollection.referenceNames(result, context, path, resultClass, role);
 }
@@ -85,6 +98,7 @@ void HardwareProvider::referenceNames(const CmpiContext& context, const CmpiObje
 void HardwareProvider::invokeMethod(const CmpiContext& context, const CmpiObjectPath&, const CmpiName& methodName,
                                     const CmpiArgs&, CmpiMethodResult& result)
 {
+    logRequest("invokeMethod()");
     CMPIUint32 status = 1;
     if (methodName == CmpiName(WorkerMethodName)) {
         WorkerGuard guard(context, &_workerMutex);

@@ -114,12 +114,17 @@ protected:
 
     Logger _log;
     CmpiManagedInstanceCollection _managedCollection;
+    // Each request and method call logs its operation's name followed by
+    // "()" at info level (off unless a module sets it).
+    bool _logRequests = false;
     std::atomic<bool> _readyToSendIndications;
     bool _startOfDayIndicationsSent;
     const bool _heartBeatIndicationEnabled;
     pthread_mutex_t _mutex; // the provider mutex
 
 private:
+    void logRequest(const char* text);
+
     const unloadBehaviour _unload;
     const OtherMethodAnswer _otherMethod;
     pthread_mutex_t _workerMutex;
