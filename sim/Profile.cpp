@@ -138,12 +138,34 @@ std::string readText(const std::string& file)
     return ss.str();
 }
 
+// A profile made from another built-in one: its "derive" section names the
+// base ("from") and the changes to it (a JSON patch, "patch"); any other
+// section of its own replaces the base's.
+json derived(json doc, const std::string& source)
+{
+    if (!doc.is_object() || !doc.contains("derive"))
+        return doc;
+    const json d = doc["derive"];
+    doc.erase("derive");
+    if (!d.is_object() || !d.contains("from") || !d["from"].is_string())
+        throw ProfileError(source, "/derive/from", "the name of the built-in profile it is made from");
+    json base = builtInProfile(d["from"].get<std::string>()).doc;
+    try {
+        base = base.patch(d.value("patch", json::array()));
+    } catch (const json::exception& e) {
+        throw ProfileError(source, "/derive/patch", std::string("changes that apply to the base (") + e.what() + ")");
+    }
+    for (auto it = doc.begin(); it != doc.end(); ++it)
+        base[it.key()] = it.value();
+    return base;
+}
+
 // Every section known and valid, the required ones present.
 Profile checkProfile(json doc, const std::string& source)
 {
     Profile p;
     p.source = source;
-    p.doc = std::move(doc);
+    p.doc = derived(std::move(doc), source);
     if (!p.doc.is_object())
         throw ProfileError(source, "/", "an object with the server's sections");
 

@@ -3,6 +3,7 @@
 #include <arpa/inet.h>
 #include <cstdio>
 #include <cstring>
+#include <map>
 #include <mutex>
 #include <sys/stat.h>
 
@@ -20,6 +21,15 @@ struct StateCache {
     off_t size = -1;
     ino_t ino = 0;
     json doc = json::object();
+    uint64_t generation = 0; // counts the documents read
+    // The event log of the document, by entry id, built when first asked
+    // for after the document changed: a read by id never walks the log.
+    struct LogEntry {
+        RVL_entry_t entry;
+        int error; // a read of this id fails with this code (0: answered)
+    };
+    std::map<uint32_t, LogEntry> log;
+    uint64_t logGeneration = ~0ull;
 };
 
 StateCache& cache()
@@ -158,10 +168,10 @@ void checkEventLog(const json& s, const std::string& ptr)
     for (size_t i = 0; i < e.size(); ++i) {
         std::string p = ptr + "/entries/" + std::to_string(i);
         needKeysOnly(e[i], {"id", "count", "initTime", "updateTime", "rev", "severity", "class", "code", "data",
-                            "text", "reportId"},
+                            "text", "reportId", "error"},
                      p);
         need(e[i], "id", json::value_t::number_integer, p, "the entry id");
-        for (const char* k : {"count", "initTime", "updateTime", "rev", "severity", "class", "code", "reportId"})
+        for (const char* k : {"count", "initTime", "updateTime", "rev", "severity", "class", "code", "reportId", "error"})
             optionalType(e[i], k, json::value_t::number_integer, p, "a number");
         checkHex(e[i], "data", 320, p);
         optionalType(e[i], "text", json::value_t::string, p, "text that follows the data bytes");
@@ -251,6 +261,7 @@ const json& currentState(StateCache& c)
     std::string root = currentRoot();
     struct stat st;
     if (root.empty() || stat(statePath(root).c_str(), &st) != 0) {
+        ++c.generation;
         c.root = root;
         c.mtimeNs = -1;
         c.doc = json::object();
@@ -260,6 +271,7 @@ const json& currentState(StateCache& c)
     if (root == c.root && mt == c.mtimeNs && st.st_size == c.size && st.st_ino == c.ino)
         return c.doc;
     c.doc = readStateQuietly(root, json::object());
+    ++c.generation;
     c.root = root;
     c.mtimeNs = mt;
     c.size = st.st_size;
@@ -465,22 +477,31 @@ int hwCmdRsp(const uint8_t* req, int reqLen, uint8_t* resp, int respSize)
 
 int hwRvlGet(RVL_entry_t* entry)
 {
-    json entries = sectionOf("eventlog", json::object()).value("entries", json::array());
-    uint32_t want = entry->ThisID;
-    bool later = false;
-    for (const json& j : entries) {
-        uint32_t id = j.value("id", 0u);
-        if (id == want) {
-            fillEntry(j, *entry);
-            // A processor that answers with another id than the one asked
-            // for (seen with damaged logs).
-            if (j.contains("reportId"))
-                entry->ThisID = j["reportId"].get<uint32_t>();
-            return 0;
-        }
-        later = later || id > want;
+    StateCache& c = cache();
+    std::lock_guard<std::mutex> lock(c.m);
+    const json& doc = currentState(c);
+    if (c.logGeneration != c.generation) {
+        c.log.clear();
+        if (doc.contains("eventlog") && doc["eventlog"].is_object())
+            for (const json& j : doc["eventlog"].value("entries", json::array())) {
+                StateCache::LogEntry& e = c.log[j.value("id", 0u)];
+                fillEntry(j, e.entry);
+                // A processor that answers with another id than the one
+                // asked for (seen with damaged logs).
+                if (j.contains("reportId"))
+                    e.entry.ThisID = j["reportId"].get<uint32_t>();
+                e.error = j.value("error", 0);
+            }
+        c.logGeneration = c.generation;
     }
-    if (later)
+    auto at = c.log.find(entry->ThisID);
+    if (at != c.log.end()) {
+        if (at->second.error != 0)
+            return at->second.error;
+        *entry = at->second.entry;
+        return 0;
+    }
+    if (c.log.upper_bound(entry->ThisID) != c.log.end())
         return BMC_RVL_NOENTRY;
     // Past the newest entry.
     memset(entry, 0, sizeof *entry);

@@ -131,7 +131,7 @@ TEST(Profile, DirectoriesAreProfilesAndUnknownNamesListTheBuiltInOnes)
     EXPECT_EQ(0, check.status) << check.out;
     ToolRun typo = kavsim("check defualt");
     EXPECT_EQ(1, typo.status);
-    EXPECT_NE(std::string::npos, typo.out.find("blade, board, default, lumo5, partitioned, smbiosonly")) << typo.out;
+    EXPECT_NE(std::string::npos, typo.out.find("blade, board, default, lumo5, multinode, partitioned, smbiosonly")) << typo.out;
     ToolRun laid = kavsim("layout " + dir("root") + " --profile " + own);
     EXPECT_EQ(0, laid.status) << laid.out;
     EXPECT_EQ("blade", Sim::loadState(dir("root"))["server"]["form"]);
@@ -167,6 +167,28 @@ TEST(Profile, SetTakesJsonValues)
 
 // What show prints about the server is what the system reads: the SMBIOS
 // tables.
+// A profile made from another: its changes applied, the rest the base's;
+// a change that does not apply refuses the profile.
+TEST(Profile, DerivedProfilesChangeTheirBase)
+{
+    Sim::json base = Sim::defaultProfile().doc;
+    Sim::json node = Sim::builtInProfile("multinode").doc;
+    EXPECT_EQ(25, node["smbios"]["records"][3]["chassisType"].get<int>());
+    EXPECT_EQ("2", node["smbios"]["records"][2]["locationInChassis"].get<std::string>());
+    node["smbios"] = base["smbios"];
+    node["server"] = base["server"];
+    EXPECT_EQ(base, node);
+
+    Sim::json bad = {{"derive", {{"from", "default"},
+                                 {"patch", {{{"op", "test"}, {"path", "/smbios/records/3/type"}, {"value", "bios"}}}}}}};
+    try {
+        Sim::parseProfile(bad.dump(), "p.json");
+        ADD_FAILURE() << "a patch that does not apply was taken";
+    } catch (const Sim::ProfileError& e) {
+        EXPECT_EQ("/derive/patch", e.position);
+    }
+}
+
 TEST(Profile, ShowTellsTheServerFromItsSmbiosTables)
 {
     struct {

@@ -68,28 +68,33 @@ MRAStatusEnum RVLMRALog::performClearLog()
     return MRA_STATUS_SUCCESS;
 }
 
+// Fails when an entry could not be read or written back: the caller must
+// not report a repair that did not happen.
 MRAStatusEnum RVLMRALog::performRepairLog(RVLMRA* iterator)
 {
     _log.info("peformRepairLog()");
     if (iterator == nullptr)
         return MRA_STATUS_SUCCESS;
     unsigned count = 0;
+    bool failed = false;
     RVLMRADataObject* rec = nullptr;
     MRAStatusEnum rc = iterator->getFirstData(&rec);
     while (rc == MRA_STATUS_SUCCESS && count < kMaxRepairEntries) {
         ++count;
         RVL_entry_t e;
         rec->getRVLData(e);
-        repairLogEntry(e);
+        failed = repairLogEntry(e) != MRA_STATUS_SUCCESS || failed;
         delete rec;
         rec = nullptr;
         rc = iterator->getNextData(&rec);
     }
     if (rc == MRA_STATUS_SUCCESS) // stopped at the bound
         delete rec;
-    else if (rc != MRA_STATUS_NO_NEXT && count > 0)
+    else if (rc != MRA_STATUS_NO_NEXT) {
         _log.info("RVL MRA get entry data object failed!");
-    return MRA_STATUS_SUCCESS;
+        failed = true;
+    }
+    return failed ? MRA_STATUS_FAILED : MRA_STATUS_SUCCESS;
 }
 
 MRAStatusEnum RVLMRALog::performRepairEntry(int id)

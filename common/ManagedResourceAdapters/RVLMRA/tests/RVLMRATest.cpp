@@ -113,7 +113,8 @@ TEST(RVLMRA, EmptyLogAndNoManagementProcessor)
     RVLMRALog l(log);
     EXPECT_EQ(MRA_STATUS_FAILED, l.performClearLog());
     EXPECT_EQ(MRA_STATUS_FAILED, l.performRepairEntry(0));
-    EXPECT_EQ(MRA_STATUS_SUCCESS, l.performRepairLog(it.get()));
+    // The log could not be read, so nothing was repaired.
+    EXPECT_EQ(MRA_STATUS_FAILED, l.performRepairLog(it.get()));
 }
 
 TEST(RVLMRA, RepairsCautionAndCriticalEntries)

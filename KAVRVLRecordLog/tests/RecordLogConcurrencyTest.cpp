@@ -1,0 +1,53 @@
+// Clients enumerating the event log while others clear it, repair it and
+// run the worker: every answer is one whole build, never a half-cleared
+// collection.
+
+#include <atomic>
+#include <thread>
+
+#include <gtest/gtest.h>
+
+#include "Backends.h"
+#include "ModuleHarness.h"
+
+using nlohmann::json;
+
+TEST(RecordLogConcurrency, RequestsSeeWholeBuildsWhileTheLogMethodsRun)
+{
+    Sim::Profile p = Sim::builtInProfile("default");
+    json entries = json::array();
+    for (int i = 0; i < 20; ++i)
+        entries.push_back({{"id", i}, {"severity", i % 2 == 0 ? 9 : 2}, {"class", 9}, {"code", 1}});
+    p.doc["eventlog"] = {{"entries", entries}};
+    KAVTest::ModuleHarness h(p, MODULE_DIR, "KAVRVLRecordLog.reg", "libKAVRVLRecordLogProvider.so");
+    const char* logPath = "root/qnz:KAV_RVLRecordLog.InstanceID=\"QNZ:KAV_RVLRecordLog:1\"";
+    std::atomic<bool> done(false);
+    std::atomic<int> wrong(0);
+    std::vector<std::thread> clients;
+    for (int t = 0; t < 2; ++t)
+        clients.emplace_back([&] {
+            while (!done) {
+                // One answer comes from one build: the whole log or, after
+                // a clear, none of it; each entry once.
+                size_t n = h.names("KAV_RVLLogEntry").size();
+                size_t links = h.names("KAV_RVLLogManagesRecord").size();
+                if ((n != 0 && n != 20) || (links != 0 && links != 20))
+                    ++wrong;
+            }
+        });
+    for (int round = 0; round < 10; ++round) {
+        h.setState("/eventlog", {{"entries", entries}});
+        std::thread repairer([&] {
+            h.call({{"op", "invoke"}, {"path", "root/qnz:KAV_RVLLogEntry.InstanceID=\"QNZ:KAV_RVLLogEntry:4\""},
+                    {"method", "Repair"}});
+        });
+        EXPECT_EQ(json(0), h.call({{"op", "invoke"}, {"path", logPath}, {"method", "RepairAll"}})["return"]["value"]);
+        EXPECT_EQ(0, h.performWork("root/qnz:KAV_AutoStartRVL.ProviderName=\"KAVRVLRecordLog\"")["value"].get<int>());
+        EXPECT_EQ(json(0), h.call({{"op", "invoke"}, {"path", logPath}, {"method", "ClearLog"}})["return"]["value"]);
+        repairer.join();
+    }
+    done = true;
+    for (std::thread& c : clients)
+        c.join();
+    EXPECT_EQ(0, wrong.load());
+}
