@@ -51,10 +51,7 @@ std::string KAV_MemoryBoard::tag()
 
 CmpiObjectPath KAV_MemoryBoard::getPath()
 {
-    CmpiObjectPath path = classPath(_nameSpace, _name);
-    path.addKey("CreationClassName", _name);
-    path.addKey("Tag", tag());
-    return path;
+    return tagPath(_nameSpace, _name, tag());
 }
 
 void KAV_MemoryBoard::getCaption(std::string& caption)
@@ -139,21 +136,12 @@ std::string KAV_MemoryBoardSlot::tag()
 
 CmpiObjectPath KAV_MemoryBoardSlot::getPath()
 {
-    CmpiObjectPath path = classPath(_nameSpace, _name);
-    path.addKey("CreationClassName", _name);
-    path.addKey("Tag", tag());
-    return path;
+    return tagPath(_nameSpace, _name, tag());
 }
 
 void KAV_MemoryBoardSlot::getCaption(std::string& caption)
 {
-    physloc_t loc;
-    if (_brdSlotDO.getPhysLoc(loc) == MRA_STATUS_SUCCESS)
-        caption = "Memory Board Slot " + KAVPhysloc::physlocToHWLocation(loc);
-    else
-        caption = "Memory Board Slot Unknown [instance id:" + std::to_string(_id) + "]";
-    unsigned char proc = 0;
-    caption += processorSuffix(_brdSlotDO.getProcNumber(proc), proc);
+    caption = locatedCaption(_brdSlotDO, "Memory Board Slot ", "Memory Board Slot Unknown", _id);
 }
 
 CmpiInstance KAV_MemoryBoardSlot::getInstance()
@@ -212,37 +200,18 @@ physloc_t KAV_MemoryBoardSlotLocation::slotLocation() const
 
 CmpiObjectPath KAV_MemoryBoardSlotLocation::getPath()
 {
-    physloc_t loc = slotLocation();
-    CmpiObjectPath path = classPath(_nameSpace, _name);
-    path.addKey("PhysicalPosition", physlocText(loc));
-    path.addKey("Name", KAVPhysloc::physlocToUniqueID(_name, loc, _id));
-    return path;
+    return locationPath(_nameSpace, _name, slotLocation(), _id);
 }
 
 CmpiInstance KAV_MemoryBoardSlotLocation::getInstance()
 {
     physloc_t loc = slotLocation();
-    std::vector<std::string> info;
-    std::vector<uint16_t> desc;
-    if (KAVPhysloc::createLocationInfoVectors(loc, &info, &desc, false) != 0) {
-        _log.error("lengths do not match for indexed arrays locationInfo and LocationInfoDesc.");
-        throw CmpiStatus(CMPI_RC_ERROR_SYSTEM, "lengths do not match for indexed arrays LocationInfo and LocationInfoDesc.");
-    }
-    CmpiInstance inst = makeCmpiInstance(CmpiBroker(KAVUtil::getBroker()), getPath());
-    std::string text = physlocText(loc);
     unsigned char proc = 0;
     std::string caption = "Memory Board Slot Location " + KAVPhysloc::physlocToHWLocation(loc) +
                           processorSuffix(_brdSlotDO.getProcNumber(proc), proc);
-    inst.addProperty("PhysicalPosition", text);
-    inst.addProperty("Name", KAVPhysloc::physlocToUniqueID(_name, loc, _id));
-    inst.addProperty("Caption", caption);
-    inst.addProperty("ElementName", caption);
-    inst.addProperty("Description", caption);
-    inst.addProperty("ElementLocationTag", text);
-    inst.addProperty("ElementLocationTagDesc", static_cast<CMPIUint16>(gMem_UseProcessorNumbers() ? 13 : 9));
-    inst.addProperty("LocationInformation", stringArray(info));
-    inst.addProperty("LocationInfoDesc", uint16Array(std::vector<unsigned short>(desc.begin(), desc.end())));
-    return inst;
+    return locationInstance(_log, _nameSpace, _name, loc, _id, caption, gMem_UseProcessorNumbers() ? 13 : 9,
+                            "lengths do not match for indexed arrays locationInfo and LocationInfoDesc.",
+                            "lengths do not match for indexed arrays LocationInfo and LocationInfoDesc.");
 }
 
 } // namespace KAV

@@ -32,21 +32,12 @@ std::string KAV_MemoryModule::tag()
 
 CmpiObjectPath KAV_MemoryModule::getPath()
 {
-    CmpiObjectPath path = classPath(_nameSpace, _name);
-    path.addKey("CreationClassName", _name);
-    path.addKey("Tag", tag());
-    return path;
+    return tagPath(_nameSpace, _name, tag());
 }
 
 void KAV_MemoryModule::getCaption(std::string& caption)
 {
-    physloc_t loc;
-    if (_moduleSlotDO.getPhysLoc(loc) == MRA_STATUS_SUCCESS)
-        caption = "Physical Memory Module " + KAVPhysloc::physlocToHWLocation(loc);
-    else
-        caption = "Physical Memory Module Unknown [instance id:" + std::to_string(_id) + "]";
-    unsigned char proc = 0;
-    caption += processorSuffix(_moduleSlotDO.getProcNumber(proc), proc);
+    caption = locatedCaption(_moduleSlotDO, "Physical Memory Module ", "Physical Memory Module Unknown", _id);
 }
 
 CmpiInstance KAV_MemoryModule::getInstance()

@@ -32,21 +32,12 @@ std::string KAV_MemoryModuleSlot::tag()
 
 CmpiObjectPath KAV_MemoryModuleSlot::getPath()
 {
-    CmpiObjectPath path = classPath(_nameSpace, _name);
-    path.addKey("CreationClassName", _name);
-    path.addKey("Tag", tag());
-    return path;
+    return tagPath(_nameSpace, _name, tag());
 }
 
 void KAV_MemoryModuleSlot::getCaption(std::string& caption)
 {
-    physloc_t loc;
-    if (_moduleSlotDO.getPhysLoc(loc) == MRA_STATUS_SUCCESS)
-        caption = "Memory Module " + KAVPhysloc::physlocToHWLocation(loc);
-    else
-        caption = "Memory Module Socket Unknown [instance id:" + std::to_string(_id) + "]";
-    unsigned char proc = 0;
-    caption += processorSuffix(_moduleSlotDO.getProcNumber(proc), proc);
+    caption = locatedCaption(_moduleSlotDO, "Memory Module ", "Memory Module Socket Unknown", _id);
 }
 
 CmpiInstance KAV_MemoryModuleSlot::getInstance()
@@ -99,37 +90,18 @@ physloc_t KAV_MemoryModuleSlotLocation::slotLocation() const
 
 CmpiObjectPath KAV_MemoryModuleSlotLocation::getPath()
 {
-    physloc_t loc = slotLocation();
-    CmpiObjectPath path = classPath(_nameSpace, _name);
-    path.addKey("PhysicalPosition", physlocText(loc));
-    path.addKey("Name", KAVPhysloc::physlocToUniqueID(_name, loc, _id));
-    return path;
+    return locationPath(_nameSpace, _name, slotLocation(), _id);
 }
 
 CmpiInstance KAV_MemoryModuleSlotLocation::getInstance()
 {
     physloc_t loc = slotLocation();
-    std::vector<std::string> info;
-    std::vector<uint16_t> desc;
-    if (KAVPhysloc::createLocationInfoVectors(loc, &info, &desc, false) != 0) {
-        _log.error("lengths do not match for indexed arrays LocationInfo and LocationInfoDesc.");
-        throw CmpiStatus(CMPI_RC_ERROR_SYSTEM, "lengths do not match for index arrays LocationInfo and LocationInfoDesc.");
-    }
-    CmpiInstance inst = makeCmpiInstance(CmpiBroker(KAVUtil::getBroker()), getPath());
-    std::string text = physlocText(loc);
     unsigned char proc = 0;
     std::string caption = "Memory Module Socket Location " + KAVPhysloc::physlocToHWLocation(loc) +
                           processorSuffix(_moduleSlotDO.getProcNumber(proc), proc);
-    inst.addProperty("PhysicalPosition", text);
-    inst.addProperty("Name", KAVPhysloc::physlocToUniqueID(_name, loc, _id));
-    inst.addProperty("Caption", caption);
-    inst.addProperty("ElementName", caption);
-    inst.addProperty("Description", caption);
-    inst.addProperty("ElementLocationTag", text);
-    inst.addProperty("ElementLocationTagDesc", static_cast<CMPIUint16>(8));
-    inst.addProperty("LocationInformation", stringArray(info));
-    inst.addProperty("LocationInfoDesc", uint16Array(std::vector<unsigned short>(desc.begin(), desc.end())));
-    return inst;
+    return locationInstance(_log, _nameSpace, _name, loc, _id, caption, 8,
+                            "lengths do not match for indexed arrays LocationInfo and LocationInfoDesc.",
+                            "lengths do not match for index arrays LocationInfo and LocationInfoDesc.");
 }
 
 } // namespace KAV

@@ -79,4 +79,44 @@ physloc_t unsetPhysloc()
     return loc;
 }
 
+CmpiObjectPath tagPath(const std::string& nameSpace, const std::string& className, const std::string& tag)
+{
+    CmpiObjectPath path = classPath(nameSpace, className);
+    path.addKey("CreationClassName", className);
+    path.addKey("Tag", tag);
+    return path;
+}
+
+CmpiObjectPath locationPath(const std::string& nameSpace, const std::string& className, const physloc_t& loc, int id)
+{
+    CmpiObjectPath path = classPath(nameSpace, className);
+    path.addKey("PhysicalPosition", physlocText(loc));
+    path.addKey("Name", KAVPhysloc::physlocToUniqueID(className, loc, id));
+    return path;
+}
+
+CmpiInstance locationInstance(Logger& log, const std::string& nameSpace, const std::string& className,
+                              const physloc_t& loc, int id, const std::string& caption, unsigned short tagDescription,
+                              const char* logText, const char* statusText)
+{
+    std::vector<std::string> info;
+    std::vector<uint16_t> desc;
+    if (KAVPhysloc::createLocationInfoVectors(loc, &info, &desc, false) != 0) {
+        log.error("%s", logText);
+        throw CmpiStatus(CMPI_RC_ERROR_SYSTEM, statusText);
+    }
+    CmpiInstance inst = makeCmpiInstance(CmpiBroker(KAVUtil::getBroker()), locationPath(nameSpace, className, loc, id));
+    std::string text = physlocText(loc);
+    inst.addProperty("PhysicalPosition", text);
+    inst.addProperty("Name", KAVPhysloc::physlocToUniqueID(className, loc, id));
+    inst.addProperty("Caption", caption);
+    inst.addProperty("ElementName", caption);
+    inst.addProperty("Description", caption);
+    inst.addProperty("ElementLocationTag", text);
+    inst.addProperty("ElementLocationTagDesc", static_cast<CMPIUint16>(tagDescription));
+    inst.addProperty("LocationInformation", stringArray(info));
+    inst.addProperty("LocationInfoDesc", uint16Array(std::vector<unsigned short>(desc.begin(), desc.end())));
+    return inst;
+}
+
 } // namespace KAV

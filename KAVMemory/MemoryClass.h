@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "CmpiCpp.h"
+#include "KAVPhysloc.h"
 #include "KAVUtil.h"
 #include "Logger.h"
 #include "MemoryMRA.h"
@@ -56,6 +57,32 @@ std::string physlocText(const physloc_t& loc);
 
 // A location with every byte unset.
 physloc_t unsetPhysloc();
+
+// The path of the classes keyed by their class name and Tag.
+CmpiCpp::CmpiObjectPath tagPath(const std::string& nameSpace, const std::string& className, const std::string& tag);
+
+// "<known><hardware location>" when the record has a location, else
+// "<unknown> [instance id:N]"; then the processor suffix.
+template <class Record>
+std::string locatedCaption(const Record& rec, const std::string& known, const std::string& unknown, int id)
+{
+    physloc_t loc;
+    std::string caption = rec.getPhysLoc(loc) == MRA_STATUS_SUCCESS
+                              ? known + KAVPhysloc::physlocToHWLocation(loc)
+                              : unknown + " [instance id:" + std::to_string(id) + "]";
+    unsigned char proc = 0;
+    return caption + processorSuffix(rec.getProcNumber(proc), proc);
+}
+
+// The slot location classes: keyed by the location's text and its unique
+// id; an instance carries the caption, the tag and the location vectors
+// (when these cannot be built, logText is logged and CMPI error 100 thrown
+// with statusText).
+CmpiCpp::CmpiObjectPath locationPath(const std::string& nameSpace, const std::string& className,
+                                     const physloc_t& loc, int id);
+CmpiCpp::CmpiInstance locationInstance(Logger& log, const std::string& nameSpace, const std::string& className,
+                                       const physloc_t& loc, int id, const std::string& caption,
+                                       unsigned short tagDescription, const char* logText, const char* statusText);
 
 } // namespace KAV
 
