@@ -4,6 +4,7 @@
 
 #include "KAVExecutiveProvider.h"
 #include "KAVUtil.h"
+#include "ProviderClass.h"
 
 using namespace CmpiCpp;
 
@@ -13,9 +14,8 @@ const std::string KAV_ExecutiveStatus::_name = "KAV_ExecutiveStatus";
 
 KAV_ExecutiveStatus::KAV_ExecutiveStatus(Logger& log, const std::string& nameSpace,
                                          KAVExecutiveProvider* execProvider)
-    : _nameSpace(nameSpace), _log(log), _execProvider(execProvider)
+    : _nameSpace(nameSpace), _log(classLogger(log, _name)), _execProvider(execProvider)
 {
-    _log.appendLogSource(":" + _name);
     _log.info("cxtor()");
 }
 
@@ -31,8 +31,7 @@ CmpiName KAV_ExecutiveStatus::getClassName()
 
 CmpiObjectPath KAV_ExecutiveStatus::getPath()
 {
-    CmpiObjectPath path = makeCmpiObjectPath(CmpiBroker(KAVUtil::getBroker()), _nameSpace, _name);
-    path.setHost(KAVUtil::getHostName());
+    CmpiObjectPath path = classPath(_nameSpace, _name);
     path.addKey("InstanceID", _name);
     return path;
 }

@@ -8,6 +8,7 @@
 #include "KAVFanProvider.h"
 #include "KAVPhysloc.h"
 #include "KAVUtil.h"
+#include "ProviderClass.h"
 #include "KAV_FanIndication.h"
 #include "taplink.h"
 
@@ -67,9 +68,8 @@ std::string physicalPosition(FanMRADataObject& rec)
 
 FanRecordElement::FanRecordElement(const std::string& className, Logger& log, const std::string& nameSpace, int id,
                                    const FanMRADataObject& rec)
-    : _className(className), _nameSpace(nameSpace), _log(log), _id(id), _fanMRADataObject(rec)
+    : _className(className), _nameSpace(nameSpace), _log(classLogger(log, className)), _id(id), _fanMRADataObject(rec)
 {
-    _log.appendLogSource(":" + className);
     _log.info("cxtor()");
 }
 
@@ -80,8 +80,7 @@ FanRecordElement::~FanRecordElement()
 
 CmpiObjectPath FanRecordElement::newPath()
 {
-    CmpiObjectPath path = makeCmpiObjectPath(broker(), _nameSpace, _className);
-    path.setHost(KAVUtil::getHostName());
+    CmpiObjectPath path = classPath(_nameSpace, _className);
     return path;
 }
 

@@ -2,6 +2,7 @@
 
 #include "KAVFanProvider.h"
 #include "KAVUtil.h"
+#include "ProviderClass.h"
 #include "KAV_Fan.h"
 #include "KAV_FanIndication.h"
 
@@ -30,10 +31,9 @@ fanCollectionStatusEnum raiseToDegraded(fanCollectionStatusEnum current)
 
 KAV_FanRedundancySet::KAV_FanRedundancySet(Logger& log, const std::string& nameSpace, int setNumber,
                                            const FanMRARedundancyDataObject& rec)
-    : _nameSpace(nameSpace), _log(log), _id(setNumber), _redundancyState(fanFullyRedundant),
+    : _nameSpace(nameSpace), _log(classLogger(log, _name)), _id(setNumber), _redundancyState(fanFullyRedundant),
       _firstStateCollection(true), _bootedNonRedundant(false), _fanMRARedundancyDataObject(rec)
 {
-    _log.appendLogSource(":" + _name);
     _log.info("cxtor()");
     fanRedundancyStateEnum s = fanIllegal_State;
     if (_fanMRARedundancyDataObject.getFanRedundancyState(s) == MRA_STATUS_SUCCESS && s == fanNonRedundant) {
@@ -55,8 +55,7 @@ int KAV_FanRedundancySet::groupText()
 
 CmpiObjectPath KAV_FanRedundancySet::getPath()
 {
-    CmpiObjectPath path = makeCmpiObjectPath(broker(), _nameSpace, _name);
-    path.setHost(KAVUtil::getHostName());
+    CmpiObjectPath path = classPath(_nameSpace, _name);
     path.addKey("InstanceID", "QNZ:" + _name + ":" + std::to_string(groupText()));
     return path;
 }
@@ -167,9 +166,8 @@ fanCollectionStatusEnum updateWorstRedundancy(fanCollectionStatusEnum current, f
 // ---- KAV_FanCollection --------------------------------------------------------
 
 KAV_FanCollection::KAV_FanCollection(Logger& log, const std::string& nameSpace)
-    : _nameSpace(nameSpace), _log(log), _id(1), _collectionState(CollectionOK), _firstState(true)
+    : _nameSpace(nameSpace), _log(classLogger(log, _name)), _id(1), _collectionState(CollectionOK), _firstState(true)
 {
-    _log.appendLogSource(":" + _name);
     _log.info("cxtor()");
 }
 
@@ -180,8 +178,7 @@ KAV_FanCollection::~KAV_FanCollection()
 
 CmpiObjectPath KAV_FanCollection::getPath()
 {
-    CmpiObjectPath path = makeCmpiObjectPath(broker(), _nameSpace, _name);
-    path.setHost(KAVUtil::getHostName());
+    CmpiObjectPath path = classPath(_nameSpace, _name);
     path.addKey("InstanceID", "QNZ:" + _name + ":" + std::to_string(_id));
     return path;
 }
