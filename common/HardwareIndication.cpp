@@ -8,7 +8,7 @@ using namespace CmpiCpp;
 
 namespace KAV {
 
-TrapPlan TrapPlan::withCommonParts(uint32_t trapId, int flags)
+TrapPlan TrapPlan::withCommonParts(uint32_t trapId, int flags, unsigned oidCount)
 {
     TrapPlan plan;
     plan.trapId = trapId;
@@ -18,16 +18,18 @@ TrapPlan TrapPlan::withCommonParts(uint32_t trapId, int flags)
     std::string host = KAVUtil::getHostName();
     plan.addText("sysName", host);
     plan.bindings.push_back(textBinding("1.3.6.1.2.1.1.5", host));
+    plan.oids.assign(oidCount, "-1");
     plan.oids[0] = "1.3.6.1.4.1.47011.0." + std::to_string(trapId);
-    plan.oids[3] = "-1";
-    plan.oids[4] = "-1";
+    plan.oids[1] = "";
+    plan.oids[2] = "";
     return plan;
 }
 
 HardwareIndicationSender::HardwareIndicationSender(Logger& log, const std::string& nameSpace,
                                                    const std::string& className, const std::string& kind,
-                                                   int heartbeatEvent)
-    : _nameSpace(nameSpace), _log(log), _className(className), _kind(kind), _heartbeatEvent(heartbeatEvent)
+                                                   int heartbeatEvent, unsigned oidCount)
+    : _nameSpace(nameSpace), _log(log), _className(className), _kind(kind), _heartbeatEvent(heartbeatEvent),
+      _oidCount(oidCount)
 {
     _log.appendLogSource(":" + className);
     _log.info("cxtor");
@@ -52,10 +54,13 @@ void HardwareIndicationSender::send(int eventID, long identifier, const std::str
     bool heartbeat = eventID == _heartbeatEvent;
     std::string summary = rec.getSummary();
     std::string description = rec.getDescription();
-    if (heartbeat) {
+    if (heartbeat || plan.numberedSummary)
         summary += std::to_string(alert.getId());
-    } else {
-        description += std::to_string(identifier);
+    if (!heartbeat) {
+        if (plan.numberedDescription)
+            description += std::to_string(identifier);
+        if (!plan.descriptionExtra.empty())
+            description += "(" + plan.descriptionExtra + ")";
         alert.setAlertingManagedElement(elementPath);
         alert.setAlertingElementFormat(2);
     }
@@ -67,6 +72,8 @@ void HardwareIndicationSender::send(int eventID, long identifier, const std::str
     alert.setSystemCreationClassName(ScopedCentralClassName);
     alert.setSummary(summary);
     alert.setEventCategory(static_cast<int>(rec.getEventCategory()));
+    if (plan.otherEventCategory)
+        alert.setOtherEventCategory(rec.getOtherEventSubCategory());
     alert.setProbableCause(rec.getProbableCause());
     alert.setProbableCauseDescription(rec.getProbableCauseDescription());
     alert.setNetworkIPAddress(context);
@@ -75,7 +82,7 @@ void HardwareIndicationSender::send(int eventID, long identifier, const std::str
 
     CmpiBroker broker(KAVUtil::getBroker());
     CmpiInstance inst = alert.getInstance();
-    CmpiArray oids = makeCmpiArray(broker, 5, CMPI_string);
+    CmpiArray oids = makeCmpiArray(broker, _oidCount, CMPI_string);
     if (plan.trapId == 0) {
         oids.setElementAt(0, std::string("-1"));
     } else {
@@ -85,7 +92,7 @@ void HardwareIndicationSender::send(int eventID, long identifier, const std::str
             else
                 inst.addProperty(p.name, p.number);
         }
-        for (unsigned i = 0; i < 5; ++i)
+        for (unsigned i = 0; i < _oidCount && i < plan.oids.size(); ++i)
             oids.setElementAt(i, plan.oids[i]);
     }
     inst.addProperty("IndicationOIDs", oids);

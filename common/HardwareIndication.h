@@ -31,25 +31,36 @@ struct KAV_EXPORT TrapPlan {
     uint32_t trapId = 0;
     std::vector<Property> properties; // in the order they are added
     std::list<varbind> bindings;      // in the order they are relayed
-    std::string oids[5];
+    // "IndicationOIDs" of a trap event, one text per element of the
+    // sender's array (withCommonParts sizes it).
+    std::vector<std::string> oids;
     // The alert's hardware location, when the event names one.
     std::string hwPhysicalLocation;
+    // How the texts are made: by default the description ends with the
+    // element number and the summary is the record's (the heartbeat's
+    // summary always ends with the alert's own number). An event may
+    // instead number its summary, leave the element number out, add a
+    // text in parentheses, and carry its record's other event category.
+    bool numberedSummary = false;
+    bool numberedDescription = true;
+    std::string descriptionExtra;
+    bool otherEventCategory = false;
 
     void addNumber(const std::string& name, CMPISint32 v) { properties.push_back({name, false, v, ""}); }
     void addText(const std::string& name, const std::string& v) { properties.push_back({name, true, 0, v}); }
     // The parts every trap of the hardware senders opens with: "TrapID",
     // "vlrHoTrapFlags" and its binding, "sysName" and its binding, and
-    // "IndicationOIDs" elements 0 to 2; elements 3 and 4 start as "-1".
-    static TrapPlan withCommonParts(uint32_t trapId, int flags);
+    // "IndicationOIDs" elements 0 to 2 of oidCount; the others start as "-1".
+    static TrapPlan withCommonParts(uint32_t trapId, int flags, unsigned oidCount = 5);
 };
 
 class KAV_EXPORT HardwareIndicationSender {
 public:
     // kind names the events in the log ("fan"); heartbeatEvent is the event
     // whose summary carries the indication's own number and which names no
-    // alerting element.
+    // alerting element; oidCount is the size of its "IndicationOIDs".
     HardwareIndicationSender(Logger& log, const std::string& nameSpace, const std::string& className,
-                             const std::string& kind, int heartbeatEvent);
+                             const std::string& kind, int heartbeatEvent, unsigned oidCount = 5);
     virtual ~HardwareIndicationSender();
 
     // Steps 1-10; nothing is thrown but what delivery did not throw.
@@ -67,6 +78,7 @@ private:
     std::unique_ptr<IndicationDB> _db;
     const std::string _kind;
     const int _heartbeatEvent;
+    const unsigned _oidCount;
 };
 
 } // namespace KAV
