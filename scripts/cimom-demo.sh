@@ -237,6 +237,46 @@ if grep -q '^root/qnz KAV_Fan ' "$etc/providers.reg"; then
   cli associator-names "$fan"
   alert /sdrs/3/reading '{"value": 0.0, "masked": 16}' 6036
 fi
+
+if grep -q '^root/qnz KAV_RVLRecordLog ' "$etc/providers.reg"; then
+  echo
+  echo "== The server event log provider"
+  log='root/qnz:KAV_RVLRecordLog.InstanceID="QNZ:KAV_RVLRecordLog:1"'
+  echo "  $(count KAV_RVLLogEntry) entries"
+  cli get "$log" --properties CurrentNumberOfRecords,OperationalStatus,StatusDescriptions,TimeOfLastChange
+  cli associator-names "$log" --assoc-class KAV_RVLUseOfLog
+  echo "\$ kavcimcli associator-names $log --assoc-class KAV_RVLLogManagesRecord   (the first two)"
+  KAV_ROOT=$root "$om/kavcimcli" associator-names "$log" --assoc-class KAV_RVLLogManagesRecord | head -2
+  cli invoke "$log" ClearLog
+  cli get "$log" --properties CurrentNumberOfRecords,OperationalStatus
+  echo "  $(count KAV_RVLLogEntry) entries"
+fi
 stop
 trap - EXIT
 echo "object manager stopped"
+
+# The blade enclosure module on a blade of an enclosure, in an object
+# manager of its own on the blade's root.
+reg=$(find "$bin" -name KAVRackhiveLite.reg -not -path '*/CMakeFiles/*' | head -1)
+if [ -n "$reg" ]; then
+  echo
+  echo "== The blade enclosure provider, on the blade profile"
+  blade=$root-blade
+  "$bin/sim/kavsim" layout "$blade" --profile blade >/dev/null
+  mkdir -p "$blade/etc/kavcimom" "$blade/var/run"
+  cp "$om/classes" "$blade/etc/kavcimom/classes"
+  dir=$(cd "$(dirname "$reg")" && pwd)
+  awk -v d="$dir" '/^[ \t]*(#|$)/ { next } { $5 = d "/" $5; print }' "$reg" > "$blade/etc/kavcimom/providers.reg"
+  (cd "$blade/var/run" && KAV_ROOT=$blade "$om/kavcimom" --daemon --quiet --simulated 30 --pidfile "$blade/var/run/kavcimom.pid")
+  pid=$(cat "$blade/var/run/kavcimom.pid")
+  stop() { kill "$pid" 2>/dev/null && timeout 20 tail --pid="$pid" -f /dev/null || true; }
+  trap stop EXIT
+  bcli() { echo "\$ kavcimcli $*"; KAV_ROOT=$blade "$om/kavcimcli" "$@" 2>&1; }
+  bcli enumerate root/qnz KAV_BladeEnclosureCS \
+    --properties Name,Caption,OperationalStatus,ManagementIPAddress,ManagementAddresses,IPv6AddressSources
+  bcli enumerate root/qnz KAV_BladeEnclosureFW --properties VersionString,MajorVersion,MinorVersion
+  bcli names root/qnz KAV_BladeCSLocation
+  stop
+  trap - EXIT
+  echo "object manager stopped"
+fi
