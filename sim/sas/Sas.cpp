@@ -2,7 +2,10 @@
 
 #include <cerrno>
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
+#include <strings.h>
+#include <vector>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -10,6 +13,7 @@
 #include "Backends.h"
 #include "Layout.h"
 #include "SasCommon.h"
+#include "SasTopology.h"
 
 namespace Sim {
 
@@ -18,7 +22,7 @@ namespace {
 std::mutex faultMutex;
 std::map<std::string, int> faultUses;
 
-const json* takeFault(const json& sas, const std::string& request, int ioc)
+const json* takeFault(const json& sas, const std::string& request, int ioc, const std::string& address)
 {
     if (!sas.contains("faults"))
         return nullptr;
@@ -29,6 +33,8 @@ const json* takeFault(const json& sas, const std::string& request, int ioc)
         const json& f = fs[i];
         int& uses = faultUses[list + "#" + std::to_string(i)];
         if (f.value("request", "") != request || f.value("ioc", 0) != ioc)
+            continue;
+        if (f.contains("address") && strcasecmp(f.value("address", "").c_str(), address.c_str()) != 0)
             continue;
         if (f.contains("times") && uses >= f["times"].get<int>())
             continue;
@@ -76,6 +82,17 @@ public:
         std::shared_ptr<const json> state = readStateShared(currentRoot());
         if (!state || !state->contains("sas"))
             return fail(ENODEV);
+        {
+            // What was read of an older state goes; the state it points
+            // into is kept until then.
+            static std::mutex m;
+            static std::shared_ptr<const json> last;
+            std::lock_guard<std::mutex> g(m);
+            if (last != state) {
+                forgetSasTopology();
+                last = state;
+            }
+        }
         const json& sas = (*state)["sas"];
         uint8_t* b = static_cast<uint8_t*>(arg);
         uint32_t ioc, length;
@@ -87,13 +104,22 @@ public:
                 c = &x;
         if (!c || !c->value("csmi", true))
             return fail(ENOTTY);
+        if (request == 0x80645A14)
+            return hostInfo(sas, *c, b, static_cast<int>(ioc));
         const char* name = request == 0xCC770002 ? "config" : request == 0xCC770003 ? "status"
                            : request == 0xCC770001                                 ? "driver-info"
-                                                                                   : nullptr;
-        size_t size = request == 0xCC770002 ? 200 : request == 0xCC770003 ? 56 : 196;
-        if (!name || length + 20 != size)
+                                                                                   : sasTopologyRequest(request);
+        if (!name)
+            return fail(ENOTTY);
+        const size_t size = length + 20;
+        if (!sizeFits(request, b, size))
             return fail(EINVAL);
-        const json* f = takeFault(sas, name, static_cast<int>(ioc));
+        const std::string req = name;
+        char address[17] = {0};
+        if (req == "ssp" || req == "stp" || req == "smp" || req == "scsi-address")
+            for (int i = 0; i < 8; ++i)
+                snprintf(address + 2 * i, 3, "%02X", b[(req == "scsi-address" ? 20 : 24) + i]);
+        const json* f = takeFault(sas, name, static_cast<int>(ioc), address);
         std::string fault = f ? f->value("fault", "") : "";
         if (fault == "error")
             return fail(EIO);
@@ -104,37 +130,143 @@ public:
         if (fault == "silent")
             return 0;
         bool garbled = fault == "garbled";
-        uint8_t out[200] = {0};
-        memcpy(out, b, 20);
-        if (request == 0xCC770002) {
-            std::string address = c->value("pci", "");
-            PciAddress a = pciAddress(*state, address);
-            uint32_t board = 0;
-            for (const json& fn : (*state)["pci"].value("functions", json::array()))
-                if (fn.value("address", "") == address)
-                    board = static_cast<uint32_t>(hexNumber(fn, "subdevice") << 16 | hexNumber(fn, "subvendor"));
-            memcpy(out + 32, &board, 4);
-            out[39] = 3;
-            out[40] = static_cast<uint8_t>(a.bus);
-            out[41] = static_cast<uint8_t>(a.dev);
-            out[42] = static_cast<uint8_t>(a.func);
-            putText(out + 72, 81, c->value("serial", ""), garbled);
-            putRevisions(out + 154, *c, "firmware");
-            putRevisions(out + 162, *c, "bios");
-        } else if (request == 0xCC770003) {
-            uint32_t st = c->value("status", 1u);
-            memcpy(out + 20, &st, 4);
-        } else {
-            putText(out + 20, 81, c->value("driverName", ""), garbled);
-            putRevisions(out + 182, *c, "driverVersion");
+        std::vector<uint8_t> out(b, b + size);
+        if (request == 0xCC770002 || request == 0xCC770003 || request == 0xCC770001) {
+            std::fill(out.begin() + 20, out.end(), 0);
+            identify(*state, *c, request, out.data(), garbled);
+        } else if (!answerSasTopology(*c, req, out, garbled)) {
+            out[8] = 1; // the request's return code: refused
         }
-        memcpy(b, out, fault == "short" ? size / 2 : size);
+        if (fault == "return")
+            out[8] = 3;
+        if (fault == "check" && req == "ssp")
+            out[97] = 2;
+        if (fault == "check" && req == "smp")
+            out[1066] = 2;
+        memcpy(b, out.data(), fault == "short" ? size / 2 : size);
         return 0;
     }
 
 private:
+    // The buffer is as long as the request needs.
+    static bool sizeFits(unsigned long request, const uint8_t* b, size_t size)
+    {
+        uint32_t data;
+        switch (request) {
+        case 0xCC770001: return size == 196;
+        case 0xCC770002: return size == 200;
+        case 0xCC770003: return size == 56;
+        case 0xCC77000A: return size == 120;
+        case 0xCC77000B: return size >= 56;
+        case 0xCC770014: return size == 2072;
+        case 0xCC770017: return size == 2084;
+        case 0xCC770018: memcpy(&data, b + 88, 4); return size == 364 + size_t(data);
+        case 0xCC770019: memcpy(&data, b + 60, 4); return size == 160 + size_t(data);
+        case 0xCC770021: return size == 40;
+        case 0xCC770024: return size == 1172;
+        case 0xCC770025: return size >= 28;
+        case 0xCC770026: return size == 56;
+        case 0xCC770028: return size == 540;
+        default: return false;
+        }
+    }
+
+    static void identify(const json& state, const json& c, unsigned long request, uint8_t* out, bool garbled)
+    {
+        if (request == 0xCC770002) {
+            std::string address = c.value("pci", "");
+            PciAddress a = pciAddress(state, address);
+            uint32_t board = 0;
+            for (const json& fn : state["pci"].value("functions", json::array()))
+                if (fn.value("address", "") == address)
+                    board = static_cast<uint32_t>(hexNumber(fn, "subdevice") << 16 | hexNumber(fn, "subvendor"));
+            memcpy(out + 32, &board, 4);
+            out[39] = static_cast<uint8_t>(c.value("busType", 3));
+            out[40] = static_cast<uint8_t>(a.bus);
+            out[41] = static_cast<uint8_t>(a.dev);
+            out[42] = static_cast<uint8_t>(a.func);
+            putText(out + 72, 81, c.value("serial", ""), garbled);
+            putRevisions(out + 154, c, "firmware");
+            putRevisions(out + 162, c, "bios");
+        } else if (request == 0xCC770003) {
+            uint32_t st = c.value("status", 1u);
+            memcpy(out + 20, &st, 4);
+        } else {
+            putText(out + 20, 81, c.value("driverName", ""), garbled);
+            putRevisions(out + 182, c, "driverVersion");
+        }
+    }
+
+    // The MPT driver's host information record (100 bytes).
+    static int hostInfo(const json& sas, const json& c, uint8_t* b, int ioc)
+    {
+        const json* f = takeFault(sas, "host-info", ioc, "");
+        std::string fault = f ? f->value("fault", "") : "";
+        if (fault == "error" || fault == "return")
+            return fail(EIO);
+        if (fault == "busy")
+            return fail(EBUSY);
+        if (fault == "gone")
+            return fail(ENODEV);
+        if (fault == "silent")
+            return 0;
+        uint16_t host = static_cast<uint16_t>(c.value("host", 0));
+        memcpy(b + 30, &host, 2);
+        putText(b + 48, 24, c.value("serial", ""), fault == "garbled");
+        return 0;
+    }
+
     int _driver;
 };
+
+// A SCSI generic node of a drive or logical drive: its SCSI address.
+class SgNode : public Node {
+public:
+    explicit SgNode(int n) : _n(n) {}
+    long read(void*, size_t) override { return fail(EINVAL); }
+    long write(const void*, size_t) override { return fail(EINVAL); }
+    short pollEvents(short) override { return 0; }
+    int ioctl(unsigned long request, void* arg) override
+    {
+        std::shared_ptr<const json> state = readStateShared(currentRoot());
+        if (!state || !state->contains("sas") || !arg)
+            return fail(ENODEV);
+        if (request != 0x2276)
+            return fail(ENOTTY);
+        int id[5] = {0};
+        if (!sasSgId((*state)["sas"], _n, id))
+            return fail(ENODEV);
+        memset(arg, 0, 32);
+        memcpy(arg, id, sizeof id);
+        return 0;
+    }
+
+private:
+    int _n;
+};
+
+int sgNumber(const std::string& p)
+{
+    size_t at = p.rfind("/dev/sg");
+    if (at == std::string::npos || at + 7 >= p.size())
+        return -1;
+    int n = 0;
+    for (size_t i = at + 7; i < p.size(); ++i) {
+        if (!isdigit(static_cast<unsigned char>(p[i])))
+            return -1;
+        n = n * 10 + (p[i] - '0');
+    }
+    return n;
+}
+
+bool servesSg(const std::string& p)
+{
+    int n = sgNumber(p);
+    if (n < 0)
+        return false;
+    std::shared_ptr<const json> state = readStateShared(currentRoot());
+    return state && state->contains("sas") && sasServesSg((*state)["sas"], n);
+}
 
 int driverOf(const std::string& p)
 {
@@ -176,6 +308,10 @@ void serveSasDevices()
 {
     Devices::instance().stopServing("sas-csmi");
     Devices::instance().serve("sas-csmi", [](const std::string& p) { return driverOf(p) >= 0; }, openSas);
+    Devices::instance().stopServing("sas-sg");
+    Devices::instance().serve("sas-sg", servesSg, [](const std::string& p, int) {
+        return std::unique_ptr<Node>(new SgNode(sgNumber(p)));
+    });
 }
 
 void checkSasSection(const json& s, const std::string& ptr)
@@ -187,13 +323,17 @@ void checkSasSection(const json& s, const std::string& ptr)
     for (size_t i = 0; i < cs.size(); ++i) {
         std::string cp = ptr + "/controllers/" + std::to_string(i);
         needKeysOnly(cs[i], {"driver", "ioc", "pci", "csmi", "listed", "serial", "firmware", "bios", "status",
-                             "driverName", "driverVersion"},
+                             "driverName", "driverVersion", "busType", "host", "phys", "connectors", "devices", "raid",
+                             "sg"},
                      cp);
         need(cs[i], "ioc", json::value_t::number_integer, cp, "the controller number");
+        checkSasTopology(cs[i], cp);
     }
     if (s.contains("faults"))
         checkFaults(need(s, "faults", json::value_t::array, ptr, "the faults"), ptr + "/faults",
-                    {"config", "status", "driver-info"}, "ioc");
+                    {"config", "status", "driver-info", "host-info", "phy-info", "raid-info", "raid-config", "ssp",
+                     "stp", "smp", "scsi-address", "connectors", "location", "carrier", "i2c"},
+                    "ioc", {"address"}, {"return", "check"});
 }
 
 } // namespace Sim

@@ -46,18 +46,23 @@ void checkHex(const json& obj, const std::vector<std::string>& keys, const std::
 }
 
 void checkFaults(const json& fs, const std::string& ptr, const std::vector<std::string>& requests,
-                 const std::string& target)
+                 const std::string& target, const std::vector<std::string>& moreKeys,
+                 const std::vector<std::string>& moreFaults)
 {
-    static const std::vector<std::string> names{"error", "busy", "gone", "silent", "short", "garbled"};
+    std::vector<std::string> names{"error", "busy", "gone", "silent", "short", "garbled"};
+    names.insert(names.end(), moreFaults.begin(), moreFaults.end());
+    std::vector<std::string> keys{"request", target, "fault", "times"};
+    keys.insert(keys.end(), moreKeys.begin(), moreKeys.end());
     for (size_t i = 0; i < fs.size(); ++i) {
         std::string fp = ptr + "/" + std::to_string(i);
-        needKeysOnly(fs[i], {"request", target, "fault", "times"}, fp);
+        needKeysOnly(fs[i], keys, fp);
         std::string r = need(fs[i], "request", json::value_t::string, fp, "the request").get<std::string>();
         if (std::find(requests.begin(), requests.end(), r) == requests.end())
             throw SectionError{fp + "/request", "a request the device answers"};
         std::string f = need(fs[i], "fault", json::value_t::string, fp, "the fault").get<std::string>();
         if (std::find(names.begin(), names.end(), f) == names.end())
-            throw SectionError{fp + "/fault", "error, busy, gone, silent, short or garbled"};
+            throw SectionError{fp + "/fault", moreFaults.empty() ? "error, busy, gone, silent, short or garbled"
+                                                                 : "a fault the device can show"};
         if (fs[i].contains("times"))
             need(fs[i], "times", json::value_t::number_unsigned, fp, "a count of calls");
     }

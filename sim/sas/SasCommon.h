@@ -22,7 +22,8 @@ void checkHex(const json& obj, const std::vector<std::string>& keys, const std::
 // A fault list: { "request": one of requests, target: a number, "fault":
 // one of the fault names, "times": a count }.
 void checkFaults(const json& faults, const std::string& pointer, const std::vector<std::string>& requests,
-                 const std::string& target);
+                 const std::string& target, const std::vector<std::string>& moreKeys = {},
+                 const std::vector<std::string>& moreFaults = {});
 
 } // namespace Sim
 

@@ -108,6 +108,66 @@ int CsmiSasGetControllerStatus(SAS_HANDLE h, void* b)
     return request(h, CC_CSMI_SAS_GET_CNTLR_STATUS, b, CSMI_CNTLR_STATUS_SIZE);
 }
 
+int CsmiSasGetRaidInfo(SAS_HANDLE h, void* b) { return request(h, CC_CSMI_SAS_GET_RAID_INFO, b, CSMI_RAID_INFO_SIZE); }
+int CsmiSasGetRaidConfig(SAS_HANDLE h, uint32_t size, void* b)
+{
+    return size < sizeof(IOCTL_HEADER) ? -1 : request(h, CC_CSMI_SAS_GET_RAID_CONFIG, b, size);
+}
+int CsmiSasGetPhyInfo(SAS_HANDLE h, void* b) { return request(h, CC_CSMI_SAS_GET_PHY_INFO, b, CSMI_PHY_INFO_SIZE); }
+
+int CsmiSasSmpPassThru(SAS_HANDLE h, void* b)
+{
+    int rc = request(h, CC_CSMI_SAS_SMP_PASSTHRU, b, CSMI_SMP_SIZE);
+    if (rc != 0)
+        return rc;
+    const uint8_t* p = static_cast<const uint8_t*>(b);
+    return p[1056] != 0 || p[1066] != 0 ? -2 : 0;
+}
+
+int CsmiSasSspPassThru(SAS_HANDLE h, void* b, uint32_t*)
+{
+    uint8_t* p = static_cast<uint8_t*>(b);
+    uint32_t length;
+    memcpy(&length, p + 88, 4);
+    int rc = request(h, CC_CSMI_SAS_SSP_PASSTHRU, b, CSMI_SSP_HEADER + length);
+    if (rc != 0)
+        return rc;
+    return p[92] != 0 || p[97] != 0 ? -2 : 0;
+}
+
+int CsmiSasStpPassThru(SAS_HANDLE h, void* b, uint32_t*)
+{
+    uint32_t length;
+    memcpy(&length, static_cast<uint8_t*>(b) + 60, 4);
+    return request(h, CC_CSMI_SAS_STP_PASSTHRU, b, CSMI_STP_HEADER + length);
+}
+
+int CsmiSasGetSataSignature(SAS_HANDLE h, void* b)
+{
+    return request(h, CC_CSMI_SAS_GET_SATA_SIGNATURE, b, CSMI_SATA_SIGNATURE_SIZE);
+}
+int CsmiSasGetScsiAddress(SAS_HANDLE h, void* b)
+{
+    return request(h, CC_CSMI_SAS_GET_SCSI_ADDRESS, b, CSMI_SCSI_ADDRESS_SIZE);
+}
+int CsmiSasGetDeviceAddress(SAS_HANDLE h, void* b)
+{
+    return request(h, CC_CSMI_SAS_GET_DEVICE_ADDRESS, b, CSMI_DEVICE_ADDRESS_SIZE);
+}
+int CsmiSasGetConnectorInfo(SAS_HANDLE h, void* b)
+{
+    return request(h, CC_CSMI_SAS_GET_CONNECTOR_INFO, b, CSMI_CONNECTOR_INFO_SIZE);
+}
+int CsmiSasGetLocation(SAS_HANDLE h, uint32_t size, void* b)
+{
+    return size < sizeof(IOCTL_HEADER) ? -1 : request(h, CC_CSMI_SAS_GET_LOCATION, b, size);
+}
+int CsmiSasGetKesloCarrierInfo(SAS_HANDLE h, void* b)
+{
+    return request(h, CC_CSMI_SAS_GET_CARRIER_INFO, b, CSMI_CARRIER_INFO_SIZE);
+}
+int CsmiSasReadI2C(SAS_HANDLE h, void* b) { return request(h, CC_CSMI_SAS_READ_I2C, b, CSMI_READ_I2C_SIZE); }
+
 int IsCsmiController(SAS_HANDLE handle, void* config)
 {
     memset(config, 0, CSMI_CNTLR_CONFIG_SIZE);
@@ -190,3 +250,14 @@ int SasGetNextHba(SAS_HANDLE, SAS_HANDLE* next, ULONG* index, int hostCount)
 }
 
 } // extern "C"
+
+int SasControllerOfHandle(SAS_HANDLE handle)
+{
+    const LX_SAS_HANDLE* h = static_cast<const LX_SAS_HANDLE*>(handle);
+    if (!h)
+        return -1;
+    for (int i = 0; i < handleCount; ++i)
+        if (handleMap[i].fd == h->LxHandle)
+            return handleMap[i].controller;
+    return -1;
+}
