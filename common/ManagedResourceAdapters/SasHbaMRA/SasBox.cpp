@@ -75,7 +75,7 @@ SAS_LL_BOX* newBox(SAS_LL_HBA* hba, const CSMI_SAS_PHY_ENTITY& e, POSITION pos)
 
     const BYTE model = hba->Data.Model;
     const unsigned phy = e.Identify.bPhyIdentifier;
-    char connector[64] = {0}, name[5] = {0};
+    char connector[48] = {0}, name[5] = {0};
     if (firstGroup(model)) {
         snprintf(name, sizeof name, "%s", portName(model, phy));
         snprintf(connector, sizeof connector, "Port %s", name);
@@ -85,7 +85,8 @@ SAS_LL_BOX* newBox(SAS_LL_HBA* hba, const CSMI_SAS_PHY_ENTITY& e, POSITION pos)
         name[0] = 0;
         snprintf(connector, sizeof connector, "Index %d", s.vlrSSboxBusIndex);
     }
-    snprintf(s.vlrSSboxHostConnector, sizeof s.vlrSSboxHostConnector, "%s", name);
+    copyText(reinterpret_cast<char*>(s.vlrSSboxHostConnector), sizeof s.vlrSSboxHostConnector,
+             reinterpret_cast<const uint8_t*>(name), strlen(name));
     s.vlrSSboxBoxOnConnector = static_cast<BYTE>(FindNextBoxNumber(hba->pBoxHead, s.vlrSSboxHostConnector));
     snprintf(s.vlrSSboxLocationString, sizeof s.vlrSSboxLocationString, "%s Box %u", connector,
              unsigned(s.vlrSSboxBoxOnConnector));

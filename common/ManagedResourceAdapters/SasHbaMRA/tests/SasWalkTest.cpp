@@ -176,25 +176,25 @@ TEST(SasWalkTest, DirectDrivesRaidSetsAndTheirNodes)
         EXPECT_STREQ("QNDRV   QD1200SAS       ", d->Data.Model);
         EXPECT_STREQ("Q1A0", d->Data.FWRev);
         EXPECT_EQ(("QS" + std::to_string(1000 + k.n)), d->Data.SerialNumber);
-        EXPECT_EQ(1144409u, d->Data.Capacity);
-        EXPECT_EQ(512u, d->Data.BlockSize);
-        EXPECT_EQ(0u, d->Data.Index & 0x80000000u);
+        EXPECT_EQ(1144409u, +d->Data.Capacity);
+        EXPECT_EQ(512u, +d->Data.BlockSize);
+        EXPECT_EQ(0u, +d->Data.Index & 0x80000000u);
     }
     EXPECT_EQ(11, inv.drive(addr(1))->Data.phyDrvKesloCarrierI2CHandle);
 
     SAS_LL_LOGDRV* ld = h->pLogDrvHead;
     ASSERT_NE(nullptr, ld);
     EXPECT_EQ(nullptr, ld->pNext);
-    EXPECT_EQ(1u, ld->Data.Index);
+    EXPECT_EQ(1u, +ld->Data.Index);
     EXPECT_EQ(3, ld->Data.RaidLevel);
     EXPECT_EQ(2, ld->Data.Status);
     EXPECT_EQ(2, ld->Data.Condition);
-    EXPECT_EQ(1144409u, ld->Data.Capacity);
-    EXPECT_EQ(256u, ld->Data.StripeSize);
+    EXPECT_EQ(1144409u, +ld->Data.Capacity);
+    EXPECT_EQ(256u, +ld->Data.StripeSize);
     EXPECT_STREQ("/dev/sg7", ld->Data.OsName);
     EXPECT_STREQ("Slot 1", ld->Data.HWLocation);
-    EXPECT_EQ((std::vector<ULONG>{inv.drive(addr(1))->Data.Index, inv.drive(addr(2))->Data.Index}), ids(ld->Data.DiskIds));
-    EXPECT_EQ((std::vector<ULONG>{inv.drive(addr(3))->Data.Index}), ids(ld->Data.SpareIds));
+    EXPECT_EQ((std::vector<ULONG>{+inv.drive(addr(1))->Data.Index, +inv.drive(addr(2))->Data.Index}), ids(ld->Data.DiskIds));
+    EXPECT_EQ((std::vector<ULONG>{+inv.drive(addr(3))->Data.Index}), ids(ld->Data.SpareIds));
 }
 
 // Drive health, one drive per phy of a second-group controller.
@@ -251,24 +251,24 @@ TEST(SasWalkTest, DriveHealthByWhatTheDriveReports)
         ASSERT_NE(nullptr, d);
         EXPECT_EQ(k.status, d->Data.Status);
         EXPECT_EQ(k.condition, d->Data.Condition);
-        EXPECT_EQ(k.capacity, d->Data.Capacity);
+        EXPECT_EQ(k.capacity, +d->Data.Capacity);
         EXPECT_EQ(k.rotation, d->Data.RotationalSpeed);
         EXPECT_EQ(k.predictive, d->Data.PredictiveFailure);
         EXPECT_EQ(k.auth, d->Data.phyDrvAuthenticationStatus);
         EXPECT_EQ(k.wear, d->Data.phyDrvSSDWearStatus);
         EXPECT_EQ(k.media, d->Data.phyDrvMediaType);
-        EXPECT_EQ(k.estimate, d->Data.phyDrvSSDEstHoursRemaining);
+        EXPECT_EQ(k.estimate, +d->Data.phyDrvSSDEstHoursRemaining);
     }
     SAS_LL_PHYDRV* first = inv.drive(addr(1));
-    EXPECT_EQ(2u, first->Data.UsedReallocs);
-    EXPECT_EQ(4096u, first->Data.BlockSize);
+    EXPECT_EQ(2u, +first->Data.UsedReallocs);
+    EXPECT_EQ(4096u, +first->Data.BlockSize);
     EXPECT_STREQ("Port 1I Device 0", first->Data.LocationString);
     EXPECT_EQ(3, first->Data.Placement); // every phy of this model is external
     SAS_LL_PHYDRV* sata = inv.driveBySerial("QS1011");
     ASSERT_NE(nullptr, sata);
     EXPECT_EQ(3, sata->Data.bDrvType);
-    EXPECT_EQ(20000u, sata->Data.phyDrvPowerOnHours);
-    EXPECT_EQ(2000u, sata->Data.phyDrvSSDPercentEnduranceUsed);
+    EXPECT_EQ(20000u, +sata->Data.phyDrvPowerOnHours);
+    EXPECT_EQ(2000u, +sata->Data.phyDrvSSDPercentEnduranceUsed);
     SAS_LL_PHYDRV* carrier = inv.drive(addr(9));
     EXPECT_EQ(3, carrier->Data.phyDrvKesloCarrierAppFWVersion);
     EXPECT_EQ(2, carrier->Data.phyDrvKesloCarrierBootldrFwVersion);
@@ -327,8 +327,8 @@ TEST(SasWalkTest, ExpandersBoxesAndWhatLaterUpdatesSee)
     EXPECT_EQ(2, x2->NumberOfPhys);
     EXPECT_EQ(4, x2->bPhyIdentifier);
     EXPECT_EQ(255, x1->bPortIdentifier);
-    EXPECT_EQ(x1->Index, x2->Position.Index);
-    EXPECT_EQ(3u, x2->Position.PhyId);
+    EXPECT_EQ(+x1->Index, +x2->Position.Index);
+    EXPECT_EQ(3u, +x2->Position.PhyId);
     EXPECT_EQ(x2, x1->pNext);
 
     SAS_LL_BOX* b = h->pBoxHead;
@@ -389,7 +389,7 @@ TEST(SasWalkTest, ExpandersBoxesAndWhatLaterUpdatesSee)
     s->set("/sas/controllers/0/devices/3/present", true);
     inv.update();
     ASSERT_NE(nullptr, inv.drive(addr(11)));
-    EXPECT_GT(inv.drive(addr(11))->Data.Index, old);
+    EXPECT_GT(+inv.drive(addr(11))->Data.Index, old);
 
     // The box loses its link: reported lost once, then dropped with its drives.
     s->set("/sas/controllers/0/devices/2/present", false);
@@ -435,7 +435,7 @@ TEST(SasWalkTest, RaidSetsTapesAndControllerThroughChanges)
     EXPECT_EQ(2, FindLogDrv(h->pLogDrvHead, 3)->Data.RaidLevel);
     SAS_LL_LOGDRV* big = FindLogDrv(h->pLogDrvHead, 4);
     EXPECT_EQ(7, big->Data.RaidLevel);
-    EXPECT_EQ(16u, big->Data.DiskIds.NumEntries);
+    EXPECT_EQ(16u, +big->Data.DiskIds.NumEntries);
     SAS_LL_PHYDRV* ghost = inv.drive(addr(0x300));
     ASSERT_NE(nullptr, ghost);
     EXPECT_EQ(1, ghost->bGhost);
@@ -485,7 +485,7 @@ TEST(SasWalkTest, RaidSetsTapesAndControllerThroughChanges)
         EXPECT_EQ(k.overall, h->Data.OverallCondition);
         if (k.ldStatus == 4) {
             EXPECT_EQ(40, ld->Data.RebuildingPercent);
-            EXPECT_EQ(k.driveStatus == 2 ? inv.drive(addr(2))->Data.Index : 0xFFFFFFFF, ld->Data.RebuildingDisk);
+            EXPECT_EQ(k.driveStatus == 2 ? +inv.drive(addr(2))->Data.Index : 0xFFFFFFFF, +ld->Data.RebuildingDisk);
         }
     }
     EXPECT_NE(nullptr, FindLogDrv(h->pLogDrvHead, 3));
