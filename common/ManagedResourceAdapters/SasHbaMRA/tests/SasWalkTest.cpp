@@ -595,6 +595,59 @@ TEST(SasWalkTest, NoControllerLeavesTheRootOk)
     EXPECT_EQ(1, root.bAgentStart);
 }
 
+// The built-in profiles' SAS sections as the library reads them.
+TEST(SasWalkTest, TheDefaultServersSasTree)
+{
+    KAVTest::SimServer s;
+    Inventory inv;
+    inv.update();
+    SAS_LL_HBA* h = inv.hba();
+    ASSERT_NE(nullptr, h);
+    EXPECT_EQ(nullptr, h->pNext);
+    EXPECT_EQ(2, h->Data.Model); // a board of no known model
+    EXPECT_STREQ("QNS0012700", h->Data.SerialNumber);
+    ASSERT_NE(nullptr, h->pLogDrvHead);
+    EXPECT_EQ(3, h->pLogDrvHead->Data.RaidLevel);
+    EXPECT_EQ(2u, +h->pLogDrvHead->Data.DiskIds.NumEntries);
+    EXPECT_EQ(1u, +h->pLogDrvHead->Data.SpareIds.NumEntries);
+    EXPECT_STREQ("/dev/sg10", h->pLogDrvHead->Data.OsName);
+    ASSERT_NE(nullptr, h->pBoxHead);
+    EXPECT_STREQ("Index 1 Box 1", h->pBoxHead->SsBox.RegStorSys.vlrSSboxLocationString);
+    EXPECT_EQ(6, inv.count());
+    EXPECT_STREQ("Index 1 Box 1 Bay 2", inv.driveBySerial("QS2006")->Data.LocationString);
+    EXPECT_STREQ("/dev/sg11", inv.driveBySerial("QS2004")->Data.OsName);
+    EXPECT_EQ(2, h->Data.OverallCondition);
+}
+
+TEST(SasWalkTest, TheStorageServersSasTrees)
+{
+    KAVTest::SimServer s("{}", "storage");
+    Inventory inv;
+    inv.update();
+    inv.update();
+    SAS_LL_HBA* first = inv.hba();
+    ASSERT_TRUE(first && first->pNext);
+    SAS_LL_HBA* second = first->pNext;
+    EXPECT_EQ(10, first->Data.Model);
+    EXPECT_EQ(5, second->Data.Model);
+    int boxes = 0, tapes = 0;
+    for (SAS_LL_BOX* b = first->pBoxHead; b; b = b->pNext)
+        ++boxes;
+    for (SAS_LL_TAPE_DRV* t = first->pTapeDrvHead; t; t = t->pNext)
+        ++tapes;
+    EXPECT_EQ(2, boxes);
+    EXPECT_EQ(1, tapes);
+    EXPECT_STREQ("QN QNT-LTO9 HH", first->pTapeDrvHead->Data.Name);
+    EXPECT_EQ(3, first->Data.OverallCondition); // a drive predicts its failure
+    SAS_LL_LOGDRV* raid5 = second->pLogDrvHead;
+    ASSERT_NE(nullptr, raid5);
+    EXPECT_EQ(5, raid5->Data.RaidLevel);
+    EXPECT_EQ(3, raid5->Data.Status);
+    EXPECT_EQ(4u, +raid5->Data.DiskIds.NumEntries);
+    EXPECT_EQ(3, second->Data.OverallCondition);
+    EXPECT_EQ(3, inv.root.bOverallCondition);
+}
+
 } // namespace
 
 int main(int argc, char** argv) { return KAVTest::runEachTestAlone(argc, argv); }
