@@ -221,6 +221,9 @@ TEST_F(RecordLog, LogMethodsFollowTheDispatchTable)
         std::sort(unique.begin(), unique.end());
         EXPECT_EQ(unique.end(), std::unique(unique.begin(), unique.end()));
     }
+    // "PerformWork" is the executive's: a client's call is refused.
+    json client = h->call({{"op", "invoke"}, {"path", autostart}, {"method", "PerformWork"}}, false);
+    EXPECT_EQ(json(2), client["code"]);
 }
 
 TEST_F(RecordLog, RepairShowsAtOnceAndTheLogRecovers)
