@@ -230,6 +230,9 @@ TEST_F(RecordLog, RepairShowsAtOnceAndTheLogRecovers)
 {
     load({entry(0, 2, 1767225600), entry(7, 15, 1767225600)});
     EXPECT_EQ(json({6}), logValue("OperationalStatus"));
+    // On the built log, a Repair that finds no entry adds none.
+    EXPECT_EQ(json(1), invoke(entryPath(5), "Repair"));
+    EXPECT_EQ((std::vector<std::string>{"0", "7"}), ids());
     advance(10);
     EXPECT_EQ(json(0), invoke(entryPath(7), "Repair"));
     json e = get(entryPath(7));
