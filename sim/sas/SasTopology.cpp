@@ -43,6 +43,17 @@ struct Index {
     std::map<Address, int> ordinal;
 };
 
+std::mutex logMutex;
+std::vector<std::vector<uint8_t>> commandLog;
+
+void logCommand(const uint8_t* cdb, size_t n)
+{
+    std::lock_guard<std::mutex> g(logMutex);
+    if (commandLog.size() >= 4096)
+        commandLog.erase(commandLog.begin());
+    commandLog.emplace_back(cdb, cdb + n);
+}
+
 std::mutex cacheMutex;
 std::map<const json*, std::shared_ptr<Index>> cache;
 
@@ -715,6 +726,7 @@ bool answerSasTopology(const json& c, const std::string& request, Bytes& out, bo
             return true;
         }
         const uint32_t len = get32(b + 88);
+        logCommand(b + 44, std::min<size_t>(b[40], 16));
         if (!d) {
             b[92] = 0x10;
             return true;
@@ -761,6 +773,18 @@ bool sasSgId(const json& sas, int node, int id[5])
             return true;
         }
     return false;
+}
+
+std::vector<std::vector<uint8_t>> sasCommandLog()
+{
+    std::lock_guard<std::mutex> g(logMutex);
+    return commandLog;
+}
+
+void clearSasCommandLog()
+{
+    std::lock_guard<std::mutex> g(logMutex);
+    commandLog.clear();
 }
 
 void forgetSasTopology()

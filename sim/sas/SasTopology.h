@@ -54,6 +54,10 @@ bool answerSasTopology(const json& controller, const std::string& request, std::
 bool sasServesSg(const json& sas, int node);
 // SG_GET_SCSI_ID of a node: host, channel, target, LUN, type.
 bool sasSgId(const json& sas, int node, int id[5]);
+// The command blocks of the SSP pass-through requests, in order (the last
+// 4096).
+std::vector<std::vector<uint8_t>> sasCommandLog();
+void clearSasCommandLog();
 // Forgets what was read of an older state.
 void forgetSasTopology();
 void checkSasTopology(const json& controller, const std::string& pointer);
