@@ -145,18 +145,33 @@ void Cobalt::pickUpChanges()
             e.data = {static_cast<uint8_t>(number), static_cast<uint8_t>(number >> 8)};
             e.message = "Physical drive " + std::to_string(number) + " " + statusOf(x) + " -> " + statusOf(y);
             _events[i].push_back(e);
+            // A drive pulled or put back is also a hot-plug event.
+            if ((statusOf(x) == "pulled") != (statusOf(y) == "pulled")) {
+                CobaltEvent h;
+                h.eventClass = 1;
+                h.data = e.data;
+                h.message = "Hot-plug: physical drive " + std::to_string(number) +
+                            (statusOf(y) == "pulled" ? " removed" : " inserted");
+                _events[i].push_back(h);
+            }
         });
         diff("logicalDrives", [&](const json& x, const json& y) {
             CobaltEvent e;
-            e.eventClass = 5;
-            e.detail = 1;
+            e.eventClass = 5; // logical drive state change
+            e.detail = 0;
             int number = (y.is_object() ? y : x).value("number", 0);
             e.data = {static_cast<uint8_t>(number), static_cast<uint8_t>(number >> 8), ldStateCode(statusOf(x)),
                       ldStateCode(statusOf(y)), 0};
             e.message = "Logical drive " + std::to_string(number + 1) + " " + statusOf(x) + " -> " + statusOf(y);
             _events[i].push_back(e);
         });
-        diff("boxes", [&](const json& x, const json& y) {
+        if (oc[i].value("cache", json::object()) != nc[i].value("cache", json::object())) {
+            CobaltEvent e;
+            e.subClass = 1; // controller (cache and battery) status change
+            e.message = "Cache or battery status changed";
+            _events[i].push_back(e);
+        }
+                diff("boxes", [&](const json& x, const json& y) {
             static const char* const parts[] = {"fan", "power", "link"};
             for (int p = 0; p < 3; ++p) {
                 std::string a = x.is_object() ? x.value(parts[p], std::string("ok")) : "ok";

@@ -112,10 +112,71 @@ void identifyPhysical(const json& c, int number, std::vector<uint8_t>& d, Cobalt
     pd->bDriveType = 1;
     pd->bNegotiatedLinkRate[0] = 10;
     std::string st = dr->value("status", std::string("ok"));
+    // A working drive is usable (and answers the statistics command).
+    pd->flags = st == "failed" ? 0x00 : 0x01;
     if (st == "failed")
         pd->last_failure_reason = 1;
     if (st == "predictive")
         pd->more_flags = 0x01;
+}
+
+// Monitor and performance statistics of a drive: the profile's "stats"
+// object, counters it leaves out are zero.
+void driveStatistics(const json& c, int number, std::vector<uint8_t>& d, CobaltReply& r)
+{
+    if (!c.value("sas", true) && number >= 0x80)
+        number -= 0x80;
+    json dr = findByNumber(c.value("drives", json::array()), "number", number);
+    if (dr.is_null() || dr.value("status", std::string("ok")) == "pulled") {
+        r.commandStatus = 4;
+        return;
+    }
+    bmic_sense_monitor_and_performance_statistics_t* m =
+        reinterpret_cast<bmic_sense_monitor_and_performance_statistics_t*>(d.data());
+    const json st = dr.value("stats", json::object());
+    auto u64 = [&](const char* key, uint64_t dflt) { return st.value(key, dflt); };
+    auto put64 = [](void* p, uint64_t v) { memcpy(p, &v, 8); };
+    text(m->serial_number, dr.value("serial", ""));
+    text(m->firmware_revision, dr.value("firmware", ""));
+    le32(&m->service_time, static_cast<uint32_t>(u64("serviceMinutes", 60000)));
+    put64(&m->sectors_read[0], u64("sectorsRead", 1000000 + 1000 * static_cast<uint64_t>(number)));
+    put64(&m->sectors_written[0], u64("sectorsWritten", 500000 + 1000 * static_cast<uint64_t>(number)));
+    le32(&m->read_errors_hard, static_cast<uint32_t>(u64("hardReadErrors", 0)));
+    le32(&m->write_errors_hard, static_cast<uint32_t>(u64("hardWriteErrors", 0)));
+    le32(&m->hot_plug_count, static_cast<uint32_t>(u64("hotPlugs", 1)));
+    le16(&m->media_errors, static_cast<uint16_t>(u64("mediaErrors", 0)));
+    le16(&m->hardware_errors, static_cast<uint16_t>(u64("hardwareErrors", 0)));
+}
+
+// Posted write (cache) status from the controller's "cache" object: status
+// "ok", "temporarilyDisabled", "permanentlyDisabled" or "none"; batteries
+// with "battery" "ok", "charging" or "failed"; backupPower "battery",
+// "capacitor" or "module" (the centralized backup-power module).
+void postedWriteStatus(const json& c, std::vector<uint8_t>& d)
+{
+    const json cache = c.value("cache", json::object());
+    bmic_posted_write_status_t* p = reinterpret_cast<bmic_posted_write_status_t*>(d.data());
+    std::string st = cache.value("status", std::string("ok"));
+    uint32_t status = st == "ok" ? 1 : st == "temporarilyDisabled" ? 2 : st == "permanentlyDisabled" ? 4 : 0;
+    std::string backup = cache.value("backupPower", std::string("battery"));
+    if (backup == "capacitor")
+        status |= 0x10000;
+    le32(&p->status, status);
+    le16(&p->disable_code, static_cast<uint16_t>(cache.value("disableCode", 0)));
+    uint16_t mib = static_cast<uint16_t>(cache.value("sizeMiB", 2048));
+    le16(&p->total_memory_size, mib);
+    le16(&p->TotalAttachedMemory, mib);
+    p->PercentReadCache = static_cast<uint8_t>(cache.value("readPercent", 10));
+    p->PercentWriteCache = static_cast<uint8_t>(cache.value("writePercent", 90));
+    p->daughter_board_attached = st == "none" ? 0 : 1;
+    int batteries = cache.value("batteries", 1);
+    le16(&p->battery_count, static_cast<uint16_t>(batteries));
+    std::string battery = cache.value("battery", std::string("ok"));
+    uint16_t all = static_cast<uint16_t>((1u << batteries) - 1);
+    le16(&p->good_battery_map, battery == "ok" ? all : 0);
+    le16(&p->failed_battery_map, battery == "failed" ? all : 0);
+    p->backup_power_type = backup == "module" ? 3 : 0;
+    le32(&p->ulTotalLength, sizeof(bmic_posted_write_status_t));
 }
 
 void ldStatus(const json& c, const json& ld, std::vector<uint8_t>& d)
@@ -146,6 +207,7 @@ void senseConfiguration(const json& c, const json& ld, std::vector<uint8_t>& d)
     // fault tolerance: 0 none, 2 mirroring, 3 distributed parity
     uint16_t fault = raid == "1" || raid == "10" ? 2 : raid == "5" ? 3 : raid == "6" ? 5 : 0;
     le16(&s->fault_type, fault);
+    s->data_dist_mode = raid == "5" || raid == "6" ? 2 : 0; // distributed parity
     le16(&s->log_drv, static_cast<uint16_t>(ld.value("number", 0)));
     const json& drives = ld.value("drives", json::array());
     le16(&s->phys_drv, static_cast<uint16_t>(drives.size()));
@@ -339,7 +401,11 @@ void cobaltAnswer(int index, const uint8_t* lun, const uint8_t* cdb, int cdbLen,
             subsystemInfo(c, d);
             break;
         case 0xA0:
+            driveStatistics(c, cdb[2] | (cdb[9] << 8), d, r);
+            break;
         case 0xC1:
+            postedWriteStatus(c, d);
+            break;
         case 0x98:
         case 0x99:
         case 0xF1:
