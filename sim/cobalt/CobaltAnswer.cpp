@@ -251,9 +251,20 @@ void busParameters(const json& c, int box, std::vector<uint8_t>& d, CobaltReply&
     p->bPhysBoxOnPort = static_cast<uint8_t>(box);
     text(p->phys_connector, b->value("port", ""));
     p->bay_count = static_cast<uint8_t>(b->value("bays", 0));
-    p->fan_status = b->value("fan", std::string("ok")) == "ok" ? 0 : 1;
+    // Fans, temperature and power supplies are monitored; "fan" is ok,
+    // degraded or failed, "power" ok or degraded, "temperature" ok,
+    // warning or critical.
+    bmic_vesk_alarm_struct& alarm = p->vesk_alarm_data;
+    alarm.valid_alarm_bits = 0x01 | 0x02 | 0x08;
+    std::string fan = b->value("fan", std::string("ok"));
+    if (fan == "failed")
+        alarm.alarm_status |= 0x01;
+    if (fan == "degraded")
+        p->fan_status = 1;
     if (b->value("power", std::string("ok")) != "ok")
-        p->vesk_alarm_data.alarm_status |= 0x02;
+        alarm.alarm_status |= 0x08;
+    std::string temp = b->value("temperature", std::string("ok"));
+    alarm.temp_status = temp == "critical" ? 0x02 : temp == "warning" ? 0x01 : 0;
     if (b->value("link", std::string("ok")) != "ok")
         p->redundant_path_failure_map = 1;
     text(p->chassis_serial_number, b->value("serial", ""), '\0');

@@ -35,6 +35,8 @@ public:
     void setDriverInfo(CobaltControllerData& data);
     MRAStatusEnum getDriverInfo(std::vector<Driverinfo>& out);
 
+    CobaltEventMonitor* eventMonitor() { return _cobaltEventMonitor; }
+
     static std::string hbaName(const std::string& manufacturer, const std::string& model);
 
 private:

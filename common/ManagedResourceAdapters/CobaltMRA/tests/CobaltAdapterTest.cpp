@@ -1,0 +1,119 @@
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "Backends.h"
+#include "CobaltFixture.h"
+#include "HostSeam.h"
+#include "InternalCobaltControllerMRA.h"
+#include "Layout.h"
+
+namespace {
+
+// The adapter over the simulated controllers, its monitor's two threads
+// running for real; once the first controller is out, time runs a thousand
+// times faster (the reader's 30-second wait passes in 30 ms).
+class CobaltAdapter : public CobaltFixture {
+protected:
+    void TearDown() override
+    {
+        adapter.reset();
+        Sim::Clock::instance().setReal();
+    }
+    void start() { adapter.reset(internalCobaltControllerMRAFactory(log)); }
+    void fast() { Sim::Clock::instance().setScaled(1000); }
+    // Waits, in slices of simulated time, until pred holds or the time is up.
+    static bool waitFor(const std::function<bool()>& pred, int simulatedSeconds = 600)
+    {
+        for (int i = 0; i < simulatedSeconds * 10 && !pred(); ++i)
+            KAVHost::sleepMs(100);
+        return pred();
+    }
+    Logger log{"CobaltAdapterTest"};
+    std::unique_ptr<InternalCobaltControllerMRA> adapter;
+};
+
+TEST_F(CobaltAdapter, HandsOutTheControllerAndFollowsItsEvents)
+{
+    start();
+    CobaltController* c = adapter->getFirstData();
+    ASSERT_NE(nullptr, c);
+    EXPECT_EQ(nullptr, adapter->getNextData(c));
+    EXPECT_EQ(0u, c->getCBData().getInstanceID());
+    // The first refresh consumed the new controller's initial event.
+    EXPECT_EQ(1u, c->getControllerDataCount());
+    EXPECT_EQ(1u, c->getPossibleSignificantDiskVectorChangeCount());
+    std::vector<Driverinfo> drivers;
+    ASSERT_EQ(MRA_STATUS_SUCCESS, adapter->getDriverInfo(drivers));
+    ASSERT_EQ(1u, drivers.size());
+    EXPECT_EQ("QN QN AC24i", drivers[0].HBAName);
+    EXPECT_EQ("3.6.20-QN", drivers[0].DriverVersion);
+    EXPECT_EQ(2u, c->getLastAllEnclosures().size());
+    std::vector<CobaltLogicalDisk> lastVolumes;
+    c->getLastLogicalDisks(lastVolumes);
+    ASSERT_EQ(2u, lastVolumes.size());
+    EXPECT_EQ(4u, lastVolumes[1].getLastAllPhysicalDisks().size());
+    EXPECT_FALSE(adapter->controllerNeedsRescan(c));
+
+    // A box's fan fails: its event reaches the reader, which refreshes
+    // the controller with a full rescan. (Events the broker sees before
+    // the reader has registered go to no one: the first pass shows it has.)
+    EnclosureFanStatusTypeEnum fanBefore = c->getAllEnclosures()[1].getFanStatus();
+    fast();
+    ASSERT_TRUE(waitFor([&] { return adapter->eventMonitor()->passes() > 0; }));
+    Sim::setState(root.path(), "/cobalt/controllers/0/boxes/1/fan", "failed");
+    ASSERT_TRUE(waitFor([&] { return c->getPossibleSignificantDiskVectorChangeCount() == 2; }));
+    std::vector<CobaltEnclosure> boxes = c->getAllEnclosures();
+    ASSERT_EQ(2u, boxes.size());
+    EXPECT_EQ(EnclosureFanStatusTypeOK, fanBefore);
+    EXPECT_EQ(EnclosureFanStatusTypeFailed, boxes[1].getFanStatus());
+    EXPECT_EQ(fanBefore, boxes[0].getFanStatus());
+    EXPECT_GE(c->getControllerDataCount(), 2u);
+    EXPECT_EQ(c->getControllerDataCount(), c->getDiskVectorCount());
+}
+
+// Without events a controller is refreshed once its last event-driven
+// refresh is more than 30 seconds old, on every pass from then on.
+TEST_F(CobaltAdapter, RefreshesByTimeWithoutEvents)
+{
+    start();
+    CobaltController* c = adapter->getFirstData();
+    ASSERT_NE(nullptr, c);
+    fast();
+    ASSERT_TRUE(waitFor([&] { return c->getControllerDataCount() >= 3; }));
+    EXPECT_EQ(1u, c->getPossibleSignificantDiskVectorChangeCount());
+    EXPECT_EQ(MRA_STATUS_SUCCESS, adapter->rescanController(c));
+}
+
+// A controller seen through its driver node and its SCSI generic node is
+// handed out once; the second controller still comes.
+TEST_F(CobaltAdapter, OneControllerThroughTwoNodesIsHandedOutOnce)
+{
+    Sim::layout(Sim::builtInProfile("storage"), root.path());
+    Sim::Cobalt::instance().reload();
+    start();
+    CobaltController* first = adapter->getFirstData();
+    ASSERT_NE(nullptr, first);
+    CobaltController* second = adapter->getNextData(first);
+    ASSERT_NE(nullptr, second);
+    EXPECT_EQ(nullptr, adapter->getNextData(second));
+    std::string a, b;
+    first->getCBData().getControllerSerialNumber(a);
+    second->getCBData().getControllerSerialNumber(b);
+    EXPECT_EQ((std::vector<std::string>{"QNC0021354", "QNC0044120"}), (std::vector<std::string>{a, b}));
+    std::vector<Driverinfo> drivers;
+    adapter->getDriverInfo(drivers);
+    EXPECT_EQ(2u, drivers.size());
+}
+
+TEST_F(CobaltAdapter, NothingToHandOut)
+{
+    layOut(Sim::json());
+    start();
+    EXPECT_EQ(nullptr, adapter->getFirstData());
+}
+
+} // namespace
