@@ -1,5 +1,6 @@
 #include "Sas.h"
 
+#include <atomic>
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
@@ -19,6 +20,7 @@ namespace Sim {
 
 namespace {
 
+std::atomic<uint64_t> requests{0};
 std::mutex faultMutex;
 std::map<std::string, int> faultUses;
 
@@ -79,6 +81,7 @@ public:
     {
         if (!arg)
             return fail(EINVAL);
+        ++requests;
         std::shared_ptr<const json> state = readStateShared(currentRoot());
         if (!state || !state->contains("sas"))
             return fail(ENODEV);
@@ -303,6 +306,8 @@ AreaRegistrar sasArea("sas", [](const Profile& p, const std::string& root) {
 });
 
 } // namespace
+
+uint64_t sasRequests() { return requests.load(); }
 
 void serveSasDevices()
 {

@@ -17,6 +17,7 @@
 //       0, "fault": "error" | "busy" | "gone" | "silent" | "short" |
 //       "garbled", "times": 1 } ] (as the scsi section's)
 
+#include <cstdint>
 #include <string>
 
 #include "Profile.h"
@@ -24,6 +25,8 @@
 namespace Sim {
 void checkSasSection(const json& sas, const std::string& pointer);
 void serveSasDevices();
+// Requests the controllers' nodes answered in this process.
+uint64_t sasRequests();
 } // namespace Sim
 
 #endif

@@ -315,7 +315,7 @@ void sesPage(const json& c, const json& d, int page, Bytes& r)
 // The drive in a box's bay, for the carrier data.
 const json* driveInBay(const json& c, const json& ses, int bay)
 {
-    const json slots = listOf(ses, "slots");
+    const json& slots = listOf(ses, "slots");
     if (bay < 1 || bay > static_cast<int>(slots.size()) || !slots[bay - 1].contains("device"))
         return nullptr;
     return device(c, addressOf(slots[bay - 1], "device"));
@@ -507,7 +507,7 @@ bool smpAnswer(const json& c, const json& x, const uint8_t* req, Bytes& r, bool 
 {
     if (kind(x) != "expander")
         return false;
-    const json phys = listOf(x, "phys");
+    const json& phys = listOf(x, "phys");
     const Address own = addressOf(x, "sasAddress");
     const uint8_t function = req[1];
     r.assign(64, 0);
@@ -577,7 +577,7 @@ bool answerSasTopology(const json& c, const std::string& request, Bytes& out, bo
     uint8_t* b = out.data();
     const size_t size = out.size();
     if (request == "phy-info") {
-        const json phys = listOf(c, "phys");
+        const json& phys = listOf(c, "phys");
         b[20] = static_cast<uint8_t>(garbled ? 200 : std::min<size_t>(phys.size(), 32));
         for (size_t i = 0; i < phys.size() && i < 32; ++i) {
             const json& p = phys[i];
@@ -600,7 +600,7 @@ bool answerSasTopology(const json& c, const std::string& request, Bytes& out, bo
         if (!c.contains("raid"))
             return false;
         const json& raid = c["raid"];
-        const json sets = listOf(raid, "sets");
+        const json& sets = listOf(raid, "sets");
         const uint32_t maxDrives = raid.value("maxDrives", 16u);
         if (request == "raid-info") {
             put32(b + 20, static_cast<uint32_t>(sets.size()));
@@ -618,7 +618,7 @@ bool answerSasTopology(const json& c, const std::string& request, Bytes& out, bo
             b[32] = static_cast<uint8_t>(s.value("type", 0));
             b[33] = static_cast<uint8_t>(s.value("status", 0));
             b[34] = static_cast<uint8_t>(s.value("info", 0));
-            const json members = listOf(s, "members");
+            const json& members = listOf(s, "members");
             b[35] = static_cast<uint8_t>(garbled ? 255 : members.size());
             for (size_t i = 0; i < members.size() && 56 + 136 * (i + 1) <= size; ++i) {
                 const json& m = members[i];
@@ -639,7 +639,7 @@ bool answerSasTopology(const json& c, const std::string& request, Bytes& out, bo
         return false;
     }
     if (request == "connectors") {
-        const json names = listOf(c, "connectors");
+        const json& names = listOf(c, "connectors");
         for (size_t i = 0; i < names.size() && i < 32; ++i)
             text(b + 20 + 36 * i + 4, 16, names[i].get<std::string>());
         return true;
@@ -661,7 +661,7 @@ bool answerSasTopology(const json& c, const std::string& request, Bytes& out, bo
         if (b[20] != c.value("host", 0) || size < 28)
             return false;
         std::vector<const json*> drives;
-        const json devices = listOf(c, "devices");
+        const json& devices = listOf(c, "devices");
         if (b[21] == 0 && b[22] < devices.size()) {
             drives.push_back(&c["devices"][b[22]]);
         } else if (b[21] == 1 && c.contains("raid")) {
@@ -798,7 +798,7 @@ void checkSasTopology(const json& c, const std::string& ptr)
     for (const char* key : {"phys", "devices", "connectors", "sg"})
         if (c.contains(key) && !c[key].is_array())
             throw SectionError{ptr + "/" + key, "a list"};
-    const json devices = listOf(c, "devices");
+    const json& devices = listOf(c, "devices");
     for (size_t i = 0; i < devices.size(); ++i) {
         std::string dp = ptr + "/devices/" + std::to_string(i);
         const json& d = devices[i];

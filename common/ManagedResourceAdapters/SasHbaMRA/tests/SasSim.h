@@ -24,7 +24,7 @@ inline const Board MODEL10{"1c2d", "0042"}; // connectors from the controller
 inline std::string addr(int n)
 {
     char a[17];
-    snprintf(a, sizeof a, "5000C5000000%04X", n);
+    snprintf(a, sizeof a, "5000C5000000%04X", n & 0xFFFF);
     return a;
 }
 
