@@ -1,6 +1,7 @@
 #include "Logger.h"
 
 #include <cstring>
+#include <syslog.h>
 
 extern "C" {
 pthread_mutex_t _eventLogMutex = PTHREAD_MUTEX_INITIALIZER;
@@ -39,6 +40,22 @@ void gateLeave()
 }
 
 } // namespace
+
+void Logger::sysLogAs(const std::string& ident, int option, int facility, int priority,
+                      const std::vector<std::string>& lines)
+{
+    gateEnter();
+    pthread_mutex_lock(&_eventLogMutex);
+    openlog(ident.c_str(), option, facility);
+    for (const std::string& line : lines)
+        syslog(priority, "%s", line.c_str());
+    closelog();
+    std::shared_ptr<SysLogConn> last = SysLog::lastOpened.lock();
+    if (last && last->open)
+        openlog(last->ident.c_str(), SysLog::lastOption, SysLog::lastFacility);
+    pthread_mutex_unlock(&_eventLogMutex);
+    gateLeave();
+}
 
 Logger::Logger() : _surrogate(false), _filter(FilterAll) {}
 

@@ -7,6 +7,7 @@
 #include <memory>
 #include <pthread.h>
 #include <string>
+#include <vector>
 
 #include "KAVExport.h"
 
@@ -76,6 +77,10 @@ public:
         void log(const std::string& source, int priority, const char* line);
         void close();
         std::shared_ptr<SysLogConn> _conn;
+        // The connection opened last in the process, which owns the
+        // process's one syslog identity.
+        static std::weak_ptr<SysLogConn> lastOpened;
+        static int lastOption, lastFacility;
     };
 
     static const uint8_t FilterNone;
@@ -95,6 +100,11 @@ public:
     void setOutputToSysLog(const char* ident, int option, int facility);
     void setOutputToFile(const std::string& baseName, const char* mode, bool xml);
     void setOutputToStdOut(bool on);
+    // Writes lines to the system log under another identity (each as
+    // message text, never as a format), while no Logger of the process
+    // writes, and gives the process back the identity its loggers opened.
+    static void sysLogAs(const std::string& ident, int option, int facility, int priority,
+                         const std::vector<std::string>& lines);
 
     void info(const char* format, ...) __attribute__((format(printf, 2, 3)));
     void warn(const char* format, ...) __attribute__((format(printf, 2, 3)));

@@ -121,12 +121,21 @@ void Logger::StdOutLog::log(const char* level, const char* time, const char* sou
     printf("[%s][%s][%s] %s\n", time, source, level, line);
 }
 
+std::weak_ptr<Logger::SysLogConn> Logger::SysLog::lastOpened;
+int Logger::SysLog::lastOption = 0;
+int Logger::SysLog::lastFacility = LOG_USER;
+
 void Logger::SysLog::open(const char* ident, int option, int facility)
 {
     _conn = std::make_shared<SysLogConn>();
     _conn->ident = ident != nullptr ? ident : "";
+    pthread_mutex_lock(&_eventLogMutex);
     openlog(_conn->ident.c_str(), option, facility);
     _conn->open = true;
+    lastOpened = _conn;
+    lastOption = option;
+    lastFacility = facility;
+    pthread_mutex_unlock(&_eventLogMutex);
 }
 
 void Logger::SysLog::log(const std::string& source, int priority, const char* line)
