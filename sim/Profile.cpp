@@ -278,7 +278,7 @@ void checkServer(const json& s, const std::string& ptr)
         throw SectionError{ptr, "an object"};
     // The product name, serial number, UUID and generation are the SMBIOS
     // section's: the system reads them there, and nowhere else.
-    needKeysOnly(s, {"hostname", "form", "kernel"}, ptr);
+    needKeysOnly(s, {"hostname", "form", "kernel", "flashed"}, ptr);
     need(s, "hostname", json::value_t::string, ptr, "the host name");
     const std::string form = need(s, "form", json::value_t::string, ptr, "the form factor").get<std::string>();
     if (form != "rack" && form != "blade")
@@ -289,6 +289,9 @@ void checkServer(const json& s, const std::string& ptr)
     need(k, "release", json::value_t::string, ptr + "/kernel", "the kernel release");
     need(k, "version", json::value_t::string, ptr + "/kernel", "the kernel version");
     need(k, "machine", json::value_t::string, ptr + "/kernel", "the machine name");
+    // What the simulated flasher of a firmware package last flashed.
+    if (s.contains("flashed"))
+        need(s, "flashed", json::value_t::object, ptr, "the image last flashed");
 }
 
 SectionRegistrar serverSection("server", checkServer, true);

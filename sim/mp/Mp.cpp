@@ -355,9 +355,13 @@ void checkMp(const json& s, const std::string& ptr)
         const json& b = need(s, "blobs", json::value_t::array, ptr, "the blob store");
         for (size_t i = 0; i < b.size(); ++i) {
             std::string bp = ptr + "/blobs/" + std::to_string(i);
-            needKeysOnly(b[i], {"namespace", "name", "text", "hex"}, bp);
+            needKeysOnly(b[i], {"namespace", "name", "text", "hex", "fault"}, bp);
             need(b[i], "namespace", json::value_t::string, bp, "the blob's namespace");
             need(b[i], "name", json::value_t::string, bp, "the blob's name");
+            // "oversize": a piece claims more than 1024 bytes; "unfinished":
+            // the store forgets the blob before its last piece.
+            if (b[i].contains("fault") && b[i]["fault"] != "oversize" && b[i]["fault"] != "unfinished")
+                throw SectionError{bp + "/fault", "\"oversize\" or \"unfinished\""};
         }
     }
     if (s.contains("enclosureCommands")) {

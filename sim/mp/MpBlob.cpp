@@ -58,6 +58,7 @@ std::vector<uint8_t> blobReply(Mp& mp, const uint8_t* req, size_t n, MpBlobSessi
             if (b.value("namespace", "") == ns && b.value("name", "") == name) {
                 uint32_t id = blobs.next++;
                 blobs.open[id].data = blobBytes(b);
+                blobs.open[id].fault = b.value("fault", "");
                 r.blobQUILLresp.errorCode = LUMOBLOB_MORE_DATA;
                 r.blobQUILLresp.blobInfo = id;
                 break;
@@ -80,8 +81,15 @@ std::vector<uint8_t> blobReply(Mp& mp, const uint8_t* req, size_t n, MpBlobSessi
         r.blobQUILLresp.dataLength = static_cast<uint16_t>(piece);
         r.blobQUILLresp.errorCode = o.offset < o.data.size() ? LUMOBLOB_MORE_DATA : LUMOBLOB_DONE;
         r.blobQUILLresp.blobInfo = q.opParam;
-        if (o.offset >= o.data.size())
+        if (o.fault == "oversize")
+            r.blobQUILLresp.dataLength = 1025;
+        if (o.fault == "unfinished") {
+            // More is announced, but the next read finds no open blob.
+            r.blobQUILLresp.errorCode = LUMOBLOB_MORE_DATA;
             blobs.open.erase(it);
+        } else if (o.offset >= o.data.size()) {
+            blobs.open.erase(it);
+        }
         // A piece travels with only the bytes it carries.
         return bytesOf(r, sizeof(_LUMOBLOBQUILL_HDR) + sizeof(_LUMOBLOBQUILL_RESP) + piece);
     }

@@ -17,6 +17,7 @@ struct MpBlobSession {
     struct Open {
         std::vector<uint8_t> data;
         size_t offset = 0;
+        std::string fault; // the blob's scripted fault, "" for none
     };
     std::map<uint32_t, Open> open;
     uint32_t next = 0x100;
