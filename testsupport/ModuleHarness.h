@@ -23,17 +23,23 @@
 
 namespace KAVTest {
 
-// The stand-in object manager at root with one module registered (reg in
-// moduleDir, its library named there by its full path), and its front.
-inline void startObjectManager(TempRoot& root, const std::string& moduleDir, const std::string& reg,
-                               const std::string& library, std::unique_ptr<Cimom::ObjectManager>& om,
-                               std::unique_ptr<Cimom::Server>& server)
+// One module for the stand-in object manager: the registration file in
+// dir, and the module file it names (taken from dir by its full path).
+struct RegisteredModule {
+    std::string dir, reg, library;
+};
+
+// The stand-in object manager at root with the modules registered, and its
+// front.
+inline void startObjectManager(TempRoot& root, const std::vector<RegisteredModule>& modules,
+                               std::unique_ptr<Cimom::ObjectManager>& om, std::unique_ptr<Cimom::Server>& server)
 {
     std::string lines;
-    for (const std::string& line : splitLines(readFile(moduleDir + "/" + reg))) {
-        size_t at = line.find(library);
-        lines += (at == std::string::npos ? line : line.substr(0, at) + moduleDir + "/" + line.substr(at)) + "\n";
-    }
+    for (const RegisteredModule& m : modules)
+        for (const std::string& line : splitLines(readFile(m.dir + "/" + m.reg))) {
+            size_t at = line.find(m.library);
+            lines += (at == std::string::npos ? line : line.substr(0, at) + m.dir + "/" + line.substr(at)) + "\n";
+        }
     writeFile(root("/etc/kavcimom/providers.reg"), lines);
     Cimom::Config config;
     config.registrations = root("/etc/kavcimom/providers.reg");
@@ -41,6 +47,14 @@ inline void startObjectManager(TempRoot& root, const std::string& moduleDir, con
     config.log = [](const std::string&) {};
     om.reset(new Cimom::ObjectManager(config));
     server.reset(new Cimom::Server(*om, root("/var/run/kavcimom.sock")));
+}
+
+// The same with one module (reg in moduleDir, its library named there).
+inline void startObjectManager(TempRoot& root, const std::string& moduleDir, const std::string& reg,
+                               const std::string& library, std::unique_ptr<Cimom::ObjectManager>& om,
+                               std::unique_ptr<Cimom::Server>& server)
+{
+    startObjectManager(root, {{moduleDir, reg, library}}, om, server);
 }
 
 class ModuleHarness {

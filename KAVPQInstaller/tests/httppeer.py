@@ -14,8 +14,8 @@ class Handler(http.server.BaseHTTPRequestHandler):
 
     def do_GET(self):
         p = self.path
-        if p == "/redirect/pkg.exe":
-            return self.moved("/files/pkg.exe")
+        if p.startswith("/redirect/"):
+            return self.moved("/files/" + os.path.basename(p))
         if p == "/loop":
             return self.moved("/loop")
         if p == "/elsewhere":

@@ -1,0 +1,35 @@
+// The installer's fixed places on the host, all through the system root,
+// and the check an existing work directory must pass before a package is
+// downloaded, unpacked or loaded from it.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace KAV {
+namespace InstallerPaths {
+
+const char* const VarRoot = "/var/vlr/";
+const char* const TmpRoot = "/tmp/vlr/";
+const char* const LibraryDir = "/var/vlr/lib";
+const char* const VarWork = "/var/vlr/KAVPQInstaller/";
+const char* const TmpWork = "/tmp/vlr/KAVPQInstaller/";
+const char* const StatusFile = "/var/vlr/Component.log";
+// The public keys packages are signed with ("*.pem", root-owned), installed
+// with the provider.
+const char* const KeyDirectory = "/etc/cim/KAVPQInstaller/keys";
+
+// "/tmp/vlr/KAVPQInstaller" followed by the URI from its last "/" on (the
+// user information of a URI without a path shown as "***"); empty when the
+// URI has no "/".
+std::string localFile(const std::string& uri);
+std::string numbered(const char* prefix, uint32_t jobId); // prefix + decimal job number
+
+enum WorkDirResult { WorkDirOk, WorkDirNotMade, WorkDirUnsafe };
+// Makes one work directory with mode 0770, or accepts an existing one only
+// when it is a real directory (not a link), owned by root and not
+// writable by others. errnoOut holds the reason of a failure.
+WorkDirResult makeWorkDirectory(const std::string& path, int& errnoOut);
+
+}  // namespace InstallerPaths
+}  // namespace KAV

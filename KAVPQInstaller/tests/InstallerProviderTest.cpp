@@ -1,0 +1,426 @@
+// The installer module in the stand-in object manager, beside the host's
+// authorization service, installing packages built by the simulator's
+// package builder from the loopback server of httppeer.py.
+#include <gtest/gtest.h>
+
+#include <sched.h>
+#include <sys/mount.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "Backends.h"
+#include "Host/HostSeam.h"
+#include "HttpPeer.h"
+#include "Layout.h"
+#include "ModuleHarness.h"
+#include "Mp.h"
+#include "Profile.h"
+#include "TestSupport.h"
+
+using nlohmann::json;
+using KAVTest::ModuleHarness;
+
+namespace {
+
+bool run(const std::string& command) { return std::system(command.c_str()) == 0; }
+
+// The signing keys of the tests, made once by the openssl tool.
+const KAVTest::TempDir& keys() {
+  static KAVTest::TempDir dir;
+  static bool made = run("cd " + dir.path() +
+                         " && openssl genpkey -algorithm ed25519 -out own.key 2>/dev/null"
+                         " && openssl genpkey -algorithm ed25519 -out foreign.key 2>/dev/null"
+                         " && openssl pkey -in own.key -pubout -out own.pem");
+  EXPECT_TRUE(made);
+  return dir;
+}
+
+const char* const kAutostart = "root/qnz:KAV_AutoStartPQInstaller.ProviderName=\"KAVPQInstaller\"";
+
+// A package description for sim/installer/mkpqpackage.py.
+json package(const std::string& name, const json& flash = json::object()) {
+  return {{"name", name},
+          {"flasher", SIM_FLASHER},
+          {"os", json::array({json::array({"7", "0"})})},
+          {"companions", {"libcompanion.so"}},
+          {"flash", flash},
+          {"sign", keys().path() + "/own.key"}};
+}
+
+class Installer : public ::testing::Test {
+ protected:
+  Installer() {
+    Sim::layout(Sim::builtInProfile("default"), root.path());
+    Sim::Mp::instance().reload();
+    KAVTest::writeFile(root("/etc/cim/authorized-users"), "root\nadmin\n");
+    chmod(root("/etc/cim/authorized-users").c_str(), 0644);
+    KAVTest::writeFile(root("/etc/cim/KAVPQInstaller/keys/installer.pem"),
+                       KAVTest::readFile(keys().path() + "/own.pem"));
+    KAVTest::makeMarker(root("/tmp/KAV.heartbeats"), 0);
+    KAVTest::startObjectManager(root,
+                                {{MODULE_DIR, "KAVPQInstaller.reg", "libKAVPQInstallerProvider.so"},
+                                 {AUTHZ_DIR, "KAVUserAuthorization.reg", "libKAVUserAuthorization.so"}},
+                                om, server);
+    peer.reset(new Peer(root("/srv")));
+  }
+  ~Installer() override {
+    Sim::Clock::instance().setReal();
+    server.reset();
+    om.reset();
+  }
+
+  json call(const json& request, const std::string& principal = "root") {
+    return server->handle(request, principal);
+  }
+  std::vector<std::string> names(const std::string& cls) {
+    json a = call({{"op", "enumerateNames"}, {"namespace", "root/qnz"}, {"class", cls}});
+    EXPECT_TRUE(a["ok"].get<bool>()) << a.dump();
+    return std::vector<std::string>(a["paths"].begin(), a["paths"].end());
+  }
+  json instances(const std::string& cls) {
+    return call({{"op", "enumerate"}, {"namespace", "root/qnz"}, {"class", cls}})["instances"];
+  }
+  json get(const std::string& path) {
+    json a = call({{"op", "get"}, {"path", path}});
+    EXPECT_TRUE(a["ok"].get<bool>()) << a.dump();
+    return a["instances"].empty() ? json() : a["instances"][0];
+  }
+  // The instances the provider is built with.
+  size_t initialInstances() {
+    size_t n = 0;
+    for (const char* c : {"KAV_PQInstallationService", "KAV_PQInstallerHostedService",
+                          "KAV_PQInstallationServiceCapabilities", "KAV_PQInstallerElementCapabilities",
+                          "KAV_LumoBlobdata"})
+      n += names(c).size();
+    return n;
+  }
+  std::string servicePath() { return names("KAV_PQInstallationService").at(0); }
+  void build(const json& description) {
+    KAVTest::writeFile(root("/srv/description.json"), description.dump());
+    ASSERT_TRUE(run("python3 " + KAVTest::sourceDir() + "/sim/installer/mkpqpackage.py " + root("/srv/description.json") +
+                    " " + root("/srv") + " >/dev/null"));
+  }
+  static json arg(const std::string& name, const std::string& type, const json& value) {
+    json a = {{"name", name}, {"type", type}, {"value", value}};
+    if (value.is_array()) a["array"] = true;
+    return a;
+  }
+  json invoke(const std::string& path, const std::string& method, const json& args,
+              const std::string& principal = "root") {
+    return call({{"op", "invoke"}, {"path", path}, {"method", method}, {"args", args}}, principal);
+  }
+  json install(const std::string& uri, const json& options = {4}, const json& values = {""},
+               const std::string& principal = "root") {
+    return invoke(servicePath(), "InstallFromURI",
+                  {arg("URI", "string", uri), arg("InstallOptions", "uint16", options),
+                   arg("InstallOptionValues", "string", values), arg("Target", "string", "system")},
+                  principal);
+  }
+  // "PerformWork" as the executive calls it.
+  void performWork() {
+    Cimom::OmContext* ctx = om->requestContext("root");
+    CMPIValue v;
+    v.boolean = 1;
+    Cimom::contextOf(ctx)->ft->addEntry(Cimom::contextOf(ctx), "kavexecutive", &v, CMPI_boolean);
+    CMPIObjectPath* op = Cimom::parseObjectPath(kAutostart);
+    CMPIData d = om->invokeMethod(Cimom::contextOf(ctx), op, "PerformWork", nullptr, nullptr);
+    Cimom::freeData(d);
+    op->ft->release(op);
+    Cimom::deleteContext(ctx);
+  }
+  // Polls the job as the executive does until it has ended (the thread
+  // works in real time; each look waits 20 ms through the clock seam).
+  json finished(const std::string& job) {
+    for (int i = 0; i < 3000; ++i) {
+      performWork();
+      json inst = get(job);
+      if (ModuleHarness::property(inst, "JobState") != 4) return inst;
+      KAVHost::sleepMs(20);
+    }
+    ADD_FAILURE() << "the job did not end";
+    return get(job);
+  }
+  std::string jobOf(const json& answer) {
+    EXPECT_TRUE(answer["ok"].get<bool>()) << answer.dump();
+    EXPECT_EQ(4096, answer["return"]["value"]) << answer.dump();
+    for (const json& o : answer["out"])
+      if (o["name"] == "Job") return o["value"].get<std::string>();
+    ADD_FAILURE() << "no Job in " << answer.dump();
+    return "";
+  }
+  std::vector<std::string> detailedStatus(const std::string& job) {
+    json a = invoke(job, "GetDetailedStatus", json::array());
+    EXPECT_EQ(0, a["return"]["value"]) << a.dump();
+    return std::vector<std::string>(a["out"][0]["value"].begin(), a["out"][0]["value"].end());
+  }
+
+  KAVTest::TempRoot root;
+  std::unique_ptr<Cimom::ObjectManager> om;
+  std::unique_ptr<Cimom::Server> server;
+  std::unique_ptr<Peer> peer;
+};
+
+TEST_F(Installer, ACompletedJobItsStatusAndItsExpiry) {
+  KAV_NEED_ROOT("the rights list and the keys are trusted only when root-owned");
+  build(package("demo.exe", {{"status", {"flashing system ROM", "100% done"}},
+                             {"image", "R3-ROM"},
+                             {"version", "2.40"}}));
+  EXPECT_EQ(5u, initialInstances());
+  json caps = instances("KAV_PQInstallationServiceCapabilities").at(0);
+  EXPECT_EQ(json({2, 3, 4, 7, 6, 32768, 32769, 32770, 32771, 32772, 32773}),
+            ModuleHarness::property(caps, "SupportedInstallOptions"));
+  EXPECT_EQ(json({2, 3}), ModuleHarness::property(instances("KAV_PQInstallerElementCapabilities").at(0),
+                                                  "Characteristics"));
+
+  std::string job = jobOf(install(peer->url("/files/demo.exe")));
+  EXPECT_EQ(6, install(peer->url("/files/demo.exe"))["return"]["value"]);  // one job at a time
+  EXPECT_EQ(1u, names("KAV_PQInstallerConcreteJob").size());
+  json inst = finished(job);
+  EXPECT_EQ(7, ModuleHarness::property(inst, "JobState"));
+  EXPECT_EQ(0, ModuleHarness::property(inst, "ErrorCode"));
+  EXPECT_EQ("OK", ModuleHarness::property(inst, "ErrorDescription"));
+  EXPECT_EQ(100, ModuleHarness::property(inst, "PercentComplete"));
+  EXPECT_EQ("Job for execution of Pakkit " + peer->url("/files/demo.exe"), ModuleHarness::property(inst, "Name"));
+
+  std::vector<std::string> status = detailedStatus(job);
+  ASSERT_GE(status.size(), 4u);
+  EXPECT_EQ("flashing system ROM\n", status[0]);
+  EXPECT_EQ("100% done\n", status[1]);
+  EXPECT_EQ("argument 0: " + root("/tmp/vlr/KAVPQInstaller/demo.exe") + "\n", status[2]);
+  EXPECT_EQ("argument 1: -y\n", status[3]);
+  Sim::json flashed = Sim::loadState(root.path())["server"]["flashed"];
+  EXPECT_EQ("R3-ROM", flashed["image"]);
+  EXPECT_EQ("2.40", flashed["version"]);
+  EXPECT_TRUE(KAVTest::fileExists(root("/var/vlr/KAVPQInstaller/QNZStatus_0")));
+  EXPECT_FALSE(KAVTest::fileExists(root("/var/vlr/lib/libcompanion.so")));
+  EXPECT_FALSE(KAVTest::fileExists(root("/tmp/vlr/KAVPQInstaller/demo.exe")));
+  EXPECT_FALSE(KAVTest::fileExists(root("/tmp/vlr/KAVPQInstaller/UnpackDir_0")));
+
+  // The job and its two associations stay for 300 seconds after its end.
+  EXPECT_EQ(2u, call({{"op", "referenceNames"}, {"path", job}})["paths"].size());
+  Sim::Clock::instance().setManual(int64_t(KAVHost::timeNow()) * 1000000000);
+  Sim::Clock::instance().advance(int64_t(300) * 1000000000);
+  performWork();
+  EXPECT_EQ(1u, names("KAV_PQInstallerConcreteJob").size());
+  Sim::Clock::instance().advance(int64_t(2) * 1000000000);
+  performWork();
+  EXPECT_TRUE(names("KAV_PQInstallerConcreteJob").empty());
+  EXPECT_TRUE(names("KAV_PQInstallerJobHostedDependency").empty());
+  EXPECT_TRUE(names("KAV_PQInstallerOwningJobElement").empty());
+  EXPECT_EQ(5u, initialInstances());
+  EXPECT_FALSE(KAVTest::fileExists(root("/var/vlr/KAVPQInstaller/QNZStatus_0")) &&
+               KAVTest::fileExists(root("/var/vlr/Component.log")));
+}
+
+TEST_F(Installer, JobResults) {
+  KAV_NEED_ROOT("the rights list and the keys are trusted only when root-owned");
+  json unsigned_ = package("unsigned.exe", {{"image", "X"}});
+  unsigned_.erase("sign");
+  json altered = package("altered.exe", {{"image", "X"}});
+  altered["alter"] = true;
+  json foreign = package("foreign.exe", {{"image", "X"}});
+  foreign["sign"] = keys().path() + "/foreign.key";
+  struct Case {
+    const char* what;
+    json description;  // null: nothing is built
+    const char* path;
+    int state, code;
+    std::string text;
+    bool flashed;
+  } cases[] = {
+      {"a missing package", nullptr, "/files/none.exe", 10, 500,
+       "Failed to download file. HTTP response code said error(404)", false},
+      {"flasher code 3", package("three.exe", {{"image", "X"}, {"result", 3}}), "/files/three.exe", 10, 3,
+       "Flasher returned error code: 3", true},
+      {"flasher code 12", package("twelve.exe", {{"image", "X"}, {"result", 12}}), "/files/twelve.exe", 10, 7,
+       "Flasher returned error code: 7", true},
+      {"flasher code -1", package("minus.exe", {{"image", "X"}, {"result", -1}}), "/files/minus.exe", 7, 0, "OK",
+       true},
+      {"unsigned", unsigned_, "/files/unsigned.exe", 10, 7, "Package signature check failed", false},
+      {"altered", altered, "/files/altered.exe", 10, 7, "Package signature check failed", false},
+      {"signed by another key", foreign, "/files/foreign.exe", 10, 7, "Package signature check failed", false},
+      {"a redirect", package("moved.exe", {{"image", "X"}}), "/redirect/pkg.exe", 7, 0, "OK", true},
+      {"a redirect loop", nullptr, "/loop", 10, 500, "Failed to download file. ", false},
+  };
+  cases[7].description["name"] = "pkg.exe";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Sim::setState(root.path(), "/server/flashed", json::object());
+    if (!c.description.is_null()) build(c.description);
+    std::string job = jobOf(install(peer->url(c.path)));
+    json inst = finished(job);
+    EXPECT_EQ(c.state, ModuleHarness::property(inst, "JobState"));
+    EXPECT_EQ(c.code, ModuleHarness::property(inst, "ErrorCode"));
+    EXPECT_EQ(0u, ModuleHarness::property(inst, "ErrorDescription").get<std::string>().find(c.text))
+        << ModuleHarness::property(inst, "ErrorDescription");
+    EXPECT_EQ(c.flashed, Sim::loadState(root.path())["server"]["flashed"].contains("image"));
+    // Only a flasher leaves a status file.
+    EXPECT_EQ(c.flashed, detailedStatus(job) != std::vector<std::string>{""});
+  }
+}
+
+TEST_F(Installer, RefusedCalls) {
+  KAV_NEED_ROOT("the rights list is trusted only when root-owned");
+  std::string service = servicePath();
+  std::string caps = names("KAV_PQInstallationServiceCapabilities").at(0);
+  json path = peer->url("/files/demo.exe");
+  struct Case {
+    const char* what;
+    std::function<json()> call;
+    int code;
+    const char* message;
+  } cases[] = {
+      {"a user the service does not grant", [&] { return install(path, {4}, {""}, "guest"); }, 2, ""},
+      {"job methods for such a user",
+       [&] { return invoke("root/qnz:KAV_PQInstallerConcreteJob.InstanceID=\"QNZ:0\"", "GetDetailedStatus",
+                           json::array(), "guest"); },
+       2, ""},
+      {"PerformWork from a client", [&] { return invoke(kAutostart, "PerformWork", json::array()); }, 2, nullptr},
+      {"another method", [&] { return invoke(service, "Uninstall", json::array()); }, 17, ""},
+      {"the service's method on the capabilities",
+       [&] { return invoke(caps, "InstallFromURI", json::array()); }, 6,
+       "Installation Service classname not used for installFromURI()"},
+      {"three arguments",
+       [&] { return invoke(service, "InstallFromURI", {arg("URI", "string", path), arg("InstallOptions", "uint16", {4}),
+                                                       arg("InstallOptionValues", "string", {""})}); },
+       4, ""},
+      {"no install option", [&] { return install(path, {11}, {""}); }, 4,
+       "Missing install discovery option in InstallFromURI(): "},
+      {"install in a discovery", [&] { return install(path, {0x8002, 4}, {"", ""}); }, 4,
+       "install option found in discovery request InstallFromURI(): "},
+      {"reboot and defer reset", [&] { return install(path, {4, 2, 7}, {"", "", ""}); }, 4,
+       "mutually exclusive install option reboot and defer reset found InstallFromURI(): "},
+      {"the listed unpack option", [&] { return install(path, {4, 0x8000}, {"", ""}); }, 4,
+       "Invalid or unsupported value for InstallOptions parameter in InstallFromURI(): "},
+      {"an https URI", [&] { return install("https://127.0.0.1/files/demo.exe"); }, 4,
+       "Invalid URI scheme in URI parameter in InstallFromURI(): "},
+      {"execution time 0", [&] { return install(path, {4, 0x8005}, {"", "0"}); }, 4,
+       "Invalid InstallOptionValues value for ExecTime in InstallFromURI(): "},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    json a = c.call();
+    ASSERT_FALSE(a["ok"].get<bool>()) << a.dump();
+    EXPECT_EQ(c.code, a["code"]) << a.dump();
+    if (c.message) {
+      EXPECT_EQ(c.message, a.value("message", "")) << a.dump();
+    }
+  }
+  EXPECT_TRUE(names("KAV_PQInstallerConcreteJob").empty());
+
+  // A work directory others can write is not used.
+  ASSERT_TRUE(run("mkdir -p " + root("/tmp/vlr") + " && chmod 0777 " + root("/tmp/vlr")));
+  json a = install(path);
+  EXPECT_EQ(100, a["code"]) << a.dump();
+  EXPECT_TRUE(names("KAV_PQInstallerConcreteJob").empty());
+}
+
+TEST_F(Installer, CancelOfASlowDownloadAndTheOptionsOfADiscovery) {
+  KAV_NEED_ROOT("the rights list is trusted only when root-owned");
+  std::string job = jobOf(install(peer->url("/slow"), {4, 0x8005}, {"", "120"}));
+  EXPECT_EQ("started /slow", peer->line());
+  // A quarter of the estimate has passed.
+  Sim::Clock::instance().setManual(int64_t(KAVHost::timeNow()) * 1000000000);
+  Sim::Clock::instance().advance(int64_t(30) * 1000000000);
+  performWork();
+  EXPECT_EQ(25, ModuleHarness::property(get(job), "PercentComplete"));
+  Sim::Clock::instance().setReal();
+  json bad = invoke(job, "RequestStateChange", json::array({arg("RequestedState", "uint16", 3)}));
+  EXPECT_EQ("Invalid value for RequestedState parameter in RequestStaetChange()", bad.value("message", ""));
+  EXPECT_EQ(4096, invoke(job, "RequestStateChange", json::array({arg("RequestedState", "uint16", 5)}))["return"]["value"]);
+  json inst = finished(job);
+  EXPECT_EQ(9, ModuleHarness::property(inst, "JobState"));
+  EXPECT_EQ(5, ModuleHarness::property(inst, "ErrorCode"));
+  EXPECT_EQ("Canceled by user", ModuleHarness::property(inst, "ErrorDescription"));
+  EXPECT_EQ(4097, invoke(job, "RequestStateChange", json::array({arg("RequestedState", "uint16", 4)}))["return"]["value"]);
+
+  // A discovery run hands the flasher "-s", "-d" and the job's discovery file.
+  build(package("disc.exe", {{"discovery", "board=R3\n"}}));
+  std::string second = jobOf(install(peer->url("/files/disc.exe"), {0x8002, 11}, {"", ""}));
+  EXPECT_EQ(7, ModuleHarness::property(finished(second), "JobState"));
+  std::vector<std::string> status = detailedStatus(second);
+  std::vector<std::string> expect = {"argument 3: -s\n", "argument 4: -d\n",
+                                     "argument 5: " + root("/var/vlr/KAVPQInstaller/QNZDiscovery_1") + "\n"};
+  ASSERT_EQ(6u, status.size());
+  EXPECT_EQ(expect, std::vector<std::string>(status.begin() + 3, status.end()));
+  json disc = invoke(second, "GetDiscoveryData", json::array());
+  EXPECT_EQ(json({"board=R3\n"}), disc["out"][0]["value"]);
+}
+
+TEST_F(Installer, BlobReadsAndHeartbeat) {
+  struct Case {
+    const char* what;
+    json blob;  // null: no management processor
+    bool read;
+    const char* data;
+  } cases[] = {
+      {"the default server's blob", {{"namespace", "perm"}, {"name", "ipmanager"}, {"text", "<ip>1</ip>"}}, true,
+       "<ip>1</ip>"},
+      {"an inner NUL", {{"namespace", "perm"}, {"name", "ipmanager"}, {"hex", "41420043"}}, true, "AB"},
+      {"a piece over 1024 bytes", {{"namespace", "perm"}, {"name", "ipmanager"}, {"text", "x"}, {"fault", "oversize"}},
+       false, nullptr},
+      {"an unfinished blob",
+       {{"namespace", "perm"}, {"name", "ipmanager"}, {"text", "x"}, {"fault", "unfinished"}}, false, nullptr},
+      {"no management processor", nullptr, false, nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    if (c.blob.is_null()) {
+      Sim::Mp::instance().load(Sim::json());
+    } else {
+      Sim::setState(root.path(), "/mp/blobs/0", c.blob);
+      Sim::Mp::instance().reload();
+    }
+    json blob = instances("KAV_LumoBlobdata").at(0);
+    EXPECT_EQ(c.read, ModuleHarness::property(blob, "ReadStatus"));
+    EXPECT_EQ(c.data ? json(c.data) : json(), ModuleHarness::property(blob, "Data"));
+    EXPECT_EQ("ipmanager", ModuleHarness::property(blob, "Blob"));
+  }
+
+  std::vector<json> got;
+  om->addWatcher("root/qnz", [&](const std::string&, const CMPIInstance* ind) {
+    got.push_back(Cimom::instanceToJson(ind));
+    return true;
+  });
+  performWork();
+  EXPECT_TRUE(got.empty());  // indications are not enabled yet
+  json f = call({{"op", "create"},
+                 {"path", "root/interop:CIM_IndicationFilter.CreationClassName=\"CIM_IndicationFilter\",Name=\"t\","
+                          "SystemCreationClassName=\"CIM_ComputerSystem\",SystemName=\"localhost\""},
+                 {"properties",
+                  {{{"name", "Name"}, {"type", "string"}, {"value", "t"}},
+                   {{"name", "Query"}, {"type", "string"}, {"value", "SELECT * FROM KAV_PQInstallerIndication"}},
+                   {{"name", "QueryLanguage"}, {"type", "string"}, {"value", "WQL"}},
+                   {{"name", "SourceNamespace"}, {"type", "string"}, {"value", "root/qnz"}}}}});
+  ASSERT_TRUE(f["ok"].get<bool>()) << f.dump();
+  json h = call({{"op", "create"},
+                 {"path", "root/interop:CIM_IndicationHandlerCIMXML.CreationClassName=\"CIM_IndicationHandlerCIMXML\","
+                          "Name=\"t\",SystemCreationClassName=\"CIM_ComputerSystem\",SystemName=\"localhost\""},
+                 {"properties", {{{"name", "Destination"}, {"type", "string"}, {"value", "http://localhost"}}}}});
+  json s = call({{"op", "create"},
+                 {"path", "root/interop:CIM_IndicationSubscription.Filter=" + json(f["path"]).dump() +
+                              ",Handler=" + json(h["path"]).dump()},
+                 {"properties",
+                  {{{"name", "Filter"}, {"type", "ref"}, {"value", f["path"]}},
+                   {{"name", "Handler"}, {"type", "ref"}, {"value", h["path"]}}}}});
+  ASSERT_TRUE(s["ok"].get<bool>()) << s.dump();
+  performWork();
+  ASSERT_EQ(1u, got.size());
+  EXPECT_EQ("100", ModuleHarness::property(got[0], "EventID"));
+  EXPECT_EQ("QN PQ Installer", ModuleHarness::property(got[0], "ProviderName"));
+  std::string summary = ModuleHarness::property(got[0], "Summary");
+  EXPECT_EQ(0u, summary.find("PQ Installer Heart Beat indication Id:"));
+  EXPECT_GT(summary.size(), strlen("PQ Installer Heart Beat indication Id:"));
+}
+
+}  // namespace
