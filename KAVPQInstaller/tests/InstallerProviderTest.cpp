@@ -24,6 +24,7 @@
 #include "Layout.h"
 #include "ModuleHarness.h"
 #include "Mp.h"
+#include "PrivateDevLog.h"
 #include "Profile.h"
 #include "TestSupport.h"
 
@@ -57,9 +58,12 @@ json package(const std::string& name, const json& flash = json::object()) {
           {"sign", keys().path() + "/own.key"}};
 }
 
-class Installer : public ::testing::Test {
- protected:
-  Installer() {
+// The object manager with the installer and the authorization service on
+// the default simulated server, the loopback package server, the trusted
+// key and the rights list.
+class InstallerRig {
+ public:
+  InstallerRig() {
     Sim::layout(Sim::builtInProfile("default"), root.path());
     Sim::Mp::instance().reload();
     KAVTest::writeFile(root("/etc/cim/authorized-users"), "root\nadmin\n");
@@ -73,7 +77,7 @@ class Installer : public ::testing::Test {
                                 om, server);
     peer.reset(new Peer(root("/srv")));
   }
-  ~Installer() override {
+  virtual ~InstallerRig() {
     Sim::Clock::instance().setReal();
     server.reset();
     om.reset();
@@ -170,6 +174,8 @@ class Installer : public ::testing::Test {
   std::unique_ptr<Peer> peer;
 };
 
+class Installer : public ::testing::Test, public InstallerRig {};
+
 TEST_F(Installer, ACompletedJobItsStatusAndItsExpiry) {
   KAV_NEED_ROOT("the rights list and the keys are trusted only when root-owned");
   build(package("demo.exe", {{"status", {"flashing system ROM", "100% done"}},
@@ -253,6 +259,12 @@ TEST_F(Installer, JobResults) {
       {"a redirect loop", nullptr, "/loop", 10, 500, "Failed to download file. ", false},
   };
   cases[7].description["name"] = "pkg.exe";
+  // User information in the URI is for the download only.
+  std::string secret = peer->url("/files/none.exe").replace(7, 0, "admin:s3cret@");
+  json inst = finished(jobOf(install(secret)));
+  EXPECT_EQ("Job for execution of Pakkit http://***@" + peer->url("/files/none.exe").substr(7),
+            ModuleHarness::property(inst, "Name"));
+  EXPECT_EQ(500, ModuleHarness::property(inst, "ErrorCode"));
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     Sim::setState(root.path(), "/server/flashed", json::object());
@@ -306,7 +318,12 @@ TEST_F(Installer, RefusedCalls) {
        "Invalid URI scheme in URI parameter in InstallFromURI(): "},
       {"execution time 0", [&] { return install(path, {4, 0x8005}, {"", "0"}); }, 4,
        "Invalid InstallOptionValues value for ExecTime in InstallFromURI(): "},
+      {"a use file that cannot be made (a link is never followed)",
+       [&] { return install(path, {4, 0x8001}, {"", "board=R3"}); }, 4,
+       "Cannot create file for Use File option value in  InstallFromURI(): "},
   };
+  ASSERT_TRUE(run("mkdir -p " + root("/tmp/vlr/KAVPQInstaller") + " && ln -s " + root("/etc/victim") + " " +
+                  root("/tmp/vlr/KAVPQInstaller/QNZDiscoveryUse_0")));
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     json a = c.call();
@@ -317,6 +334,7 @@ TEST_F(Installer, RefusedCalls) {
     }
   }
   EXPECT_TRUE(names("KAV_PQInstallerConcreteJob").empty());
+  EXPECT_FALSE(KAVTest::fileExists(root("/etc/victim")));
 
   // A work directory others can write is not used.
   ASSERT_TRUE(run("mkdir -p " + root("/tmp/vlr") + " && chmod 0777 " + root("/tmp/vlr")));
@@ -421,6 +439,47 @@ TEST_F(Installer, BlobReadsAndHeartbeat) {
   std::string summary = ModuleHarness::property(got[0], "Summary");
   EXPECT_EQ(0u, summary.find("PQ Installer Heart Beat indication Id:"));
   EXPECT_GT(summary.size(), strlen("PQ Installer Heart Beat indication Id:"));
+}
+
+}  // namespace
+
+namespace {
+
+// The audit of a finished job reaches the system log under its own
+// identity, each status line as it stands; the whole run happens in a
+// child whose /dev/log is a socket of the test.
+TEST(InstallerAudit, AFinishedJobsStatusLinesReachTheSystemLog) {
+  KAV_NEED_ROOT("a private mount namespace, and root-owned keys and rights");
+  keys();
+  const std::string longLine(300, 'L');
+  std::string got = KAVTest::withPrivateDevLog([&] {
+    InstallerRig rig;
+    rig.build(package("audit.exe", {{"status", {"copy 100%s%n done", "", longLine}}, {"image", "A"}}));
+    std::string job = rig.jobOf(rig.install(rig.peer->url("/files/audit.exe")));
+    rig.finished(job);
+    return 10;  // start, source, three status pieces, three argument lines, end of run, end
+  });
+  if (got.rfind("SKIP:", 0) == 0) GTEST_SKIP() << got;
+  std::vector<std::string> msgs = KAVTest::devLogDatagrams(got);
+  std::vector<std::string> texts;
+  for (const std::string& m : msgs) {
+    // "<11>Mmm dd hh:mm:ss KAVPQInstaller:FirmwareUpdate[pid]: text": user facility, error priority.
+    EXPECT_EQ(0u, m.find("<11>")) << m;
+    size_t at = m.find(" KAVPQInstaller:FirmwareUpdate[");
+    ASSERT_NE(std::string::npos, at) << m;
+    texts.push_back(m.substr(m.find("]: ", at) + 3));
+  }
+  ASSERT_EQ(10u, texts.size()) << got;
+  EXPECT_EQ("Firmware Update Log Start", texts[0]);
+  EXPECT_EQ(0u, texts[1].find("Firmware Update Source: ")) << texts[1];
+  EXPECT_NE(std::string::npos, texts[1].find("/tmp/vlr/KAVPQInstaller/audit.exe")) << texts[1];
+  EXPECT_EQ("copy 100%s%n done\n", texts[2]);
+  EXPECT_EQ(std::string(255, 'L'), texts[3]);
+  EXPECT_EQ(std::string(45, 'L') + "\n", texts[4]);
+  EXPECT_EQ("argument 1: -y\n", texts[6]);
+  EXPECT_EQ(0u, texts[8].find("Component " + texts[1].substr(strlen("Firmware Update Source: ")) +
+                               " execution finished with exit code [0]")) << texts[8];
+  EXPECT_EQ("Firmware Update Log End", texts[9]);
 }
 
 }  // namespace

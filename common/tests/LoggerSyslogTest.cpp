@@ -16,67 +16,17 @@
 #include <unistd.h>
 
 #include "Logger.h"
+#include "PrivateDevLog.h"
 #include "TestSupport.h"
 
 namespace {
-
-// Runs body in a child with its own /dev/log; returns the datagrams it
-// received (separated by '\x1e'), or "SKIP:reason".
-template <typename Body> std::string withPrivateDevLog(Body body)
-{
-    int pipefd[2];
-    if (pipe(pipefd) != 0)
-        return "SKIP:pipe";
-    pid_t pid = fork();
-    if (pid == 0) {
-        close(pipefd[0]);
-        auto report = [&](const std::string& s) {
-            if (write(pipefd[1], s.data(), s.size()) < 0)
-                _exit(3);
-            _exit(0);
-        };
-        if (unshare(CLONE_NEWNS) != 0)
-            report(std::string("SKIP:unshare: ") + strerror(errno));
-        if (mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
-            mount("tmpfs", "/dev", "tmpfs", 0, "size=1m") != 0)
-            report(std::string("SKIP:mount: ") + strerror(errno));
-        int s = socket(AF_UNIX, SOCK_DGRAM, 0);
-        struct sockaddr_un addr {};
-        addr.sun_family = AF_UNIX;
-        strcpy(addr.sun_path, "/dev/log");
-        if (s < 0 || bind(s, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0)
-            report(std::string("SKIP:bind: ") + strerror(errno));
-        int count = body();
-        std::string got;
-        struct timeval tv{0, 300000};
-        setsockopt(s, SOL_SOCKET, SO_RCVTIMEO, &tv, sizeof tv);
-        for (int i = 0; i < count; ++i) {
-            char buf[2048];
-            ssize_t n = recv(s, buf, sizeof buf, 0);
-            if (n <= 0)
-                break;
-            got += std::string(buf, static_cast<size_t>(n)) + "\x1e";
-        }
-        report(got);
-    }
-    close(pipefd[1]);
-    std::string out;
-    char buf[4096];
-    ssize_t n;
-    while ((n = read(pipefd[0], buf, sizeof buf)) > 0)
-        out.append(buf, static_cast<size_t>(n));
-    close(pipefd[0]);
-    int status = 0;
-    waitpid(pid, &status, 0);
-    return out;
-}
 
 TEST(LoggerSyslog, RecordsArriveAtTheSystemLogWithTheirPriorities)
 {
     KAV_NEED_ROOT("markers owned by other users and a private mount namespace");
     KAVTest::TempRoot root;
     KAVTest::makeMarker(root("/tmp/KAVFan.syslog"), 0);
-    std::string got = withPrivateDevLog([] {
+    std::string got = KAVTest::withPrivateDevLog([] {
         Logger log("KAVFan");
         log.appendLogSource(":FanMRA");
         log.info("fan %d ok", 1);
@@ -105,7 +55,7 @@ TEST(LoggerSyslog, UserOwnedMarkerSendsNothing)
     KAV_NEED_ROOT("markers owned by other users and a private mount namespace");
     KAVTest::TempRoot root;
     KAVTest::makeMarker(root("/tmp/KAVFan.syslog"), 1000);
-    std::string got = withPrivateDevLog([] {
+    std::string got = KAVTest::withPrivateDevLog([] {
         Logger log("KAVFan");
         log.error("never");
         return 1;
