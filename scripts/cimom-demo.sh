@@ -47,6 +47,15 @@ logs=$root/var/log/kavcimom
 mkdir -p "$logs" "$root/tmp"
 rm -f "$logs"/*.log
 touch "$root/tmp/KAVFwDemoFan.text" "$root/tmp/KAVCPU.text"
+# The installer: its heartbeat switched on before it is built, root in the
+# authorization service's list, and the key its packages are signed with.
+if [ -f "$bin/KAVPQInstaller/KAVPQInstaller.reg" ]; then
+  touch "$root/tmp/KAV.heartbeats"
+  mkdir -p "$root/etc/cim/KAVPQInstaller/keys" "$root/srv/pq"
+  echo root > "$root/etc/cim/authorized-users"
+  openssl genpkey -algorithm ed25519 -out "$root/srv/signer.key" 2>/dev/null
+  openssl pkey -in "$root/srv/signer.key" -pubout -out "$root/etc/cim/KAVPQInstaller/keys/installer.pem"
+fi
 # The simulated server's clock runs 30 times faster, so that the
 # executive's ticks come every 33 ms.
 (cd "$logs" && KAV_ROOT=$root "$om/kavcimom" --daemon --quiet --simulated 30 --pidfile "$pidfile")
@@ -250,6 +259,54 @@ if grep -q '^root/qnz KAV_RVLRecordLog ' "$etc/providers.reg"; then
   cli invoke "$log" ClearLog
   cli get "$log" --properties CurrentNumberOfRecords,OperationalStatus
   echo "  $(count KAV_RVLLogEntry) entries"
+fi
+
+if grep -q '^root/qnz KAV_PQInstallationService ' "$etc/providers.reg"; then
+  echo
+  echo "== The firmware package installer (packages from a server on 127.0.0.1)"
+  src=$(cd "$(dirname "$0")/.." && pwd)
+  pkg() { # NAME IMAGE SIGNED: a package of the simulated flasher
+    python3 - "$root/srv/pq/$1.json" "$1" "$2" "$3" "$bin/sim/libkavsimflasher.so" "$root/srv/signer.key" <<'PY'
+import json, sys
+out, name, image, signed, flasher, key = sys.argv[1:]
+d = {"name": name, "flasher": flasher, "os": [["7", "0"]], "companions": ["libromtool.so"],
+     "flash": {"status": ["Flashing system ROM " + image, "Flash complete"], "image": image, "version": "2.40"}}
+if signed == "yes":
+    d["sign"] = key
+json.dump(d, open(out, "w"))
+PY
+    python3 "$src/sim/installer/mkpqpackage.py" "$root/srv/pq/$1.json" "$root/srv/pq" >/dev/null
+  }
+  pkg rom240.exe R3-ROM-2.40 yes
+  pkg unsigned.exe R3-ROM-9.99 no
+  coproc HTTP { exec python3 "$src/KAVPQInstaller/tests/httppeer.py" "$root/srv/pq"; }
+  read -r hport <&"${HTTP[0]}"
+  svc=$(KAV_ROOT=$root "$om/kavcimcli" names root/qnz KAV_PQInstallationService | head -1)
+  install() { # URI: InstallFromURI, then the job followed to its end
+    cli invoke "$svc" InstallFromURI "URI=$1" 'InstallOptions=uint16:{4}' 'InstallOptionValues=string:{x}' Target=string:system | tee "$root/var/run/install.txt"
+    job=$(sed -n 's/^Job = //p' "$root/var/run/install.txt" | head -1)
+    [ -n "$job" ] || return 0
+    for _ in $(seq 100); do
+      KAV_ROOT=$root "$om/kavcimcli" get "$job" --properties JobState | grep -q 'JobState.*= *4$' || break
+      sleep 0.1
+    done
+    cli get "$job" --properties JobState,ErrorCode,ErrorDescription,PercentComplete
+  }
+  install "http://127.0.0.1:$hport/files/rom240.exe"
+  cli invoke "$job" GetDetailedStatus | sed ':a;N;$!ba;s/\n"/"/g'
+  echo "\$ kavsim get ROOT /server/flashed/image"
+  "$bin/sim/kavsim" get "$root" /server/flashed/image
+  sleep 0.5 # the next PerformWork sees the job ended and lets another start
+  install "http://127.0.0.1:$hport/files/unsigned.exe"
+  cli enumerate root/qnz KAV_LumoBlobdata --properties Blob,Data,ReadStatus
+  echo "-- the heartbeat (event 100, no trap) at kavcimcli watch, once indications are enabled"
+  KAV_ROOT=$root "$om/kavcimcli" watch root/qnz --count 1 > "$watched" 2>&1 &
+  wpid=$!
+  sleep 0.3
+  subscribe
+  timeout 10 tail --pid="$wpid" -f /dev/null || kill "$wpid" 2>/dev/null
+  grep -E 'indication in|EventID|Summary|TrapID' "$watched" || cat "$watched"
+  kill "$HTTP_PID" 2>/dev/null || true
 fi
 stop
 trap - EXIT
