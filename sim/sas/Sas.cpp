@@ -24,7 +24,8 @@ std::atomic<uint64_t> requests{0};
 std::mutex faultMutex;
 std::map<std::string, int> faultUses;
 
-const json* takeFault(const json& sas, const std::string& request, int ioc, const std::string& address)
+const json* takeFault(const json& sas, const std::string& request, int ioc, const std::string& address,
+                      const uint8_t* cdb = nullptr)
 {
     if (!sas.contains("faults"))
         return nullptr;
@@ -37,6 +38,10 @@ const json* takeFault(const json& sas, const std::string& request, int ioc, cons
         if (f.value("request", "") != request || f.value("ioc", 0) != ioc)
             continue;
         if (f.contains("address") && strcasecmp(f.value("address", "").c_str(), address.c_str()) != 0)
+            continue;
+        if (f.contains("opcode") && (!cdb || f.value("opcode", -1) != cdb[0]))
+            continue;
+        if (f.contains("page") && (!cdb || f.value("page", -1) != (cdb[2] & 0x3F)))
             continue;
         if (f.contains("times") && uses >= f["times"].get<int>())
             continue;
@@ -122,7 +127,7 @@ public:
         if (req == "ssp" || req == "stp" || req == "smp" || req == "scsi-address")
             for (int i = 0; i < 8; ++i)
                 snprintf(address + 2 * i, 3, "%02X", b[(req == "scsi-address" ? 20 : 24) + i]);
-        const json* f = takeFault(sas, name, static_cast<int>(ioc), address);
+        const json* f = takeFault(sas, name, static_cast<int>(ioc), address, req == "ssp" ? b + 44 : nullptr);
         std::string fault = f ? f->value("fault", "") : "";
         if (fault == "error")
             return fail(EIO);
@@ -338,7 +343,7 @@ void checkSasSection(const json& s, const std::string& ptr)
         checkFaults(need(s, "faults", json::value_t::array, ptr, "the faults"), ptr + "/faults",
                     {"config", "status", "driver-info", "host-info", "phy-info", "raid-info", "raid-config", "ssp",
                      "stp", "smp", "scsi-address", "connectors", "location", "carrier", "i2c"},
-                    "ioc", {"address"}, {"return", "check"});
+                    "ioc", {"address", "opcode", "page"}, {"return", "check"});
 }
 
 } // namespace Sim

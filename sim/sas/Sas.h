@@ -15,7 +15,11 @@
 //       "driverName": "qnsas", "driverVersion": [...] } ]
 //   "faults": [ { "request": "config" | "status" | "driver-info", "ioc":
 //       0, "fault": "error" | "busy" | "gone" | "silent" | "short" |
-//       "garbled", "times": 1 } ] (as the scsi section's)
+//       "garbled", "times": 1 } ] (as the scsi section's); the topology's
+//       requests too (SasTopology.h), with "address" (the target's),
+//       "opcode" and "page" (an SSP command's bytes 0 and 2) to narrow
+//       them, and the faults "return" (the request's return code is set)
+//       and "check" (an SSP command ends with check condition)
 
 #include <cstdint>
 #include <string>

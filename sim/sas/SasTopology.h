@@ -31,6 +31,9 @@
 //     "power", "fans", "temps" (element status codes), "slots": [ {
 //     "status": 1, "device": address } ], "managed": { "local", "partner" }
 //     (an external array that is managed through its own target) }.
+// The requests faults can name: "host-info", "phy-info", "raid-info",
+// "raid-config", "ssp", "stp", "smp", "scsi-address", "connectors",
+// "location", "carrier", "i2c".
 // A set: { "set": 0, "type": 2, "status": 0, "info": 0, "capacity",
 //   "stripe", "members": [ { "device": address, "status": 0, "usage": 1,
 //   "model", "serial", "firmware" (for a drive no phy shows) } ] }.

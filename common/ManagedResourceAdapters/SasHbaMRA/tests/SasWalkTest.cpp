@@ -4,6 +4,7 @@
 // the controllers once per process: each test runs in its own.
 
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -530,6 +531,73 @@ TEST(SasWalkTest, NoControllerLeavesTheRootOk)
     UpdateSasData(&root);
     EXPECT_EQ(1, root.bOverallCondition);
     EXPECT_EQ(1, root.bAgentStart);
+}
+
+// A request or page that fails leaves what it would have set, but for
+// the reset values it names.
+TEST(SasWalkTest, FailedRequestsLeaveTheirValues)
+{
+    json box = ses(0x200, json::array({json{{"status", 1}, {"device", addr(2)}}}));
+    json devices = json::array({disk(1, {{"bay", 1}, {"i2c", 5}, {"asc", 0x5D}, {"carrier", {{"app", 3}, {"boot", 2}}}}),
+                                disk(2), box});
+    json c = controller(json::array({phy(0, addr(1)), phy(4, addr(0x200))}), devices);
+    c["raid"] = json{{"maxDrives", 4},
+                     {"sets", json::array({json{{"set", 0}, {"type", 2}, {"members", json::array({json{{"device", addr(1)}}})}}})}};
+    c["sg"] = json::array({json{{"node", 7}, {"set", 0}}});
+    auto s = server(MODEL5, c);
+    Inventory inv;
+    inv.update();
+    SAS_LL_HBA* h = inv.hba();
+    SAS_LL_PHYDRV* d = inv.drive(addr(1));
+    ASSERT_TRUE(d && h->pBoxHead && h->pLogDrvHead);
+    const VLR_STORAGE_SYSTEM& b = h->pBoxHead->SsBox.RegStorSys;
+    struct Case {
+        const char* name;
+        const char* fault;
+        std::function<void()> check;
+    } cases[] = {
+        {"enclosure status page", R"({"request": "ssp", "opcode": 28, "page": 2, "fault": "check"})",
+         [&] {
+             EXPECT_EQ(5, b.vlrSSboxFtpsStatus);
+             EXPECT_EQ(5, b.vlrSSboxTempStatus);
+             EXPECT_EQ(4, b.vlrSSboxFanStatus);
+         }},
+        {"configuration page", R"({"request": "ssp", "opcode": 28, "page": 1, "fault": "error"})",
+         [&] {
+             EXPECT_EQ(5, b.vlrSSboxFanStatus); // as the last update read it
+             EXPECT_EQ(1, b.vlrSSboxTotalBays);
+         }},
+        {"informational exceptions", R"({"request": "ssp", "opcode": 77, "page": 47, "fault": "check"})",
+         [&] { EXPECT_EQ(3, d->Data.PredictiveFailure); }},
+        {"host information", R"({"request": "host-info", "fault": "error"})",
+         [&] { EXPECT_STREQ("/dev/sg7", h->pLogDrvHead->Data.OsName); }},
+        {"location", R"({"request": "location", "fault": "busy"})",
+         [&] {
+             EXPECT_STREQ("Port 2I Bay 1", d->Data.LocationString);
+             EXPECT_EQ(5, d->Data.phyDrvKesloCarrierI2CHandle);
+         }},
+        {"carrier read", R"({"request": "i2c", "fault": "error"})",
+         [&] {
+             EXPECT_EQ(4, d->Data.phyDrvAuthenticationStatus);
+             EXPECT_EQ(0, d->Data.phyDrvKesloCarrierAppFWVersion);
+         }},
+        {"carrier information", R"({"request": "carrier", "fault": "gone"})",
+         [&] { EXPECT_EQ(1, d->Data.phyDrvAuthenticationStatus); }},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        EXPECT_EQ(3, d->Data.PredictiveFailure);
+        EXPECT_EQ(4, d->Data.phyDrvAuthenticationStatus);
+        EXPECT_EQ(3, d->Data.phyDrvKesloCarrierAppFWVersion);
+        EXPECT_EQ(5, b.vlrSSboxFanStatus);
+        json f = json::parse(k.fault);
+        f["ioc"] = 0;
+        s->set("/sas/faults", json::array({f}));
+        inv.update();
+        k.check();
+        s->set("/sas/faults", json::array());
+        inv.update();
+    }
 }
 
 // The built-in profiles' SAS sections as the library reads them.
