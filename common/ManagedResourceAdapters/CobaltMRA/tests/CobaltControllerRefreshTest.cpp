@@ -227,3 +227,78 @@ TEST_F(CobaltControllerRefresh, SnapshotsAreKeptApart)
 }
 
 } // namespace
+
+namespace {
+
+// A native driver instance (no device node), reached through the
+// management library when its interface is registered.
+class CobaltNativeRefresh : public CobaltFixture {
+protected:
+    void SetUp() override
+    {
+        Sim::json c = controllerWith({});
+        c["native"] = {{"position", 0}, {"id", 0}};
+        section["controllers"] = Sim::json::array({c});
+        section["nativeApis"] = {"nqncb.api"};
+        layOut(section);
+    }
+    MRAStatusEnum refresh()
+    {
+        CobaltControllerData d = ctlr.getCBData();
+        if (d.get_controller_address().get_type() != 2) {
+            CobaltControllerAddress a;
+            a.set_slot(0);
+            a.set_type(2);
+            d.setInstanceID(0, a);
+        }
+        return ctlr.updateAll(nullptr, d);
+    }
+    Sim::json section = Sim::json::object();
+    Logger logger;
+    CobaltController ctlr{logger};
+};
+
+TEST_F(CobaltNativeRefresh, RefreshThroughTheManagementInterface)
+{
+    ASSERT_EQ(MRA_STATUS_SUCCESS, refresh());
+    CobaltControllerData d = ctlr.getCBData();
+    std::string serial, driver, version;
+    d.getControllerSerialNumber(serial);
+    d.getDriverName(driver);
+    d.getDriverVersion(version);
+    EXPECT_EQ("QNC0021354", serial);
+    EXPECT_EQ("nqncb", driver);
+    EXPECT_EQ("1.2.4-QN", version);
+    EXPECT_EQ(2u, ctlr.getAllLogicalDisks().size());
+    EXPECT_EQ(8u, ctlr.getAllPhysicalDisks().size());
+    EXPECT_EQ(-1, ctlr.identifyAllPhysicalDisks(10)); // no device node to blink through
+    for (const Sim::CobaltCommand& c : log())
+        EXPECT_TRUE(c.native);
+
+    // A command the controller refuses: nothing changes.
+    fault(Sim::CobaltFault::CommandStatus, 4, 0x11);
+    EXPECT_EQ(MRA_STATUS_FAILED, refresh());
+    EXPECT_EQ(1u, ctlr.getControllerDataCount());
+    EXPECT_EQ(0u, ctlr.getCBData().compare(d));
+
+    // The interface gone: the page's last content is kept, the counters
+    // rise, and the driver is no longer known.
+    section["nativeApis"] = Sim::json::array();
+    layOut(section);
+    ASSERT_EQ(MRA_STATUS_SUCCESS, refresh());
+    EXPECT_EQ(2u, ctlr.getControllerDataCount());
+    ctlr.getCBData().getDriverName(driver);
+    EXPECT_EQ("", driver);
+    EXPECT_EQ(8u, ctlr.getAllPhysicalDisks().size());
+}
+
+// Without the interface a controller that was never read has no data.
+TEST_F(CobaltNativeRefresh, NeverReadWithoutTheInterface)
+{
+    section["nativeApis"] = Sim::json::array();
+    layOut(section);
+    EXPECT_EQ(MRA_STATUS_FAILED, refresh());
+    EXPECT_EQ(0u, ctlr.getControllerDataCount());
+}
+
+} // namespace
