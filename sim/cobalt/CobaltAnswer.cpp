@@ -21,9 +21,21 @@ void le32(void* p, uint32_t v) { memcpy(p, &v, 4); }
 
 void setBit(uint8_t* map, int bit) { map[bit / 8] = static_cast<uint8_t>(map[bit / 8] | (1u << (bit % 8))); }
 
-// The entry of a list whose key is number (a copy), or null.
+// A list member of a section without copying it (an empty list when absent).
+const json& listOf(const json& c, const char* key)
+{
+    static const json empty = json::array();
+    auto it = c.find(key);
+    return it != c.end() && it->is_array() ? *it : empty;
+}
+
+// The entry of a list whose key is number (a copy), or null. Lists are
+// usually in number order, so the entry at that index is tried first.
 json findByNumber(const json& list, const char* key, int number)
 {
+    if (number >= 0 && static_cast<size_t>(number) < list.size() && list[static_cast<size_t>(number)].is_object() &&
+        list[static_cast<size_t>(number)].value(key, -1) == number)
+        return list[static_cast<size_t>(number)];
     for (const json& e : list)
         if (e.value(key, -1) == number)
             return e;
@@ -65,7 +77,7 @@ struct Out {
 void identifyController(const json& c, std::vector<uint8_t>& d)
 {
     bmic_identify_controller_t* id = reinterpret_cast<bmic_identify_controller_t*>(d.data());
-    const json& lds = c.value("logicalDrives", json::array());
+    const json& lds = listOf(c, "logicalDrives");
     id->num_logical_drives = static_cast<uint8_t>(lds.size());
     le32(&id->signature, 0x51434f42);
     std::string fw = c.value("firmware", "1.00");
@@ -73,12 +85,25 @@ void identifyController(const json& c, std::vector<uint8_t>& d)
     text(id->rom_firm_rev, fw);
     le32(&id->board_id, cobaltBoardId(c));
     id->bMoreControllerFlags = c.value("sas", true) ? 0x20 : 0;
-    for (const json& dr : c.value("drives", json::array()))
-        if (dr.value("status", std::string("ok")) != "pulled")
-            setBit(reinterpret_cast<uint8_t*>(id->big_drive_present_map), dr.value("number", 0));
+    // Controllers of more than 128 drives give the present map after the
+    // fixed fields.
+    const json& drives = listOf(c, "drives");
+    bool extended = false;
+    for (const json& dr : drives)
+        extended = extended || dr.value("number", 0) >= 128;
+    uint8_t* present = reinterpret_cast<uint8_t*>(id->big_drive_present_map);
+    if (extended) {
+        le16(&id->usOffsetToEDPbitmap, 290);
+        present = d.data() + 290;
+    }
+    for (const json& dr : drives) {
+        int n = dr.value("number", 0);
+        if (dr.value("status", std::string("ok")) != "pulled" && n >= 0 && n < 1024)
+            setBit(present, n);
+    }
     le16(&id->usMaxLogicalUnits, 64);
-    le16(&id->usMaxPhysicalDevices, 128);
-    id->bEnclosureCount = static_cast<uint8_t>(c.value("boxes", json::array()).size());
+    le16(&id->usMaxPhysicalDevices, extended ? 1024 : 128);
+    id->bEnclosureCount = static_cast<uint8_t>(listOf(c, "boxes").size());
     id->scsi_chip_count = 1;
     text(id->bVendorID, "QN");
     text(id->bProductID, c.value("productId", ""));
@@ -90,7 +115,7 @@ void identifyPhysical(const json& c, int number, std::vector<uint8_t>& d, Cobalt
     // the profile and the bitmaps count from 0.
     if (!c.value("sas", true) && number >= 0x80)
         number -= 0x80;
-    json found = findByNumber(c.value("drives", json::array()), "number", number);
+    json found = findByNumber(listOf(c, "drives"), "number", number);
     const json* dr = found.is_null() ? nullptr : &found;
     if (dr == nullptr || dr->value("status", std::string("ok")) == "pulled") {
         r.commandStatus = 4;
@@ -126,7 +151,7 @@ void driveStatistics(const json& c, int number, std::vector<uint8_t>& d, CobaltR
 {
     if (!c.value("sas", true) && number >= 0x80)
         number -= 0x80;
-    json dr = findByNumber(c.value("drives", json::array()), "number", number);
+    json dr = findByNumber(listOf(c, "drives"), "number", number);
     if (dr.is_null() || dr.value("status", std::string("ok")) == "pulled") {
         r.commandStatus = 4;
         return;
@@ -187,7 +212,7 @@ void ldStatus(const json& c, const json& ld, std::vector<uint8_t>& d)
     s->big_drive_rebuild = 255;
     le16(&s->usExtDrvRebuilding, 0xFFFF);
     for (const json& n : ld.value("drives", json::array())) {
-        json found = findByNumber(c.value("drives", json::array()), "number", n.get<int>());
+        json found = findByNumber(listOf(c, "drives"), "number", n.get<int>());
         const json* dr = found.is_null() ? nullptr : &found;
         std::string ds = dr != nullptr ? dr->value("status", std::string("ok")) : "pulled";
         if (ds == "failed" || ds == "pulled")
@@ -236,7 +261,7 @@ void identifyLogical(const json& c, const json& ld, std::vector<uint8_t>& d)
 
 void busParameters(const json& c, int box, std::vector<uint8_t>& d, CobaltReply& r)
 {
-    json found = findByNumber(c.value("boxes", json::array()), "index", box);
+    json found = findByNumber(listOf(c, "boxes"), "index", box);
     const json* b = found.is_null() ? nullptr : &found;
     if (b == nullptr) {
         r.commandStatus = 4;
@@ -300,7 +325,7 @@ void scsiInquiry(const json& c, const uint8_t* lun, const uint8_t* cdb, std::vec
     json found;
     if (lun != nullptr && (lun[3] & 0xC0) == 0x40) {
         int number = lun[0] | ((lun[1] & 0x3F) << 8);
-        found = findByNumber(c.value("logicalDrives", json::array()), "number", number);
+        found = findByNumber(listOf(c, "logicalDrives"), "number", number);
     }
     const json* ld = found.is_null() ? nullptr : &found;
     if (!vpd) {
@@ -363,7 +388,7 @@ void cobaltAnswer(int index, const uint8_t* lun, const uint8_t* cdb, int cdbLen,
         }
     } else if (cdb[0] == 0x26 || cdb[0] == 0x27) {
         int drive = cdb[1] | (cdb[9] << 8);
-        const json& lds = c.value("logicalDrives", json::array());
+        const json& lds = listOf(c, "logicalDrives");
         switch (cdb[6]) {
         case 0x11:
             identifyController(c, d);

@@ -23,15 +23,19 @@ int controllerOf(const std::string& path, int* volume)
     const json& s = cb.section();
     if (!s.is_object())
         return -1;
-    const json& cs = s.value("controllers", json::array());
+    // References only: a controller of many drives is not copied per call.
+    static const json none = json::array();
+    auto cit = s.find("controllers");
+    const json& cs = cit != s.end() ? *cit : none;
     for (size_t i = 0; i < cs.size(); ++i) {
-        const json vn = cs[i].value("volumeNodes", json::object());
-        if (vn.contains(path)) {
+        auto vit = cs[i].find("volumeNodes");
+        if (vit != cs[i].end() && vit->is_object() && vit->contains(path)) {
             if (volume)
-                *volume = vn[path].get<int>();
+                *volume = (*vit)[path].get<int>();
             return static_cast<int>(i);
         }
-        for (const json& n : cs[i].value("nodes", json::array()))
+        auto nit = cs[i].find("nodes");
+        for (const json& n : nit != cs[i].end() ? *nit : none)
             if (n.get<std::string>() == path) {
                 if (volume)
                     *volume = -1;
