@@ -52,6 +52,9 @@ CobaltEventMonitor::~CobaltEventMonitor()
     if (_event_reader_threadRunning) {
         _event_reader_threadRunning = false;
         lock.unlock();
+        pthread_mutex_lock(&_pauseMutex);
+        pthread_cond_broadcast(&_pauseCond);
+        pthread_mutex_unlock(&_pauseMutex);
         // The broker is asked to stop and the reader's wait is cut short;
         // the descriptor is closed only once the reader has left it.
         int fd = __atomic_load_n(&eventbroker_socket, __ATOMIC_ACQUIRE);
@@ -85,6 +88,8 @@ CobaltEventMonitor::~CobaltEventMonitor()
         ctlr_last_poll_time.clear();
     }
     KAV::KAVPhysloc::close(255);
+    pthread_cond_destroy(&_pauseCond);
+    pthread_mutex_destroy(&_pauseMutex);
     _log.info("dxtor done");
 }
 
@@ -163,6 +168,12 @@ bool CobaltEventMonitor::brokerRunning()
     return _event_broker_threadRunning;
 }
 
+unsigned long CobaltEventMonitor::registrationAttempts()
+{
+    std::lock_guard<std::mutex> lock(_listMutex);
+    return _registrationAttempts;
+}
+
 unsigned long CobaltEventMonitor::passes()
 {
     std::lock_guard<std::mutex> lock(_listMutex);
@@ -219,14 +230,26 @@ void* CobaltEventMonitor::event_reader_thread(void* p)
 void CobaltEventMonitor::readEvents()
 {
     _log.info("event_reader_thread started");
-    int fd = cb_eventbroker_register_for_events();
-    __atomic_store_n(&eventbroker_socket, fd, __ATOMIC_RELEASE);
-    if (fd < 0) {
+    // A broker that is not up yet (or stopped) is tried again while the
+    // reader is meant to run, the pause doubling from 1 to at most 30 s.
+    int fd = -1;
+    for (int64_t pause = 1; fd < 0; pause = pause * 2 > kWaitSeconds ? kWaitSeconds : pause * 2) {
+        {
+            std::lock_guard<std::mutex> lock(_listMutex);
+            ++_registrationAttempts;
+        }
+        fd = cb_eventbroker_register_for_events();
+        if (fd >= 0)
+            break;
         _log.info("cb_eventbroker_register_for_events failed.");
-        std::lock_guard<std::mutex> lock(_mutex);
-        _event_reader_threadRunning = false;
-        return;
+        pthread_mutex_lock(&_pauseMutex);
+        if (readerRunning())
+            KAVHost::condWaitFor(&_pauseCond, &_pauseMutex, pause * 1000000000LL);
+        pthread_mutex_unlock(&_pauseMutex);
+        if (!readerRunning())
+            return;
     }
+    __atomic_store_n(&eventbroker_socket, fd, __ATOMIC_RELEASE);
     for (;;) {
         _log.info("event_reading_thread running");
         {

@@ -46,8 +46,10 @@ public:
     std::mutex& listMutex() { return _listMutex; }
     bool readerRunning();
     bool brokerRunning();
-    // Completed passes over the controllers (for tests).
+    // Completed passes over the controllers, and attempts to register with
+    // the broker (for tests).
     unsigned long passes();
+    unsigned long registrationAttempts();
 
     static bool event_implies_rescan_needed(const cb_eventbroker_eventdata_t* event);
 
@@ -76,6 +78,11 @@ private:
     std::vector<uint64_t> ctlr_needs_rescan;
     std::mutex _listMutex;
     unsigned long _passes = 0;
+    // The reader's pause between registration attempts, cut short by the
+    // destructor.
+    pthread_mutex_t _pauseMutex = PTHREAD_MUTEX_INITIALIZER;
+    pthread_cond_t _pauseCond = PTHREAD_COND_INITIALIZER;
+    unsigned long _registrationAttempts = 0;
 };
 
 #endif

@@ -117,3 +117,30 @@ TEST_F(CobaltAdapter, NothingToHandOut)
 }
 
 } // namespace
+
+namespace {
+
+// A broker that cannot start leaves the reader trying again, with pauses of at most 30 seconds; the monitor's end cuts
+// the pause short.
+TEST_F(CobaltAdapter, ReaderKeepsTryingWhileTheBrokerIsDown)
+{
+    // A file that is no socket where the broker's socket belongs: the
+    // broker leaves it alone and cannot start.
+    Sim::makeDirs(root("/tmp"));
+    Sim::writeFile(root("/tmp/cb_event_broker"), "not a socket");
+    fast();
+    std::vector<CobaltController*> none;
+    CobaltEventMonitor m(log, &none);
+    CobaltControllerAddress a;
+    a.set_device_node("/dev/vciss/c0d0");
+    a.set_slot(65535);
+    a.set_type(1);
+    m.addController(a);
+    m.addController(a); // known already: no second entry, no thread
+    ASSERT_TRUE(waitFor([&] { return m.registrationAttempts() >= 4; })) << m.registrationAttempts();
+    EXPECT_TRUE(m.readerRunning());
+    EXPECT_EQ(1u, m.controller_needs_rescan(a));
+    EXPECT_EQ(0u, m.passes());
+}
+
+} // namespace
