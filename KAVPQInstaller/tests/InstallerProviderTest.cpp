@@ -343,36 +343,78 @@ TEST_F(Installer, RefusedCalls) {
   EXPECT_TRUE(names("KAV_PQInstallerConcreteJob").empty());
 }
 
-TEST_F(Installer, CancelOfASlowDownloadAndTheOptionsOfADiscovery) {
+TEST_F(Installer, CancelOfASlowDownload) {
   KAV_NEED_ROOT("the rights list is trusted only when root-owned");
-  std::string job = jobOf(install(peer->url("/slow"), {4, 0x8005}, {"", "120"}));
-  EXPECT_EQ("started /slow", peer->line());
-  // A quarter of the estimate has passed.
-  Sim::Clock::instance().setManual(int64_t(KAVHost::timeNow()) * 1000000000);
-  Sim::Clock::instance().advance(int64_t(30) * 1000000000);
-  performWork();
-  EXPECT_EQ(25, ModuleHarness::property(get(job), "PercentComplete"));
-  Sim::Clock::instance().setReal();
-  json bad = invoke(job, "RequestStateChange", json::array({arg("RequestedState", "uint16", 3)}));
-  EXPECT_EQ("Invalid value for RequestedState parameter in RequestStaetChange()", bad.value("message", ""));
-  EXPECT_EQ(4096, invoke(job, "RequestStateChange", json::array({arg("RequestedState", "uint16", 5)}))["return"]["value"]);
-  json inst = finished(job);
-  EXPECT_EQ(9, ModuleHarness::property(inst, "JobState"));
-  EXPECT_EQ(5, ModuleHarness::property(inst, "ErrorCode"));
-  EXPECT_EQ("Canceled by user", ModuleHarness::property(inst, "ErrorDescription"));
-  EXPECT_EQ(4097, invoke(job, "RequestStateChange", json::array({arg("RequestedState", "uint16", 4)}))["return"]["value"]);
+  struct Case {
+    CMPIUint16 requested;
+    int state;
+  } cases[] = {{5, 9}, {4, 8}};  // Kill, Terminate
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.requested);
+    std::string job = jobOf(install(peer->url("/slow"), {4, 0x8005}, {"", "120"}));
+    EXPECT_EQ("started /slow", peer->line());
+    if (c.requested == 5) {
+      // A quarter of the estimate has passed.
+      Sim::Clock::instance().setManual(int64_t(KAVHost::timeNow()) * 1000000000);
+      Sim::Clock::instance().advance(int64_t(30) * 1000000000);
+      performWork();
+      EXPECT_EQ(25, ModuleHarness::property(get(job), "PercentComplete"));
+      Sim::Clock::instance().setReal();
+      json bad = invoke(job, "RequestStateChange", json::array({arg("RequestedState", "uint16", 3)}));
+      EXPECT_EQ("Invalid value for RequestedState parameter in RequestStaetChange()", bad.value("message", ""));
+    }
+    EXPECT_EQ(4096, invoke(job, "RequestStateChange",
+                           json::array({arg("RequestedState", "uint16", c.requested)}))["return"]["value"]);
+    json inst = finished(job);
+    EXPECT_EQ(c.state, ModuleHarness::property(inst, "JobState"));
+    EXPECT_EQ(5, ModuleHarness::property(inst, "ErrorCode"));
+    EXPECT_EQ("Canceled by user", ModuleHarness::property(inst, "ErrorDescription"));
+    EXPECT_EQ(4097, invoke(job, "RequestStateChange", json::array({arg("RequestedState", "uint16", 4)}))["return"]["value"]);
+    EXPECT_FALSE(KAVTest::fileExists(root("/tmp/vlr/KAVPQInstaller/slow")));
+    performWork();  // lets the next job start
+  }
+}
 
-  // A discovery run hands the flasher "-s", "-d" and the job's discovery file.
-  build(package("disc.exe", {{"discovery", "board=R3\n"}}));
-  std::string second = jobOf(install(peer->url("/files/disc.exe"), {0x8002, 11}, {"", ""}));
-  EXPECT_EQ(7, ModuleHarness::property(finished(second), "JobState"));
-  std::vector<std::string> status = detailedStatus(second);
-  std::vector<std::string> expect = {"argument 3: -s\n", "argument 4: -d\n",
-                                     "argument 5: " + root("/var/vlr/KAVPQInstaller/QNZDiscovery_1") + "\n"};
-  ASSERT_EQ(6u, status.size());
-  EXPECT_EQ(expect, std::vector<std::string>(status.begin() + 3, status.end()));
-  json disc = invoke(second, "GetDiscoveryData", json::array());
-  EXPECT_EQ(json({"board=R3\n"}), disc["out"][0]["value"]);
+TEST_F(Installer, FlasherOptions) {
+  KAV_NEED_ROOT("the rights list and the keys are trusted only when root-owned");
+  build(package("opts.exe", {{"discovery", "board=R3\n"}}));
+  const std::string use = root("/tmp/vlr/KAVPQInstaller/QNZDiscoveryUse_");
+  const std::string discovery = root("/var/vlr/KAVPQInstaller/QNZDiscovery_");
+  struct Case {
+    const char* what;
+    json options, values;
+    std::vector<std::string> arguments;  // after the package, "-y" and the unpack directory
+  } cases[] = {
+      {"an install", {4}, {""}, {}},
+      {"every option, in the flasher's order",
+       {3, 11, 7, 6, 0x8001, 0x8003, 0x8004, 4},
+       {"", "", "", "", "board=R3", "", "", ""},
+       {"-f", "-s", "-r", "-e", "-u", use + "1", "-g", "-m"}},
+      {"a silent discovery", {0x8002, 11}, {"", ""}, {"-s", "-d", discovery + "2"}},
+      {"an execution time given with letters", {4, 0x8005}, {"", "30 seconds"}, {}},
+  };
+  for (size_t n = 0; n < sizeof cases / sizeof cases[0]; ++n) {
+    const Case& c = cases[n];
+    SCOPED_TRACE(c.what);
+    std::string job = jobOf(install(peer->url("/files/opts.exe"), c.options, c.values));
+    EXPECT_EQ("root/qnz:KAV_PQInstallerConcreteJob.InstanceID=\"QNZ:" + std::to_string(n) + "\"",
+              job.substr(job.find("root/qnz:")));
+    EXPECT_EQ(7, ModuleHarness::property(finished(job), "JobState"));
+    std::vector<std::string> status = detailedStatus(job);
+    std::vector<std::string> expect;
+    for (size_t i = 0; i < c.arguments.size(); ++i)
+      expect.push_back("argument " + std::to_string(i + 3) + ": " + c.arguments[i] + "\n");
+    ASSERT_GE(status.size(), 3u);
+    EXPECT_EQ(expect, std::vector<std::string>(status.begin() + 3, status.end()));
+    if (n == 1) {
+      EXPECT_EQ("board=R3\n", KAVTest::readFile(use + "1"));
+    }
+    json disc = invoke(job, "GetDiscoveryData", json::array());
+    EXPECT_EQ(n == 2 ? json({"board=R3\n"}) : json({""}), disc["out"][0]["value"]);
+    json extra = invoke(job, "GetDetailedStatus", json::array({arg("Verbose", "boolean", true)}));
+    EXPECT_EQ(4, extra["code"]) << extra.dump();
+    performWork();  // lets the next job start
+  }
 }
 
 TEST_F(Installer, BlobReadsAndHeartbeat) {
