@@ -302,6 +302,19 @@ TEST_F(Installer, RefusedCalls) {
       {"the service's method on the capabilities",
        [&] { return invoke(caps, "InstallFromURI", json::array()); }, 6,
        "Installation Service classname not used for installFromURI()"},
+      {"another service's name",
+       [&] {
+         std::string other = service;
+         other.replace(other.find("QN Pakkit Installer"), strlen("QN Pakkit Installer"), "Other");
+         return invoke(other, "InstallFromURI", json::array());
+       },
+       6, "Not Installation Service instance for installFromURI()"},
+      {"a job method on the capabilities", [&] { return invoke(caps, "GetDetailedStatus", json::array()); }, 6,
+       "Installation Job classname not used for GetDetailedStatus"},
+      {"a job that is not there",
+       [&] { return invoke("root/qnz:KAV_PQInstallerConcreteJob.InstanceID=\"QNZ:7\"", "RequestStateChange",
+                           json::array()); },
+       6, "Not Installation Job instance for RequestStateChange"},
       {"three arguments",
        [&] { return invoke(service, "InstallFromURI", {arg("URI", "string", path), arg("InstallOptions", "uint16", {4}),
                                                        arg("InstallOptionValues", "string", {""})}); },
