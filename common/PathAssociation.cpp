@@ -20,6 +20,8 @@ EndAssociation::~EndAssociation()
 
 CmpiObjectPath EndAssociation::getPath()
 {
+    if (_row.logCalls)
+        _log.info("getPath()");
     CmpiObjectPath path = classPath(_nameSpace, _row.className);
     if (_row.keyOrder == FirstEndFirst) {
         path.addKey(_row.firstRole, _first.path());
@@ -33,6 +35,8 @@ CmpiObjectPath EndAssociation::getPath()
 
 CmpiInstance EndAssociation::getInstance()
 {
+    if (_row.logCalls)
+        _log.info("getInstance()");
     CmpiInstance inst = makeCmpiInstance(CmpiBroker(KAVUtil::getBroker()), getPath());
     if (_row.keyOrder == FirstEndFirst) {
         inst.addProperty(_row.firstRole, _first.path());
@@ -47,6 +51,8 @@ CmpiInstance EndAssociation::getInstance()
 
 CmpiObjectPath EndAssociation::getAssociatedPath(const CmpiObjectPath& path)
 {
+    if (_row.logCalls)
+        _log.info("getAssociatedPath()");
     if (path == _first.path())
         return _second.path();
     if (path == _second.path())

@@ -34,6 +34,8 @@ struct AssociationRow {
     const char* firstRole;  // the role of the constructor's first end
     const char* secondRole; // the role of its second end
     AssociationKeyOrder keyOrder;
+    // getPath, getInstance and getAssociatedPath log their names at info.
+    bool logCalls = false;
 };
 
 // One end: a managed instance (not owned) or a copy of a fixed path.
