@@ -13,6 +13,7 @@
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <sys/wait.h>
+#include <syslog.h>
 #include <unistd.h>
 
 #include "Logger.h"
@@ -47,6 +48,28 @@ TEST(LoggerSyslog, RecordsArriveAtTheSystemLogWithTheirPriorities)
                             R"(<12>.*KAVFan: \[KAVFan:FanMRA\] speed 100%s\n)",
                             R"(<11>.*KAVFan: \[KAVFan:FanMRA\] failed\n)"};
     for (int i = 0; i < 3; ++i)
+        EXPECT_TRUE(std::regex_match(msgs[i], std::regex(expect[i]))) << msgs[i];
+}
+
+TEST(LoggerSyslog, LinesUnderAnotherIdentityLeaveTheLoggersTheirs)
+{
+    KAV_NEED_ROOT("markers owned by other users and a private mount namespace");
+    KAVTest::TempRoot root;
+    KAVTest::makeMarker(root("/tmp/KAVFan.syslog"), 0);
+    std::string got = KAVTest::withPrivateDevLog([] {
+        Logger log("KAVFan");
+        log.info("before");
+        Logger::sysLogAs("Audit:Update", LOG_PID | LOG_NDELAY, LOG_USER, LOG_ERR, {"line %s%n", "two"});
+        log.info("after");
+        return 4;
+    });
+    if (got.rfind("SKIP:", 0) == 0)
+        GTEST_SKIP() << got;
+    std::vector<std::string> msgs = KAVTest::devLogDatagrams(got);
+    ASSERT_EQ(4u, msgs.size()) << got;
+    const char* expect[] = {R"(<14>.*KAVFan: \[KAVFan\] before\n)", R"(<11>.*Audit:Update\[[0-9]+\]: line %s%n)",
+                            R"(<11>.*Audit:Update\[[0-9]+\]: two)", R"(<14>.*KAVFan: \[KAVFan\] after\n)"};
+    for (int i = 0; i < 4; ++i)
         EXPECT_TRUE(std::regex_match(msgs[i], std::regex(expect[i]))) << msgs[i];
 }
 
