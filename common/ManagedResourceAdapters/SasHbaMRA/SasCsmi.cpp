@@ -24,6 +24,7 @@ int currentController;
 int position = -1;
 int limit = -1;
 bool haveList;
+bool lastProbeFailed;
 std::vector<std::string> mptList;
 
 Logger& libraryLog()
@@ -226,7 +227,8 @@ int SasGetNextHba(SAS_HANDLE, SAS_HANDLE* next, ULONG* index, int hostCount)
         }
         currentController = controller;
         SAS_HANDLE h = nullptr;
-        if (OpenSasHandle(driver, &h) != 0)
+        lastProbeFailed = OpenSasHandle(driver, &h) != 0;
+        if (lastProbeFailed)
             continue;
         // The map has room for ten controllers: a further one is closed
         // rather than written past the map's end.
@@ -250,6 +252,8 @@ int SasGetNextHba(SAS_HANDLE, SAS_HANDLE* next, ULONG* index, int hostCount)
 }
 
 } // extern "C"
+
+bool SasLastProbeFailed() { return lastProbeFailed; }
 
 int SasControllerOfHandle(SAS_HANDLE handle)
 {

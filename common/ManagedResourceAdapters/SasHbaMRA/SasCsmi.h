@@ -142,6 +142,8 @@ KAV_EXPORT int GetDriveName(SAS_LL_HBA* hba, SAS_LL_PHYDRV* drive);
 KAV_EXPORT int SasGetLogicalDriveMapping(SAS_LL_HBA* hba);
 }
 
+// Whether the enumeration's last probe found no controller that answers.
+bool SasLastProbeFailed();
 // The controller number the handle map holds for a handle (-1: none).
 int SasControllerOfHandle(SAS_HANDLE handle);
 

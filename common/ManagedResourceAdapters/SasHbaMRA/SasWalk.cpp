@@ -527,8 +527,11 @@ int CreateSasLists(SAS_LL_HEAD* root)
         SAS_HANDLE next = nullptr;
         ULONG index = 0;
         SasGetNextHba(h, &next, &index, count);
-        if (!next)
+        if (!next) {
+            if (SasLastProbeFailed())
+                rc = -1;
             break;
+        }
         h = next;
         SAS_LL_HBA* node = RemoveHbaByIndex(&root->pHead, index);
         if (node) {

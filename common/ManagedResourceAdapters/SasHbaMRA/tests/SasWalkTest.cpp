@@ -518,6 +518,16 @@ TEST(SasWalkTest, GarbledAndRefusedRepliesAreContained)
     }
 }
 
+TEST(SasWalkTest, ALastControllerThatDoesNotAnswerIsReported)
+{
+    json c = controller(json::array(), json::array());
+    c["csmi"] = false;
+    auto s = server(MODEL5, c);
+    SAS_LL_HEAD root{};
+    EXPECT_EQ(-1, CreateSasLists(&root));
+    EXPECT_EQ(nullptr, root.pHead);
+}
+
 TEST(SasWalkTest, NoControllerLeavesTheRootOk)
 {
     KAVTest::SimServer s([](json& doc) {
@@ -525,7 +535,8 @@ TEST(SasWalkTest, NoControllerLeavesTheRootOk)
         doc.erase("scsi");
     });
     SAS_LL_HEAD root{};
-    EXPECT_EQ(0, CreateSasLists(&root));
+    // The server's SAS function is counted, but no control device opens.
+    EXPECT_EQ(-1, CreateSasLists(&root));
     EXPECT_EQ(nullptr, root.pHead);
     EXPECT_EQ(9, root.bCommonCodeMajorVersion);
     UpdateSasData(&root);
