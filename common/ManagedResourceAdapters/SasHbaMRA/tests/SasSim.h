@@ -20,6 +20,7 @@ struct Board {
 };
 inline const Board MODEL5{"1e8b", "3229"};  // ports 2I (phys 0-3) and 1E
 inline const Board MODEL10{"1c2d", "0042"}; // connectors from the controller
+inline const Board UNKNOWN_BOARD{"1000", "3090"};
 
 inline std::string addr(int n)
 {

@@ -528,6 +528,20 @@ TEST(SasWalkTest, ALastControllerThatDoesNotAnswerIsReported)
     EXPECT_EQ(nullptr, root.pHead);
 }
 
+TEST(SasWalkTest, AControllerOffThePciBusKeepsSlotZero)
+{
+    json c = controller(json::array(), json::array());
+    c["busType"] = 0;
+    auto s = server(UNKNOWN_BOARD, c);
+    Inventory inv;
+    inv.update();
+    ASSERT_NE(nullptr, inv.hba());
+    EXPECT_EQ(0, inv.hba()->Data.Slot);
+    EXPECT_STREQ("Slot 0", inv.hba()->Data.HWLocation);
+    EXPECT_EQ(2, inv.hba()->Data.Model); // neither model group
+    EXPECT_EQ(2, inv.hba()->Data.OverallCondition);
+}
+
 TEST(SasWalkTest, NoControllerLeavesTheRootOk)
 {
     KAVTest::SimServer s([](json& doc) {
