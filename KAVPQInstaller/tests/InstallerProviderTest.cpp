@@ -257,7 +257,17 @@ TEST_F(Installer, JobResults) {
       {"signed by another key", foreign, "/files/foreign.exe", 10, 7, "Package signature check failed", false},
       {"a redirect", package("moved.exe", {{"image", "X"}}), "/redirect/pkg.exe", 7, 0, "OK", true},
       {"a redirect loop", nullptr, "/loop", 10, 500, "Failed to download file. ", false},
+      {"a flasher that throws", package("throws.exe", {{"image", "X"}, {"throw", "standard"}}), "/files/throws.exe",
+       10, 7, "Flasher returned error code: 7", true},
+      {"a flasher without its entry point", package("noentry.exe", {{"image", "X"}}), "/files/noentry.exe", 10, 7,
+       "Failed to find flasher in Pakkit: ", false},
+      {"a flasher that cannot be loaded", package("garbage.exe", {{"image", "X"}}), "/files/garbage.exe", 10, 7,
+       "Failed to load Pakkit: ", false},
+      {"a flasher only in lib/", package("inlib.exe", {{"image", "X"}}), "/files/inlib.exe", 7, 0, "OK", true},
   };
+  cases[10].description["flasher"] = SIM_FLASHER_NO_ENTRY;
+  cases[11].description["flasher"] = "garbage";
+  cases[12].description["where"] = "lib";
   cases[7].description["name"] = "pkg.exe";
   // User information in the URI is for the download only.
   std::string secret = peer->url("/files/none.exe").replace(7, 0, "admin:s3cret@");
