@@ -172,9 +172,9 @@ watch_start() { # [COUNT]: the next alerts delivered in root/qnz
   wpid=$!
   sleep 0.3
 }
-watch_show() { # TRAP: the alert the watch got and the trap snmptrapd got
+watch_show() { # TRAP [CLASS]: the alerts the watch got (of CLASS only) and the trap snmptrapd got
   timeout 30 tail --pid="$wpid" -f /dev/null || kill "$wpid" 2>/dev/null || true
-  python3 - "$watch" <<'PY'
+  python3 - "$watch" "${2:-}" <<'PY'
 import json, sys
 for line in open(sys.argv[1]):
     line = line.strip()
@@ -183,20 +183,20 @@ for line in open(sys.argv[1]):
     m = json.loads(line)
     inst = m.get("indication", {}).get("instance", m.get("instance", m))
     props = {p["name"]: p.get("value") for p in inst.get("properties", [])}
-    if "EventID" in props:
+    if "EventID" in props and sys.argv[2] in ("", inst.get("className")):
         print("  alert %s (%s): event %s, trap %s: %s" % (inst.get("className"), props.get("PerceivedSeverity"),
               props.get("EventID"), props.get("TrapID", "none"), props.get("Description")))
 PY
-  if [ -n "$tpid" ]; then
+  if [ -n "$tpid" ] && [ "$1" != none ]; then
     for _ in $(seq 50); do grep -q "\.$1|" "$traps" && break; sleep 0.1; done
     grep "\.$1|" "$traps" | head -1 | sed 's/^/  snmptrapd: /' || echo "  snmptrapd: no trap $1"
   fi
 }
-alert() { # POINTER JSON TRAP [COUNT]: the change, then the first alerts and the trap
+alert() { # POINTER JSON TRAP [COUNT [CLASS]]: the change, then the first alerts and the trap
   watch_start "${4:-1}"
   echo "\$ kavsim set ROOT $1 '$2'"
   "$bin/sim/kavsim" set "$root" "$1" "$2"
-  watch_show "$3"
+  watch_show "$3" "${5:-}"
 }
 count() { # CLASS: how many instances of the class
   KAV_ROOT=$root "$om/kavcimcli" names root/qnz "$1" | grep -c "$1" || true
@@ -245,6 +245,22 @@ if grep -q '^root/qnz KAV_Fan ' "$etc/providers.reg"; then
   cli get "$fan" --properties ElementName,FanType,OperationalStatus,CurrentSpeed,CurrentSpeedUnits
   cli associator-names "$fan"
   alert /sdrs/3/reading '{"value": 0.0, "masked": 16}' 6036
+fi
+
+if grep -q '^root/qnz KAV_SASArraySystem ' "$etc/providers.reg"; then
+  echo
+  echo "== The SAS HBA provider"
+  subscribe
+  echo "  $(count KAV_SASArraySystem) HBA(s), $(count KAV_SASStorageVolume) volume(s), $(count KAV_SASDiskDrive) disk drives, $(count KAV_SASStorageEnclosure) box(es)"
+  cli enumerate root/qnz KAV_SASArraySystem --properties Name,ElementName,OperationalStatus
+  cli enumerate root/qnz KAV_SASStorageVolume --properties DeviceID,ElementName,OperationalStatus,NumberOfBlocks
+  sas=$(KAV_ROOT=$root "$om/kavcimcli" names root/qnz KAV_SASArraySystem | head -1)
+  cli associator-names "$sas" --assoc-class KAV_SASArraySystemDiskDrive
+  port=$(KAV_ROOT=$root "$om/kavcimcli" names root/qnz KAV_SASPortController | head -1)
+  cli associator-names "$port" --assoc-class KAV_SASPortControllerPCIDevice
+  echo "-- the direct drive reports a predictive failure: event 204 at the next PerformWork (the module relays no trap)"
+  alert /sas/controllers/0/devices/3/asc 93 none 12 KAV_SASIndication
+  cli enumerate root/qnz KAV_SASStorageSpecificCollection --properties GroupOperationalStatus,GroupStatusDescriptions
 fi
 
 if grep -q '^root/qnz KAV_RVLRecordLog ' "$etc/providers.reg"; then

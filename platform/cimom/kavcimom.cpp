@@ -23,6 +23,7 @@
 #include "HostSeam.h"
 #include "MemoryRom.h"
 #include "Mp.h"
+#include "Sas.h"
 #include "ObjectManager.h"
 #include "Server.h"
 
@@ -162,6 +163,8 @@ int main(int argc, char** argv)
         // The ROM memory services follow the root's state from the start,
         // so that memory events set with kavsim set reach them.
         Sim::MemoryRom::instance().reload();
+        // The SAS controllers' device nodes answer from the root's state.
+        Sim::serveSasDevices();
         Sim::Clock::instance().setScaled(clockScale);
     }
     try {
