@@ -79,6 +79,18 @@ void HardwareIndicationSender::send(int eventID, long identifier, const std::str
     alert.setNetworkIPAddress(context);
     if (!plan.hwPhysicalLocation.empty())
         alert.setHWPhysicalLocation(plan.hwPhysicalLocation);
+    if (!plan.hwLogicalLocation.empty())
+        alert.setHWLogicalLocation(plan.hwLogicalLocation);
+    if (!plan.hwPartNumber.empty())
+        alert.setHWPartNumber(plan.hwPartNumber);
+    if (!plan.hwFirmwareVersion.empty())
+        alert.setHWFirmwareVersion(plan.hwFirmwareVersion);
+    if (!plan.hwManufacturer.empty())
+        alert.setHWManufacturer(plan.hwManufacturer);
+    if (!plan.hwSerialNumber.empty())
+        alert.setHWSerialNumber(plan.hwSerialNumber);
+    if (!plan.deviceModel.empty())
+        alert.setDeviceModel(plan.deviceModel);
 
     CmpiBroker broker(KAVUtil::getBroker());
     CmpiInstance inst = alert.getInstance();
@@ -107,6 +119,8 @@ void HardwareIndicationSender::send(int eventID, long identifier, const std::str
         else
             _log.info("Failed sending snmp trap to Lumo %d", static_cast<int>(trap));
     }
+    if (plan.offerToEnclosure)
+        _log.info("mp_event_gen return value = %d", alert.mp_event_gen());
     try {
         CmpiMBService mb(broker, _log);
         mb.deliverIndication(context, CmpiName(_nameSpace), inst);

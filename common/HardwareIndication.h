@@ -34,8 +34,9 @@ struct KAV_EXPORT TrapPlan {
     // "IndicationOIDs" of a trap event, one text per element of the
     // sender's array (withCommonParts sizes it).
     std::vector<std::string> oids;
-    // The alert's hardware location, when the event names one.
-    std::string hwPhysicalLocation;
+    // The alert's hardware location and identity, each set when not empty.
+    std::string hwPhysicalLocation, hwLogicalLocation, hwPartNumber, hwFirmwareVersion, hwManufacturer,
+        hwSerialNumber, deviceModel;
     // How the texts are made: by default the description ends with the
     // element number and the summary is the record's (the heartbeat's
     // summary always ends with the alert's own number). An event may
@@ -45,6 +46,8 @@ struct KAV_EXPORT TrapPlan {
     bool numberedDescription = true;
     std::string descriptionExtra;
     bool otherEventCategory = false;
+    // The alert is offered to the enclosure manager's forwarding rule.
+    bool offerToEnclosure = false;
 
     void addNumber(const std::string& name, CMPISint32 v) { properties.push_back({name, false, v, ""}); }
     void addText(const std::string& name, const std::string& v) { properties.push_back({name, true, 0, v}); }

@@ -58,7 +58,13 @@ if [ -f "$bin/KAVPQInstaller/KAVPQInstaller.reg" ]; then
 fi
 # The simulated server's clock runs 30 times faster, so that the
 # executive's ticks come every 33 ms.
-(cd "$logs" && KAV_ROOT=$root "$om/kavcimom" --daemon --quiet --simulated 30 --pidfile "$pidfile")
+# The HBA API reads "/etc/hba.conf": the simulated server's stands over the
+# host's in a private mount namespace of the object manager.
+ns=()
+if [ -f "$root/etc/hba.conf" ] && [ -f /etc/hba.conf ] && [ "$(id -u)" = 0 ] && unshare -m true 2>/dev/null; then
+  ns=(unshare -m --propagation private sh -c 'mount --bind "$0" /etc/hba.conf && exec "$@"' "$root/etc/hba.conf")
+fi
+(cd "$logs" && KAV_ROOT=$root "${ns[@]}" "$om/kavcimom" --daemon --quiet --simulated 30 --pidfile "$pidfile")
 pid=$(cat "$pidfile")
 stop() { [ -z "$tpid" ] || kill "$tpid" 2>/dev/null; kill "$pid" 2>/dev/null && timeout 20 tail --pid="$pid" -f /dev/null || true; }
 trap stop EXIT
@@ -323,6 +329,25 @@ PY
   timeout 10 tail --pid="$wpid" -f /dev/null || kill "$wpid" 2>/dev/null
   grep -E 'indication in|EventID|Summary|TrapID' "$watched" || cat "$watched"
   kill "$HTTP_PID" 2>/dev/null || true
+fi
+
+if grep -q '^root/qnz KAV_FCHBAFCPort ' "$etc/providers.reg"; then
+  echo
+  echo "== The Fibre Channel HBA provider"
+  subscribe
+  echo "  $(count KAV_FCHBAPortController) port controllers, $(count KAV_FCHBAFCPort) ports, $(count KAV_FCHBAFCPortStatistics) port statistics"
+  fcport=$(KAV_ROOT=$root "$om/kavcimcli" names root/qnz KAV_FCHBAFCPort | head -1)
+  cli get "$fcport" --properties ElementName,OperationalStatus,Speed,PermanentAddress
+  cli associator-names "$fcport" --assoc-class KAV_FCHBAFCPortFCPortStatistics
+  fcctl=$(KAV_ROOT=$root "$om/kavcimcli" names root/qnz KAV_FCHBAPortController | head -1)
+  cli associator-names "$fcctl" --assoc-class KAV_FCHBAPortControllerPCIDevice
+  echo "-- the second port left out of the consolidated status: a policy change at the next PerformWork"
+  fclink=$(KAV_ROOT=$root "$om/kavcimcli" names root/qnz KAV_FCHBAFCPortGroupSystemSpecific | tail -1)
+  [ ! -f "$root/tmp/KAV.heartbeats" ] || echo "   (its heartbeats, event 100, are switched on here and left out)"
+  watch_start 2
+  cli modify "$fclink" Included=boolean:false
+  watch_show none | grep -v "event 100"
+  alert /fc/adapters/0/ports/0/state 6 16028 2 | grep -v "event 100"
 fi
 stop
 trap - EXIT

@@ -65,12 +65,7 @@ public:
     {
         Sim::layout(profile, _root.path());
         Sim::Mp::instance().reload();
-        startObjectManager(_root, moduleDir, reg, library, _om, _server);
-        _om->addWatcher("root/qnz", [this](const std::string&, const CMPIInstance* ind) {
-            std::lock_guard<std::mutex> lock(_m);
-            _indications.push_back(Cimom::instanceToJson(ind));
-            return true;
-        });
+        _start(moduleDir, reg, library);
     }
     ~ModuleHarness()
     {
@@ -177,8 +172,30 @@ public:
     }
     TempRoot& root() { return _root; }
     Cimom::ObjectManager& om() { return *_om; }
+    // A new object manager on the same server, as after a restart: the
+    // module is unloaded and loaded again; what it stored stays.
+    void restart()
+    {
+        _server.reset();
+        _om.reset();
+        _start(_moduleDir, _reg, _library);
+    }
 
 private:
+    void _start(const std::string& moduleDir, const std::string& reg, const std::string& library)
+    {
+        _moduleDir = moduleDir;
+        _reg = reg;
+        _library = library;
+        startObjectManager(_root, moduleDir, reg, library, _om, _server);
+        _om->addWatcher("root/qnz", [this](const std::string&, const CMPIInstance* ind) {
+            std::lock_guard<std::mutex> lock(_m);
+            _indications.push_back(Cimom::instanceToJson(ind));
+            return true;
+        });
+    }
+
+    std::string _moduleDir, _reg, _library;
     TempRoot _root;
     std::unique_ptr<Cimom::ObjectManager> _om;
     std::unique_ptr<Cimom::Server> _server;
