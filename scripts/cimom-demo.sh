@@ -349,6 +349,22 @@ if grep -q '^root/qnz KAV_FCHBAFCPort ' "$etc/providers.reg"; then
   watch_show none | grep -v "event 100"
   alert /fc/adapters/0/ports/0/state 6 16028 2 | grep -v "event 100"
 fi
+if grep -q '^root/qnz KAV_SCSIHBAComputerSystem ' "$etc/providers.reg"; then
+  echo
+  echo "== The parallel SCSI HBA provider (it raises no alerts)"
+  echo "  $(count KAV_SCSIHBAComputerSystem) HBA(s), $(count KAV_SCSIHBAPortController) port controller(s), $(count KAV_SCSIDASCSIProtocolEndpoint) DA endpoint(s)"
+  scsihba=$(KAV_ROOT=$root "$om/kavcimcli" names root/qnz KAV_SCSIHBAComputerSystem | head -1)
+  cli get "$scsihba" --properties Name,ElementName,OperationalStatus
+  cli associator-names "$(KAV_ROOT=$root "$om/kavcimcli" names root/qnz KAV_SCSIDASCSIProtocolEndpoint | head -1)"
+  echo "\$ kavsim set ROOT /scsi/controllers/0/status 3   (then PerformWork refreshes the HBAs)"
+  "$bin/sim/kavsim" set "$root" /scsi/controllers/0/status 3 >/dev/null
+  scsigroup='root/qnz:KAV_SCSIHBAGroupCollection.InstanceID="QNZ:KAV_SCSIHBAGroupCollection:0"'
+  for _ in $(seq 100); do
+    KAV_ROOT=$root "$om/kavcimcli" get "$scsigroup" --properties GroupOperationalStatus 2>/dev/null | grep -q '{6}' && break
+    sleep 0.1
+  done
+  cli get "$scsigroup" --properties GroupOperationalStatus,GroupStatusDescriptions
+fi
 stop
 trap - EXIT
 echo "object manager stopped"

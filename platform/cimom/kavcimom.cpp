@@ -21,10 +21,12 @@
 
 #include "Backends.h"
 #include "HostSeam.h"
+#include "Layout.h"
 #include "MemoryRom.h"
 #include "Mp.h"
 #include "Sas.h"
 #include "ObjectManager.h"
+#include "Scsi.h"
 #include "Server.h"
 
 namespace {
@@ -166,6 +168,10 @@ int main(int argc, char** argv)
         // The SAS controllers' device nodes answer from the root's state.
         Sim::serveSasDevices();
         Sim::Clock::instance().setScaled(clockScale);
+        // The parallel SCSI controllers' control node, when the server has them.
+        const char* root = getenv("KAV_ROOT");
+        if (root != nullptr && Sim::loadState(root).contains("scsi"))
+            Sim::serveScsiDevices();
     }
     try {
         Cimom::ObjectManager om(config);
