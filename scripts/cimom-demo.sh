@@ -343,11 +343,11 @@ if grep -q '^root/qnz KAV_FCHBAFCPort ' "$etc/providers.reg"; then
   cli associator-names "$fcctl" --assoc-class KAV_FCHBAPortControllerPCIDevice
   echo "-- the second port left out of the consolidated status: a policy change at the next PerformWork"
   fclink=$(KAV_ROOT=$root "$om/kavcimcli" names root/qnz KAV_FCHBAFCPortGroupSystemSpecific | tail -1)
-  [ ! -f "$root/tmp/KAV.heartbeats" ] || echo "   (its heartbeats, event 100, are switched on here and left out)"
-  watch_start 2
+  [ ! -f "$root/tmp/KAV.heartbeats" ] || echo "   (heartbeats, event 100, are switched on here: the next ten alerts without them)"
+  watch_start 10
   cli modify "$fclink" Included=boolean:false
   watch_show none | grep -v "event 100"
-  alert /fc/adapters/0/ports/0/state 6 16028 2 | grep -v "event 100"
+  alert /fc/adapters/0/ports/0/state 6 16028 10 | grep -v "event 100"
 fi
 if grep -q '^root/qnz KAV_SCSIHBAComputerSystem ' "$etc/providers.reg"; then
   echo
