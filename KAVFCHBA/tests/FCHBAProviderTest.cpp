@@ -314,6 +314,28 @@ TEST_F(FCHBAProvider, LinkDownAtTheFirstPollIsReported)
     EXPECT_EQ(0u, location.find("PCI ")) << location;
 }
 
+// On a partitioned (Tarnwick) server the alert names the adapter's part
+// number and the processor's text of its physical location.
+TEST_F(FCHBAProvider, PartNumberAndPhysicalLocationOnThePartitionedServer)
+{
+    start("partitioned", [](json& doc) { doc["fc"]["adapters"][0]["ports"][1]["state"] = 7; });
+    h->subscribe("KAV_FCHBAFCPortIndication");
+    run();
+    std::vector<json> ind = h->takeIndications();
+    ASSERT_EQ(1u, ind.size());
+    EXPECT_EQ("7", prop(ind[0], "EventID"));
+    EXPECT_EQ("Fibre Channel Port 1-1", prop(find("KAV_FCHBAFCPort", "PermanentAddress", "10:00:00:00:C9:C8:00:01"), "ElementName"));
+    json part = prop(ind[0], "HWPartNumber");
+    EXPECT_NE(std::string::npos, part.dump().find("410002-Q02")) << part.dump();
+    std::vector<Sim::MpTrap> t = h->takeTraps();
+    ASSERT_EQ(1u, t.size());
+    ASSERT_EQ(9u, t[0].bindings.size());
+    std::string location(t[0].bindings[3].data.begin(), t[0].bindings[3].data.end());
+    location = location.c_str();
+    EXPECT_EQ(23u, location.size()) << location; // "XX-XX-XX-XX-XX-XX-XX-XX"
+    EXPECT_EQ(json({6}), prop(h->instances("KAV_FCHBAComputerSystem")[0], "OperationalStatus"));
+}
+
 // Net-snmp's trap daemon decodes trap 16028 with its nine bindings.
 TEST_F(FCHBAProvider, TheTrapReachesSnmptrapd)
 {
