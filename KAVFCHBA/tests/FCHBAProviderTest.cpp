@@ -407,6 +407,20 @@ TEST_F(FCHBAProvider, IncludedThroughStoreBitsAndRestart)
     EXPECT_EQ(json(true), included(port1));
 }
 
+// A store that cannot be opened leaves the provider running without it:
+// changes live in the port and the processor's bit, and at the next start
+// every port is included again, whatever the bits say.
+TEST_F(FCHBAProvider, WithoutAStoreInclusionLastsUntilTheRestart)
+{
+    start();
+    Sim::makeDirs(h->root()("/etc/cim/KAVFCHBA.txt")); // a directory where the file would be
+    include(port0, false);
+    EXPECT_EQ(json(false), included(port0));
+    EXPECT_EQ(0xFE, filterBits()[0]);
+    h->restart();
+    EXPECT_EQ(json(true), included(port0));
+}
+
 // A host name that cannot be read stands as "Host Name Not Defined!" in
 // every path, and so in the store's keys, which keep their blanks.
 TEST_F(FCHBAProvider, InclusionSurvivesARestartUnderTheFallbackHostName)
