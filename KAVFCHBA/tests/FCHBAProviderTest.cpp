@@ -208,6 +208,35 @@ TEST_F(FCHBAProvider, NumbersGroupsAndPCILinksOfTheStorageServer)
     EXPECT_EQ(json({10}), prop(h->instances("KAV_FCHBAGroupSystemSpecificCollection")[0], "GroupOperationalStatus"));
 }
 
+// A refresh that cannot read an adapter's port attributes leaves its port
+// list short: the objects of positions past the list read as a blank port
+// (state Unknown, zero WWN and counters), never beyond the list.
+TEST_F(FCHBAProvider, PortsPastAShortenedListReadAsBlank)
+{
+    start("storage");
+    run();
+    h->setState("/fc/faults", json::array({{{"request", "port-attributes"}, {"adapter", 0}, {"fault", "gone"}}}));
+    json ports = h->instances("KAV_FCHBAFCPort");
+    ASSERT_EQ(4u, ports.size());
+    const std::string blank = "QNZ:20000000C9AF0000-00:00:00:00:00:00:00:00";
+    size_t blanks = 0;
+    for (const json& p : ports)
+        if (prop(p, "DeviceID") == blank) {
+            ++blanks;
+            EXPECT_EQ(json({0}), prop(p, "OperationalStatus"));
+            EXPECT_EQ(json(0), prop(p, "Speed"));
+        }
+    EXPECT_EQ(2u, blanks);
+    for (const json& s : h->instances("KAV_FCHBAFCPortStatistics")) {
+        if (prop(s, "InstanceID") == blank) {
+            EXPECT_EQ(json(0), prop(s, "PacketsTransmitted"));
+        }
+    }
+    EXPECT_EQ(4u, h->instances("KAV_FCHBASCSIProtocolEndpoint").size());
+    // Unknown ports among Online ones leave the system OK.
+    EXPECT_EQ(json({2}), prop(h->instances("KAV_FCHBAComputerSystem")[0], "OperationalStatus"));
+}
+
 // With only the system's own vendor library listed, which sees no adapter,
 // the Fibre Channel system stands alone.
 TEST_F(FCHBAProvider, OnlyTheSystemWithoutAdapters)
@@ -318,7 +347,10 @@ TEST_F(FCHBAProvider, LinkDownAtTheFirstPollIsReported)
 // number and the processor's text of its physical location.
 TEST_F(FCHBAProvider, PartNumberAndPhysicalLocationOnThePartitionedServer)
 {
-    start("partitioned", [](json& doc) { doc["fc"]["adapters"][0]["ports"][1]["state"] = 7; });
+    start("partitioned", [](json& doc) {
+        doc["fc"]["adapters"][0]["ports"][1]["state"] = 7;
+        doc["server"]["hostname"] = std::string(60, 'p'); // longer than a binding's text
+    });
     h->subscribe("KAV_FCHBAFCPortIndication");
     run();
     std::vector<json> ind = h->takeIndications();
@@ -330,8 +362,8 @@ TEST_F(FCHBAProvider, PartNumberAndPhysicalLocationOnThePartitionedServer)
     std::vector<Sim::MpTrap> t = h->takeTraps();
     ASSERT_EQ(1u, t.size());
     ASSERT_EQ(9u, t[0].bindings.size());
+    EXPECT_EQ(std::string(47, 'p'), std::string(t[0].bindings[1].data.begin(), t[0].bindings[1].data.end()));
     std::string location(t[0].bindings[3].data.begin(), t[0].bindings[3].data.end());
-    location = location.c_str();
     EXPECT_EQ(23u, location.size()) << location; // "XX-XX-XX-XX-XX-XX-XX-XX"
     EXPECT_EQ(json({6}), prop(h->instances("KAV_FCHBAComputerSystem")[0], "OperationalStatus"));
 }
