@@ -500,6 +500,9 @@ uint64_t CB_logical_disk::find_highest_block_used(int drive) const
     spareMap(&spare);
     if (!bmic_disk_in_bitmap(&data, drive) && !bmic_disk_in_bitmap(&spare, drive))
         return 0;
+    // A volume of no blocks uses none (the last block would wrap below 0).
+    if (blocksPerDrive() == 0)
+        return 0;
     if (bmic32_to_cpu(&configuration->blocks_per_drive) != kWide)
         return uint64_t(bmic32_to_cpu(&configuration->data_off)) + bmic32_to_cpu(&configuration->blocks_per_drive) -
                1;

@@ -7,6 +7,7 @@
 
 #include "CB_logical_disk.h"
 #include "CobaltControllerPrivateData.h"
+#include "CobaltZCTArray.h"
 
 // Hands a record the three buffers a refresh would have read.
 struct CBLogicalDiskTestAccess {
@@ -216,6 +217,65 @@ TEST(CBLogicalDisk, CacheVolumesFastlaneAndCopies)
     assigned = copy;
     EXPECT_EQ(0, assigned.getLogicalVolumeNumber());
     EXPECT_EQ(CobaltLogicalSSDFastlaneEnabled, assigned.getSSDFastlaneStatus()); // keeps its owner
+}
+
+} // namespace
+
+namespace {
+
+// Volumes placed on a page as a refresh would store them.
+struct Page {
+    CobaltControllerPrivateData page;
+    void add(int number, std::initializer_list<int> data, std::initializer_list<int> spares, uint32_t offset)
+    {
+        Volume v(2, 0, data);
+        for (int s : spares)
+            setBit(reinterpret_cast<uint8_t*>(&v.cfg) + offsetof(bmic_sense_configuration_t, big_spare_map), s);
+        le(&v.cfg.data_off, offset);
+        le(&v.cfg.blocks_per_drive, uint32_t(number == 0 ? 0 : 100));
+        CB_logical_disk raw(&page, number);
+        CBLogicalDiskTestAccess::load(raw, v.cfg, v.id, v.st);
+        page.log_disk[number] = raw;
+        page.log_disk[number].set_host_ctlrptr(&page);
+    }
+};
+
+// Volumes on the same drives and spares form one array, whose deleteable
+// volume is the one lying last on them; arrays interleaved in numbering
+// keep their own.
+TEST(CobaltControllerPage, ArraysAndDeleteableVolumes)
+{
+    Page p;
+    p.add(0, {0, 1}, {}, 0);
+    p.add(1, {2, 3, 4}, {5}, 0);
+    p.add(2, {0, 1}, {}, 1000);
+    p.add(3, {2, 3, 4}, {5}, 500);
+    p.add(4, {0, 1}, {}, 200); // not last on its drives
+    std::vector<bmic_drive_bitmap_t> data, spares;
+    std::vector<int> deleteable;
+    p.page.get_bmic_arrays(data, spares, deleteable);
+    ASSERT_EQ(2u, data.size());
+    EXPECT_EQ((std::vector<int>{2, 3}), deleteable);
+    EXPECT_TRUE(p.page.getDeleteable(2));
+    EXPECT_FALSE(p.page.getDeleteable(4));
+    std::vector<CobaltZCTArray> arrays;
+    p.page.get_zct_arrays(arrays);
+    ASSERT_EQ(2u, arrays.size());
+    EXPECT_EQ("d    0    1 s", arrays[0].getArrayID());
+    EXPECT_EQ("d    2    3    4 s    5", arrays[1].getArrayID());
+    EXPECT_TRUE(arrays[0].dataDisks.empty()); // the page holds no drive records
+    EXPECT_EQ(1, p.page.log_disk.at(2).getDeleteable());
+
+    // A copy of the page owns copies of the records: the verdicts come
+    // from the copy.
+    CobaltControllerPrivateData copy(p.page);
+    p.page.log_disk.clear();
+    EXPECT_FALSE(p.page.getDeleteable(2));
+    EXPECT_EQ(1, copy.log_disk.at(2).getDeleteable());
+    EXPECT_EQ(0, copy.log_disk.at(4).getDeleteable());
+    EXPECT_EQ(1099u, copy.find_highest_block_used(1)); // 100 blocks from 1000
+    // Volume 0 has no blocks: it uses none (the last block does not wrap).
+    EXPECT_EQ(0u, copy.log_disk.at(0).find_highest_block_used(1));
 }
 
 } // namespace
