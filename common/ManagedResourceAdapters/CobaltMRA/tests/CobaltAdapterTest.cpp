@@ -104,6 +104,12 @@ TEST_F(CobaltAdapter, OneControllerThroughTwoNodesIsHandedOutOnce)
     first->getCBData().getControllerSerialNumber(a);
     second->getCBData().getControllerSerialNumber(b);
     EXPECT_EQ((std::vector<std::string>{"QNC0021354", "QNC0044120"}), (std::vector<std::string>{a, b}));
+    // The second controller numbers its drives from 0x80 in commands (an
+    // offset taken as a signed byte would address none of them).
+    std::vector<CobaltPhysicalDisk> drives = second->getAllPhysicalDisks();
+    ASSERT_FALSE(drives.empty());
+    EXPECT_EQ(0u, drives[0].diskID);
+    EXPECT_EQ(CobaltPhysicalDiskStatusOK, drives[0].getStatus());
     std::vector<Driverinfo> drivers;
     adapter->getDriverInfo(drivers);
     EXPECT_EQ(2u, drivers.size());
