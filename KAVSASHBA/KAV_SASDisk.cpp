@@ -207,16 +207,7 @@ void KAV_SASDiskDriveFirmware::addKeys(CmpiObjectPath& path)
 void KAV_SASDiskDriveFirmware::addProperties(CmpiInstance& inst)
 {
     const char* text = "Disk Drive Firmware";
-    if (!_model.empty()) {
-        inst.addProperty("ElementName", _model);
-        inst.addProperty("IdentityInfoValue", cmpiStringArray({"QNZ:" + _model, "Storage Device"}));
-        inst.addProperty("IdentityInfoType", cmpiStringArray({"CIM:SoftwareFamily", "QNZ:SoftwareCategory"}));
-    }
-    inst.addProperty("Name", text);
-    inst.addProperty("Caption", text);
-    inst.addProperty("Description", text);
-    inst.addProperty("ClassificationDescriptions", cmpiStringArray({text}));
-    inst.addProperty("Classifications", cmpiUint16Array({10}));
+    addStorageFirmwareTexts(inst, _model, text);
     inst.addProperty("InstanceID", KAV_SASUtil::getDiskDriveDeviceID(*_drive->phyDrv));
     if (!_vendor.empty())
         inst.addProperty("Manufacturer", _vendor);

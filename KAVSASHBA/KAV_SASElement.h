@@ -66,6 +66,23 @@ inline void addEnabledStates(CmpiCpp::CmpiInstance& inst)
     inst.addProperty("RequestedState", static_cast<CMPIUint16>(12));
 }
 
+// What a drive's or box's firmware identity opens with: its model (when
+// known) as the element name and software family, and its text as name,
+// caption, description and classification (firmware).
+inline void addStorageFirmwareTexts(CmpiCpp::CmpiInstance& inst, const std::string& model, const char* text)
+{
+    if (!model.empty()) {
+        inst.addProperty("ElementName", model);
+        inst.addProperty("IdentityInfoValue", cmpiStringArray({"QNZ:" + model, "Storage Device"}));
+        inst.addProperty("IdentityInfoType", cmpiStringArray({"CIM:SoftwareFamily", "QNZ:SoftwareCategory"}));
+    }
+    inst.addProperty("Name", text);
+    inst.addProperty("Caption", text);
+    inst.addProperty("Description", text);
+    inst.addProperty("ClassificationDescriptions", cmpiStringArray({text}));
+    inst.addProperty("Classifications", cmpiUint16Array({10}));
+}
+
 inline void addOperationalStatus(CmpiCpp::CmpiInstance& inst, std::vector<CMPIUint16> values)
 {
     inst.addProperty("OperationalStatus", cmpiUint16Array(values));

@@ -134,16 +134,7 @@ void KAV_SASEnclosureFirmware::addProperties(CmpiInstance& inst)
     const VLR_STORAGE_SYSTEM& r = record();
     const char* text = "Storage Enclosure Firmware";
     std::string model = sasText(r.vlrSSboxModel), rev = sasText(r.vlrSSboxFWRev);
-    if (!model.empty()) {
-        inst.addProperty("ElementName", model);
-        inst.addProperty("IdentityInfoValue", cmpiStringArray({"QNZ:" + model, "Storage Device"}));
-        inst.addProperty("IdentityInfoType", cmpiStringArray({"CIM:SoftwareFamily", "QNZ:SoftwareCategory"}));
-    }
-    inst.addProperty("Name", text);
-    inst.addProperty("Caption", text);
-    inst.addProperty("Description", text);
-    inst.addProperty("ClassificationDescriptions", cmpiStringArray({text}));
-    inst.addProperty("Classifications", cmpiUint16Array({10}));
+    addStorageFirmwareTexts(inst, model, text);
     inst.addProperty("InstanceID", sasText(r.vlrSSboxSerialNumber));
     inst.addProperty("Manufacturer", sasText(r.vlrSSboxVendor));
     if (rev.empty())
