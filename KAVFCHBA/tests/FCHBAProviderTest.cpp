@@ -439,6 +439,35 @@ TEST_F(FCHBAProvider, IncludedThroughStoreBitsAndRestart)
     EXPECT_EQ(json(true), included(port1));
 }
 
+// An empty property list names nothing to change: the request succeeds
+// and the port stays as it was.
+TEST_F(FCHBAProvider, AnEmptyPropertyListChangesNothing)
+{
+    start();
+    include(port0, false, json::array());
+    EXPECT_EQ(json(true), included(port0));
+    EXPECT_TRUE(filterBits().empty()); // nothing written to the processor
+}
+
+// The heartbeat marker is looked at once, when the provider is built: then
+// every run with indications enabled sends exactly one event 100.
+TEST_F(FCHBAProvider, OneHeartbeatARun)
+{
+    KAV_NEED_ROOT("the heartbeat marker must belong to root");
+    start();
+    KAVTest::writeFile(h->root()("/tmp/KAV.heartbeats"), "");
+    run(); // builds the provider; indications are not enabled yet
+    h->subscribe("KAV_FCHBAFCPortIndication");
+    for (int i = 0; i < 2; ++i) {
+        run();
+        std::vector<json> ind = h->takeIndications();
+        ASSERT_EQ(1u, ind.size());
+        EXPECT_EQ("100", prop(ind[0], "EventID"));
+        EXPECT_EQ(0u, prop(ind[0], "Summary").get<std::string>().find("FCHBAFCPort Heart Beat indication Id:"));
+    }
+    EXPECT_TRUE(h->takeTraps().empty());
+}
+
 // A store that cannot be opened leaves the provider running without it:
 // changes live in the port and the processor's bit, and at the next start
 // every port is included again, whatever the bits say.
