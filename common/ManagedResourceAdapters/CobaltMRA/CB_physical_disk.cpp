@@ -121,7 +121,10 @@ int CB_physical_disk::finishUpdate(int rc, const cobalt_error_info_t& err, bool 
 {
     if (rc != 0 || !acceptable(err))
         return -1;
-    if (err.command_status == kStatusUnderrun && previous_data && previous_data->id_phy_device)
+    // (A record refreshed as its own previous record has nothing older to
+    // complete a short answer from.)
+    if (err.command_status == kStatusUnderrun && previous_data && previous_data != this &&
+        previous_data->id_phy_device)
         std::memcpy(id_phy_device, previous_data->id_phy_device, sizeof *id_phy_device);
     if (!(id_phy_device->flags & kFlagUsable)) {
         _hasMNPData = 0;
@@ -141,7 +144,7 @@ int CB_physical_disk::finishUpdate(int rc, const cobalt_error_info_t& err, bool 
             return 0;
         }
         _hasMNPData = 1;
-    } else if (previous_data) {
+    } else if (previous_data && previous_data != this) {
         mnp_data = previous_data->mnp_data;
         _hasMNPData = previous_data->_hasMNPData;
     }
