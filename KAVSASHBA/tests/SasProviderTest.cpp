@@ -1,6 +1,7 @@
 // The SAS HBA module on the simulated controllers, asked as a management
 // client asks and polled as the executive polls it.
 
+#include <algorithm>
 #include <map>
 #include <set>
 
@@ -43,6 +44,22 @@ std::string pathWith(KAVTest::ModuleHarness& h, const std::string& cls, const st
         if (p.get<std::string>().find(text) != std::string::npos)
             return p;
     return "";
+}
+
+// The names and types of an instance's properties, in order.
+std::vector<std::string> shapeOf(const json& inst)
+{
+    std::vector<std::string> out;
+    for (const json& p : inst["properties"])
+        out.push_back(p["name"].get<std::string>() + " " + p["type"].get<std::string>());
+    return out;
+}
+
+json instanceWith(KAVTest::ModuleHarness& h, const std::string& cls, const std::string& text)
+{
+    std::string path = pathWith(h, cls, text);
+    EXPECT_NE("", path) << cls << " with " << text;
+    return path.empty() ? json() : instance(h, path);
 }
 
 std::set<std::string> classesOf(const std::vector<std::string>& paths)
@@ -231,6 +248,307 @@ TEST(SasProvider, FirstCheckReportsOnlyStatusesAboveOk)
     EXPECT_NE(std::string::npos, h.property(a, "AlertingManagedElement").get<std::string>().find("QS2005"));
     EXPECT_EQ("QNDRV", h.property(a, "HWManufacturer"));
     EXPECT_TRUE(h.takeTraps().empty()) << "the module relays no trap";
+}
+
+// The storage server's two HBAs: how many of each object, what the
+// property tables of one instance of each family hold, in order and type.
+TEST(SasProvider, StorageProfileGraphAndPropertyTables)
+{
+    Module m("storage");
+    KAVTest::ModuleHarness& h = m.h;
+    // Per HBA one of each; eleven drives, the missing RAID 5 member
+    // included; no spare, so no redundancy set; the drives of the box of
+    // the first HBA sit in its cage.
+    const std::map<std::string, size_t> counts = {
+        {"KAV_SASArraySystem", 2}, {"KAV_SASArrayController", 2}, {"KAV_SASPortController", 2},
+        {"KAV_SASStorageVolume", 2}, {"KAV_SASStorageSetting", 2}, {"KAV_SASStorageRedundancySet", 0},
+        {"KAV_SASStorageCapabilities", 6}, {"KAV_SASDiskDrive", 11}, {"KAV_SASStorageExtent", 11},
+        {"KAV_SASDiskDriveLocation", 11}, {"KAV_SASDriveCage", 2}, {"KAV_SASStorageEnclosureProcessor", 2},
+        {"KAV_SASEnclosureFirmware", 2}, {"KAV_SASStorageSpecificCollection", 1},
+        {"KAV_SASStorageSpecificCollectionArraySystem", 2}, {"KAV_SASPrimordialPoolNoRaidStorageExtent", 5},
+        {"KAV_SASStoragePoolStorageExtent", 6}, {"KAV_SASPrimordialPoolStorageExtent", 6},
+        {"KAV_SASStorageExtentStorageVolume", 6}, {"KAV_SASStorageRedundancySetStorageExtent", 0},
+        {"KAV_SASSpareExtentStorageRedundancySet", 0}, {"KAV_SASDriveCageDiskPhysicalPackage", 2},
+        {"KAV_SASKesloCarrierAppFirmware", 11}, {"KAV_SASKesloCarrierBootldrInstalledFirmwareIdentity", 11}};
+    for (const auto& [cls, n] : counts)
+        EXPECT_EQ(n, m.count(cls)) << cls;
+
+    const std::vector<std::string> systemShape = {
+        "ElementName string",     "OperationalStatus uint16", "EnabledDefault uint16", "EnabledState uint16",
+        "RequestedState uint16",  "CreationClassName string", "Name string",           "NameFormat string",
+        "Dedicated uint16",       "IdentifyingDescriptions string", "OtherIdentifyingInfo string"};
+    json system = instanceWith(h, "KAV_SASArraySystem", "QNS0012800");
+    EXPECT_EQ(systemShape, shapeOf(system));
+    EXPECT_EQ("SAS HBA Model 10 in Slot 1", h.property(system, "ElementName"));
+    EXPECT_EQ(json({3}), h.property(system, "OperationalStatus")) << "a drive below it predicts a failure";
+    EXPECT_EQ(json({"QNS0012800"}), h.property(system, "OtherIdentifyingInfo"));
+    json embedded = instanceWith(h, "KAV_SASArrayController", "QNS0012801");
+    EXPECT_EQ(systemShape, shapeOf(embedded));
+    EXPECT_EQ("SAS HBA Model 5 in Embedded Slot", h.property(embedded, "ElementName"));
+    EXPECT_EQ(json({0}), h.property(embedded, "Dedicated"));
+
+    // The RAID 5 set of the second HBA, one member missing.
+    json volume = instanceWith(h, "KAV_SASStorageVolume", "QNS0012801");
+    EXPECT_EQ(std::vector<std::string>(
+                  {"ElementName string", "Name string", "EnabledDefault uint16", "EnabledState uint16",
+                   "RequestedState uint16", "CreationClassName string", "DeviceID string",
+                   "SystemCreationClassName string", "SystemName string", "DataRedundancy uint16",
+                   "DeltaReservation uint8", "ExtentStatus uint16", "IsBasedOnUnderlyingRedundancy boolean",
+                   "NoSinglePointOfFailure boolean", "PackageRedundancy uint16", "Primordial boolean",
+                   "NameFormat uint16", "Deleteable boolean", "FaultTolerance uint16", "OperationalStatus uint16",
+                   "OSName string", "BlockSize uint64", "NumberOfBlocks uint64", "ConsumableBlocks uint64"}),
+              shapeOf(volume));
+    EXPECT_EQ("Logical Volume 1 (RAID 5)", h.property(volume, "ElementName"));
+    EXPECT_EQ("SAS HBA Model 5 QNS0012801 Logical Volume 1", h.property(volume, "Name"));
+    EXPECT_EQ(1, h.property(volume, "DataRedundancy"));
+    EXPECT_EQ(true, h.property(volume, "NoSinglePointOfFailure"));
+    EXPECT_EQ(1, h.property(volume, "PackageRedundancy"));
+    EXPECT_EQ(5, h.property(volume, "FaultTolerance"));
+    EXPECT_EQ(json({3}), h.property(volume, "OperationalStatus"));
+    EXPECT_EQ(3433227ull * 2048, h.property(volume, "NumberOfBlocks").get<uint64_t>());
+    json setting = instanceWith(h, "KAV_SASStorageSetting", "QNS0012801");
+    EXPECT_EQ(std::vector<std::string>(
+                  {"ElementName string", "InstanceID string", "ChangeableType uint16", "DataRedundancyGoal uint16",
+                   "DataRedundancyMax uint16", "DataRedundancyMin uint16", "DeltaReservationGoal uint8",
+                   "DeltaReservationMax uint8", "DeltaReservationMin uint8", "NoSinglePointOfFailure boolean",
+                   "PackageRedundancyGoal uint16", "PackageRedundancyMax uint16", "PackageRedundancyMin uint16"}),
+              shapeOf(setting));
+    EXPECT_EQ("RAID 5", h.property(setting, "ElementName"));
+    EXPECT_EQ("HBA:QNS0012801-StorageVolume:1", h.property(setting, "InstanceID"));
+
+    // Pools: the space of the drives outside RAID sets and of those in one.
+    const struct {
+        const char *cls, *text, *name, *pool;
+        uint64_t total;
+    } pools[] = {
+        {"KAV_SASPrimordialPool", "-0", "SAS HBA Model 10 in Slot 1:Primordial Pool", "QNS0012800", 2 * 1144409ull},
+        {"KAV_SASPrimordialPoolNoRaid", "-0", "SAS HBA Model 10 in Slot 1:Primordial Pool(No Raid)",
+         "QNS0012800:NORAID", 5 * 1144409ull},
+        {"KAV_SASPrimordialPoolNoRaid", "-1", "SAS HBA Model 5 in Embedded Slot:Primordial Pool(No Raid)",
+         "QNS0012801:NORAID", 0},
+        // The member that no phy shows has no known capacity.
+        {"KAV_SASStoragePool", "-1", "SAS HBA Model 5 in Embedded Slot:Storage Pool", "QNS0012801:1", 3 * 1144409ull}};
+    for (const auto& c : pools) {
+        json pool = instanceWith(h, c.cls, c.text);
+        EXPECT_EQ(c.name, h.property(pool, "ElementName")) << c.cls << c.text;
+        EXPECT_EQ(c.pool, h.property(pool, "PoolID")) << c.cls << c.text;
+        EXPECT_EQ(c.total, h.property(pool, "TotalManagedSpace").get<uint64_t>()) << c.cls << c.text;
+        EXPECT_EQ(std::string(c.cls) == "KAV_SASStoragePool", !h.property(pool, "Primordial").is_null()) << c.cls;
+    }
+    // The redundancy rows: none without RAID, full with two data drives.
+    const struct {
+        const char* text;
+        int data[3];
+        bool spof;
+        int package;
+    } capabilities[] = {{"PrimordialPoolNoRaid-0", {0, 0, 0}, false, 0},
+                        {"PrimordialPool-0", {2, 2, 1}, true, 2},
+                        {"StoragePool-1", {2, 2, 1}, true, 2}};
+    for (const auto& c : capabilities) {
+        json caps = instanceWith(h, "KAV_SASStorageCapabilities", c.text);
+        EXPECT_EQ(std::vector<std::string>(
+                      {"ElementName string", "InstanceID string", "DeltaReservationDefault uint16",
+                       "DeltaReservationMax uint16", "DeltaReservationMin uint16", "ElementType uint16",
+                       "PackageRedundancyMin uint16", "DataRedundancyDefault uint16", "DataRedundancyMax uint16",
+                       "DataRedundancyMin uint16", "NoSinglePointOfFailure boolean",
+                       "NoSinglePointOfFailureDefault boolean", "PackageRedundancyDefault uint16",
+                       "PackageRedundancyMax uint16"}),
+                  shapeOf(caps));
+        EXPECT_EQ(json(c.data), json({h.property(caps, "DataRedundancyDefault"), h.property(caps, "DataRedundancyMax"),
+                                      h.property(caps, "DataRedundancyMin")}))
+            << c.text;
+        EXPECT_EQ(c.spof, h.property(caps, "NoSinglePointOfFailure")) << c.text;
+        EXPECT_EQ(c.spof, h.property(caps, "NoSinglePointOfFailureDefault")) << c.text;
+        EXPECT_EQ(c.package, h.property(caps, "PackageRedundancyDefault")) << c.text;
+        EXPECT_EQ(c.package, h.property(caps, "PackageRedundancyMax")) << c.text;
+    }
+
+    // Drives: the SSD has its four wear properties, the rotating drive none;
+    // the SATA drive says so; the carrier's authentication is published.
+    const std::vector<std::string> driveHead = {"ElementName string", "Name string"};
+    const std::vector<std::string> ssdPart = {"SSDTotalPowerOnHours uint64", "SSDPercentageEnduranceUsed uint64",
+                                              "SSDLifeRemaining uint64", "SSDWearStatus uint16"};
+    const std::vector<std::string> driveTail = {
+        "KesloCarrierAuthStatus uint16",   "OperationalStatus uint16",    "EnabledDefault uint16",
+        "EnabledState uint16",             "RequestedState uint16",       "CreationClassName string",
+        "DeviceID string",                 "SystemCreationClassName string", "SystemName string",
+        "DriveConfiguration uint16",       "DriveHasMNPData boolean",     "DriveInterface uint16",
+        "Description string",              "DrivePlacement uint16",       "NegotiatedDataWidth uint32",
+        "NegotiatedSpeed uint64"};
+    auto concat = [](std::vector<std::string> a, const std::vector<std::string>& b) {
+        a.insert(a.end(), b.begin(), b.end());
+        return a;
+    };
+    const struct {
+        const char* serial;
+        bool ssd;
+        const char* interface;
+        int configuration;
+        json status;
+    } drives[] = {{"QS3001", false, "SAS", 4, {2}},
+                  {"QS3011", true, "SAS", 4, {2}},
+                  {"QS3012", true, "SATA", 4, {2}},
+                  {"QS3014", false, "SAS", 2, {5}}};
+    for (const auto& c : drives) {
+        json drive = instanceWith(h, "KAV_SASDiskDrive", c.serial);
+        std::vector<std::string> shape = concat(concat(driveHead, c.ssd ? ssdPart : std::vector<std::string>()), driveTail);
+        if (!c.ssd) // a solid-state drive has no rotational speed
+            shape.insert(shape.end() - 2, "DriveRotationalSpeed uint32");
+        EXPECT_EQ(shape, shapeOf(drive)) << c.serial;
+        EXPECT_EQ(c.interface, h.property(drive, "Description")) << c.serial;
+        EXPECT_EQ(c.configuration, h.property(drive, "DriveConfiguration")) << c.serial;
+        EXPECT_EQ(c.status, h.property(drive, "OperationalStatus")) << c.serial;
+    }
+    json ssd = instanceWith(h, "KAV_SASDiskDrive", "QS3011");
+    EXPECT_EQ(20000, h.property(ssd, "SSDTotalPowerOnHours"));
+    EXPECT_EQ(2, h.property(instanceWith(h, "KAV_SASDiskDrive", "QS3012"), "DriveInterface"));
+    EXPECT_EQ(4, h.property(instanceWith(h, "KAV_SASDiskDrive", "QS3001"), "KesloCarrierAuthStatus"));
+    json extent = instanceWith(h, "KAV_SASStorageExtent", "QS3001");
+    EXPECT_EQ(std::vector<std::string>({"ElementName string", "Name string", "OperationalStatus uint16",
+                                        "EnabledDefault uint16", "EnabledState uint16", "RequestedState uint16",
+                                        "CreationClassName string", "DeviceID string",
+                                        "SystemCreationClassName string", "SystemName string", "BlockSize uint64",
+                                        "ConsumableBlocks uint64", "NumberOfBlocks uint64", "ExtentStatus uint16",
+                                        "OsName string"}),
+              shapeOf(extent));
+    EXPECT_EQ("/dev/sg21", h.property(extent, "OsName"));
+    json package = instanceWith(h, "KAV_SASDiskPhysicalPackage", "QS3001");
+    EXPECT_EQ("QNDRV", h.property(package, "Manufacturer"));
+    EXPECT_EQ("QD1200SAS", h.property(package, "Model").get<std::string>().substr(0, 9));
+    EXPECT_EQ(true, h.property(package, "HotSwappable"));
+    EXPECT_EQ(4, h.property(package, "RemovalConditions"));
+
+    // The carrier of the direct drive: its two firmware versions.
+    const struct {
+        const char *cls, *name;
+        int major;
+    } carriers[] = {{"KAV_SASKesloCarrierAppFirmware", "Keslo Carrier Application Firmware", 3},
+                    {"KAV_SASKesloCarrierBootldrFirmware", "Keslo Carrier Bootloader Firmware", 1}};
+    for (const auto& c : carriers) {
+        json fw = instanceWith(h, c.cls, "QS3001");
+        EXPECT_EQ(c.name, h.property(fw, "ElementName"));
+        EXPECT_EQ(c.major, h.property(fw, "MajorVersion")) << c.cls;
+        EXPECT_EQ(std::to_string(c.major), h.property(fw, "VersionString")) << c.cls;
+        EXPECT_EQ(json({2}), h.property(fw, "OperationalStatus")) << c.cls;
+    }
+
+    // Position texts of the drives' and the boxes' locations.
+    const struct {
+        const char *cls, *name, *position;
+    } positions[] = {{"KAV_SASDiskDriveLocation", "-0-1\"", "Port:1I-bay:1"},
+                     {"KAV_SASDiskDriveLocation", "-0-3\"", "Port:1I-Device:1"},
+                     {"KAV_SASDiskDriveLocation", "-0-6\"", "Port:2I-Box:1-bay:1"},
+                     {"KAV_SASDiskDriveLocation", "-1-4\"", "Port:-Location:unknown"},
+                     {"KAV_SASStorageEnclosureLocation", "-0-2\"", "Port:2I-Box:1"}};
+    for (const auto& c : positions)
+        EXPECT_EQ(c.position, h.property(instanceWith(h, c.cls, c.name), "PhysicalPosition")) << c.name;
+    EXPECT_TRUE(h.property(instanceWith(h, "KAV_SASDiskDriveLocation", "-1-4\""), "ElementLocationTag").is_null());
+
+    // The enclosure processors: the box with working fans, power and
+    // sensors, and the external array that reports none of them.
+    const struct {
+        const char* name;
+        json status;
+    } processors[] = {{"-0-2\"", {2, 32769, 32774, 32777}}, {"-0-1\"", {2, 32768, 32772, 32776}}};
+    for (const auto& c : processors)
+        EXPECT_EQ(c.status, h.property(instanceWith(h, "KAV_SASStorageEnclosureProcessor", c.name),
+                                       "OperationalStatus"))
+            << c.name;
+
+    // Firmware and driver identities.
+    json hbaFirmware = instanceWith(h, "KAV_SASFirmware", "QNS0012801");
+    EXPECT_EQ("3.2.0.5", h.property(hbaFirmware, "VersionString"));
+    EXPECT_EQ(json({"QNZ:SAS HBA Model 5", "Storage Controller"}), h.property(hbaFirmware, "IdentityInfoValue"));
+    json driver = instanceWith(h, "KAV_SASSoftwareIdentityDriver", ":0");
+    EXPECT_EQ("qnsas3", h.property(driver, "Name"));
+    EXPECT_EQ("24.2.0.0", h.property(driver, "VersionString"));
+    EXPECT_EQ(json({24, 2}), json({h.property(driver, "MajorVersion"), h.property(driver, "MinorVersion")}));
+    json boxFirmware = instanceWith(h, "KAV_SASEnclosureFirmware", "QNB3000");
+    EXPECT_EQ("0204", h.property(boxFirmware, "VersionString"));
+    EXPECT_EQ(204, h.property(boxFirmware, "MajorVersion"));
+    EXPECT_TRUE(h.property(boxFirmware, "MinorVersion").is_null());
+    EXPECT_EQ("Q1A0", h.property(instanceWith(h, "KAV_SASDiskDriveFirmware", "QS3013"), "VersionString"));
+}
+
+// Every association of the storage server can be followed from either
+// end to the other.
+TEST(SasProvider, StorageAssociationsBothWays)
+{
+    Module m("storage");
+    KAVTest::ModuleHarness& h = m.h;
+    std::string reg = KAVTest::readFile(std::string(MODULE_DIR) + "/KAVSASHBA.reg");
+    size_t checked = 0;
+    for (const std::string& line : KAVTest::splitLines(reg)) {
+        if (line.find("association") == std::string::npos)
+            continue;
+        std::string cls = line.substr(line.find(' ') + 1);
+        cls = cls.substr(0, cls.find(' '));
+        for (const json& link : h.instances(cls)) {
+            std::vector<std::string> ends;
+            for (const json& p : link["properties"])
+                if (p["type"] == "ref")
+                    ends.push_back(p["value"]);
+            ASSERT_EQ(2u, ends.size()) << cls;
+            for (int i = 0; i < 2; ++i) {
+                if (ends[i].find("KAV_SAS") == std::string::npos)
+                    continue; // the host's computer system or PCI function
+                std::vector<std::string> other = h.associatorNames(ends[i], cls);
+                EXPECT_NE(other.end(), std::find(other.begin(), other.end(), ends[1 - i]))
+                    << cls << " from " << ends[i];
+            }
+            ++checked;
+        }
+    }
+    EXPECT_GT(checked, 100u);
+}
+
+// Variations the storage server does not show by itself: a carrier that
+// does not support authentication, a RAID set with a single data drive.
+TEST(SasProvider, CarrierWithoutAuthenticationAndSingleDataDrive)
+{
+    Module m("storage", [](json& p) {
+        json& c = p["sas"]["controllers"][0];
+        for (json& d : c["devices"])
+            if (d["sasAddress"] == "5000C50000000001")
+                d["carrier"]["auth"] = 0;
+        c["raid"]["sets"][0]["members"].erase(1);
+    });
+    KAVTest::ModuleHarness& h = m.h;
+    json drive = instanceWith(h, "KAV_SASDiskDrive", "QS3001");
+    EXPECT_TRUE(h.property(drive, "KesloCarrierAuthStatus").is_null());
+    EXPECT_EQ("", pathWith(h, "KAV_SASKesloCarrierAppFirmware", "QS3001"));
+    EXPECT_EQ("", pathWith(h, "KAV_SASKesloCarrierBootldrFirmware", "QS3001"));
+    for (const char* cls : {"KAV_SASKesloCarrierAppElementFirmwareIdentity", "KAV_SASKesloCarrierBootldrInstalledFirmwareIdentity"})
+        EXPECT_EQ("", pathWith(h, cls, "QS3001")) << cls;
+    EXPECT_NE("", pathWith(h, "KAV_SASKesloCarrierAppFirmware", "QS3011"));
+    for (const char* text : {"PrimordialPool-0", "StoragePool-0"}) {
+        json caps = instanceWith(h, "KAV_SASStorageCapabilities", text);
+        EXPECT_EQ(json({1, 1, 0, false, false, 1, 1}),
+                  json({h.property(caps, "DataRedundancyDefault"), h.property(caps, "DataRedundancyMax"),
+                        h.property(caps, "DataRedundancyMin"), h.property(caps, "NoSinglePointOfFailure"),
+                        h.property(caps, "NoSinglePointOfFailureDefault"), h.property(caps, "PackageRedundancyDefault"),
+                        h.property(caps, "PackageRedundancyMax")}))
+            << text;
+    }
+}
+
+// The enclosure firmware's version numbers from the box's revision text.
+TEST(SasProvider, EnclosureFirmwareVersionSteps)
+{
+    const struct {
+        const char* revision;
+        json major, minor;
+    } cases[] = {{"1.50", 1, 50}, {"0125", 125, nullptr}, {"A125", nullptr, nullptr}};
+    Module m("storage");
+    KAVTest::ModuleHarness& h = m.h;
+    for (const auto& c : cases) {
+        h.setState("/sas/controllers/0/devices/2/revision", c.revision);
+        EXPECT_EQ(0, h.performWork(autostart)["value"].get<int>());
+        json fw = instanceWith(h, "KAV_SASEnclosureFirmware", "QNB3000");
+        EXPECT_EQ(std::string(c.revision), h.property(fw, "VersionString"));
+        EXPECT_EQ(c.major, h.property(fw, "MajorVersion")) << c.revision;
+        EXPECT_EQ(c.minor, h.property(fw, "MinorVersion")) << c.revision;
+    }
 }
 
 // The naming rules on the texts they are given.
