@@ -78,7 +78,9 @@ void identifyController(const json& c, std::vector<uint8_t>& d)
 {
     bmic_identify_controller_t* id = reinterpret_cast<bmic_identify_controller_t*>(d.data());
     const json& lds = listOf(c, "logicalDrives");
-    id->num_logical_drives = static_cast<uint8_t>(lds.size());
+    // More than 254 volumes: 255 says the count is in the extended field.
+    id->num_logical_drives = static_cast<uint8_t>(lds.size() > 254 ? 255 : lds.size());
+    le16(&id->usExtLogicalUnitCount, static_cast<uint16_t>(lds.size()));
     le32(&id->signature, 0x51434f42);
     std::string fw = c.value("firmware", "1.00");
     text(id->firm_rev, fw);

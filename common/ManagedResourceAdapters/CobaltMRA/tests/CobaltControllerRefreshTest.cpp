@@ -204,6 +204,30 @@ TEST_F(CobaltControllerRefresh, IdentifyBlinksMembers)
     }
 }
 
+// A controller of more than 254 volumes gives their count in the extended
+// field; volume numbers are probed up to 1023.
+TEST_F(CobaltControllerRefresh, ExtendedVolumeCount)
+{
+    for (int last : {299, 1500}) {
+        Sim::json c = Sim::defaultProfile().doc["cobalt"]["controllers"][0];
+        Sim::json lds = Sim::json::array();
+        for (int n = 0; n < 300; ++n) {
+            Sim::json ld = c["logicalDrives"][0];
+            ld["number"] = n == 299 ? last : n;
+            lds.push_back(ld);
+        }
+        c["logicalDrives"] = lds;
+        layOut(Sim::json{{"controllers", Sim::json::array({c})}, {"drivers", Sim::defaultProfile().doc["cobalt"]["drivers"]}});
+        CobaltController fresh(logger);
+        ASSERT_EQ(MRA_STATUS_SUCCESS, fresh.updateAll(nullptr, input()));
+        std::vector<CobaltLogicalDisk> got = fresh.getAllLogicalDisks();
+        EXPECT_EQ(last == 299 ? 300u : 299u, got.size()) << last;
+        std::vector<CobaltZCTArray> arrays;
+        fresh.getZCTArrays(arrays);
+        EXPECT_EQ(1u, arrays.size());
+    }
+}
+
 TEST_F(CobaltControllerRefresh, SnapshotsAreKeptApart)
 {
     ASSERT_EQ(MRA_STATUS_SUCCESS, full());
