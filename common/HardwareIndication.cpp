@@ -91,9 +91,25 @@ void HardwareIndicationSender::send(int eventID, long identifier, const std::str
         alert.setHWSerialNumber(plan.hwSerialNumber);
     if (!plan.deviceModel.empty())
         alert.setDeviceModel(plan.deviceModel);
+    if (!plan.deviceControllerLogicalLocation.empty())
+        alert.setDeviceControllerLogicalLocation(plan.deviceControllerLogicalLocation);
 
     CmpiBroker broker(KAVUtil::getBroker());
     CmpiInstance inst = alert.getInstance();
+    if (!plan.variables.empty()) {
+        unsigned n = static_cast<unsigned>(plan.variables.size());
+        CmpiArray names = makeCmpiArray(broker, n, CMPI_string);
+        CmpiArray types = makeCmpiArray(broker, n, CMPI_uint16);
+        CmpiArray values = makeCmpiArray(broker, n, CMPI_string);
+        for (unsigned i = 0; i < n; ++i) {
+            names.setElementAt(i, plan.variables[i].name);
+            types.setElementAt(i, plan.variables[i].type);
+            values.setElementAt(i, plan.variables[i].value);
+        }
+        inst.addProperty("VariableNames", names);
+        inst.addProperty("VariableTypes", types);
+        inst.addProperty("VariableValues", values);
+    }
     CmpiArray oids = makeCmpiArray(broker, _oidCount, CMPI_string);
     if (plan.trapId == 0) {
         oids.setElementAt(0, std::string("-1"));

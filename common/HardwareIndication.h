@@ -37,6 +37,15 @@ struct KAV_EXPORT TrapPlan {
     // The alert's hardware location and identity, each set when not empty.
     std::string hwPhysicalLocation, hwLogicalLocation, hwPartNumber, hwFirmwareVersion, hwManufacturer,
         hwSerialNumber, deviceModel;
+    std::string deviceControllerLogicalLocation;
+    // "VariableNames", "VariableTypes" and "VariableValues", one element
+    // per entry, added before the trap's properties when there is any.
+    struct Variable {
+        std::string name;
+        CMPIUint16 type;
+        std::string value;
+    };
+    std::vector<Variable> variables;
     // How the texts are made: by default the description ends with the
     // element number and the summary is the record's (the heartbeat's
     // summary always ends with the alert's own number). An event may

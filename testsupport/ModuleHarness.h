@@ -6,6 +6,7 @@
 // management processor relayed read back.
 
 #include <algorithm>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -55,6 +56,34 @@ inline void startObjectManager(TempRoot& root, const std::string& moduleDir, con
                                std::unique_ptr<Cimom::Server>& server)
 {
     startObjectManager(root, {{moduleDir, reg, library}}, om, server);
+}
+
+// Subscribes a client of the object manager (call answers one request) to
+// an indication class in "root/qnz", which enables its providers'
+// indications; name tells the filter and handler of one subscription apart.
+inline void subscribeTo(const std::function<nlohmann::json(const nlohmann::json&)>& call,
+                        const std::string& indicationClass, const std::string& name = "t")
+{
+    std::string filter =
+        call({{"op", "create"},
+              {"path", "root/interop:CIM_IndicationFilter.CreationClassName=\"CIM_IndicationFilter\",Name=\"" + name + "\","
+                       "SystemCreationClassName=\"CIM_ComputerSystem\",SystemName=\"localhost\""},
+              {"properties",
+               {{{"name", "Name"}, {"type", "string"}, {"value", name}},
+                {{"name", "Query"}, {"type", "string"}, {"value", "SELECT * FROM " + indicationClass}},
+                {{"name", "QueryLanguage"}, {"type", "string"}, {"value", "WQL"}},
+                {{"name", "SourceNamespace"}, {"type", "string"}, {"value", "root/qnz"}}}}})["path"];
+    std::string handler =
+        call({{"op", "create"},
+              {"path", "root/interop:CIM_IndicationHandlerCIMXML.CreationClassName=\"CIM_IndicationHandlerCIMXML\","
+                       "Name=\"" + name + "\",SystemCreationClassName=\"CIM_ComputerSystem\",SystemName=\"localhost\""},
+              {"properties", {{{"name", "Destination"}, {"type", "string"}, {"value", "http://localhost"}}}}})["path"];
+    call({{"op", "create"},
+          {"path", "root/interop:CIM_IndicationSubscription.Filter=" + nlohmann::json(filter).dump() +
+                       ",Handler=" + nlohmann::json(handler).dump()},
+          {"properties",
+           {{{"name", "Filter"}, {"type", "ref"}, {"value", filter}},
+            {{"name", "Handler"}, {"type", "ref"}, {"value", handler}}}}});
 }
 
 class ModuleHarness {
@@ -107,26 +136,7 @@ public:
     // Subscribes to the module's alerts, which enables its indications.
     void subscribe(const std::string& indicationClass)
     {
-        std::string filter =
-            call({{"op", "create"},
-                  {"path", "root/interop:CIM_IndicationFilter.CreationClassName=\"CIM_IndicationFilter\",Name=\"t\","
-                           "SystemCreationClassName=\"CIM_ComputerSystem\",SystemName=\"localhost\""},
-                  {"properties",
-                   {{{"name", "Name"}, {"type", "string"}, {"value", "t"}},
-                    {{"name", "Query"}, {"type", "string"}, {"value", "SELECT * FROM " + indicationClass}},
-                    {{"name", "QueryLanguage"}, {"type", "string"}, {"value", "WQL"}},
-                    {{"name", "SourceNamespace"}, {"type", "string"}, {"value", "root/qnz"}}}}})["path"];
-        std::string handler =
-            call({{"op", "create"},
-                  {"path", "root/interop:CIM_IndicationHandlerCIMXML.CreationClassName=\"CIM_IndicationHandlerCIMXML\","
-                           "Name=\"t\",SystemCreationClassName=\"CIM_ComputerSystem\",SystemName=\"localhost\""},
-                  {"properties", {{{"name", "Destination"}, {"type", "string"}, {"value", "http://localhost"}}}}})["path"];
-        call({{"op", "create"},
-              {"path", "root/interop:CIM_IndicationSubscription.Filter=" + nlohmann::json(filter).dump() +
-                           ",Handler=" + nlohmann::json(handler).dump()},
-              {"properties",
-               {{{"name", "Filter"}, {"type", "ref"}, {"value", filter}},
-                {{"name", "Handler"}, {"type", "ref"}, {"value", handler}}}}});
+        subscribeTo([this](const nlohmann::json& r) { return call(r); }, indicationClass);
     }
     // "PerformWork" as the executive calls it; the worker's result.
     nlohmann::json performWork(const std::string& autostartPath)

@@ -1,0 +1,543 @@
+// The array module's naming rules, its controller class and its two
+// controller senders, on a simulated server with the framework's broker.
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <map>
+#include <mutex>
+
+#include "CBArrayInstance.h"
+#include "FrameworkFixture.h"
+#include "KAVPhysloc.h"
+#include "KAV_CBArrayController.h"
+#include "KAV_CBUtil.h"
+#include "KAV_CobaltCntlrIndication.h"
+#include "KAV_CobaltIndication.h"
+#include "ModuleHarness.h"
+#include "Mp.h"
+#include "KAVUtil.h"
+#include "Server.h"
+#include "taplink.h"
+
+using namespace CmpiCpp;
+using namespace KAV;
+using nlohmann::json;
+
+namespace {
+
+physloc_t location(unsigned detail, unsigned slot)
+{
+    physloc_t loc = BMC_physloc_NULL;
+    loc.detail = detail & 0xF;
+    loc.source = 1;
+    loc.slot = static_cast<uint8_t>(slot);
+    return loc;
+}
+
+std::string key(const CmpiObjectPath& p, const char* name)
+{
+    return p.getKey(name).str();
+}
+
+class CobaltCore : public ::testing::Test {
+protected:
+    void SetUp() override { KAVPhysloc::init(255); }
+    void TearDown() override { KAVPhysloc::close(255); }
+    KAVTest::Framework fw;
+};
+
+TEST_F(CobaltCore, StripsEveryWhiteSpaceFromKeyTexts)
+{
+    const std::pair<const char*, const char*> rows[] = {
+        {"  AB 12\tC ", "AB12C"}, {"", ""}, {"   ", ""}, {"\r\nX\v\fY", "XY"}, {"plain", "plain"}};
+    for (const auto& r : rows)
+        EXPECT_EQ(r.second, KAVCBUtil::stripSpaces(r.first)) << r.first;
+}
+
+TEST_F(CobaltCore, NamesTheArraySystemByLocationAndSerial)
+{
+    struct Row {
+        physloc_t loc;
+        const char* serial;
+        int id;
+        const char* tagPrefix;
+        const char* hwPrefix; // of the array system's location text
+        const char* ctlrPrefix; // of the controller's
+    };
+    const Row rows[] = {
+        {location(5, 2), "", 1, "PCISLOT-", "Cobalt in ", "Cobalt in "},
+        {BMC_physloc_NULL, "", 3, "EXTERNAL-", "Cobalt ", "Cobalt "},
+        {location(0, 0), "", 1, "EMBEDDED-", "Cobalt External ", "Cobalt "},
+        {location(8, 1), "ABC123", 2, "EMBEDDED-", "Cobalt ", "Cobalt "},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.tagPrefix + std::to_string(r.id));
+        CobaltControllerData cd;
+        cd.setPhysloc(r.loc);
+        cd.setControllerSerialNumber(r.serial);
+        std::string tag = KAVCBUtil::getCBArraySystemTag(cd, r.id);
+        std::string unique = KAVPhysloc::physlocToUniqueID("bogus", r.loc, r.id);
+        EXPECT_EQ(r.tagPrefix + unique.substr(unique.rfind(':') + 1), tag);
+        EXPECT_EQ(std::string(r.serial).empty() ? tag : r.serial, KAVCBUtil::getCBArraySystemName(cd, r.id));
+        std::string where = KAVPhysloc::physlocToHWLocation(r.loc);
+        EXPECT_EQ(r.hwPrefix + where, KAVCBUtil::getCBControllerHWLocation(cd));
+        EXPECT_EQ(r.ctlrPrefix + where, KAV_CBArrayController::locationText(cd));
+    }
+    // The null location yields no part: the controller id stands for it.
+    CobaltControllerData external;
+    external.setPhysloc(BMC_physloc_NULL);
+    EXPECT_EQ("EXTERNAL-3", KAVCBUtil::getCBArraySystemTag(external, 3));
+}
+
+TEST_F(CobaltCore, BuildsThePathsTheAlertsName)
+{
+    CobaltControllerData cd;
+    cd.setControllerSerialNumber("QNC1");
+    CobaltControllerPCIInfo pci{0, 0, 0x0B, 17, 1};
+    cd.setPCIInfo(pci);
+    CmpiObjectPath pciPath = KAVCBUtil::getPCIDevicePath(cd);
+    EXPECT_EQ("QNZ:KAV_PCIDevice:0000:0b:17.1", key(pciPath, "DeviceID"));
+    EXPECT_EQ("node-a.example", key(pciPath, "SystemName"));
+
+    CmpiObjectPath ctlr = KAVCBUtil::getCBControllerPath(cd, 1);
+    EXPECT_EQ("//node-a.example/root/qnz:KAV_CBArrayController.CreationClassName=\"KAV_CBArrayController\","
+              "Name=\"QNC1\"",
+              ctlr.str());
+
+    struct DriveRow {
+        const char* model;
+        const char* serial;
+        int id, box, bay;
+        const char* deviceID;
+    };
+    const DriveRow drives[] = {
+        {"XY 300", " Z 9 ", 1, 1, 1, "XY300-Z9"},
+        {"XY 300", "   ", 2, 1, 4, "2-1:4"},
+        {"XY 300", "", 1, -1, 0, "1--1:0"},
+    };
+    for (const DriveRow& r : drives) {
+        CobaltPhysicalDisk pd;
+        pd.setModel(r.model);
+        pd.setSerialNumber(r.serial);
+        pd.setEnclosureBoxNumber(r.box);
+        pd.setBay(r.bay);
+        CmpiObjectPath p = KAVCBUtil::getCBPhysicalDiskPath(cd, r.id, pd);
+        EXPECT_EQ(r.deviceID, key(p, "DeviceID"));
+        EXPECT_EQ("QNC1", key(p, "SystemName"));
+        EXPECT_EQ("KAV_CBArraySystem", key(p, "SystemCreationClassName"));
+    }
+    CobaltLogicalDisk ld;
+    ld.setSerialNumber("600508b1001c0123");
+    EXPECT_EQ("600508b1001c0123", key(KAVCBUtil::getCBLogicalDiskPath(cd, 1, ld), "DeviceID"));
+    CobaltEnclosure enc;
+    enc.setEnclosureBoxNumber(5);
+    enc.setBoxNumber(9);
+    EXPECT_EQ("1-5", key(KAVCBUtil::getCBEnclosurePath(1, enc), "Tag"));
+    EXPECT_EQ("1-5", key(KAVCBUtil::getCBEnclosureProcessorPath(1, enc), "Name"));
+    // Without a PCI address.
+    CobaltControllerData bare;
+    bare.setPCIInfo(pci);
+    EXPECT_EQ(0u, key(KAVCBUtil::getPCIDevicePath(bare), "DeviceID").find("QNZ:KAV_PCIDevice:"));
+}
+
+TEST_F(CobaltCore, MatchesDrivesBySerialOrByBoxAndBay)
+{
+    CobaltPhysicalDisk pd;
+    pd.setSerialNumber("S1");
+    pd.setEnclosureBoxNumber(1);
+    pd.setBay(3);
+    pd.setSerialNumber("S1");
+    CobaltPhysicalDisk blank;
+    blank.setSerialNumber("");
+    blank.setEnclosureBoxNumber(2);
+    blank.setBay(4);
+    struct Row {
+        const CobaltPhysicalDisk* drive;
+        const char* serial;
+        int box, bay;
+        bool match;
+    };
+    const Row rows[] = {
+        {&pd, "S1", 7, 7, true},    // moved to another bay: still the drive
+        {&pd, "S2", 1, 3, false},   // another serial at the same place
+        {&pd, "", 1, 3, false},     // a serial-less key never names a drive with one
+        {&blank, "", 2, 4, true},
+        {&blank, "", 2, 5, false},
+        {&blank, "S1", 2, 4, false},
+    };
+    for (const Row& r : rows)
+        EXPECT_EQ(r.match, KAVCBUtil::matchPhysicalDisk(*r.drive, r.serial, r.box, r.bay))
+            << r.serial << " " << r.box << ":" << r.bay;
+
+    // A port counts only among the last-seen paths.
+    CobaltPhysicalPath seen, current;
+    seen.setPort("1I");
+    current.setPort("2I");
+    std::vector<CobaltPhysicalPath> last{seen};
+    pd.setLastAllPhysicalPaths(last);
+    pd.setPaths({current});
+    EXPECT_TRUE(KAVCBUtil::matchPhysicalDiskPort(pd, "1I", 1, 3));
+    EXPECT_FALSE(KAVCBUtil::matchPhysicalDiskPort(pd, "2I", 1, 3));
+    EXPECT_FALSE(KAVCBUtil::matchPhysicalDiskPort(pd, "1I", 1, 4));
+    CobaltEnclosure enc;
+    enc.setEnclosureBoxNumber(5);
+    enc.setBoxNumber(1);
+    EXPECT_TRUE(KAVCBUtil::matchEnclosure(enc, 5));
+    EXPECT_FALSE(KAVCBUtil::matchEnclosure(enc, 1));
+}
+
+// The controller's properties as name -> value text ("a|b" for arrays).
+std::map<std::string, std::string> propertiesOf(const CmpiInstance& inst, std::vector<std::string>* order = nullptr)
+{
+    std::map<std::string, std::string> m;
+    for (unsigned i = 0; i < inst.getPropertyCount(); ++i) {
+        std::pair<CmpiName, CmpiData> p = inst.getPropertyAt(i);
+        std::string text;
+        if (p.second.isArray()) {
+            CmpiArray a = p.second;
+            for (unsigned e = 0; e < a.getSize(); ++e)
+                text += (e ? "|" : "") + a.getElementAt(e).str();
+        } else {
+            text = p.second.str();
+        }
+        m[p.first.str()] = text;
+        if (order != nullptr)
+            order->push_back(p.first.str());
+    }
+    return m;
+}
+
+TEST_F(CobaltCore, ControllerShowsItsLastSeenRecord)
+{
+    struct Row {
+        controllerOperationalStatusEnum status;
+        const char* operational;
+        const char* health;
+        const char* text;
+    };
+    const Row rows[] = {
+        {controllerOperationalStatusOK, "2", "5", "Array controller is operating properly"},
+        {controllerOperationalStatusDegraded, "3", "10", "Array controller Degraded"},
+        {controllerOperationalStatusError, "6", "20", "Array controller Failed"},
+        {controllerOperationalRemoved, "0", "0", "Array controller Unknown"},
+        {controllerOperationalStatusUnknown, "0", "0", "Array controller Unknown"},
+    };
+    CobaltController cb(fw.log());
+    KAV_CBArrayController ctlr(fw.log(), "root/qnz", 1, &cb);
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.text);
+        CobaltControllerData cd;
+        cd.setControllerSerialNumber("QNC1");
+        cd.setControllerOperationalStatus(r.status);
+        cb.setLastCBData(cd);
+        std::map<std::string, std::string> p = propertiesOf(ctlr.getInstance());
+        EXPECT_EQ(r.operational, p["OperationalStatus"]);
+        EXPECT_EQ(r.health, p["HealthState"]);
+        EXPECT_EQ(r.text, p["StatusDescriptions"]);
+    }
+
+    // Split cache, encryption states and HBA mode decide what is shown.
+    struct CacheRow {
+        bool split, hba;
+        std::vector<EncryptionStatusEnum> enc;
+        const char* encryption;
+    };
+    const CacheRow cache[] = {
+        {true, true, {EncryptionStatusEnabledLocalKeyMode, EncryptionStatusEnabledLocalKeyMode}, "3|3"},
+        {false, false, {}, "0"},
+        {false, true, std::vector<EncryptionStatusEnum>(8, EncryptionStatusNotEnabled), "2|2|2|2|2|2|2|2"},
+    };
+    for (const CacheRow& r : cache) {
+        SCOPED_TRACE(r.encryption);
+        CobaltControllerData cd;
+        cd.setControllerSerialNumber("QNC1");
+        cd.setSplitCacheSupported(r.split);
+        cd.setHBAModeSupported(r.hba);
+        cd.setHBAModeEnabled(true);
+        cd.setCacheSizeTotal(4096);
+        cd.setCacheSizeInBytes(1024);
+        EncryptionStatusEnum states[8] = {};
+        for (size_t i = 0; i < r.enc.size(); ++i)
+            states[i] = r.enc[i];
+        cd.setEncryptionStatus(states);
+        cb.setLastCBData(cd);
+        std::vector<std::string> order;
+        std::map<std::string, std::string> p = propertiesOf(ctlr.getInstance(), &order);
+        EXPECT_EQ(r.split ? 1u : 0u, p.count("IsSplitCacheSupported"));
+        EXPECT_EQ(r.split ? 1u : 0u, p.count("SplitWriteSize"));
+        EXPECT_EQ(r.split ? 0u : 1u, p.count("CacheReadPercent"));
+        EXPECT_EQ(r.split ? "4096" : "1024", p["CacheSizeTotal"]);
+        EXPECT_EQ(r.encryption, p["EncryptionStatus"]);
+        EXPECT_EQ(r.hba ? "true" : "false", p["IsHBAModeSupported"]);
+        EXPECT_EQ(r.hba ? 1u : 0u, p.count("IsHBAModeEnabled"));
+        EXPECT_EQ("0", p["Dedicated"]);
+        EXPECT_EQ("2", p["EnabledDefault"]);
+        EXPECT_EQ("5", p["EnabledState"]);
+        EXPECT_EQ("12", p["RequestedState"]);
+        ASSERT_GE(order.size(), 4u);
+        EXPECT_EQ((std::vector<std::string>{"CreationClassName", "ElementName", "Name", "NameFormat"}),
+                  std::vector<std::string>(order.begin(), order.begin() + 4));
+        EXPECT_EQ("IsSanitizeEraseSupported", order.back());
+    }
+    // The path follows the last-seen serial number.
+    EXPECT_EQ("QNC1", key(ctlr.getPath(), "Name"));
+    EXPECT_EQ(KAVCBUtil::getCBControllerPath(cb.getLastCBData(), 1).str(), ctlr.getPath().str());
+}
+
+TEST_F(CobaltCore, IdentifyTakesOnlyAUint32DurationThatFitsInTenths)
+{
+    struct Row {
+        const char* type; // "" no argument
+        uint64_t seconds;
+        DurationArg result;
+        uint32_t tenths;
+    };
+    const Row rows[] = {
+        {"uint32", 30, DurationOK, 300},
+        {"uint32", 0, DurationOK, 0},
+        {"uint32", 429496729, DurationOK, 4294967290u},
+        {"uint32", 429496730, DurationRefused, 0},
+        {"uint32", 4294967295u, DurationRefused, 0},
+        {"uint16", 30, DurationRefused, 0},
+        {"", 0, DurationMissing, 0},
+    };
+    CmpiBroker broker(KAVUtil::getBroker());
+    for (const Row& r : rows) {
+        SCOPED_TRACE(std::string(r.type) + " " + std::to_string(r.seconds));
+        CmpiArgs in = makeCmpiArgs(broker);
+        if (std::string(r.type) == "uint32")
+            in.addArg("Duration", static_cast<CMPIUint32>(r.seconds));
+        else if (std::string(r.type) == "uint16")
+            in.addArg("Duration", static_cast<CMPIUint16>(r.seconds));
+        uint32_t tenths = 0;
+        EXPECT_EQ(r.result, identifyDuration(in, tenths));
+        EXPECT_EQ(r.tenths, tenths);
+    }
+}
+
+// The two controller senders: each (sender, event) row as the alert and
+// the trap the simulated management processor relayed.
+class CobaltSenders : public CobaltCore {
+protected:
+    void SetUp() override
+    {
+        CobaltCore::SetUp();
+        fw.om().addWatcher("root/qnz", [this](const std::string&, const CMPIInstance* ind) {
+            std::lock_guard<std::mutex> lock(m);
+            delivered.push_back(Cimom::instanceToJson(ind));
+            return true;
+        });
+        server.reset(new Cimom::Server(fw.om(), fw.root().path() + "/cobalt-test.sock"));
+        auto call = [this](const json& r) { return server->handle(r, "root"); };
+        KAVTest::subscribeTo(call, "KAV_CobaltIndication", "a");
+        KAVTest::subscribeTo(call, "KAV_CobaltCntlrIndication", "b");
+        trapsBefore = Sim::Mp::instance().traps().size();
+    }
+    void TearDown() override
+    {
+        server.reset();
+        CobaltCore::TearDown();
+    }
+    std::vector<Sim::MpTrap> newTraps()
+    {
+        std::vector<Sim::MpTrap> all = Sim::Mp::instance().traps();
+        std::vector<Sim::MpTrap> out(all.begin() + static_cast<long>(trapsBefore), all.end());
+        trapsBefore = all.size();
+        return out;
+    }
+    std::vector<json> take()
+    {
+        std::lock_guard<std::mutex> lock(m);
+        std::vector<json> out;
+        out.swap(delivered);
+        return out;
+    }
+    static json property(const json& inst, const std::string& name)
+    {
+        for (const json& p : inst["properties"])
+            if (p["name"] == name)
+                return p["value"];
+        return json();
+    }
+    static std::string oidText(const std::vector<uint32_t>& arcs)
+    {
+        std::string s;
+        for (size_t i = 0; i < arcs.size(); ++i)
+            s += (i ? "." : "") + std::to_string(arcs[i]);
+        return s;
+    }
+    std::unique_ptr<Cimom::Server> server;
+    std::mutex m;
+    std::vector<json> delivered;
+    size_t trapsBefore = 0;
+    const std::string ame = "//node-a.example/root/qnz:KAV_CBArrayController.CreationClassName="
+                            "\"KAV_CBArrayController\",Name=\"QNC1\"";
+};
+
+TEST_F(CobaltSenders, EachEventGivesItsAlertAndTrap)
+{
+    struct Row {
+        bool controllerSender; // KAV_CobaltIndication, else KAV_CobaltCntlrIndication
+        int event;
+        uint16_t third; // cache error code, or the slot number
+        uint32_t trap;  // 0: none
+        int flags;
+        // the element bindings after the two common ones: OID and value
+        // (a number, or a text with "s:")
+        std::vector<std::pair<std::string, std::string>> elements;
+    };
+    const std::string ctl = "1.3.6.1.4.1.47011.3.2.2.1.1.", acc = "1.3.6.1.4.1.47011.3.2.2.2.1.";
+    auto accel = [&](const std::string& status, const std::string& code) {
+        return std::vector<std::pair<std::string, std::string>>{
+            {ctl + "20.2", "s:Slot 3"},      {ctl + "2.2", "s:27"},      {acc + "1.2", "2"},
+            {acc + "11.2", "s:CACHE9"},      {acc + "12.2", "1024"},     {acc + "2.2", status},
+            {acc + "5.2", code}};
+    };
+    std::vector<std::pair<std::string, std::string>> battery = accel("", "");
+    battery.resize(5);
+    const Row rows[] = {
+        {true, KAV_CobaltIndication::ControllerBatteryOk, 0, 0, 0, {}},
+        {true, KAV_CobaltIndication::ControllerBatteryNotFull, 0, 0, 0, {}},
+        {true, KAV_CobaltIndication::ControllerBatteryFailed, 0, 3040, 16, battery},
+        {true, KAV_CobaltIndication::ControllerCacheOk, 7, 3038, 8, accel("3", "2")},
+        {true, KAV_CobaltIndication::ControllerCacheTempDisabled, 14, 3038, 8, accel("4", "2")},
+        {true, KAV_CobaltIndication::ControllerCacheTempDisabled, 21, 3038, 8, accel("4", "1")},
+        {true, KAV_CobaltIndication::ControllerCachePermDisabled, 3, 3038, 12, accel("5", "12")},
+        {true, KAV_CobaltIndication::ControllerCacheNotConfigured, 5, 3038, 16, accel("9", "2")},
+        {true, KAV_CobaltIndication::ControllerEncryptionSelfTestOk, 0, 0, 0, {}},
+        {true, KAV_CobaltIndication::ControllerEncryptionSelfTestFailed, 0, 0, 0, {}},
+        {true, KAV_CobaltIndication::ControllerEncryptionCSPNVRAMOk, 0, 0, 0, {}},
+        {true, KAV_CobaltIndication::ControllerEncryptionCSPNVRAMFailed, 0, 0, 0, {}},
+        {false, KAV_CobaltCntlrIndication::ControllerOk, 3, 3015, 8, {{ctl + "5.2", "3"}, {ctl + "10.2", "2"}}},
+        {false, KAV_CobaltCntlrIndication::ControllerError, 3, 3015, 16, {{ctl + "5.2", "3"}, {ctl + "10.2", "3"}}},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE((r.controllerSender ? "KAV_CobaltIndication " : "KAV_CobaltCntlrIndication ") +
+                     std::to_string(r.event));
+        if (r.controllerSender)
+            KAV_CobaltIndication(fw.log(), "root/qnz")
+                .sendIndication(r.event, 2, r.third, "2.65", "Slot 3", "QN", "QNC1", "QN AC24i", "cache lost",
+                                1048576, "CACHE9", ame, fw.context());
+        else
+            KAV_CobaltCntlrIndication(fw.log(), "root/qnz")
+                .sendIndication(r.event, 2, r.third, "2.65", "Slot 3", "QN", "QNC1", "QN AC24i", "cache lost",
+                                1048576, "CACHE9", ame, fw.context());
+        std::vector<json> alerts = take();
+        ASSERT_EQ(1u, alerts.size());
+        const json& a = alerts[0];
+        EXPECT_EQ(ame, property(a, "AlertingManagedElement"));
+        EXPECT_EQ("Cobalt Controller:2.65", property(a, "HWFirmwareVersion")[0]);
+        EXPECT_EQ("Cobalt Controller:QNC1", property(a, "HWSerialNumber")[0]);
+        EXPECT_EQ("Slot 3", property(a, "HWLogicalLocation")[0]);
+        EXPECT_EQ("QN", property(a, "HWManufacturer"));
+        EXPECT_EQ("QN AC24i", property(a, "DeviceModel"));
+        EXPECT_EQ(json::array({"FailureDescription", "CacheSizeTotal", "CacheSerialNumber"}),
+                  property(a, "VariableNames"));
+        EXPECT_EQ(json::array({1, 5, 1}), property(a, "VariableTypes"));
+        EXPECT_EQ(json::array({"cache lost", "1048576", "CACHE9"}), property(a, "VariableValues"));
+        json oids = property(a, "IndicationOIDs");
+        ASSERT_EQ(r.controllerSender ? 10u : 5u, oids.size());
+        std::vector<Sim::MpTrap> traps = newTraps();
+        if (r.trap == 0) {
+            EXPECT_EQ("-1", oids[0]);
+            for (size_t i = 1; i < oids.size(); ++i)
+                EXPECT_TRUE(oids[i].is_null()) << i;
+            EXPECT_TRUE(property(a, "TrapID").is_null());
+            EXPECT_TRUE(property(a, "sysName").is_null());
+            EXPECT_TRUE(traps.empty());
+            continue;
+        }
+        EXPECT_EQ(static_cast<int>(r.trap), property(a, "TrapID"));
+        EXPECT_EQ(r.flags, property(a, "vlrHoTrapFlags"));
+        EXPECT_EQ("node-a.example", property(a, "sysName"));
+        EXPECT_EQ("1.3.6.1.4.1.47011.0." + std::to_string(r.trap), oids[0]);
+        EXPECT_EQ("", oids[1]);
+        EXPECT_EQ("", oids[2]);
+        ASSERT_EQ(1u, traps.size());
+        const Sim::MpTrap& t = traps[0];
+        EXPECT_EQ(6u, t.generic);
+        EXPECT_EQ(r.trap, t.specific);
+        EXPECT_EQ("1.3.6.1.4.1.47011", oidText(t.enterprise));
+        ASSERT_EQ(2 + r.elements.size(), t.bindings.size());
+        EXPECT_EQ("1.3.6.1.4.1.47011.11.2.11.1", oidText(t.bindings[0].oid));
+        int32_t flags = 0;
+        ASSERT_EQ(4u, t.bindings[0].data.size());
+        std::memcpy(&flags, t.bindings[0].data.data(), 4);
+        EXPECT_EQ(r.flags, flags);
+        EXPECT_EQ("1.3.6.1.2.1.1.5", oidText(t.bindings[1].oid));
+        EXPECT_EQ("node-a.example", std::string(t.bindings[1].data.begin(), t.bindings[1].data.end()));
+        for (size_t i = 0; i < r.elements.size(); ++i) {
+            SCOPED_TRACE(r.elements[i].first);
+            const Sim::MpTrap::Binding& b = t.bindings[2 + i];
+            EXPECT_EQ(r.elements[i].first, oidText(b.oid));
+            EXPECT_EQ(r.elements[i].first, oids[3 + i]);
+            const std::string& want = r.elements[i].second;
+            if (want.compare(0, 2, "s:") == 0) {
+                EXPECT_EQ(4u, b.type);
+                EXPECT_EQ(want.substr(2), std::string(b.data.begin(), b.data.end()));
+            } else {
+                EXPECT_EQ(2u, b.type);
+                ASSERT_EQ(4u, b.data.size());
+                int32_t v = 0;
+                std::memcpy(&v, b.data.data(), 4);
+                EXPECT_EQ(std::stoi(want), v);
+            }
+        }
+        for (size_t i = 3 + r.elements.size(); i < oids.size(); ++i)
+            EXPECT_EQ("-1", oids[i]) << i;
+    }
+}
+
+TEST_F(CobaltSenders, HeartbeatUnknownEventsAndEmptyTexts)
+{
+    // An event the catalogue does not hold: nothing at all.
+    KAV_CobaltIndication(fw.log(), "root/qnz")
+        .sendIndication(17, 1, 0, "", "", "", "", "", "", 0, "", ame, fw.context());
+    EXPECT_TRUE(take().empty());
+    EXPECT_TRUE(newTraps().empty());
+
+    // The heartbeat names no element and numbers its summary.
+    KAV_CobaltIndication(fw.log(), "root/qnz")
+        .sendIndication(KAV_CobaltIndication::CobaltHeartBeat, 0, 0, "", "", "", "", "", "", 0, "", ame,
+                        fw.context());
+    std::vector<json> alerts = take();
+    ASSERT_EQ(1u, alerts.size());
+    EXPECT_EQ("", property(alerts[0], "AlertingManagedElement"));
+    std::string summary = property(alerts[0], "Summary");
+    EXPECT_NE(std::string::npos, summary.find("Id:")) << summary;
+    EXPECT_NE('d', summary.back());
+    EXPECT_TRUE(property(alerts[0], "VariableNames").is_null());
+
+    // Empty texts leave the alert's texts out but travel as empty strings.
+    KAV_CobaltIndication(fw.log(), "root/qnz")
+        .sendIndication(KAV_CobaltIndication::ControllerBatteryFailed, 1, 0, "", "", "", "", "", "", 0, "", ame,
+                        fw.context());
+    alerts = take();
+    ASSERT_EQ(1u, alerts.size());
+    EXPECT_TRUE(property(alerts[0], "HWFirmwareVersion").is_null());
+    EXPECT_TRUE(property(alerts[0], "HWLogicalLocation").is_null());
+    EXPECT_TRUE(property(alerts[0], "VariableValues").is_null());
+    std::vector<Sim::MpTrap> traps = newTraps();
+    ASSERT_EQ(1u, traps.size());
+    ASSERT_EQ(7u, traps[0].bindings.size());
+    EXPECT_TRUE(traps[0].bindings[2].data.empty());
+
+    // A relay the management processor refuses still lets the alert out;
+    // a text longer than a binding holds is cut to it.
+    Sim::Mp::instance().inject(Sim::MpFault{Sim::MpFault::ErrorCode, 5, 0, 0});
+    std::string longText(80, 'L');
+    KAV_CobaltCntlrIndication(fw.log(), "root/qnz")
+        .sendIndication(KAV_CobaltCntlrIndication::ControllerError, 1, 1, "", longText, "", "", "", "", 0, "", ame,
+                        fw.context());
+    EXPECT_EQ(1u, take().size());
+    KAV_CobaltIndication(fw.log(), "root/qnz")
+        .sendIndication(KAV_CobaltIndication::ControllerBatteryFailed, 1, 0, "", longText, "", "", "", "", 0, "",
+                        ame, fw.context());
+    EXPECT_EQ(1u, take().size());
+    traps = newTraps();
+    ASSERT_FALSE(traps.empty());
+    EXPECT_EQ(48u, traps.back().bindings[2].data.size());
+}
+
+} // namespace
