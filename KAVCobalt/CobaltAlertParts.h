@@ -4,12 +4,51 @@
 // hardware texts and, with a failure description, the three variables.
 
 #include <cstdint>
+#include <cstring>
 #include <string>
+#include <vector>
 
 #include "HardwareIndication.h"
 #include "Logger.h"
+#include "TrapBindings.h"
 
 namespace KAV {
+
+// One element binding of a trap: the property the alert carries and the
+// binding relayed, an integer (of `bytes` data bytes) or a text.
+struct TrapElement {
+    const char* property;
+    std::string oid;
+    bool text;
+    int number;
+    std::string value;
+    uint32_t bytes = 4;
+};
+
+// Appends the elements in order, "IndicationOIDs" from element 3 on.
+inline void addTrapElements(TrapPlan& plan, const std::vector<TrapElement>& elements)
+{
+    unsigned k = 3;
+    for (const TrapElement& e : elements) {
+        if (e.text) {
+            plan.addText(e.property, e.value);
+            plan.bindings.push_back(textBinding(e.oid, e.value));
+        } else {
+            plan.addNumber(e.property, e.number);
+            varbind vb = integerBinding(e.oid, e.number);
+            if (e.bytes == 2) {
+                uint16_t v = static_cast<uint16_t>(e.number);
+                std::memset(vb.data, 0, sizeof vb.data);
+                std::memcpy(vb.data, &v, sizeof v);
+                vb.len_data_bytes = sizeof v;
+            }
+            plan.bindings.push_back(vb);
+        }
+        if (k < plan.oids.size())
+            plan.oids[k] = e.oid;
+        ++k;
+    }
+}
 
 struct CobaltControllerTexts {
     std::string firmwareVersion;

@@ -49,6 +49,10 @@ KAVCobaltProvider::~KAVCobaltProvider()
 
 void KAVCobaltProvider::_recordLastSeen(CobaltController* cb)
 {
+    // The counts are read before the data, so that a refresh completing
+    // meanwhile is compared on the first run instead of being lost.
+    uint32_t diskVectorCount = cb->getDiskVectorCount();
+    uint32_t controllerDataCount = cb->getControllerDataCount();
     std::vector<CobaltPhysicalDisk> drives = cb->getAllPhysicalDisks();
     std::vector<CobaltLogicalDisk> volumes = cb->getAllLogicalDisks();
     _log.info("number of physical disks %d:", static_cast<int>(drives.size()));
@@ -69,9 +73,9 @@ void KAVCobaltProvider::_recordLastSeen(CobaltController* cb)
         e.setLastAllPhysicalPaths(paths);
     }
     cb->setLastAllEnclosures(boxes);
-    cb->setConsumedDiskVectorCount(cb->getDiskVectorCount());
+    cb->setConsumedDiskVectorCount(diskVectorCount);
     cb->setLastCBData(cb->getCBData());
-    cb->setConsumedControllerDataCount(cb->getControllerDataCount());
+    cb->setConsumedControllerDataCount(controllerDataCount);
 }
 
 void KAVCobaltProvider::_cmpiManagedInstanceFactory()
@@ -117,6 +121,31 @@ CMPIUint32 KAVCobaltProvider::_invokeClassMethod(const CmpiObjectPath& path, con
     return static_cast<CMPIUint32>(method->invokeExtrinsic(methodName, in));
 }
 
+void KAVCobaltProvider::_handleController(KAV_CBArrayController* controller, const CmpiContext& context)
+{
+    _log.info("handling controller");
+    CBChangeLists lists;
+    controller->manageDynamic(_readyToSendIndications, context, lists);
+    _log.info("returned from manage dynamic");
+    const std::pair<const char*, size_t> counts[] = {
+        {"number of current enclosures %d:", lists.currentEnclosures.size()},
+        {"number of new enclosures %d:", lists.newEnclosures.size()},
+        {"number of removed enclosures %d:", lists.removedEnclosures.size()},
+        {"number of path change enclosures %d:", lists.pathChangeEnclosures.size()},
+        {"number of current logical disks %d:", lists.currentLogicalDisks.size()},
+        {"number of new logical disks %d:", lists.newLogicalDisks.size()},
+        {"number of removed logical disks %d:", lists.removedLogicalDisks.size()},
+        {"number of current physical disks %d:", lists.currentPhysicalDisks.size()},
+        {"number of new physical disks %d:", lists.newPhysicalDisks.size()},
+        {"number of removed physical disks %d:", lists.removedPhysicalDisks.size()},
+        {"number of config changed physical disks %d:", lists.configChangePhysicalDisks.size()},
+        {"number of spare state change physical disks %d:", lists.spareChangePhysicalDisks.size()},
+        {"number of path change physical disks %d:", lists.pathChangePhysicalDisks.size()},
+    };
+    for (const auto& c : counts)
+        _log.info(c.first, static_cast<int>(c.second));
+}
+
 int KAVCobaltProvider::_backgroundWorker(const CmpiContext& context)
 {
     _log.info("::_backgroundWorker");
@@ -130,12 +159,21 @@ int KAVCobaltProvider::_backgroundWorker(const CmpiContext& context)
                                      context);
         }
     }
-    AutoMutex lock(&_mutex);
-    for (unsigned z = 0; z < _managedCollection.size(); ++z) {
-        auto* controller = dynamic_cast<KAV_CBArrayController*>(_managedCollection.getManagedInstance(z));
-        if (controller == nullptr)
-            continue;
-        _log.info("handling controller");
+    pthread_mutex_lock(&_mutex);
+    bool locked = true;
+    try {
+        for (unsigned z = 0; z < _managedCollection.size(); ++z) {
+            auto* controller = dynamic_cast<KAV_CBArrayController*>(_managedCollection.getManagedInstance(z));
+            if (controller != nullptr)
+                _handleController(controller, context);
+        }
+        locked = false;
+        pthread_mutex_unlock(&_mutex);
+    } catch (...) {
+        _log.info("caught exception in manageDynamic");
+        if (locked)
+            pthread_mutex_unlock(&_mutex);
+        throw;
     }
     return 0;
 }

@@ -18,6 +18,8 @@
 
 namespace KAV {
 
+class KAV_CBArrayController;
+
 class KAVCobaltProvider : public HardwareProvider {
 public:
     static const std::string providerName;               // "KAVCobalt"
@@ -36,6 +38,9 @@ protected:
 
 private:
     void _cmpiManagedInstanceFactory();
+    // One controller's part of a run: its change detection and what the
+    // instance tree must lose and gain for it.
+    void _handleController(KAV_CBArrayController* controller, const CmpiCpp::CmpiContext& context);
     // Takes the controller's current picture over as the last-seen one and
     // marks its change counters consumed.
     void _recordLastSeen(CobaltController* cb);

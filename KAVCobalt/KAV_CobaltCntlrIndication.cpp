@@ -1,6 +1,5 @@
 #include "KAV_CobaltCntlrIndication.h"
 
-#include "TrapBindings.h"
 
 namespace KAV {
 
@@ -36,12 +35,8 @@ TrapPlan KAV_CobaltCntlrIndication::trapPlan(int eventID, int controllerIndex, i
             continue;
         TrapPlan plan = TrapPlan::withCommonParts(3015, row.flags, 5);
         const std::string c = "." + std::to_string(controllerIndex);
-        plan.addNumber("vlrDaCtrlrSlot", controllerSlotNum);
-        plan.bindings.push_back(integerBinding(ctlrOid + "5" + c, controllerSlotNum));
-        plan.oids[3] = ctlrOid + "5" + c;
-        plan.addNumber("vlrDaCtrlrBoardStatus", row.boardStatus);
-        plan.bindings.push_back(integerBinding(ctlrOid + "10" + c, row.boardStatus));
-        plan.oids[4] = ctlrOid + "10" + c;
+        addTrapElements(plan, {{"vlrDaCtrlrSlot", ctlrOid + "5" + c, false, controllerSlotNum, ""},
+                               {"vlrDaCtrlrBoardStatus", ctlrOid + "10" + c, false, row.boardStatus, ""}});
         return plan;
     }
     return TrapPlan();

@@ -1,6 +1,5 @@
 #include "KAV_CobaltIndication.h"
 
-#include "TrapBindings.h"
 
 namespace KAV {
 
@@ -57,14 +56,7 @@ TrapPlan KAV_CobaltIndication::trapPlan(int eventID, int controllerIndex, uint16
             continue;
         TrapPlan plan = TrapPlan::withCommonParts(row.trapId, row.flags, 10);
         const std::string c = "." + std::to_string(controllerIndex);
-        struct Element {
-            const char* property;
-            std::string oid;
-            bool text;
-            int number;
-            std::string value;
-        };
-        std::vector<Element> elements = {
+        std::vector<TrapElement> elements = {
             {"vlrDaCtrlrHwLocation", ctlrOid + "20" + c, true, 0, logicalLocation},
             {"vlrDaCtrlrModel", ctlrOid + "2" + c, true, 0, "27"},
             {"vrlDaAccelCtrlrIndex", accelOid + "1" + c, false, controllerIndex, ""},
@@ -76,17 +68,7 @@ TrapPlan KAV_CobaltIndication::trapPlan(int eventID, int controllerIndex, uint16
             elements.push_back({"vlrDaAccelErrCode", accelOid + "5" + c, false,
                                 acceleratorErrorCode(eventID, cacheErrCode), ""});
         }
-        unsigned k = 3;
-        for (const Element& e : elements) {
-            if (e.text) {
-                plan.addText(e.property, e.value);
-                plan.bindings.push_back(textBinding(e.oid, e.value));
-            } else {
-                plan.addNumber(e.property, e.number);
-                plan.bindings.push_back(integerBinding(e.oid, e.number));
-            }
-            plan.oids[k++] = e.oid;
-        }
+        addTrapElements(plan, elements);
         return plan;
     }
     return TrapPlan();

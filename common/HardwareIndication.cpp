@@ -110,6 +110,12 @@ void HardwareIndicationSender::send(int eventID, long identifier, const std::str
         inst.addProperty("VariableTypes", types);
         inst.addProperty("VariableValues", values);
     }
+    for (const TrapPlan::NumberArray& a : plan.uint16Arrays) {
+        CmpiArray values = makeCmpiArray(broker, static_cast<unsigned>(a.values.size()), CMPI_uint16);
+        for (unsigned i = 0; i < a.values.size(); ++i)
+            values.setElementAt(i, static_cast<CMPIUint16>(a.values[i]));
+        inst.addProperty(a.name, values);
+    }
     CmpiArray oids = makeCmpiArray(broker, _oidCount, CMPI_string);
     if (plan.trapId == 0) {
         oids.setElementAt(0, std::string("-1"));

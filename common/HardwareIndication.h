@@ -46,6 +46,12 @@ struct KAV_EXPORT TrapPlan {
         std::string value;
     };
     std::vector<Variable> variables;
+    // uint16 arrays added after the variables (the element's status).
+    struct NumberArray {
+        std::string name;
+        std::vector<unsigned> values;
+    };
+    std::vector<NumberArray> uint16Arrays;
     // How the texts are made: by default the description ends with the
     // element number and the summary is the record's (the heartbeat's
     // summary always ends with the alert's own number). An event may

@@ -333,8 +333,10 @@ void checkCobalt(const json& s, const std::string& ptr)
             throw SectionError{p, "a controller object"};
         needKeysOnly(cs[i], {"pci", "boardId", "productId", "model", "firmware", "serial", "nodes", "volumeNodes",
                              "native", "sas", "ports", "boxes", "drives", "logicalDrives", "statusLength",
-                             "mirrorLength"},
+                             "mirrorLength", "cache"},
                      p);
+        if (cs[i].contains("cache") && !cs[i]["cache"].is_object())
+            throw SectionError{p + "/cache", "an object (status, battery, backupPower, ...)"};
         need(cs[i], "pci", json::value_t::string, p, "the address of the controller's PCI function");
         const json& pid = need(cs[i], "productId", json::value_t::string, p, "a 16-character product id");
         if (pid.get<std::string>().size() != 16)

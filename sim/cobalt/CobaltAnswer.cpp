@@ -144,7 +144,7 @@ void identifyPhysical(const json& c, int number, std::vector<uint8_t>& d, Cobalt
     if (st == "failed")
         pd->last_failure_reason = 1;
     if (st == "predictive")
-        pd->more_flags = 0x01;
+        pd->more_flags = 0x07; // bits 0 to 2 together: predictive failure
 }
 
 // Monitor and performance statistics of a drive: the profile's "stats"
