@@ -13,7 +13,11 @@
 #include "KAV_CBArrayController.h"
 #include "KAV_CBUtil.h"
 #include "KAV_CobaltCntlrIndication.h"
+#include "KAV_CobaltDiskDriveIndication.h"
 #include "KAV_CobaltIndication.h"
+#include "KAV_CobaltStorageEnclosureIndication.h"
+#include "KAV_CobaltStorageEnclosureTempIndication.h"
+#include "KAV_CobaltStorageVolumeIndication.h"
 #include "ModuleHarness.h"
 #include "Mp.h"
 #include "KAVUtil.h"
@@ -332,6 +336,10 @@ protected:
         auto call = [this](const json& r) { return server->handle(r, "root"); };
         KAVTest::subscribeTo(call, "KAV_CobaltIndication", "a");
         KAVTest::subscribeTo(call, "KAV_CobaltCntlrIndication", "b");
+        KAVTest::subscribeTo(call, "KAV_CobaltDiskDriveIndication", "c");
+        KAVTest::subscribeTo(call, "KAV_CobaltStorageVolumeIndication", "d");
+        KAVTest::subscribeTo(call, "KAV_CobaltStorageEnclosureIndication", "e");
+        KAVTest::subscribeTo(call, "KAV_CobaltStorageEnclosureTempIndication", "f");
         trapsBefore = Sim::Mp::instance().traps().size();
     }
     void TearDown() override
@@ -366,6 +374,19 @@ protected:
         for (size_t i = 0; i < arcs.size(); ++i)
             s += (i ? "." : "") + std::to_string(arcs[i]);
         return s;
+    }
+    // A binding's integer value (of 4 or 2 data bytes).
+    static int32_t number(const Sim::MpTrap::Binding& b)
+    {
+        if (b.data.size() == 2) {
+            uint16_t v = 0;
+            std::memcpy(&v, b.data.data(), 2);
+            return v;
+        }
+        int32_t v = 0;
+        if (b.data.size() == 4)
+            std::memcpy(&v, b.data.data(), 4);
+        return v;
     }
     std::unique_ptr<Cimom::Server> server;
     std::mutex m;
@@ -538,6 +559,180 @@ TEST_F(CobaltSenders, HeartbeatUnknownEventsAndEmptyTexts)
     traps = newTraps();
     ASSERT_FALSE(traps.empty());
     EXPECT_EQ(48u, traps.back().bindings[2].data.size());
+}
+
+// The device senders: each row's alert and trap, and the bindings that
+// tell the events apart.
+TEST_F(CobaltSenders, DriveEventsCarryTheirStatusAndFailureCode)
+{
+    struct Row {
+        int event;
+        uint16_t oldStatus, newStatus, interface;
+        uint32_t trap; // 0: delivered without a trap; 1: nothing at all
+        int flags, type, code, status;
+    };
+    const Row rows[] = {
+        {2, 1, 3, 2, 3046, 16, 3, 5, 3},
+        {1, 3, 1, 3, 3046, 8, 4, 0, 2},
+        {1, 0x8003, 1, 3, 1, 0, 0, 0, 0}, // a path back is no drive event
+        {3, 1, 0x8005, 3, 0, 0, 0, 0, 0},
+        {4, 1, 2, 1, 3046, 12, 1, 0, 4},
+        {5, 1, 0x8000, 3, 3046, 12, 4, 5, 7},
+        {5, 2, 0x8003, 3, 3046, 8, 4, 0, 2},
+        {5, 1, 0x8003, 3, 1, 0, 0, 0, 0},
+        {5, 1, 0x8006, 3, 3046, 12, 4, 5, 1},
+        {6, 1, 5, 3, 3049, 12, 4, 0, 8},
+        {7, 1, 0x8007, 3, 3046, 16, 4, 0, 9},
+        {8, 2, 1, 3, 3049, 16, 4, 0, 4},
+        {11, 1, 2, 3, 3049, 16, 4, 0, 4},
+        {12, 1, 0, 3, 1, 0, 0, 0, 0}, // no catalogue record
+        {13, 1, 0x8001, 3, 3046, 12, 4, 0, 5},
+        {14, 0x8001, 0x8002, 3, 3046, 12, 4, 0, 6},
+    };
+    const std::string drv = "1.3.6.1.4.1.47011.3.2.5.1.1.";
+    for (const Row& r : rows) {
+        SCOPED_TRACE(std::to_string(r.event) + " " + std::to_string(r.newStatus));
+        KAV_CobaltDiskDriveIndication(fw.log(), "root/qnz")
+            .sendIndication(r.event, r.oldStatus, r.newStatus, "QD03", "Physical Volume Port: 1I Box: 1 Bay: 3", "3",
+                            "QN AC24i in Slot 3", "QND1", "QN QD-S960G", 2, 65539, r.interface, 5, 1,
+                            "Too many errors", "DiskDriveStatusChange", ame, fw.context());
+        std::vector<json> alerts = take();
+        std::vector<Sim::MpTrap> traps = newTraps();
+        if (r.trap == 1) {
+            EXPECT_TRUE(alerts.empty());
+            EXPECT_TRUE(traps.empty());
+            continue;
+        }
+        ASSERT_EQ(1u, alerts.size());
+        const json& a = alerts[0];
+        EXPECT_EQ("Cobalt Physical Drive:QD03", property(a, "HWFirmwareVersion")[0]);
+        EXPECT_EQ("Cobalt Physical Disk:QND1", property(a, "HWSerialNumber")[0]);
+        EXPECT_EQ("3", property(a, "HWPhysicalLocation"));
+        EXPECT_EQ(json::array({"DiskDriveStatusChange", std::to_string(r.interface), "Too many errors"}),
+                  property(a, "VariableValues"));
+        json oids = property(a, "IndicationOIDs");
+        ASSERT_EQ(15u, oids.size());
+        if (r.trap == 0) {
+            EXPECT_EQ("-1", oids[0]);
+            EXPECT_TRUE(traps.empty());
+            continue;
+        }
+        ASSERT_EQ(1u, traps.size());
+        const Sim::MpTrap& t = traps[0];
+        EXPECT_EQ(r.trap, t.specific);
+        bool wear = r.trap == 3049;
+        ASSERT_EQ(wear ? 14u : 13u, t.bindings.size());
+        EXPECT_EQ(r.flags, number(t.bindings[0]));
+        EXPECT_EQ("1.3.6.1.4.1.47011.3.2.2.1.1.20.2", oidText(t.bindings[2].oid));
+        EXPECT_EQ(drv + "1.2.65539", oidText(t.bindings[3].oid));
+        EXPECT_EQ(r.type, number(t.bindings[6]));
+        EXPECT_EQ(drv + "55.2.65539", oidText(t.bindings[10].oid));
+        EXPECT_EQ(2u, t.bindings[10].data.size());
+        EXPECT_EQ(r.code, number(t.bindings[10]));
+        EXPECT_EQ(r.status, number(t.bindings[11]));
+        EXPECT_EQ(1, number(t.bindings[12]));
+        if (wear) {
+            EXPECT_EQ(r.newStatus, number(t.bindings[13]));
+        }
+        EXPECT_EQ(wear ? drv + "73.2.65539" : "-1", oids[14]);
+        EXPECT_EQ(r.status, property(a, "vlrDaPhyDrvStatus"));
+    }
+    // A serial number made up by the adapter is no drive's.
+    KAV_CobaltDiskDriveIndication(fw.log(), "root/qnz")
+        .sendIndication(2, 1, 3, "", "", "", "", "NoSerialNum01", "", 1, 1, 3, 0, 1, "", "", ame, fw.context());
+    std::vector<json> alerts = take();
+    ASSERT_EQ(1u, alerts.size());
+    EXPECT_TRUE(property(alerts[0], "HWSerialNumber").is_null());
+    std::vector<Sim::MpTrap> traps = newTraps();
+    ASSERT_EQ(1u, traps.size());
+    EXPECT_EQ("NoSerialNum01", std::string(traps[0].bindings[9].data.begin(), traps[0].bindings[9].data.end()));
+}
+
+TEST_F(CobaltSenders, VolumeAndEnclosureEventsCarryTheirStatus)
+{
+    struct VolumeRow {
+        int event, extended;
+        int flags, status;
+    };
+    const VolumeRow volumes[] = {
+        {1, 2, 8, 2},       {2, 4, 16, 3},     {2, 3, 16, 1},     {3, 0x8000, 12, 9},  {3, 0x8001, 12, 1},
+        {3, 0x800B, 12, 16}, {3, 0x8004, 12, 5}, {4, 0x800D, 12, 15}, {8, 0x800E, 16, 20}, {13, 0x8012, 12, 1},
+    };
+    const std::string vol = "1.3.6.1.4.1.47011.3.2.3.1.1.";
+    for (const VolumeRow& r : volumes) {
+        SCOPED_TRACE("volume " + std::to_string(r.event) + " " + std::to_string(r.extended));
+        KAV_CobaltStorageVolumeIndication(fw.log(), "root/qnz")
+            .sendIndication(r.event, "Logical Volume 1 (RAID 1)", 2, 0, r.extended, {2}, {3, r.extended},
+                            "StorageVolumeStateChange", ame, fw.context());
+        std::vector<json> alerts = take();
+        ASSERT_EQ(1u, alerts.size());
+        EXPECT_EQ(json::array({3, r.extended}), property(alerts[0], "DeviceOperationalStatus"));
+        EXPECT_EQ(json::array({2}), property(alerts[0], "DeviceOperationalStatusPrevious"));
+        EXPECT_EQ(7u, property(alerts[0], "IndicationOIDs").size());
+        std::vector<Sim::MpTrap> traps = newTraps();
+        ASSERT_EQ(1u, traps.size());
+        EXPECT_EQ(3034u, traps[0].specific);
+        ASSERT_EQ(6u, traps[0].bindings.size());
+        EXPECT_EQ(r.flags, number(traps[0].bindings[0]));
+        // The first logical drive is number 1 in the trap.
+        EXPECT_EQ(vol + "2.2.1", oidText(traps[0].bindings[4].oid));
+        EXPECT_EQ(1, number(traps[0].bindings[4]));
+        EXPECT_EQ(r.status, number(traps[0].bindings[5]));
+    }
+    // Without status vectors neither property is there.
+    KAV_CobaltStorageVolumeIndication(fw.log(), "root/qnz")
+        .sendIndication(1, "", 1, 0, 2, {}, {}, "", ame, fw.context());
+    std::vector<json> alerts = take();
+    ASSERT_EQ(1u, alerts.size());
+    EXPECT_TRUE(property(alerts[0], "DeviceOperationalStatus").is_null());
+    EXPECT_TRUE(property(alerts[0], "DeviceOperationalStatusPrevious").is_null());
+    EXPECT_EQ(1u, newTraps().size());
+
+    struct BoxRow {
+        bool temperature;
+        int event;
+        uint32_t trap; // 0: nothing at all
+        int flags, status;
+        unsigned column; // the status binding's column, or 9 for the temperature
+    };
+    const BoxRow boxes[] = {
+        {false, 1, 8031, 12, 3, 11}, {false, 2, 8031, 8, 2, 11}, {false, 3, 8031, 12, 3, 11},
+        {false, 4, 8029, 8, 2, 7},   {false, 5, 8029, 12, 5, 7}, {false, 6, 8029, 16, 3, 7},
+        {false, 7, 0, 0, 0, 0},      {true, 7, 8011, 8, 2, 9},   {true, 8, 8010, 12, 3, 9},
+        {true, 9, 8009, 16, 4, 9},   {true, 4, 0, 0, 0, 0},
+    };
+    for (const BoxRow& r : boxes) {
+        SCOPED_TRACE((r.temperature ? "temperature " : "enclosure ") + std::to_string(r.event));
+        if (r.temperature)
+            KAV_CobaltStorageEnclosureTempIndication(fw.log(), "root/qnz")
+                .sendIndication(r.event, "Port: 1E Box: 1", "QNE1", "QN-ENC8", 2, 0, ame, fw.context());
+        else
+            KAV_CobaltStorageEnclosureIndication(fw.log(), "root/qnz")
+                .sendIndication(r.event, "Port: 1E Box: 1", "QN AC24i in Slot 3", "QNE1", "QN-ENC8", "QN", 2, 0,
+                                ame, fw.context());
+        std::vector<json> alerts = take();
+        std::vector<Sim::MpTrap> traps = newTraps();
+        if (r.trap == 0) {
+            EXPECT_TRUE(alerts.empty());
+            EXPECT_TRUE(traps.empty());
+            continue;
+        }
+        ASSERT_EQ(1u, alerts.size());
+        EXPECT_EQ("Cobalt Enclosure:QNE1", property(alerts[0], "HWSerialNumber")[0]);
+        EXPECT_EQ(r.temperature ? 4u : 11u, property(alerts[0], "IndicationOIDs").size());
+        ASSERT_EQ(1u, traps.size());
+        EXPECT_EQ(r.trap, traps[0].specific);
+        EXPECT_EQ(r.flags, number(traps[0].bindings[0]));
+        const Sim::MpTrap::Binding& st = traps[0].bindings[r.temperature ? 2 : 8];
+        // Box 0 is number 1 in the trap.
+        EXPECT_EQ("1.3.6.1.4.1.47011.8.2.1.1." + std::to_string(r.column) + ".2.1", oidText(st.oid));
+        EXPECT_EQ(r.status, number(st));
+        if (!r.temperature) {
+            ASSERT_EQ(10u, traps[0].bindings.size());
+            EXPECT_EQ(1, number(traps[0].bindings[4]));
+            EXPECT_EQ("QN", std::string(traps[0].bindings[5].data.begin(), traps[0].bindings[5].data.end()));
+        }
+    }
 }
 
 } // namespace
