@@ -261,8 +261,12 @@ void CobaltEventMonitor::readEvents()
         }
         cb_eventbroker_eventdata_t* ev = cb_eventbroker_get_event(fd, kWaitSeconds);
         if (ev == nullptr) {
-            _log.info("Unexpected NULL event at %s:%d\n", "common/ManagedResourceAdapters/CobaltMRA/CobaltEventMonitor",
-                      290);
+            // The destructor cuts the connection: that end is no surprise.
+            if (!readerRunning())
+                _log.info("leaving reader thread, _event_reader_threadRunning is false");
+            else
+                _log.info("Unexpected NULL event at %s:%d\n",
+                          "common/ManagedResourceAdapters/CobaltMRA/CobaltEventMonitor", 290);
             return;
         }
         if (!cb_eventbroker_no_more_events(ev) && !cb_eventbroker_timeout_event(ev)) {

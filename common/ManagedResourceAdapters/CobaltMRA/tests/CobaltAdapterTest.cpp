@@ -126,6 +126,40 @@ TEST_F(CobaltAdapter, NothingToHandOut)
 
 namespace {
 
+// The adapter's end: the monitor asks the broker to stop, joins the
+// reader, then the broker, and clears its lists before any controller goes.
+TEST_F(CobaltAdapter, OrderedShutdown)
+{
+    Sim::makeDirs(root("/tmp"));
+    Sim::writeFile(root("/tmp/CobaltShutdown.stdout"), "");
+    Logger shown("CobaltShutdown");
+    testing::internal::CaptureStdout();
+    adapter.reset(internalCobaltControllerMRAFactory(shown));
+    bool handedOut = adapter->getFirstData() != nullptr;
+    fast();
+    bool passed = waitFor([&] { return adapter->eventMonitor()->passes() > 0; });
+    adapter.reset();
+    std::string out = testing::internal::GetCapturedStdout();
+    ASSERT_TRUE(handedOut && passed);
+    size_t end = out.find("InternalCobaltControllerMRA][Info] dxtor()");
+    ASSERT_NE(std::string::npos, end);
+    out = out.substr(end);
+    std::vector<std::string> order = {"InternalCobaltControllerMRA][Info] dxtor()",
+                                      "CobaltEventMonitor][Info] dxtor",
+                                      "leaving reader thread",
+                                      "event read thread join complete",
+                                      "clearing  lists",
+                                      "dxtor done",
+                                      "CobaltController][Info] dxtor()"};
+    size_t at = 0;
+    for (const std::string& line : order) {
+        size_t found = out.find(line, at);
+        ASSERT_NE(std::string::npos, found) << line << "\n" << out;
+        at = found;
+    }
+    EXPECT_EQ(std::string::npos, out.find("Unexpected NULL event"));
+}
+
 // A broker that cannot start leaves the reader trying again, with pauses of at most 30 seconds; the monitor's end cuts
 // the pause short.
 TEST_F(CobaltAdapter, ReaderKeepsTryingWhileTheBrokerIsDown)
