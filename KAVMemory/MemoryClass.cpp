@@ -8,22 +8,6 @@ using namespace CmpiCpp;
 
 namespace KAV {
 
-CmpiArray uint16Array(const std::vector<unsigned short>& values)
-{
-    CmpiArray a = makeCmpiArray(CmpiBroker(KAVUtil::getBroker()), static_cast<unsigned>(values.size()), CMPI_uint16);
-    for (unsigned i = 0; i < values.size(); ++i)
-        a.setElementAt(i, static_cast<CMPIUint16>(values[i]));
-    return a;
-}
-
-CmpiArray stringArray(const std::vector<std::string>& values)
-{
-    CmpiArray a = makeCmpiArray(CmpiBroker(KAVUtil::getBroker()), static_cast<unsigned>(values.size()), CMPI_string);
-    for (unsigned i = 0; i < values.size(); ++i)
-        a.setElementAt(i, values[i]);
-    return a;
-}
-
 CmpiArray uint8Array(const std::vector<unsigned char>& values)
 {
     CmpiArray a = makeCmpiArray(CmpiBroker(KAVUtil::getBroker()), static_cast<unsigned>(values.size()), CMPI_uint8);

@@ -16,8 +16,6 @@
 
 namespace KAV {
 
-CmpiCpp::CmpiArray uint16Array(const std::vector<unsigned short>& values);
-CmpiCpp::CmpiArray stringArray(const std::vector<std::string>& values);
 CmpiCpp::CmpiArray uint8Array(const std::vector<unsigned char>& values);
 
 // OperationalStatus and StatusDescriptions: both lists as given when the

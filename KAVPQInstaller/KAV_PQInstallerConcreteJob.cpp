@@ -35,7 +35,7 @@ bool exists(const std::string& path) {
   return stat(path.c_str(), &st) == 0;
 }
 
-CmpiData stringArray(const std::vector<std::string>& values) {
+CmpiData stringArrayData(const std::vector<std::string>& values) {
   CmpiArray a = makeCmpiArray(CmpiBroker(KAVUtil::getBroker()), unsigned(values.size()), CMPI_string);
   for (size_t i = 0; i < values.size(); ++i) a.setElementAt(unsigned(i), values[i]);
   CMPIData d;
@@ -302,7 +302,7 @@ void KAV_PQInstallerConcreteJob::_lines(const std::string& file, size_t piece,
     _log.info(unreadable, file.c_str());
     rc = 4;
   }
-  result.deliver(CmpiName(outName), stringArray(out));
+  result.deliver(CmpiName(outName), stringArrayData(out));
   result.deliver(rc);
 }
 

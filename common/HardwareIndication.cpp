@@ -93,6 +93,8 @@ void HardwareIndicationSender::send(int eventID, long identifier, const std::str
         alert.setDeviceModel(plan.deviceModel);
     if (!plan.deviceControllerLogicalLocation.empty())
         alert.setDeviceControllerLogicalLocation(plan.deviceControllerLogicalLocation);
+    if (plan.eventSubCategory > 0)
+        alert.setEventSubCategory(plan.eventSubCategory);
 
     CmpiBroker broker(KAVUtil::getBroker());
     CmpiInstance inst = alert.getInstance();
@@ -118,6 +120,8 @@ void HardwareIndicationSender::send(int eventID, long identifier, const std::str
     }
     CmpiArray oids = makeCmpiArray(broker, _oidCount, CMPI_string);
     if (plan.trapId == 0) {
+        if (plan.reportNoTrap)
+            _log.error("sending indication without trap");
         oids.setElementAt(0, std::string("-1"));
     } else {
         for (const TrapPlan::Property& p : plan.properties) {

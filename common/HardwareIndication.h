@@ -63,6 +63,10 @@ struct KAV_EXPORT TrapPlan {
     bool otherEventCategory = false;
     // The alert is offered to the enclosure manager's forwarding rule.
     bool offerToEnclosure = false;
+    // The event sub-category, set when above 0; a module may also report
+    // an indication that goes without a trap.
+    int eventSubCategory = 0;
+    bool reportNoTrap = false;
 
     void addNumber(const std::string& name, CMPISint32 v) { properties.push_back({name, false, v, ""}); }
     void addText(const std::string& name, const std::string& v) { properties.push_back({name, true, 0, v}); }

@@ -38,6 +38,7 @@ void HardwareProvider::enumInstanceNames(const CmpiContext& context, const CmpiO
 {
     logRequest("enumInstanceNames()");
     AutoMutex lock(&_mutex);
+    _beforeRequest(context, "enumInstanceNames");
     _managedCollection.enumInstanceNames(result, context, path);
 }
 
@@ -46,6 +47,7 @@ void HardwareProvider::enumInstances(const CmpiContext& context, const CmpiObjec
 {
     logRequest("enumInstances()");
     AutoMutex lock(&_mutex);
+    _beforeRequest(context, "enumInstances");
     _managedCollection.enumInstances(result, context, path, properties);
 }
 
@@ -54,6 +56,7 @@ void HardwareProvider::getInstance(const CmpiContext& context, const CmpiObjectP
 {
     logRequest("getInstance()");
     AutoMutex lock(&_mutex);
+    _beforeRequest(context, "getInstance");
     if (!_managedCollection.getInstance(result, context, path, properties))
         throw CmpiStatus(CMPI_RC_ERR_NOT_FOUND);
 }
@@ -64,6 +67,7 @@ void HardwareProvider::associators(const CmpiContext& context, const CmpiObjectP
 {
     logRequest("associators()");
     AutoMutex lock(&_mutex);
+    _beforeRequest(context, "associators");
     _managedCollection.associators(result, context, path, assocClass, resultClass, role, resultRole, properties);
 }
 
@@ -74,6 +78,7 @@ void HardwareProvider::associatorNames(const CmpiContext& context, const CmpiObj
 {
     logRequest("associatorNames()");
     AutoMutex lock(&_mutex);
+    _beforeRequest(context, "associatorNames");
     _managedCollection.associatorNames(result, context, path, assocClass, resultClass, role, resultRole);
 }
 
@@ -83,6 +88,7 @@ void HardwareProvider::references(const CmpiContext& context, const CmpiObjectPa
 {
     logRequest("references()");
     AutoMutex lock(&_mutex);
+    _beforeRequest(context, "references");
     _managedCollection.references(result, context, path, resultClass, role, properties);
 }
 
@@ -92,6 +98,7 @@ void HardwareProvider::referenceNames(const CmpiContext& context, const CmpiObje
 {
     logRequest("referenceNames()");
     AutoMutex lock(&_mutex);
+    _beforeRequest(context, "referenceNames");
     _managedCollection.referenceNames(result, context, path, resultClass, role);
 }
 

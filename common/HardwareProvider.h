@@ -104,6 +104,10 @@ protected:
     // for the executive's calls only. It takes the provider mutex itself
     // around what changes instance state.
     virtual int _backgroundWorker(const CmpiCpp::CmpiContext& context) = 0;
+    // Runs first in every instance and association request, with the
+    // provider mutex held; a module that builds its model lazily builds it
+    // here. request names the operation ("enumInstances").
+    virtual void _beforeRequest(const CmpiCpp::CmpiContext&, const char*) {}
     // Gives every association that reaches a changed element its new
     // visibility: a two-ended association is seen while each of its
     // managed ends is; any other takes the visibility of the last changed

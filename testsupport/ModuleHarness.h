@@ -91,10 +91,14 @@ public:
     // reg: the registration file in moduleDir; library: the module file it names.
     ModuleHarness(const Sim::Profile& profile, const std::string& moduleDir, const std::string& reg,
                   const std::string& library)
+        : ModuleHarness(profile, std::vector<RegisteredModule>{{moduleDir, reg, library}})
+    {
+    }
+    ModuleHarness(const Sim::Profile& profile, const std::vector<RegisteredModule>& modules)
     {
         Sim::layout(profile, _root.path());
         Sim::Mp::instance().reload();
-        _start(moduleDir, reg, library);
+        _start(modules);
     }
     ~ModuleHarness()
     {
@@ -188,16 +192,14 @@ public:
     {
         _server.reset();
         _om.reset();
-        _start(_moduleDir, _reg, _library);
+        _start(_modules);
     }
 
 private:
-    void _start(const std::string& moduleDir, const std::string& reg, const std::string& library)
+    void _start(const std::vector<RegisteredModule>& modules)
     {
-        _moduleDir = moduleDir;
-        _reg = reg;
-        _library = library;
-        startObjectManager(_root, moduleDir, reg, library, _om, _server);
+        _modules = modules;
+        startObjectManager(_root, modules, _om, _server);
         _om->addWatcher("root/qnz", [this](const std::string&, const CMPIInstance* ind) {
             std::lock_guard<std::mutex> lock(_m);
             _indications.push_back(Cimom::instanceToJson(ind));
@@ -205,7 +207,7 @@ private:
         });
     }
 
-    std::string _moduleDir, _reg, _library;
+    std::vector<RegisteredModule> _modules;
     TempRoot _root;
     std::unique_ptr<Cimom::ObjectManager> _om;
     std::unique_ptr<Cimom::Server> _server;
