@@ -1,5 +1,15 @@
 // The simulated host's kernel identity and network interfaces: uname from
 // the "server" section, the interfaces from the "host" section.
+//
+// Besides an interface's name and MAC address, the "host" section gives
+// what the host's own CIM classes report of its IP configuration:
+//   "ipv4": [{"address", "mask"}], "ipv6": [{"address", "prefix"}] per
+//   interface, and "omit": a property its IP endpoints leave out;
+//   "leases": [{"file", "lines"}], DHCP lease files laid out under
+//   /var/lib/dhcp;
+//   "failEnumeration": the host classes whose enumeration fails;
+//   "qnEndpoints": [{"ProtocolIFType", "IPv4Address", "IPv6Address"}],
+//   instances of "QN_IPProtocolEndpoint" another product would serve.
 
 #include <cerrno>
 #include <cstdlib>
@@ -23,18 +33,47 @@ void checkHost(const json& s, const std::string& ptr)
 {
     if (!s.is_object())
         throw SectionError{ptr, "the host's network interfaces (an object)"};
-    needKeysOnly(s, {"interfaces", "socketFails", "listFails"}, ptr);
+    needKeysOnly(s, {"interfaces", "socketFails", "listFails", "leases", "failEnumeration", "qnEndpoints"}, ptr);
+    if (s.contains("leases")) {
+        const json& l = need(s, "leases", json::value_t::array, ptr, "the DHCP lease files");
+        for (size_t i = 0; i < l.size(); ++i) {
+            std::string p = ptr + "/leases/" + std::to_string(i);
+            needKeysOnly(l[i], {"file", "lines"}, p);
+            const json& f = need(l[i], "file", json::value_t::string, p, "the lease file's name");
+            std::string name = f.get<std::string>();
+            if (name.empty() || name.find('/') != std::string::npos || name == "." || name == "..")
+                throw SectionError{p + "/file", "a file name without \"/\""};
+            need(l[i], "lines", json::value_t::array, p, "the lease file's lines");
+        }
+    }
+    if (s.contains("failEnumeration"))
+        need(s, "failEnumeration", json::value_t::array, ptr, "the host classes whose enumeration fails");
+    if (s.contains("qnEndpoints"))
+        need(s, "qnEndpoints", json::value_t::array, ptr, "the other product's IP endpoints");
     if (!s.contains("interfaces"))
         return;
     const json& l = need(s, "interfaces", json::value_t::array, ptr, "the network interfaces");
     for (size_t i = 0; i < l.size(); ++i) {
         std::string p = ptr + "/interfaces/" + std::to_string(i);
-        needKeysOnly(l[i], {"name", "mac", "loopback", "flagsFail", "hwaddrFail"}, p);
+        needKeysOnly(l[i], {"name", "mac", "loopback", "flagsFail", "hwaddrFail", "ipv4", "ipv6", "omit"}, p);
         need(l[i], "name", json::value_t::string, p, "the interface name");
     }
 }
 
+void writeLeases(const Profile& p, const std::string& root)
+{
+    if (!p.doc.contains("host"))
+        return;
+    for (const json& l : p.doc["host"].value("leases", json::array())) {
+        std::string text;
+        for (const json& line : l.at("lines"))
+            text += line.get<std::string>() + "\n";
+        writeFile(root + "/var/lib/dhcp/" + l.at("file").get<std::string>(), text);
+    }
+}
+
 SectionRegistrar hostSection("host", checkHost);
+AreaRegistrar hostArea("host", writeLeases);
 
 // The host's SNMP agent configuration, as the agent proxy daemon reads it:
 // whether the agent is enabled and its trap targets ("address@port/community").

@@ -3,6 +3,7 @@
 // their origin from lease files, link changes, NIC set changes, part
 // numbers on the blade platform, and the records' own rules.
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -174,6 +175,7 @@ TEST_F(EthernetMRATest, FirstPortTakesTheAddressesWithTheirOrigin)
 
 TEST_F(EthernetMRATest, NoLeaseDirectoryLeavesOriginsUnknown)
 {
+    std::filesystem::remove_all(root("/var/lib/dhcp"));
     _ipv4Addr = {{"vmk0", OriginStatic, {"10.1.2.30", "255.255.255.0", ""}}};
     EthernetMRA mra(log);
     std::vector<EthernetAdapterDataObject> list = adapters(mra);
