@@ -1,0 +1,69 @@
+// Clients enumerating the Ethernet ports and writing their inclusion
+// while the worker re-reads the links, rebuilds the model when a NIC goes
+// and comes back, and raises the port alerts: every answer is one whole
+// model and every write lands on a port that exists.
+
+#include <atomic>
+#include <thread>
+
+#include <gtest/gtest.h>
+
+#include "ModuleHarness.h"
+
+using nlohmann::json;
+
+TEST(EthernetConcurrency, PollsRequestsAndWritesDoNotMeet)
+{
+    KAVTest::ModuleHarness h(Sim::builtInProfile("default"),
+                             std::vector<KAVTest::RegisteredModule>{
+                                 {MODULE_DIR, "KAVEthernetPort.reg", "libKAVEthernetPortProvider.so"},
+                                 {HOSTNET_DIR, "KAVHostNetwork.reg", "libKAVHostNetwork.so"}});
+    h.subscribe("KAV_EthernetIndication");
+    const char* autostart = "root/qnz:KAV_AutoStartEthernetPort.ProviderName=\"KAVEthernetPort\"";
+    ASSERT_EQ(json(0), h.performWork(autostart)["value"]);
+    std::atomic<bool> done(false);
+    std::atomic<int> wrong(0);
+    std::vector<std::thread> clients;
+    for (int t = 0; t < 2; ++t)
+        clients.emplace_back([&] {
+            while (!done) {
+                size_t ports = h.names("KAV_EthernetPort").size();
+                if (ports != 6 && ports != 5)
+                    ++wrong;
+                for (const json& s : h.instances("KAV_EthernetStatistics"))
+                    if (s["properties"].empty())
+                        ++wrong;
+                h.instances("KAV_IPProtocolEndpoint");
+            }
+        });
+    clients.emplace_back([&] {
+        bool included = false;
+        while (!done) {
+            json members = h.names("KAV_EthernetMemberOfCollection");
+            if (members.empty())
+                continue;
+            // A write may meet a rebuild that replaced the membership: then
+            // it is refused as not found, never half done.
+            json answer = h.call({{"op", "modify"},
+                                  {"path", members[0]},
+                                  {"properties", {{{"name", "Included"}, {"type", "boolean"}, {"value", included}}}}},
+                                 false);
+            if (!answer["ok"].get<bool>() && answer.value("code", 0) != 6)
+                ++wrong;
+            included = !included;
+        }
+    });
+    Sim::Profile p = Sim::builtInProfile("default");
+    json nics = p.doc["pci"]["nics"];
+    json fewer = nics;
+    fewer.erase(fewer.begin() + 5);
+    for (int i = 0; i < 12; ++i) {
+        h.setState("/pci/nics", i % 4 == 3 ? fewer : nics);
+        h.setState("/pci/nics/0/link", i % 2 ? "Up" : "Down");
+        EXPECT_EQ(json(0), h.performWork(autostart)["value"]);
+    }
+    done = true;
+    for (std::thread& c : clients)
+        c.join();
+    EXPECT_EQ(0, wrong.load());
+}
