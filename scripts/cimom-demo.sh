@@ -365,6 +365,19 @@ if grep -q '^root/qnz KAV_SCSIHBAComputerSystem ' "$etc/providers.reg"; then
   done
   cli get "$scsigroup" --properties GroupOperationalStatus,GroupStatusDescriptions
 fi
+
+if grep -q '^root/qnz KAV_EthernetPort ' "$etc/providers.reg"; then
+  echo
+  echo "== The Ethernet port provider"
+  subscribe
+  echo "  $(count KAV_EthernetPortController) controllers, $(count KAV_EthernetPort) ports, $(count KAV_EthernetLANEndpoint) LAN endpoints, $(count KAV_IPProtocolEndpoint) IP endpoints"
+  port=$(KAV_ROOT=$root "$om/kavcimcli" names root/qnz KAV_EthernetPort | head -1)
+  cli get "$port" --properties ElementName,PermanentAddress,Speed,OperationalStatus
+  cli enumerate root/qnz KAV_IPProtocolEndpoint --properties Name,IPv4Address,IPv6Address,AddressOrigin
+  system=$(KAV_ROOT=$root "$om/kavcimcli" names root/qnz KAV_ComputerSystem | head -1)
+  cli associator-names "$system" --assoc-class KAV_EthernetDevice
+  alert /pci/nics/0/link '"Down"' 18006 4 | grep -v "event 100"
+fi
 stop
 trap - EXIT
 echo "object manager stopped"
