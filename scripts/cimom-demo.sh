@@ -349,6 +349,14 @@ if grep -q '^root/qnz KAV_FCHBAFCPort ' "$etc/providers.reg"; then
   watch_show none | grep -v "event 100"
   alert /fc/adapters/0/ports/0/state 6 16028 10 | grep -v "event 100"
 fi
+if grep -q '^root/qnz KAV_CBArrayController ' "$etc/providers.reg"; then
+  echo
+  echo "== The array controller provider"
+  subscribe
+  cbctlr=$(KAV_ROOT=$root "$om/kavcimcli" names root/qnz KAV_CBArrayController | head -1)
+  cli get "$cbctlr" --properties Name,ElementName,OperationalStatus,BatteryStatus,CacheStatus,AcceleratorBackupPowerSource
+  alert /cobalt/controllers/0/drives/0/status '"failed"' 3046 25 KAV_CobaltDiskDriveIndication
+fi
 if grep -q '^root/qnz KAV_SCSIHBAComputerSystem ' "$etc/providers.reg"; then
   echo
   echo "== The parallel SCSI HBA provider (it raises no alerts)"
