@@ -89,6 +89,7 @@ void KAVCobaltProvider::_cmpiManagedInstanceFactory()
         _recordLastSeen(cb);
         _managedCollection.createInstance(
             new KAV_CBArrayController(_log, providerNameSpace, internalCBControllerNumber, cb));
+        _createViewClassInstances(internalCBControllerNumber, cb);
     }
 }
 
@@ -167,6 +168,9 @@ int KAVCobaltProvider::_backgroundWorker(const CmpiContext& context)
             if (controller != nullptr)
                 _handleController(controller, context);
         }
+        // The views are built again under the mutex too, so that no
+        // request walks them while they are replaced.
+        _updateViewClassInstances();
         locked = false;
         pthread_mutex_unlock(&_mutex);
     } catch (...) {

@@ -44,6 +44,9 @@ private:
     // Takes the controller's current picture over as the last-seen one and
     // marks its change counters consumed.
     void _recordLastSeen(CobaltController* cb);
+    // The view classes of one controller, and their rescan.
+    void _createViewClassInstances(int id, CobaltController* cb);
+    void _updateViewClassInstances();
     CMPIUint32 _invokeClassMethod(const CmpiCpp::CmpiObjectPath& path, const CmpiCpp::CmpiName& methodName,
                                   const CmpiCpp::CmpiArgs& in);
 

@@ -40,7 +40,7 @@ protected:
     }
     void TearDown() override { Sim::Clock::instance().setReal(); }
     // "PerformWork" until a run raises alerts, while the adapter's reader
-    // picks the change up (slices of simulated time).
+    // picks the change up (slices of 5 simulated seconds, up to 50 minutes).
     std::vector<json> runUntilAlerts()
     {
         for (int i = 0; i < 600; ++i) {
@@ -48,7 +48,7 @@ protected:
             std::vector<json> alerts = h.takeIndications();
             if (!alerts.empty())
                 return alerts;
-            KAVHost::sleepMs(1000);
+            KAVHost::sleepMs(5000);
         }
         return {};
     }
@@ -59,6 +59,90 @@ protected:
         return path.substr(path.find(':') + 1);
     }
 };
+
+TEST_F(CobaltModule, PublishesTheControllerFromTheLastSeenRecord)
+{
+    json controllers = h.instances("KAV_CBArrayController");
+    ASSERT_EQ(1u, controllers.size());
+    const json& c = controllers[0];
+    EXPECT_EQ("QNC0021354", h.property(c, "Name"));
+    EXPECT_EQ(json::array({2}), h.property(c, "OperationalStatus"));
+    EXPECT_EQ(5, h.property(c, "HealthState"));
+    EXPECT_EQ(json::array({"Array controller is operating properly"}), h.property(c, "StatusDescriptions"));
+    EXPECT_EQ(json::array({0}), h.property(c, "Dedicated"));
+    std::string element = h.property(c, "ElementName");
+    EXPECT_EQ(0u, element.find("Cobalt ")) << element;
+    EXPECT_EQ(json::array({element}), h.property(c, "OtherIdentifyingInfo"));
+    // The default controller's cache is battery-backed and working.
+    EXPECT_EQ(1, h.property(c, "BatteryStatus"));
+    EXPECT_EQ(1, h.property(c, "CacheStatus"));
+    EXPECT_EQ(1, h.property(c, "AcceleratorBackupPowerSource"));
+    EXPECT_FALSE(h.property(c, "IsSanitizeEraseSupported").is_null());
+    std::string path = h.names("KAV_CBArrayController").at(0);
+    EXPECT_NE(std::string::npos, path.find("Name=\"QNC0021354\"")) << path;
+    json got = h.call({{"op", "get"}, {"path", path}});
+    EXPECT_EQ(c["properties"], got["instances"].at(0)["properties"]);
+}
+
+TEST_F(CobaltModule, PassesClassMethodsOnlyToTheirInstances)
+{
+    struct Row {
+        const char* path;
+        const char* method;
+        int value; // the method's return value
+    };
+    const Row rows[] = {
+        // A target class, but no instance with the path, or another method.
+        {"root/qnz:KAV_CBStorageVolume.CreationClassName=\"KAV_CBStorageVolume\",DeviceID=\"none\","
+         "SystemCreationClassName=\"KAV_CBArraySystem\",SystemName=\"x\"",
+         "Identify", 17},
+        {"root/qnz:KAV_CBDiskDrive.CreationClassName=\"KAV_CBDiskDrive\",DeviceID=\"none\","
+         "SystemCreationClassName=\"KAV_CBArraySystem\",SystemName=\"x\"",
+         "Reset", 17},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.path);
+        json answer = invoke(r.path, r.method, json::array({{{"name", "Duration"}, {"type", "uint32"}, {"value", 3}}}));
+        ASSERT_TRUE(answer["ok"].get<bool>()) << answer.dump();
+        EXPECT_EQ(r.value, answer["return"]["value"]);
+    }
+}
+
+TEST_F(CobaltModule, PerformWorkIsTheExecutivesOnly)
+{
+    EXPECT_EQ(json(0), h.performWork(autostart)["value"]);
+    // The same method from a client is refused.
+    json answer = invoke(autostart, "PerformWork");
+    EXPECT_FALSE(answer["ok"].get<bool>());
+    EXPECT_EQ(CMPI_RC_ERR_ACCESS_DENIED, answer["code"]);
+}
+
+TEST_F(CobaltModule, PublishesTheViewsInTheHostNamespace)
+{
+    auto views = [&](const char* cls) {
+        return h.call({{"op", "enumerate"}, {"namespace", "root/cimv2"}, {"class", cls}})["instances"];
+    };
+    const std::pair<const char*, size_t> counts[] = {{"QNVC_CBController", 1},    {"QNVC_CBControllerFirmware", 1},
+                                                     {"QNVC_CBBattery", 1},       {"QNVC_CBStorageVolume", 2},
+                                                     {"QNVC_CBStorageExtent", 8}};
+    for (const auto& c : counts)
+        EXPECT_EQ(c.second, views(c.first).size()) << c.first;
+    std::string ctlr = h.property(views("QNVC_CBController").at(0), "ElementName");
+    // The manufacturer as the controller reports it (blank-padded), then the model.
+    EXPECT_EQ("QN      QN AC24i Controller : Embedded : QNCB1", ctlr);
+    json battery = views("QNVC_CBBattery").at(0);
+    EXPECT_EQ(5, h.property(battery, "HealthState"));
+    EXPECT_EQ(3, h.property(battery, "BatteryStatus"));
+    EXPECT_EQ("Battery on QNCB1", h.property(battery, "DeviceID"));
+    std::string volume = h.property(views("QNVC_CBStorageVolume").at(0), "ElementName");
+    EXPECT_EQ(0u, volume.find("Logical Volume 1 on QNCB1 : RAID 1 : ")) << volume;
+    EXPECT_NE(std::string::npos, volume.find(" : Disk ")) << volume;
+    json extent = views("QNVC_CBStorageExtent").at(0);
+    EXPECT_EQ("QND0100001", h.property(extent, "Name").get<std::string>().substr(0, 10));
+    EXPECT_EQ(true, h.property(extent, "Primordial"));
+    EXPECT_EQ(5, h.property(extent, "HealthState"));
+    EXPECT_EQ("Disk 1 on QNCB1", h.property(extent, "Caption"));
+}
 
 TEST_F(CobaltChanges, EachChangeRaisesItsAlertsAndTrapsOnce)
 {
@@ -126,6 +210,23 @@ TEST_F(CobaltChanges, EachChangeRaisesItsAlertsAndTrapsOnce)
         EXPECT_EQ(json(0), h.performWork(autostart)["value"]);
         EXPECT_TRUE(h.takeIndications().empty());
     }
+
+    // A pulled drive's extent view goes at the rescan after the adapter's
+    // event-driven refresh. (Here, because the adapter's reader is told of
+    // events only in the first module the process loads.)
+    auto extents = [&] {
+        return h.call({{"op", "enumerateNames"}, {"namespace", "root/cimv2"}, {"class", "QNVC_CBStorageExtent"}})["paths"]
+            .size();
+    };
+    ASSERT_EQ(8u, extents());
+    h.setState("/cobalt/controllers/0/drives/7/status", "pulled");
+    for (int i = 0; i < 600 && extents() != 7; ++i) {
+        EXPECT_EQ(json(0), h.performWork(autostart)["value"]);
+        KAVHost::sleepMs(5000);
+    }
+    EXPECT_EQ(7u, extents());
+    EXPECT_EQ(2u, h.call({{"op", "enumerateNames"}, {"namespace", "root/cimv2"}, {"class", "QNVC_CBStorageVolume"}})["paths"]
+                      .size());
 }
 
 } // namespace
