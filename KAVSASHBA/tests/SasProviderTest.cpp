@@ -62,6 +62,19 @@ json instanceWith(KAVTest::ModuleHarness& h, const std::string& cls, const std::
     return path.empty() ? json() : instance(h, path);
 }
 
+// The index the SAS library gave the HBA of the serial number (it names
+// several objects; it is the controller's place in the library's probe).
+std::string hbaIndex(KAVTest::ModuleHarness& h, const std::string& serial)
+{
+    for (const json& pool : h.instances("KAV_SASPrimordialPool"))
+        if (h.property(pool, "PoolID") == serial) {
+            std::string id = h.property(pool, "InstanceID");
+            return id.substr(id.rfind('-') + 1);
+        }
+    ADD_FAILURE() << "no HBA " << serial;
+    return "?";
+}
+
 std::set<std::string> classesOf(const std::vector<std::string>& paths)
 {
     std::set<std::string> out;
@@ -317,33 +330,35 @@ TEST(SasProvider, StorageProfileGraphAndPropertyTables)
     EXPECT_EQ("HBA:QNS0012801-StorageVolume:1", h.property(setting, "InstanceID"));
 
     // Pools: the space of the drives outside RAID sets and of those in one.
+    const std::string first = hbaIndex(h, "QNS0012800"), second = hbaIndex(h, "QNS0012801");
     const struct {
-        const char *cls, *text, *name, *pool;
+        std::string cls, text;
+        const char *name, *pool;
         uint64_t total;
     } pools[] = {
-        {"KAV_SASPrimordialPool", "-0", "SAS HBA Model 10 in Slot 1:Primordial Pool", "QNS0012800", 2 * 1144409ull},
-        {"KAV_SASPrimordialPoolNoRaid", "-0", "SAS HBA Model 10 in Slot 1:Primordial Pool(No Raid)",
+        {"KAV_SASPrimordialPool", "-" + first, "SAS HBA Model 10 in Slot 1:Primordial Pool", "QNS0012800", 2 * 1144409ull},
+        {"KAV_SASPrimordialPoolNoRaid", "-" + first, "SAS HBA Model 10 in Slot 1:Primordial Pool(No Raid)",
          "QNS0012800:NORAID", 5 * 1144409ull},
-        {"KAV_SASPrimordialPoolNoRaid", "-1", "SAS HBA Model 5 in Embedded Slot:Primordial Pool(No Raid)",
+        {"KAV_SASPrimordialPoolNoRaid", "-" + second, "SAS HBA Model 5 in Embedded Slot:Primordial Pool(No Raid)",
          "QNS0012801:NORAID", 0},
         // The member that no phy shows has no known capacity.
-        {"KAV_SASStoragePool", "-1", "SAS HBA Model 5 in Embedded Slot:Storage Pool", "QNS0012801:1", 3 * 1144409ull}};
+        {"KAV_SASStoragePool", "-" + second, "SAS HBA Model 5 in Embedded Slot:Storage Pool", "QNS0012801:1", 3 * 1144409ull}};
     for (const auto& c : pools) {
         json pool = instanceWith(h, c.cls, c.text);
         EXPECT_EQ(c.name, h.property(pool, "ElementName")) << c.cls << c.text;
         EXPECT_EQ(c.pool, h.property(pool, "PoolID")) << c.cls << c.text;
         EXPECT_EQ(c.total, h.property(pool, "TotalManagedSpace").get<uint64_t>()) << c.cls << c.text;
-        EXPECT_EQ(std::string(c.cls) == "KAV_SASStoragePool", !h.property(pool, "Primordial").is_null()) << c.cls;
+        EXPECT_EQ(c.cls == "KAV_SASStoragePool", !h.property(pool, "Primordial").is_null()) << c.cls;
     }
     // The redundancy rows: none without RAID, full with two data drives.
     const struct {
-        const char* text;
+        std::string text;
         int data[3];
         bool spof;
         int package;
-    } capabilities[] = {{"PrimordialPoolNoRaid-0", {0, 0, 0}, false, 0},
-                        {"PrimordialPool-0", {2, 2, 1}, true, 2},
-                        {"StoragePool-1", {2, 2, 1}, true, 2}};
+    } capabilities[] = {{"PrimordialPoolNoRaid-" + first, {0, 0, 0}, false, 0},
+                        {"PrimordialPool-" + first, {2, 2, 1}, true, 2},
+                        {"StoragePool-" + second, {2, 2, 1}, true, 2}};
     for (const auto& c : capabilities) {
         json caps = instanceWith(h, "KAV_SASStorageCapabilities", c.text);
         EXPECT_EQ(std::vector<std::string>(
@@ -434,22 +449,23 @@ TEST(SasProvider, StorageProfileGraphAndPropertyTables)
 
     // Position texts of the drives' and the boxes' locations.
     const struct {
-        const char *cls, *name, *position;
-    } positions[] = {{"KAV_SASDiskDriveLocation", "-0-1\"", "Port:1I-bay:1"},
-                     {"KAV_SASDiskDriveLocation", "-0-3\"", "Port:1I-Device:1"},
-                     {"KAV_SASDiskDriveLocation", "-0-6\"", "Port:2I-Box:1-bay:1"},
-                     {"KAV_SASDiskDriveLocation", "-1-4\"", "Port:-Location:unknown"},
-                     {"KAV_SASStorageEnclosureLocation", "-0-2\"", "Port:2I-Box:1"}};
+        std::string cls, name, position;
+    } positions[] = {{"KAV_SASDiskDriveLocation", "-" + first + "-1\"", "Port:1I-bay:1"},
+                     {"KAV_SASDiskDriveLocation", "-" + first + "-3\"", "Port:1I-Device:1"},
+                     {"KAV_SASDiskDriveLocation", "-" + first + "-6\"", "Port:2I-Box:1-bay:1"},
+                     {"KAV_SASDiskDriveLocation", "-" + second + "-4\"", "Port:-Location:unknown"},
+                     {"KAV_SASStorageEnclosureLocation", "-" + first + "-2\"", "Port:2I-Box:1"}};
     for (const auto& c : positions)
         EXPECT_EQ(c.position, h.property(instanceWith(h, c.cls, c.name), "PhysicalPosition")) << c.name;
-    EXPECT_TRUE(h.property(instanceWith(h, "KAV_SASDiskDriveLocation", "-1-4\""), "ElementLocationTag").is_null());
+    EXPECT_TRUE(
+        h.property(instanceWith(h, "KAV_SASDiskDriveLocation", "-" + second + "-4\""), "ElementLocationTag").is_null());
 
     // The enclosure processors: the box with working fans, power and
     // sensors, and the external array that reports none of them.
     const struct {
-        const char* name;
+        std::string name;
         json status;
-    } processors[] = {{"-0-2\"", {2, 32769, 32774, 32777}}, {"-0-1\"", {2, 32768, 32772, 32776}}};
+    } processors[] = {{"-" + first + "-2\"", {2, 32769, 32774, 32777}}, {"-" + first + "-1\"", {2, 32768, 32772, 32776}}};
     for (const auto& c : processors)
         EXPECT_EQ(c.status, h.property(instanceWith(h, "KAV_SASStorageEnclosureProcessor", c.name),
                                        "OperationalStatus"))
@@ -459,7 +475,7 @@ TEST(SasProvider, StorageProfileGraphAndPropertyTables)
     json hbaFirmware = instanceWith(h, "KAV_SASFirmware", "QNS0012801");
     EXPECT_EQ("3.2.0.5", h.property(hbaFirmware, "VersionString"));
     EXPECT_EQ(json({"QNZ:SAS HBA Model 5", "Storage Controller"}), h.property(hbaFirmware, "IdentityInfoValue"));
-    json driver = instanceWith(h, "KAV_SASSoftwareIdentityDriver", ":0");
+    json driver = instanceWith(h, "KAV_SASSoftwareIdentityDriver", ":" + first + "\"");
     EXPECT_EQ("qnsas3", h.property(driver, "Name"));
     EXPECT_EQ("24.2.0.0", h.property(driver, "VersionString"));
     EXPECT_EQ(json({24, 2}), json({h.property(driver, "MajorVersion"), h.property(driver, "MinorVersion")}));
@@ -521,7 +537,8 @@ TEST(SasProvider, CarrierWithoutAuthenticationAndSingleDataDrive)
     for (const char* cls : {"KAV_SASKesloCarrierAppElementFirmwareIdentity", "KAV_SASKesloCarrierBootldrInstalledFirmwareIdentity"})
         EXPECT_EQ("", pathWith(h, cls, "QS3001")) << cls;
     EXPECT_NE("", pathWith(h, "KAV_SASKesloCarrierAppFirmware", "QS3011"));
-    for (const char* text : {"PrimordialPool-0", "StoragePool-0"}) {
+    const std::string first = hbaIndex(h, "QNS0012800");
+    for (const std::string& text : {"PrimordialPool-" + first, "StoragePool-" + first}) {
         json caps = instanceWith(h, "KAV_SASStorageCapabilities", text);
         EXPECT_EQ(json({1, 1, 0, false, false, 1, 1}),
                   json({h.property(caps, "DataRedundancyDefault"), h.property(caps, "DataRedundancyMax"),
