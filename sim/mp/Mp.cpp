@@ -1,6 +1,7 @@
 #include "Mp.h"
 
 #include <arpa/inet.h>
+#include <sys/stat.h>
 
 #include "Layout.h"
 
@@ -15,6 +16,7 @@ Mp& Mp::instance()
 void Mp::reset(const json& section)
 {
     _section = section;
+    _stateSection = section;
     _vars.clear();
     _faults.clear();
     _traps.clear();
@@ -38,21 +40,69 @@ void Mp::load(const json& section)
     std::lock_guard<std::recursive_mutex> lock(_m);
     _root = currentRoot();
     _loaded = true;
+    stateChanged();
     reset(section);
+}
+
+bool Mp::stateChanged()
+{
+    struct stat st;
+    StateStamp now;
+    if (!_root.empty() && stat(statePath(_root).c_str(), &st) == 0)
+        now = {static_cast<int64_t>(st.st_mtim.tv_sec) * 1000000000LL + st.st_mtim.tv_nsec, st.st_size, st.st_ino};
+    bool changed = now.mtimeNs != _stamp.mtimeNs || now.size != _stamp.size || now.ino != _stamp.ino;
+    _stamp = now;
+    return changed;
 }
 
 void Mp::syncRoot()
 {
     std::string root = currentRoot();
-    if (_loaded && root == _root)
+    if (_loaded && root == _root) {
+        if (stateChanged())
+            followState();
         return;
+    }
     _root = root;
     _loaded = true;
+    stateChanged();
     json section;
     json state = readStateQuietly(root);
     if (state.contains("mp"))
         section = state["mp"];
     reset(section);
+}
+
+// The root's state changed under a running system (kavsim set): what the
+// change touched is taken over; what the system told the processor since
+// (variables it wrote, its host name) stays unless the change named it.
+void Mp::followState()
+{
+    json state = readStateQuietly(_root);
+    json next = state.contains("mp") ? state["mp"] : json();
+    if (next == _stateSection)
+        return;
+    if (!next.is_object() || !_section.is_object() || !_stateSection.is_object()) {
+        reset(next);
+        return;
+    }
+    for (auto it = next.begin(); it != next.end(); ++it) {
+        if (it.key() == "variables" && it.value().is_object()) {
+            json before = _stateSection.value("variables", json::object());
+            for (auto v = it.value().begin(); v != it.value().end(); ++v)
+                if (!before.contains(v.key()) || before[v.key()] != v.value())
+                    _vars[v.key()] = hexBytes(v.value().get<std::string>());
+            for (auto v = before.begin(); v != before.end(); ++v)
+                if (!it.value().contains(v.key()))
+                    _vars.erase(v.key());
+        } else if (!_stateSection.contains(it.key()) || _stateSection[it.key()] != it.value()) {
+            _section[it.key()] = it.value();
+        }
+    }
+    for (auto it = _stateSection.begin(); it != _stateSection.end(); ++it)
+        if (!next.contains(it.key()))
+            _section.erase(it.key());
+    _stateSection = next;
 }
 
 void Mp::reload()
@@ -294,7 +344,7 @@ void checkMp(const json& s, const std::string& ptr)
     needKeysOnly(s, {"present", "iana", "deviceId", "productId", "platformId", "uuid", "serial", "hwRevision",
                      "deviceClass", "application", "statword", "diagErr", "diagErrMask", "enabled", "firmware",
                      "lans", "ipv6", "hackerThreshold", "serverName", "variables", "blobs", "trapTarget",
-                     "smifNodes", "channel", "blade", "partition", "enclosureCommands"},
+                     "smifNodes", "channel", "blade", "partition", "enclosureCommands", "interfaceError"},
                  ptr);
     optional(s, "present", json::value_t::boolean, ptr, "whether there is a management processor");
     for (const char* k : {"iana", "deviceId", "productId", "platformId", "hwRevision", "deviceClass", "application",
@@ -303,6 +353,7 @@ void checkMp(const json& s, const std::string& ptr)
     for (const char* k : {"uuid", "serial", "serverName", "trapTarget"})
         optional(s, k, json::value_t::string, ptr, "a text");
     optional(s, "enabled", json::value_t::boolean, ptr, "whether the management processor is enabled");
+    optional(s, "interfaceError", json::value_t::boolean, ptr, "whether its status cannot be read");
     if (s.contains("smifNodes") && (s["smifNodes"].get<int>() < 0 || s["smifNodes"].get<int>() > 16))
         throw SectionError{ptr + "/smifNodes", "a node count from 0 to 16"};
     if (s.contains("firmware")) {

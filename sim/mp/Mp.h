@@ -8,13 +8,16 @@
 //
 // The processor follows the system root: the first time it is asked after
 // KAV_ROOT changed, it loads the "mp" section of that root's state (or has
-// no processor when there is none). A test may also load a section itself.
+// no processor when there is none); when the state changes afterwards
+// (kavsim set), it takes over what changed and keeps what the system told
+// it meanwhile. A test may also load a section itself.
 
 #include <cstdint>
 #include <deque>
 #include <map>
 #include <mutex>
 #include <string>
+#include <sys/types.h>
 #include <vector>
 
 #include "Profile.h"
@@ -109,11 +112,21 @@ private:
     Mp() = default;
     void syncRoot();
     void reset(const json& section);
+    bool stateChanged(); // the root's state file is not the one last read
+    void followState();
+
+    struct StateStamp {
+        int64_t mtimeNs = -1;
+        off_t size = -1;
+        ino_t ino = 0;
+    };
 
     std::recursive_mutex _m;
     std::string _root;
     bool _loaded = false;
     json _section; // null: no processor
+    json _stateSection; // the section as the root's state last gave it
+    StateStamp _stamp;
     std::map<std::string, std::vector<uint8_t>> _vars;
     std::deque<MpFault> _faults;
     std::vector<MpTrap> _traps;

@@ -196,7 +196,18 @@ std::vector<uint8_t> smifReply(Mp& mp, const uint8_t* req, size_t n, MpBlobSessi
     const json& s = mp.section();
     std::vector<uint8_t> reply;
     switch (h.cmdno) {
-    case 0x0002: reply = status(s); break;
+    case 0x0002:
+        reply = status(s);
+        // The processor's host interface failing: its status comes back
+        // cut short, without even its error code.
+        if (s.value("interfaceError", false)) {
+            reply.resize(sizeof(pkt_hdr));
+            pkt_hdr cut;
+            memcpy(&cut, reply.data(), sizeof cut);
+            cut.pktsize = static_cast<uint16_t>(sizeof cut);
+            memcpy(reply.data(), &cut, sizeof cut);
+        }
+        break;
     case 0x0032: reply = nic(s); break;
     case 0x0067: reply = misc(s); break;
     case 0x005D: reply = security(s); break;
