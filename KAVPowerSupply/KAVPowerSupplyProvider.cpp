@@ -183,9 +183,7 @@ void KAVPowerSupplyProvider::modifyInstance(const CmpiContext&, const CmpiObject
     if (!collectionMember && !redundancyMember)
         throw CmpiStatus(CMPI_RC_ERR_NOT_SUPPORTED, cls);
     try {
-        CmpiObjectPath local(path);
-        local.setHost(KAVUtil::getHostName());
-        CmpiManagedInstance* mi = _managedCollection.getManagedInstance(local);
+        CmpiManagedInstance* mi = _managedCollection.getManagedInstance(pathOnThisHost(path));
         if (mi == nullptr || !mi->visible()) {
             _log.warn("instance not found");
             throw CmpiStatus(CMPI_RC_ERR_NOT_FOUND, "instance not found");

@@ -9,6 +9,37 @@ using namespace CmpiCpp;
 
 namespace KAV {
 
+CmpiObjectPath pathOnThisHost(const CmpiObjectPath& path)
+{
+    const std::string host = KAVUtil::getHostName();
+    CmpiObjectPath out =
+        makeCmpiObjectPath(CmpiBroker(KAVUtil::getBroker()), path.getNameSpace().str(), path.getClassName().str());
+    out.setHost(host);
+    for (unsigned i = 0; i < path.getKeyCount(); ++i) {
+        std::pair<CmpiName, CmpiData> key = path.getKeyAt(i);
+        if (key.second.isArray() || key.second.isNull()) {
+            out.addKey(key.first, key.second);
+            continue;
+        }
+        if (key.second.getType() != CMPI_ref) {
+            // A reference given as its text: "//host/namespace:Class.keys".
+            std::string text = key.second.str();
+            size_t slash = text.compare(0, 2, "//") == 0 ? text.find('/', 2) : std::string::npos;
+            if (key.second.getType() == CMPI_string && slash != std::string::npos)
+                out.addKey(key.first, "//" + host + text.substr(slash));
+            else
+                out.addKey(key.first, key.second);
+            continue;
+        }
+        CmpiObjectPath end = key.second;
+        end.setHost(host);
+        if (end.getNameSpace().str().empty())
+            end.setNameSpace(path.getNameSpace().str());
+        out.addKey(key.first, end);
+    }
+    return out;
+}
+
 HardwareProvider::HardwareProvider(const CmpiBroker& broker, Logger& log, unloadBehaviour unload,
                                    OtherMethodAnswer otherMethod)
     : _log(), _managedCollection(log), _readyToSendIndications(false), _startOfDayIndicationsSent(false),
@@ -57,7 +88,7 @@ void HardwareProvider::getInstance(const CmpiContext& context, const CmpiObjectP
     logRequest("getInstance()");
     AutoMutex lock(&_mutex);
     _beforeRequest(context, "getInstance");
-    if (!_managedCollection.getInstance(result, context, path, properties))
+    if (!_managedCollection.getInstance(result, context, pathOnThisHost(path), properties))
         throw CmpiStatus(CMPI_RC_ERR_NOT_FOUND);
 }
 

@@ -34,6 +34,12 @@ struct ChangedElement {
 typedef ChangedElement FanPath;
 typedef ChangedElement PowerSupplyPath;
 
+// A path as a client names it, made comparable with the module's own: the
+// local host name on the path and on each of its reference keys (a client
+// may name this host otherwise, "localhost", or not at all), and the path's
+// namespace on a reference given without one.
+KAV_EXPORT CmpiCpp::CmpiObjectPath pathOnThisHost(const CmpiCpp::CmpiObjectPath& path);
+
 // How "PerformWork"'s neighbours are answered: another method name
 // delivers 1, or is refused with CMPI code 17 (with the name as message,
 // or without a message).

@@ -469,6 +469,33 @@ TEST_F(PowerSupplyProvider, IncludedWrittenThroughEitherMembership)
     EXPECT_EQ((std::vector<std::string>{"1"}), events());
 }
 
+// A client may name this host otherwise in a membership's references
+// ("localhost", as wbemcli does): the membership is still found.
+TEST_F(PowerSupplyProvider, AMembershipNamedWithAnotherHostIsFound)
+{
+    std::string member = membership("KAV_MemberOfPowerCollection", 1)["path"];
+    std::string local;
+    for (size_t i = 0; i < member.size();) {
+        size_t at = member.find("\"//", i);
+        if (at == std::string::npos) {
+            local += member.substr(i);
+            break;
+        }
+        size_t slash = member.find('/', at + 3);
+        local += member.substr(i, at - i) + "\"//localhost";
+        i = slash;
+    }
+    ASSERT_NE(local, member);
+    json answer = h.call({{"op", "get"}, {"path", local}}, false);
+    EXPECT_TRUE(answer["ok"].get<bool>()) << answer.dump();
+    answer = h.call({{"op", "modify"},
+                     {"path", local},
+                     {"properties", {{{"name", "Included"}, {"type", "boolean"}, {"value", false}}}}},
+                    false);
+    EXPECT_TRUE(answer["ok"].get<bool>()) << answer.dump();
+    EXPECT_EQ(false, ModuleHarness::property(membership("KAV_MemberOfPowerCollection", 1), "Included"));
+}
+
 // A change made while indications are off is cleared by the next run and
 // never reported.
 TEST_F(PowerSupplyProvider, PolicyChangeWithoutSubscriptionIsNeverReported)
