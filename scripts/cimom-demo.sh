@@ -386,6 +386,31 @@ if grep -q '^root/qnz KAV_EthernetPort ' "$etc/providers.reg"; then
   cli associator-names "$system" --assoc-class KAV_EthernetDevice
   alert /pci/nics/0/link '"Down"' 18006 4 | grep -v "event 100"
 fi
+
+if grep -q '^root/qnz KAV_PowerSupply ' "$etc/providers.reg"; then
+  echo
+  echo "== The power supply provider"
+  subscribe
+  echo "  $(count KAV_PowerSupply) supplies, $(count KAV_PowerMeter) power meters, $(count KAV_PowerRedundancySet) redundancy set"
+  supply=$(KAV_ROOT=$root "$om/kavcimcli" names root/qnz KAV_PowerSupply | head -1)
+  cli get "$supply" --properties ElementName,OperationalStatus,TotalOutputPower
+  meter=$(KAV_ROOT=$root "$om/kavcimcli" names root/qnz KAV_PowerMeter | head -1)
+  cli get "$meter" --properties CurrentReading,BaseUnits
+  cli associator-names "$supply"
+  echo "-- supply 1 pulled from its bay"
+  alert /sdrs/0/reading '{"value": 0.0, "masked": 0}' 6034
+fi
+
+if grep -q '^root/qnz KAV_ManagementProcessor ' "$etc/providers.reg"; then
+  echo
+  echo "== The management processor provider"
+  subscribe
+  mp=$(KAV_ROOT=$root "$om/kavcimcli" names root/qnz KAV_ManagementProcessor | head -1)
+  cli get "$mp" --properties ElementName,OperationalStatus,IPv4Address
+  cli enumerate root/qnz KAV_MPCollection --properties GroupOperationalStatus
+  echo "-- a self-test error of the processor"
+  alert /mp/diagErr 4 9005
+fi
 stop
 trap - EXIT
 echo "object manager stopped"
