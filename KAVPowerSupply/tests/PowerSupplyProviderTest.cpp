@@ -496,6 +496,20 @@ TEST_F(PowerSupplyProvider, AMembershipNamedWithAnotherHostIsFound)
     EXPECT_EQ(false, ModuleHarness::property(membership("KAV_MemberOfPowerCollection", 1), "Included"));
 }
 
+// The filter variable cannot be written: the new value still holds in the
+// supply and in its stored line.
+TEST_F(PowerSupplyProvider, AFailedFilterWriteKeepsTheNewValue)
+{
+    run();
+    Sim::Mp::instance().failVariables(5);
+    json answer = writeIncluded("KAV_MemberOfPowerCollection", 2, false);
+    Sim::Mp::instance().failVariables(0);
+    EXPECT_TRUE(answer["ok"].get<bool>()) << answer.dump();
+    EXPECT_TRUE(filterBits().empty());
+    EXPECT_EQ(false, ModuleHarness::property(membership("KAV_MemberOfPowerRedundancy", 2), "Included"));
+    EXPECT_EQ(" 0", storeLines()[1].substr(storeLines()[1].size() - 2));
+}
+
 // A change made while indications are off is cleared by the next run and
 // never reported.
 TEST_F(PowerSupplyProvider, PolicyChangeWithoutSubscriptionIsNeverReported)
