@@ -88,18 +88,18 @@ protected:
 };
 
 constexpr AssociationRow MPMemberOfCollectionRow = {"KAV_MPMemberOfCollection", "Collection", "Member",
-                                                    FirstEndFirst};
-constexpr AssociationRow MPHostedCollectionRow = {"KAV_MPHostedCollection", "Antecedent", "Dependent", FirstEndFirst};
-constexpr AssociationRow MPComponentCSRow = {"KAV_MPComponentCS", "GroupComponent", "PartComponent", FirstEndFirst};
+                                                    FirstEndFirst, true};
+constexpr AssociationRow MPHostedCollectionRow = {"KAV_MPHostedCollection", "Antecedent", "Dependent", FirstEndFirst, true};
+constexpr AssociationRow MPComponentCSRow = {"KAV_MPComponentCS", "GroupComponent", "PartComponent", FirstEndFirst, true};
 constexpr AssociationRow MPScopedConsolidatedStatusViewRow = {"KAV_MPScopedConsolidatedStatusView", "Antecedent",
                                                               "Dependent", SecondEndFirst};
 constexpr AssociationRow MPElementFirmwareIdentityRow = {"KAV_MPElementFirmwareIdentity", "Antecedent", "Dependent",
-                                                         FirstEndFirst};
+                                                         FirstEndFirst, true};
 constexpr AssociationRow MPInstalledFirmwareIdentityRow = {"KAV_MPInstalledFirmwareIdentity", "InstalledSoftware",
-                                                           "System", SecondEndFirst};
-constexpr AssociationRow MPControllerMPRow = {"KAV_MPControllerMP", "GroupComponent", "PartComponent", FirstEndFirst};
+                                                           "System", SecondEndFirst, true};
+constexpr AssociationRow MPControllerMPRow = {"KAV_MPControllerMP", "GroupComponent", "PartComponent", FirstEndFirst, true};
 constexpr AssociationRow MPControllerPCIDeviceRow = {"KAV_MPControllerPCIDevice", "SameElement", "SystemElement",
-                                                     SecondEndFirst};
+                                                     SecondEndFirst, true};
 
 using KAV_MPMemberOfCollection = Association<MPMemberOfCollectionRow, MPMembership>;             // collection, processor
 using KAV_MPHostedCollection = Association<MPHostedCollectionRow>;                              // system, collection
