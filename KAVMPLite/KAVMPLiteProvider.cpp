@@ -147,7 +147,8 @@ void KAVMPLiteProvider::getInstance(const CmpiContext& context, const CmpiObject
                 c->manageDynamic(_managedCollection.getManagedInstance(z), false);
         }
     }
-    if (!_managedCollection.getInstance(result, context, pathOnThisHost(path), properties))
+    if (!_managedCollection.getInstance(result, context, path, properties) &&
+        !_managedCollection.getInstance(result, context, pathOnThisHost(path), properties))
         throw CmpiStatus(CMPI_RC_ERR_NOT_FOUND);
 }
 
@@ -162,7 +163,7 @@ void KAVMPLiteProvider::modifyInstance(const CmpiContext&, const CmpiObjectPath&
     if (CmpiName(cls) != CmpiName(KAV_MPMemberOfCollection::_name))
         throw CmpiStatus(CMPI_RC_ERR_NOT_SUPPORTED, cls);
     try {
-        CmpiManagedInstance* mi = _managedCollection.getManagedInstance(pathOnThisHost(path));
+        CmpiManagedInstance* mi = findMembership(_managedCollection, path);
         auto* member = dynamic_cast<MPMembership*>(mi);
         if (mi == nullptr || !mi->visible() || member == nullptr) {
             _log.warn("instance not found");

@@ -183,7 +183,7 @@ void KAVPowerSupplyProvider::modifyInstance(const CmpiContext&, const CmpiObject
     if (!collectionMember && !redundancyMember)
         throw CmpiStatus(CMPI_RC_ERR_NOT_SUPPORTED, cls);
     try {
-        CmpiManagedInstance* mi = _managedCollection.getManagedInstance(pathOnThisHost(path));
+        CmpiManagedInstance* mi = findMembership(_managedCollection, path);
         if (mi == nullptr || !mi->visible()) {
             _log.warn("instance not found");
             throw CmpiStatus(CMPI_RC_ERR_NOT_FOUND, "instance not found");

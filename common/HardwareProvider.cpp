@@ -40,6 +40,14 @@ CmpiObjectPath pathOnThisHost(const CmpiObjectPath& path)
     return out;
 }
 
+CmpiManagedInstance* findMembership(CmpiManagedInstanceCollection& instances, const CmpiObjectPath& path)
+{
+    CmpiObjectPath local(path);
+    local.setHost(KAVUtil::getHostName());
+    CmpiManagedInstance* mi = instances.getManagedInstance(local);
+    return mi != nullptr ? mi : instances.getManagedInstance(pathOnThisHost(path));
+}
+
 HardwareProvider::HardwareProvider(const CmpiBroker& broker, Logger& log, unloadBehaviour unload,
                                    OtherMethodAnswer otherMethod)
     : _log(), _managedCollection(log), _readyToSendIndications(false), _startOfDayIndicationsSent(false),
@@ -88,7 +96,8 @@ void HardwareProvider::getInstance(const CmpiContext& context, const CmpiObjectP
     logRequest("getInstance()");
     AutoMutex lock(&_mutex);
     _beforeRequest(context, "getInstance");
-    if (!_managedCollection.getInstance(result, context, pathOnThisHost(path), properties))
+    if (!_managedCollection.getInstance(result, context, path, properties) &&
+        !_managedCollection.getInstance(result, context, pathOnThisHost(path), properties))
         throw CmpiStatus(CMPI_RC_ERR_NOT_FOUND);
 }
 

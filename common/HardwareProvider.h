@@ -38,7 +38,12 @@ typedef ChangedElement PowerSupplyPath;
 // local host name on the path and on each of its reference keys (a client
 // may name this host otherwise, "localhost", or not at all), and the path's
 // namespace on a reference given without one.
+// Used only when the path as given finds nothing.
 KAV_EXPORT CmpiCpp::CmpiObjectPath pathOnThisHost(const CmpiCpp::CmpiObjectPath& path);
+// The instance of a path as given, with the local host name, or else as
+// pathOnThisHost makes it; null when none.
+KAV_EXPORT CmpiManagedInstance* findMembership(CmpiManagedInstanceCollection& instances,
+                                               const CmpiCpp::CmpiObjectPath& path);
 
 // How "PerformWork"'s neighbours are answered: another method name
 // delivers 1, or is refused with CMPI code 17 (with the name as message,
