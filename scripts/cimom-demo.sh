@@ -250,7 +250,7 @@ if grep -q '^root/qnz KAV_Fan ' "$etc/providers.reg"; then
   fan=$(KAV_ROOT=$root "$om/kavcimcli" names root/qnz KAV_Fan | head -1)
   cli get "$fan" --properties ElementName,FanType,OperationalStatus,CurrentSpeed,CurrentSpeedUnits
   cli associator-names "$fan"
-  alert /sdrs/3/reading '{"value": 0.0, "masked": 16}' 6036
+  alert /sdrs/3/reading '{"value": 0.0, "masked": 16}' 6036 10 KAV_FanIndication | grep -v "event 100"
 fi
 
 if grep -q '^root/qnz KAV_SASArraySystem ' "$etc/providers.reg"; then
@@ -398,7 +398,7 @@ if grep -q '^root/qnz KAV_PowerSupply ' "$etc/providers.reg"; then
   cli get "$meter" --properties CurrentReading,BaseUnits
   cli associator-names "$supply"
   echo "-- supply 1 pulled from its bay"
-  alert /sdrs/0/reading '{"value": 0.0, "masked": 0}' 6034
+  alert /sdrs/0/reading '{"value": 0.0, "masked": 0}' 6034 10 KAV_PowerSupplyIndication | grep -v "event 100"
 fi
 
 if grep -q '^root/qnz KAV_ManagementProcessor ' "$etc/providers.reg"; then
@@ -409,7 +409,7 @@ if grep -q '^root/qnz KAV_ManagementProcessor ' "$etc/providers.reg"; then
   cli get "$mp" --properties ElementName,OperationalStatus,IPv4Address
   cli enumerate root/qnz KAV_MPCollection --properties GroupOperationalStatus
   echo "-- a self-test error of the processor"
-  alert /mp/diagErr 4 9005
+  alert /mp/diagErr 4 9005 10 KAV_MPIndication | grep -v "event 100"
 fi
 stop
 trap - EXIT
