@@ -7,6 +7,8 @@
 #include "KAVPhysloc.h"
 #include "KAVUtil.h"
 #include "KAV_CBArrayController.h"
+#include "KAV_CBArraySystem.h"
+#include "KAV_CBAssociations.h"
 #include "KAV_CobaltIndication.h"
 
 using namespace CmpiCpp;
@@ -82,13 +84,19 @@ void KAVCobaltProvider::_cmpiManagedInstanceFactory()
 {
     _log.info("_cmpiManagedInstanceFactory");
     int internalCBControllerNumber = 1;
+    CmpiObjectPath computerSystem = KAVUtil::getComputerSystemPath();
     CobaltController* cb = _internalCBControllerMRA ? _internalCBControllerMRA->getFirstData() : nullptr;
     if (cb == nullptr)
         _log.error("failed to _internalCBControllerMRA::getFirstData()");
     for (; cb != nullptr; cb = _internalCBControllerMRA->getNextData(cb), ++internalCBControllerNumber) {
         _recordLastSeen(cb);
-        _managedCollection.createInstance(
-            new KAV_CBArrayController(_log, providerNameSpace, internalCBControllerNumber, cb));
+        const std::string& ns = providerNameSpace;
+        auto* array = new KAV_CBArraySystem(_log, ns, internalCBControllerNumber, cb);
+        _managedCollection.createInstance(array);
+        _managedCollection.createInstance(new KAV_CBComputerSystemArraySystem(_log, ns, computerSystem, array));
+        auto* controller = new KAV_CBArrayController(_log, ns, internalCBControllerNumber, cb);
+        _managedCollection.createInstance(controller);
+        _managedCollection.createInstance(new KAV_CBArraySystemArrayController(_log, ns, array, controller));
         _createViewClassInstances(internalCBControllerNumber, cb);
     }
 }
@@ -167,6 +175,12 @@ int KAVCobaltProvider::_backgroundWorker(const CmpiContext& context)
             auto* controller = dynamic_cast<KAV_CBArrayController*>(_managedCollection.getManagedInstance(z));
             if (controller != nullptr)
                 _handleController(controller, context);
+        }
+        _log.info("starting array system manage dynamic");
+        for (unsigned z = 0; z < _managedCollection.size(); ++z) {
+            auto* array = dynamic_cast<KAV_CBArraySystem*>(_managedCollection.getManagedInstance(z));
+            if (array != nullptr)
+                array->manageDynamic(_readyToSendIndications, context);
         }
         // The views are built again under the mutex too, so that no
         // request walks them while they are replaced.

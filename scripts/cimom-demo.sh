@@ -355,6 +355,9 @@ if grep -q '^root/qnz KAV_CBArrayController ' "$etc/providers.reg"; then
   subscribe
   cbctlr=$(KAV_ROOT=$root "$om/kavcimcli" names root/qnz KAV_CBArrayController | head -1)
   cli get "$cbctlr" --properties Name,ElementName,OperationalStatus,BatteryStatus,CacheStatus,AcceleratorBackupPowerSource
+  cli associator-names "$cbctlr"
+  echo "  views in root/cimv2:$(for c in QNVC_CBController QNVC_CBControllerFirmware QNVC_CBBattery QNVC_CBStorageVolume QNVC_CBStorageExtent; do
+    printf ' %s %s' "$(KAV_ROOT=$root "$om/kavcimcli" names root/cimv2 $c | grep -c $c || true)" $c; done)"
   alert /cobalt/controllers/0/drives/0/status '"failed"' 3046 25 KAV_CobaltDiskDriveIndication
 fi
 if grep -q '^root/qnz KAV_SCSIHBAComputerSystem ' "$etc/providers.reg"; then

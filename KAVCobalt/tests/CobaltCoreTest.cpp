@@ -11,6 +11,7 @@
 #include "FrameworkFixture.h"
 #include "KAVPhysloc.h"
 #include "KAV_CBArrayController.h"
+#include "KAV_CBArraySystem.h"
 #include "KAV_CBUtil.h"
 #include "KAV_CobaltCntlrIndication.h"
 #include "KAV_CobaltDiskDriveIndication.h"
@@ -287,6 +288,79 @@ TEST_F(CobaltCore, ControllerShowsItsLastSeenRecord)
     // The path follows the last-seen serial number.
     EXPECT_EQ("QNC1", key(ctlr.getPath(), "Name"));
     EXPECT_EQ(KAVCBUtil::getCBControllerPath(cb.getLastCBData(), 1).str(), ctlr.getPath().str());
+}
+
+TEST_F(CobaltCore, ArraySystemRollsUpTheLastSeenPicture)
+{
+    using S = CobaltLogicalDiskStatusEnum;
+    struct Row {
+        controllerOperationalStatusEnum controller;
+        std::vector<int> volumes;
+        std::vector<EnclosureFanStatusTypeEnum> fans; // one enclosure each
+        std::vector<CobaltPhysicalDiskStatusEnum> drives;
+        int status;
+        const char* text;
+    };
+    const auto ok = EnclosureFanStatusTypeOK, degraded = EnclosureFanStatusTypeDegraded,
+               failed = EnclosureFanStatusTypeFailed;
+    const Row rows[] = {
+        {controllerOperationalStatusOK, {}, {}, {}, 2, "Array is operating properly"},
+        {controllerOperationalRemoved, {2}, {ok}, {CobaltPhysicalDiskStatusOK}, 2, "Array is operating properly"},
+        {controllerOperationalStatusUnknown, {}, {}, {}, 6, "Controller Failure"},
+        {controllerOperationalStatusOK, {1}, {}, {}, 0, "Array status is Unknown"},
+        {controllerOperationalStatusOK, {1}, {degraded}, {}, 3, "Storage Enclosure Non-Failure Problem"},
+        {controllerOperationalStatusDegraded, {0}, {}, {}, 3, "Controller Non-Failure Problem"},
+        {controllerOperationalStatusOK, {3, 3}, {failed}, {}, 6, "Storage Enclosure Failure"},
+        {controllerOperationalStatusOK, {}, {}, {CobaltPhysicalDiskStatusPredictiveFailure}, 3,
+         "Physical Drive Non-Failure Problem"},
+        {controllerOperationalStatusOK, {}, {}, {CobaltPhysicalDiskStatusRebuild}, 2, "Array is operating properly"},
+        {controllerOperationalStatusOK, {4}, {}, {}, 3, "Logical Drive Non-Failure Problem"},
+        {controllerOperationalStatusError, {2}, {}, {CobaltPhysicalDiskStatusError}, 6, "Controller Failure"},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.text + std::string(" ") + std::to_string(r.status));
+        CobaltController cb(fw.log());
+        CobaltControllerData cd;
+        cd.setControllerSerialNumber("QNC1");
+        cd.setControllerOperationalStatus(r.controller);
+        cb.setLastCBData(cd);
+        std::vector<CobaltLogicalDisk> volumes;
+        for (int v : r.volumes) {
+            CobaltLogicalDisk ld;
+            ld.setStatus(static_cast<S>(v));
+            volumes.push_back(ld);
+        }
+        cb.setLastLogicalDisks(volumes);
+        std::vector<CobaltEnclosure> boxes;
+        for (EnclosureFanStatusTypeEnum f : r.fans) {
+            CobaltEnclosure e;
+            e.setFanStatus(f);
+            e.setPowerSupplyStatus(EnclosurePowerSupplyStatusTypeRedundant);
+            e.setTempSensorStatus(EnclosureTempSensorStatusTypeOK);
+            boxes.push_back(e);
+        }
+        cb.setLastAllEnclosures(boxes);
+        std::vector<CobaltPhysicalDisk> drives;
+        for (CobaltPhysicalDiskStatusEnum st : r.drives) {
+            CobaltPhysicalDisk pd;
+            pd.setStatus(st);
+            drives.push_back(pd);
+        }
+        cb.setLastAllPhysicalDisks(drives);
+        KAV_CBArraySystem array(fw.log(), "root/qnz", 1, &cb);
+        std::map<std::string, std::string> before = propertiesOf(array.getInstance());
+        EXPECT_EQ("2", before["OperationalStatus"]);
+        EXPECT_EQ("5", before["HealthState"]);
+        array.manageDynamic(true, fw.context());
+        EXPECT_EQ(r.status, array.getLastStatus());
+        std::map<std::string, std::string> p = propertiesOf(array.getInstance());
+        EXPECT_EQ(r.text, p["StatusDescriptions"]);
+        EXPECT_EQ(std::to_string(r.status == 2 || r.status == 3 || r.status == 6 ? r.status : 0),
+                  p["OperationalStatus"]);
+        EXPECT_EQ(r.status == 2 ? "5" : r.status == 3 ? "10" : r.status == 6 ? "20" : "0", p["HealthState"]);
+        EXPECT_EQ("3|15", p["Dedicated"]);
+        EXPECT_EQ("QNC1", p["Name"]);
+    }
 }
 
 TEST_F(CobaltCore, IdentifyTakesOnlyAUint32DurationThatFitsInTenths)

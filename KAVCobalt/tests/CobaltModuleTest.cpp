@@ -1,6 +1,8 @@
 // The array controller module in the stand-in object manager, on the
 // simulated controllers through the real adapter.
 
+#include <algorithm>
+
 #include <gtest/gtest.h>
 
 #include "Backends.h"
@@ -82,6 +84,45 @@ TEST_F(CobaltModule, PublishesTheControllerFromTheLastSeenRecord)
     EXPECT_NE(std::string::npos, path.find("Name=\"QNC0021354\"")) << path;
     json got = h.call({{"op", "get"}, {"path", path}});
     EXPECT_EQ(c["properties"], got["instances"].at(0)["properties"]);
+}
+
+TEST_F(CobaltModule, ArraySystemScopesTheControllerAndBlinksItsDrives)
+{
+    json arrays = h.instances("KAV_CBArraySystem");
+    ASSERT_EQ(1u, arrays.size());
+    EXPECT_EQ("QNC0021354", h.property(arrays[0], "Name"));
+    EXPECT_EQ(json::array({2}), h.property(arrays[0], "OperationalStatus"));
+    EXPECT_EQ(json::array({3, 15}), h.property(arrays[0], "Dedicated"));
+    std::string array = h.names("KAV_CBArraySystem").at(0);
+    std::string controller = h.names("KAV_CBArrayController").at(0);
+    std::vector<std::string> ends = h.associatorNames(array);
+    EXPECT_EQ(1, std::count(ends.begin(), ends.end(), controller));
+    EXPECT_EQ(1, std::count_if(ends.begin(), ends.end(),
+                               [](const std::string& p) { return p.find(":KAV_ComputerSystem.") != std::string::npos; }));
+    EXPECT_EQ(std::vector<std::string>{array}, h.associatorNames(controller));
+
+    struct Row {
+        json duration; // null: no argument
+        int value;
+        bool blinks;
+    };
+    const Row rows[] = {
+        {{{"name", "Duration"}, {"type", "uint32"}, {"value", 30}}, 0, true},
+        {{{"name", "Duration"}, {"type", "uint16"}, {"value", 30}}, 17, false},
+        {{{"name", "Duration"}, {"type", "uint32"}, {"value", 429496730}}, 17, false},
+        {json(), 17, false},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.duration.dump());
+        size_t before = Sim::Cobalt::instance().commands().size();
+        json answer = invoke(array, "Identify", r.duration.is_null() ? json::array() : json::array({r.duration}));
+        ASSERT_TRUE(answer["ok"].get<bool>()) << answer.dump();
+        EXPECT_EQ(r.value, answer["return"]["value"]);
+        EXPECT_EQ(r.blinks, Sim::Cobalt::instance().commands().size() > before);
+    }
+    EXPECT_FALSE(Sim::Cobalt::instance().lastBlink(0).empty());
+    json other = invoke(array, "Reset");
+    EXPECT_EQ(17, other["return"]["value"]);
 }
 
 TEST_F(CobaltModule, PassesClassMethodsOnlyToTheirInstances)
