@@ -346,7 +346,7 @@ if grep -q '^root/qnz KAV_FCHBAFCPort ' "$etc/providers.reg"; then
   [ ! -f "$root/tmp/KAV.heartbeats" ] || echo "   (heartbeats, event 100, are switched on here: the next ten alerts without them)"
   watch_start 10
   cli modify "$fclink" Included=boolean:false
-  watch_show none | grep -v "event 100"
+  watch_show none | grep -v "event 100" || true
   alert /fc/adapters/0/ports/0/state 6 16028 10 | grep -v "event 100"
 fi
 if grep -q '^root/qnz KAV_CBArrayController ' "$etc/providers.reg"; then
@@ -387,7 +387,7 @@ if grep -q '^root/qnz KAV_EthernetPort ' "$etc/providers.reg"; then
   cli enumerate root/qnz KAV_IPProtocolEndpoint --properties Name,IPv4Address,IPv6Address,AddressOrigin
   system=$(KAV_ROOT=$root "$om/kavcimcli" names root/qnz KAV_ComputerSystem | head -1)
   cli associator-names "$system" --assoc-class KAV_EthernetDevice
-  alert /pci/nics/0/link '"Down"' 18006 4 | grep -v "event 100"
+  alert /pci/nics/0/link '"Down"' 18006 40 KAV_EthernetIndication | grep -v "event 100" || true
 fi
 
 if grep -q '^root/qnz KAV_PowerSupply ' "$etc/providers.reg"; then
