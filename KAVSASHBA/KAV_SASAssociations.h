@@ -7,8 +7,8 @@
 // memberships; the others name their own roles and log their calls. A few
 // add properties after their two references.
 
-#include "CmpiArrays.h"
 #include "GenericAssociations.h"
+#include "ProviderClass.h"
 #include "KAV_SASStorage.h"
 
 namespace KAV {
@@ -105,7 +105,7 @@ public:
 protected:
     void addProperties(CmpiCpp::CmpiInstance& inst) override
     {
-        inst.addProperty("ElementSoftwareStatus", cmpiUint16Array({2, 6}));
+        inst.addProperty("ElementSoftwareStatus", uint16Array({2, 6}));
     }
 };
 

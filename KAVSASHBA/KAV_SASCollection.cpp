@@ -39,8 +39,8 @@ void KAV_SASStorageSpecificCollection::addProperties(CmpiInstance& inst)
     inst.addProperty("Description", "A consolidated OperationalStatus for all QNSAS_ArraySystem instances");
     inst.addProperty("ElementName", "SAS HBA Consolidated Status");
     inst.addProperty("InstanceID", _name + "-1");
-    inst.addProperty("GroupOperationalStatus", cmpiUint16Array({status}));
-    inst.addProperty("GroupStatusDescriptions", cmpiStringArray({text}));
+    inst.addProperty("GroupOperationalStatus", uint16Array({status}));
+    inst.addProperty("GroupStatusDescriptions", stringArray({text}));
 }
 
 } // namespace KAV

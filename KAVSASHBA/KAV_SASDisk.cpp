@@ -92,7 +92,7 @@ void KAV_SASStorageExtent::addProperties(CmpiInstance& inst)
         inst.addProperty("ConsumableBlocks", static_cast<CMPIUint64>(r.NumOfBlocks));
         inst.addProperty("NumberOfBlocks", static_cast<CMPIUint64>(r.NumOfBlocks));
     }
-    inst.addProperty("ExtentStatus", cmpiUint16Array({2}));
+    inst.addProperty("ExtentStatus", uint16Array({2}));
     std::string os = sasText(r.OsName);
     if (!os.empty())
         inst.addProperty("OsName", os);
@@ -237,17 +237,17 @@ void KAV_SASKesloCarrierFirmware::addProperties(CmpiInstance& inst)
     inst.addProperty("IsEntity", true);
     if (!vendor.empty())
         inst.addProperty("Manufacturer", vendor);
-    inst.addProperty("Classifications", cmpiUint16Array({10}));
-    inst.addProperty("ClassificationDescriptions", cmpiStringArray({text}));
+    inst.addProperty("Classifications", uint16Array({10}));
+    inst.addProperty("ClassificationDescriptions", stringArray({text}));
     addOperationalStatus(inst, {2});
-    inst.addProperty("StatusDescriptions", cmpiStringArray({text + " Status: OK"}));
+    inst.addProperty("StatusDescriptions", stringArray({text + " Status: OK"}));
     inst.addProperty("HealthState", static_cast<CMPIUint16>(5));
     inst.addProperty("MajorVersion", static_cast<CMPIUint16>(version));
     inst.addProperty("VersionString", std::to_string(version));
-    inst.addProperty("TargetTypes", cmpiStringArray({model}));
+    inst.addProperty("TargetTypes", stringArray({model}));
     if (!model.empty()) {
-        inst.addProperty("IdentityInfoType", cmpiStringArray({"CIM:SoftwareFamily", "QNZ:SoftwareCategory"}));
-        inst.addProperty("IdentityInfoValue", cmpiStringArray({"QNZ:" + model, "Storage Device"}));
+        inst.addProperty("IdentityInfoType", stringArray({"CIM:SoftwareFamily", "QNZ:SoftwareCategory"}));
+        inst.addProperty("IdentityInfoValue", stringArray({"QNZ:" + model, "Storage Device"}));
     }
 }
 

@@ -10,7 +10,6 @@
 #include <string>
 #include <vector>
 
-#include "CmpiArrays.h"
 #include "CmpiCpp.h"
 #include "CmpiManagedInstance.h"
 #include "KAVUtil.h"
@@ -73,19 +72,19 @@ inline void addStorageFirmwareTexts(CmpiCpp::CmpiInstance& inst, const std::stri
 {
     if (!model.empty()) {
         inst.addProperty("ElementName", model);
-        inst.addProperty("IdentityInfoValue", cmpiStringArray({"QNZ:" + model, "Storage Device"}));
-        inst.addProperty("IdentityInfoType", cmpiStringArray({"CIM:SoftwareFamily", "QNZ:SoftwareCategory"}));
+        inst.addProperty("IdentityInfoValue", stringArray({"QNZ:" + model, "Storage Device"}));
+        inst.addProperty("IdentityInfoType", stringArray({"CIM:SoftwareFamily", "QNZ:SoftwareCategory"}));
     }
     inst.addProperty("Name", text);
     inst.addProperty("Caption", text);
     inst.addProperty("Description", text);
-    inst.addProperty("ClassificationDescriptions", cmpiStringArray({text}));
-    inst.addProperty("Classifications", cmpiUint16Array({10}));
+    inst.addProperty("ClassificationDescriptions", stringArray({text}));
+    inst.addProperty("Classifications", uint16Array({10}));
 }
 
 inline void addOperationalStatus(CmpiCpp::CmpiInstance& inst, std::vector<CMPIUint16> values)
 {
-    inst.addProperty("OperationalStatus", cmpiUint16Array(values));
+    inst.addProperty("OperationalStatus", uint16Array(values));
 }
 
 } // namespace KAV

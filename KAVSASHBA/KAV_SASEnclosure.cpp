@@ -90,11 +90,11 @@ void KAV_SASStorageEnclosureProcessor::addProperties(CmpiInstance& inst)
     inst.addProperty("CreationClassName", _name);
     inst.addProperty("Name", boxName());
     inst.addProperty("NameFormat", "other");
-    inst.addProperty("Dedicated", cmpiUint16Array({DedicatedOther}));
-    inst.addProperty("IdentifyingDescriptions", cmpiStringArray({"Other Vendor Specific Name"}));
-    inst.addProperty("OtherDedicatedDescriptions", cmpiStringArray({"SDE"}));
+    inst.addProperty("Dedicated", uint16Array({DedicatedOther}));
+    inst.addProperty("IdentifyingDescriptions", stringArray({"Other Vendor Specific Name"}));
+    inst.addProperty("OtherDedicatedDescriptions", stringArray({"SDE"}));
     inst.addProperty("OtherIdentifyingInfo",
-                     cmpiStringArray({sasText(r.vlrSSboxVendor) + ":" + sasText(r.vlrSSboxSerialNumber)}));
+                     stringArray({sasText(r.vlrSSboxVendor) + ":" + sasText(r.vlrSSboxSerialNumber)}));
 }
 
 std::string KAV_SASStorageEnclosureLocation::position() const

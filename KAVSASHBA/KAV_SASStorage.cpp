@@ -87,7 +87,7 @@ void KAV_SASStorageVolume::addProperties(CmpiInstance& inst)
     if (red.known)
         inst.addProperty("DataRedundancy", red.data);
     inst.addProperty("DeltaReservation", static_cast<CMPIUint8>(0));
-    inst.addProperty("ExtentStatus", cmpiUint16Array({static_cast<CMPIUint16>(r.Status == 4 ? 11 : 2)}));
+    inst.addProperty("ExtentStatus", uint16Array({static_cast<CMPIUint16>(r.Status == 4 ? 11 : 2)}));
     inst.addProperty("IsBasedOnUnderlyingRedundancy", false);
     if (red.known) {
         inst.addProperty("NoSinglePointOfFailure", red.noSinglePointOfFailure);
@@ -170,7 +170,7 @@ void KAV_SASStorageRedundancySet::addProperties(CmpiInstance& inst)
         inst.addProperty("RedundancyStatus", static_cast<CMPIUint16>(RedundancyStatusFullyRedundant));
     else if (r.Status == 3)
         inst.addProperty("RedundancyStatus", static_cast<CMPIUint16>(RedundancyStatusRedundancyLost));
-    inst.addProperty("TypeOfSet", cmpiUint16Array({TypeOfSetLimittedSparing}));
+    inst.addProperty("TypeOfSet", uint16Array({TypeOfSetLimittedSparing}));
 }
 
 // ---- pools ---------------------------------------------------------------------------------

@@ -63,9 +63,9 @@ void KAV_SASArraySystem::addProperties(CmpiInstance& inst)
     inst.addProperty("CreationClassName", _name);
     inst.addProperty("Name", serial());
     inst.addProperty("NameFormat", "Other");
-    inst.addProperty("Dedicated", cmpiUint16Array({3, 15}));
-    inst.addProperty("IdentifyingDescriptions", cmpiStringArray({otherVendorName}));
-    inst.addProperty("OtherIdentifyingInfo", cmpiStringArray({_serialNumber}));
+    inst.addProperty("Dedicated", uint16Array({3, 15}));
+    inst.addProperty("IdentifyingDescriptions", stringArray({otherVendorName}));
+    inst.addProperty("OtherIdentifyingInfo", stringArray({_serialNumber}));
 }
 
 KAV_SASArrayController::KAV_SASArrayController(Logger& log, const std::string& nameSpace, SAS_LL_HBA* hba)
@@ -87,9 +87,9 @@ void KAV_SASArrayController::addProperties(CmpiInstance& inst)
     inst.addProperty("CreationClassName", _name);
     inst.addProperty("Name", serial());
     inst.addProperty("NameFormat", "Other");
-    inst.addProperty("Dedicated", cmpiUint16Array({0}));
-    inst.addProperty("IdentifyingDescriptions", cmpiStringArray({otherVendorName}));
-    inst.addProperty("OtherIdentifyingInfo", cmpiStringArray({serial()}));
+    inst.addProperty("Dedicated", uint16Array({0}));
+    inst.addProperty("IdentifyingDescriptions", stringArray({otherVendorName}));
+    inst.addProperty("OtherIdentifyingInfo", stringArray({serial()}));
 }
 
 // ---- the devices scoped to the array system ----------------------------------------
@@ -230,8 +230,8 @@ void KAV_SASArraySystemLocation::addProperties(CmpiInstance& inst)
     inst.addProperty("PhysicalPosition", s);
     inst.addProperty("ElementLocationTag", s);
     inst.addProperty("ElementLocationTagDesc", static_cast<CMPIUint16>(23));
-    inst.addProperty("LocationInformation", cmpiStringArray({s}));
-    inst.addProperty("LocationInfoDesc", cmpiUint16Array({3}));
+    inst.addProperty("LocationInformation", stringArray({s}));
+    inst.addProperty("LocationInfoDesc", uint16Array({3}));
 }
 
 // ---- firmware and driver identities --------------------------------------------------
@@ -250,15 +250,15 @@ void KAV_SASFirmware::addProperties(CmpiInstance& inst)
 {
     if (!_model.empty()) {
         inst.addProperty("ElementName", _model);
-        inst.addProperty("IdentityInfoType", cmpiStringArray({"CIM:SoftwareFamily", "QNZ:SoftwareCategory"}));
-        inst.addProperty("IdentityInfoValue", cmpiStringArray({"QNZ:" + _model, "Storage Controller"}));
-        inst.addProperty("TargetTypes", cmpiStringArray({_model}));
+        inst.addProperty("IdentityInfoType", stringArray({"CIM:SoftwareFamily", "QNZ:SoftwareCategory"}));
+        inst.addProperty("IdentityInfoValue", stringArray({"QNZ:" + _model, "Storage Controller"}));
+        inst.addProperty("TargetTypes", stringArray({_model}));
     }
     inst.addProperty("Name", "HBA Firmware");
     inst.addProperty("Caption", "HBA Firmware");
     inst.addProperty("Description", "HBA Firmware");
-    inst.addProperty("ClassificationDescriptions", cmpiStringArray({"HBA Firmware"}));
-    inst.addProperty("Classifications", cmpiUint16Array({10}));
+    inst.addProperty("ClassificationDescriptions", stringArray({"HBA Firmware"}));
+    inst.addProperty("Classifications", uint16Array({10}));
     inst.addProperty("InstanceID", "QNZ:" + _name + "-" + serial());
     inst.addProperty("Manufacturer", "VYR");
     inst.addProperty("VersionString", sasText(_hba->Data.FirmwareVersion));
@@ -290,17 +290,17 @@ void KAV_SASSoftwareIdentityDriver::addProperties(CmpiInstance& inst)
     inst.addProperty("Description", installed);
     inst.addProperty("HealthState", static_cast<CMPIUint16>(5));
     addOperationalStatus(inst, {2});
-    inst.addProperty("StatusDescriptions", cmpiStringArray({installed}));
-    inst.addProperty("ClassificationDescriptions", cmpiStringArray({caption}));
-    inst.addProperty("Classifications", cmpiUint16Array({2}));
+    inst.addProperty("StatusDescriptions", stringArray({installed}));
+    inst.addProperty("ClassificationDescriptions", stringArray({caption}));
+    inst.addProperty("Classifications", uint16Array({2}));
     inst.addProperty("VersionString", sasText(r.DriverVersion));
     inst.addProperty("MajorVersion", static_cast<CMPIUint16>(r.DrvmajorRevision));
     inst.addProperty("MinorVersion", static_cast<CMPIUint16>(r.DrvminorRevision));
     inst.addProperty("BuildNumber", static_cast<CMPIUint16>(r.DrvbuildRevision));
     inst.addProperty("RevisionNumber", static_cast<CMPIUint16>(r.DrvreleaseRevision));
     inst.addProperty("InstanceID", "QNZ:" + _name + ":" + std::to_string(_id));
-    inst.addProperty("IdentityInfoType", cmpiStringArray({"CIM:SoftwareFamily", "QNZ:SoftwareCategory"}));
-    inst.addProperty("IdentityInfoValue", cmpiStringArray({"QNZ:SAS Driver.", _model}));
+    inst.addProperty("IdentityInfoType", stringArray({"CIM:SoftwareFamily", "QNZ:SoftwareCategory"}));
+    inst.addProperty("IdentityInfoValue", stringArray({"QNZ:SAS Driver.", _model}));
 }
 
 } // namespace KAV
