@@ -22,7 +22,8 @@ done < <(find "$bin" -name '*.reg' -not -path '*/CMakeFiles/*' | sort)
 
 echo
 echo "== CIM object manager: the provider modules built so far"
-grep -v '^#' "$etc/providers.reg" | awk 'NF { print "  " $4 ": " $2 " in " $1 }'
+grep -v '^#' "$etc/providers.reg" | awk 'NF { n[$4]++; ns[$4] = index(ns[$4] " ", " " $1 " ") ? ns[$4] : ns[$4] " " $1; if (!($4 in seen)) { seen[$4] = 1; order[++k] = $4 } }
+  END { for (i = 1; i <= k; i++) printf "  %s: %d classes in%s\n", order[i], n[order[i]], ns[order[i]] }'
 # Debian's snmptrapd on loopback receives the traps the simulated
 # management processor relays.
 traps=$root/var/run/traps.txt
