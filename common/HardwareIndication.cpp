@@ -61,6 +61,7 @@ void HardwareIndicationSender::send(int eventID, long identifier, const std::str
             description += std::to_string(identifier);
         if (!plan.descriptionExtra.empty())
             description += "(" + plan.descriptionExtra + ")";
+        description += plan.descriptionTail;
         alert.setAlertingManagedElement(elementPath);
         alert.setAlertingElementFormat(2);
     }
@@ -95,6 +96,8 @@ void HardwareIndicationSender::send(int eventID, long identifier, const std::str
         alert.setDeviceControllerLogicalLocation(plan.deviceControllerLogicalLocation);
     if (plan.eventSubCategory > 0)
         alert.setEventSubCategory(plan.eventSubCategory);
+    if (plan.temperatureVariables)
+        alert.setTemperatureVariables(plan.cautionThreshold, plan.fatalThreshold);
 
     CmpiBroker broker(KAVUtil::getBroker());
     CmpiInstance inst = alert.getInstance();

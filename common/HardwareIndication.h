@@ -67,6 +67,12 @@ struct KAV_EXPORT TrapPlan {
     // an indication that goes without a trap.
     int eventSubCategory = 0;
     bool reportNoTrap = false;
+    // A text the description ends with as it is (after the number, when
+    // numbered), such as the element's name.
+    std::string descriptionTail;
+    // The thresholds the alert carries as its variables, when it does.
+    bool temperatureVariables = false;
+    float cautionThreshold = 0, fatalThreshold = 0;
 
     void addNumber(const std::string& name, CMPISint32 v) { properties.push_back({name, false, v, ""}); }
     void addText(const std::string& name, const std::string& v) { properties.push_back({name, true, 0, v}); }
