@@ -1,0 +1,257 @@
+// The PCI module in the stand-in object manager on the simulated servers:
+// the functions, the cards they form, the slots and their locations, the
+// associations between them, and what the module does when the location
+// library cannot reach the management processor.
+
+#include <algorithm>
+#include <map>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "ModuleHarness.h"
+
+using nlohmann::json;
+using KAVTest::ModuleHarness;
+
+namespace {
+
+const char* const autostart = "root/qnz:KAV_AutoStartPCI.ProviderName=\"KAVPCI\"";
+
+json prop(const json& inst, const std::string& name)
+{
+    return ModuleHarness::property(inst, name);
+}
+
+std::string className(const std::string& path)
+{
+    return path.substr(path.find(':') + 1, path.find('.') - path.find(':') - 1);
+}
+
+std::vector<std::string> sorted(std::vector<std::string> v)
+{
+    std::sort(v.begin(), v.end());
+    return v;
+}
+
+class PCIProvider : public ::testing::Test {
+protected:
+    explicit PCIProvider(const char* profile = "default")
+        : h(Sim::builtInProfile(profile), MODULE_DIR, "KAVPCI.reg", "libKAVPCIProvider.so")
+    {
+    }
+    json byKey(const std::string& cls, const std::string& key, const std::string& value)
+    {
+        for (const json& i : h.instances(cls))
+            if (prop(i, key) == value)
+                return i;
+        return json();
+    }
+    std::string pathOf(const std::string& cls, const std::string& needle)
+    {
+        for (const json& p : h.names(cls))
+            if (p.get<std::string>().find(needle) != std::string::npos)
+                return p;
+        return "";
+    }
+    std::vector<std::string> deviceIDs(const std::vector<std::string>& paths)
+    {
+        std::vector<std::string> out;
+        for (const std::string& p : paths) {
+            size_t at = p.find("QNZ:KAV_PCIDevice:");
+            if (at != std::string::npos)
+                out.push_back(p.substr(at + 18, 12));
+        }
+        return sorted(out);
+    }
+
+    ModuleHarness h;
+};
+
+TEST_F(PCIProvider, PublishesTheFunctionsCardsAndSlotsOfTheRackServer)
+{
+    // The bridges are not listed; the dual-port card at 5d:00.0 is listed
+    // twice by the adapter and published once.
+    const struct {
+        const char* cls;
+        size_t count;
+    } counts[] = {{"KAV_PCIDevice", 14},       {"KAV_SystemPCIDevice", 14},       {"KAV_PCICard", 3},
+                  {"KAV_RealizesPCIDevice", 4}, {"KAV_PCISlot", 3},                {"KAV_PCISlotLocation", 3},
+                  {"KAV_PCICardInSlot", 3},     {"KAV_PCISlotElementLocation", 3}, {"KAV_SystemPCISlot", 3}};
+    for (const auto& c : counts)
+        EXPECT_EQ(c.count, h.names(c.cls).size()) << c.cls;
+
+    // The device number is printed in decimal.
+    json sata = byKey("KAV_PCIDevice", "DeviceID", "QNZ:KAV_PCIDevice:0000:00:17.5");
+    ASSERT_FALSE(sata.is_null());
+    const struct {
+        const char* name;
+        json value;
+    } props[] = {{"DomainNumber", 0},        {"BusNumber", 0},          {"DeviceNumber", 17},
+                 {"FunctionNumber", 5},      {"PCIDeviceID", 0xa1d2},   {"VendorID", 0x8086},
+                 {"ClassCode", 1},           {"SubClassCode", 6},       {"Revision", 9},
+                 {"RevisionID", 9},          {"SubsystemID", 0x0211},   {"SubsystemVendorID", 0x1e8b},
+                 {"EnabledState", 5},        {"RequestedState", 12},    {"EnabledDefault", 2},
+                 {"SystemCreationClassName", "KAV_ComputerSystem"}};
+    for (const auto& p : props)
+        EXPECT_EQ(p.value, prop(sata, p.name)) << p.name;
+    std::string product = prop(sata, "Caption");
+    EXPECT_FALSE(product.empty());
+    EXPECT_EQ("0000:00:17.5- " + product, prop(sata, "Name"));
+    EXPECT_EQ(prop(sata, "Name"), prop(sata, "ElementName"));
+    EXPECT_TRUE(prop(sata, "Capabilities").is_null());
+
+    // A function in a PCI Express slot has that capability.
+    json sas = byKey("KAV_PCIDevice", "DeviceID", "QNZ:KAV_PCIDevice:0000:12:00.0");
+    ASSERT_FALSE(sas.is_null());
+    EXPECT_EQ(1u, prop(sas, "Capabilities").size());
+    EXPECT_EQ(prop(sas, "Capabilities").size(), prop(sas, "CapabilityDescriptions").size());
+
+    for (int n = 1; n <= 3; ++n) {
+        SCOPED_TRACE(n);
+        std::string text = "PCI Card " + std::to_string(n);
+        json card = byKey("KAV_PCICard", "Tag", text);
+        ASSERT_FALSE(card.is_null());
+        for (const char* p : {"Name", "Caption", "ElementName", "Description"})
+            EXPECT_EQ(text, prop(card, p)) << p;
+        EXPECT_EQ(9, prop(card, "PackageType"));
+        EXPECT_EQ(2, prop(card, "RemovalConditions"));
+        EXPECT_EQ(false, prop(card, "HostingBoard"));
+        EXPECT_EQ(json({"QNZ:PCICard"}), prop(card, "VendorCompatibilityStrings"));
+    }
+
+    for (const json& slot : h.instances("KAV_PCISlot")) {
+        SCOPED_TRACE(prop(slot, "Tag").dump());
+        EXPECT_EQ(7, prop(slot, "ConnectorLayout"));
+        EXPECT_EQ(json({1}), prop(slot, "ConnectorType"));
+        EXPECT_EQ("PCI Express Gen3", prop(slot, "ConnectorPinout"));
+        EXPECT_EQ("PCI Express Gen3", prop(slot, "ConnectorDescription"));
+        EXPECT_EQ(true, prop(slot, "PoweredOn"));
+        EXPECT_EQ(false, prop(slot, "SupportsHotPlug"));
+        EXPECT_EQ(0u, prop(slot, "Caption").get<std::string>().find("PCI "));
+        EXPECT_EQ(0u, prop(slot, "Tag").get<std::string>().find("QNZ:KAV_PCISlot:"));
+    }
+    std::vector<int> numbers;
+    for (const json& s : h.instances("KAV_PCISlot"))
+        numbers.push_back(prop(s, "Number"));
+    EXPECT_EQ((std::vector<int>{1, 2, 3}), numbers);
+
+    json location = h.instances("KAV_PCISlotLocation").at(0);
+    EXPECT_EQ(prop(location, "LocationInformation").size(), prop(location, "LocationInfoDesc").size());
+    EXPECT_EQ(0u, prop(location, "Caption").get<std::string>().find("PCI Slot Location "));
+    EXPECT_EQ(23u, prop(location, "PhysicalPosition").get<std::string>().size());
+}
+
+// The card of slot 2 carries both functions of its controller; each
+// function reaches the card and the central system, the card its slot.
+TEST_F(PCIProvider, CardsReachTheirFunctionsAndSlots)
+{
+    std::string card;
+    for (const json& p : h.names("KAV_PCICard")) {
+        std::vector<std::string> devices =
+            deviceIDs(h.associatorNames(p.get<std::string>(), "KAV_RealizesPCIDevice"));
+        if (devices == std::vector<std::string>{"0000:37:00.0", "0000:37:00.1"})
+            card = p;
+    }
+    ASSERT_FALSE(card.empty());
+    std::vector<std::string> ends = h.associatorNames(card);
+    std::vector<std::string> classes;
+    for (const std::string& e : ends)
+        classes.push_back(className(e));
+    EXPECT_EQ((std::vector<std::string>{"KAV_PCIDevice", "KAV_PCIDevice", "KAV_PCISlot"}), sorted(classes));
+    std::string slot;
+    for (const std::string& e : ends)
+        if (className(e) == "KAV_PCISlot")
+            slot = e;
+    json s = h.call({{"op", "get"}, {"path", slot}})["instances"].at(0);
+    EXPECT_EQ(2, prop(s, "Number"));
+
+    std::string device = pathOf("KAV_PCIDevice", "0000:37:00.1");
+    std::vector<std::string> back;
+    for (const std::string& e : h.associatorNames(device))
+        back.push_back(className(e));
+    EXPECT_EQ((std::vector<std::string>{"KAV_ComputerSystem", "KAV_PCICard"}), sorted(back));
+
+    // An embedded function has no card.
+    std::vector<std::string> embedded;
+    for (const std::string& e : h.associatorNames(pathOf("KAV_PCIDevice", "0000:00:17.5")))
+        embedded.push_back(className(e));
+    EXPECT_EQ((std::vector<std::string>{"KAV_ComputerSystem"}), embedded);
+
+    const struct {
+        const char* cls;
+        const char* first;
+        const char* second;
+        const char* firstClass;
+    } orders[] = {{"KAV_RealizesPCIDevice", "Dependent", "Antecedent", "KAV_PCIDevice."},
+                  {"KAV_PCICardInSlot", "Antecedent", "Dependent", "KAV_PCISlot."},
+                  {"KAV_PCISlotElementLocation", "PhysicalLocation", "Element", "KAV_PCISlotLocation."},
+                  {"KAV_SystemPCIDevice", "GroupComponent", "PartComponent", "KAV_ComputerSystem."},
+                  {"KAV_SystemPCISlot", "GroupComponent", "PartComponent", "KAV_ComputerSystemChassis."}};
+    for (const auto& o : orders) {
+        SCOPED_TRACE(o.cls);
+        json props = h.instances(o.cls)[0]["properties"];
+        ASSERT_EQ(2u, props.size());
+        EXPECT_EQ(o.first, props[0]["name"]);
+        EXPECT_EQ(o.second, props[1]["name"]);
+        EXPECT_NE(std::string::npos, props[0]["value"].get<std::string>().find(o.firstClass));
+    }
+    std::string location = h.names("KAV_PCISlotLocation").at(0);
+    json refs = h.call({{"op", "referenceNames"}, {"path", location}})["paths"];
+    ASSERT_EQ(1u, refs.size());
+    EXPECT_EQ("KAV_PCISlotElementLocation", className(refs[0]));
+}
+
+// Only the heartbeat is tried, and the catalogue has no record for it:
+// nothing is delivered; another method delivers 1.
+TEST_F(PCIProvider, PerformWorkDeliversZeroAndSendsNothing)
+{
+    KAV_NEED_ROOT("the heartbeat marker must belong to root");
+    KAVTest::writeFile(h.root()("/tmp/KAV.heartbeats"), "");
+    EXPECT_EQ(json(0), h.performWork(autostart)["value"]);
+    h.subscribe("KAV_PCIIndication");
+    for (int i = 0; i < 2; ++i)
+        EXPECT_EQ(json(0), h.performWork(autostart)["value"]);
+    EXPECT_TRUE(h.takeIndications().empty());
+    json other = h.call({{"op", "invoke"}, {"path", autostart}, {"method", "Reset"}, {"args", json::array()}}, false);
+    EXPECT_EQ(1, other["return"]["value"]) << other.dump();
+}
+
+// Without the management processor the location library cannot place a
+// slot: its location fails with 100, the slot is still served under an
+// identifier made of its number, and once the library answers the slot
+// takes its real identifier and keeps it. The slots' SMBIOS ids differ
+// from their numbers here, so that the two identifiers differ.
+TEST(PCILocations, SlotsWithoutTheManagementProcessor)
+{
+    Sim::Profile profile = Sim::builtInProfile("default");
+    for (json& rec : profile.doc["smbios"]["records"])
+        if (rec.value("type", "") == "slot")
+            rec["slotId"] = rec["slotId"].get<int>() + 10;
+    json mp = profile.doc["mp"];
+    profile.doc.erase("mp");
+    ModuleHarness h(profile, MODULE_DIR, "KAVPCI.reg", "libKAVPCIProvider.so");
+    json failed = h.call({{"op", "enumerate"}, {"namespace", "root/qnz"}, {"class", "KAV_PCISlotLocation"}}, false);
+    EXPECT_FALSE(failed["ok"].get<bool>());
+    EXPECT_EQ(100, failed["code"]);
+    EXPECT_EQ("lengths do not match for indexed arrays LocationInfo and LocationInfoDesc.", failed["message"]);
+    std::vector<std::string> tags;
+    for (const json& s : h.instances("KAV_PCISlot"))
+        tags.push_back(prop(s, "Tag"));
+    EXPECT_EQ((std::vector<std::string>{"QNZ:KAV_PCISlot:1", "QNZ:KAV_PCISlot:2", "QNZ:KAV_PCISlot:3"}), tags);
+
+    h.setState("/mp", mp);
+    std::vector<std::string> placed = h.call({{"op", "enumerateNames"}, {"namespace", "root/qnz"},
+                                              {"class", "KAV_PCISlot"}})["paths"];
+    ASSERT_EQ(3u, placed.size());
+    EXPECT_NE(std::string::npos, placed[0].find("QNZ:KAV_PCISlot:11\"")) << placed[0];
+    EXPECT_EQ(3u, h.instances("KAV_PCISlotLocation").size());
+
+    h.setState("/mp", nullptr);
+    std::vector<std::string> kept = h.call({{"op", "enumerateNames"}, {"namespace", "root/qnz"},
+                                            {"class", "KAV_PCISlot"}})["paths"];
+    EXPECT_EQ(placed, kept);
+}
+
+} // namespace
