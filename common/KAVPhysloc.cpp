@@ -23,6 +23,18 @@ bool KAVPhysloc::_tupleHoldsPCI = false;
 bool KAVPhysloc::_tupleHoldsBMC = false;
 Logger KAVPhysloc::_log("KAVPhysloc");
 
+// What the library still holds (the lasting references of the PCI
+// function locations, a side a provider never closed: the PCI interface
+// and the management processor's handle) is given back when the library
+// itself goes, with the last module that loaded it or at exit: nothing can
+// read it after that. Defined after the members it releases, so that it
+// goes before them; the access library it closes the handle with is
+// unloaded after this one.
+struct KAVPhyslocUnload {
+    ~KAVPhyslocUnload() { KAVPhysloc::_releaseAll(); }
+};
+static KAVPhyslocUnload physlocUnload;
+
 namespace {
 
 const uint8_t kNotGiven = 0xFF;
@@ -112,6 +124,20 @@ int KAVPhysloc::_pci_common_destructor()
         _pci_initialized = false;
     }
     return 0;
+}
+
+void KAVPhysloc::_releaseAll()
+{
+    AutoMutex lock(&_PLmutex);
+    delete _pPCIMRI;
+    _pPCIMRI = nullptr;
+    _pci_initialized = false;
+    _pci_refcount = 0;
+    if (_pBMC != nullptr)
+        BMC_close(&_bmc);
+    _pBMC = nullptr;
+    _bmc_refcount = 0;
+    _tupleHoldsPCI = _tupleHoldsBMC = false;
 }
 
 int KAVPhysloc::init(const int& initFlag)

@@ -127,6 +127,10 @@ public:
                                          const int& alternateID);
 
 private:
+    friend struct KAVPhyslocUnload;
+    // Frees the PCI interface and closes the management processor's
+    // handle, whoever still holds them.
+    static void _releaseAll();
     static int _bmc_common_initialize();
     static int _bmc_common_destructor();
     static int _pci_common_initialize();
