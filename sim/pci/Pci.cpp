@@ -1,5 +1,6 @@
 #include "Pci.h"
 
+#include <cstdint>
 #include <cstdio>
 #include <fstream>
 #include <sstream>
@@ -102,6 +103,45 @@ std::string pciListText(const json& pci)
     return out.str();
 }
 
+// The functions' configuration headers as "lspci -x" prints them (which
+// "lspci -F" reads back): the address line, then 64 bytes, 16 a line.
+std::string pciConfigDumpText(const json& pci)
+{
+    std::ostringstream out;
+    for (const json& f : pci.value("functions", json::array())) {
+        uint8_t h[64] = {0};
+        auto put16 = [&](unsigned at, unsigned v) {
+            h[at] = static_cast<uint8_t>(v & 0xFF);
+            h[at + 1] = static_cast<uint8_t>((v >> 8) & 0xFF);
+        };
+        unsigned cls = hexValue(f, "class", 0);
+        put16(0x00, hexValue(f, "vendor", 0xFFFF));
+        put16(0x02, hexValue(f, "device_id", 0xFFFF));
+        put16(0x04, 0x0007);
+        h[0x08] = static_cast<uint8_t>(f.value("revision", 0u));
+        h[0x09] = static_cast<uint8_t>(f.value("progIf", 0u));
+        h[0x0a] = static_cast<uint8_t>(cls & 0xFF);
+        h[0x0b] = static_cast<uint8_t>(cls >> 8);
+        h[0x0c] = 0x10;
+        bool bridge = cls == 0x0604;
+        h[0x0e] = bridge ? 1 : 0;
+        if (!bridge) {
+            put16(0x2c, hexValue(f, "subvendor", 0));
+            put16(0x2e, hexValue(f, "subdevice", 0));
+        }
+        h[0x3c] = static_cast<uint8_t>(f.value("irq", 0u));
+        out << f.value("address", "") << " " << f.value("className", "") << "\n";
+        for (unsigned row = 0; row < sizeof h; row += 16) {
+            out << line("%02x:", row);
+            for (unsigned i = 0; i < 16; ++i)
+                out << line(" %02x", h[row + i]);
+            out << "\n";
+        }
+        out << "\n";
+    }
+    return out.str();
+}
+
 std::string nicListText(const json& pci)
 {
     std::ostringstream out;
@@ -123,6 +163,8 @@ void writePciFiles(const json& pci, const std::string& root)
         std::string list = pciListText(pci);
         writeFile(root + "/opt/kav/pcilist.txt", list);
         writeFile(root + "/opt/qov/pcilist.txt", list);
+        // Not read by the system: the same functions for pciutils.
+        writeFile(root + "/opt/kav/pciconfig.txt", pciConfigDumpText(pci));
     }
     if (pci.contains("nics"))
         writeFile(root + "/opt/kav/niclist.txt", nicListText(pci));

@@ -1,7 +1,8 @@
 #ifndef KAV_SIM_PCI_H
 #define KAV_SIM_PCI_H
 // The host's PCI listing as its tools write it: the PCI list file, the NIC
-// list file and the pci.ids files, from the profile's "pci" section.
+// list file and the pci.ids files, from the profile's "pci" section; and
+// the same functions' configuration headers for pciutils.
 //
 // Section:
 //   "functions": [ { "address": "0000:5d:00.0", "bus": 93, "device": 0,
@@ -28,6 +29,9 @@ namespace Sim {
 
 std::string pciListText(const json& pci);
 std::string nicListText(const json& pci);
+// The functions' configuration headers in the dump form of "lspci -x",
+// which the layout writes to "/opt/kav/pciconfig.txt" for "lspci -F".
+std::string pciConfigDumpText(const json& pci);
 // Writes the section's three kinds of files under root.
 void writePciFiles(const json& pci, const std::string& root);
 // Throws SectionError when the section is malformed.
