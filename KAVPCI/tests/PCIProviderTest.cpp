@@ -4,7 +4,10 @@
 // library cannot reach the management processor.
 
 #include <algorithm>
+#include <cstdio>
 #include <map>
+#include <set>
+#include <unistd.h>
 #include <string>
 #include <vector>
 
@@ -201,6 +204,166 @@ TEST_F(PCIProvider, CardsReachTheirFunctionsAndSlots)
     json refs = h.call({{"op", "referenceNames"}, {"path", location}})["paths"];
     ASSERT_EQ(1u, refs.size());
     EXPECT_EQ("KAV_PCISlotElementLocation", className(refs[0]));
+}
+
+// One function of "lspci -mm -nn": its address, its quoted fields (class,
+// vendor, device, subsystem vendor, subsystem) and its options (-r, -p).
+struct LspciFunction {
+    std::string address;
+    std::vector<std::string> fields;
+    std::map<char, std::string> options;
+};
+
+std::vector<LspciFunction> lspci(const std::string& command)
+{
+    std::vector<LspciFunction> out;
+    FILE* p = popen(command.c_str(), "r");
+    if (p == nullptr)
+        return out;
+    char buf[1024];
+    while (fgets(buf, sizeof buf, p) != nullptr) {
+        std::string l(buf);
+        LspciFunction f;
+        size_t i = l.find(' ');
+        f.address = l.substr(0, i);
+        while (i < l.size()) {
+            while (i < l.size() && (l[i] == ' ' || l[i] == '\n'))
+                ++i;
+            if (i >= l.size())
+                break;
+            if (l[i] == '"') {
+                size_t e = l.find('"', i + 1);
+                f.fields.push_back(l.substr(i + 1, e - i - 1));
+                i = e + 1;
+            } else {
+                size_t e = l.find(' ', i);
+                std::string opt = l.substr(i, e == std::string::npos ? std::string::npos : e - i);
+                if (opt.size() > 2 && opt[0] == '-')
+                    f.options[opt[1]] = opt.substr(2);
+                i = e;
+            }
+        }
+        out.push_back(f);
+    }
+    pclose(p);
+    return out;
+}
+
+// "Name [1a2b]": the name and the number in the brackets.
+std::pair<std::string, int> named(const std::string& field)
+{
+    size_t at = field.rfind(" [");
+    if (at == std::string::npos)
+        return {field, -1};
+    return {field.substr(0, at), std::stoi(field.substr(at + 2), nullptr, 16)};
+}
+
+// pciutils reads the simulator's dump of the same functions with the
+// root's pci.ids files: every function it lists is published with the same
+// address (the device number in decimal), ids, class and revision, and a
+// product text that names it as lspci does.
+TEST_F(PCIProvider, FunctionsMatchWhatLspciReadsFromTheirConfigurationSpace)
+{
+    if (access("/usr/bin/lspci", X_OK) != 0)
+        GTEST_SKIP() << "pciutils is not installed";
+    // The id files the adapter reads, in its order, as the one file lspci
+    // takes: an entry already named by an earlier file is left out.
+    struct Device {
+        std::string line;
+        std::map<std::string, std::string> subsystems;
+    };
+    struct Vendor {
+        std::string line;
+        std::map<std::string, Device> devices;
+    };
+    std::map<std::string, Vendor> vendors;
+    std::string classes;
+    for (const char* file : {"/opt/kav/pci.ids", "/usr/share/hwdata/default.pciids.d/stratum-oem.ids",
+                             "/usr/share/hwdata/driver.pciids.d/nmlx4.ids", "/etc/vmware/pci.ids"}) {
+        std::string vendor, device;
+        bool inClasses = false;
+        for (const std::string& l : KAVTest::splitLines(KAVTest::readFile(h.root()(file)))) {
+            if (l.empty() || l[0] == '#')
+                continue;
+            inClasses = inClasses || l.compare(0, 2, "C ") == 0;
+            if (inClasses) {
+                if (classes.empty() || file[1] != 'e' || classes.find(l + "\n") == std::string::npos)
+                    classes += l + "\n";
+            } else if (l.compare(0, 2, "\t\t") == 0) {
+                vendors[vendor].devices[device].subsystems.emplace(l.substr(2, 9), l);
+            } else if (l[0] == '\t') {
+                device = l.substr(1, 4);
+                Device& d = vendors[vendor].devices[device];
+                if (d.line.empty())
+                    d.line = l;
+            } else {
+                vendor = l.substr(0, 4);
+                if (vendors[vendor].line.empty())
+                    vendors[vendor].line = l;
+            }
+        }
+    }
+    std::string merged;
+    for (const auto& v : vendors) {
+        merged += v.second.line + "\n";
+        for (const auto& d : v.second.devices) {
+            merged += d.second.line + "\n";
+            for (const auto& sub : d.second.subsystems)
+                merged += sub.second + "\n";
+        }
+    }
+    std::string ids = h.root()("/var/run/all.ids");
+    KAVTest::writeFile(ids, merged + classes);
+    std::vector<LspciFunction> functions = lspci("/usr/bin/lspci -F " + h.root()("/opt/kav/pciconfig.txt") +
+                                                 " -D -mm -nn -i " + ids + " 2>&1");
+    ASSERT_EQ(16u, functions.size());
+    size_t matched = 0, named_ = 0;
+    for (const LspciFunction& f : functions) {
+        SCOPED_TRACE(f.address);
+        ASSERT_GE(f.fields.size(), 3u);
+        std::pair<std::string, int> cls = named(f.fields[0]);
+        if (cls.second == 0x0600 || cls.second == 0x0604)
+            continue; // the adapter lists no bridges
+        unsigned domain = 0, bus = 0, dev = 0, fn = 0;
+        ASSERT_EQ(4, sscanf(f.address.c_str(), "%x:%x:%x.%u", &domain, &bus, &dev, &fn));
+        char id[32];
+        snprintf(id, sizeof id, "%04x:%02x:%02u.%u", domain, bus, dev, fn);
+        json d = byKey("KAV_PCIDevice", "DeviceID", std::string("QNZ:KAV_PCIDevice:") + id);
+        ASSERT_FALSE(d.is_null()) << id;
+        ++matched;
+        EXPECT_EQ(bus, prop(d, "BusNumber"));
+        EXPECT_EQ(dev, prop(d, "DeviceNumber"));
+        EXPECT_EQ(fn, prop(d, "FunctionNumber"));
+        EXPECT_EQ(cls.second >> 8, prop(d, "ClassCode"));
+        EXPECT_EQ(cls.second & 0xFF, prop(d, "SubClassCode"));
+        EXPECT_EQ(named(f.fields[1]).second, prop(d, "VendorID"));
+        std::pair<std::string, int> device = named(f.fields[2]);
+        EXPECT_EQ(device.second, prop(d, "PCIDeviceID"));
+        // lspci leaves out a revision of 0.
+        std::string revision = f.options.count('r') ? f.options.at('r') : "00";
+        EXPECT_EQ(std::stoi(revision, nullptr, 16), prop(d, "Revision"));
+        if (f.fields.size() >= 5) {
+            EXPECT_EQ(named(f.fields[3]).second, prop(d, "SubsystemVendorID"));
+            EXPECT_EQ(named(f.fields[4]).second, prop(d, "SubsystemID"));
+        }
+        // The product text: the vendor's name, the subsystem's name (or the
+        // device's) and the revision.
+        std::string caption = prop(d, "Caption");
+        EXPECT_EQ("(" + revision + ")", caption.substr(caption.size() - 4)) << caption;
+        std::string vendor = named(f.fields[1]).first;
+        std::string subsystem = f.fields.size() >= 5 ? named(f.fields[4]).first : "";
+        if (device.first == "Device") {
+            // A device nobody names is unknown, whoever its vendor.
+            EXPECT_EQ("Unknown Unknown(" + revision + ")", caption);
+            continue;
+        }
+        ++named_;
+        EXPECT_EQ(0u, caption.find(vendor + " ")) << caption << " / " << vendor;
+        EXPECT_TRUE(caption.find(device.first) != std::string::npos || caption.find(subsystem) != std::string::npos)
+            << caption << " / " << device.first << " / " << subsystem;
+    }
+    EXPECT_EQ(14u, matched);
+    EXPECT_EQ(11u, named_);
 }
 
 // Only the heartbeat is tried, and the catalogue has no record for it:
