@@ -415,6 +415,29 @@ if grep -q '^root/qnz KAV_ManagementProcessor ' "$etc/providers.reg"; then
   echo "-- a self-test error of the processor"
   alert /mp/diagErr 4 9005 10 KAV_MPIndication | grep -v "event 100"
 fi
+
+if grep -q '^root/qnz KAV_NumericSensor ' "$etc/providers.reg"; then
+  echo
+  echo "== The temperature sensor provider"
+  subscribe
+  echo "  $(count KAV_NumericSensor) sensors in $(count KAV_SensorCollection) collection"
+  inlet=$(KAV_ROOT=$root "$om/kavcimcli" names root/qnz KAV_NumericSensor | head -1)
+  cli get "$inlet" --properties ElementName,CurrentReading,UpperThresholdCritical,UpperThresholdFatal,CurrentState
+  echo "-- the inlet temperature past its caution threshold"
+  alert /sdrs/10/reading '{"value": 45.0, "masked": 16}' 6041
+fi
+
+if grep -q '^root/qnz KAV_PCIDevice ' "$etc/providers.reg"; then
+  echo
+  echo "== The PCI provider"
+  echo "  $(count KAV_PCIDevice) PCI functions, $(count KAV_PCICard) cards, $(count KAV_PCISlot) slots"
+  dev=$(KAV_ROOT=$root "$om/kavcimcli" names root/qnz KAV_PCIDevice | grep '0000:37:00.0')
+  cli get "$dev" --properties Name,PCIDeviceID,VendorID,ClassCode
+  card=$(KAV_ROOT=$root "$om/kavcimcli" names root/qnz KAV_PCICard | sed -n 2p)
+  cli associator-names "$card"
+  slot=$(KAV_ROOT=$root "$om/kavcimcli" names root/qnz KAV_PCISlot | sed -n 2p)
+  cli get "$slot" --properties Caption,Number,ConnectorPinout,SupportsHotPlug
+fi
 stop
 trap - EXIT
 echo "object manager stopped"
