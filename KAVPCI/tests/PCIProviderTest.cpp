@@ -418,3 +418,52 @@ TEST(PCILocations, SlotsWithoutTheManagementProcessor)
 }
 
 } // namespace
+
+namespace {
+
+// On a Tarnwick server a slot's location is its cabinet, blade, root
+// complex, root port and slot, from the SMBIOS slot designation. The two
+// functions of the mezzanine card in slot 1 hang off two root ports here:
+// on Tarnwick that makes two cards of one slot number, each in its own
+// slot record; the chassis of every slot is its blade's.
+TEST(PCITarnwick, CardsFollowTheRootPortAndSlotsTheirBladesChassis)
+{
+    Sim::Profile profile = Sim::builtInProfile("partitioned");
+    json& records = profile.doc["smbios"]["records"];
+    json third;
+    for (json& rec : records) {
+        if (rec.value("type", "") != "slot")
+            continue;
+        if (rec["slotId"] == 1) {
+            rec["designation"] = "1/2/0/3/1";
+            third = rec;
+        } else {
+            rec["designation"] = "1/2/0/5/2";
+        }
+    }
+    third["handle"] = 2399;
+    third["designation"] = "1/2/0/7/1";
+    third["bus"] = 34;
+    records.push_back(third);
+    for (json& f : profile.doc["pci"]["functions"])
+        if (f["address"] == "0000:22:00.1")
+            f["parent"] = "0:34:0:0";
+    ModuleHarness h(profile, MODULE_DIR, "KAVPCI.reg", "libKAVPCIProvider.so");
+
+    EXPECT_EQ(3u, h.names("KAV_PCICard").size());
+    EXPECT_EQ(3u, h.names("KAV_PCISlot").size());
+    EXPECT_EQ(3u, h.names("KAV_RealizesPCIDevice").size());
+    // Each card sits in the one slot record of its root port.
+    std::vector<json> inSlot = h.instances("KAV_PCICardInSlot");
+    EXPECT_EQ(3u, inSlot.size());
+    std::set<std::string> slots;
+    for (const json& a : inSlot)
+        slots.insert(prop(a, "Antecedent"));
+    EXPECT_EQ(3u, slots.size());
+    for (const json& a : h.instances("KAV_SystemPCISlot")) {
+        std::string chassis = prop(a, "GroupComponent");
+        EXPECT_NE(std::string::npos, chassis.find("Tag=\"2\"")) << chassis;
+    }
+}
+
+} // namespace
