@@ -467,3 +467,63 @@ TEST(PCITarnwick, CardsFollowTheRootPortAndSlotsTheirBladesChassis)
 }
 
 } // namespace
+
+namespace {
+
+// The connector of each kind of SMBIOS slot record: a PCI Express or
+// unknown slot has connector type 1 (other), described by its pinout; a
+// record too old to carry the second characteristics byte cannot say
+// whether the slot takes hot plug, which is then false.
+TEST(PCISlots, ConnectorsAndHotPlugFollowTheSlotRecords)
+{
+    const struct {
+        int slotType;
+        int length; // 0: the record's full length
+        int characteristics2;
+        json connectorType;
+        const char* pinout;
+        json description;
+        bool hotPlug;
+    } cases[] = {
+        {6, 0, 2, 43, "PCI", json(), true},
+        {14, 0, 0, 80, "PCI-66MHz", json(), false},
+        {18, 0, 2, 98, "PCI-X", json(), true},
+        {3, 0, 2, 1, "Unavailable", "Unavailable", true}, // ISA
+        {182, 12, 2, 1, "PCI Express Gen3", "PCI Express Gen3", false},
+    };
+    Sim::Profile profile = Sim::builtInProfile("default");
+    json& records = profile.doc["smbios"]["records"];
+    json slot;
+    for (const json& rec : records)
+        if (rec.value("type", "") == "slot")
+            slot = rec;
+    int id = 10;
+    for (const auto& c : cases) {
+        json rec = slot;
+        rec["handle"] = 2400 + id;
+        rec["slotId"] = id++;
+        rec["slotType"] = c.slotType;
+        rec["characteristics2"] = c.characteristics2;
+        rec["designation"] = "Slot " + std::to_string(id);
+        if (c.length != 0)
+            rec["length"] = c.length;
+        records.push_back(rec);
+    }
+    ModuleHarness h(profile, MODULE_DIR, "KAVPCI.reg", "libKAVPCIProvider.so");
+    std::map<int, json> byNumber;
+    for (const json& s : h.instances("KAV_PCISlot"))
+        byNumber[prop(s, "Number")] = s;
+    id = 10;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.pinout);
+        const json& s = byNumber[id++];
+        ASSERT_FALSE(s.is_null());
+        EXPECT_EQ(json({c.connectorType}), prop(s, "ConnectorType"));
+        EXPECT_EQ(c.pinout, prop(s, "ConnectorPinout"));
+        EXPECT_EQ(c.description, prop(s, "ConnectorDescription"));
+        EXPECT_EQ(c.hotPlug, prop(s, "SupportsHotPlug"));
+        EXPECT_EQ(7, prop(s, "ConnectorLayout"));
+    }
+}
+
+} // namespace

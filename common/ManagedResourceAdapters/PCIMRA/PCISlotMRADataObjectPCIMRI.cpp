@@ -6,7 +6,8 @@
 
 PCISlotMRADataObjectPCIMRI::PCISlotMRADataObjectPCIMRI(Logger& log)
     : PCISlotMRADataObject(log), _id(255), _pinout("Unavailable"), _connectorType(connTypeUnknown),
-      _additionalTypeInfo("Unavailable"), _isPoweredOn(true), _supportsHotPlug(false), _layout(connLayoutUnknown)
+      _additionalTypeInfo("Unavailable"), _isPoweredOn(true), _supportsHotPlug(false), _hotPlugKnown(true),
+      _layout(connLayoutUnknown)
 {
     // The record's own messages go to a logger without sinks.
     _log.appendLogSource(":PCISlotMRADataObjectPCIMRI");
@@ -67,12 +68,13 @@ MRAStatusEnum PCISlotMRADataObjectPCIMRI::setPhysLoc(const physloc_t& loc)
 MRAStatusEnum PCISlotMRADataObjectPCIMRI::getSupportsHotPlug(bool& hotPlug)
 {
     hotPlug = _supportsHotPlug;
-    return MRA_STATUS_SUCCESS;
+    return _hotPlugKnown ? MRA_STATUS_SUCCESS : MRA_STATUS_DATA_NOT_AVAILABLE;
 }
 
 MRAStatusEnum PCISlotMRADataObjectPCIMRI::setSupportsHotPlug(const bool& hotPlug)
 {
     _supportsHotPlug = hotPlug;
+    _hotPlugKnown = true;
     return MRA_STATUS_SUCCESS;
 }
 

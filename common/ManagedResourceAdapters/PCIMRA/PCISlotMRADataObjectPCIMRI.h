@@ -34,6 +34,7 @@ private:
     physloc_t _physLoc;
     bool _isPoweredOn;
     bool _supportsHotPlug;
+    bool _hotPlugKnown; // the record is long enough to say
     uint16_t _layout;
 };
 

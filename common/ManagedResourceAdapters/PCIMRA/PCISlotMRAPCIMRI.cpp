@@ -105,7 +105,9 @@ PCISlotMRAPCIMRI::PCISlotMRAPCIMRI(Logger& log) : PCISlotMRA(log), _iterator(0)
         }
         if (r->_layout == connLayoutPCIE)
             r->_layout = layoutForWidth(s->dataBusWidth);
-        r->_supportsHotPlug = (s->characteristics2 & 0x02) != 0;
+        // Records older than SMBIOS 2.1 have no second characteristics byte.
+        r->_hotPlugKnown = s->length > 12;
+        r->_supportsHotPlug = r->_hotPlugKnown && (s->characteristics2 & 0x02) != 0;
         _records.push_back(r);
     }
 }

@@ -221,6 +221,44 @@ TEST_F(PCIMRATest, SlotRecords)
     delete mra;
 }
 
+// A slot record of SMBIOS 2.0 ends before the second characteristics
+// byte: whether the slot takes hot plug is not known, and said so.
+TEST_F(PCIMRATest, HotPlugOfASlotRecordWithoutTheSecondCharacteristics)
+{
+    KAVTest::TempRoot r;
+    Sim::Profile p = Sim::defaultProfile();
+    const struct {
+        int length;
+        int characteristics2;
+        MRAStatusEnum rc;
+        bool hotPlug;
+    } cases[] = {{0, 2, MRA_STATUS_SUCCESS, true},
+                 {0, 1, MRA_STATUS_SUCCESS, false},
+                 {12, 2, MRA_STATUS_DATA_NOT_AVAILABLE, false}};
+    int n = 0;
+    for (nlohmann::json& rec : p.doc["smbios"]["records"]) {
+        if (rec.value("type", "") != "slot")
+            continue;
+        rec["characteristics2"] = cases[n].characteristics2;
+        if (cases[n].length != 0)
+            rec["length"] = cases[n].length;
+        ++n;
+    }
+    Sim::layout(p, r.path());
+    PCISlotMRA* mra = pciSlotMRAFactory(log);
+    PCISlotMRADataObject* s = nullptr;
+    n = 0;
+    for (MRAStatusEnum rc = mra->getFirstData(false, &s); rc == MRA_STATUS_SUCCESS; rc = mra->getNextData(false, &s)) {
+        SCOPED_TRACE(n);
+        bool hotPlug = !cases[n].hotPlug;
+        EXPECT_EQ(cases[n].rc, s->getSupportsHotPlug(hotPlug));
+        EXPECT_EQ(cases[n].hotPlug, hotPlug);
+        ++n;
+    }
+    EXPECT_EQ(3, n);
+    delete mra;
+}
+
 TEST_F(PCIMRATest, NoSlotsWithoutFirmwareTable)
 {
     KAVTest::TempRoot bare;
