@@ -1,7 +1,9 @@
 // Other modules' associations to PCI functions, with the PCI module loaded
 // beside them in one object manager: every PCI end they name is a
-// KAV_PCIDevice the PCI module serves, and following the association from
-// the other end delivers that instance (fetched from the PCI module).
+// KAV_PCIDevice the PCI module serves (the two ports of the dual-port card
+// name the one function), and following the association from the other
+// end delivers that instance among its functions (fetched from the PCI
+// module).
 
 #include <cerrno>
 #include <cstring>
@@ -20,15 +22,18 @@ using nlohmann::json;
 namespace {
 
 struct PeerModule {
-    KAVTest::RegisteredModule module;
-    const char* association; // its association to a KAV_PCIDevice
+    std::vector<KAVTest::RegisteredModule> modules; // the module, and what it needs beside it
+    const char* association;                        // its association to a KAV_PCIDevice
 };
 
 TEST(PCIEndToEnd, OtherModulesPCIAssociationsResolve)
 {
     const PeerModule peers[] = {
-        {{FC_MODULE_DIR, "KAVFCHBA.reg", "libKAVFCHBAProvider.so"}, "KAV_FCHBAPortControllerPCIDevice"},
-        {{SAS_MODULE_DIR, "KAVSASHBA.reg", "libKAVSASHBAProvider.so"}, "KAV_SASPortControllerPCIDevice"},
+        {{{ETH_MODULE_DIR, "KAVEthernetPort.reg", "libKAVEthernetPortProvider.so"},
+          {HOSTNET_DIR, "KAVHostNetwork.reg", "libKAVHostNetwork.so"}},
+         "KAV_EthernetPortControllerPCIDevice"},
+        {{{FC_MODULE_DIR, "KAVFCHBA.reg", "libKAVFCHBAProvider.so"}}, "KAV_FCHBAPortControllerPCIDevice"},
+        {{{SAS_MODULE_DIR, "KAVSASHBA.reg", "libKAVSASHBAProvider.so"}}, "KAV_SASPortControllerPCIDevice"},
     };
     KAVTest::TempRoot root;
     Sim::layout(Sim::builtInProfile("default"), root.path());
@@ -40,7 +45,7 @@ TEST(PCIEndToEnd, OtherModulesPCIAssociationsResolve)
     ASSERT_EQ(0, mount(root("/etc/hba.conf").c_str(), "/etc/hba.conf", nullptr, MS_BIND, nullptr)) << strerror(errno);
     std::vector<KAVTest::RegisteredModule> modules = {{MODULE_DIR, "KAVPCI.reg", "libKAVPCIProvider.so"}};
     for (const PeerModule& p : peers)
-        modules.push_back(p.module);
+        modules.insert(modules.end(), p.modules.begin(), p.modules.end());
     std::unique_ptr<Cimom::ObjectManager> om;
     std::unique_ptr<Cimom::Server> server;
     KAVTest::startObjectManager(root, modules, om, server);
@@ -64,9 +69,12 @@ TEST(PCIEndToEnd, OtherModulesPCIAssociationsResolve)
             json got = call({{"op", "get"}, {"path", device}})["instances"];
             ASSERT_EQ(1u, got.size()) << device;
             json ends = call({{"op", "associators"}, {"path", other}, {"assocClass", p.association}})["instances"];
-            ASSERT_EQ(1u, ends.size()) << other;
-            EXPECT_EQ(KAVTest::ModuleHarness::property(got[0], "DeviceID"),
-                      KAVTest::ModuleHarness::property(ends[0], "DeviceID"));
+            // A controller of several functions reaches each of them.
+            json id = KAVTest::ModuleHarness::property(got[0], "DeviceID");
+            size_t found = 0;
+            for (const json& e : ends)
+                found += KAVTest::ModuleHarness::property(e, "DeviceID") == id ? 1 : 0;
+            EXPECT_LE(1u, found) << other << " " << id;
         }
     }
     server.reset();
