@@ -143,4 +143,40 @@ TEST(WbemcliPeer, PowerAndProcessorModulesAnswerAndTakeIncluded)
     }
 }
 
+// wbemcli writes a membership's name with its own host in the reference
+// keys ("//localhost/..."), and its mi first gets the instance by that
+// name: both gi and mi of the name as it printed it reach the membership.
+TEST(WbemcliPeer, MembershipNamedAsWbemcliPrintsItAnswersAndTakesIncluded)
+{
+    KAVTest::ModuleHarness h(Sim::builtInProfile("default"), POWER_MODULE_DIR, "KAVPowerSupply.reg",
+                             "libKAVPowerSupplyProvider.so");
+    CimXml::FrontConfig config;
+    config.socket = h.root()("/var/run/kavcimom.sock");
+    config.port = 0;
+    config.log = [](const std::string&) {};
+    CimXml::Front front(config);
+    std::string url = "http://localhost:" + std::to_string(front.port()) + "/root/qnz:";
+
+    KAVTest::CommandRun r =
+        KAVTest::runCommand("wbemcli ein " + shellQuoted(url + "KAV_MemberOfPowerCollection") + " 2>&1");
+    ASSERT_EQ(0, r.status) << r.output;
+    std::vector<std::string> printed = KAVTest::splitLines(r.output);
+    ASSERT_FALSE(printed.empty() || printed[0].empty()) << r.output;
+    // "localhost:port/root/qnz:Class.Collection=host/root/qnzClass.keys,..."
+    std::string name = "http://" + printed[0];
+    std::string member = h.names("KAV_MemberOfPowerCollection").at(0);
+
+    r = KAVTest::runCommand("wbemcli gi " + shellQuoted(name) + " 2>&1");
+    EXPECT_EQ(0, r.status) << r.output;
+    EXPECT_NE(std::string::npos, r.output.find("Included=TRUE")) << r.output;
+
+    for (bool included : {false, true}) {
+        r = KAVTest::runCommand("wbemcli mi " + shellQuoted(name) + " Included=" + (included ? "true" : "false") +
+                                " 2>&1");
+        EXPECT_EQ(0, r.status) << r.output;
+        json inst = h.call({{"op", "get"}, {"path", member}})["instances"][0];
+        EXPECT_EQ(included, KAVTest::ModuleHarness::property(inst, "Included")) << r.output;
+    }
+}
+
 } // namespace

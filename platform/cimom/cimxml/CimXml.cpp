@@ -101,7 +101,23 @@ std::string nameSpaceOf(const xmlNode* localNs)
     return ns;
 }
 
-std::string pathText(const std::string& host, const std::string& ns, const xmlNode* instanceName);
+std::string pathText(const std::string& host, const std::string& ns, const xmlNode* instanceName,
+                     const std::string& className = "");
+
+// A reference key as wbemcli prints it and takes it back: the printed
+// "host/namespaceClass" ends up whole in the class name, beside its own
+// host and namespace. A class name holds no '/', so one that does and reads
+// "host/" + the reference's namespace + class is taken apart; any other is
+// passed on as it came.
+std::string referencePathText(const std::string& host, const std::string& ns, const xmlNode* instanceName)
+{
+    std::string cls = needAttr(instanceName, "CLASSNAME");
+    size_t slash = cls.find('/');
+    if (slash == std::string::npos || slash == 0 || ns.empty() || cls.compare(slash + 1, ns.size(), ns) != 0 ||
+        cls.size() == slash + 1 + ns.size())
+        return pathText(host, ns, instanceName);
+    return pathText(cls.substr(0, slash), ns, instanceName, cls.substr(slash + 1 + ns.size()));
+}
 
 // VALUE.REFERENCE's content as a path text.
 std::string referenceText(const xmlNode* ref)
@@ -112,10 +128,11 @@ std::string referenceText(const xmlNode* ref)
     const xmlNode* p = c[0];
     if (is(p, "INSTANCEPATH")) {
         const xmlNode* nsp = need(p, "NAMESPACEPATH");
-        return pathText(text(need(nsp, "HOST")), nameSpaceOf(need(nsp, "LOCALNAMESPACEPATH")), need(p, "INSTANCENAME"));
+        return referencePathText(text(need(nsp, "HOST")), nameSpaceOf(need(nsp, "LOCALNAMESPACEPATH")),
+                                 need(p, "INSTANCENAME"));
     }
     if (is(p, "LOCALINSTANCEPATH"))
-        return pathText("", nameSpaceOf(need(p, "LOCALNAMESPACEPATH")), need(p, "INSTANCENAME"));
+        return referencePathText("", nameSpaceOf(need(p, "LOCALNAMESPACEPATH")), need(p, "INSTANCENAME"));
     if (is(p, "INSTANCENAME"))
         return pathText("", "", p);
     throw Refusal(400, "request-not-valid", "an unknown kind of reference");
@@ -142,9 +159,11 @@ std::string keyValueText(const xmlNode* kv)
     throw Refusal(400, "request-not-valid", "an unknown VALUETYPE " + type);
 }
 
-std::string pathText(const std::string& host, const std::string& ns, const xmlNode* instanceName)
+// The class name is the INSTANCENAME's own unless one is given.
+std::string pathText(const std::string& host, const std::string& ns, const xmlNode* instanceName,
+                     const std::string& className)
 {
-    std::string cls = needAttr(instanceName, "CLASSNAME");
+    std::string cls = className.empty() ? needAttr(instanceName, "CLASSNAME") : className;
     std::string t = host.empty() ? "" : "//" + host + "/";
     if (!ns.empty())
         t += ns + ":";
