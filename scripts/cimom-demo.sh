@@ -423,8 +423,8 @@ if grep -q '^root/qnz KAV_NumericSensor ' "$etc/providers.reg"; then
   echo "  $(count KAV_NumericSensor) sensors in $(count KAV_SensorCollection) collection"
   inlet=$(KAV_ROOT=$root "$om/kavcimcli" names root/qnz KAV_NumericSensor | head -1)
   cli get "$inlet" --properties ElementName,CurrentReading,UpperThresholdCritical,UpperThresholdFatal,CurrentState
-  echo "-- the inlet temperature past its caution threshold (the next ten alerts, without heartbeats)"
-  alert /sdrs/10/reading '{"value": 45.0, "masked": 16}' 6041 10 | grep -v "event 100"
+  echo "-- the inlet temperature past its caution threshold (the alerts that follow, without heartbeats)"
+  alert /sdrs/10/reading '{"value": 45.0, "masked": 16}' 6041 30 | grep -v "event 100"
 fi
 
 if grep -q '^root/qnz KAV_PCIDevice ' "$etc/providers.reg"; then
