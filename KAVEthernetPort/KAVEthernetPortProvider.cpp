@@ -1,5 +1,7 @@
 #include "KAVEthernetPortProvider.h"
 
+#include <algorithm>
+
 #include "AutoMutex.h"
 #include "KAVEVFilters.h"
 #include "KAVPhysloc.h"
@@ -127,12 +129,20 @@ void KAVEthernetPortProvider::_cmpiManagedInstanceFactory()
         add(new KAV_EthernetControllerPhysicalPackageEthernetControllerLocation(_log, ns, pkg, loc));
         add(new KAV_EthernetControllerPhysicalPackageEthernetController(_log, ns, pkg, ctrl));
 
+        // Two ports of one PCI function (a dual-port card the NIC library
+        // lists twice) link their controller to that function once.
+        std::vector<std::string> linkedFunctions;
         for (size_t i = 0; i < adapter.ports.size(); ++i) {
             EthernetPort& rec = adapter.ports[i];
             pcidev_t pci;
-            if (rec.getPortPciInfo(pci) == MRA_STATUS_SUCCESS)
-                add(new KAV_EthernetPortControllerPCIDevice(
-                    _log, ns, ctrl, KAVUtil::getPCIDevicePath(pci.domain, pci.bus, pci.dev, pci.func)));
+            if (rec.getPortPciInfo(pci) == MRA_STATUS_SUCCESS) {
+                CmpiObjectPath function = KAVUtil::getPCIDevicePath(pci.domain, pci.bus, pci.dev, pci.func);
+                std::string text = function.str();
+                if (std::find(linkedFunctions.begin(), linkedFunctions.end(), text) == linkedFunctions.end()) {
+                    linkedFunctions.push_back(text);
+                    add(new KAV_EthernetPortControllerPCIDevice(_log, ns, ctrl, function));
+                }
+            }
             auto* port =
                 add(new KAV_EthernetPort(_log, ns, ethPortNumber, c, static_cast<int>(i), adapter));
             add(new KAV_EthernetPortControllerEthernetPort(_log, ns, ctrl, port));

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -149,7 +150,9 @@ TEST_F(EthernetPort, AssociationsLinkTheirEndsInKeyOrder)
          "KAV_EthernetPortControllerFirmwareIdentity"},
         {"KAV_EthernetElementSoftwareIdentity", 3, "Dependent", "KAV_EthernetPortController", "Antecedent",
          "KAV_EthernetPortControllerSoftwareIdentity"},
-        {"KAV_EthernetPortControllerPCIDevice", 6, "SameElement", "KAV_EthernetPortController", "SystemElement",
+        // One per PCI function of a controller: the dual-port card's two
+        // ports share theirs.
+        {"KAV_EthernetPortControllerPCIDevice", 5, "SameElement", "KAV_EthernetPortController", "SystemElement",
          "KAV_PCIDevice"},
         {"KAV_EthernetPortControllerEthernetPort", 6, "Antecedent", "KAV_EthernetPortController", "Dependent",
          "KAV_EthernetPort"},
@@ -187,6 +190,7 @@ TEST_F(EthernetPort, AssociationsLinkTheirEndsInKeyOrder)
         pci.push_back(a["properties"][1]["value"]);
     EXPECT_NE(std::string::npos, pci[0].find("0000:02:00.0")) << pci[0];
     EXPECT_NE(std::string::npos, pci[1].find("0000:02:00.1")) << pci[1];
+    EXPECT_EQ(pci.size(), std::set<std::string>(pci.begin(), pci.end()).size()) << "no link twice";
 
     // From the central system: its ports, LAN and IP endpoints and the
     // collection.
