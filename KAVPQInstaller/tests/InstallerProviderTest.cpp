@@ -192,6 +192,9 @@ TEST_F(Installer, ACompletedJobItsStatusAndItsExpiry) {
   EXPECT_EQ(6, install(peer->url("/files/demo.exe"))["return"]["value"]);  // one job at a time
   EXPECT_EQ(1u, names("KAV_PQInstallerConcreteJob").size());
   json inst = finished(job);
+  // The second the job ended in: its end was stamped by the last
+  // "PerformWork" finished() made, at most a second boundary earlier.
+  const int64_t ended = int64_t(KAVHost::timeNow()) - 1;
   EXPECT_EQ(7, ModuleHarness::property(inst, "JobState"));
   EXPECT_EQ(0, ModuleHarness::property(inst, "ErrorCode"));
   EXPECT_EQ("OK", ModuleHarness::property(inst, "ErrorDescription"));
@@ -214,7 +217,7 @@ TEST_F(Installer, ACompletedJobItsStatusAndItsExpiry) {
 
   // The job and its two associations stay for 300 seconds after its end.
   EXPECT_EQ(2u, call({{"op", "referenceNames"}, {"path", job}})["paths"].size());
-  Sim::Clock::instance().setManual(int64_t(KAVHost::timeNow()) * 1000000000);
+  Sim::Clock::instance().setManual(ended * 1000000000);
   Sim::Clock::instance().advance(int64_t(300) * 1000000000);
   performWork();
   EXPECT_EQ(1u, names("KAV_PQInstallerConcreteJob").size());
