@@ -10,7 +10,9 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
+#include "CBPathRecords.h"
 #include "CmpiCpp.h"
 #include "HardwareProvider.h"
 #include "InternalCobaltControllerMRA.h"
@@ -19,6 +21,30 @@
 namespace KAV {
 
 class KAV_CBArrayController;
+class KAV_CBArraySystem;
+class KAV_CBISASSCSIProtocolEndpoint;
+
+// What the factory and a run of the change engine gather about one
+// controller while they build its instances: the controller-level objects
+// the family builders link to and the path records the builders fill.
+// Nothing here is owned; the collection owns every instance.
+struct CBControllerBuild {
+    int id = 0;
+    CobaltController* controller = nullptr;
+    KAV_CBArraySystem* arraySystem = nullptr;
+    CmpiManagedInstance* physicalPackage = nullptr;        // KAV_CBPhysicalPackage
+    CmpiManagedInstance* portController = nullptr;         // KAV_CBPortController
+    CmpiManagedInstance* scsiProtocolController = nullptr; // KAV_CBSCSIProtocolController
+    CmpiManagedInstance* primordialPool = nullptr;         // KAV_CBPrimordialPool
+    std::vector<CobaltZCTArray> arrays;
+    std::vector<StoragePoolPath> storagePoolPaths;
+    std::vector<KAV_CBISASSCSIProtocolEndpoint*> initiatorEndpoints;
+    std::vector<DriveCagePath> driveCagePaths;
+    std::vector<StoragePath> spareDiskPaths;
+    std::vector<StoragePath> nonSpareDiskPaths;
+    std::vector<CobaltLogicalDisk> dataVolumes;
+    std::vector<CobaltLogicalDisk> cacheVolumes;
+};
 
 class KAVCobaltProvider : public HardwareProvider {
 public:
@@ -37,9 +63,56 @@ protected:
     int _backgroundWorker(const CmpiCpp::CmpiContext& context) override;
 
 private:
+    // The instance factory (KAVCobaltFactory.cpp): every controller's tree
+    // at load, then the status collection.
     void _cmpiManagedInstanceFactory();
-    // One controller's part of a run: its change detection and what the
-    // instance tree must lose and gain for it.
+    // The controller-level objects of one controller (KAVCobaltControllerRows.cpp).
+    void _createControllerInstances(CBControllerBuild& build, const CmpiCpp::CmpiObjectPath& computerSystem);
+    // Rows 3 to 5 (driver identity) and 35 to 38 (primordial pool) of the
+    // controller level, the array's pool and capabilities, the initiator
+    // ports (KAVCobaltPoolRows.cpp).
+    void _createDriverIdentityInstances(CBControllerBuild& build, CobaltControllerData& record);
+    void _createPrimordialPoolInstances(CBControllerBuild& build);
+    void _createPoolInstances(CBControllerBuild& build);
+    void _createInitiatorPortInstances(CBControllerBuild& build);
+    // The status collection of all array systems (KAVCobaltPoolRows.cpp).
+    void _createStatusCollection(const std::vector<KAV_CBArraySystem*>& arraySystems,
+                                 const CmpiCpp::CmpiObjectPath& computerSystem);
+    // The cache-volume associations of one controller (KAVCobaltVolumeFamily.cpp).
+    void _createCacheVolumeAssociations(CBControllerBuild& build);
+
+    // The family builders: they append what they make to managedInstances
+    // and never touch the collection.
+    void _createAllEnclosureInstances(int id, CobaltController* cb, KAV_CBArraySystem* arraySystem,
+                                      CmpiManagedInstance* physicalPackage, std::vector<CobaltEnclosure> enclosures,
+                                      std::vector<DriveCagePath>& driveCagePaths,
+                                      std::vector<CmpiManagedInstance*>& managedInstances);
+    void _createAllPhysicalDiskInstances(int id, CobaltController* cb, std::vector<CobaltPhysicalDisk> drives,
+                                         KAV_CBArraySystem* arraySystem, std::vector<StoragePoolPath> storagePoolPaths,
+                                         std::vector<CobaltZCTArray> arrays, std::vector<DriveCagePath> driveCagePaths,
+                                         std::vector<KAV_CBISASSCSIProtocolEndpoint*> initiators,
+                                         std::vector<StoragePath>& spareDiskPaths,
+                                         std::vector<StoragePath>& nonSpareDiskPaths,
+                                         std::vector<CmpiManagedInstance*>& managedInstances);
+    // Step 6 of the drive family, for one path of a drive: its target port
+    // and endpoint, their associations and the initiator-target-LU paths
+    // (KAVCobaltDrivePaths.cpp). disk and extent are the drive's
+    // KAV_CBDiskDrive and KAV_CBStorageExtent.
+    void _createDrivePathInstances(int id, CobaltController* cb, CobaltPhysicalDisk& drive, CobaltPhysicalPath& path,
+                                   int pathIndex, KAV_CBArraySystem* arraySystem, CmpiManagedInstance* disk,
+                                   CmpiManagedInstance* extent,
+                                   const std::vector<KAV_CBISASSCSIProtocolEndpoint*>& initiators,
+                                   std::vector<CmpiManagedInstance*>& managedInstances);
+    void _createAllLogicalDiskInstances(int id, CobaltController* cb, std::vector<CobaltLogicalDisk> volumes,
+                                        KAV_CBArraySystem* arraySystem, CmpiManagedInstance* scsiProtocolController,
+                                        std::vector<StoragePoolPath> storagePoolPaths,
+                                        std::vector<StoragePath> spareDiskPaths,
+                                        std::vector<StoragePath> nonSpareDiskPaths,
+                                        std::vector<CmpiManagedInstance*>& managedInstances);
+
+    // The change engine (KAVCobaltEngine.cpp). One controller's part of a
+    // run: its change detection and what the instance tree must lose and
+    // gain for it.
     void _handleController(KAV_CBArrayController* controller, const CmpiCpp::CmpiContext& context);
     // Takes the controller's current picture over as the last-seen one and
     // marks its change counters consumed.

@@ -359,6 +359,12 @@ if grep -q '^root/qnz KAV_CBArrayController ' "$etc/providers.reg"; then
   cli associator-names "$cbctlr"
   echo "  views in root/cimv2:$(for c in QNVC_CBController QNVC_CBControllerFirmware QNVC_CBBattery QNVC_CBStorageVolume QNVC_CBStorageExtent; do
     printf ' %s %s' "$(KAV_ROOT=$root "$om/kavcimcli" names root/cimv2 $c | grep -c $c || true)" $c; done)"
+  # -- array system, volumes, pools, initiator ports
+  # -- end of the volume lines
+  # -- drives, extents and their associators
+  # -- end of the drive lines
+  # -- enclosures, drive cages and an initiator-target path
+  # -- end of the enclosure lines
   alert /cobalt/controllers/0/drives/0/status '"failed"' 3046 25 KAV_CobaltDiskDriveIndication
 fi
 if grep -q '^root/qnz KAV_SCSIHBAComputerSystem ' "$etc/providers.reg"; then
