@@ -23,6 +23,8 @@ namespace KAV {
 class KAV_CBArrayController;
 class KAV_CBArraySystem;
 class KAV_CBISASSCSIProtocolEndpoint;
+struct CBChangeLists;
+struct CBEngineRun;
 
 // What the factory and a run of the change engine gather about one
 // controller while they build its instances: the controller-level objects
@@ -113,7 +115,24 @@ private:
     // The change engine (KAVCobaltEngine.cpp). One controller's part of a
     // run: its change detection and what the instance tree must lose and
     // gain for it.
-    void _handleController(KAV_CBArrayController* controller, const CmpiCpp::CmpiContext& context);
+    void _handleController(KAV_CBArrayController* controller, const CmpiCpp::CmpiContext& context,
+                           CBEngineRun& run);
+    // The instances of the controller's current and removed devices, and
+    // its controller-level objects the builders link to.
+    void _scanController(CBControllerBuild& build, const CBChangeLists& lists, CBEngineRun& run);
+    // The controller-level objects alone, for a run without a scan.
+    void _findControllerObjects(CBControllerBuild& build);
+    // After the last controller: the deletions (associations first), the
+    // additions and the roll-ups.
+    void _finalPhase(const CmpiCpp::CmpiContext& context, CBEngineRun& run);
+    void _collectAssociationsToRemove(CBEngineRun& run);
+    // New associations that would reach an instance this run deletes are
+    // not added.
+    void _dropAssociationsOfRemoved(CBEngineRun& run);
+    // Drives that gained or lost paths, and the drives that joined or left
+    // each logical drive or changed their role in it (KAVCobaltPathChanges.cpp).
+    void _drivePathChanges(CBControllerBuild& build, const CBChangeLists& lists, CBEngineRun& run);
+    void _logicalDiskMembershipChanges(CBControllerBuild& build, const CBChangeLists& lists, CBEngineRun& run);
     // Takes the controller's current picture over as the last-seen one and
     // marks its change counters consumed.
     void _recordLastSeen(CobaltController* cb);

@@ -21,6 +21,10 @@ struct CBChangeLists {
     std::vector<CobaltLogicalDisk> currentLogicalDisks, newLogicalDisks, removedLogicalDisks;
     std::vector<CobaltPhysicalDisk> currentPhysicalDisks, newPhysicalDisks, removedPhysicalDisks,
         configChangePhysicalDisks, spareChangePhysicalDisks, pathChangePhysicalDisks;
+    // The last-seen lists as they were before this run took the current
+    // ones over: the members and paths each device had at the last run.
+    std::vector<CobaltLogicalDisk> previousLogicalDisks;
+    std::vector<CobaltPhysicalDisk> previousPhysicalDisks;
 };
 
 class KAV_CBArrayController : public CBArrayInstance {

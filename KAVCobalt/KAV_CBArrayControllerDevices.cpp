@@ -254,6 +254,8 @@ void KAV_CBArrayController::_compareDevices(bool indicationsEnabled, const CmpiC
         lists.currentEnclosures = _cb->getLastAllEnclosures();
         lists.currentPhysicalDisks = _cb->getLastAllPhysicalDisks();
         _cb->getLastLogicalDisks(lists.currentLogicalDisks);
+        lists.previousPhysicalDisks = lists.currentPhysicalDisks;
+        lists.previousLogicalDisks = lists.currentLogicalDisks;
         return;
     }
     _log.info("Disk vector count changed: Old: %d New: %d", static_cast<int>(_cb->getConsumedDiskVectorCount()),
@@ -376,6 +378,7 @@ void KAV_CBArrayController::_compareDevices(bool indicationsEnabled, const CmpiC
         }
     }
     _cb->setLastAllPhysicalDisks(lists.currentPhysicalDisks);
+    lists.previousPhysicalDisks = oldDrives;
     _log.info("after physical disk check");
 
     // Logical drives.
@@ -422,6 +425,7 @@ void KAV_CBArrayController::_compareDevices(bool indicationsEnabled, const CmpiC
         }
     }
     _cb->setLastLogicalDisks(lists.currentLogicalDisks);
+    lists.previousLogicalDisks = oldVolumes;
     _cb->setConsumedDiskVectorCount(n);
     for (size_t i = 0; i < lists.currentLogicalDisks.size(); ++i)
         _log.info("CB %s Logical Disk %d last physicals end: %d", sn.c_str(), static_cast<int>(i),
