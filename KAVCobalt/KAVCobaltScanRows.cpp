@@ -6,6 +6,7 @@
 #include "CBEngineRun.h"
 
 #include "KAV_CBArraySystem.h"
+#include "KAV_CBISASSCSIProtocolEndpoint.h"
 #include "KAV_CBUtil.h"
 
 using namespace CmpiCpp;
@@ -25,9 +26,16 @@ void becomeArraySystem(CmpiManagedInstance* mi, const CBScanSubject&, CBScanOut&
     out.build.arraySystem = dynamic_cast<KAV_CBArraySystem*>(mi);
 }
 
+void appendInitiator(CmpiManagedInstance* mi, const CBScanSubject&, CBScanOut& out)
+{
+    out.build.initiatorEndpoints.push_back(static_cast<KAV_CBISASSCSIProtocolEndpoint*>(mi));
+}
+
 const std::vector<CBScanRow> rows = {
     {"KAV_CBArraySystem", CBScanRow::TheController, "found cbArraySystem", &sameController<KAV_CBArraySystem>,
      &becomeArraySystem},
+    {"KAV_CBISASSCSIProtocolEndpoint", CBScanRow::TheController, "found initiator protocol endpoint",
+     &sameController<KAV_CBISASSCSIProtocolEndpoint>, &appendInitiator},
 };
 
 } // namespace

@@ -135,6 +135,24 @@ void identifyPhysical(const json& c, int number, std::vector<uint8_t>& d, Cobalt
     pd->phys_box_on_bus = static_cast<uint8_t>(dr->value("box", 0));
     pd->phys_bay_in_box = static_cast<uint8_t>(dr->value("bay", 0));
     pd->bBoxIndex = static_cast<uint8_t>(dr->value("box", 0));
+    // A drive reached over more than one controller port lists its paths:
+    // "paths" [{"port", "box" (the drive's by default), "failed"}]; the
+    // first working one is active.
+    const json paths = dr->value("paths", json::array());
+    for (size_t i = 0; i < paths.size() && i < 8; ++i) {
+        const json& p = paths[i];
+        uint8_t bit = static_cast<uint8_t>(1u << i);
+        if (p.value("failed", false)) {
+            pd->bPathFailureMap |= bit;
+        } else {
+            if (pd->bPathPresentMap == 0)
+                pd->bActivePathNum = static_cast<uint8_t>(i);
+            pd->bPathPresentMap |= bit;
+        }
+        std::string port = p.value("port", std::string("  ")) + "  ";
+        memcpy(pd->bPathPhysConnector + 2 * i, port.data(), 2);
+        pd->bPathPhysBoxOnPort[i] = static_cast<uint8_t>(p.value("box", dr->value("box", 0)));
+    }
     le32(&pd->rpm, dr->value("rpm", 7200));
     pd->bDriveType = 1;
     pd->bNegotiatedLinkRate[0] = 10;
