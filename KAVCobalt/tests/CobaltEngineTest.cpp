@@ -1,0 +1,168 @@
+// The change engine of the array module in the stand-in object manager, on
+// simulated controllers through the real adapter: what a run deletes and
+// adds when drives, volumes, boxes and paths come and go, and that no
+// association is ever left reaching an instance that is gone.
+
+#include <algorithm>
+#include <fstream>
+#include <set>
+#include <sstream>
+
+#include <gtest/gtest.h>
+
+#include "Backends.h"
+#include "Cobalt.h"
+#include "HostSeam.h"
+#include "ModuleHarness.h"
+
+using nlohmann::json;
+
+namespace {
+
+const char* const autostart = "root/qnz:KAV_AutoStartCobalt.ProviderName=\"KAVCobalt\"";
+
+// The storage server with what the engine must tell apart: its two
+// controllers already share the box number 1; drive 3 of the first is
+// reached over two ports, and the first drive of each controller (box 1,
+// bay 1 on both) reports no serial number.
+Sim::Profile engineProfile()
+{
+    Sim::Profile p = Sim::builtInProfile("storage");
+    json& cs = p.doc["cobalt"]["controllers"];
+    cs[0]["drives"][3]["paths"] = json::array({{{"port", "1I"}}, {{"port", "2I"}}});
+    cs[0]["drives"][0]["serial"] = "";
+    cs[1]["drives"][0]["serial"] = "";
+    return p;
+}
+
+// The module's classes in "root/qnz" by their registration, and which of
+// them are associations.
+struct Classes {
+    std::vector<std::string> all, associations;
+};
+Classes registeredClasses()
+{
+    Classes c;
+    std::ifstream in(std::string(MODULE_DIR) + "/KAVCobalt.reg");
+    std::string line;
+    while (std::getline(in, line)) {
+        std::istringstream words(line);
+        std::string ns, cls, super, provider, module, kinds;
+        if (!(words >> ns >> cls >> super >> provider >> module >> kinds) || ns != "root/qnz" ||
+            kinds.find("instance") == std::string::npos || cls == "KAV_AutoStartCobalt")
+            continue;
+        c.all.push_back(cls);
+        if (kinds.find("association") != std::string::npos)
+            c.associations.push_back(cls);
+    }
+    return c;
+}
+
+class CobaltEngine : public ::testing::Test {
+protected:
+    explicit CobaltEngine(const Sim::Profile& profile = engineProfile())
+        : h(profile, MODULE_DIR, "KAVCobalt.reg", "libKAVCobaltProvider.so")
+    {
+    }
+    void SetUp() override
+    {
+        Sim::Cobalt::instance().reload();
+        // The adapter's refreshes a thousand times faster: its 30-second
+        // refresh without events passes in 30 ms.
+        Sim::Clock::instance().setScaled(1000);
+        run();
+    }
+    void TearDown() override { Sim::Clock::instance().setReal(); }
+
+    // Every instance path of the module's classes in "root/qnz".
+    std::set<std::string> tree()
+    {
+        std::set<std::string> out;
+        for (const std::string& cls : classes.all)
+            for (const json& p : h.names(cls))
+                out.insert(p.get<std::string>());
+        return out;
+    }
+    static std::set<std::string> mentioning(const std::set<std::string>& paths, const std::string& text)
+    {
+        std::set<std::string> out;
+        for (const std::string& p : paths)
+            if (p.find(text) != std::string::npos)
+                out.insert(p);
+        return out;
+    }
+    // No association outlives one of its ends: each association is read
+    // whole (under AddressSanitizer a freed end is caught right there) and
+    // every end of this module is still one of its instances.
+    void expectNoDanglingAssociation()
+    {
+        std::set<std::string> all = tree();
+        for (const std::string& cls : classes.associations) {
+            for (const json& inst : h.instances(cls)) {
+                for (const json& p : inst["properties"]) {
+                    if (p["type"] != "ref")
+                        continue;
+                    std::string end = p["value"];
+                    bool ours = false;
+                    for (const std::string& c : classes.all)
+                        ours = ours || end.find(":" + c + ".") != std::string::npos;
+                    EXPECT_TRUE(!ours || all.count(end) == 1) << inst["path"] << " reaches " << end;
+                }
+            }
+        }
+    }
+    // "PerformWork" once, then the association check.
+    void run()
+    {
+        EXPECT_EQ(json(0), h.performWork(autostart)["value"]);
+        expectNoDanglingAssociation();
+    }
+    // A change of the simulated server, then runs until the tree shows it
+    // (slices of 5 simulated seconds, up to 50 minutes).
+    void change(const std::string& pointer, const json& value, const std::function<bool()>& shown)
+    {
+        h.setState(pointer, value);
+        for (int i = 0; i < 600 && !shown(); ++i) {
+            run();
+            KAVHost::sleepMs(5000);
+        }
+        ASSERT_TRUE(shown()) << pointer << " " << value.dump();
+        run();
+    }
+    Classes classes = registeredClasses();
+    KAVTest::ModuleHarness h;
+};
+
+TEST_F(CobaltEngine, RunsWithoutChangeKeepTheTree)
+{
+    std::set<std::string> before = tree();
+    ASSERT_FALSE(before.empty());
+    for (int i = 0; i < 3; ++i)
+        run();
+    EXPECT_EQ(before, tree());
+}
+
+Sim::Profile withoutControllers()
+{
+    Sim::Profile p = engineProfile();
+    p.doc.erase("cobalt");
+    return p;
+}
+
+class CobaltEngineWithoutControllers : public CobaltEngine {
+protected:
+    CobaltEngineWithoutControllers() : CobaltEngine(withoutControllers()) {}
+};
+
+// Without a controller the module has nothing to show, and every run,
+// indications wanted or not, completes with nothing to change.
+TEST_F(CobaltEngineWithoutControllers, RunsOnAnEmptyTree)
+{
+    EXPECT_TRUE(tree().empty());
+    h.subscribe("CIM_AlertIndication");
+    run();
+    EXPECT_TRUE(tree().empty());
+    EXPECT_TRUE(h.takeIndications().empty());
+}
+
+} // namespace
