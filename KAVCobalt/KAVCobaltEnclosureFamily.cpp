@@ -29,7 +29,9 @@ void KAVCobaltProvider::_createAllEnclosureInstances(int id, CobaltController* c
     for (CobaltEnclosure& box : enclosures) {
         auto* enclosure = new KAV_CBStorageEnclosure(_log, ns, id, box, cb);
         add(enclosure);
-        add(new KAV_CBPhysicalPackageStorageEnclosure(_log, ns, physicalPackage, enclosure));
+        // A controller level without a package ties nothing to it.
+        if (physicalPackage != nullptr)
+            add(new KAV_CBPhysicalPackageStorageEnclosure(_log, ns, physicalPackage, enclosure));
         auto* location = new KAV_CBStorageEnclosureLocation(_log, ns, id, box, cb);
         add(location);
         add(new KAV_CBStorageEnclosureEnclosureLocation(_log, ns, enclosure, location));

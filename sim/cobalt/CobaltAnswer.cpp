@@ -291,7 +291,9 @@ void busParameters(const json& c, int box, std::vector<uint8_t>& d, CobaltReply&
     p->inquiry.peripheral_type = 0x0D;
     text(p->inquiry.vendor_id, "QN");
     text(p->inquiry.product_id, b->value("product", std::string("QN-ENC")));
-    text(p->inquiry.product_revision, b->value("firmware", std::string("1.00")));
+    // A box without a revision leaves the field unset.
+    std::string revision = b->value("firmware", std::string("1.00"));
+    text(p->inquiry.product_revision, revision, revision.empty() ? '\0' : ' ');
     p->inquiry_valid = 1;
     p->bPhysBoxOnPort = static_cast<uint8_t>(box);
     text(p->phys_connector, b->value("port", ""));
