@@ -6,7 +6,15 @@
 #include "CBEngineRun.h"
 
 #include "KAV_CBArraySystem.h"
+#include "KAV_CBDiskDrive.h"
+#include "KAV_CBDiskDriveFirmware.h"
+#include "KAV_CBDiskDriveLocation.h"
+#include "KAV_CBDiskPhysicalPackage.h"
 #include "KAV_CBISASSCSIProtocolEndpoint.h"
+#include "KAV_CBKesloCarrierAppFirmware.h"
+#include "KAV_CBKesloCarrierBootldrFirmware.h"
+#include "KAV_CBMediaAccessStatData.h"
+#include "KAV_CBStorageExtent.h"
 #include "KAV_CBUtil.h"
 
 using namespace CmpiCpp;
@@ -19,6 +27,45 @@ template <class T> bool sameController(CmpiManagedInstance* mi, const CBScanSubj
 {
     auto* t = dynamic_cast<T*>(mi);
     return t != nullptr && t->getControllerID() == s.id;
+}
+
+// A drive-side instance of the drive: by serial number, or, for a drive
+// without one, by its enclosure box and bay on the same controller.
+template <class T> bool ofDrive(CmpiManagedInstance* mi, const CBScanSubject& s)
+{
+    auto* t = dynamic_cast<T*>(mi);
+    return t != nullptr && KAVCBUtil::isPhysicalDiskInstance(*s.drive, t) &&
+           (!t->getSerialNumber().empty() || t->getControllerID() == s.id);
+}
+
+// A firmware identity of the drive: by serial number alone.
+template <class T> bool ofDriveSerial(CmpiManagedInstance* mi, const CBScanSubject& s)
+{
+    auto* t = dynamic_cast<T*>(mi);
+    return t != nullptr && t->getSerialNumber() == s.drive->getSerialNumber();
+}
+
+void removeIt(CmpiManagedInstance* mi, const CBScanSubject&, CBScanOut& out)
+{
+    out.run.remove(mi);
+}
+
+// A current drive's extent, recorded by the drive's role in the array.
+void appendDiskPath(CmpiManagedInstance* mi, const CBScanSubject& s, CBScanOut& out)
+{
+    const CobaltPhysicalDisk& d = *s.drive;
+    std::vector<StoragePath>* to = d.getConfiguration() == 3   ? &out.build.spareDiskPaths
+                                   : d.getConfiguration() == 2 ? &out.build.nonSpareDiskPaths
+                                                               : nullptr;
+    if (to == nullptr)
+        return;
+    StoragePath sp;
+    sp.serialNum = d.getSerialNumber();
+    sp.paths = d.getLastAllPhysicalPaths();
+    sp.enclosureBoxNumber = d.getEnclosureBoxNumber();
+    sp.bay = d.getBay();
+    sp.cbStorage = mi;
+    to->push_back(sp);
 }
 
 void becomeArraySystem(CmpiManagedInstance* mi, const CBScanSubject&, CBScanOut& out)
@@ -36,6 +83,23 @@ const std::vector<CBScanRow> rows = {
      &becomeArraySystem},
     {"KAV_CBISASSCSIProtocolEndpoint", CBScanRow::TheController, "found initiator protocol endpoint",
      &sameController<KAV_CBISASSCSIProtocolEndpoint>, &appendInitiator},
+    {"KAV_CBDiskDrive", CBScanRow::EachRemovedDrive, "found disk to remove", &ofDrive<KAV_CBDiskDrive>, &removeIt},
+    {"KAV_CBDiskDriveFirmware", CBScanRow::EachRemovedDrive, "found disk firmware to remove",
+     &ofDriveSerial<KAV_CBDiskDriveFirmware>, &removeIt},
+    {"KAV_CBDiskDriveLocation", CBScanRow::EachRemovedDrive, "found disk location to remove",
+     &ofDrive<KAV_CBDiskDriveLocation>, &removeIt},
+    {"KAV_CBDiskPhysicalPackage", CBScanRow::EachRemovedDrive, "found disk package to remove",
+     &ofDrive<KAV_CBDiskPhysicalPackage>, &removeIt},
+    {"KAV_CBMediaAccessStatData", CBScanRow::EachRemovedDrive, "found disk statistics to remove",
+     &ofDrive<KAV_CBMediaAccessStatData>, &removeIt},
+    {"KAV_CBKesloCarrierAppFirmware", CBScanRow::EachRemovedDrive, "found KesloCarrierApp Firmware to remove",
+     &ofDriveSerial<KAV_CBKesloCarrierAppFirmware>, &removeIt},
+    {"KAV_CBKesloCarrierBootldrFirmware", CBScanRow::EachRemovedDrive, "found KesloCarrierBootldr Firmware to remove",
+     &ofDriveSerial<KAV_CBKesloCarrierBootldrFirmware>, &removeIt},
+    {"KAV_CBStorageExtent", CBScanRow::EachRemovedDrive, "found extent to remove", &ofDrive<KAV_CBStorageExtent>,
+     &removeIt},
+    {"KAV_CBStorageExtent", CBScanRow::EachCurrentDrive, "found current disk path", &ofDrive<KAV_CBStorageExtent>,
+     &appendDiskPath},
 };
 
 } // namespace

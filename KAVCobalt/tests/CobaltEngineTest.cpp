@@ -142,6 +142,23 @@ TEST_F(CobaltEngine, RunsWithoutChangeKeepTheTree)
     EXPECT_EQ(before, tree());
 }
 
+// A drive pulled takes every instance of it and every association reaching
+// one of them; put back, it has them all again, its membership in its
+// logical drive included.
+TEST_F(CobaltEngine, PulledDriveGoesAndComesBackWhole)
+{
+    const std::string serial = "QND0200002"; // drive 1 of the first controller, in logical drive 2
+    std::set<std::string> before = tree();
+    std::set<std::string> its = mentioning(before, serial);
+    ASSERT_FALSE(its.empty());
+    change("/cobalt/controllers/0/drives/1/status", "pulled", [&] { return mentioning(tree(), serial).empty(); });
+    std::set<std::string> without = tree();
+    for (const std::string& p : before)
+        EXPECT_TRUE(its.count(p) == 1 || without.count(p) == 1) << "lost with the drive: " << p;
+    change("/cobalt/controllers/0/drives/1/status", "ok", [&] { return !mentioning(tree(), serial).empty(); });
+    EXPECT_EQ(before, tree());
+}
+
 Sim::Profile withoutControllers()
 {
     Sim::Profile p = engineProfile();
