@@ -15,6 +15,8 @@
 #include "KAV_CBKesloCarrierBootldrFirmware.h"
 #include "KAV_CBMediaAccessStatData.h"
 #include "KAV_CBStorageExtent.h"
+#include "KAV_CBStoragePool.h"
+#include "KAV_CBStorageSpecificCollection.h"
 #include "KAV_CBUtil.h"
 
 using namespace CmpiCpp;
@@ -109,11 +111,27 @@ const std::vector<CBScanRow>& cbScanRows()
     return rows;
 }
 
-void cbFindStoragePools(Logger&, CmpiManagedInstanceCollection&, int, std::vector<StoragePoolPath>&) {}
-
-void cbRollUpCollections(CmpiManagedInstanceCollection&, bool, const CmpiContext&,
-                         const std::vector<KAV_CBArraySystem*>&)
+void cbFindStoragePools(Logger& log, CmpiManagedInstanceCollection& collection, int id,
+                        std::vector<StoragePoolPath>& pools)
 {
+    for (unsigned z = 0; z < collection.size(); ++z) {
+        auto* pool = dynamic_cast<KAV_CBStoragePool*>(collection.getManagedInstance(z));
+        if (pool == nullptr || pool->getControllerID() != id)
+            continue;
+        log.info("found storage pool");
+        StoragePoolPath record;
+        record.arrayID = pool->getArrayID();
+        record.cbStoragePool = pool;
+        pools.push_back(record);
+    }
+}
+
+void cbRollUpCollections(CmpiManagedInstanceCollection& collection, bool indicationsEnabled,
+                         const CmpiContext& context, const std::vector<KAV_CBArraySystem*>& arraySystems)
+{
+    for (unsigned z = 0; z < collection.size(); ++z)
+        if (auto* status = dynamic_cast<KAV_CBStorageSpecificCollection*>(collection.getManagedInstance(z)))
+            status->manageDynamic(indicationsEnabled, context, arraySystems);
 }
 
 } // namespace KAV
