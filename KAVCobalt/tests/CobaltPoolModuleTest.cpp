@@ -1,0 +1,242 @@
+// The array module's initiator ports and endpoints, driver identity,
+// pools, capabilities and status collection in the stand-in object
+// manager, on one controller (default server) and two (storage server).
+
+#include <algorithm>
+#include <memory>
+
+#include <gtest/gtest.h>
+
+#include "Cobalt.h"
+#include "ModuleHarness.h"
+
+using nlohmann::json;
+
+namespace {
+
+const char* const autostart = "root/qnz:KAV_AutoStartCobalt.ProviderName=\"KAVCobalt\"";
+
+// What one controller of a profile publishes.
+struct Controller {
+    std::string serial;
+    std::vector<std::string> ports;
+};
+
+struct Server {
+    const char* profile;
+    std::vector<Controller> controllers;
+    int collectionStatus; // after the first poll
+};
+
+const Server servers[] = {
+    {"default", {{"QNC0021354", {"1I", "2I", "1E"}}}, 2},
+    // The ports are those of each controller's board: the storage server's
+    // first controller cables a shelf to 2E, but its board has one
+    // external port. That controller also has a failed enclosure fan.
+    {"storage", {{"QNC0021354", {"1I", "2I", "1E"}}, {"QNC0044120", {"1E"}}}, 6},
+};
+
+// Property names with their types, in order.
+std::vector<std::string> shapeOf(const json& inst)
+{
+    std::vector<std::string> out;
+    for (const json& p : inst["properties"])
+        out.push_back(p["name"].get<std::string>() + ":" + p["type"].get<std::string>() +
+                      (p["value"].is_array() ? "[]" : ""));
+    return out;
+}
+
+class CobaltPoolModule : public ::testing::TestWithParam<Server> {
+protected:
+    void SetUp() override
+    {
+        h.reset(new KAVTest::ModuleHarness(Sim::builtInProfile(GetParam().profile), MODULE_DIR, "KAVCobalt.reg",
+                                           "libKAVCobaltProvider.so"));
+        Sim::Cobalt::instance().reload();
+    }
+    std::vector<std::string> values(const std::string& cls, const std::string& property)
+    {
+        std::vector<std::string> out;
+        for (const json& i : h->instances(cls))
+            out.push_back(h->property(i, property).get<std::string>());
+        return out;
+    }
+    json byKey(const std::string& cls, const std::string& property, const std::string& value)
+    {
+        for (const json& i : h->instances(cls))
+            if (h->property(i, property) == value)
+                return i;
+        ADD_FAILURE() << cls << " " << property << "=" << value;
+        return json();
+    }
+    std::unique_ptr<KAVTest::ModuleHarness> h;
+};
+
+TEST_P(CobaltPoolModule, PublishesEachControllersPortsInOrder)
+{
+    std::vector<std::string> ids, elements, endpointNames;
+    for (const Controller& c : GetParam().controllers)
+        for (const std::string& port : c.ports) {
+            ids.push_back(c.serial + ":" + port);
+            elements.push_back("Port:" + port);
+        }
+    EXPECT_EQ(ids, values("KAV_CBISASPort", "DeviceID"));
+    EXPECT_EQ(elements, values("KAV_CBISASPort", "ElementName"));
+    EXPECT_EQ(ids, values("KAV_CBISASSCSIProtocolEndpoint", "Name"));
+    EXPECT_EQ(values("KAV_CBArraySystem", "Name").front(), values("KAV_CBISASPort", "SystemName").front());
+    const std::vector<std::string> port = {
+        "CreationClassName:string", "SystemCreationClassName:string", "SystemName:string", "DeviceID:string",
+        "PortType:uint16",          "ElementName:string",             "Caption:string",    "OperationalStatus:uint16[]",
+        "HealthState:uint16",       "StatusDescriptions:string[]",    "EnabledDefault:uint16",
+        "EnabledState:uint16",      "RequestedState:uint16",          "UsageRestriction:uint16"};
+    const std::vector<std::string> endpoint = {
+        "CreationClassName:string", "SystemCreationClassName:string", "SystemName:string",
+        "Name:string",              "ElementName:string",             "Caption:string",
+        "ProtocolIFType:uint16",    "OtherTypeDescription:string",    "Role:uint16",
+        "HealthState:uint16",       "OperationalStatus:uint16[]",     "StatusDescriptions:string[]",
+        "EnabledDefault:uint16",    "EnabledState:uint16",            "RequestedState:uint16"};
+    for (const json& i : h->instances("KAV_CBISASPort"))
+        EXPECT_EQ(port, shapeOf(i));
+    for (const json& i : h->instances("KAV_CBISASSCSIProtocolEndpoint"))
+        EXPECT_EQ(endpoint, shapeOf(i));
+    // Each port leads to its endpoint and its array system, and back.
+    json ports = h->names("KAV_CBISASPort"), endpoints = h->names("KAV_CBISASSCSIProtocolEndpoint");
+    json arrays = h->names("KAV_CBArraySystem");
+    ASSERT_EQ(ids.size(), ports.size());
+    size_t at = 0;
+    for (size_t c = 0; c < GetParam().controllers.size(); ++c)
+        for (size_t k = 0; k < GetParam().controllers[c].ports.size(); ++k, ++at) {
+            SCOPED_TRACE(ids[at]);
+            const std::string p = ports[at], e = endpoints[at], a = arrays[c];
+            EXPECT_EQ(std::vector<std::string>{e}, h->associatorNames(p, "KAV_CBISASPortISASSCSIProtocolEndpoint"));
+            EXPECT_EQ(std::vector<std::string>{p}, h->associatorNames(e, "KAV_CBISASPortISASSCSIProtocolEndpoint"));
+            EXPECT_EQ(std::vector<std::string>{a}, h->associatorNames(p, "KAV_CBArraySystemISASPort"));
+            EXPECT_EQ(std::vector<std::string>{a},
+                      h->associatorNames(e, "KAV_CBArraySystemISASSCSIProtocolEndpoint"));
+        }
+    for (size_t c = 0; c < arrays.size(); ++c) {
+        EXPECT_EQ(GetParam().controllers[c].ports.size(),
+                  h->associatorNames(arrays[c], "KAV_CBArraySystemISASPort").size());
+        EXPECT_EQ(GetParam().controllers[c].ports.size(),
+                  h->associatorNames(arrays[c], "KAV_CBArraySystemISASSCSIProtocolEndpoint").size());
+    }
+}
+
+TEST_P(CobaltPoolModule, PublishesEachControllersPoolsAndDriver)
+{
+    const size_t n = GetParam().controllers.size();
+    std::vector<std::string> pools, primordials, capabilities, drivers;
+    for (size_t c = 1; c <= n; ++c) {
+        const std::string id = std::to_string(c);
+        primordials.push_back("KAV_CBPrimordialPool-" + id);
+        pools.push_back("KAV_CBStoragePool-" + id + "-1");
+        capabilities.push_back("KAV_CBStorageCapabilities-" + id);
+        capabilities.push_back("KAV_CBStorageCapabilities-" + id + "-1");
+        drivers.push_back("QNZ:KAV_CBSoftwareIdentityDriver:" + id);
+    }
+    EXPECT_EQ(primordials, values("KAV_CBPrimordialPool", "InstanceID"));
+    EXPECT_EQ(pools, values("KAV_CBStoragePool", "InstanceID"));
+    EXPECT_EQ(capabilities, values("KAV_CBStorageCapabilities", "InstanceID"));
+    EXPECT_EQ(drivers, values("KAV_CBSoftwareIdentityDriver", "InstanceID"));
+
+    const std::vector<std::string> pool = {"InstanceID:string", "ElementName:string", "PoolID:string",
+                                           "TotalManagedSpace:uint64", "RemainingManagedSpace:uint64"};
+    json arrays = h->names("KAV_CBArraySystem");
+    ASSERT_EQ(n, arrays.size());
+    for (size_t c = 0; c < n; ++c) {
+        const std::string id = std::to_string(c + 1), serial = GetParam().controllers[c].serial;
+        SCOPED_TRACE(serial);
+        json p = byKey("KAV_CBStoragePool", "InstanceID", pools[c]);
+        json q = byKey("KAV_CBPrimordialPool", "InstanceID", primordials[c]);
+        EXPECT_EQ(pool, shapeOf(p));
+        EXPECT_EQ(pool, shapeOf(q));
+        EXPECT_EQ(serial + ":1", h->property(p, "PoolID"));
+        EXPECT_EQ(serial, h->property(q, "PoolID"));
+        // Every drive of the controller counts (a pulled one is gone), in both pools alike.
+        const json drives = Sim::builtInProfile(GetParam().profile).doc.at("cobalt").at("controllers").at(c).at("drives");
+        uint64_t total = 0;
+        for (const json& d : drives)
+            if (d.value("status", "ok") != "pulled")
+                total += d["blocks"].get<uint64_t>() * 512;
+        EXPECT_EQ(json(total), h->property(p, "TotalManagedSpace"));
+        EXPECT_EQ(h->property(p, "TotalManagedSpace"), h->property(q, "TotalManagedSpace"));
+        EXPECT_EQ(h->property(p, "RemainingManagedSpace"), h->property(q, "RemainingManagedSpace"));
+        EXPECT_LE(h->property(p, "RemainingManagedSpace").get<uint64_t>(), total);
+
+        // From the array system to its pools and driver, and back.
+        const std::string array = arrays[c];
+        std::vector<std::string> got = h->associatorNames(array, "KAV_CBArraySystemStoragePool");
+        ASSERT_EQ(1u, got.size());
+        const std::string poolPath = got[0];
+        EXPECT_NE(std::string::npos, poolPath.find(pools[c]));
+        EXPECT_EQ(std::vector<std::string>{array}, h->associatorNames(poolPath, "KAV_CBArraySystemStoragePool"));
+        got = h->associatorNames(array, "KAV_CBArraySystemPrimordialPool");
+        ASSERT_EQ(1u, got.size());
+        const std::string primordialPath = got[0];
+        EXPECT_EQ(std::vector<std::string>{array},
+                  h->associatorNames(primordialPath, "KAV_CBArraySystemPrimordialPool"));
+        EXPECT_EQ(std::vector<std::string>{poolPath},
+                  h->associatorNames(primordialPath, "KAV_CBPrimordialPoolStoragePool"));
+        EXPECT_EQ(std::vector<std::string>{primordialPath},
+                  h->associatorNames(poolPath, "KAV_CBPrimordialPoolStoragePool"));
+        got = h->associatorNames(poolPath, "KAV_CBStoragePoolStorageCapabilities");
+        ASSERT_EQ(1u, got.size());
+        EXPECT_NE(std::string::npos, got[0].find("KAV_CBStorageCapabilities-" + id + "-1"));
+        EXPECT_EQ(std::vector<std::string>{poolPath}, h->associatorNames(got[0], "KAV_CBStoragePoolStorageCapabilities"));
+        got = h->associatorNames(primordialPath, "KAV_CBPrimordialPoolStorageCapabilities");
+        ASSERT_EQ(1u, got.size());
+        EXPECT_NE(std::string::npos, got[0].find("KAV_CBStorageCapabilities-" + id + "\""));
+        for (const char* assoc : {"KAV_CBInstalledSoftwareIdentityDriver", "KAV_CBElementSoftwareIdentityDriver"}) {
+            got = h->associatorNames(array, assoc);
+            ASSERT_EQ(1u, got.size()) << assoc;
+            EXPECT_NE(std::string::npos, got[0].find(drivers[c])) << assoc;
+            EXPECT_EQ(std::vector<std::string>{array}, h->associatorNames(got[0], assoc));
+        }
+    }
+    // The pool's space given to it is what the drives have allocated.
+    for (const json& link : h->instances("KAV_CBPrimordialPoolStoragePool")) {
+        std::string dependent = h->property(link, "Dependent");
+        ASSERT_EQ("SpaceConsumed", link["properties"].at(2)["name"]);
+        EXPECT_EQ("uint64", link["properties"].at(2)["type"]);
+        json p = byKey("KAV_CBStoragePool", "InstanceID",
+                       dependent.substr(dependent.find("KAV_CBStoragePool-"),
+                                        dependent.find('"', dependent.find("KAV_CBStoragePool-")) -
+                                            dependent.find("KAV_CBStoragePool-")));
+        EXPECT_EQ(h->property(p, "TotalManagedSpace").get<uint64_t>() -
+                      h->property(p, "RemainingManagedSpace").get<uint64_t>(),
+                  h->property(link, "SpaceConsumed").get<uint64_t>());
+    }
+    json driver = h->instances("KAV_CBSoftwareIdentityDriver").at(0);
+    EXPECT_EQ("3.6.20-QN", h->property(driver, "VersionString"));
+    EXPECT_EQ(3, h->property(driver, "MajorVersion"));
+    EXPECT_EQ(6, h->property(driver, "MinorVersion"));
+    EXPECT_EQ(20, h->property(driver, "RevisionNumber"));
+}
+
+TEST_P(CobaltPoolModule, CollectionHoldsEveryArraySystemAndRollsThemUp)
+{
+    json collections = h->instances("KAV_CBStorageSpecificCollection");
+    ASSERT_EQ(1u, collections.size());
+    // Before the first poll every array counts as OK.
+    EXPECT_EQ(json::array({2}), h->property(collections[0], "GroupOperationalStatus"));
+    const std::string collection = h->names("KAV_CBStorageSpecificCollection").at(0);
+    json arrays = h->names("KAV_CBArraySystem");
+    std::vector<std::string> members = h->associatorNames(collection, "KAV_CBStorageSpecificCollectionArraySystem");
+    EXPECT_EQ(std::vector<std::string>(arrays.begin(), arrays.end()), members);
+    for (const std::string a : arrays)
+        EXPECT_EQ(std::vector<std::string>{collection},
+                  h->associatorNames(a, "KAV_CBStorageSpecificCollectionArraySystem"));
+    std::vector<std::string> host = h->associatorNames(collection, "KAV_CBStorageGroupHostedCollection");
+    ASSERT_EQ(1u, host.size());
+    EXPECT_NE(std::string::npos, host[0].find(":KAV_ComputerSystem.")) << host[0];
+
+    EXPECT_EQ(json(0), h->performWork(autostart)["value"]);
+    json after = h->instances("KAV_CBStorageSpecificCollection").at(0);
+    EXPECT_EQ(json::array({GetParam().collectionStatus}), h->property(after, "GroupOperationalStatus"));
+    ASSERT_EQ(1u, h->property(after, "GroupStatusDescriptions").size());
+}
+
+INSTANTIATE_TEST_SUITE_P(Servers, CobaltPoolModule, ::testing::ValuesIn(servers),
+                         [](const ::testing::TestParamInfo<Server>& i) { return std::string(i.param.profile); });
+
+} // namespace
