@@ -7,7 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include "Backends.h"
 #include "Cobalt.h"
+#include "HostSeam.h"
 #include "ModuleHarness.h"
 
 using nlohmann::json;
@@ -234,6 +236,65 @@ TEST_P(CobaltPoolModule, CollectionHoldsEveryArraySystemAndRollsThemUp)
     json after = h->instances("KAV_CBStorageSpecificCollection").at(0);
     EXPECT_EQ(json::array({GetParam().collectionStatus}), h->property(after, "GroupOperationalStatus"));
     ASSERT_EQ(1u, h->property(after, "GroupStatusDescriptions").size());
+}
+
+// The collection follows the arrays' health over scripted polls, the
+// adapter's refreshes a thousand times faster than real.
+class CobaltPoolPolls : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        Sim::Cobalt::instance().reload();
+        Sim::Clock::instance().setScaled(1000);
+    }
+    void TearDown() override { Sim::Clock::instance().setReal(); }
+    int collectionStatus()
+    {
+        json c = h.instances("KAV_CBStorageSpecificCollection").at(0);
+        return h.property(c, "GroupOperationalStatus").at(0).get<int>();
+    }
+    // "PerformWork" until the collection shows another status than from
+    // (slices of 5 simulated seconds, up to 50 minutes); the status then.
+    int runUntilChangeFrom(int from)
+    {
+        for (int i = 0; i < 600; ++i) {
+            EXPECT_EQ(json(0), h.performWork(autostart)["value"]);
+            int now = collectionStatus();
+            if (now != from)
+                return now;
+            KAVHost::sleepMs(5000);
+        }
+        return from;
+    }
+    KAVTest::ModuleHarness h{Sim::builtInProfile("default"), MODULE_DIR, "KAVCobalt.reg", "libKAVCobaltProvider.so"};
+};
+
+TEST_F(CobaltPoolPolls, CollectionFollowsTheWorstArray)
+{
+    EXPECT_EQ(json(0), h.performWork(autostart)["value"]);
+    ASSERT_EQ(2, collectionStatus());
+    struct Row {
+        const char* pointer;
+        json value;
+        int status;
+    };
+    const Row rows[] = {
+        {"/cobalt/controllers/0/logicalDrives/1/status", "degraded", 3},
+        {"/cobalt/controllers/0/logicalDrives/1/status", "failed", 6},
+        {"/cobalt/controllers/0/logicalDrives/1/status", "ok", 2},
+        {"/cobalt/controllers/0/boxes/1/fan", "failed", 6},
+        {"/cobalt/controllers/0/boxes/1/fan", "ok", 2},
+    };
+    int status = 2;
+    for (const Row& r : rows) {
+        SCOPED_TRACE(std::string(r.pointer) + " " + r.value.dump());
+        h.setState(r.pointer, r.value);
+        status = runUntilChangeFrom(status);
+        EXPECT_EQ(r.status, status);
+        json c = h.instances("KAV_CBStorageSpecificCollection").at(0);
+        ASSERT_EQ(1u, h.property(c, "GroupStatusDescriptions").size());
+        EXPECT_EQ(r.status == 2, h.property(c, "GroupStatusDescriptions").at(0) == "Storage Arrays are operating properly");
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Servers, CobaltPoolModule, ::testing::ValuesIn(servers),
