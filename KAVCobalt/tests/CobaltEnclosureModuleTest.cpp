@@ -13,14 +13,17 @@ using nlohmann::json;
 
 namespace {
 
-// A server like the default one, its external shelf changed by edit.
-Sim::Profile withShelf(const std::function<void(json&)>& edit)
+// A server like the default one, its external shelf and first drive
+// changed by the edits.
+Sim::Profile withShelf(const std::function<void(json&)>& shelf,
+                       const std::function<void(json&)>& firstDrive = [](json&) {})
 {
     Sim::Profile p = Sim::builtInProfile("default");
-    json& boxes = p.doc["cobalt"]["controllers"][0]["boxes"];
-    for (json& b : boxes)
+    json& c = p.doc["cobalt"]["controllers"][0];
+    for (json& b : c["boxes"])
         if (b["port"] == "1E")
-            edit(b);
+            shelf(b);
+    firstDrive(c["drives"][0]);
     return p;
 }
 
@@ -104,6 +107,80 @@ TEST_F(CobaltBoxes, ShelfStatesAndAMissingRevisionShowOnItsFamily)
     EXPECT_EQ(0u, count(ofProcessor, "KAV_CBEnclosureFirmware"));
     EXPECT_EQ(1u, count(ofProcessor, "KAV_CBArraySystem"));
     EXPECT_EQ(2u, h->names("KAV_CBDriveCage").size());
+}
+
+TEST_F(CobaltBoxes, EachDrivePathJoinsTheInitiatorOfItsPortToTheDrive)
+{
+    start(Sim::builtInProfile("default"));
+    // One path a drive, on a port the controller has: one of each.
+    for (const char* cls : {"KAV_CBTSASPort", "KAV_CBTSASSCSIProtocolEndpoint",
+                            "KAV_CBSCSIInitiatorTargetLogicalUnitPath"})
+        EXPECT_EQ(8u, h->names(cls).size()) << cls;
+    // The drives report no path of their own: the one path is not
+    // configured, its state unknown.
+    for (const json& itl : h->instances("KAV_CBSCSIInitiatorTargetLogicalUnitPath"))
+        EXPECT_EQ(0, h->property(itl, "State"));
+    json target = one("KAV_CBTSASSCSIProtocolEndpoint", "QND0100001:0");
+    EXPECT_EQ(6, h->property(target, "Path"));
+    const std::string itlClass = "KAV_CBSCSIInitiatorTargetLogicalUnitPath";
+    std::vector<std::string> fromTarget = h->associatorNames(target["path"], itlClass);
+    ASSERT_EQ(2u, fromTarget.size());
+    EXPECT_EQ(1u, count(fromTarget, "KAV_CBISASSCSIProtocolEndpoint"));
+    EXPECT_EQ(1u, count(fromTarget, "KAV_CBStorageExtent"));
+    std::string initiator, extent;
+    for (const std::string& p : fromTarget)
+        (p.find(":KAV_CBStorageExtent.") != std::string::npos ? extent : initiator) = p;
+    EXPECT_NE(std::string::npos, initiator.find(":1I")) << initiator;
+    std::vector<std::string> fromExtent = h->associatorNames(extent, itlClass);
+    EXPECT_EQ(1u, count(fromExtent, "KAV_CBISASSCSIProtocolEndpoint"));
+    EXPECT_EQ(1u, count(fromExtent, "KAV_CBTSASSCSIProtocolEndpoint"));
+    // The initiator on 1I reaches the two drives of that port.
+    std::vector<std::string> fromInitiator = h->associatorNames(initiator, itlClass);
+    EXPECT_EQ(2u, count(fromInitiator, "KAV_CBTSASSCSIProtocolEndpoint"));
+    EXPECT_EQ(2u, count(fromInitiator, "KAV_CBStorageExtent"));
+    // The endpoint's other ends: port, array system and drive.
+    std::vector<std::string> ends = h->associatorNames(target["path"]);
+    for (const char* cls : {"KAV_CBTSASPort", "KAV_CBArraySystem", "KAV_CBDiskDrive"})
+        EXPECT_EQ(1u, count(ends, cls)) << cls;
+    std::string port = one("KAV_CBTSASPort", "QND0100001:0")["path"];
+    EXPECT_EQ(1u, count(h->associatorNames(port, "KAV_CBArraySystemTSASPort"), "KAV_CBArraySystem"));
+}
+
+TEST_F(CobaltBoxes, ADriveAndAShelfOnSeveralPorts)
+{
+    start(withShelf([](json& b) { b["paths"] = {{{"port", "1E"}}, {{"port", "2E"}}}; },
+                    [](json& d) {
+                        d["paths"] = {{{"port", "1I"}}, {{"port", "2I"}, {"failed", true}}, {{"port", "3I"}}};
+                    }));
+    EXPECT_EQ("Port: 1E,2E", h->property(one("KAV_CBDriveCage", "KAV_CBDriveCage-1-2"), "ElementName"));
+    json location = one("KAV_CBDriveCageLocation", "PhysicalPosition=\"1-2\"");
+    EXPECT_EQ(json::array({"1E", "2E"}), h->property(location, "LocationInformation"));
+    EXPECT_EQ(json::array({13, 13}), h->property(location, "LocationInfoDesc"));
+    json shelf = one("KAV_CBStorageEnclosure", "Tag=\"1-2\"");
+    EXPECT_EQ("Port: 1E Box: 2,Port: 2E Box: 2", h->property(shelf, "ElementName"));
+    EXPECT_EQ(2, h->property(shelf, "Location"));
+    EXPECT_EQ(json::array({"1E,2E:2"}),
+              h->property(one("KAV_CBStorageEnclosureProcessor", "Name=\"1-2\""), "OtherIdentifyingInfo"));
+
+    // Three paths: three ports and endpoints; no initiator on 3I.
+    const int expectedPath[] = {2, 5, 3};
+    for (int i = 0; i < 3; ++i) {
+        std::string id = "QND0100001:" + std::to_string(i);
+        EXPECT_EQ("Port " + std::to_string(i), h->property(one("KAV_CBTSASPort", id), "ElementName"));
+        json target = one("KAV_CBTSASSCSIProtocolEndpoint", id);
+        EXPECT_EQ(expectedPath[i], h->property(target, "Path")) << id;
+        std::vector<std::string> refs =
+            h->associatorNames(target["path"], "KAV_CBSCSIInitiatorTargetLogicalUnitPath");
+        EXPECT_EQ(i < 2 ? 2u : 0u, refs.size()) << id;
+    }
+    std::vector<int> states;
+    for (const json& itl : h->instances("KAV_CBSCSIInitiatorTargetLogicalUnitPath"))
+        if (h->property(itl, "Target").get<std::string>().find("QND0100001") != std::string::npos)
+            states.push_back(h->property(itl, "State"));
+    std::sort(states.begin(), states.end());
+    EXPECT_EQ((std::vector<int>{2, 5}), states);
+    EXPECT_EQ(10u, h->names("KAV_CBTSASSCSIProtocolEndpoint").size());
+    EXPECT_EQ(9u, h->names("KAV_CBSCSIInitiatorTargetLogicalUnitPath").size());
 }
 
 } // namespace

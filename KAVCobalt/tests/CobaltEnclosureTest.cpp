@@ -15,9 +15,12 @@
 #include "KAV_CBDriveCageLocation.h"
 #include "KAV_CBEnclosureAssociations.h"
 #include "KAV_CBEnclosureFirmware.h"
+#include "KAV_CBISASSCSIProtocolEndpoint.h"
+#include "KAV_CBSCSIInitiatorTargetLogicalUnitPath.h"
 #include "KAV_CBStorageEnclosure.h"
 #include "KAV_CBStorageEnclosureLocation.h"
 #include "KAV_CBStorageEnclosureProcessor.h"
+#include "KAV_CBStorageExtent.h"
 #include "KAV_CBTSASPort.h"
 #include "KAV_CBTSASSCSIProtocolEndpoint.h"
 #include "KAV_CBUtil.h"
@@ -717,6 +720,92 @@ TEST_F(CobaltEnclosure_, EveryAssociationAnswersFromBothEndsOnly)
                 continue;
             EXPECT_TRUE(a->getAssociatedPath(mi->getPath()).empty()) << mi->getClassName().str();
         }
+    }
+}
+
+TEST_F(CobaltEnclosure_, InitiatorTargetPathJoinsItsThreeEndsAndStatesThePathItWasMadeWith)
+{
+    CobaltPhysicalDisk d = drive("MB2000", "S1", 1, 2);
+    std::vector<CobaltPhysicalDisk> drives{d};
+    cb.setLastAllPhysicalDisks(drives);
+    KAV_CBStorageExtent extent(fw.log(), ns, 1, d, &cb);
+    KAV_CBISASSCSIProtocolEndpoint initiator(fw.log(), ns, 1, &cb, "1I");
+    KAV_CBISASSCSIProtocolEndpoint otherInitiator(fw.log(), ns, 1, &cb, "2I");
+    KAV_CBArraySystem array(fw.log(), ns, 1, &cb);
+    struct Row {
+        CobaltPhysicalPathStatusEnum status;
+        const char* state;
+    };
+    // A path the drive does not report (6) is unknown, not a logical unit error.
+    const Row rows[] = {{CobaltPhysicalPathStatusUnknown, "0"}, {CobaltPhysicalPathStatusActive, "2"},
+                        {CobaltPhysicalPathStatusPassive, "3"}, {CobaltPhysicalPathStatusError, "5"},
+                        {CobaltPhysicalPathStatusNotConfigured, "0"}};
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.state);
+        CobaltPhysicalPath p = path("1I", 1, r.status);
+        KAV_CBTSASSCSIProtocolEndpoint target(fw.log(), ns, 1, d, p, 0, &cb);
+        KAV_CBTSASPort port(fw.log(), ns, 1, d, p, 0, &cb);
+        KAV_CBSCSIInitiatorTargetLogicalUnitPath itl(fw.log(), ns, &initiator, &target, &extent, &cb);
+        EXPECT_EQ("KAV_CBSCSIInitiatorTargetLogicalUnitPath", itl.getClassName().str());
+        CmpiObjectPath ip = initiator.getPath(), tp = target.getPath(), ep = extent.getPath();
+        CmpiObjectPath lp = itl.getPath();
+        ASSERT_EQ(3u, lp.getKeyCount());
+        EXPECT_EQ("Initiator", lp.getKeyAt(0).first.str());
+        EXPECT_EQ("Target", lp.getKeyAt(1).first.str());
+        EXPECT_EQ("LogicalUnit", lp.getKeyAt(2).first.str());
+        EXPECT_TRUE(CmpiObjectPath(lp.getKey("Initiator")) == ip);
+        EXPECT_TRUE(CmpiObjectPath(lp.getKey("Target")) == tp);
+        EXPECT_TRUE(CmpiObjectPath(lp.getKey("LogicalUnit")) == ep);
+        CmpiInstance inst = itl.getInstance();
+        Props props = propsOf(inst);
+        EXPECT_EQ((std::vector<std::string>{"Initiator", "Target", "LogicalUnit", "State"}), props.order);
+        EXPECT_EQ(r.state, props["State"]);
+        EXPECT_EQ(CMPI_uint32, inst.getProperty("State").getType());
+        EXPECT_TRUE(inst.getPath() == lp);
+
+        // From each end the other two, in their order; nothing from others.
+        struct End {
+            const CmpiObjectPath* given;
+            const CmpiObjectPath* first;
+            const CmpiObjectPath* second;
+        };
+        const End ends[] = {{&tp, &ip, &ep}, {&ip, &tp, &ep}, {&ep, &ip, &tp}};
+        for (const End& e : ends) {
+            std::vector<CmpiObjectPath> got = itl.getAssociatedPaths(*e.given);
+            ASSERT_EQ(2u, got.size()) << e.given->str();
+            EXPECT_TRUE(got[0] == *e.first) << e.given->str();
+            EXPECT_TRUE(got[1] == *e.second) << e.given->str();
+        }
+        for (CmpiManagedInstance* other : {(CmpiManagedInstance*)&array, (CmpiManagedInstance*)&port,
+                                           (CmpiManagedInstance*)&otherInitiator})
+            EXPECT_TRUE(itl.getAssociatedPaths(other->getPath()).empty()) << other->getClassName().str();
+        EXPECT_TRUE(itl.getAssociatedPath(ip).empty());
+
+        // The path changes; the state stays what the target was made with.
+        p.setStatus(CobaltPhysicalPathStatusError);
+        std::vector<CobaltPhysicalPath> now{p};
+        d.setLastAllPhysicalPaths(now);
+        EXPECT_EQ(r.state, propsOf(itl.getInstance())["State"]);
+    }
+}
+
+TEST_F(CobaltEnclosure_, TargetIsAttachedOnlyToTheInitiatorOfItsPortOnItsController)
+{
+    CobaltController second(fw.log());
+    CobaltPhysicalDisk d = drive("MB2000", "S1", 1, 2);
+    CobaltPhysicalPath p = path("1I", 1, CobaltPhysicalPathStatusActive);
+    KAV_CBTSASSCSIProtocolEndpoint target(fw.log(), ns, 2, d, p, 0, &second);
+    struct Row {
+        int controller;
+        const char* port;
+        bool attached;
+    };
+    const Row rows[] = {{2, "1I", true}, {1, "1I", false}, {2, "2I", false}, {2, "1E", false}};
+    for (const Row& r : rows) {
+        KAV_CBISASSCSIProtocolEndpoint initiator(fw.log(), ns, r.controller, r.controller == 2 ? &second : &cb,
+                                                 r.port);
+        EXPECT_EQ(r.attached, KAVCBUtil::isTargetAttachedToInitiator(&target, &initiator))
+            << r.controller << " " << r.port;
     }
 }
 

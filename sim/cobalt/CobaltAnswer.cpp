@@ -314,6 +314,24 @@ void busParameters(const json& c, int box, std::vector<uint8_t>& d, CobaltReply&
     alarm.temp_status = temp == "critical" ? 0x02 : temp == "warning" ? 0x01 : 0;
     if (b->value("link", std::string("ok")) != "ok")
         p->redundant_path_failure_map = 1;
+    // A box reached over more than one controller port lists its paths as
+    // a drive does: "paths" [{"port", "box" (the box's by default),
+    // "failed"}]; the first working one is active.
+    const json paths = b->value("paths", json::array());
+    for (size_t i = 0; i < paths.size() && i < 8; ++i) {
+        const json& path = paths[i];
+        uint8_t bit = static_cast<uint8_t>(1u << i);
+        if (path.value("failed", false)) {
+            p->redundant_path_failure_map |= bit;
+        } else {
+            if (p->redundant_path_present_map == 0)
+                p->active_path_num = static_cast<uint8_t>(i);
+            p->redundant_path_present_map |= bit;
+        }
+        std::string port = path.value("port", std::string("  ")) + "  ";
+        memcpy(p->alternate_paths_phys_connector + 2 * i, port.data(), 2);
+        p->alternate_paths_box_on_port[i] = static_cast<uint8_t>(path.value("box", box));
+    }
     text(p->chassis_serial_number, b->value("serial", ""), '\0');
     le32(&p->total_structure_length, sizeof(bmic_sense_bus_parameters_t));
 }
