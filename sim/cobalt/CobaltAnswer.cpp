@@ -163,6 +163,13 @@ void identifyPhysical(const json& c, int number, std::vector<uint8_t>& d, Cobalt
         pd->last_failure_reason = 1;
     if (st == "predictive")
         pd->more_flags = 0x07; // bits 0 to 2 together: predictive failure
+    // What the controller says the drive is used for: "config" "data" or
+    // "spare" (unassigned when left out).
+    std::string config = dr->value("config", std::string());
+    if (config == "data")
+        pd->more_flags |= 0x20;
+    else if (config == "spare")
+        pd->more_flags |= 0x40;
 }
 
 // Monitor and performance statistics of a drive: the profile's "stats"
@@ -238,6 +245,24 @@ void ldStatus(const json& c, const json& ld, std::vector<uint8_t>& d)
         if (ds == "failed" || ds == "pulled")
             setBit(reinterpret_cast<uint8_t*>(s->big_failure_map), n.get<int>());
     }
+    // A spare stands by unless it has taken a data drive over
+    // ("spareTaken": {"<spare>": <data drive>}) or is failed or pulled.
+    const json taken = ld.value("spareTaken", json::object());
+    bool standing = false;
+    for (const json& n : ld.value("spares", json::array())) {
+        int spare = n.get<int>();
+        std::string key = std::to_string(spare);
+        if (taken.is_object() && taken.contains(key) && spare < 32) {
+            setBit(reinterpret_cast<uint8_t*>(s->big_active_spare_map), spare);
+            s->spare_to_replace_map[spare] = static_cast<uint8_t>(taken[key].get<int>());
+            continue;
+        }
+        json found = findByNumber(listOf(c, "drives"), "number", spare);
+        std::string ds = found.is_null() ? "pulled" : found.value("status", std::string("ok"));
+        standing = standing || (ds != "failed" && ds != "pulled");
+    }
+    if (standing)
+        s->spare_status |= 0x20;
     if (s->status == 5 && ld.contains("rebuildingDrive"))
         s->big_drive_rebuild = static_cast<uint8_t>(ld["rebuildingDrive"].get<int>());
     le16(&s->usMaxPhysDeviceSupported, 128);

@@ -1,0 +1,244 @@
+// The simulated controllers' logical drives in the stand-in object manager:
+// volumes, settings and redundancy sets with their associations, "Identify"
+// on a volume, and a volume's status change after "PerformWork".
+
+#include <algorithm>
+
+#include <gtest/gtest.h>
+
+#include "Backends.h"
+#include "Cobalt.h"
+#include "HostSeam.h"
+#include "ModuleHarness.h"
+
+using nlohmann::json;
+
+namespace {
+
+const char* const autostart = "root/qnz:KAV_AutoStartCobalt.ProviderName=\"KAVCobalt\"";
+
+// The default server with its drives' use as the controller tells it:
+// logical drive 0 is RAID 1 on drives 0 and 1, drive 1 RAID 5 on drives 2
+// to 4 with drive 5 as its spare; edit changes it further.
+Sim::Profile configured(const std::function<void(json&)>& edit = [](json&) {})
+{
+    Sim::Profile p = Sim::builtInProfile("default");
+    json& c = p.doc["cobalt"]["controllers"][0];
+    for (const json& ld : c["logicalDrives"]) {
+        for (const json& n : ld["drives"])
+            c["drives"][n.get<size_t>()]["config"] = "data";
+        for (const json& n : ld.value("spares", json::array()))
+            c["drives"][n.get<size_t>()]["config"] = "spare";
+    }
+    edit(c);
+    return p;
+}
+
+class CobaltVolumes : public ::testing::Test {
+protected:
+    void SetUp() override { Sim::Cobalt::instance().reload(); }
+    void start(const Sim::Profile& profile)
+    {
+        h.reset(new KAVTest::ModuleHarness(profile, MODULE_DIR, "KAVCobalt.reg", "libKAVCobaltProvider.so"));
+    }
+    // The one instance of cls whose path holds text.
+    json one(const std::string& cls, const std::string& text)
+    {
+        json found;
+        for (const json& i : h->instances(cls))
+            if (i["path"].get<std::string>().find(text) != std::string::npos)
+                found = i;
+        EXPECT_FALSE(found.is_null()) << cls << " " << text;
+        return found;
+    }
+    static size_t count(const std::vector<std::string>& paths, const std::string& cls)
+    {
+        return std::count_if(paths.begin(), paths.end(),
+                             [&](const std::string& p) { return p.find(":" + cls + ".") != std::string::npos; });
+    }
+    // The volume whose element name begins with text.
+    json volume(const std::string& text)
+    {
+        for (const json& v : h->instances("KAV_CBStorageVolume"))
+            if (h->property(v, "ElementName").get<std::string>().find(text) == 0)
+                return v;
+        ADD_FAILURE() << text;
+        return json();
+    }
+    json invoke(const std::string& path, const std::string& method, const json& args)
+    {
+        return h->call({{"op", "invoke"}, {"path", path}, {"method", method}, {"args", args}}, false);
+    }
+    std::unique_ptr<KAVTest::ModuleHarness> h;
+};
+
+TEST_F(CobaltVolumes, EachLogicalDriveHasItsVolumeSettingAndExtents)
+{
+    start(configured());
+    ASSERT_EQ(2u, h->names("KAV_CBStorageVolume").size());
+    EXPECT_EQ(2u, h->names("KAV_CBStorageSetting").size());
+    ASSERT_EQ(1u, h->names("KAV_CBStorageRedundancySet").size());
+    json mirror = volume("Logical Volume 1 (RAID 1)");
+    json parity = volume("Logical Volume 2 (RAID 5)");
+    EXPECT_EQ(json::array({2}), h->property(parity, "OperationalStatus"));
+    EXPECT_EQ("QNC0021354", h->property(parity, "SystemName"));
+    EXPECT_EQ(512, h->property(parity, "BlockSize"));
+    EXPECT_EQ(3750770016ULL, h->property(parity, "NumberOfBlocks"));
+    std::string array = h->names("KAV_CBArraySystem").at(0);
+
+    // From the volume: its array system, setting and its data drives' extents.
+    struct Row {
+        json* volume;
+        const char* raid;
+        size_t extents;
+    };
+    const Row rows[] = {{&mirror, "RAID 1", 2}, {&parity, "RAID 5", 3}};
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.raid);
+        std::string path = (*r.volume)["path"];
+        std::vector<std::string> ends = h->associatorNames(path);
+        EXPECT_EQ(1u, count(ends, "KAV_CBArraySystem"));
+        EXPECT_EQ(1u, count(ends, "KAV_CBStorageSetting"));
+        EXPECT_EQ(r.extents, count(ends, "KAV_CBStorageExtent"));
+        std::vector<std::string> settings = h->associatorNames(path, "KAV_CBStorageVolumeStorageSetting");
+        ASSERT_EQ(1u, settings.size());
+        EXPECT_EQ(r.raid, h->property(one("KAV_CBStorageSetting", settings[0].substr(settings[0].find("InstanceID"))),
+                                      "ElementName"));
+        // And back from the other ends.
+        EXPECT_EQ(std::vector<std::string>{path}, h->associatorNames(settings[0]));
+        std::vector<std::string> ofArray = h->associatorNames(array, "KAV_CBArraySystemStorageVolume");
+        EXPECT_EQ(1, std::count(ofArray.begin(), ofArray.end(), path));
+        for (const std::string& extent : h->associatorNames(path, "KAV_CBStorageExtentStorageVolume"))
+            EXPECT_EQ(std::vector<std::string>{path}, h->associatorNames(extent, "KAV_CBStorageExtentStorageVolume"));
+    }
+    // The RAID 5 drive's set: its three data extents and its spare.
+    std::string set = h->names("KAV_CBStorageRedundancySet").at(0);
+    EXPECT_NE(std::string::npos, set.find(h->property(parity, "DeviceID").get<std::string>())) << set;
+    EXPECT_EQ(3u, h->associatorNames(set, "KAV_CBStorageRedundancySetStorageExtent").size());
+    std::vector<std::string> spares = h->associatorNames(set, "KAV_CBSpareExtentStorageRedundancySet");
+    ASSERT_EQ(1u, spares.size());
+    EXPECT_NE(std::string::npos, spares[0].find("QND0100006")) << spares[0];
+    EXPECT_EQ(2, h->property(h->instances("KAV_CBStorageRedundancySet").at(0), "RedundancyStatus"));
+    // A spare standing by has replaced nothing.
+    EXPECT_TRUE(h->names("KAV_CBSpareExtentStorageExtent").empty());
+    json link = h->instances("KAV_CBStorageVolumeStorageSetting").at(0);
+    EXPECT_EQ(1, h->property(link, "IsCurrent"));
+    EXPECT_EQ(1, h->property(link, "IsDefault"));
+}
+
+TEST_F(CobaltVolumes, ASpareThatTookADriveOverIsLinkedToItsExtent)
+{
+    start(configured([](json& c) { c["logicalDrives"][1]["spareTaken"] = {{"5", 3}}; }));
+    std::vector<std::string> links = h->names("KAV_CBSpareExtentStorageExtent");
+    ASSERT_EQ(1u, links.size());
+    json link = h->instances("KAV_CBSpareExtentStorageExtent").at(0);
+    std::string spare = h->property(link, "Antecedent").dump();
+    std::string replaced = h->property(link, "Dependent").dump();
+    EXPECT_NE(std::string::npos, spare.find("QND0100006")) << spare;
+    EXPECT_NE(std::string::npos, replaced.find("QND0100004")) << replaced;
+}
+
+TEST_F(CobaltVolumes, IdentifyBlinksTheVolumesDrivesForTenthsOfASecond)
+{
+    start(Sim::builtInProfile("default"));
+    std::string parity = volume("Logical Volume 2 (RAID 5)")["path"];
+    struct Row {
+        json duration; // null: no argument
+        int value;
+        bool blinks;
+    };
+    const Row rows[] = {
+        {{{"name", "Duration"}, {"type", "uint32"}, {"value", 30}}, 0, true},
+        {{{"name", "Duration"}, {"type", "uint16"}, {"value", 30}}, 17, false},
+        {{{"name", "Duration"}, {"type", "uint32"}, {"value", 429496730}}, 17, false},
+        {json(), 17, false},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.duration.dump());
+        Sim::Cobalt::instance().clearCommands();
+        json answer = invoke(parity, "Identify", r.duration.is_null() ? json::array() : json::array({r.duration}));
+        ASSERT_TRUE(answer["ok"].get<bool>()) << answer.dump();
+        EXPECT_EQ(r.value, answer["return"]["value"]);
+        EXPECT_EQ(r.blinks, !Sim::Cobalt::instance().commands().empty());
+    }
+    // 30 seconds as 300 tenths, for the three data drives and the spare.
+    std::vector<uint8_t> blink = Sim::Cobalt::instance().lastBlink(0);
+    ASSERT_GE(blink.size(), 264u);
+    EXPECT_EQ(300u, blink[0] | blink[1] << 8 | blink[2] << 16 | static_cast<uint32_t>(blink[3]) << 24);
+    std::vector<int> drives;
+    for (int d = 0; d < 256; ++d)
+        if (blink[8 + static_cast<size_t>(d)] != 0)
+            drives.push_back(d);
+    EXPECT_EQ((std::vector<int>{2, 3, 4, 5}), drives);
+    EXPECT_EQ(17, invoke(parity, "Reset", json::array())["return"]["value"]);
+}
+
+// The adapter's refreshes a thousand times faster, the module's alerts wanted.
+class CobaltVolumeChanges : public CobaltVolumes {
+protected:
+    void SetUp() override
+    {
+        CobaltVolumes::SetUp();
+        start(configured());
+        h->subscribe("CIM_AlertIndication");
+        Sim::Clock::instance().setScaled(1000);
+        EXPECT_EQ(json(0), h->performWork(autostart)["value"]);
+        h->takeIndications();
+        h->takeTraps();
+    }
+    void TearDown() override { Sim::Clock::instance().setReal(); }
+    // "PerformWork" until the volume's status is the one wanted and its
+    // alert has come (slices of 5 simulated seconds, up to 50 minutes).
+    json runUntil(const std::string& element, int status, std::vector<json>& alerts)
+    {
+        for (int i = 0; i < 600; ++i) {
+            EXPECT_EQ(json(0), h->performWork(autostart)["value"]);
+            for (json& a : h->takeIndications())
+                alerts.push_back(a);
+            json v = volume(element);
+            if (h->property(v, "OperationalStatus")[0] == status && !alerts.empty())
+                return v;
+            KAVHost::sleepMs(5000);
+        }
+        return json();
+    }
+};
+
+TEST_F(CobaltVolumeChanges, ADegradedDriveChangesTheVolumeAndTheArray)
+{
+    struct Row {
+        const char* status;
+        int operational;
+        const char* detail; // the whole of "OperationalStatus"
+        int health;
+        int extentStatus;
+        int array; // the array system's rolled-up status
+    };
+    const Row rows[] = {
+        {"degraded", 3, "[3,32772]", 10, 11, 3}, // interim recovery
+        {"rebuilding", 3, "[3,32777]", 10, 11, 3},
+        {"ok", 2, "[2]", 5, 2, 2},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.status);
+        h->setState("/cobalt/controllers/0/logicalDrives/1/status", r.status);
+        std::vector<json> alerts;
+        json v = runUntil("Logical Volume 2 (RAID 5)", r.operational, alerts);
+        ASSERT_FALSE(v.is_null());
+        EXPECT_EQ(r.health, h->property(v, "HealthState"));
+        EXPECT_EQ(r.detail, h->property(v, "OperationalStatus").dump());
+        EXPECT_EQ(json::array({r.extentStatus}), h->property(v, "ExtentStatus"));
+        json array = h->instances("KAV_CBArraySystem").at(0);
+        EXPECT_EQ(json::array({r.array}), h->property(array, "OperationalStatus"));
+        ASSERT_FALSE(alerts.empty());
+        std::string cls = alerts[0]["path"];
+        EXPECT_NE(std::string::npos, cls.find("KAV_CobaltStorageVolumeIndication")) << cls;
+        std::string element = h->property(alerts[0], "AlertingManagedElement");
+        EXPECT_NE(std::string::npos, element.find(h->property(v, "DeviceID").get<std::string>())) << element;
+        std::vector<Sim::MpTrap> traps = h->takeTraps();
+        ASSERT_FALSE(traps.empty());
+        EXPECT_EQ(3034u, traps[0].specific);
+    }
+}
+
+} // namespace
