@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <sstream>
 #include <map>
@@ -490,6 +491,287 @@ TEST_F(CobaltVolume, RedundancySetLogsItsChangesOverPolls)
               set->getPath().str());
     EXPECT_EQ(serialA, set->getSerialNumber());
     fw.logOf([&](Logger&) { set.reset(); });
+}
+
+// The associations: keys and references in the class's order, the other
+// end from either end, nothing for any other path, and what they add.
+TEST_F(CobaltVolume, AssociationsAnswerForBothEndsInTheirKeyOrder)
+{
+    CobaltLogicalDisk ld = logical(serialA, 7, CobaltLogicalToleranceRAID5);
+    ld.setConsumedPhysicalBytes(3000);
+    lastSeen({ld});
+    KAV_CBStorageVolume volume(fw.log(), "root/qnz", 1, ld, &cb);
+    KAV_CBStorageVolume cacheVolume(fw.log(), "root/qnz", 1, ld, &cb);
+    KAV_CBStorageSetting setting(fw.log(), "root/qnz", 1, ld, &cb);
+    KAV_CBStorageRedundancySet set(fw.log(), "root/qnz", 1, ld, &cb);
+    FixedEnd array("KAV_CBArraySystem", "a"), spc("KAV_CBSCSIProtocolController", "c"), pool("KAV_CBStoragePool", "p"),
+        extent("KAV_CBStorageExtent", "e"), spare("KAV_CBStorageExtent", "s");
+    Logger& log = fw.log();
+    struct Row {
+        std::shared_ptr<EndAssociation> association;
+        const char* className;
+        const char* role1; // key 1, its end
+        CmpiManagedInstance* end1;
+        const char* role2;
+        CmpiManagedInstance* end2;
+        std::vector<Prop> extra;
+    };
+    const Row rows[] = {
+        {std::make_shared<KAV_CBArraySystemStorageVolume>(log, "root/qnz", &array, &volume),
+         "KAV_CBArraySystemStorageVolume", "GroupComponent", &array, "PartComponent", &volume, {}},
+        {std::make_shared<KAV_CBSCSIProtocolControllerStorageVolume>(log, "root/qnz", &spc, &volume, 12),
+         "KAV_CBSCSIProtocolControllerStorageVolume", "Dependent", &volume, "Antecedent", &spc,
+         {{"DeviceAccess", CMPI_uint16, "2"}, {"DeviceNumber", CMPI_string, "12"}}},
+        {std::make_shared<KAV_CBSCSIProtocolControllerStorageVolume>(log, "root/qnz", &spc, &volume, 0),
+         "KAV_CBSCSIProtocolControllerStorageVolume", "Dependent", &volume, "Antecedent", &spc,
+         {{"DeviceAccess", CMPI_uint16, "2"}, {"DeviceNumber", CMPI_string, "0"}}},
+        {std::make_shared<KAV_CBStorageVolumeStorageSetting>(log, "root/qnz", &volume, &setting),
+         "KAV_CBStorageVolumeStorageSetting", "ManagedElement", &volume, "SettingData", &setting,
+         {{"IsCurrent", CMPI_uint16, "1"}, {"IsDefault", CMPI_uint16, "1"}}},
+        {std::make_shared<KAV_CBStoragePoolStorageVolume>(log, "root/qnz", &pool, &volume, &cb),
+         "KAV_CBStoragePoolStorageVolume", "Antecedent", &pool, "Dependent", &volume,
+         {{"SpaceConsumed", CMPI_uint64, "3000"}}},
+        {std::make_shared<KAV_CBStorageExtentStorageVolume>(log, "root/qnz", &extent, &volume),
+         "KAV_CBStorageExtentStorageVolume", "Dependent", &volume, "Antecedent", &extent, {}},
+        {std::make_shared<KAV_CBSpareExtentStorageRedundancySet>(log, "root/qnz", &spare, &set),
+         "KAV_CBSpareExtentStorageRedundancySet", "Dependent", &set, "Antecedent", &spare, {}},
+        {std::make_shared<KAV_CBSpareExtentStorageExtent>(log, "root/qnz", &spare, &extent),
+         "KAV_CBSpareExtentStorageExtent", "Antecedent", &spare, "Dependent", &extent, {}},
+        {std::make_shared<KAV_CBStorageRedundancySetStorageExtent>(log, "root/qnz", &set, &extent),
+         "KAV_CBStorageRedundancySetStorageExtent", "Collection", &set, "Member", &extent, {}},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.className);
+        CmpiObjectPath path = r.association->getPath();
+        EXPECT_EQ(r.className, path.getClassName().str());
+        EXPECT_EQ((std::vector<std::string>{r.role1, r.role2}), keysOf(path));
+        EXPECT_EQ(r.end1->getPath().str(), path.getKey(r.role1).str());
+        EXPECT_EQ(r.end2->getPath().str(), path.getKey(r.role2).str());
+        std::vector<Prop> want = {{r.role1, CMPI_ref, r.end1->getPath().str()},
+                                  {r.role2, CMPI_ref, r.end2->getPath().str()}};
+        want.insert(want.end(), r.extra.begin(), r.extra.end());
+        EXPECT_EQ(want, propsOf(r.association->getInstance()));
+        EXPECT_EQ(r.end2->getPath().str(), r.association->getAssociatedPath(r.end1->getPath()).str());
+        EXPECT_EQ(r.end1->getPath().str(), r.association->getAssociatedPath(r.end2->getPath()).str());
+        EXPECT_TRUE(r.association->getAssociatedPath(path).empty());
+        EXPECT_TRUE(r.association->getAssociatedPath(FixedEnd("KAV_CBStoragePool", "other").getPath()).empty());
+    }
+    // A renamed array system renames the volume in every association at once.
+    CobaltControllerData renamed;
+    renamed.setControllerSerialNumber("QNC2");
+    cb.setLastCBData(renamed);
+    EXPECT_NE(std::string::npos, rows[0].association->getPath().getKey("PartComponent").str().find("QNC2"));
+    EXPECT_EQ(volume.getPath().str(), rows[0].association->getAssociatedPath(array.getPath()).str());
+}
+
+TEST_F(CobaltVolume, EachPoolVolumeConsumesItsOwnDrivesBytes)
+{
+    CobaltLogicalDisk a = logical(serialA, 0, CobaltLogicalToleranceRAID1);
+    CobaltLogicalDisk b = logical(serialB, 1, CobaltLogicalToleranceRAID5);
+    const uint64_t big = 3ULL << 40; // beyond 32 bits
+    a.setConsumedPhysicalBytes(big);
+    b.setConsumedPhysicalBytes(960197124096ULL);
+    lastSeen({a, b});
+    FixedEnd pool("KAV_CBStoragePool", "p");
+    KAV_CBStorageVolume va(fw.log(), "root/qnz", 1, a, &cb), vb(fw.log(), "root/qnz", 1, b, &cb);
+    KAV_CBStoragePoolStorageVolume pa(fw.log(), "root/qnz", &pool, &va, &cb), pb(fw.log(), "root/qnz", &pool, &vb, &cb);
+    auto consumed = [](KAV_CBStoragePoolStorageVolume& p) { return mapOf(p.getInstance())["SpaceConsumed"]; };
+    EXPECT_EQ(std::to_string(big), consumed(pa));
+    EXPECT_EQ("960197124096", consumed(pb));
+    // The pool's volumes together consume what the drives give them.
+    EXPECT_EQ(big + 960197124096ULL, pa.spaceConsumed() + pb.spaceConsumed());
+    // Read again on each request: a drive gone consumes nothing.
+    b.setConsumedPhysicalBytes(1);
+    lastSeen({b});
+    EXPECT_EQ("0", consumed(pa));
+    EXPECT_EQ("1", consumed(pb));
+    lastSeen({});
+    EXPECT_EQ(0u, pb.spaceConsumed());
+}
+
+TEST_F(CobaltVolume, CacheAssociationDeletesItsTwoVolumesAfterItself)
+{
+    CobaltLogicalDisk cache = logical(serialA, 2, CobaltLogicalToleranceRAID1);
+    CobaltLogicalDisk data = logical(serialB, 0, CobaltLogicalToleranceRAID5);
+    lastSeen({data, cache});
+    KAV_CBStorageVolume published(fw.log(), "root/qnz", 1, data, &cb);
+    std::string log = fw.logOf([&](Logger& l) {
+        auto* association = new KAV_CBCacheVolumeStorageVolume(l, "root/qnz", new KAV_CBStorageVolume(l, "root/qnz", 1, cache, &cb),
+                                                               new KAV_CBStorageVolume(l, "root/qnz", 1, data, &cb));
+        CmpiObjectPath path = association->getPath();
+        EXPECT_EQ((std::vector<std::string>{"Dependent", "Antecedent"}), keysOf(path));
+        EXPECT_NE(std::string::npos, path.getKey("Dependent").str().find(serialA));
+        // Its volume answers with the published volume's path.
+        EXPECT_EQ(published.getPath().str(), path.getKey("Antecedent").str());
+        EXPECT_EQ(published.getPath().str(), association->getAssociatedPath(path.getKey("Dependent")).str());
+        l.info("deleting");
+        delete association;
+    });
+    // The association's own line, then the cache volume's, then the data volume's.
+    size_t deleting = log.find("deleting");
+    ASSERT_NE(std::string::npos, deleting);
+    size_t own = log.find("KAV_CBCacheVolumeStorageVolume][Info] dxtor()", deleting);
+    size_t first = log.find("KAV_CBStorageVolume][Info] dxtor()", deleting);
+    size_t second = log.find("KAV_CBStorageVolume][Info] dxtor()", first + 1);
+    EXPECT_NE(std::string::npos, own) << log;
+    EXPECT_LT(own, first);
+    EXPECT_NE(std::string::npos, second) << log;
+    // The published volume is untouched.
+    EXPECT_EQ(serialB, mapOf(published.getInstance())["DeviceID"]);
+}
+
+// The logical drive family on records made here: each drive's volume with
+// its associations, extents by serial or by box and bay, and the spares.
+class CobaltVolumeFamily : public CobaltVolume {
+protected:
+    CobaltPhysicalDisk drive(DiskIDType id, const char* serial, int box, int bay)
+    {
+        CobaltPhysicalDisk pd;
+        pd.diskID = id;
+        pd.setSerialNumber(serial);
+        pd.setEnclosureBoxNumber(box);
+        pd.setBay(bay);
+        return pd;
+    }
+    StoragePath record(const CobaltPhysicalDisk& pd, CmpiManagedInstance* extent)
+    {
+        StoragePath sp;
+        sp.serialNum = pd.getSerialNumber();
+        sp.enclosureBoxNumber = pd.getEnclosureBoxNumber();
+        sp.bay = pd.getBay();
+        sp.cbStorage = extent;
+        return sp;
+    }
+    // The classes made, in order, with the other end of each association
+    // that names one of the fixed ends.
+    std::vector<std::string> build(std::vector<CobaltLogicalDisk> volumes, CmpiManagedInstance* spc)
+    {
+        lastSeen(volumes);
+        std::vector<CmpiManagedInstance*> made;
+        cbCreateLogicalDiskInstances(fw.log(), "root/qnz", 1, &cb, volumes, &array, spc, pools, spares, datas, made);
+        std::vector<std::string> out;
+        for (CmpiManagedInstance* mi : made) {
+            std::string text = mi->getClassName().str();
+            if (auto* a = dynamic_cast<EndAssociation*>(mi))
+                for (FixedEnd* e : ends)
+                    if (!a->getAssociatedPath(e->getPath()).empty())
+                        text += " " + e->_key;
+            out.push_back(text);
+        }
+        for (auto it = made.rbegin(); it != made.rend(); ++it)
+            delete *it;
+        return out;
+    }
+    FixedEnd array{"KAV_CBArraySystem", "array"}, spc{"KAV_CBSCSIProtocolController", "spc"},
+        pool{"KAV_CBStoragePool", "pool"}, other{"KAV_CBStoragePool", "other"}, e0{"KAV_CBStorageExtent", "e0"},
+        e1{"KAV_CBStorageExtent", "e1"}, e2{"KAV_CBStorageExtent", "e2"}, s0{"KAV_CBStorageExtent", "s0"},
+        s1{"KAV_CBStorageExtent", "s1"};
+    std::vector<FixedEnd*> ends{&array, &spc, &pool, &other, &e0, &e1, &e2, &s0, &s1};
+    std::vector<StoragePoolPath> pools;
+    std::vector<StoragePath> spares, datas;
+};
+
+TEST_F(CobaltVolumeFamily, BuildsEachDrivesVolumeExtentsAndSpares)
+{
+    CobaltPhysicalDisk d0 = drive(0, "D0", 1, 1), d1 = drive(1, "D1", 1, 2), d2 = drive(2, "", 2, 5),
+                       sp0 = drive(5, "S0", 1, 6), sp1 = drive(6, "S1", 1, 7), stranger = drive(9, "", 2, 6);
+    datas = {record(d0, &e0), record(d1, &e1), record(d2, &e2)};
+    spares = {record(sp0, &s0), record(sp1, &s1)};
+    pools = {{"1", &pool}, {"2", &other}};
+    auto withMembers = [&](CobaltLogicalDisk ld, std::vector<CobaltPhysicalDisk> members) {
+        ld.setLastAllPhysicalDisks(members);
+        return ld;
+    };
+    struct Row {
+        const char* what;
+        CobaltLogicalDisk ld;
+        std::vector<DiskIDType> spareIDs, replaced; // the drive's spares and whom each replaced
+        std::vector<std::string> made;
+    };
+    const std::vector<std::string> head = {"KAV_CBStorageVolume",
+                                           "KAV_CBArraySystemStorageVolume array",
+                                           "KAV_CBSCSIProtocolControllerStorageVolume spc",
+                                           "KAV_CBStorageSetting",
+                                           "KAV_CBStorageVolumeStorageSetting",
+                                           "KAV_CBStoragePoolStorageVolume pool"};
+    auto with = [&](std::vector<std::string> rest) {
+        std::vector<std::string> all = head;
+        all.insert(all.end(), rest.begin(), rest.end());
+        return all;
+    };
+    const Row rows[] = {
+        {"no spare, a serial-less member found by box and bay, a stranger in the same box not",
+         withMembers(logical(serialA, 0, CobaltLogicalToleranceRAID1), {d0, d2, stranger}), {}, {},
+         with({"KAV_CBStorageExtentStorageVolume e0", "KAV_CBStorageExtentStorageVolume e2"})},
+        {"two spares, one standing by and one standing in for d1",
+         withMembers(logical(serialA, 0, CobaltLogicalToleranceRAID5), {d0, d1, sp0, sp1}), {5, 6},
+         {CobaltLogicalDisk::NoDisk, 1},
+         with({"KAV_CBStorageExtentStorageVolume e0", "KAV_CBStorageExtentStorageVolume e1",
+               "KAV_CBStorageRedundancySet", "KAV_CBSpareExtentStorageRedundancySet s0",
+               "KAV_CBSpareExtentStorageRedundancySet s1", "KAV_CBSpareExtentStorageExtent e1 s1",
+               "KAV_CBStorageRedundancySetStorageExtent e0", "KAV_CBStorageRedundancySetStorageExtent e1"})},
+        {"no members at all", logical(serialA, 0, CobaltLogicalToleranceRAID0), {}, {}, head},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.what);
+        CobaltLogicalDisk ld = r.ld;
+        ld.spareDiskIDs = r.spareIDs;
+        ld.replacedDiskIDs = r.replaced;
+        EXPECT_EQ(r.made, build({ld}, &spc));
+    }
+    // Two drives: each its own objects, in order; no SCSI protocol
+    // controller: no unit association.
+    std::vector<std::string> two = build({logical(serialA, 0, CobaltLogicalToleranceRAID0),
+                                          logical(serialB, 1, CobaltLogicalToleranceRAID0)},
+                                         nullptr);
+    std::vector<std::string> one = {"KAV_CBStorageVolume", "KAV_CBArraySystemStorageVolume array",
+                                    "KAV_CBStorageSetting", "KAV_CBStorageVolumeStorageSetting",
+                                    "KAV_CBStoragePoolStorageVolume pool"};
+    std::vector<std::string> both = one;
+    both.insert(both.end(), one.begin(), one.end());
+    EXPECT_EQ(both, two);
+    EXPECT_TRUE(build({}, &spc).empty());
+}
+
+TEST_F(CobaltVolumeFamily, PairsDataVolumesWithTheCacheVolumeTheyName)
+{
+    auto lun = [](const char* serial, int number, CobaltLogicalDiskVolumeTypeEnum type, uint16_t related) {
+        CobaltLogicalDisk ld = logical(serial, number, CobaltLogicalToleranceRAID1);
+        ld.setLogicalVolumeType(type);
+        ld.setRelatedLUN(related);
+        return ld;
+    };
+    const char* const serialC = "600508b1001c00000000000000000003";
+    const char* const serialD = "600508b1001c00000000000000000004";
+    CobaltLogicalDisk cache = lun(serialC, 2, CobaltLogicalDiskVolumeTypeCacheLUN, 0xFFFF);
+    CobaltLogicalDisk other = lun(serialD, 3, CobaltLogicalDiskVolumeTypeCacheLUN, 0xFFFF);
+    struct Row {
+        const char* what;
+        std::vector<CobaltLogicalDisk> data, caches;
+        std::vector<std::pair<std::string, std::string>> pairs; // cache, data serials
+    };
+    const Row rows[] = {
+        {"a cache serving two data volumes",
+         {lun(serialA, 0, CobaltLogicalDiskVolumeTypeDataLUN, 2), lun(serialB, 1, CobaltLogicalDiskVolumeTypeDataLUN, 2)},
+         {other, cache},
+         {{serialC, serialA}, {serialC, serialB}}},
+        {"a related LUN that names no cache", {lun(serialA, 0, CobaltLogicalDiskVolumeTypeDataLUN, 7)}, {cache}, {}},
+        {"no cache volumes", {lun(serialA, 0, CobaltLogicalDiskVolumeTypeDataLUN, 2)}, {}, {}},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.what);
+        std::vector<CobaltLogicalDisk> data = r.data, caches = r.caches;
+        std::vector<CmpiManagedInstance*> made = cbCreateCacheVolumeAssociations(fw.log(), "root/qnz", 1, &cb, data, caches);
+        std::vector<std::pair<std::string, std::string>> pairs;
+        for (CmpiManagedInstance* mi : made) {
+            CmpiObjectPath p = mi->getPath();
+            EXPECT_EQ("KAV_CBCacheVolumeStorageVolume", p.getClassName().str());
+            auto serial = [](const std::string& path) { return path.substr(path.find("DeviceID=") + 10, 32); };
+            pairs.push_back({serial(p.getKey("Dependent").str()), serial(p.getKey("Antecedent").str())});
+            delete mi;
+        }
+        EXPECT_EQ(r.pairs, pairs);
+    }
 }
 
 } // namespace
