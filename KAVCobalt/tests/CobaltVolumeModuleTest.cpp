@@ -159,7 +159,10 @@ TEST_F(CobaltVolumes, IdentifyBlinksTheVolumesDrivesForTenthsOfASecond)
         json answer = invoke(parity, "Identify", r.duration.is_null() ? json::array() : json::array({r.duration}));
         ASSERT_TRUE(answer["ok"].get<bool>()) << answer.dump();
         EXPECT_EQ(r.value, answer["return"]["value"]);
-        EXPECT_EQ(r.blinks, !Sim::Cobalt::instance().commands().empty());
+        // The blink command (the adapter's refreshes send others meanwhile).
+        std::vector<Sim::CobaltCommand> sent = Sim::Cobalt::instance().commands();
+        EXPECT_EQ(r.blinks, std::any_of(sent.begin(), sent.end(),
+                                        [](const Sim::CobaltCommand& c) { return c.code() == 0x16; }));
     }
     // 30 seconds as 300 tenths, for the three data drives and the spare.
     std::vector<uint8_t> blink = Sim::Cobalt::instance().lastBlink(0);
