@@ -238,6 +238,75 @@ TEST_P(CobaltPoolModule, CollectionHoldsEveryArraySystemAndRollsThemUp)
     ASSERT_EQ(1u, h->property(after, "GroupStatusDescriptions").size());
 }
 
+// Every instance of each class, on one controller and on two, shows the
+// same properties in the same order with the same types (an association's
+// references in its key order; the path's text sorts its keys).
+TEST_P(CobaltPoolModule, ShowsEachClassInOneShape)
+{
+    const std::vector<std::string> assoc = {"%0:ref", "%1:ref"};
+    struct Row {
+        const char* cls;
+        enum { Once, PerController, TwicePerController, PerPort } count;
+        std::vector<std::string> shape; // %0 and %1 stand for the roles in key order
+        std::vector<std::string> roles;
+    };
+    const Row rows[] = {
+        {"KAV_CBStorageCapabilities",
+         Row::TwicePerController,
+         {"InstanceID:string", "ElementName:string", "ElementType:uint16", "DeltaReservationDefault:uint16",
+          "DeltaReservationMax:uint16", "DeltaReservationMin:uint16", "DataRedundancyDefault:uint16",
+          "DataRedundancyMax:uint16", "DataRedundancyMin:uint16", "NoSinglePointOfFailure:boolean",
+          "NoSinglePointOfFailureDefault:boolean", "PackageRedundancyDefault:uint16", "PackageRedundancyMax:uint16",
+          "PackageRedundancyMin:uint16"},
+         {}},
+        {"KAV_CBSoftwareIdentityDriver",
+         Row::PerController,
+         {"Caption:string", "ElementName:string", "Manufacturer:string", "Status:string", "Description:string",
+          "OperationalStatus:uint16[]", "StatusDescriptions:string[]", "HealthState:uint16",
+          "ClassificationDescriptions:string[]", "Classifications:uint16[]", "Name:string", "VersionString:string",
+          "MajorVersion:uint16", "MinorVersion:uint16", "RevisionNumber:uint16", "InstanceID:string",
+          "IdentityInfoType:string[]", "IdentityInfoValue:string[]"},
+         {}},
+        {"KAV_CBStorageSpecificCollection",
+         Row::Once,
+         {"InstanceID:string", "Caption:string", "Description:string", "ElementName:string",
+          "GroupOperationalStatus:uint16[]", "GroupStatusDescriptions:string[]"},
+         {}},
+        {"KAV_CBElementSoftwareIdentityDriver", Row::PerController, {"%0:ref", "%1:ref", "ElementSoftwareStatus:uint16[]",
+                                                    "UpgradeCondition:uint16"}, {"Dependent", "Antecedent"}},
+        {"KAV_CBPrimordialPoolStoragePool", Row::PerController, {"%0:ref", "%1:ref", "SpaceConsumed:uint64"}, {"Dependent", "Antecedent"}},
+        {"KAV_CBInstalledSoftwareIdentityDriver", Row::PerController, assoc, {"System", "InstalledSoftware"}},
+        {"KAV_CBArraySystemStoragePool", Row::PerController, assoc, {"GroupComponent", "PartComponent"}},
+        {"KAV_CBArraySystemPrimordialPool", Row::PerController, assoc, {"GroupComponent", "PartComponent"}},
+        {"KAV_CBPrimordialPoolStorageCapabilities", Row::PerController, assoc, {"ManagedElement", "Capabilities"}},
+        {"KAV_CBStoragePoolStorageCapabilities", Row::PerController, assoc, {"ManagedElement", "Capabilities"}},
+        {"KAV_CBStorageSpecificCollectionArraySystem", Row::PerController, assoc, {"Member", "Collection"}},
+        {"KAV_CBStorageGroupHostedCollection", Row::Once, assoc, {"Antecedent", "Dependent"}},
+        {"KAV_CBArraySystemISASPort", Row::PerPort, assoc, {"GroupComponent", "PartComponent"}},
+        {"KAV_CBArraySystemISASSCSIProtocolEndpoint", Row::PerPort, assoc, {"Antecedent", "Dependent"}},
+        {"KAV_CBISASPortISASSCSIProtocolEndpoint", Row::PerPort, assoc, {"Dependent", "Antecedent"}},
+    };
+    size_t ports = 0;
+    for (const Controller& c : GetParam().controllers)
+        ports += c.ports.size();
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.cls);
+        std::vector<std::string> shape = r.shape;
+        for (std::string& s : shape)
+            if (s[0] == '%')
+                s = r.roles.at(s[1] - '0') + s.substr(2);
+        json all = h->instances(r.cls);
+        const size_t controllers = GetParam().controllers.size();
+        const size_t count = r.count == Row::Once                 ? 1
+                             : r.count == Row::PerController      ? controllers
+                             : r.count == Row::TwicePerController ? 2 * controllers
+                                                                  : ports;
+        EXPECT_EQ(count, all.size());
+        for (const json& i : all)
+            EXPECT_EQ(shape, shapeOf(i));
+    }
+}
+
 // The collection follows the arrays' health over scripted polls, the
 // adapter's refreshes a thousand times faster than real.
 class CobaltPoolPolls : public ::testing::Test {
