@@ -116,6 +116,24 @@ TEST_P(CobaltPoolModule, PublishesEachControllersPortsInOrder)
             EXPECT_EQ(std::vector<std::string>{a},
                       h->associatorNames(e, "KAV_CBArraySystemISASSCSIProtocolEndpoint"));
         }
+    // Each port hangs off its controller's port controller, where the
+    // controller-level rows made one.
+    json controllers = h->call({{"op", "enumerateNames"}, {"namespace", "root/qnz"}, {"class", "KAV_CBPortController"}},
+                               false)["paths"];
+    if (!controllers.is_array() || controllers.empty()) {
+        EXPECT_TRUE(h->instances("KAV_CBPortControllerISASPort").empty());
+    } else {
+        ASSERT_EQ(arrays.size(), controllers.size());
+        at = 0;
+        for (size_t c = 0; c < controllers.size(); ++c) {
+            const std::string pc = controllers[c];
+            EXPECT_EQ(GetParam().controllers[c].ports.size(),
+                      h->associatorNames(pc, "KAV_CBPortControllerISASPort").size());
+            for (size_t k = 0; k < GetParam().controllers[c].ports.size(); ++k, ++at)
+                EXPECT_EQ(std::vector<std::string>{pc},
+                          h->associatorNames(ports[at], "KAV_CBPortControllerISASPort"));
+        }
+    }
     for (size_t c = 0; c < arrays.size(); ++c) {
         EXPECT_EQ(GetParam().controllers[c].ports.size(),
                   h->associatorNames(arrays[c], "KAV_CBArraySystemISASPort").size());
