@@ -20,6 +20,7 @@
 #include "CobaltLogicalDisk.h"
 #include "CobaltPhysicalDisk.h"
 #include "KAVCobaltProvider.h"
+#include "KAV_CBUtil.h"
 
 namespace KAV {
 
@@ -85,6 +86,27 @@ struct CBScanRow {
     bool (*test)(CmpiManagedInstance* mi, const CBScanSubject& subject);
     void (*act)(CmpiManagedInstance* mi, const CBScanSubject& subject, CBScanOut& out);
 };
+
+// Appends what a family builder made to the run, also when it fails
+// half-way, so that nothing it made is lost unfreed.
+template <class Build> void collectInto(std::vector<CmpiManagedInstance*>& instancesToAdd, Build build)
+{
+    std::vector<CmpiManagedInstance*> made;
+    try {
+        build(made);
+    } catch (...) {
+        instancesToAdd.insert(instancesToAdd.end(), made.begin(), made.end());
+        throw;
+    }
+    instancesToAdd.insert(instancesToAdd.end(), made.begin(), made.end());
+}
+
+// Whether an instance's drive has a serial number: one made of blanks
+// counts as none, the drive being known by its box and bay instead.
+inline bool cbHasSerial(const std::string& serial)
+{
+    return !KAVCBUtil::stripSpaces(serial).empty();
+}
 
 // The scan's rows, in their order.
 const std::vector<CBScanRow>& cbScanRows();

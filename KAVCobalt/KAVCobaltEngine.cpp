@@ -33,20 +33,6 @@ const std::unordered_map<std::string, std::vector<const CBScanRow*>>& scanRowsBy
     return byClass;
 }
 
-// Appends what a family builder made to the run, also when it fails
-// half-way, so that nothing it made is lost unfreed.
-template <class Build> void collectInto(std::vector<CmpiManagedInstance*>& instancesToAdd, Build build)
-{
-    std::vector<CmpiManagedInstance*> made;
-    try {
-        build(made);
-    } catch (...) {
-        instancesToAdd.insert(instancesToAdd.end(), made.begin(), made.end());
-        throw;
-    }
-    instancesToAdd.insert(instancesToAdd.end(), made.begin(), made.end());
-}
-
 void logRemovals(Logger& log, CmpiManagedInstanceCollection& collection, const char* heading,
                  const std::vector<CmpiObjectPath>& paths)
 {
@@ -285,17 +271,18 @@ void KAVCobaltProvider::_dropAssociationsOfRemoved(CBEngineRun& run)
         return;
     std::vector<CmpiManagedInstance*> kept;
     for (CmpiManagedInstance* mi : run.instancesToAdd) {
-        bool reaches = false;
+        // A new instance marked for deletion in the same run goes too.
+        bool reaches = run.removedInstances.count(mi) != 0;
         if (auto* end = dynamic_cast<EndAssociation*>(mi)) {
-            reaches = run.removedInstances.count(end->firstManaged()) != 0 ||
+            reaches = reaches || run.removedInstances.count(end->firstManaged()) != 0 ||
                       run.removedInstances.count(end->secondManaged()) != 0;
-        } else if (auto* multi = dynamic_cast<CmpiManagedInstanceMultiAssociation*>(mi)) {
+        } else if (auto* multi = reaches ? nullptr : dynamic_cast<CmpiManagedInstanceMultiAssociation*>(mi)) {
             for (const CmpiObjectPath& p : run.pathsToRemove)
                 for (const CmpiObjectPath& other : multi->getAssociatedPaths(p))
                     reaches = reaches || !other.empty();
         }
         if (reaches) {
-            _log.info("not adding %s: it reaches an instance removed in this run", mi->getClassName().c_str());
+            _log.info("not adding %s: it is or reaches an instance removed in this run", mi->getClassName().c_str());
             delete mi;
         } else {
             kept.push_back(mi);

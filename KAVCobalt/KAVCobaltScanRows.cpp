@@ -10,10 +10,16 @@
 #include "KAV_CBDiskDriveFirmware.h"
 #include "KAV_CBDiskDriveLocation.h"
 #include "KAV_CBDiskPhysicalPackage.h"
+#include "KAV_CBDriveCage.h"
+#include "KAV_CBDriveCageLocation.h"
+#include "KAV_CBEnclosureFirmware.h"
 #include "KAV_CBISASSCSIProtocolEndpoint.h"
 #include "KAV_CBKesloCarrierAppFirmware.h"
 #include "KAV_CBKesloCarrierBootldrFirmware.h"
 #include "KAV_CBMediaAccessStatData.h"
+#include "KAV_CBStorageEnclosure.h"
+#include "KAV_CBStorageEnclosureLocation.h"
+#include "KAV_CBStorageEnclosureProcessor.h"
 #include "KAV_CBStorageExtent.h"
 #include "KAV_CBStoragePool.h"
 #include "KAV_CBStorageSpecificCollection.h"
@@ -33,13 +39,28 @@ template <class T> bool sameController(CmpiManagedInstance* mi, const CBScanSubj
     return t != nullptr && t->getControllerID() == s.id;
 }
 
+// An enclosure-side instance of the enclosure, on the same controller.
+template <class T> bool ofEnclosure(CmpiManagedInstance* mi, const CBScanSubject& s)
+{
+    auto* t = dynamic_cast<T*>(mi);
+    return t != nullptr && t->getControllerID() == s.id && KAVCBUtil::isEnclosureInstance(*s.enclosure, t);
+}
+
+// A target port or endpoint on one of the drive's last-seen paths, on the
+// same controller.
+template <class T> bool onDrivePath(CmpiManagedInstance* mi, const CBScanSubject& s)
+{
+    auto* t = dynamic_cast<T*>(mi);
+    return t != nullptr && t->getControllerID() == s.id && KAVCBUtil::isPhysicalDiskPortInstance(*s.drive, t);
+}
+
 // A drive-side instance of the drive: by serial number, or, for a drive
 // without one, by its enclosure box and bay on the same controller.
 template <class T> bool ofDrive(CmpiManagedInstance* mi, const CBScanSubject& s)
 {
     auto* t = dynamic_cast<T*>(mi);
     return t != nullptr && KAVCBUtil::isPhysicalDiskInstance(*s.drive, t) &&
-           (!t->getSerialNumber().empty() || t->getControllerID() == s.id);
+           (cbHasSerial(t->getSerialNumber()) || t->getControllerID() == s.id);
 }
 
 // A firmware identity of the drive: by serial number alone.
@@ -80,6 +101,17 @@ void appendDiskPath(CmpiManagedInstance* mi, const CBScanSubject& s, CBScanOut& 
     to->push_back(sp);
 }
 
+void appendDriveCagePath(CmpiManagedInstance* mi, const CBScanSubject&, CBScanOut& out)
+{
+    auto* cage = static_cast<KAV_CBDriveCage*>(mi);
+    DriveCagePath dcp;
+    dcp.serialNum = cage->getSerialNumber();
+    dcp.paths = cage->getPhysicalPaths();
+    dcp.boxNumber = cage->getEnclosureBoxNumber();
+    dcp.cbDriveCage = cage;
+    out.build.driveCagePaths.push_back(dcp);
+}
+
 void becomeArraySystem(CmpiManagedInstance* mi, const CBScanSubject&, CBScanOut& out)
 {
     out.build.arraySystem = dynamic_cast<KAV_CBArraySystem*>(mi);
@@ -95,6 +127,20 @@ const std::vector<CBScanRow> rows = {
      &becomeArraySystem},
     {"KAV_CBISASSCSIProtocolEndpoint", CBScanRow::TheController, "found initiator protocol endpoint",
      &sameController<KAV_CBISASSCSIProtocolEndpoint>, &appendInitiator},
+    {"KAV_CBDriveCage", CBScanRow::EachCurrentEnclosure, "found current cbDriveCage", &ofEnclosure<KAV_CBDriveCage>,
+     &appendDriveCagePath},
+    {"KAV_CBDriveCage", CBScanRow::EachRemovedEnclosure, "found drive cage to remove", &ofEnclosure<KAV_CBDriveCage>,
+     &removeIt},
+    {"KAV_CBDriveCageLocation", CBScanRow::EachRemovedEnclosure, "found drive cage location to remove",
+     &ofEnclosure<KAV_CBDriveCageLocation>, &removeIt},
+    {"KAV_CBStorageEnclosure", CBScanRow::EachRemovedEnclosure, "found enclosure to remove",
+     &ofEnclosure<KAV_CBStorageEnclosure>, &removeIt},
+    {"KAV_CBStorageEnclosureLocation", CBScanRow::EachRemovedEnclosure, "found enclosure location to remove",
+     &ofEnclosure<KAV_CBStorageEnclosureLocation>, &removeIt},
+    {"KAV_CBStorageEnclosureProcessor", CBScanRow::EachRemovedEnclosure, "found enclosure processor to remove",
+     &ofEnclosure<KAV_CBStorageEnclosureProcessor>, &removeIt},
+    {"KAV_CBEnclosureFirmware", CBScanRow::EachRemovedEnclosure, "found enclosure processor firmware to remove",
+     &ofEnclosure<KAV_CBEnclosureFirmware>, &removeIt},
     {"KAV_CBDiskDrive", CBScanRow::EachRemovedDrive, "found disk to remove", &ofDrive<KAV_CBDiskDrive>, &removeIt},
     {"KAV_CBDiskDriveFirmware", CBScanRow::EachRemovedDrive, "found disk firmware to remove",
      &ofDriveSerial<KAV_CBDiskDriveFirmware>, &removeIt},
@@ -104,6 +150,10 @@ const std::vector<CBScanRow> rows = {
      &ofDrive<KAV_CBDiskPhysicalPackage>, &removeIt},
     {"KAV_CBMediaAccessStatData", CBScanRow::EachRemovedDrive, "found disk statistics to remove",
      &ofDrive<KAV_CBMediaAccessStatData>, &removeIt},
+    {"KAV_CBTSASPort", CBScanRow::EachRemovedDrive, "found disk TSASPort to remove", &onDrivePath<KAV_CBTSASPort>,
+     &removeIt},
+    {"KAV_CBTSASSCSIProtocolEndpoint", CBScanRow::EachRemovedDrive, "found disk TSASSCSIProtocolEndpoint to remove",
+     &onDrivePath<KAV_CBTSASSCSIProtocolEndpoint>, &removeIt},
     {"KAV_CBKesloCarrierAppFirmware", CBScanRow::EachRemovedDrive, "found KesloCarrierApp Firmware to remove",
      &ofDriveSerial<KAV_CBKesloCarrierAppFirmware>, &removeIt},
     {"KAV_CBKesloCarrierBootldrFirmware", CBScanRow::EachRemovedDrive, "found KesloCarrierBootldr Firmware to remove",

@@ -159,6 +159,48 @@ TEST_F(CobaltEngine, PulledDriveGoesAndComesBackWhole)
     EXPECT_EQ(before, tree());
 }
 
+// What the first controller has: its serial number is in the keys of its
+// system-scoped instances, "1-" begins the tags of its boxes and the
+// names of its drives without serial number.
+bool ofFirstController(const std::string& path)
+{
+    return path.find("QNC0021354") != std::string::npos || path.find("1-1") != std::string::npos ||
+           path.find("1-2") != std::string::npos || path.find("1-3") != std::string::npos;
+}
+
+// The second controller loses a device that the first one has too (box 1,
+// a drive without serial number at box 1 bay 1): only its own instances
+// go, and they come back whole when the device does.
+TEST_F(CobaltEngine, SecondControllersLossLeavesTheFirstsInstances)
+{
+    json second = Sim::builtInProfile("storage").doc["cobalt"]["controllers"][1];
+    second["drives"][0]["serial"] = "";
+    json boxless = second;
+    boxless["boxes"] = json::array();
+    boxless["drives"] = json::array();
+    boxless["logicalDrives"] = json::array();
+    struct Row {
+        const char* what;
+        const char* pointer;
+        json value, restored;
+        const char* gone; // in the path of every instance that must go
+    };
+    const Row rows[] = {
+        {"drive without serial pulled", "/cobalt/controllers/1/drives/0/status", "pulled", "ok", "2-1:1"},
+        {"box removed with its drives", "/cobalt/controllers/1", boxless, second, "2-1"},
+    };
+    std::set<std::string> before = tree();
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.what);
+        ASSERT_FALSE(mentioning(before, r.gone).empty());
+        change(r.pointer, r.value, [&] { return mentioning(tree(), r.gone).empty(); });
+        std::set<std::string> now = tree();
+        for (const std::string& p : before)
+            EXPECT_TRUE(!ofFirstController(p) || now.count(p) == 1) << "lost: " << p;
+        change(r.pointer, r.restored, [&] { return tree() == before; });
+    }
+}
+
 Sim::Profile withoutControllers()
 {
     Sim::Profile p = engineProfile();
