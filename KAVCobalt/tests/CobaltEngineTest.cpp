@@ -83,12 +83,16 @@ protected:
                 out.insert(p.get<std::string>());
         return out;
     }
+    // The paths that hold text, references within them read unquoted.
     static std::set<std::string> mentioning(const std::set<std::string>& paths, const std::string& text)
     {
         std::set<std::string> out;
-        for (const std::string& p : paths)
-            if (p.find(text) != std::string::npos)
+        for (const std::string& p : paths) {
+            std::string plain = p;
+            plain.erase(std::remove(plain.begin(), plain.end(), '\\'), plain.end());
+            if (plain.find(text) != std::string::npos)
                 out.insert(p);
+        }
         return out;
     }
     // No association outlives one of its ends: each association is read
@@ -111,6 +115,15 @@ protected:
             }
         }
     }
+    // The tree as it was: what is missing and what is new, one by one.
+    void expectSameTree(const std::set<std::string>& was)
+    {
+        std::set<std::string> now = tree();
+        for (const std::string& p : was)
+            EXPECT_EQ(1u, now.count(p)) << "missing: " << p;
+        for (const std::string& p : now)
+            EXPECT_EQ(1u, was.count(p)) << "new: " << p;
+    }
     // "PerformWork" once, then the association check.
     void run()
     {
@@ -118,17 +131,20 @@ protected:
         expectNoDanglingAssociation();
     }
     // A change of the simulated server, then runs until the tree shows it
-    // (slices of 5 simulated seconds, up to 50 minutes).
-    void change(const std::string& pointer, const json& value, const std::function<bool()>& shown)
+    // (slices of 5 simulated seconds, up to 50 minutes); every run's
+    // associations are checked once it does.
+    bool change(const std::string& pointer, const json& value, const std::function<bool()>& shown)
     {
         h.setState(pointer, value);
         for (int i = 0; i < 600 && !shown(); ++i) {
-            run();
+            EXPECT_EQ(json(0), h.performWork(autostart)["value"]);
             KAVHost::sleepMs(5000);
         }
-        ASSERT_TRUE(shown()) << pointer << " " << value.dump();
+        expectNoDanglingAssociation();
         run();
+        return shown();
     }
+
     Classes classes = registeredClasses();
     KAVTest::ModuleHarness h;
 };
@@ -151,12 +167,13 @@ TEST_F(CobaltEngine, PulledDriveGoesAndComesBackWhole)
     std::set<std::string> before = tree();
     std::set<std::string> its = mentioning(before, serial);
     ASSERT_FALSE(its.empty());
-    change("/cobalt/controllers/0/drives/1/status", "pulled", [&] { return mentioning(tree(), serial).empty(); });
+    ASSERT_TRUE(
+        change("/cobalt/controllers/0/drives/1/status", "pulled", [&] { return mentioning(tree(), serial).empty(); }));
     std::set<std::string> without = tree();
     for (const std::string& p : before)
         EXPECT_TRUE(its.count(p) == 1 || without.count(p) == 1) << "lost with the drive: " << p;
-    change("/cobalt/controllers/0/drives/1/status", "ok", [&] { return !mentioning(tree(), serial).empty(); });
-    EXPECT_EQ(before, tree());
+    change("/cobalt/controllers/0/drives/1/status", "ok", [&] { return tree() == before; });
+    expectSameTree(before);
 }
 
 // What the first controller has: its serial number is in the keys of its
@@ -187,17 +204,19 @@ TEST_F(CobaltEngine, SecondControllersLossLeavesTheFirstsInstances)
     };
     const Row rows[] = {
         {"drive without serial pulled", "/cobalt/controllers/1/drives/0/status", "pulled", "ok", "2-1:1"},
-        {"box removed with its drives", "/cobalt/controllers/1", boxless, second, "2-1"},
+        {"box removed with its drives", "/cobalt/controllers/1", boxless, second, "=\"2-1\""},
     };
     std::set<std::string> before = tree();
     for (const Row& r : rows) {
         SCOPED_TRACE(r.what);
         ASSERT_FALSE(mentioning(before, r.gone).empty());
-        change(r.pointer, r.value, [&] { return mentioning(tree(), r.gone).empty(); });
+        ASSERT_TRUE(change(r.pointer, r.value, [&] { return mentioning(tree(), r.gone).empty(); }))
+            << *mentioning(tree(), r.gone).begin();
         std::set<std::string> now = tree();
         for (const std::string& p : before)
             EXPECT_TRUE(!ofFirstController(p) || now.count(p) == 1) << "lost: " << p;
         change(r.pointer, r.restored, [&] { return tree() == before; });
+        expectSameTree(before);
     }
 }
 
