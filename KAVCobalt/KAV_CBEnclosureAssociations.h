@@ -4,29 +4,13 @@
 // enclosure, its location, processor and firmware, drive cage and its
 // location) and of the target side of the drive paths (target port and
 // endpoint): class, the roles of the constructor's two ends, and which
-// comes first in the keys.
+// comes first in the keys. The processor's firmware carries the status of
+// the drives' firmware identities (current, installed, owner upgradeable).
 
-#include "CBArrayInstance.h"
+#include "KAV_CBDriveAssociations.h"
 #include "PathAssociation.h"
 
 namespace KAV {
-
-// The processor's firmware is current, installed and upgradeable by its
-// owner.
-class CBEnclosureFirmwareStatus : public EndAssociation {
-public:
-    static const int CBFirmwareCurrent = 2;
-    static const int CBFirmwareInstalled = 6;
-    static const int CBFirmwareOwnerUpgrade = 3;
-    using EndAssociation::EndAssociation;
-
-protected:
-    void addProperties(CmpiCpp::CmpiInstance& inst) override
-    {
-        inst.addProperty("ElementSoftwareStatus", cbUint16Array({CBFirmwareCurrent, CBFirmwareInstalled}));
-        inst.addProperty("UpgradeCondition", static_cast<CMPIUint16>(CBFirmwareOwnerUpgrade));
-    }
-};
 
 constexpr AssociationRow CBPhysicalPackageStorageEnclosureRow = {"KAV_CBPhysicalPackageStorageEnclosure",
                                                                  "GroupComponent", "PartComponent", SecondEndFirst};
@@ -61,7 +45,7 @@ using KAV_CBStorageEnclosureStorageEnclosureProcessor =
 using KAV_CBArraySystemStorageEnclosureProcessor =
     Association<CBArraySystemStorageEnclosureProcessorRow>; // array system, processor
 using KAV_CBStorageEnclosureProcessorEnclosureFirmware =
-    Association<CBStorageEnclosureProcessorEnclosureFirmwareRow, CBEnclosureFirmwareStatus>; // processor, firmware
+    Association<CBStorageEnclosureProcessorEnclosureFirmwareRow, CBFirmwareIdentityAssociation>; // processor, firmware
 using KAV_CBDriveCageDriveCageLocation = Association<CBDriveCageDriveCageLocationRow>;      // cage, location
 using KAV_CBStorageEnclosureDriveCage = Association<CBStorageEnclosureDriveCageRow>;        // enclosure, cage
 using KAV_CBArraySystemTSASPort = Association<CBArraySystemTSASPortRow>;                    // array system, port
