@@ -364,6 +364,10 @@ if grep -q '^root/qnz KAV_CBArrayController ' "$etc/providers.reg"; then
   # -- drives, extents and their associators
   # -- end of the drive lines
   # -- enclosures, drive cages and an initiator-target path
+  echo "  $(count KAV_CBStorageEnclosure) enclosures, $(count KAV_CBDriveCage) drive cages, $(count KAV_CBStorageEnclosureProcessor) enclosure processors, $(count KAV_CBSCSIInitiatorTargetLogicalUnitPath) initiator-target paths"
+  echo "\$ kavcimcli get ITL --properties Initiator,Target,LogicalUnit,State   (ITL: the first drive's initiator-target path)"
+  KAV_ROOT=$root "$om/kavcimcli" get "$(KAV_ROOT=$root "$om/kavcimcli" names root/qnz KAV_CBSCSIInitiatorTargetLogicalUnitPath | head -1)" \
+    --properties Initiator,Target,LogicalUnit,State | tail -n +2
   # -- end of the enclosure lines
   alert /cobalt/controllers/0/drives/0/status '"failed"' 3046 25 KAV_CobaltDiskDriveIndication
 fi
