@@ -11,6 +11,7 @@
 
 #include "FrameworkFixture.h"
 #include "KAV_CBArraySystem.h"
+#include "KAV_CBDiskDrive.h"
 #include "KAV_CBDriveCage.h"
 #include "KAV_CBDriveCageLocation.h"
 #include "KAV_CBEnclosureAssociations.h"
@@ -571,6 +572,12 @@ TEST_F(CobaltEnclosure_, TargetPortAndEndpointAreNamedByDriveAndPathIndex)
     CobaltControllerData bare;
     cb.setLastCBData(bare);
     EXPECT_EQ(KAVCBUtil::getCBArraySystemName(bare, 2), port.getPath().getKey("SystemName").str());
+    // Neither looks its drive up: both answer while the drive is gone.
+    std::vector<CobaltPhysicalDisk> others{drive("MB2000", "S2", 1, 1)};
+    cb.setLastAllPhysicalDisks(others);
+    KAV_CBTSASSCSIProtocolEndpoint endpoint(fw.log(), ns, 2, d, p, 0, &cb);
+    EXPECT_NO_THROW(port.getInstance());
+    EXPECT_NO_THROW(endpoint.getInstance());
 }
 
 TEST_F(CobaltEnclosure_, EveryPathOfADriveGetsPortAndEndpointKeepingItsStatus)
@@ -647,7 +654,7 @@ TEST_F(CobaltEnclosure_, EveryAssociationAnswersFromBothEndsOnly)
     CobaltPhysicalPath p = path("1E", 2, CobaltPhysicalPathStatusActive);
     KAV_CBTSASPort port(fw.log(), ns, 1, d, p, 0, &cb);
     KAV_CBTSASSCSIProtocolEndpoint endpoint(fw.log(), ns, 1, d, p, 0, &cb);
-    KAV_CBDriveCage drive9(fw.log(), ns, 9, e, &cb); // stands in for the disk drive
+    KAV_CBDiskDrive disk(fw.log(), ns, 1, d, &cb);
     Logger& log = fw.log();
     auto row = [&](auto* tag) {
         using T = std::remove_pointer_t<decltype(tag)>;
@@ -678,13 +685,13 @@ TEST_F(CobaltEnclosure_, EveryAssociationAnswersFromBothEndsOnly)
          &array, &endpoint, {"Antecedent=first", "Dependent=second"}},
         {"KAV_CBTSASPortTSASSCSIProtocolEndpoint", row((KAV_CBTSASPortTSASSCSIProtocolEndpoint*)nullptr), &port,
          &endpoint, {"Dependent=second", "Antecedent=first"}},
-        {"KAV_CBDiskDriveTSASSCSIProtocolEndpoint", row((KAV_CBDiskDriveTSASSCSIProtocolEndpoint*)nullptr), &drive9,
+        {"KAV_CBDiskDriveTSASSCSIProtocolEndpoint", row((KAV_CBDiskDriveTSASSCSIProtocolEndpoint*)nullptr), &disk,
          &endpoint, {"AvailableSAP=second", "ManagedElement=first"}},
     };
     std::vector<CmpiManagedInstance*> everything = f.all();
     for (CmpiManagedInstance* mi : {(CmpiManagedInstance*)&array, (CmpiManagedInstance*)&package,
                                     (CmpiManagedInstance*)&port, (CmpiManagedInstance*)&endpoint,
-                                    (CmpiManagedInstance*)&drive9})
+                                    (CmpiManagedInstance*)&disk})
         everything.push_back(mi);
     for (const AssociationCase& c : cases) {
         SCOPED_TRACE(c.name);
