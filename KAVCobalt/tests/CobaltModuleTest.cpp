@@ -99,7 +99,7 @@ TEST_F(CobaltModule, ArraySystemScopesTheControllerAndBlinksItsDrives)
     EXPECT_EQ(1, std::count(ends.begin(), ends.end(), controller));
     EXPECT_EQ(1, std::count_if(ends.begin(), ends.end(),
                                [](const std::string& p) { return p.find(":KAV_ComputerSystem.") != std::string::npos; }));
-    EXPECT_EQ(std::vector<std::string>{array}, h.associatorNames(controller));
+    EXPECT_EQ(std::vector<std::string>{array}, h.associatorNames(controller, "KAV_CBArraySystemArrayController"));
 
     struct Row {
         json duration; // null: no argument

@@ -58,4 +58,9 @@ int BMC_str_to_physloc(const char* str, physloc_t* loc)
     return 0;
 }
 
+int BMC_physloc_NULL_test(const physloc_t* loc)
+{
+    return loc == nullptr || memcmp(loc, &BMC_physloc_NULL, sizeof *loc) == 0;
+}
+
 } // extern "C"

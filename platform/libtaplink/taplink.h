@@ -59,6 +59,9 @@ TAPLINK_API int BMC_physloc_to_str(const physloc_t* loc, char* buf);
 /* Reads the text form. An invalid text gives BMC_ERR_NOENT and the absent
  * location (byte 0 is then 0xFF). */
 TAPLINK_API int BMC_str_to_physloc(const char* str, physloc_t* loc);
+/* Non-zero when the location is the absent one (all eight bytes equal to
+ * BMC_physloc_NULL's) or no location is given. */
+TAPLINK_API int BMC_physloc_NULL_test(const physloc_t* loc);
 
 /* ---- capability header ---------------------------------------------- */
 typedef struct FPU {

@@ -47,6 +47,22 @@ TEST(TaplinkPhysloc, TextFormRoundTripsAndRejectsBadTexts)
     EXPECT_NE(0, BMC_str_to_physloc(nullptr, &back));
 }
 
+TEST(TaplinkPhysloc, NullTestTellsOnlyTheAbsentLocation)
+{
+    EXPECT_NE(0, BMC_physloc_NULL_test(&BMC_physloc_NULL));
+    EXPECT_NE(0, BMC_physloc_NULL_test(nullptr));
+    physloc_t back;
+    ASSERT_EQ(0, BMC_str_to_physloc("FF-FF-FF-FF-FF-FF-FF-FF", &back));
+    EXPECT_NE(0, BMC_physloc_NULL_test(&back));
+    // Any one byte other than the absent location's, detail and source included.
+    for (size_t byte = 0; byte < sizeof(physloc_t); ++byte) {
+        SCOPED_TRACE(byte);
+        physloc_t loc = BMC_physloc_NULL;
+        reinterpret_cast<uint8_t*>(&loc)[byte] = 0xFE;
+        EXPECT_EQ(0, BMC_physloc_NULL_test(&loc));
+    }
+}
+
 class TaplinkSim : public ::testing::Test {
 protected:
     void SetUp() override { Sim::layout(Sim::defaultProfile(), root.path()); }
