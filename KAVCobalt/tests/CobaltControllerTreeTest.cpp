@@ -76,16 +76,21 @@ std::vector<std::string> typedPropertiesOf(const json& inst)
     return out;
 }
 
+// The location library reads the server's PCI functions once for the
+// process: every test starts with the two-controller server, whose
+// functions include the default server's controller.
 class CobaltControllerTree : public ::testing::Test {
 protected:
-    void SetUp() override { Sim::Cobalt::instance().reload(); }
     // The array module, and the PCI module that publishes the
     // controllers' PCI devices.
     static std::unique_ptr<KAVTest::ModuleHarness> start(const Sim::Profile& p)
     {
-        return std::unique_ptr<KAVTest::ModuleHarness>(new KAVTest::ModuleHarness(
+        std::unique_ptr<KAVTest::ModuleHarness> h(new KAVTest::ModuleHarness(
             p, {{MODULE_DIR, "KAVCobalt.reg", "libKAVCobaltProvider.so"},
                 {PCI_MODULE_DIR, "KAVPCI.reg", "libKAVPCIProvider.so"}}));
+        // The simulated controllers of the server just laid out.
+        Sim::Cobalt::instance().reload();
+        return h;
     }
 };
 
@@ -243,15 +248,15 @@ void expectControllerClasses(KAVTest::ModuleHarness& h, const std::vector<Contro
 TEST_F(CobaltControllerTree, ClassesOfOneAndTwoControllers)
 {
     {
-        SCOPED_TRACE("default server");
-        auto h = start(Sim::builtInProfile("default"));
-        expectControllerClasses(*h, {{"QNC0021354", true, 0, "QN AC24i", "2.65", "0000:98:00.0"}});
-    }
-    {
         SCOPED_TRACE("two controllers");
         auto h = start(twoControllers());
         expectControllerClasses(*h, {{"QNC0021354", true, 0, "QN AC24i", "2.65", "0000:98:00.0"},
                                      {"NoSerialNum", false, 4, "QN AC8e", "1.98", "0000:d8:00.0"}});
+    }
+    {
+        SCOPED_TRACE("default server");
+        auto h = start(Sim::builtInProfile("default"));
+        expectControllerClasses(*h, {{"QNC0021354", true, 0, "QN AC24i", "2.65", "0000:98:00.0"}});
     }
 }
 
@@ -350,15 +355,15 @@ void expectControllerAssociations(KAVTest::ModuleHarness& h, const std::vector<C
 TEST_F(CobaltControllerTree, AssociationsOfOneAndTwoControllersFromBothEnds)
 {
     {
-        SCOPED_TRACE("default server");
-        auto h = start(Sim::builtInProfile("default"));
-        expectControllerAssociations(*h, {{"QNC0021354", true, 0, "QN AC24i", "2.65", "0000:98:00.0"}});
-    }
-    {
         SCOPED_TRACE("two controllers");
         auto h = start(twoControllers());
         expectControllerAssociations(*h, {{"QNC0021354", true, 0, "QN AC24i", "2.65", "0000:98:00.0"},
                                           {"NoSerialNum", false, 4, "QN AC8e", "1.98", "0000:d8:00.0"}});
+    }
+    {
+        SCOPED_TRACE("default server");
+        auto h = start(Sim::builtInProfile("default"));
+        expectControllerAssociations(*h, {{"QNC0021354", true, 0, "QN AC24i", "2.65", "0000:98:00.0"}});
     }
 }
 
