@@ -70,14 +70,6 @@ template <class T> bool ofDriveSerial(CmpiManagedInstance* mi, const CBScanSubje
     return t != nullptr && t->getSerialNumber() == s.drive->getSerialNumber();
 }
 
-// A target port or endpoint of one of the drive's last-seen paths: by
-// port, enclosure box and bay on the same controller.
-template <class T> bool ofDrivePath(CmpiManagedInstance* mi, const CBScanSubject& s)
-{
-    auto* t = dynamic_cast<T*>(mi);
-    return t != nullptr && KAVCBUtil::isPhysicalDiskPortInstance(*s.drive, t) && t->getControllerID() == s.id;
-}
-
 void removeIt(CmpiManagedInstance* mi, const CBScanSubject&, CBScanOut& out)
 {
     out.run.remove(mi);
@@ -160,10 +152,6 @@ const std::vector<CBScanRow> rows = {
      &ofDriveSerial<KAV_CBKesloCarrierBootldrFirmware>, &removeIt},
     {"KAV_CBStorageExtent", CBScanRow::EachRemovedDrive, "found extent to remove", &ofDrive<KAV_CBStorageExtent>,
      &removeIt},
-    {"KAV_CBTSASPort", CBScanRow::EachRemovedDrive, "found disk TSASPort to remove", &ofDrivePath<KAV_CBTSASPort>,
-     &removeIt},
-    {"KAV_CBTSASSCSIProtocolEndpoint", CBScanRow::EachRemovedDrive, "found disk TSASSCSIProtocolEndpoint to remove",
-     &ofDrivePath<KAV_CBTSASSCSIProtocolEndpoint>, &removeIt},
     {"KAV_CBStorageExtent", CBScanRow::EachCurrentDrive, "found current disk path", &ofDrive<KAV_CBStorageExtent>,
      &appendDiskPath},
 };
