@@ -22,6 +22,7 @@
 #include "KAV_CBStorageEnclosureProcessor.h"
 #include "KAV_CBStorageExtent.h"
 #include "KAV_CBStoragePool.h"
+#include "KAV_CBStorageRedundancySet.h"
 #include "KAV_CBStorageSpecificCollection.h"
 #include "KAV_CBTSASPort.h"
 #include "KAV_CBTSASSCSIProtocolEndpoint.h"
@@ -184,6 +185,9 @@ void cbRollUpCollections(CmpiManagedInstanceCollection& collection, bool indicat
     for (unsigned z = 0; z < collection.size(); ++z)
         if (auto* status = dynamic_cast<KAV_CBStorageSpecificCollection*>(collection.getManagedInstance(z)))
             status->manageDynamic(indicationsEnabled, context, arraySystems);
+    for (unsigned z = 0; z < collection.size(); ++z)
+        if (auto* set = dynamic_cast<KAV_CBStorageRedundancySet*>(collection.getManagedInstance(z)))
+            set->manageDynamic(indicationsEnabled, context);
 }
 
 } // namespace KAV

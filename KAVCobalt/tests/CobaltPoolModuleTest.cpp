@@ -356,6 +356,29 @@ protected:
     KAVTest::ModuleHarness h{Sim::builtInProfile("default"), MODULE_DIR, "KAVCobalt.reg", "libKAVCobaltProvider.so"};
 };
 
+// After each run's additions the redundancy sets are rolled up too: a set
+// stands at full redundancy until its first poll. Here the default
+// server's RAID 5 has its spare, drive 5, failed from the start.
+TEST(CobaltPoolRollUp, RollsTheRedundancySetsUpAfterTheCollection)
+{
+    Sim::Profile profile = Sim::builtInProfile("default");
+    json& c = profile.doc["cobalt"]["controllers"][0];
+    for (int n : {2, 3, 4})
+        c["drives"][n]["config"] = "data";
+    c["drives"][5]["config"] = "spare";
+    c["drives"][5]["status"] = "failed";
+    KAVTest::ModuleHarness h(profile, MODULE_DIR, "KAVCobalt.reg", "libKAVCobaltProvider.so");
+    Sim::Cobalt::instance().reload();
+    auto status = [&] {
+        json sets = h.instances("KAV_CBStorageRedundancySet");
+        EXPECT_EQ(1u, sets.size());
+        return sets.empty() ? json() : h.property(sets[0], "RedundancyStatus");
+    };
+    EXPECT_EQ(json(2), status());
+    EXPECT_EQ(json(0), h.performWork(autostart)["value"]);
+    EXPECT_EQ(json(4), status());
+}
+
 TEST_F(CobaltPoolPolls, CollectionFollowsTheWorstArray)
 {
     EXPECT_EQ(json(0), h.performWork(autostart)["value"]);
