@@ -60,9 +60,12 @@ inline void startObjectManager(TempRoot& root, const std::string& moduleDir, con
 
 // Subscribes a client of the object manager (call answers one request) to
 // an indication class in "root/qnz", which enables its providers'
-// indications; name tells the filter and handler of one subscription apart.
+// indications; name tells the filter and handler of one subscription apart,
+// and destination is where the handler sends them on (through a CIM-XML
+// front).
 inline void subscribeTo(const std::function<nlohmann::json(const nlohmann::json&)>& call,
-                        const std::string& indicationClass, const std::string& name = "t")
+                        const std::string& indicationClass, const std::string& name = "t",
+                        const std::string& destination = "http://localhost")
 {
     std::string filter =
         call({{"op", "create"},
@@ -77,7 +80,7 @@ inline void subscribeTo(const std::function<nlohmann::json(const nlohmann::json&
         call({{"op", "create"},
               {"path", "root/interop:CIM_IndicationHandlerCIMXML.CreationClassName=\"CIM_IndicationHandlerCIMXML\","
                        "Name=\"" + name + "\",SystemCreationClassName=\"CIM_ComputerSystem\",SystemName=\"localhost\""},
-              {"properties", {{{"name", "Destination"}, {"type", "string"}, {"value", "http://localhost"}}}}})["path"];
+              {"properties", {{{"name", "Destination"}, {"type", "string"}, {"value", destination}}}}})["path"];
     call({{"op", "create"},
           {"path", "root/interop:CIM_IndicationSubscription.Filter=" + nlohmann::json(filter).dump() +
                        ",Handler=" + nlohmann::json(handler).dump()},

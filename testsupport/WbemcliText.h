@@ -5,11 +5,14 @@
 // and the object manager's own paths compare.
 
 #include <algorithm>
+#include <cstdio>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include "TestSupport.h"
 
@@ -17,9 +20,10 @@ namespace KAVTest {
 
 // "root/qnz:Class.key=value,..." with the keys sorted: wbemcli writes a
 // name as host:port/namespace:Class.keys, the socket as //host/namespace:...
-inline std::string nameText(const std::string& line)
+// (nameSpace: the name's namespace, "root/qnz" unless given).
+inline std::string nameText(const std::string& line, const std::string& nameSpace = "root/qnz")
 {
-    size_t at = line.find("root/qnz:");
+    size_t at = line.find(nameSpace + ":");
     if (at == std::string::npos)
         return line;
     std::string s = line.substr(at);
@@ -65,6 +69,132 @@ template <typename Paths> std::set<std::string> socketNames(const Paths& paths)
     for (const auto& p : paths)
         out.insert(nameText(p));
     return out;
+}
+
+// A line of wbemcli's instance output: the name, then the properties.
+inline std::pair<std::string, std::string> splitInstance(const std::string& line)
+{
+    bool inQuotes = false;
+    for (size_t i = 0; i < line.size(); ++i) {
+        if (line[i] == '"' && (i == 0 || line[i - 1] != '\\'))
+            inQuotes = !inQuotes;
+        if (line[i] == ' ' && !inQuotes)
+            return {line.substr(0, i), line.substr(i + 1)};
+    }
+    return {line, ""};
+}
+
+// A value of the socket's JSON as wbemcli writes it.
+inline std::string valueText(const nlohmann::json& v)
+{
+    if (v.is_string())
+        return "\"" + v.get<std::string>() + "\"";
+    if (v.is_boolean())
+        return v.get<bool>() ? "TRUE" : "FALSE";
+    if (v.is_array()) {
+        std::string out;
+        for (const nlohmann::json& e : v)
+            out += (out.empty() ? "" : ",") + valueText(e);
+        return out;
+    }
+    return v.dump();
+}
+
+// A reference as wbemcli writes it: the socket's "//host/ns:Class.keys"
+// as "host/nsClass.keys" (no colon between namespace and class).
+inline std::string referenceText(const std::string& path)
+{
+    std::string s = path.compare(0, 2, "//") == 0 ? path.substr(2) : path;
+    size_t dot = s.find('.');
+    size_t colon = s.rfind(':', dot == std::string::npos ? std::string::npos : dot);
+    if (colon != std::string::npos)
+        s.erase(colon, 1);
+    return s;
+}
+
+// A value of the socket's JSON of the given type as wbemcli writes it:
+// references as referenceText, date-times bare, reals as the front sends
+// them (the shortest text that reads back the same), others as valueText.
+inline std::string typedValueText(const std::string& type, const nlohmann::json& v)
+{
+    if (v.is_array()) {
+        std::string out;
+        for (const nlohmann::json& e : v)
+            out += (out.empty() ? "" : ",") + typedValueText(type, e);
+        return out;
+    }
+    if (type == "ref" && v.is_string())
+        return referenceText(v);
+    if (type == "dateTime" && v.is_string())
+        return v;
+    if ((type == "real32" || type == "real64") && v.is_number()) {
+        char buf[40];
+        snprintf(buf, sizeof buf, type == "real32" ? "%.9g" : "%.17g", v.get<double>());
+        return buf;
+    }
+    return valueText(v);
+}
+
+// An instance's properties as wbemcli writes them: Name=value, in order,
+// those without a value left out.
+inline std::string propertiesText(const nlohmann::json& inst)
+{
+    std::string out;
+    for (const nlohmann::json& p : inst["properties"])
+        if (!p["value"].is_null())
+            out += (out.empty() ? "" : ",") + p["name"].get<std::string>() + "=" +
+                   typedValueText(p.value("type", std::string()), p["value"]);
+    return out;
+}
+
+// A socket path ("//host/ns:Class.K=\"v\",R=\"//host/ns:C.k=\\\"w\\\"\"")
+// as wbemcli writes the name, from the namespace on: string keys quoted,
+// reference keys as referenceText.
+inline std::string wbemcliName(const std::string& path, const std::string& nameSpace)
+{
+    size_t at = path.find(nameSpace + ":");
+    if (at == std::string::npos)
+        return path;
+    std::string s = path.substr(at);
+    size_t dot = s.find('.');
+    if (dot == std::string::npos)
+        return s;
+    std::string out = s.substr(0, dot + 1);
+    size_t i = dot + 1;
+    bool first = true;
+    while (i < s.size()) {
+        size_t eq = s.find('=', i);
+        if (eq == std::string::npos)
+            break;
+        out += (first ? "" : ",") + s.substr(i, eq - i) + "=";
+        first = false;
+        i = eq + 1;
+        if (i < s.size() && s[i] == '"') {
+            std::string v;
+            for (++i; i < s.size() && s[i] != '"'; ++i) {
+                if (s[i] == '\\' && i + 1 < s.size())
+                    ++i;
+                v += s[i];
+            }
+            ++i; // the closing quote
+            out += v.compare(0, 2, "//") == 0 ? referenceText(v) : "\"" + v + "\"";
+        } else {
+            size_t end = s.find(',', i);
+            out += s.substr(i, end == std::string::npos ? std::string::npos : end - i);
+            i = end == std::string::npos ? s.size() : end;
+        }
+        if (i < s.size() && s[i] == ',')
+            ++i;
+    }
+    return out;
+}
+
+// A line of wbemcli's output from the name's namespace on (its host part,
+// "localhost:port/" or the instance's own host, left out).
+inline std::string fromNameSpace(const std::string& line, const std::string& nameSpace)
+{
+    size_t at = line.find(nameSpace + ":");
+    return at == std::string::npos ? line : line.substr(at);
 }
 
 inline std::string quoted(const std::string& s)

@@ -20,6 +20,8 @@ using nlohmann::json;
 namespace {
 
 using KAVTest::nameText;
+using KAVTest::propertiesText;
+using KAVTest::splitInstance;
 using KAVTest::quoted;
 
 std::string wbemcli(const std::string& args)
@@ -27,44 +29,6 @@ std::string wbemcli(const std::string& args)
     KAVTest::CommandRun r = KAVTest::runCommand("wbemcli " + args + " 2>&1");
     EXPECT_EQ(0, r.status) << r.output;
     return r.output;
-}
-
-// A line of wbemcli's instance output: the name, then the properties.
-std::pair<std::string, std::string> splitInstance(const std::string& line)
-{
-    bool quoted = false;
-    for (size_t i = 0; i < line.size(); ++i) {
-        if (line[i] == '"' && (i == 0 || line[i - 1] != '\\'))
-            quoted = !quoted;
-        if (line[i] == ' ' && !quoted)
-            return {line.substr(0, i), line.substr(i + 1)};
-    }
-    return {line, ""};
-}
-
-std::string valueText(const json& v)
-{
-    if (v.is_string())
-        return "\"" + v.get<std::string>() + "\"";
-    if (v.is_boolean())
-        return v.get<bool>() ? "TRUE" : "FALSE";
-    if (v.is_array()) {
-        std::string out;
-        for (const json& e : v)
-            out += (out.empty() ? "" : ",") + valueText(e);
-        return out;
-    }
-    return v.dump();
-}
-
-// Our instance's properties as wbemcli writes them: Name=value, in order.
-std::string propertiesText(const json& inst)
-{
-    std::string out;
-    for (const json& p : inst["properties"])
-        if (!p["value"].is_null())
-            out += (out.empty() ? "" : ",") + p["name"].get<std::string>() + "=" + valueText(p["value"]);
-    return out;
 }
 
 // The class of a name or path ("...root/qnz:Class.keys").
