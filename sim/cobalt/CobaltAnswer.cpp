@@ -87,6 +87,9 @@ void identifyController(const json& c, std::vector<uint8_t>& d)
     text(id->rom_firm_rev, fw);
     le32(&id->board_id, cobaltBoardId(c));
     id->bMoreControllerFlags = c.value("sas", true) ? 0x20 : 0;
+    // "carrierAuthentication": the controller authenticates drive carriers.
+    if (c.value("carrierAuthentication", false))
+        le32(&id->even_more_controller_flags, 0x4000);
     // Controllers of more than 128 drives give the present map after the
     // fixed fields.
     const json& drives = listOf(c, "drives");
