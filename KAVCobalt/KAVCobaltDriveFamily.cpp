@@ -6,9 +6,7 @@
 #include "KAV_CBDiskDriveFirmware.h"
 #include "KAV_CBDiskDriveLocation.h"
 #include "KAV_CBDiskPhysicalPackage.h"
-#if __has_include("KAV_CBDriveCage.h")
 #include "KAV_CBDriveCage.h"
-#endif
 #include "KAV_CBDriveAssociations.h"
 #include "KAV_CBKesloCarrierAppFirmware.h"
 #include "KAV_CBKesloCarrierBootldrFirmware.h"
@@ -80,13 +78,9 @@ void KAVCobaltProvider::_createAllPhysicalDiskInstances(int id, CobaltController
         }
 
         auto* package = add(new KAV_CBDiskPhysicalPackage(_log, ns, id, pd, cb));
-#if __has_include("KAV_CBDriveCage.h")
         for (const DriveCagePath& cage : driveCagePaths)
             if (cage.cbDriveCage != nullptr && KAVCBUtil::isDiskInDriveCage(cage.cbDriveCage, package))
                 add(new KAV_CBDriveCageDiskPhysicalPackage(_log, ns, cage.cbDriveCage, package));
-#else
-        (void)driveCagePaths;
-#endif
         add(new KAV_CBDiskPhysicalPackageDiskDrive(_log, ns, package, disk));
         auto* location = add(new KAV_CBDiskDriveLocation(_log, ns, id, pd, cb));
         add(new KAV_CBDiskPhysicalPackageDiskDriveLocation(_log, ns, package, location));

@@ -1,0 +1,207 @@
+// The physical drives of the array module in the stand-in object manager,
+// on the simulated controllers through the real adapter: what the default
+// server shows, a drive's associators, "Identify" on a drive, a drive
+// turning predictive, and serial-less drives of two controllers.
+
+#include <cstring>
+#include <set>
+
+#include <gtest/gtest.h>
+
+#include "Backends.h"
+#include "Cobalt.h"
+#include "HostSeam.h"
+#include "ModuleHarness.h"
+
+using nlohmann::json;
+
+namespace {
+
+const char* const autostart = "root/qnz:KAV_AutoStartCobalt.ProviderName=\"KAVCobalt\"";
+
+class CobaltDriveModule : public ::testing::Test {
+protected:
+    explicit CobaltDriveModule(const Sim::Profile& p = Sim::builtInProfile("default"))
+        : h(p, MODULE_DIR, "KAVCobalt.reg", "libKAVCobaltProvider.so")
+    {
+    }
+    void SetUp() override { Sim::Cobalt::instance().reload(); }
+    json invoke(const std::string& path, const json& args)
+    {
+        return h.call({{"op", "invoke"}, {"path", path}, {"method", "Identify"}, {"args", args}}, false);
+    }
+    static std::string classOf(const std::string& path)
+    {
+        size_t colon = path.find(':', path.find("/root/"));
+        return path.substr(colon + 1, path.find('.', colon) - colon - 1);
+    }
+    KAVTest::ModuleHarness h;
+};
+
+TEST_F(CobaltDriveModule, DefaultServerShowsEveryDriveWithItsObjects)
+{
+    const std::pair<const char*, size_t> counts[] = {
+        {"KAV_CBDiskDrive", 8},          {"KAV_CBStorageExtent", 8},
+        {"KAV_CBDiskDriveFirmware", 8},  {"KAV_CBDiskPhysicalPackage", 8},
+        {"KAV_CBDiskDriveLocation", 8},  {"KAV_CBArraySystemDiskDrive", 8},
+        {"KAV_CBDiskDriveStorageExtent", 8}, {"KAV_CBDiskDriveDiskDriveFirmware", 8},
+        {"KAV_CBDiskPhysicalPackageDiskDrive", 8}, {"KAV_CBDiskPhysicalPackageDiskDriveLocation", 8},
+        {"KAV_CBDriveCageDiskPhysicalPackage", 8},
+        // No carrier authentication on the default controller.
+        {"KAV_CBKesloCarrierAppFirmware", 0},
+    };
+    for (const auto& c : counts)
+        EXPECT_EQ(c.second, h.names(c.first).size()) << c.first;
+
+    json drives = h.instances("KAV_CBDiskDrive");
+    std::set<std::string> ids;
+    for (const json& d : drives)
+        ids.insert(h.property(d, "DeviceID").get<std::string>());
+    EXPECT_EQ(1u, ids.count("QD-S960G-QND0100001")) << json(ids).dump();
+    const json& d = drives.at(0);
+    EXPECT_EQ("QNC0021354", h.property(d, "SystemName"));
+    EXPECT_EQ(json::array({2}), h.property(d, "OperationalStatus"));
+    EXPECT_EQ(5, h.property(d, "HealthState"));
+    EXPECT_EQ(0u, h.property(d, "ElementName").get<std::string>().find("Port: 1"));
+    // What the object manager hands back for a drive is what get answers.
+    json got = h.call({{"op", "get"}, {"path", d["path"]}});
+    EXPECT_EQ(d["properties"], got["instances"].at(0)["properties"]);
+
+    // The statistics' zero sample interval as the object manager passes it.
+    json stats = h.instances("KAV_CBMediaAccessStatData");
+    ASSERT_FALSE(stats.empty());
+    for (const json& p : stats.at(0)["properties"])
+        if (p["name"] == "SampleInterval") {
+            EXPECT_EQ("dateTime", p["type"]);
+            EXPECT_EQ("00000000000000.000000:000", p["value"]);
+        }
+}
+
+TEST_F(CobaltDriveModule, ADriveLeadsToItsObjectsAndBack)
+{
+    std::string drive;
+    for (const json& p : h.names("KAV_CBDiskDrive"))
+        if (p.get<std::string>().find("QND0100001") != std::string::npos)
+            drive = p;
+    ASSERT_FALSE(drive.empty());
+    std::set<std::string> classes;
+    for (const std::string& other : h.associatorNames(drive)) {
+        classes.insert(classOf(other));
+        // Each end leads back to the drive.
+        std::vector<std::string> back = h.associatorNames(other);
+        EXPECT_NE(back.end(), std::find(back.begin(), back.end(), drive)) << other;
+    }
+    for (const char* cls : {"KAV_CBArraySystem", "KAV_CBStorageExtent", "KAV_CBDiskDriveFirmware",
+                            "KAV_CBDiskPhysicalPackage", "KAV_CBMediaAccessStatData"})
+        EXPECT_EQ(1u, classes.count(cls)) << cls;
+    // The location hangs off the package, the package off its cage.
+    std::string package;
+    for (const std::string& other : h.associatorNames(drive, "KAV_CBDiskPhysicalPackageDiskDrive"))
+        package = other;
+    std::set<std::string> ofPackage;
+    for (const std::string& other : h.associatorNames(package))
+        ofPackage.insert(classOf(other));
+    EXPECT_EQ((std::set<std::string>{"KAV_CBDiskDrive", "KAV_CBDiskDriveLocation", "KAV_CBDriveCage"}), ofPackage);
+}
+
+TEST_F(CobaltDriveModule, IdentifyBlinksTheDrive)
+{
+    std::string drive = h.names("KAV_CBDiskDrive").at(0);
+    struct Row {
+        json args;
+        int value;
+        long long tenths; // -1: no blink
+    };
+    const Row rows[] = {
+        {json::array({{{"name", "Duration"}, {"type", "uint32"}, {"value", 30}}}), 0, 300},
+        {json::array({{{"name", "Duration"}, {"type", "uint16"}, {"value", 30}}}), 17, -1},
+        {json::array({{{"name", "Duration"}, {"type", "uint32"}, {"value", 429496730LL}}}), 17, -1},
+        {json::array(), 17, -1},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.args.dump());
+        Sim::Cobalt::instance().reload();
+        json answer = invoke(drive, r.args);
+        ASSERT_TRUE(answer["ok"].get<bool>()) << answer.dump();
+        EXPECT_EQ(r.value, answer["return"]["value"]);
+        std::vector<uint8_t> rec = Sim::Cobalt::instance().lastBlink(0);
+        long long tenths = -1;
+        if (rec.size() >= 4) {
+            uint32_t v = 0;
+            std::memcpy(&v, rec.data(), 4);
+            tenths = v;
+        }
+        EXPECT_EQ(r.tenths, tenths);
+    }
+    // A failed blink.
+    Sim::Cobalt::instance().reload();
+    Sim::Cobalt::instance().inject(Sim::CobaltFault{Sim::CobaltFault::IoctlErrno, EIO, -1, -1, 0, -1});
+    json failed = invoke(drive, rows[0].args);
+    Sim::Cobalt::instance().clearFaults();
+    EXPECT_EQ(2, failed["return"]["value"]);
+}
+
+TEST_F(CobaltDriveModule, APredictiveDriveShowsItAfterTheNextRun)
+{
+    Sim::Clock::instance().setScaled(1000);
+    EXPECT_EQ(json(0), h.performWork(autostart)["value"]);
+    h.setState("/cobalt/controllers/0/drives/0/status", "predictive");
+    json status;
+    for (int i = 0; i < 600; ++i) {
+        EXPECT_EQ(json(0), h.performWork(autostart)["value"]);
+        for (const json& d : h.instances("KAV_CBDiskDrive"))
+            if (h.property(d, "DeviceID") == "QD-S960G-QND0100001")
+                status = h.property(d, "OperationalStatus");
+        if (status == json::array({5}))
+            break;
+        KAVHost::sleepMs(5000);
+    }
+    Sim::Clock::instance().setReal();
+    EXPECT_EQ(json::array({5}), status);
+}
+
+// Two controllers each with a drive in box 1, bay 1 that reports no serial
+// number, and one whose serial number is blanks.
+Sim::Profile twoControllers()
+{
+    Sim::Profile p = Sim::builtInProfile("storage");
+    json& cs = p.doc["cobalt"]["controllers"];
+    cs[0]["drives"][0]["serial"] = "";
+    cs[1]["drives"][0]["serial"] = "";
+    cs[0]["drives"][1]["serial"] = "    ";
+    return p;
+}
+
+class CobaltDriveTwoControllers : public CobaltDriveModule {
+protected:
+    CobaltDriveTwoControllers() : CobaltDriveModule(twoControllers()) {}
+};
+
+TEST_F(CobaltDriveTwoControllers, SerialLessDrivesOfTwoControllersKeepApart)
+{
+    std::set<std::string> ids;
+    for (const json& s : h.instances("KAV_CBMediaAccessStatData"))
+        ids.insert(h.property(s, "InstanceID").get<std::string>());
+    std::set<std::string> packages;
+    for (const json& s : h.instances("KAV_CBDiskPhysicalPackage"))
+        packages.insert(h.property(s, "Tag").get<std::string>());
+    std::set<std::string> drives;
+    for (const json& s : h.instances("KAV_CBDiskDrive"))
+        drives.insert(h.property(s, "DeviceID").get<std::string>());
+    for (const char* place : {"1-1:1", "2-1:1"}) {
+        EXPECT_EQ(1u, drives.count(place)) << place;
+        EXPECT_EQ(1u, packages.count(std::string("KAV_CBDiskPhysicalPackage-") + place)) << place;
+    }
+    // The blank serial is no serial: named by its place like the others.
+    for (const std::string& d : drives)
+        EXPECT_EQ(std::string::npos, d.find("- ")) << d;
+    if (!ids.empty()) {
+        EXPECT_EQ(0u, ids.count("KAV_CBMediaAccessStatData-1:1"));
+        EXPECT_EQ(ids.size(), h.names("KAV_CBMediaAccessStatData").size());
+    }
+    // No firmware identity for the drives without a serial number.
+    for (const json& f : h.names("KAV_CBDiskDriveFirmware"))
+        EXPECT_EQ(std::string::npos, f.get<std::string>().find("Firmware-\"")) << f;
+}
+
+} // namespace
