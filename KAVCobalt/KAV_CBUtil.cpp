@@ -170,9 +170,11 @@ bool KAVCBUtil::matchEnclosure(const CobaltEnclosure& enc, uint32_t enclosureBox
 bool KAVCBUtil::matchPhysicalDisk(const CobaltPhysicalDisk& pd, const std::string& serial, int enclosureBoxNumber,
                                   int bay)
 {
-    if (!serial.empty())
+    // A serial number of blanks is none, on either side.
+    if (!stripSpaces(serial).empty())
         return serial == pd.getSerialNumber();
-    return pd.getSerialNumber().empty() && pd.getEnclosureBoxNumber() == enclosureBoxNumber && pd.getBay() == bay;
+    return stripSpaces(pd.getSerialNumber()).empty() && pd.getEnclosureBoxNumber() == enclosureBoxNumber &&
+           pd.getBay() == bay;
 }
 
 bool KAVCBUtil::matchPhysicalDiskPort(const CobaltPhysicalDisk& pd, const std::string& port, int enclosureBoxNumber,

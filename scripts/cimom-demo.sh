@@ -362,6 +362,12 @@ if grep -q '^root/qnz KAV_CBArrayController ' "$etc/providers.reg"; then
   # -- array system, volumes, pools, initiator ports
   # -- end of the volume lines
   # -- drives, extents and their associators
+  echo "  $(count KAV_CBDiskDrive) disk drives, $(count KAV_CBStorageExtent) extents"
+  cbdrive=$(KAV_ROOT=$root "$om/kavcimcli" names root/qnz KAV_CBDiskDrive | grep QND0100002 | head -1)
+  cli associator-names "$cbdrive"
+  cli invoke "$cbdrive" Identify Duration=uint32:30
+  alert /cobalt/controllers/0/drives/1/status '"predictive"' 3046 25 KAV_CobaltDiskDriveIndication
+  cli get "$cbdrive" --properties DeviceID,HealthState,OperationalStatus,StatusDescriptions
   # -- end of the drive lines
   # -- enclosures, drive cages and an initiator-target path
   echo "  $(count KAV_CBStorageEnclosure) enclosures, $(count KAV_CBDriveCage) drive cages, $(count KAV_CBStorageEnclosureProcessor) enclosure processors, $(count KAV_CBSCSIInitiatorTargetLogicalUnitPath) initiator-target paths"

@@ -641,8 +641,11 @@ TEST_F(CobaltDrives, CorePathsAndMatchersAgreeWithTheClasses)
             return d;
         };
         EXPECT_TRUE(matches(pd));
-        EXPECT_EQ(*serial != 0, matches(elsewhere)); // a serial number follows the drive
+        EXPECT_EQ(!KAVCBUtil::stripSpaces(serial).empty(), matches(elsewhere)); // a serial number follows the drive
         EXPECT_FALSE(matches(otherSerial));
+        // Blanks and no serial number are one: found by the place.
+        CobaltPhysicalDisk other = drive(*serial ? "" : "   ", 2, 5);
+        EXPECT_EQ(KAVCBUtil::stripSpaces(serial).empty(), matches(other));
     }
     // Packages pair with the cages of their enclosure box.
     struct Cage {
