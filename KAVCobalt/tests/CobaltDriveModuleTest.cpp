@@ -3,8 +3,12 @@
 // server shows, a drive's associators, "Identify" on a drive, a drive
 // turning predictive, and serial-less drives of two controllers.
 
+#include <unistd.h>
+
+#include <algorithm>
 #include <cstring>
 #include <set>
+#include <sstream>
 
 #include <gtest/gtest.h>
 
@@ -12,6 +16,7 @@
 #include "Cobalt.h"
 #include "HostSeam.h"
 #include "ModuleHarness.h"
+#include "TestSupport.h"
 
 using nlohmann::json;
 
@@ -202,6 +207,70 @@ TEST_F(CobaltDriveTwoControllers, SerialLessDrivesOfTwoControllersKeepApart)
     // No firmware identity for the drives without a serial number.
     for (const json& f : h.names("KAV_CBDiskDriveFirmware"))
         EXPECT_EQ(std::string::npos, f.get<std::string>().find("Firmware-\"")) << f;
+}
+
+} // namespace
+
+namespace {
+
+// The order a drive's objects are made in, as the module's log shows
+// their constructors (the path objects between them left aside).
+TEST(CobaltDriveOrder, ADrivesObjectsAreMadeInTheirOrder)
+{
+    Sim::Cobalt::instance().reload();
+    KAVTest::ModuleHarness h(Sim::builtInProfile("default"), MODULE_DIR, "KAVCobalt.reg", "libKAVCobaltProvider.so");
+    KAVTest::makeMarker(h.root()("/tmp/KAVCobalt.text"), 0);
+    char* cwd = getcwd(nullptr, 0);
+    ASSERT_EQ(0, chdir(h.root().path().c_str()));
+    h.restart();
+    // The module loads with the first request and builds its tree.
+    EXPECT_EQ(8u, h.names("KAV_CBDiskDrive").size());
+    std::string log = KAVTest::readFile(h.root()("/KAVCobalt.log"));
+    unlink(h.root()("/tmp/KAVCobalt.text").c_str());
+    h.restart();
+    EXPECT_EQ(0, chdir(cwd));
+    free(cwd);
+
+    const std::set<std::string> ours = {
+        "KAV_CBDiskDrive", "KAV_CBArraySystemDiskDrive", "KAV_CBStorageExtent", "KAV_CBArraySystemStorageExtent",
+        "KAV_CBDiskDriveStorageExtent", "KAV_CBStoragePoolStorageExtent", "KAV_CBDiskDriveFirmware",
+        "KAV_CBDiskDriveDiskDriveFirmware", "KAV_CBDiskPhysicalPackage", "KAV_CBDriveCageDiskPhysicalPackage",
+        "KAV_CBDiskPhysicalPackageDiskDrive", "KAV_CBDiskDriveLocation", "KAV_CBDiskPhysicalPackageDiskDriveLocation",
+        "KAV_CBMediaAccessStatData", "KAV_CBDiskDriveMediaAccessStatData"};
+    std::vector<std::string> made;
+    std::istringstream lines(log);
+    std::string line;
+    while (std::getline(lines, line)) {
+        size_t at = line.find("cxtor()");
+        if (at == std::string::npos)
+            continue;
+        size_t cls = line.rfind("KAV_CB", at);
+        if (cls == std::string::npos)
+            continue;
+        size_t end = line.find_first_not_of("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz_", cls);
+        std::string name = line.substr(cls, end - cls);
+        if (ours.count(name))
+            made.push_back(name);
+    }
+    auto first = std::find(made.begin(), made.end(), "KAV_CBDiskDrive");
+    ASSERT_NE(made.end(), first) << log.substr(0, 2000);
+    auto next = std::find(first + 1, made.end(), "KAV_CBDiskDrive");
+    std::vector<std::string> one(first, next);
+    // The pool's, when the controller's array pool is there, comes with
+    // the extent's.
+    auto pool = std::find(one.begin(), one.end(), "KAV_CBStoragePoolStorageExtent");
+    if (pool != one.end()) {
+        EXPECT_EQ(5, pool - one.begin());
+        one.erase(pool);
+    }
+    EXPECT_EQ((std::vector<std::string>{"KAV_CBDiskDrive", "KAV_CBArraySystemDiskDrive", "KAV_CBStorageExtent",
+                                        "KAV_CBArraySystemStorageExtent", "KAV_CBDiskDriveStorageExtent",
+                                        "KAV_CBDiskDriveFirmware", "KAV_CBDiskDriveDiskDriveFirmware",
+                                        "KAV_CBDiskPhysicalPackage", "KAV_CBDriveCageDiskPhysicalPackage",
+                                        "KAV_CBDiskPhysicalPackageDiskDrive", "KAV_CBDiskDriveLocation",
+                                        "KAV_CBDiskPhysicalPackageDiskDriveLocation", "KAV_CBMediaAccessStatData",
+                                        "KAV_CBDiskDriveMediaAccessStatData"}),
+              one);
 }
 
 } // namespace
