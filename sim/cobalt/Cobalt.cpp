@@ -165,6 +165,14 @@ void Cobalt::pickUpChanges()
             e.message = "Logical drive " + std::to_string(number + 1) + " " + statusOf(x) + " -> " + statusOf(y);
             _events[i].push_back(e);
         });
+        // A new serial number (a controller replaced in place) is a
+        // controller change too.
+        if (oc[i].value("serial", std::string()) != nc[i].value("serial", std::string())) {
+            CobaltEvent e;
+            e.subClass = 1;
+            e.message = "Controller serial number changed";
+            _events[i].push_back(e);
+        }
         if (oc[i].value("cache", json::object()) != nc[i].value("cache", json::object())) {
             CobaltEvent e;
             e.subClass = 1; // controller (cache and battery) status change
