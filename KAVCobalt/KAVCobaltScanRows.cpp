@@ -17,13 +17,17 @@
 #include "KAV_CBKesloCarrierAppFirmware.h"
 #include "KAV_CBKesloCarrierBootldrFirmware.h"
 #include "KAV_CBMediaAccessStatData.h"
+#include "KAV_CBPhysicalPackage.h"
+#include "KAV_CBSCSIProtocolController.h"
 #include "KAV_CBStorageEnclosure.h"
 #include "KAV_CBStorageEnclosureLocation.h"
 #include "KAV_CBStorageEnclosureProcessor.h"
 #include "KAV_CBStorageExtent.h"
 #include "KAV_CBStoragePool.h"
 #include "KAV_CBStorageRedundancySet.h"
+#include "KAV_CBStorageSetting.h"
 #include "KAV_CBStorageSpecificCollection.h"
+#include "KAV_CBStorageVolume.h"
 #include "KAV_CBTSASPort.h"
 #include "KAV_CBTSASSCSIProtocolEndpoint.h"
 #include "KAV_CBUtil.h"
@@ -71,6 +75,13 @@ template <class T> bool ofDriveSerial(CmpiManagedInstance* mi, const CBScanSubje
     return t != nullptr && t->getSerialNumber() == s.drive->getSerialNumber();
 }
 
+// An instance of the logical drive: by its serial number.
+template <class T> bool ofVolume(CmpiManagedInstance* mi, const CBScanSubject& s)
+{
+    auto* t = dynamic_cast<T*>(mi);
+    return t != nullptr && t->getSerialNumber() == s.volume->getSerialNumber();
+}
+
 void removeIt(CmpiManagedInstance* mi, const CBScanSubject&, CBScanOut& out)
 {
     out.run.remove(mi);
@@ -105,6 +116,16 @@ void appendDriveCagePath(CmpiManagedInstance* mi, const CBScanSubject&, CBScanOu
     out.build.driveCagePaths.push_back(dcp);
 }
 
+void becomePhysicalPackage(CmpiManagedInstance* mi, const CBScanSubject&, CBScanOut& out)
+{
+    out.build.physicalPackage = mi;
+}
+
+void becomeSCSIProtocolController(CmpiManagedInstance* mi, const CBScanSubject&, CBScanOut& out)
+{
+    out.build.scsiProtocolController = mi;
+}
+
 void becomeArraySystem(CmpiManagedInstance* mi, const CBScanSubject&, CBScanOut& out)
 {
     out.build.arraySystem = dynamic_cast<KAV_CBArraySystem*>(mi);
@@ -120,6 +141,8 @@ const std::vector<CBScanRow> rows = {
      &becomeArraySystem},
     {"KAV_CBISASSCSIProtocolEndpoint", CBScanRow::TheController, "found initiator protocol endpoint",
      &sameController<KAV_CBISASSCSIProtocolEndpoint>, &appendInitiator},
+    {"KAV_CBPhysicalPackage", CBScanRow::TheController, "found cbPhysicalPackage", &sameController<KAV_CBPhysicalPackage>,
+     &becomePhysicalPackage},
     {"KAV_CBDriveCage", CBScanRow::EachCurrentEnclosure, "found current cbDriveCage", &ofEnclosure<KAV_CBDriveCage>,
      &appendDriveCagePath},
     {"KAV_CBDriveCage", CBScanRow::EachRemovedEnclosure, "found drive cage to remove", &ofEnclosure<KAV_CBDriveCage>,
@@ -155,6 +178,14 @@ const std::vector<CBScanRow> rows = {
      &removeIt},
     {"KAV_CBStorageExtent", CBScanRow::EachCurrentDrive, "found current disk path", &ofDrive<KAV_CBStorageExtent>,
      &appendDiskPath},
+    {"KAV_CBSCSIProtocolController", CBScanRow::TheController, "found SCSI protocol controller",
+     &sameController<KAV_CBSCSIProtocolController>, &becomeSCSIProtocolController},
+    {"KAV_CBStorageVolume", CBScanRow::EachRemovedVolume, "found volume to remove", &ofVolume<KAV_CBStorageVolume>,
+     &removeIt},
+    {"KAV_CBStorageSetting", CBScanRow::EachRemovedVolume, "found setting to remove", &ofVolume<KAV_CBStorageSetting>,
+     &removeIt},
+    {"KAV_CBStorageRedundancySet", CBScanRow::EachRemovedVolume, "found redundancy set to remove",
+     &ofVolume<KAV_CBStorageRedundancySet>, &removeIt},
 };
 
 } // namespace
