@@ -24,11 +24,24 @@ const char* const autostart = "root/qnz:KAV_AutoStartCobalt.ProviderName=\"KAVCo
 // The storage server with what the engine must tell apart: its two
 // controllers already share the box number 1; drive 3 of the first is
 // reached over two ports, and the first drive of each controller (box 1,
-// bay 1 on both) reports no serial number.
+// bay 1 on both) reports no serial number. Drives are used as their
+// logical drives say.
 Sim::Profile engineProfile()
 {
     Sim::Profile p = Sim::builtInProfile("storage");
     json& cs = p.doc["cobalt"]["controllers"];
+    // Each logical drive's drives are data drives, its spares spares (the
+    // spare of logical drive 3 only that).
+    cs[0]["logicalDrives"][5]["drives"] = json::array({7});
+    for (json& c : cs) {
+        for (const json& ld : c["logicalDrives"]) {
+            for (const char* role : {"drives", "spares"})
+                for (const json& n : ld.value(role, json::array()))
+                    for (json& d : c["drives"])
+                        if (d["number"] == n)
+                            d["config"] = std::string(role) == "drives" ? "data" : "spare";
+        }
+    }
     cs[0]["drives"][3]["paths"] = json::array({{{"port", "1I"}}, {{"port", "2I"}}});
     cs[0]["drives"][0]["serial"] = "";
     cs[1]["drives"][0]["serial"] = "";
@@ -190,8 +203,7 @@ bool ofFirstController(const std::string& path)
 // go, and they come back whole when the device does.
 TEST_F(CobaltEngine, SecondControllersLossLeavesTheFirstsInstances)
 {
-    json second = Sim::builtInProfile("storage").doc["cobalt"]["controllers"][1];
-    second["drives"][0]["serial"] = "";
+    json second = engineProfile().doc["cobalt"]["controllers"][1];
     json boxless = second;
     boxless["boxes"] = json::array();
     boxless["drives"] = json::array();
@@ -218,6 +230,85 @@ TEST_F(CobaltEngine, SecondControllersLossLeavesTheFirstsInstances)
         change(r.pointer, r.restored, [&] { return tree() == before; });
         expectSameTree(before);
     }
+}
+
+// A drive reached over two ports loses one: that path's target port and
+// endpoint go with their associations; the path back, they are made again.
+TEST_F(CobaltEngine, LostPathTakesItsPortAndGainedOneMakesIt)
+{
+    const std::string serial = "QND0200004"; // drive 3 of the first controller, on 1I and 2I
+    auto ports = [&] {
+        std::set<std::string> out;
+        for (const json& p : h.names("KAV_CBTSASPort"))
+            if (p.get<std::string>().find(serial) != std::string::npos)
+                out.insert(p.get<std::string>());
+        return out;
+    };
+    std::set<std::string> before = tree();
+    ASSERT_EQ(2u, ports().size());
+    ASSERT_TRUE(change("/cobalt/controllers/0/drives/3/paths", json::array({{{"port", "1I"}}}),
+                       [&] { return ports().size() == 1; }));
+    std::set<std::string> now = tree();
+    EXPECT_LT(now.size(), before.size());
+    for (const std::string& p : now)
+        EXPECT_EQ(1u, before.count(p)) << "made: " << p;
+    change("/cobalt/controllers/0/drives/3/paths", json::array({{{"port", "1I"}}, {{"port", "2I"}}}),
+           [&] { return tree() == before; });
+    expectSameTree(before);
+}
+
+// The instance paths of one class.
+std::set<std::string> namesOf(KAVTest::ModuleHarness& h, const std::string& cls)
+{
+    std::set<std::string> out;
+    for (const json& p : h.names(cls))
+        out.insert(p.get<std::string>());
+    return out;
+}
+
+// A spare taking a data drive over is linked to that drive's extent; back
+// on standby it loses the link. A logical drive deleted takes its volume,
+// setting and redundancy set; made again, they are back.
+TEST_F(CobaltEngine, LogicalDriveChangesFollowTheirMembers)
+{
+    std::set<std::string> before = tree();
+    ASSERT_EQ(1u, namesOf(h, "KAV_CBStorageRedundancySet").size()); // logical drive 3, spare drive 6
+    // Drive 6 (QND0200007) takes drive 4 (QND0200005) over.
+    ASSERT_TRUE(change("/cobalt/controllers/0/logicalDrives/2/spareTaken", {{"6", 4}},
+                       [&] { return namesOf(h, "KAV_CBSpareExtentStorageExtent").size() == 1; }));
+    std::string link = *namesOf(h, "KAV_CBSpareExtentStorageExtent").begin();
+    std::string plain = link;
+    plain.erase(std::remove(plain.begin(), plain.end(), '\\'), plain.end());
+    size_t spare = plain.find("QND0200007"), replaced = plain.find("QND0200005");
+    ASSERT_NE(std::string::npos, spare) << link;
+    ASSERT_NE(std::string::npos, replaced) << link;
+    EXPECT_LT(spare, replaced) << "the spare's extent comes first: " << link;
+    change("/cobalt/controllers/0/logicalDrives/2/spareTaken", json::object(),
+           [&] { return namesOf(h, "KAV_CBSpareExtentStorageExtent").empty(); });
+    expectSameTree(before);
+
+    json volumes = engineProfile().doc["cobalt"]["controllers"][0]["logicalDrives"];
+    json fewer = volumes;
+    fewer.erase(2);
+    std::set<std::string> volumesBefore = namesOf(h, "KAV_CBStorageVolume");
+    ASSERT_TRUE(change("/cobalt/controllers/0/logicalDrives", fewer,
+                       [&] { return namesOf(h, "KAV_CBStorageVolume").size() + 1 == volumesBefore.size(); }));
+    EXPECT_TRUE(namesOf(h, "KAV_CBStorageRedundancySet").empty());
+    EXPECT_EQ(namesOf(h, "KAV_CBStorageVolume").size(), namesOf(h, "KAV_CBStorageSetting").size());
+    change("/cobalt/controllers/0/logicalDrives", volumes, [&] { return tree() == before; });
+    expectSameTree(before);
+}
+
+// A new controller serial number renames the array system in every key
+// that holds it, and every association follows.
+TEST_F(CobaltEngine, SerialChangeRenamesTheArraySystemEverywhere)
+{
+    size_t count = tree().size();
+    ASSERT_FALSE(mentioning(tree(), "QNC0021354").empty());
+    ASSERT_TRUE(change("/cobalt/controllers/0/serial", "QNC0099999",
+                       [&] { return !mentioning(tree(), "QNC0099999").empty(); }));
+    EXPECT_TRUE(mentioning(tree(), "QNC0021354").empty());
+    EXPECT_EQ(count, tree().size());
 }
 
 Sim::Profile withoutControllers()
