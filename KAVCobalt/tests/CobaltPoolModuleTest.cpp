@@ -25,17 +25,22 @@ struct Controller {
 };
 
 struct Server {
+    const char* name;
     const char* profile;
+    const char* firstBoard; // the first controller's board ID, if not the profile's
     std::vector<Controller> controllers;
     int collectionStatus; // after the first poll
 };
 
 const Server servers[] = {
-    {"default", {{"QNC0021354", {"1I", "2I", "1E"}}}, 2},
+    {"default", "default", nullptr, {{"QNC0021354", {"1I", "2I", "1E"}}}, 2},
     // The ports are those of each controller's board: the storage server's
     // first controller cables a shelf to 2E, but its board has one
     // external port. That controller also has a failed enclosure fan.
-    {"storage", {{"QNC0021354", {"1I", "2I", "1E"}}, {"QNC0044120", {"1E"}}}, 6},
+    {"storage", "storage", nullptr, {{"QNC0021354", {"1I", "2I", "1E"}}, {"QNC0044120", {"1E"}}}, 6},
+    // The same on a board with two internal and two external ports.
+    {"storageFourPorts", "storage", "0x40971e8b", {{"QNC0021354", {"1I", "2I", "1E", "2E"}}, {"QNC0044120", {"1E"}}},
+     6},
 };
 
 // Property names with their types, in order.
@@ -52,9 +57,18 @@ class CobaltPoolModule : public ::testing::TestWithParam<Server> {
 protected:
     void SetUp() override
     {
-        h.reset(new KAVTest::ModuleHarness(Sim::builtInProfile(GetParam().profile), MODULE_DIR, "KAVCobalt.reg",
-                                           "libKAVCobaltProvider.so"));
+        h.reset(new KAVTest::ModuleHarness(profile(), MODULE_DIR, "KAVCobalt.reg", "libKAVCobaltProvider.so"));
         Sim::Cobalt::instance().reload();
+    }
+    static Sim::Profile profile()
+    {
+        Sim::Profile p = Sim::builtInProfile(GetParam().profile);
+        if (GetParam().firstBoard != nullptr) {
+            // The driver tells its version in the file that names the board.
+            p.doc["cobalt"]["controllers"][0]["boardId"] = GetParam().firstBoard;
+            p.doc["cobalt"]["drivers"][0]["lines"][0] = std::string("Board ID: ") + GetParam().firstBoard;
+        }
+        return p;
     }
     std::vector<std::string> values(const std::string& cls, const std::string& property)
     {
@@ -173,7 +187,7 @@ TEST_P(CobaltPoolModule, PublishesEachControllersPoolsAndDriver)
         EXPECT_EQ(serial + ":1", h->property(p, "PoolID"));
         EXPECT_EQ(serial, h->property(q, "PoolID"));
         // Every drive of the controller counts (a pulled one is gone), in both pools alike.
-        const json drives = Sim::builtInProfile(GetParam().profile).doc.at("cobalt").at("controllers").at(c).at("drives");
+        const json drives = profile().doc.at("cobalt").at("controllers").at(c).at("drives");
         uint64_t total = 0;
         for (const json& d : drives)
             if (d.value("status", "ok") != "pulled")
@@ -408,6 +422,6 @@ TEST_F(CobaltPoolPolls, CollectionFollowsTheWorstArray)
 }
 
 INSTANTIATE_TEST_SUITE_P(Servers, CobaltPoolModule, ::testing::ValuesIn(servers),
-                         [](const ::testing::TestParamInfo<Server>& i) { return std::string(i.param.profile); });
+                         [](const ::testing::TestParamInfo<Server>& i) { return std::string(i.param.name); });
 
 } // namespace
