@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <map>
 #include <set>
 #include <sstream>
 
@@ -212,6 +213,62 @@ TEST_F(CobaltDriveTwoControllers, SerialLessDrivesOfTwoControllersKeepApart)
 } // namespace
 
 namespace {
+
+// A controller that authenticates drive carriers, its drives in each
+// carrier state: authenticated, carrier not authenticated, drive not
+// authenticated, another state, none given, and authenticated without a
+// serial number.
+Sim::Profile carriers()
+{
+    Sim::Profile p = Sim::builtInProfile("default");
+    json& c = p.doc["cobalt"]["controllers"][0];
+    c["carrierAuthentication"] = true;
+    const json states[] = {{{"drive", 128}, {"carrier", 1}, {"app", 3}, {"boot", 7}},
+                           {{"drive", 128}, {"carrier", 0}},
+                           {{"drive", 5}, {"carrier", 1}},
+                           {{"drive", 128}, {"carrier", 2}},
+                           nullptr,
+                           {{"drive", 128}, {"carrier", 1}, {"app", 4}, {"boot", 8}}};
+    for (size_t i = 0; i < 6; ++i)
+        if (!states[i].is_null())
+            c["drives"][i]["carrier"] = states[i];
+    c["drives"][5]["serial"] = "";
+    return p;
+}
+
+class CobaltDriveCarriers : public CobaltDriveModule {
+protected:
+    CobaltDriveCarriers() : CobaltDriveModule(carriers()) {}
+};
+
+TEST_F(CobaltDriveCarriers, OnlyAnAuthenticatedCarrierWithASerialNumberShowsItsFirmware)
+{
+    std::map<std::string, std::pair<json, json>> auth; // DeviceID -> status, other text
+    for (const json& d : h.instances("KAV_CBDiskDrive"))
+        auth[h.property(d, "DeviceID").get<std::string>()] = {h.property(d, "KesloCarrierAuthStatus"),
+                                                               h.property(d, "OtherKesloCarrierAuthStatus")};
+    const std::pair<const char*, int> expected[] = {{"QD-S960G-QND0100001", 2}, {"QD-S960G-QND0100002", 1},
+                                                    {"QD-S960G-QND0100003", 1}, {"QD-S960G-QND0100004", 3},
+                                                    {"QD-S960G-QND0100005", 1}, {"1-1:6", 2}};
+    for (const auto& e : expected) {
+        EXPECT_EQ(json(e.second), auth[e.first].first) << e.first;
+        EXPECT_EQ(e.second == 3 ? json("Internal Command Failure") : json(), auth[e.first].second) << e.first;
+    }
+    for (const char* cls : {"KAV_CBKesloCarrierAppFirmware", "KAV_CBKesloCarrierBootldrFirmware",
+                            "KAV_CBKesloCarrierAppElementFirmwareIdentity",
+                            "KAV_CBKesloCarrierAppInstalledFirmwareIdentity",
+                            "KAV_CBKesloCarrierBootldrElementFirmwareIdentity",
+                            "KAV_CBKesloCarrierBootldrInstalledFirmwareIdentity"})
+        EXPECT_EQ(1u, h.names(cls).size()) << cls;
+    json app = h.instances("KAV_CBKesloCarrierAppFirmware").at(0);
+    json boot = h.instances("KAV_CBKesloCarrierBootldrFirmware").at(0);
+    EXPECT_EQ("QNZ:KAV_CBKesloCarrierAppFirmware-QND0100001", h.property(app, "InstanceID"));
+    EXPECT_EQ(3, h.property(app, "MajorVersion"));
+    EXPECT_EQ("7", h.property(boot, "VersionString"));
+    json element = h.instances("KAV_CBKesloCarrierAppElementFirmwareIdentity").at(0);
+    EXPECT_EQ(json::array({2, 6}), h.property(element, "ElementSoftwareStatus"));
+    EXPECT_EQ(3, h.property(element, "UpgradeCondition"));
+}
 
 // The order a drive's objects are made in, as the module's log shows
 // their constructors (the path objects between them left aside).

@@ -173,6 +173,15 @@ void identifyPhysical(const json& c, int number, std::vector<uint8_t>& d, Cobalt
         pd->more_flags |= 0x20;
     else if (config == "spare")
         pd->more_flags |= 0x40;
+    // "carrier": the drive's and its carrier's authentication states and
+    // the carrier's application and boot loader firmware versions.
+    if (dr->contains("carrier")) {
+        const json& k = (*dr)["carrier"];
+        pd->drive_authentication = static_cast<uint8_t>(k.value("drive", 0));
+        pd->keslo_carrier_authentication = static_cast<uint8_t>(k.value("carrier", 0));
+        pd->keslo_carrier_app_fw_version = static_cast<uint8_t>(k.value("app", 0));
+        pd->keslo_carrier_bootloader_fw_version = static_cast<uint8_t>(k.value("boot", 0));
+    }
 }
 
 // Monitor and performance statistics of a drive: the profile's "stats"
