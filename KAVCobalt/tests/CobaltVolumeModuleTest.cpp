@@ -126,6 +126,37 @@ TEST_F(CobaltVolumes, EachLogicalDriveHasItsVolumeSettingAndExtents)
     EXPECT_EQ(1, h->property(link, "IsDefault"));
 }
 
+TEST_F(CobaltVolumes, ThePoolsVolumesConsumeWhatItHasGivenAway)
+{
+    start(configured());
+    std::vector<std::string> pools = h->names("KAV_CBStoragePool");
+    ASSERT_EQ(1u, pools.size());
+    json pool = h->instances("KAV_CBStoragePool").at(0);
+    uint64_t total = h->property(pool, "TotalManagedSpace");
+    uint64_t remaining = h->property(pool, "RemainingManagedSpace");
+    json links = h->instances("KAV_CBStoragePoolStorageVolume");
+    ASSERT_EQ(2u, links.size());
+    uint64_t consumed = 0;
+    for (const json& link : links) {
+        uint64_t own = h->property(link, "SpaceConsumed");
+        EXPECT_GT(own, 0u);
+        consumed += own;
+    }
+    EXPECT_LT(remaining, total);
+    EXPECT_EQ(total, remaining + consumed);
+    // Each volume its own: the RAID 1 drive's two members, the RAID 5
+    // drive's three and its spare, 1875385008 blocks of 512 bytes each.
+    std::string mirror = volume("Logical Volume 1 (RAID 1)")["path"];
+    std::vector<std::string> mirrorLinks = h->associatorNames(mirror, "KAV_CBStoragePoolStorageVolume");
+    EXPECT_EQ(pools, mirrorLinks);
+    for (const json& link : links) {
+        std::string dependent = h->property(link, "Dependent").dump();
+        bool isMirror = dependent.find(h->property(volume("Logical Volume 1"), "DeviceID").get<std::string>()) !=
+                        std::string::npos;
+        EXPECT_EQ((isMirror ? 2u : 4u) * 1875385008ULL * 512u, h->property(link, "SpaceConsumed").get<uint64_t>());
+    }
+}
+
 TEST_F(CobaltVolumes, ASpareThatTookADriveOverIsLinkedToItsExtent)
 {
     start(configured([](json& c) { c["logicalDrives"][1]["spareTaken"] = {{"5", 3}}; }));

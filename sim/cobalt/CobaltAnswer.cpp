@@ -18,6 +18,7 @@ void text(uint8_t (&dst)[N], const std::string& s, char pad = ' ')
 
 void le16(void* p, uint16_t v) { memcpy(p, &v, 2); }
 void le32(void* p, uint32_t v) { memcpy(p, &v, 4); }
+void le64(void* p, uint64_t v) { memcpy(p, &v, 8); }
 
 void setBit(uint8_t* map, int bit) { map[bit / 8] = static_cast<uint8_t>(map[bit / 8] | (1u << (bit % 8))); }
 
@@ -300,6 +301,20 @@ void senseConfiguration(const json& c, const json& ld, std::vector<uint8_t>& d)
     le16(&s->dist_factor, 512);
     uint64_t blocks = ld.value("blocks", static_cast<uint64_t>(1953525168));
     le32(&s->blocks_on_volume, blocks > 0xFFFFFFFFULL ? 0xFFFFFFFF : static_cast<uint32_t>(blocks));
+    // The blocks each member gives the volume from its start
+    // ("blocksPerDrive"; by default the volume's blocks over its drives
+    // less those that hold mirrors or parity).
+    uint64_t members = drives.size();
+    uint64_t share = raid == "1" || raid == "10" ? members / 2 : raid == "5" ? members - 1
+                     : raid == "6"                ? members - 2
+                                                  : members;
+    uint64_t perDrive = ld.value("blocksPerDrive", share > 0 && members > 0 ? blocks / share : 0);
+    if (perDrive > 0xFFFFFFFEULL) {
+        le32(&s->blocks_per_drive, 0xFFFFFFFF);
+        le64(&s->extended_blocks_per_drive, perDrive);
+    } else {
+        le32(&s->blocks_per_drive, static_cast<uint32_t>(perDrive));
+    }
     le32(&s->total_structure_length, sizeof(bmic_sense_configuration_t));
 }
 
