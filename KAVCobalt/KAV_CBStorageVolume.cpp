@@ -84,7 +84,11 @@ KAV_CBStorageVolume::KAV_CBStorageVolume(Logger& log, const std::string& nameSpa
 
 CmpiObjectPath KAV_CBStorageVolume::getPath()
 {
-    CobaltControllerData cd = lastRecord();
+    return pathOf(lastRecord());
+}
+
+CmpiObjectPath KAV_CBStorageVolume::pathOf(const CobaltControllerData& cd) const
+{
     CmpiObjectPath p = classPath();
     p.addKey("SystemCreationClassName", CBScopedCentralClassName);
     p.addKey("CreationClassName", _name);
@@ -95,9 +99,10 @@ CmpiObjectPath KAV_CBStorageVolume::getPath()
 
 CmpiInstance KAV_CBStorageVolume::getInstance()
 {
-    CmpiInstance inst = newInstance();
-    inst.addProperty("Accelerator", static_cast<CMPIUint16>(_acceleratorStatus));
+    // One copy of the controller record serves the path and the properties.
     CobaltControllerData cd = lastRecord();
+    CmpiInstance inst = makeCmpiInstance(CmpiBroker(KAVUtil::getBroker()), pathOf(cd));
+    inst.addProperty("Accelerator", static_cast<CMPIUint16>(_acceleratorStatus));
     std::vector<CobaltLogicalDisk> volumes;
     _cb->getLastLogicalDisks(volumes);
     long index = findLogicalDiskInVector(_serialNumber, volumes);

@@ -54,6 +54,8 @@ public:
     std::string getSerialNumber() const { return _serialNumber; }
 
 private:
+    CmpiCpp::CmpiObjectPath pathOf(const CobaltControllerData& cd) const;
+
     const std::string _serialNumber;
     const CobaltAcceleratorStatusEnum _acceleratorStatus;
 };

@@ -2,6 +2,8 @@
 
 #include "ProviderClass.h"
 
+#include <utility>
+
 using namespace CmpiCpp;
 
 namespace KAV {
@@ -37,14 +39,14 @@ CmpiInstance EndAssociation::getInstance()
 {
     if (_row.logCalls)
         _log.info("getInstance()");
-    CmpiInstance inst = makeCmpiInstance(CmpiBroker(KAVUtil::getBroker()), getPath());
-    if (_row.keyOrder == FirstEndFirst) {
-        inst.addProperty(_row.firstRole, _first.path());
-        inst.addProperty(_row.secondRole, _second.path());
-    } else {
-        inst.addProperty(_row.secondRole, _second.path());
-        inst.addProperty(_row.firstRole, _first.path());
-    }
+    // The references are the path's own keys: each end's path is made once.
+    CmpiObjectPath path = getPath();
+    CmpiInstance inst = makeCmpiInstance(CmpiBroker(KAVUtil::getBroker()), path);
+    const char* roles[2] = {_row.firstRole, _row.secondRole};
+    if (_row.keyOrder == SecondEndFirst)
+        std::swap(roles[0], roles[1]);
+    for (const char* role : roles)
+        inst.addProperty(role, path.getKey(role));
     addProperties(inst);
     return inst;
 }
