@@ -360,6 +360,17 @@ if grep -q '^root/qnz KAV_CBArrayController ' "$etc/providers.reg"; then
   echo "  views in root/cimv2:$(for c in QNVC_CBController QNVC_CBControllerFirmware QNVC_CBBattery QNVC_CBStorageVolume QNVC_CBStorageExtent; do
     printf ' %s %s' "$(KAV_ROOT=$root "$om/kavcimcli" names root/cimv2 $c | grep -c $c || true)" $c; done)"
   # -- array system, volumes, pools, initiator ports
+  echo "  $(count KAV_CBArraySystem) array system(s), $(count KAV_CBStorageVolume) volume(s), $(count KAV_CBStoragePool) pool(s) and $(count KAV_CBPrimordialPool) primordial, $(count KAV_CBISASPort) initiator port(s)"
+  cbarray=$(KAV_ROOT=$root "$om/kavcimcli" names root/qnz KAV_CBArraySystem | head -1)
+  cli get "$cbarray" --properties Name,ElementName,OperationalStatus
+  echo "  associators of the array system by class:$(KAV_ROOT=$root "$om/kavcimcli" associator-names "$cbarray" |
+    sed -n 's/^[^:]*:\([A-Za-z_]*\)\..*/\1/p' | sort | uniq -c | awk '{printf " %s %s", $1, $2}')"
+  cbvol=$(for v in $(KAV_ROOT=$root "$om/kavcimcli" names root/qnz KAV_CBStorageVolume); do
+    KAV_ROOT=$root "$om/kavcimcli" get "$v" --properties ElementName | grep -q 'RAID 5' && echo "$v"; done | head -1)
+  cli invoke "$cbvol" Identify Duration=uint32:30
+  alert /cobalt/controllers/0/logicalDrives/1/status '"degraded"' 3034 10 KAV_CobaltStorageVolumeIndication
+  cli get "$cbvol" --properties ElementName,OperationalStatus,HealthState
+  cli get "$cbarray" --properties OperationalStatus,StatusDescriptions
   # -- end of the volume lines
   # -- drives, extents and their associators
   echo "  $(count KAV_CBDiskDrive) disk drives, $(count KAV_CBStorageExtent) extents"
