@@ -71,11 +71,16 @@ TEST_F(CobaltBoxes, EachBoxOfTheDefaultServerHasItsFamily)
     EXPECT_EQ(5, h->property(processor, "HealthState"));
     EXPECT_EQ(2, h->property(processor, "OperationalStatus")[0]);
 
-    // The enclosure holds its location, processor and cage; the processor
-    // belongs to the array system and runs its firmware.
+    // The enclosure is in the controller's package and holds its location,
+    // processor and cage; the processor belongs to the array system and
+    // runs its firmware.
     std::vector<std::string> ends = h->associatorNames(external["path"]);
-    for (const char* cls : {"KAV_CBStorageEnclosureLocation", "KAV_CBStorageEnclosureProcessor", "KAV_CBDriveCage"})
+    for (const char* cls : {"KAV_CBPhysicalPackage", "KAV_CBStorageEnclosureLocation",
+                            "KAV_CBStorageEnclosureProcessor", "KAV_CBDriveCage"})
         EXPECT_EQ(1u, count(ends, cls)) << cls;
+    std::string package = h->names("KAV_CBPhysicalPackage").at(0);
+    EXPECT_EQ(2u, count(h->associatorNames(package, "KAV_CBPhysicalPackageStorageEnclosure"),
+                        "KAV_CBStorageEnclosure"));
     std::vector<std::string> ofProcessor = h->associatorNames(processor["path"]);
     EXPECT_EQ(1u, count(ofProcessor, "KAV_CBArraySystem"));
     EXPECT_EQ(1u, count(ofProcessor, "KAV_CBStorageEnclosure"));

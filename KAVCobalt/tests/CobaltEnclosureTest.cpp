@@ -204,7 +204,8 @@ TEST_F(CobaltEnclosure_, KeysOfTheBoxClassesNameTheControllerAndTheBox)
     // The keys hold no serial number.
     CobaltEnclosure a = box(1), b = box(1);
     b.setSerialNumber("");
-    EXPECT_TRUE(KAV_CBDriveCage(fw.log(), ns, 1, a, &cb).getPath() == KAV_CBDriveCage(fw.log(), ns, 1, b, &cb).getPath());
+    EXPECT_TRUE(KAV_CBDriveCage(fw.log(), ns, 1, a, &cb).getPath() ==
+                KAV_CBDriveCage(fw.log(), ns, 1, b, &cb).getPath());
 }
 
 TEST_F(CobaltEnclosure_, PublishesEachBoxClassFromTheLastSeenBox)
@@ -703,8 +704,8 @@ TEST_F(CobaltEnclosure_, EveryAssociationAnswersFromBothEndsOnly)
         for (const std::string& r : c.roles) {
             std::string role = r.substr(0, r.find('='));
             keys.push_back(role);
-            EXPECT_TRUE(CmpiObjectPath(ap.getKey(role.c_str())) == (r.substr(r.find('=') + 1) == "first" ? first : second))
-                << role;
+            const CmpiObjectPath& end = r.substr(r.find('=') + 1) == "first" ? first : second;
+            EXPECT_TRUE(CmpiObjectPath(ap.getKey(role.c_str())) == end) << role;
         }
         std::vector<std::string> got;
         for (unsigned i = 0; i < ap.getKeyCount(); ++i)
