@@ -3,6 +3,7 @@
 // on a volume, and a volume's status change after "PerformWork".
 
 #include <algorithm>
+#include <map>
 
 #include <gtest/gtest.h>
 
@@ -167,6 +168,80 @@ TEST_F(CobaltVolumes, ASpareThatTookADriveOverIsLinkedToItsExtent)
     std::string replaced = h->property(link, "Dependent").dump();
     EXPECT_NE(std::string::npos, spare.find("QND0100006")) << spare;
     EXPECT_NE(std::string::npos, replaced.find("QND0100004")) << replaced;
+}
+
+TEST_F(CobaltVolumes, EveryRaidLevelAndACacheServingTwoVolumes)
+{
+    struct Level {
+        const char* raid;
+        std::vector<int> drives;
+        const char* text;
+        int tolerance, data, package; // the volume's redundancy
+        const char* lun;              // "" none, else "data" or "cache"
+    };
+    const Level levels[] = {
+        {"0", {0}, "RAID 0", 1, 1, 0, ""},
+        {"1", {0, 1}, "RAID 1", 2, 2, 1, "data"},
+        {"10", {0, 1, 2, 3}, "RAID 1 + 0", 3, 2, 1, ""},
+        {"5", {2, 3, 4}, "RAID 5", 5, 1, 1, "data"},
+        {"6", {2, 3, 4, 5}, "RAID 6", 7, 1, 2, ""},
+        {"50", {0, 1, 2, 3, 4, 5}, "RAID 50", 8, 1, 2, ""},
+        {"60", {0, 1, 2, 3, 4, 5, 6, 7}, "RAID 60", 9, 1, 2, ""},
+        {"1", {6, 7}, "RAID 1", 2, 2, 1, "cache"},
+    };
+    const int cacheNumber = 7;
+    start(configured([&](json& c) {
+        json lds = json::array();
+        for (size_t n = 0; n < sizeof(levels) / sizeof(levels[0]); ++n) {
+            const Level& l = levels[n];
+            json ld = {{"number", n}, {"raid", l.raid}, {"drives", l.drives}, {"blocks", 1875385008}};
+            if (std::string(l.lun) != "")
+                ld["lun"] = l.lun;
+            if (std::string(l.lun) == "data")
+                ld["relatedLUN"] = cacheNumber;
+            lds.push_back(ld);
+        }
+        c["logicalDrives"] = lds;
+        c["volumeNodes"] = json::object();
+    }));
+    ASSERT_EQ(8u, h->names("KAV_CBStorageVolume").size());
+    std::map<std::string, std::string> byNumber; // element name -> path
+    for (size_t n = 0; n < sizeof(levels) / sizeof(levels[0]); ++n) {
+        const Level& l = levels[n];
+        std::string name = "Logical Volume " + std::to_string(n + 1) + " (" + l.text + ")";
+        SCOPED_TRACE(name);
+        json v = volume(name);
+        ASSERT_FALSE(v.is_null());
+        byNumber[std::to_string(n)] = v["path"];
+        EXPECT_EQ(l.tolerance, h->property(v, "FaultTolerance"));
+        EXPECT_EQ(l.data, h->property(v, "DataRedundancy"));
+        EXPECT_EQ(l.package, h->property(v, "PackageRedundancy"));
+        EXPECT_EQ(n > 0, h->property(v, "NoSinglePointOfFailure").get<bool>());
+        std::string lun = l.lun;
+        EXPECT_EQ(lun == "cache" ? 3 : lun == "data" ? 2 : 0, h->property(v, "LogicalVolumeType"));
+        EXPECT_EQ(lun.empty(), h->property(v, "RelatedLUN").is_null());
+        std::vector<std::string> settings = h->associatorNames(v["path"], "KAV_CBStorageVolumeStorageSetting");
+        ASSERT_EQ(1u, settings.size());
+        EXPECT_EQ(l.text, h->property(one("KAV_CBStorageSetting", settings[0].substr(settings[0].find("InstanceID"))),
+                                      "ElementName"));
+    }
+    // The cache volume serves the RAID 1 and the RAID 5 volume: one
+    // association each, from both ends.
+    std::string cache = byNumber[std::to_string(cacheNumber)];
+    std::vector<std::string> served = h->associatorNames(cache, "KAV_CBCacheVolumeStorageVolume");
+    std::sort(served.begin(), served.end());
+    std::vector<std::string> want = {byNumber["1"], byNumber["3"]};
+    std::sort(want.begin(), want.end());
+    EXPECT_EQ(want, served);
+    for (const std::string& data : want)
+        EXPECT_EQ(std::vector<std::string>{cache}, h->associatorNames(data, "KAV_CBCacheVolumeStorageVolume"));
+    json links = h->instances("KAV_CBCacheVolumeStorageVolume");
+    ASSERT_EQ(2u, links.size());
+    for (const json& link : links) {
+        ASSERT_EQ(2u, link["properties"].size());
+        EXPECT_EQ("Dependent", link["properties"][0]["name"]);
+        EXPECT_EQ(cache, h->property(link, "Dependent"));
+    }
 }
 
 TEST_F(CobaltVolumes, IdentifyBlinksTheVolumesDrivesForTenthsOfASecond)

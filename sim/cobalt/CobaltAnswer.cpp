@@ -288,9 +288,16 @@ void senseConfiguration(const json& c, const json& ld, std::vector<uint8_t>& d)
     bmic_sense_configuration_t* s = reinterpret_cast<bmic_sense_configuration_t*>(d.data());
     std::string raid = ld.value("raid", std::string("0"));
     // fault tolerance: 0 none, 2 mirroring, 3 distributed parity
-    uint16_t fault = raid == "1" || raid == "10" ? 2 : raid == "5" ? 3 : raid == "6" ? 5 : 0;
+    uint16_t fault = raid == "1" || raid == "10" ? 2 : raid == "5" || raid == "50" ? 3 : raid == "6" || raid == "60" ? 5 : 0;
     le16(&s->fault_type, fault);
-    s->data_dist_mode = raid == "5" || raid == "6" ? 2 : 0; // distributed parity
+    // distributed parity, striped over parity groups for 50 and 60
+    s->data_dist_mode = raid == "5" || raid == "6" ? 2 : raid == "50" || raid == "60" ? 7 : 0;
+    // A cache volume ("lun": "cache") or a data volume it serves ("lun":
+    // "data", "relatedLUN" the cache volume's number).
+    std::string lun = ld.value("lun", std::string());
+    s->LUcache_flags = lun == "cache" ? 1 : lun == "data" ? 2 : 0;
+    s->LUcache_state = lun.empty() ? 0 : 1;
+    le16(&s->Other_LUN, static_cast<uint16_t>(ld.value("relatedLUN", 0xFFFF)));
     le16(&s->log_drv, static_cast<uint16_t>(ld.value("number", 0)));
     const json& drives = ld.value("drives", json::array());
     le16(&s->phys_drv, static_cast<uint16_t>(drives.size()));
@@ -305,8 +312,10 @@ void senseConfiguration(const json& c, const json& ld, std::vector<uint8_t>& d)
     // ("blocksPerDrive"; by default the volume's blocks over its drives
     // less those that hold mirrors or parity).
     uint64_t members = drives.size();
-    uint64_t share = raid == "1" || raid == "10" ? members / 2 : raid == "5" ? members - 1
-                     : raid == "6"                ? members - 2
+    uint64_t share = raid == "1" || raid == "10" ? members / 2
+                     : raid == "5"                ? members - 1
+                     : raid == "6" || raid == "50" ? members - 2
+                     : raid == "60"               ? members - 4
                                                   : members;
     uint64_t perDrive = ld.value("blocksPerDrive", share > 0 && members > 0 ? blocks / share : 0);
     if (perDrive > 0xFFFFFFFEULL) {
