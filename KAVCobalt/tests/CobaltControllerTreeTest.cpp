@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include "Backends.h"
 #include "Cobalt.h"
 #include "CmpiCpp.h"
 #include "HostSeam.h"
@@ -365,6 +366,67 @@ TEST_F(CobaltControllerTree, AssociationsOfOneAndTwoControllersFromBothEnds)
         auto h = start(Sim::builtInProfile("default"));
         expectControllerAssociations(*h, {{"QNC0021354", true, 0, "QN AC24i", "2.65", "0000:98:00.0"}});
     }
+}
+
+TEST_F(CobaltControllerTree, SerialChangeRenamesTheArraySystemInTheControllerKeys)
+{
+    auto h = start(twoControllers());
+    const std::string renamed = "QNC0077777";
+    std::string other = h->property(h->instances("KAV_CBArraySystem").at(1), "Name");
+    std::string oldArray = h->names("KAV_CBArraySystem").at(0);
+    std::string tag = h->property(h->instances("KAV_CBArraySystemLocation").at(0), "Name");
+    // With the module's alerts wanted the adapter follows the controllers'
+    // events, its refreshes a thousand times faster.
+    h->subscribe("CIM_AlertIndication");
+    Sim::Clock::instance().setScaled(1000);
+    EXPECT_EQ(json(0), h->performWork(autostart)["value"]);
+    h->setState("/cobalt/controllers/0/serial", renamed);
+    // The controller's identity is read again on its next event: a cache
+    // report that changes nothing.
+    h->setState("/cobalt/controllers/0/cache", {{"battery", "ok"}});
+    std::string name;
+    for (int i = 0; i < 600 && name != renamed; ++i) {
+        EXPECT_EQ(json(0), h->performWork(autostart)["value"]);
+        name = h->property(h->instances("KAV_CBArraySystem").at(0), "Name");
+        if (name != renamed)
+            KAVHost::sleepMs(5000);
+    }
+    Sim::Clock::instance().setReal();
+    ASSERT_EQ(renamed, name);
+    const std::pair<const char*, const char*> named[] = {
+        {"KAV_CBPhysicalPackage", "Tag"},          {"KAV_CBPhysicalPackage", "SerialNumber"},
+        {"KAV_CBArrayControllerPhysicalPackage", "Tag"}, {"KAV_CBPortController", "SystemName"},
+        {"KAV_CBPortController", "DeviceID"},      {"KAV_CBDAPort", "SystemName"},
+        {"KAV_CBDAPort", "DeviceID"},              {"KAV_CBSCSIProtocolEndpoint", "SystemName"},
+        {"KAV_CBSCSIProtocolEndpoint", "Name"},    {"KAV_CBSCSIProtocolController", "SystemName"},
+        {"KAV_CBSCSIProtocolController", "DeviceID"},
+    };
+    for (const auto& n : named) {
+        SCOPED_TRACE(std::string(n.first) + "." + n.second);
+        json all = h->instances(n.first);
+        ASSERT_EQ(2u, all.size());
+        EXPECT_EQ(renamed, h->property(all[0], n.second));
+        // The other controller keeps its name.
+        json second = h->property(all[1], n.second);
+        if (!second.is_null()) {
+            EXPECT_EQ(other, second);
+        }
+        EXPECT_NE(std::string::npos, all[0]["path"].get<std::string>().find(renamed));
+    }
+    // The location tag and the firmware identity are not named after the
+    // serial number.
+    EXPECT_EQ(tag, h->property(h->instances("KAV_CBArraySystemLocation").at(0), "Name"));
+    EXPECT_EQ("QNZ:KAV_CBFirmware-1", h->property(h->instances("KAV_CBFirmware").at(0), "InstanceID"));
+    // The associations follow at once; the old name leads nowhere.
+    std::string array = h->names("KAV_CBArraySystem").at(0);
+    std::string package = h->names("KAV_CBPhysicalPackage").at(0);
+    std::vector<std::string> ends = h->associatorNames(array, "KAV_CBPhysicalPackageArraySystem");
+    ASSERT_EQ(1u, ends.size());
+    EXPECT_TRUE(samePath(package, ends[0])) << ends[0];
+    ends = h->associatorNames(package, "KAV_CBPhysicalPackageArraySystem");
+    ASSERT_EQ(1u, ends.size());
+    EXPECT_TRUE(samePath(array, ends[0])) << ends[0];
+    EXPECT_TRUE(h->associatorNames(oldArray, "KAV_CBPhysicalPackageArraySystem").empty());
 }
 
 } // namespace
