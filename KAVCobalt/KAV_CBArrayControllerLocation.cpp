@@ -52,7 +52,8 @@ CmpiInstance KAV_CBArrayControllerLocation::getInstance()
     std::vector<uint16_t> codes;
     if (KAVPhysloc::createLocationInfoVectors(position, &texts, &codes) != 0) {
         _log.error("lengths do not match for indexed arrays LocationInfo and LocationInfoDesc.");
-        throw CmpiStatus(CMPI_RC_ERROR_SYSTEM, "lengths do not match for index arrays LocationInfo and LocationInfoDesc.");
+        throw CmpiStatus(CMPI_RC_ERROR_SYSTEM,
+                         "lengths do not match for index arrays LocationInfo and LocationInfoDesc.");
     }
     const char* prefix = "Cobalt ";
     if (!known)

@@ -45,7 +45,8 @@ CmpiInstance KAV_CBArraySystemLocation::getInstance()
     std::vector<uint16_t> codes;
     if (KAVPhysloc::createLocationInfoVectors(loc, &texts, &codes, false) != 0) {
         _log.error("lengths do not match for indexed arrays locationInfo and LocationInfoDesc.");
-        throw CmpiStatus(CMPI_RC_ERROR_SYSTEM, "lengths do not match for indexed arrays LocationInfo and LocationInfoDesc.");
+        throw CmpiStatus(CMPI_RC_ERROR_SYSTEM,
+                         "lengths do not match for indexed arrays LocationInfo and LocationInfoDesc.");
     }
     if (!texts.empty()) {
         // The first level is shown as a slot of its own kind; a controller

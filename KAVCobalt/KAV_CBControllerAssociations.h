@@ -88,7 +88,7 @@ using KAV_CBPortControllerPCIDevice =
 using KAV_CBArraySystemPortController = Association<CBArraySystemPortControllerRow>;       // array, port controller
 using KAV_CBPhysicalPackagePortController = Association<CBPhysicalPackagePortControllerRow>; // package, port controller
 using KAV_CBComputerSystemPortController =
-    Association<CBComputerSystemPortControllerRow>;                                  // host system path, port controller
+    Association<CBComputerSystemPortControllerRow>; // host system path, port controller
 using KAV_CBProductPhysicalPackage = Association<CBProductPhysicalPackageRow>;        // product, package
 using KAV_CBPhysicalPackageArraySystemLocation =
     Association<CBPhysicalPackageArraySystemLocationRow>; // package, array system location

@@ -14,7 +14,8 @@ public:
     static const std::string _name; // "KAV_CBPortController"
     static const int ControllerTypeOther = 1;
 
-    KAV_CBPortController(Logger& log, const std::string& nameSpace, int internalCBControllerNumber, CobaltController* cb);
+    KAV_CBPortController(Logger& log, const std::string& nameSpace, int internalCBControllerNumber,
+                         CobaltController* cb);
 
     CmpiCpp::CmpiInstance getInstance() override;
 };

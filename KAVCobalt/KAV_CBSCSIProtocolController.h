@@ -14,7 +14,8 @@ class KAV_CBSCSIProtocolController : public CBControllerDevice {
 public:
     static const std::string _name; // "KAV_CBSCSIProtocolController"
 
-    KAV_CBSCSIProtocolController(Logger& log, const std::string& nameSpace, int internalCBControllerNumber, CobaltController* cb);
+    KAV_CBSCSIProtocolController(Logger& log, const std::string& nameSpace, int internalCBControllerNumber,
+                                 CobaltController* cb);
 
     CmpiCpp::CmpiInstance getInstance() override;
 };

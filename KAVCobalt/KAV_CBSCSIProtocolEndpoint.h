@@ -16,7 +16,8 @@ public:
     static const int CBSCSIProtocolEndpointConnectionTypeOther = 1;
     static const int CBSCSIProtocolEndpointRoleTarget = 3;
 
-    KAV_CBSCSIProtocolEndpoint(Logger& log, const std::string& nameSpace, int internalCBControllerNumber, CobaltController* cb);
+    KAV_CBSCSIProtocolEndpoint(Logger& log, const std::string& nameSpace, int internalCBControllerNumber,
+                               CobaltController* cb);
 
     CmpiCpp::CmpiInstance getInstance() override;
 };

@@ -340,7 +340,8 @@ TEST_F(CobaltControllerClasses, PackagesProductAndFirmwareShowTheRecord)
             EXPECT_EQ("2", p["RemovalConditions"]);
         }
         // The controller card's package shows its name after the serial.
-        std::vector<std::string> head = shown(t.package.getInstance()).order, card = shown(t.controllerPackage.getInstance()).order;
+        std::vector<std::string> head = shown(t.package.getInstance()).order;
+        std::vector<std::string> card = shown(t.controllerPackage.getInstance()).order;
         EXPECT_EQ("ElementName", head.at(2));
         EXPECT_EQ("ElementName", card.at(r.serialNumber ? 4 : 3));
 
