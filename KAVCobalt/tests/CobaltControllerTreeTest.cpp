@@ -381,9 +381,6 @@ TEST_F(CobaltControllerTree, SerialChangeRenamesTheArraySystemInTheControllerKey
     Sim::Clock::instance().setScaled(1000);
     EXPECT_EQ(json(0), h->performWork(autostart)["value"]);
     h->setState("/cobalt/controllers/0/serial", renamed);
-    // The controller's identity is read again on its next event: a cache
-    // report that changes nothing.
-    h->setState("/cobalt/controllers/0/cache", {{"battery", "ok"}});
     std::string name;
     for (int i = 0; i < 600 && name != renamed; ++i) {
         EXPECT_EQ(json(0), h->performWork(autostart)["value"]);
