@@ -188,4 +188,35 @@ TEST_F(CobaltBoxes, ADriveAndAShelfOnSeveralPorts)
     EXPECT_EQ(9u, h->names("KAV_CBSCSIInitiatorTargetLogicalUnitPath").size());
 }
 
+// Two controllers with a port 1E each: a target meets only its own
+// controller's initiator, and each box's family names its controller.
+TEST_F(CobaltBoxes, PathsAndBoxesStayWithTheirController)
+{
+    start(Sim::builtInProfile("storage"));
+    auto systemOf = [](const std::string& path) {
+        size_t at = path.find("SystemName=\"");
+        return at == std::string::npos ? std::string() : path.substr(at + 12, 10);
+    };
+    json paths = h->instances("KAV_CBSCSIInitiatorTargetLogicalUnitPath");
+    // Every drive is on a port its controller has: one path a target.
+    EXPECT_EQ(h->names("KAV_CBTSASSCSIProtocolEndpoint").size(), paths.size());
+    size_t second = 0;
+    for (const json& itl : paths) {
+        std::string initiator = h->property(itl, "Initiator"), target = h->property(itl, "Target");
+        EXPECT_EQ(systemOf(initiator), systemOf(target)) << itl["path"];
+        second += systemOf(target) == "QNC0044120";
+    }
+    EXPECT_EQ(2u, second);
+    json shelf = one("KAV_CBStorageEnclosure", "Tag=\"2-1\"");
+    EXPECT_EQ("QNE0004410", h->property(shelf, "SerialNumber"));
+    std::vector<std::string> ofProcessor =
+        h->associatorNames(one("KAV_CBStorageEnclosureProcessor", "Name=\"2-1\"")["path"]);
+    ASSERT_EQ(1u, count(ofProcessor, "KAV_CBArraySystem"));
+    for (const std::string& p : ofProcessor) {
+        if (p.find(":KAV_CBArraySystem.") != std::string::npos) {
+            EXPECT_NE(std::string::npos, p.find("QNC0044120")) << p;
+        }
+    }
+}
+
 } // namespace
