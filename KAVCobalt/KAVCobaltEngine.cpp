@@ -6,6 +6,7 @@
 // a deleted end), adds, and rolls the status up.
 #include "KAVCobaltProvider.h"
 
+#include <chrono>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -293,11 +294,18 @@ void KAVCobaltProvider::_dropAssociationsOfRemoved(CBEngineRun& run)
 
 void KAVCobaltProvider::_finalPhase(const CmpiContext& context, CBEngineRun& run)
 {
+    using Clock = std::chrono::steady_clock;
+    auto micros = [](Clock::time_point from, Clock::time_point to) {
+        return static_cast<long>(std::chrono::duration_cast<std::chrono::microseconds>(to - from).count());
+    };
+    Clock::time_point start = Clock::now();
     _collectAssociationsToRemove(run);
     _dropAssociationsOfRemoved(run);
+    Clock::time_point found = Clock::now();
     logRemovals(_log, _managedCollection, "removing association instances %d:", run.assocPathsToRemove);
     logRemovals(_log, _managedCollection, "removing instances %d:", run.pathsToRemove);
     run.removedInstances.clear();
+    Clock::time_point removed = Clock::now();
 
     _log.info("adding instances %d:", static_cast<int>(run.instancesToAdd.size()));
     for (CmpiManagedInstance*& mi : run.instancesToAdd) {
@@ -306,6 +314,8 @@ void KAVCobaltProvider::_finalPhase(const CmpiContext& context, CBEngineRun& run
         _managedCollection.createInstance(handed);
     }
     run.instancesToAdd.clear();
+    _log.info("final phase: %ld us finding associations, %ld us removing, %ld us adding", micros(start, found),
+              micros(found, removed), micros(removed, Clock::now()));
 
     _log.info("starting array system manage dynamic");
     for (unsigned z = 0; z < _managedCollection.size(); ++z) {
