@@ -386,6 +386,16 @@ if grep -q '^root/qnz KAV_CBArrayController ' "$etc/providers.reg"; then
   KAV_ROOT=$root "$om/kavcimcli" get "$(KAV_ROOT=$root "$om/kavcimcli" names root/qnz KAV_CBSCSIInitiatorTargetLogicalUnitPath | head -1)" \
     --properties Initiator,Target,LogicalUnit,State | tail -n +2
   # -- end of the enclosure lines
+  # -- the change engine: a drive pulled and put back
+  cbpulled() { # STATUS COUNT: the drive's status, then the next runs until the disk drives number COUNT
+    echo "\$ kavsim set ROOT /cobalt/controllers/0/drives/6/status '\"$1\"'"
+    "$bin/sim/kavsim" set "$root" /cobalt/controllers/0/drives/6/status "\"$1\"" >/dev/null
+    for _ in $(seq 300); do [ "$(count KAV_CBDiskDrive)" = "$2" ] && break; sleep 0.1; done
+    echo "  after PerformWork: $(count KAV_CBDiskDrive) disk drives, $(count KAV_CBStorageExtent) extents, $(count KAV_CBTSASPort) target ports, $(KAV_ROOT=$root "$om/kavcimcli" names root/qnz KAV_CBArraySystemDiskDrive | grep -c QND0100007 || true) array links of QND0100007"
+  }
+  cbdrives=$(count KAV_CBDiskDrive)
+  cbpulled pulled $((cbdrives - 1))
+  cbpulled ok "$cbdrives"
   alert /cobalt/controllers/0/drives/0/status '"failed"' 3046 25 KAV_CobaltDiskDriveIndication
 fi
 if grep -q '^root/qnz KAV_SCSIHBAComputerSystem ' "$etc/providers.reg"; then
