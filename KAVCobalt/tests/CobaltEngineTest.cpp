@@ -318,20 +318,32 @@ Sim::Profile withoutControllers()
     return p;
 }
 
+// Heartbeats switched on (before the module builds its provider).
 class CobaltEngineWithoutControllers : public CobaltEngine {
 protected:
-    CobaltEngineWithoutControllers() : CobaltEngine(withoutControllers()) {}
+    CobaltEngineWithoutControllers() : CobaltEngine(withoutControllers())
+    {
+        KAVTest::makeMarker(h.root()("/tmp/KAV.heartbeats"), 0);
+    }
 };
 
-// Without a controller the module has nothing to show, and every run,
-// indications wanted or not, completes with nothing to change.
-TEST_F(CobaltEngineWithoutControllers, RunsOnAnEmptyTree)
+// Without a controller the module has nothing to show, and every run
+// completes with nothing to change; once indications are wanted, each run
+// sends the heartbeat, and only that.
+TEST_F(CobaltEngineWithoutControllers, RunsOnAnEmptyTreeWithHeartbeats)
 {
     EXPECT_TRUE(tree().empty());
-    h.subscribe("CIM_AlertIndication");
     run();
-    EXPECT_TRUE(tree().empty());
     EXPECT_TRUE(h.takeIndications().empty());
+    h.subscribe("CIM_AlertIndication");
+    for (int i = 0; i < 2; ++i) {
+        run();
+        std::vector<json> sent = h.takeIndications();
+        ASSERT_EQ(1u, sent.size());
+        std::string path = sent[0]["path"];
+        EXPECT_NE(std::string::npos, path.find(":KAV_CobaltIndication")) << path;
+    }
+    EXPECT_TRUE(tree().empty());
 }
 
 } // namespace
