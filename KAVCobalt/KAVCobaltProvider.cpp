@@ -66,7 +66,7 @@ CMPIUint32 KAVCobaltProvider::_invokeClassMethod(const CmpiObjectPath& path, con
     if (!target)
         return 17;
     AutoMutex lock(&_mutex);
-    CmpiManagedInstance* mi = _managedCollection.getManagedInstance(path);
+    CmpiManagedInstance* mi = findMembership(_managedCollection, path); // as the client names it
     if (mi == nullptr)
         return 17;
     auto* method = dynamic_cast<CBMethodTarget*>(mi);
