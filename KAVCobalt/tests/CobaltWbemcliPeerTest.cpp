@@ -1,9 +1,9 @@
 // The array module asked through the CIM-XML front by a client no one here
 // wrote (Debian's sblim-wbemcli), against what the object manager's own
 // client (kavcimcli) is answered: every class the registration file names,
-// with its instances' names and values, and the associators and references
-// of each class's first instance; and the module's alerts as the front
-// exports them, read by xmllint.
+// with its instances' names and values, the associators and references of
+// each class's first instance, "Identify" on every element that takes it;
+// and the module's alerts as the front exports them, read by xmllint.
 
 #include <chrono>
 #include <condition_variable>
@@ -60,6 +60,7 @@ protected:
         CimXml::FrontConfig config;
         config.socket = h->root()("/var/run/kavcimom.sock");
         config.port = 0;
+        config.methods = CIMOM_METHODS;
         config.log = [](const std::string&) {};
         front.reset(new CimXml::Front(config));
         classes = CobaltTest::registeredClasses(std::string(MODULE_DIR) + "/KAVCobalt.reg");
@@ -165,6 +166,35 @@ TEST_F(CobaltWbemcli, AssociatorsAndReferencesOfEveryClass)
             ++followed;
     }
     EXPECT_GE(followed, 3u);
+}
+
+// "cm Identify" on the first instance of every class that takes it, its
+// Duration typed by the method the front describes with the class: the
+// answer kavcimcli is given, and the controller blinks.
+TEST_F(CobaltWbemcli, IdentifyThroughTheFront)
+{
+    size_t called = 0;
+    for (const CobaltTest::RegisteredClass& c : classes) {
+        if (!c.identifies())
+            continue;
+        json names = kavcimcli("names " + c.nameSpace + " " + c.name)["paths"];
+        if (names.empty())
+            continue;
+        std::string path = names[0];
+        SCOPED_TRACE(path);
+        json mine = kavcimcli("invoke " + KAVTest::quoted(path) + " Identify Duration=uint32:3");
+        EXPECT_EQ(0, mine["return"]["value"]);
+        std::vector<uint8_t> blink = Sim::Cobalt::instance().lastBlink(0);
+        // (Another Duration than kavcimcli's, so that the blink differs.)
+        std::string out = wbemcli("cm " + url(path) + " Identify.Duration=5");
+        EXPECT_NE(std::string::npos, out.find(" Identify: 0")) << out;
+        EXPECT_NE(blink, Sim::Cobalt::instance().lastBlink(0));
+        // A Duration too long for tenths of a second is refused.
+        out = wbemcli("cm " + url(path) + " Identify.Duration=429496730");
+        EXPECT_NE(std::string::npos, out.find(" Identify: 17")) << out;
+        ++called;
+    }
+    EXPECT_GE(called, 3u); // the array system, a volume and a drive
 }
 
 // A drive failed with kavsim set: after the next "PerformWork" its alert

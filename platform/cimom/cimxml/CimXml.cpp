@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <sstream>
 #include <strings.h>
 #include <vector>
 
@@ -434,6 +435,10 @@ void decodeMethod(const xmlNode* call, Call& c)
         std::string type = attr(p, "PARAMTYPE");
         json a = valueOf(type == "reference" ? "reference" : type, v.empty() ? nullptr : v[0]);
         a["name"] = needAttr(p, "NAME");
+        // A single value without a type: typed later by the method's
+        // declaration, where there is one (see typeArguments).
+        if (type.empty() && !v.empty() && is(v[0], "VALUE"))
+            a["untyped"] = true;
         args.push_back(a);
     }
     r["args"] = args;
@@ -767,7 +772,75 @@ void appendMethodResult(std::string& out, const Call& call, const json& answer)
     }
 }
 
-void appendClassFromInstance(std::string& out, const std::string& className, const json& instance)
+std::map<std::string, std::vector<MethodDeclaration>> readMethodDeclarations(const std::string& text)
+{
+    std::map<std::string, std::vector<MethodDeclaration>> out;
+    std::istringstream lines(text);
+    std::string line;
+    for (int number = 1; std::getline(lines, line); ++number) {
+        std::istringstream words(line);
+        std::string cls;
+        if (!(words >> cls) || cls[0] == '#')
+            continue;
+        auto bad = [&](const std::string& why) {
+            return std::runtime_error("method declarations line " + std::to_string(number) + ": " + why);
+        };
+        auto checked = [&](const std::string& type) {
+            try {
+                wireType(type);
+            } catch (const Error&) {
+                throw bad("unknown type \"" + type + "\"");
+            }
+            return type;
+        };
+        MethodDeclaration m;
+        if (!(words >> m.name >> m.returnType))
+            throw bad("a class, a method and its return type are needed");
+        checked(m.returnType);
+        std::string p;
+        while (words >> p) {
+            size_t colon = p.find(':');
+            if (colon == 0 || colon == std::string::npos || colon + 1 == p.size())
+                throw bad("\"" + p + "\" is not Parameter:Type");
+            m.parameters.emplace_back(p.substr(0, colon), checked(p.substr(colon + 1)));
+        }
+        out[cls].push_back(m);
+    }
+    return out;
+}
+
+void typeArguments(Call& call, const std::map<std::string, std::vector<MethodDeclaration>>& declarations)
+{
+    json& r = call.request;
+    if (call.intrinsic || !r.contains("args"))
+        return;
+    std::string path = r.value("path", std::string());
+    size_t colon = path.find(':');
+    std::string cls = colon == std::string::npos ? path : path.substr(colon + 1);
+    cls = cls.substr(0, cls.find('.'));
+    const MethodDeclaration* method = nullptr;
+    for (const auto& c : declarations)
+        if (strcasecmp(c.first.c_str(), cls.c_str()) == 0)
+            for (const MethodDeclaration& m : c.second)
+                if (strcasecmp(m.name.c_str(), call.name.c_str()) == 0)
+                    method = &m;
+    for (json& a : r["args"]) {
+        if (!a.value("untyped", false))
+            continue;
+        a.erase("untyped");
+        if (method == nullptr || !a["value"].is_string())
+            continue;
+        for (const auto& p : method->parameters)
+            if (strcasecmp(p.first.c_str(), a.value("name", std::string()).c_str()) == 0) {
+                std::string type = wireType(p.second);
+                a["type"] = type;
+                a["value"] = scalarFromText(type, a["value"].get<std::string>());
+            }
+    }
+}
+
+void appendClassFromInstance(std::string& out, const std::string& className, const json& instance,
+                             const std::vector<MethodDeclaration>& methods)
 {
     std::vector<std::string> keys;
     try {
@@ -799,6 +872,13 @@ void appendClassFromInstance(std::string& out, const std::string& className, con
         if (key)
             out += keyQualifier;
         out += std::string("</") + element + ">";
+    }
+    // (Each element closed by its own end tag: wbemcli reads no empty ones.)
+    for (const MethodDeclaration& m : methods) {
+        out += "<METHOD NAME=\"" + escape(m.name) + "\" TYPE=\"" + escape(m.returnType) + "\">";
+        for (const auto& p : m.parameters)
+            out += "<PARAMETER NAME=\"" + escape(p.first) + "\" TYPE=\"" + escape(p.second) + "\"></PARAMETER>";
+        out += "</METHOD>";
     }
     out += "</CLASS>";
 }

@@ -5,8 +5,11 @@
 // of its socket, see CimClient.h), and the object manager's answers written
 // as the XML elements of a response. The XML is parsed with libxml2.
 
+#include <map>
 #include <stdexcept>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -65,9 +68,29 @@ std::string errorResponse(const Call& call, int code, const std::string& descrip
 void appendItem(std::string& out, const Call& call, const nlohmann::json& item);
 // The return value and output arguments of a method.
 void appendMethodResult(std::string& out, const Call& call, const nlohmann::json& answer);
+// An extrinsic method as its class declares it: the return type and the
+// parameters' names and types, as CIM-XML names types ("uint32", ...).
+struct MethodDeclaration {
+    std::string name, returnType;
+    std::vector<std::pair<std::string, std::string>> parameters;
+};
+// "Class Method ReturnType [Parameter:Type ...]" lines ('#' starts a
+// comment line): the methods of each class, by class name as written. A
+// malformed line or an unknown type throws std::runtime_error naming the
+// line.
+std::map<std::string, std::vector<MethodDeclaration>> readMethodDeclarations(const std::string& text);
+
+// Gives the parameters of a method call that came without a type (as
+// wbemcli sends them: it learns only their names from the class) the types
+// the class's declaration of the method names; a value that does not read
+// as its type throws Error. Parameters the declaration does not name stay
+// strings.
+void typeArguments(Call& call, const std::map<std::string, std::vector<MethodDeclaration>>& declarations);
+
 // A class made from one of its instances: its properties with their types,
-// its keys with the Key qualifier.
-void appendClassFromInstance(std::string& out, const std::string& className, const nlohmann::json& instance);
+// its keys with the Key qualifier, then the methods it declares.
+void appendClassFromInstance(std::string& out, const std::string& className, const nlohmann::json& instance,
+                             const std::vector<MethodDeclaration>& methods = {});
 
 // ---- indications ----
 // The body of an ExportIndication request carrying the indication.

@@ -6,6 +6,8 @@
 #include <cstdio>
 #include <fstream>
 #include <netdb.h>
+#include <map>
+#include <sstream>
 #include <stdexcept>
 #include <strings.h>
 #include <sys/socket.h>
@@ -137,8 +139,28 @@ bool loopbackOnly(const std::string& host)
 
 } // namespace
 
-Front::Front(const FrontConfig& config) : _config(config), _http(new httplib::Server)
+struct Front::Methods {
+    std::map<std::string, std::vector<MethodDeclaration>> byClass;
+    const std::vector<MethodDeclaration>& of(const std::string& cls) const
+    {
+        static const std::vector<MethodDeclaration> none;
+        for (const auto& c : byClass)
+            if (strcasecmp(c.first.c_str(), cls.c_str()) == 0)
+                return c.second;
+        return none;
+    }
+};
+
+Front::Front(const FrontConfig& config) : _config(config), _http(new httplib::Server), _methods(new Methods)
 {
+    if (!_config.methods.empty()) {
+        std::ifstream in(_config.methods);
+        if (!in)
+            throw std::runtime_error("cannot read the method declarations " + _config.methods);
+        std::stringstream text;
+        text << in.rdbuf();
+        _methods->byClass = readMethodDeclarations(text.str());
+    }
     if (!_config.credentials.empty())
         _authorizations = readCredentials(_config.credentials);
     _http->set_payload_max_length(_config.maxBody);
@@ -167,6 +189,7 @@ Front::Front(const FrontConfig& config) : _config(config), _http(new httplib::Se
         auto call = std::make_shared<Call>();
         try {
             *call = decode(req.body.data(), req.body.size());
+            typeArguments(*call, _methods->byClass);
         } catch (const Refusal& r) {
             res.status = r.status;
             res.set_header("CIMError", r.cimError);
@@ -235,7 +258,7 @@ Front::Front(const FrontConfig& config) : _config(config), _http(new httplib::Se
                 if (first.is_null())
                     throw CmpiCpp::CmpiStatus(rcNotFound, "no instance of " + cls + " to describe its class by");
                 out = responseHead(*call);
-                appendClassFromInstance(out, cls, first);
+                appendClassFromInstance(out, cls, first, _methods->of(cls));
             } else {
                 if (call->name == "CreateInstance") {
                     request["path"] = newInstancePath(om, request);

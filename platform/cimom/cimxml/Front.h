@@ -37,6 +37,11 @@ struct FrontConfig {
     // Handlers' destinations other than loopback addresses are refused
     // unless this is set.
     bool exportToAnyHost = false;
+    // A file of the extrinsic methods' declarations (see
+    // readMethodDeclarations in CimXml.h): GetClass describes a class's
+    // methods from it, so that a client that types a call's parameters by
+    // the class (wbemcli's cm) sends them typed. None: no methods described.
+    std::string methods;
     std::function<void(const std::string&)> log; // default: standard error
 };
 
@@ -68,6 +73,8 @@ private:
     std::unique_ptr<CmpiCpp::CimClient> _exports;
     std::atomic<bool> _stopping{false};
     std::atomic<unsigned> _exported{0};
+    struct Methods;
+    std::unique_ptr<Methods> _methods; // from FrontConfig::methods
 };
 
 } // namespace CimXml

@@ -1,10 +1,13 @@
 // kavcimxml: the stand-in object manager's CIM-XML front.
 //   kavcimxml [--socket PATH] [--port N] [--bind ADDRESS] [--credentials FILE]
 //             [--max-body BYTES] [--no-export] [--export-to-any-host] [--quiet]
+//             [--methods FILE]
 // It serves CIM operations over HTTP on loopback port 5988 (by default),
 // carrying each to the object manager at its socket
 // ("/var/run/kavcimom.sock" under the system root), and sends the
 // indications of CIM-XML handlers on to them, until SIGTERM or SIGINT.
+// With --methods it describes the methods the file declares (see
+// platform/cimom/schema/methods) with their classes.
 
 #include <csignal>
 #include <cstdio>
@@ -21,7 +24,8 @@ namespace {
 [[noreturn]] void usage()
 {
     fprintf(stderr, "usage: kavcimxml [--socket PATH] [--port N] [--bind ADDRESS] [--credentials FILE]\n"
-                    "                 [--max-body BYTES] [--no-export] [--export-to-any-host] [--quiet]\n");
+                    "                 [--max-body BYTES] [--no-export] [--export-to-any-host] [--quiet]\n"
+                    "                 [--methods FILE]\n");
     exit(2);
 }
 
@@ -52,6 +56,8 @@ int main(int argc, char** argv)
             config.exportIndications = false;
         else if (a == "--export-to-any-host")
             config.exportToAnyHost = true;
+        else if (a == "--methods")
+            config.methods = next();
         else if (a == "--quiet")
             config.log = [](const std::string&) {};
         else

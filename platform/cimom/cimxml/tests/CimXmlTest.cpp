@@ -14,6 +14,7 @@
 #include <libxml/parser.h>
 #include <libxml/tree.h>
 
+#include "CimXml.h"
 #include "CmpiCpp.h"
 #include "Front.h"
 #include "ObjectManager.h"
@@ -376,6 +377,72 @@ const xmlNode* find(const xmlNode* n, const char* name)
             return c;
     }
     return nullptr;
+}
+
+// The method declarations a class is described with and its calls are
+// typed by: read whole, each type checked, or refused with the line at
+// fault.
+TEST(CimXml, MethodDeclarationsTypeTheCallsThatComeWithout)
+{
+    auto methods = CimXml::readMethodDeclarations("# comment\n\nToy_Widget Blink uint32 Duration:uint32 Why:string\n"
+                                                  "Toy_Widget Reset uint16\n");
+    ASSERT_EQ(1u, methods.size());
+    const std::vector<CimXml::MethodDeclaration>& widget = methods["Toy_Widget"];
+    ASSERT_EQ(2u, widget.size());
+    EXPECT_EQ("Blink", widget[0].name);
+    EXPECT_EQ("uint32", widget[0].returnType);
+    EXPECT_EQ((std::vector<std::pair<std::string, std::string>>{{"Duration", "uint32"}, {"Why", "string"}}),
+              widget[0].parameters);
+    EXPECT_TRUE(widget[1].parameters.empty());
+    std::string cls;
+    CimXml::appendClassFromInstance(cls, "Toy_Widget", json::object(), widget);
+    EXPECT_NE(std::string::npos, cls.find("<METHOD NAME=\"Blink\" TYPE=\"uint32\"><PARAMETER NAME=\"Duration\" "
+                                          "TYPE=\"uint32\"></PARAMETER><PARAMETER NAME=\"Why\" TYPE=\"string\">"
+                                          "</PARAMETER></METHOD>"))
+        << cls;
+
+    // A call's parameters sent without types (as wbemcli sends them) take
+    // the declared ones; others stay as they came.
+    auto call = [](const std::string& params) {
+        std::string body = "<?xml version=\"1.0\" encoding=\"utf-8\"?><CIM CIMVERSION=\"2.0\" DTDVERSION=\"2.0\">"
+                           "<MESSAGE ID=\"1\" PROTOCOLVERSION=\"1.0\"><SIMPLEREQ><METHODCALL NAME=\"blink\">"
+                           "<LOCALINSTANCEPATH><LOCALNAMESPACEPATH><NAMESPACE NAME=\"root\"/><NAMESPACE NAME=\"toy\"/>"
+                           "</LOCALNAMESPACEPATH><INSTANCENAME CLASSNAME=\"toy_widget\"><KEYBINDING NAME=\"Id\">"
+                           "<KEYVALUE VALUETYPE=\"string\">1</KEYVALUE></KEYBINDING></INSTANCENAME></LOCALINSTANCEPATH>" +
+                           params + "</METHODCALL></SIMPLEREQ></MESSAGE></CIM>";
+        return CimXml::decode(body.data(), body.size());
+    };
+    CimXml::Call typed = call("<PARAMVALUE NAME=\"Duration\"><VALUE>5</VALUE></PARAMVALUE>"
+                              "<PARAMVALUE NAME=\"Why\"><VALUE>7</VALUE></PARAMVALUE>"
+                              "<PARAMVALUE NAME=\"Other\"><VALUE>8</VALUE></PARAMVALUE>"
+                              "<PARAMVALUE NAME=\"Given\" PARAMTYPE=\"uint8\"><VALUE>9</VALUE></PARAMVALUE>");
+    CimXml::typeArguments(typed, methods);
+    EXPECT_EQ(json::parse(R"([{"name":"Duration","type":"uint32","value":5},{"name":"Why","type":"string","value":"7"},
+                              {"name":"Other","type":"string","value":"8"},{"name":"Given","type":"uint8","value":9}])"),
+              typed.request["args"]);
+    CimXml::Call wrong = call("<PARAMVALUE NAME=\"Duration\"><VALUE>five</VALUE></PARAMVALUE>");
+    EXPECT_THROW(CimXml::typeArguments(wrong, methods), CimXml::Error);
+    CimXml::Call undeclared = call("<PARAMVALUE NAME=\"Duration\"><VALUE>5</VALUE></PARAMVALUE>");
+    CimXml::typeArguments(undeclared, {});
+    EXPECT_EQ(json::parse(R"([{"name":"Duration","type":"string","value":"5"}])"), undeclared.request["args"]);
+
+    const std::pair<const char*, const char*> bad[] = {
+        {"Toy_Widget Blink", "line 1: a class, a method and its return type are needed"},
+        {"# one\nToy_Widget Blink uint33", "line 2: unknown type \"uint33\""},
+        {"Toy_Widget Blink uint32 Duration", "line 1: \"Duration\" is not Parameter:Type"},
+        {"Toy_Widget Blink uint32 :uint32", "line 1: \":uint32\" is not Parameter:Type"},
+        {"Toy_Widget Blink uint32 Duration:", "line 1: \"Duration:\" is not Parameter:Type"},
+        {"Toy_Widget Blink uint32 Duration:word", "line 1: unknown type \"word\""},
+    };
+    for (const auto& b : bad) {
+        SCOPED_TRACE(b.first);
+        try {
+            CimXml::readMethodDeclarations(b.first);
+            ADD_FAILURE() << "accepted";
+        } catch (const std::runtime_error& e) {
+            EXPECT_NE(std::string::npos, std::string(e.what()).find(b.second)) << e.what();
+        }
+    }
 }
 
 TEST(CimXml, IndicationsLeaveAsExportRequests)
