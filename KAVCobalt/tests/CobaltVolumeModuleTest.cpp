@@ -350,4 +350,29 @@ TEST_F(CobaltVolumeChanges, ADegradedDriveChangesTheVolumeAndTheArray)
     }
 }
 
+TEST_F(CobaltVolumeChanges, TheRedundancySetFollowsItsSpareOverPolls)
+{
+    auto status = [&] { return h->property(h->instances("KAV_CBStorageRedundancySet").at(0), "RedundancyStatus"); };
+    ASSERT_EQ(1u, h->names("KAV_CBStorageRedundancySet").size());
+    EXPECT_EQ(2, status());
+    struct Row {
+        const char* what;
+        json taken;
+        int status;
+    };
+    const Row rows[] = {
+        {"the spare takes drive 3 over", {{"5", 3}}, 4},
+        {"the spare stands by again", json::object(), 2},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.what);
+        h->setState("/cobalt/controllers/0/logicalDrives/1/spareTaken", r.taken);
+        for (int i = 0; i < 600 && status() != r.status; ++i) {
+            EXPECT_EQ(json(0), h->performWork(autostart)["value"]);
+            KAVHost::sleepMs(5000);
+        }
+        EXPECT_EQ(r.status, status());
+    }
+}
+
 } // namespace
