@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "Cobalt.h"
+#include "CobaltModuleCase.h"
 #include "ModuleHarness.h"
 
 using nlohmann::json;
@@ -27,30 +28,7 @@ Sim::Profile withShelf(const std::function<void(json&)>& shelf,
     return p;
 }
 
-class CobaltBoxes : public ::testing::Test {
-protected:
-    void SetUp() override { Sim::Cobalt::instance().reload(); }
-    void start(const Sim::Profile& profile)
-    {
-        h.reset(new KAVTest::ModuleHarness(profile, MODULE_DIR, "KAVCobalt.reg", "libKAVCobaltProvider.so"));
-    }
-    // The one instance of cls whose key holds text.
-    json one(const std::string& cls, const std::string& text)
-    {
-        json found;
-        for (const json& i : h->instances(cls))
-            if (i["path"].get<std::string>().find(text) != std::string::npos)
-                found = i;
-        EXPECT_FALSE(found.is_null()) << cls << " " << text;
-        return found;
-    }
-    static size_t count(const std::vector<std::string>& paths, const std::string& cls)
-    {
-        return std::count_if(paths.begin(), paths.end(),
-                             [&](const std::string& p) { return p.find(":" + cls + ".") != std::string::npos; });
-    }
-    std::unique_ptr<KAVTest::ModuleHarness> h;
-};
+class CobaltBoxes : public CobaltTest::ModuleCase {};
 
 TEST_F(CobaltBoxes, EachBoxOfTheDefaultServerHasItsFamily)
 {

@@ -8,6 +8,7 @@
 #include <tuple>
 #include <vector>
 
+#include "CobaltProperties.h"
 #include "FrameworkFixture.h"
 #include "KAVPhysloc.h"
 #include "KAVUtil.h"
@@ -25,41 +26,10 @@
 
 using namespace CmpiCpp;
 using namespace KAV;
+using CobaltTest::Prop;
+using CobaltTest::propsOf;
 
 namespace {
-
-// One property as name, CIM type and value text ("a|b" for arrays).
-struct Prop {
-    std::string name;
-    CMPIType type;
-    std::string value;
-    bool operator==(const Prop& o) const { return name == o.name && type == o.type && value == o.value; }
-};
-
-std::ostream& operator<<(std::ostream& os, const Prop& p)
-{
-    return os << p.name << ":" << p.type << "=" << p.value;
-}
-
-std::vector<Prop> propsOf(const CmpiInstance& inst)
-{
-    std::vector<Prop> out;
-    for (unsigned i = 0; i < inst.getPropertyCount(); ++i) {
-        std::pair<CmpiName, CmpiData> p = inst.getPropertyAt(i);
-        std::string text;
-        if (p.second.isArray()) {
-            CmpiArray a = p.second;
-            for (unsigned e = 0; e < a.getSize(); ++e)
-                text += (e ? "|" : "") + a.getElementAt(e).str();
-        } else if (p.second.getType() == CMPI_ref) {
-            text = CmpiObjectPath(p.second).str();
-        } else {
-            text = p.second.str();
-        }
-        out.push_back({p.first.str(), static_cast<CMPIType>(p.second.getType() | (p.second.isArray() ? CMPI_ARRAY : 0)), text});
-    }
-    return out;
-}
 
 // The keys of a path, in order, as name=value.
 std::vector<std::string> keysOf(const CmpiObjectPath& p)

@@ -10,6 +10,7 @@
 #include "Backends.h"
 #include "Cobalt.h"
 #include "HostSeam.h"
+#include "CobaltModuleCase.h"
 #include "ModuleHarness.h"
 
 using nlohmann::json;
@@ -35,28 +36,8 @@ Sim::Profile configured(const std::function<void(json&)>& edit = [](json&) {})
     return p;
 }
 
-class CobaltVolumes : public ::testing::Test {
+class CobaltVolumes : public CobaltTest::ModuleCase {
 protected:
-    void SetUp() override { Sim::Cobalt::instance().reload(); }
-    void start(const Sim::Profile& profile)
-    {
-        h.reset(new KAVTest::ModuleHarness(profile, MODULE_DIR, "KAVCobalt.reg", "libKAVCobaltProvider.so"));
-    }
-    // The one instance of cls whose path holds text.
-    json one(const std::string& cls, const std::string& text)
-    {
-        json found;
-        for (const json& i : h->instances(cls))
-            if (i["path"].get<std::string>().find(text) != std::string::npos)
-                found = i;
-        EXPECT_FALSE(found.is_null()) << cls << " " << text;
-        return found;
-    }
-    static size_t count(const std::vector<std::string>& paths, const std::string& cls)
-    {
-        return std::count_if(paths.begin(), paths.end(),
-                             [&](const std::string& p) { return p.find(":" + cls + ".") != std::string::npos; });
-    }
     // The volume whose element name begins with text.
     json volume(const std::string& text)
     {
@@ -70,7 +51,6 @@ protected:
     {
         return h->call({{"op", "invoke"}, {"path", path}, {"method", method}, {"args", args}}, false);
     }
-    std::unique_ptr<KAVTest::ModuleHarness> h;
 };
 
 TEST_F(CobaltVolumes, EachLogicalDriveHasItsVolumeSettingAndExtents)

@@ -11,6 +11,7 @@
 #include <memory>
 
 #include "CBLogicalDiskFamily.h"
+#include "CobaltProperties.h"
 #include "FrameworkFixture.h"
 #include "KAVPhysloc.h"
 #include "KAVUtil.h"
@@ -26,49 +27,19 @@
 
 using namespace CmpiCpp;
 using namespace KAV;
+using CobaltTest::Prop;
+using CobaltTest::propsOf;
 
 namespace {
 
 const char* const serialA = "600508b1001c00000000000000000001";
 const char* const serialB = "600508b1001c00000000000000000002";
 
-// A property as its name, CMPI type and value text ("a|b" for arrays).
-struct Prop {
-    std::string name;
-    CMPIType type;
-    std::string text;
-    bool operator==(const Prop& o) const { return name == o.name && type == o.type && text == o.text; }
-};
-
-std::ostream& operator<<(std::ostream& os, const Prop& p)
-{
-    return os << p.name << ":" << p.type << "=" << p.text;
-}
-
-std::vector<Prop> propsOf(const CmpiInstance& inst)
-{
-    std::vector<Prop> out;
-    for (unsigned i = 0; i < inst.getPropertyCount(); ++i) {
-        std::pair<CmpiName, CmpiData> p = inst.getPropertyAt(i);
-        std::string text;
-        if (p.second.isArray()) {
-            CmpiArray a = p.second;
-            for (unsigned e = 0; e < a.getSize(); ++e)
-                text += (e ? "|" : "") + a.getElementAt(e).str();
-        } else {
-            text = p.second.str();
-        }
-        out.push_back({p.first.str(), static_cast<CMPIType>(p.second.getType() | (p.second.isArray() ? CMPI_ARRAY : 0)),
-                       text});
-    }
-    return out;
-}
-
 std::map<std::string, std::string> mapOf(const CmpiInstance& inst)
 {
     std::map<std::string, std::string> m;
     for (const Prop& p : propsOf(inst))
-        m[p.name] = p.text;
+        m[p.name] = p.value;
     return m;
 }
 

@@ -1,0 +1,50 @@
+#ifndef KAV_COBALT_TESTS_COBALTPROPERTIES_H
+#define KAV_COBALT_TESTS_COBALTPROPERTIES_H
+// An instance's properties in their order, each as its name, CMPI type
+// (with the array bit for arrays) and value text ("a|b" for arrays, the
+// path's text for references), to compare with a table of expected rows.
+
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "CmpiCpp.h"
+
+namespace CobaltTest {
+
+struct Prop {
+    std::string name;
+    CMPIType type;
+    std::string value;
+    bool operator==(const Prop& o) const { return name == o.name && type == o.type && value == o.value; }
+};
+
+inline std::ostream& operator<<(std::ostream& os, const Prop& p)
+{
+    return os << p.name << ":" << p.type << "=" << p.value;
+}
+
+inline std::vector<Prop> propsOf(const CmpiCpp::CmpiInstance& inst)
+{
+    std::vector<Prop> out;
+    for (unsigned i = 0; i < inst.getPropertyCount(); ++i) {
+        std::pair<CmpiCpp::CmpiName, CmpiCpp::CmpiData> p = inst.getPropertyAt(i);
+        std::string text;
+        if (p.second.isArray()) {
+            CmpiCpp::CmpiArray a = p.second;
+            for (unsigned e = 0; e < a.getSize(); ++e)
+                text += (e ? "|" : "") + a.getElementAt(e).str();
+        } else if (p.second.getType() == CMPI_ref) {
+            text = CmpiCpp::CmpiObjectPath(p.second).str();
+        } else {
+            text = p.second.str();
+        }
+        out.push_back({p.first.str(), static_cast<CMPIType>(p.second.getType() | (p.second.isArray() ? CMPI_ARRAY : 0)),
+                       text});
+    }
+    return out;
+}
+
+} // namespace CobaltTest
+
+#endif
