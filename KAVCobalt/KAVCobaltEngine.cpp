@@ -34,15 +34,34 @@ const std::unordered_map<std::string, std::vector<const CBScanRow*>>& scanRowsBy
     return byClass;
 }
 
+// The paths' instances deleted in one pass over the collection (one
+// deletion per path: a pass each is what makes a large tree's removal
+// slow).
+// The indexes of the paths (by text form) that an association's path
+// names as its ends: its reference keys.
+std::vector<size_t> referencedAmong(const CmpiObjectPath& association,
+                                    const std::unordered_map<std::string, size_t>& paths)
+{
+    std::vector<size_t> out;
+    for (unsigned k = 0; k < association.getKeyCount(); ++k) {
+        CmpiData key = association.getKeyAt(k).second;
+        if (key.getType() != CMPI_ref)
+            continue;
+        auto hit = paths.find(static_cast<CmpiObjectPath>(key).str());
+        if (hit != paths.end())
+            out.push_back(hit->second);
+    }
+    return out;
+}
+
 void logRemovals(Logger& log, CmpiManagedInstanceCollection& collection, const char* heading,
                  const std::vector<CmpiObjectPath>& paths)
 {
     log.info(heading, static_cast<int>(paths.size()));
-    for (size_t i = 0; i < paths.size(); ++i) {
+    for (size_t i = 0; i < paths.size(); ++i)
         log.info("removing instance %d:", static_cast<int>(i));
-        collection.deleteInstance(paths[i]);
-        log.info("removed instance %d:", static_cast<int>(i));
-    }
+    unsigned int removed = collection.deleteInstances(paths);
+    log.info("removed %d instances", static_cast<int>(removed));
 }
 
 } // namespace
@@ -205,29 +224,35 @@ void KAVCobaltProvider::_collectAssociationsToRemove(CBEngineRun& run)
     std::vector<CmpiObjectPath>& out = run.assocPathsToRemove;
     if (!run.pathsToRemove.empty()) {
         // An association reaches a deleted instance when one of its ends has
-        // that instance's path. The text form of a path is the same for
-        // equal paths, so the ends of a two-ended association are looked
-        // up at once instead of being compared with every deleted path.
+        // that instance's path. A two-ended association's managed ends are
+        // looked up among the instances to delete, its fixed ends by the
+        // text form of their paths (the same for equal paths), instead of
+        // being compared with every deleted path.
         std::unordered_map<std::string, size_t> removed;
         for (size_t i = 0; i < run.pathsToRemove.size(); ++i)
             removed.emplace(run.pathsToRemove[i].str(), i);
         for (unsigned z = 0; z < _managedCollection.size(); ++z) {
             CmpiManagedInstance* mi = _managedCollection.getManagedInstance(z);
             if (auto* end = dynamic_cast<EndAssociation*>(mi)) {
-                for (const CmpiObjectPath& e : {end->firstEnd(), end->secondEnd()}) {
-                    auto hit = removed.find(e.str());
-                    if (hit != removed.end() && !end->getAssociatedPath(run.pathsToRemove[hit->second]).empty()) {
-                        out.push_back(end->getPath());
-                        break;
+                bool reaches = false;
+                for (int side = 0; side < 2 && !reaches; ++side) {
+                    CmpiManagedInstance* managed = side == 0 ? end->firstManaged() : end->secondManaged();
+                    if (managed != nullptr) {
+                        reaches = run.removedInstances.count(managed) != 0;
+                        continue;
                     }
+                    auto hit = removed.find((side == 0 ? end->firstEnd() : end->secondEnd()).str());
+                    reaches = hit != removed.end() && !end->getAssociatedPath(run.pathsToRemove[hit->second]).empty();
                 }
+                if (reaches)
+                    out.push_back(end->getPath());
             } else if (auto* assoc = dynamic_cast<CmpiManagedInstanceAssociation*>(mi)) {
-                for (const CmpiObjectPath& p : run.pathsToRemove)
-                    if (!assoc->getAssociatedPath(p).empty())
+                for (size_t i : referencedAmong(assoc->getPath(), removed))
+                    if (!assoc->getAssociatedPath(run.pathsToRemove[i]).empty())
                         out.push_back(assoc->getPath());
             } else if (auto* multi = dynamic_cast<CmpiManagedInstanceMultiAssociation*>(mi)) {
-                for (const CmpiObjectPath& p : run.pathsToRemove) {
-                    for (const CmpiObjectPath& other : multi->getAssociatedPaths(p)) {
+                for (size_t i : referencedAmong(multi->getPath(), removed)) {
+                    for (const CmpiObjectPath& other : multi->getAssociatedPaths(run.pathsToRemove[i])) {
                         if (!other.empty()) {
                             out.push_back(multi->getPath());
                             break;

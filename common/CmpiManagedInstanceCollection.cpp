@@ -1,5 +1,8 @@
 #include "CmpiManagedInstanceCollection.h"
 
+#include <string>
+#include <unordered_map>
+
 #include "KAVUtil.h"
 
 using namespace CmpiCpp;
@@ -57,6 +60,29 @@ bool CmpiManagedInstanceCollection::deleteInstance(const CmpiObjectPath& path)
     delete _collection[i];
     _collection.erase(_collection.begin() + i);
     return true;
+}
+
+unsigned int CmpiManagedInstanceCollection::deleteInstances(const std::vector<CmpiObjectPath>& paths)
+{
+    AutoMutex lock(&_mutex);
+    std::unordered_map<std::string, unsigned int> wanted;
+    for (const CmpiObjectPath& p : paths)
+        ++wanted[p.str()];
+    unsigned int deleted = 0;
+    size_t kept = 0;
+    for (size_t i = 0; i < _collection.size(); i++) {
+        auto it = wanted.empty() ? wanted.end() : wanted.find(_collection[i]->getPath().str());
+        if (it == wanted.end()) {
+            _collection[kept++] = _collection[i];
+            continue;
+        }
+        if (--it->second == 0)
+            wanted.erase(it);
+        delete _collection[i];
+        ++deleted;
+    }
+    _collection.resize(kept);
+    return deleted;
 }
 
 CmpiManagedInstance* CmpiManagedInstanceCollection::getManagedInstance(const CmpiObjectPath& path)

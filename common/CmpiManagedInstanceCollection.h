@@ -31,6 +31,12 @@ public:
     bool createInstance(CmpiManagedInstance* element);
     // Deletes the first entry whose path equals path (compared unchanged).
     bool deleteInstance(const CmpiCpp::CmpiObjectPath& path);
+    // The same for each of paths, in one pass over the collection: an
+    // entry goes for each time its path is given, the first ones first
+    // (paths compared by their text form). Returns how many went. Each
+    // remaining entry's path is asked for, so none may reach an entry that
+    // goes in the same call.
+    unsigned int deleteInstances(const std::vector<CmpiCpp::CmpiObjectPath>& paths);
     // The first entry whose path equals path, visible or not, or null.
     CmpiManagedInstance* getManagedInstance(const CmpiCpp::CmpiObjectPath& path);
     // Without the mutex: the caller keeps writers out by its own means.

@@ -132,6 +132,25 @@ TEST_F(Collection, LookUpsByPath)
     EXPECT_EQ(2u, coll->size());
 }
 
+// Many paths at once: an entry per time its path is given, the first
+// first; the others keep their order; a path nothing has changes nothing.
+TEST_F(Collection, DeletesManyPathsInOnePass)
+{
+    add("Fake_Thing", "A");
+    add("Fake_Thing", "B");
+    add("Fake_Thing", "B");
+    add("Fake_Thing", "B");
+    Thing* c = add("Fake_Thing", "C");
+    add("Fake_Thing", "D");
+    auto path = [&](const char* id) { return makePath("root/qnz", "Fake_Thing", id, "fwhost"); };
+    EXPECT_EQ(4u, coll->deleteInstances({path("B"), path("D"), path("B"), path("none"), path("A")}));
+    ASSERT_EQ(2u, coll->size());
+    EXPECT_EQ(path("B"), coll->getManagedInstance(0u)->getPath());
+    EXPECT_EQ(c, coll->getManagedInstance(1u));
+    EXPECT_EQ(0u, coll->deleteInstances({}));
+    EXPECT_EQ(2u, coll->size());
+}
+
 TEST_F(Collection, CleanupDeletesTheHiddenAndKeepsTheOrder)
 {
     add("Fake_Thing", "A");
