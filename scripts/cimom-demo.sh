@@ -177,6 +177,7 @@ wpid=
 watch_start() { # [COUNT]: the next alerts delivered in root/qnz
   KAV_ROOT=$root "$om/kavcimcli" --json watch root/qnz --count "${1:-1}" > "$watch" &
   wpid=$!
+  tseen=0
   sleep 0.3
 }
 watch_show() { # TRAP [CLASS]: the alerts the watch got (of CLASS only) and the trap snmptrapd got
@@ -195,12 +196,14 @@ for line in open(sys.argv[1]):
               props.get("EventID"), props.get("TrapID", "none"), props.get("Description")))
 PY
   if [ -n "$tpid" ] && [ "$1" != none ]; then
-    for _ in $(seq 50); do grep -q "\.$1|" "$traps" && break; sleep 0.1; done
-    grep "\.$1|" "$traps" | head -1 | sed 's/^/  snmptrapd: /' || echo "  snmptrapd: no trap $1"
+    for _ in $(seq 50); do tail -n +$((tseen + 1)) "$traps" | grep -q "\.$1|" && break; sleep 0.1; done
+    tail -n +$((tseen + 1)) "$traps" | grep "\.$1|" | head -1 | sed 's/^/  snmptrapd: /' || echo "  snmptrapd: no trap $1"
   fi
 }
 alert() { # POINTER JSON TRAP [COUNT [CLASS]]: the change, then the first alerts and the trap
   watch_start "${4:-1}"
+  # Only traps that arrive from now on are this change's.
+  tseen=$(cat "$traps" 2>/dev/null | wc -l)
   echo "\$ kavsim set ROOT $1 '$2'"
   "$bin/sim/kavsim" set "$root" "$1" "$2"
   watch_show "$3" "${5:-}"
@@ -368,7 +371,7 @@ if grep -q '^root/qnz KAV_CBArrayController ' "$etc/providers.reg"; then
   cbvol=$(for v in $(KAV_ROOT=$root "$om/kavcimcli" names root/qnz KAV_CBStorageVolume); do
     KAV_ROOT=$root "$om/kavcimcli" get "$v" --properties ElementName | grep -q 'RAID 5' && echo "$v"; done | head -1)
   cli invoke "$cbvol" Identify Duration=uint32:30
-  alert /cobalt/controllers/0/logicalDrives/1/status '"degraded"' 3034 10 KAV_CobaltStorageVolumeIndication
+  alert /cobalt/controllers/0/logicalDrives/1/status '"degraded"' 3034 150 KAV_CobaltStorageVolumeIndication
   cli get "$cbvol" --properties ElementName,OperationalStatus,HealthState
   cli get "$cbarray" --properties OperationalStatus,StatusDescriptions
   # -- end of the volume lines
@@ -377,7 +380,7 @@ if grep -q '^root/qnz KAV_CBArrayController ' "$etc/providers.reg"; then
   cbdrive=$(KAV_ROOT=$root "$om/kavcimcli" names root/qnz KAV_CBDiskDrive | grep QND0100002 | head -1)
   cli associator-names "$cbdrive"
   cli invoke "$cbdrive" Identify Duration=uint32:30
-  alert /cobalt/controllers/0/drives/1/status '"predictive"' 3046 25 KAV_CobaltDiskDriveIndication
+  alert /cobalt/controllers/0/drives/1/status '"predictive"' 3046 150 KAV_CobaltDiskDriveIndication
   cli get "$cbdrive" --properties DeviceID,HealthState,OperationalStatus,StatusDescriptions
   # -- end of the drive lines
   # -- enclosures, drive cages and an initiator-target path
@@ -396,7 +399,7 @@ if grep -q '^root/qnz KAV_CBArrayController ' "$etc/providers.reg"; then
   cbdrives=$(count KAV_CBDiskDrive)
   cbpulled pulled $((cbdrives - 1))
   cbpulled ok "$cbdrives"
-  alert /cobalt/controllers/0/drives/0/status '"failed"' 3046 25 KAV_CobaltDiskDriveIndication
+  alert /cobalt/controllers/0/drives/0/status '"failed"' 3046 150 KAV_CobaltDiskDriveIndication
 fi
 if grep -q '^root/qnz KAV_SCSIHBAComputerSystem ' "$etc/providers.reg"; then
   echo
