@@ -26,6 +26,16 @@ std::string CBDriveInstance::modelSerialText() const
     return KAVCBUtil::stripSpaces(_model) + "-" + _strippedSerial;
 }
 
+CmpiCpp::CmpiObjectPath CBDriveInstance::devicePath(bool locationWithController) const
+{
+    CmpiCpp::CmpiObjectPath p = classPath();
+    p.addKey("SystemCreationClassName", CBScopedCentralClassName);
+    p.addKey("CreationClassName", _className);
+    p.addKey("SystemName", KAVCBUtil::getCBArraySystemName(lastRecord(), _id));
+    p.addKey("DeviceID", hasSerial() ? modelSerialText() : locationText(locationWithController));
+    return p;
+}
+
 std::string CBDriveInstance::locationText(bool withController) const
 {
     std::string where = std::to_string(_enclosureBoxNumber) + ":" + std::to_string(_bay);

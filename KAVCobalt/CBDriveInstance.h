@@ -38,6 +38,9 @@ protected:
     std::string modelSerialText() const;
     // "enclosure:bay", or "controller-enclosure:bay".
     std::string locationText(bool withController) const;
+    // The keys of a device of the drive's array system: its DeviceID is the
+    // model and serial, or the drive's location without a serial.
+    CmpiCpp::CmpiObjectPath devicePath(bool locationWithController) const;
     // The drive in a copy of the controller's last-seen drive list: by
     // serial number, or by enclosure box and bay without one (serialOnly:
     // box and bay 0, for the identities that exist only with a serial

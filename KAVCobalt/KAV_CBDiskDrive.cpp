@@ -44,15 +44,7 @@ KAV_CBDiskDrive::KAV_CBDiskDrive(Logger& log, const std::string& nameSpace, int 
 {
 }
 
-CmpiObjectPath KAV_CBDiskDrive::getPath()
-{
-    CmpiObjectPath p = classPath();
-    p.addKey("SystemCreationClassName", CBScopedCentralClassName);
-    p.addKey("CreationClassName", _name);
-    p.addKey("SystemName", KAVCBUtil::getCBArraySystemName(lastRecord(), _id));
-    p.addKey("DeviceID", hasSerial() ? modelSerialText() : locationText(true));
-    return p;
-}
+CmpiObjectPath KAV_CBDiskDrive::getPath() { return devicePath(true); }
 
 CmpiInstance KAV_CBDiskDrive::getInstance()
 {

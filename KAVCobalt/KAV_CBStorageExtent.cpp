@@ -38,15 +38,7 @@ KAV_CBStorageExtent::KAV_CBStorageExtent(Logger& log, const std::string& nameSpa
 {
 }
 
-CmpiObjectPath KAV_CBStorageExtent::getPath()
-{
-    CmpiObjectPath p = classPath();
-    p.addKey("SystemCreationClassName", CBScopedCentralClassName);
-    p.addKey("CreationClassName", _name);
-    p.addKey("SystemName", KAVCBUtil::getCBArraySystemName(lastRecord(), _id));
-    p.addKey("DeviceID", hasSerial() ? modelSerialText() : locationText(false));
-    return p;
-}
+CmpiObjectPath KAV_CBStorageExtent::getPath() { return devicePath(false); }
 
 CmpiInstance KAV_CBStorageExtent::getInstance()
 {
