@@ -8,6 +8,7 @@
 #include <mutex>
 
 #include "CBArrayInstance.h"
+#include "CobaltProperties.h"
 #include "FrameworkFixture.h"
 #include "KAVPhysloc.h"
 #include "KAV_CBArrayController.h"
@@ -27,6 +28,7 @@
 
 using namespace CmpiCpp;
 using namespace KAV;
+using CobaltTest::propertiesOf;
 using nlohmann::json;
 
 namespace {
@@ -190,27 +192,6 @@ TEST_F(CobaltCore, MatchesDrivesBySerialOrByBoxAndBay)
     enc.setBoxNumber(1);
     EXPECT_TRUE(KAVCBUtil::matchEnclosure(enc, 5));
     EXPECT_FALSE(KAVCBUtil::matchEnclosure(enc, 1));
-}
-
-// The controller's properties as name -> value text ("a|b" for arrays).
-std::map<std::string, std::string> propertiesOf(const CmpiInstance& inst, std::vector<std::string>* order = nullptr)
-{
-    std::map<std::string, std::string> m;
-    for (unsigned i = 0; i < inst.getPropertyCount(); ++i) {
-        std::pair<CmpiName, CmpiData> p = inst.getPropertyAt(i);
-        std::string text;
-        if (p.second.isArray()) {
-            CmpiArray a = p.second;
-            for (unsigned e = 0; e < a.getSize(); ++e)
-                text += (e ? "|" : "") + a.getElementAt(e).str();
-        } else {
-            text = p.second.str();
-        }
-        m[p.first.str()] = text;
-        if (order != nullptr)
-            order->push_back(p.first.str());
-    }
-    return m;
 }
 
 TEST_F(CobaltCore, ControllerShowsItsLastSeenRecord)

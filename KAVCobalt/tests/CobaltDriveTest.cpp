@@ -13,6 +13,7 @@
 
 #include "Cobalt.h"
 #include "CobaltController.h"
+#include "CobaltProperties.h"
 #include "FrameworkFixture.h"
 #include "KAVPhysloc.h"
 #include "KAVUtil.h"
@@ -30,6 +31,7 @@
 
 using namespace CmpiCpp;
 using namespace KAV;
+using CobaltTest::propertiesOf;
 
 namespace {
 
@@ -56,27 +58,6 @@ CobaltPhysicalDisk drive(const std::string& serial, int box, int bay, const std:
     pd.setPaths(paths);
     pd.setLastAllPhysicalPaths(paths);
     return pd;
-}
-
-// Properties as name -> value text ("a|b" for arrays), and their order.
-std::map<std::string, std::string> propertiesOf(const CmpiInstance& inst, std::vector<std::string>* order = nullptr)
-{
-    std::map<std::string, std::string> m;
-    for (unsigned i = 0; i < inst.getPropertyCount(); ++i) {
-        std::pair<CmpiName, CmpiData> p = inst.getPropertyAt(i);
-        std::string text;
-        if (p.second.isArray()) {
-            CmpiArray a = p.second;
-            for (unsigned e = 0; e < a.getSize(); ++e)
-                text += (e ? "|" : "") + a.getElementAt(e).str();
-        } else {
-            text = p.second.str();
-        }
-        m[p.first.str()] = text;
-        if (order != nullptr)
-            order->push_back(p.first.str());
-    }
-    return m;
 }
 
 std::vector<std::string> keysOf(const CmpiObjectPath& p)

@@ -4,6 +4,7 @@
 // (with the array bit for arrays) and value text ("a|b" for arrays, the
 // path's text for references), to compare with a table of expected rows.
 
+#include <map>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -43,6 +44,19 @@ inline std::vector<Prop> propsOf(const CmpiCpp::CmpiInstance& inst)
                        text});
     }
     return out;
+}
+
+// The same as name -> value text, and their order when asked.
+inline std::map<std::string, std::string> propertiesOf(const CmpiCpp::CmpiInstance& inst,
+                                                       std::vector<std::string>* order = nullptr)
+{
+    std::map<std::string, std::string> m;
+    for (const Prop& p : propsOf(inst)) {
+        m[p.name] = p.value;
+        if (order != nullptr)
+            order->push_back(p.name);
+    }
+    return m;
 }
 
 } // namespace CobaltTest
