@@ -13,10 +13,17 @@
 #include "CBEngineRun.h"
 #include "KAV_CBArrayController.h"
 #include "KAV_CBArraySystem.h"
+#include "KAVExport.h"
 #include "KAV_CobaltIndication.h"
 #include "PathAssociation.h"
 
 using namespace CmpiCpp;
+
+// Unset but in tests, which reach it through the loaded module: called
+// between the controllers' handling and the final phase with the number of
+// instances the run has made, it may throw to make the run fail there.
+extern "C" KAV_EXPORT void (*kavCobaltEngineFaultHook)(size_t made);
+void (*kavCobaltEngineFaultHook)(size_t made) = nullptr;
 
 namespace KAV {
 
@@ -376,6 +383,8 @@ int KAVCobaltProvider::_backgroundWorker(const CmpiContext& context)
                 if (controller != nullptr)
                     _handleController(controller, context, run);
             }
+            if (kavCobaltEngineFaultHook != nullptr)
+                kavCobaltEngineFaultHook(run.instancesToAdd.size());
             _finalPhase(context, run);
         }
         // The views are rebuilt under the mutex too, so that no request

@@ -4,9 +4,13 @@
 // association is ever left reaching an instance that is gone.
 
 #include <algorithm>
+#include <cstdlib>
+#include <dlfcn.h>
+#include <stdexcept>
 #include <fstream>
 #include <set>
 #include <sstream>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
@@ -309,6 +313,78 @@ TEST_F(CobaltEngine, SerialChangeRenamesTheArraySystemEverywhere)
                        [&] { return !mentioning(tree(), "QNC0099999").empty(); }));
     EXPECT_TRUE(mentioning(tree(), "QNC0021354").empty());
     EXPECT_EQ(count, tree().size());
+}
+
+// The module's fault hook (see the change engine): throws once, in the
+// first run that has made instances.
+size_t failedWithMade = 0;
+void failOnceWhenMade(size_t made)
+{
+    if (made == 0 || failedWithMade != 0)
+        return;
+    failedWithMade = made;
+    throw std::runtime_error("injected engine fault");
+}
+
+// A run that fails after it made instances: "PerformWork" fails with it,
+// the failure is logged once, what the run made is discarded (no leak under
+// AddressSanitizer, nothing half-added), the request mutex is free again
+// for clients, and the next runs complete.
+TEST_F(CobaltEngine, FailedRunDiscardsWhatItMadeAndTheNextRunWorks)
+{
+    // The module's log in a text file in the working directory, from its
+    // next start on.
+    KAVTest::makeMarker(h.root()("/tmp/KAVCobalt.text"), 0);
+    struct Cwd {
+        char* was = getcwd(nullptr, 0);
+        ~Cwd()
+        {
+            EXPECT_EQ(0, chdir(was));
+            free(was);
+        }
+    } cwd;
+    ASSERT_EQ(0, chdir(h.root().path().c_str()));
+    h.restart();
+    run();
+    void* module = dlopen((std::string(MODULE_DIR) + "/libKAVCobaltProvider.so").c_str(), RTLD_NOW | RTLD_NOLOAD);
+    ASSERT_NE(nullptr, module) << dlerror();
+    auto* hook = reinterpret_cast<void (**)(size_t)>(dlsym(module, "kavCobaltEngineFaultHook"));
+    ASSERT_NE(nullptr, hook) << dlerror();
+
+    const std::string serial = "QND0200002"; // drive 1 of the first controller
+    ASSERT_TRUE(
+        change("/cobalt/controllers/0/drives/1/status", "pulled", [&] { return mentioning(tree(), serial).empty(); }));
+    std::set<std::string> without = tree();
+
+    failedWithMade = 0;
+    *hook = failOnceWhenMade;
+    h.setState("/cobalt/controllers/0/drives/1/status", "ok");
+    int failures = 0;
+    for (int i = 0; i < 600 && failedWithMade == 0; ++i) {
+        try {
+            EXPECT_EQ(json(0), h.performWork(autostart)["value"]);
+        } catch (...) {
+            ++failures;
+        }
+        if (failedWithMade == 0)
+            KAVHost::sleepMs(5000);
+    }
+    *hook = nullptr;
+    ASSERT_NE(0u, failedWithMade) << "the drive was never seen back";
+    EXPECT_EQ(1, failures);
+
+    // Requests are answered (the mutex was released), and the drive's
+    // instances made in the failed run are nowhere.
+    EXPECT_EQ(without, tree());
+    expectNoDanglingAssociation();
+    std::string log = KAVTest::readFile(h.root()("/KAVCobalt.log"));
+    size_t at = log.find("caught exception in manageDynamic");
+    ASSERT_NE(std::string::npos, at);
+    EXPECT_EQ(std::string::npos, log.find("caught exception in manageDynamic", at + 1));
+
+    for (int i = 0; i < 2; ++i)
+        run();
+    dlclose(module);
 }
 
 Sim::Profile withoutControllers()
