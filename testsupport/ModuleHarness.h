@@ -153,11 +153,21 @@ public:
         v.boolean = 1;
         Cimom::contextOf(ctx)->ft->addEntry(Cimom::contextOf(ctx), "kavexecutive", &v, CMPI_boolean);
         CMPIObjectPath* op = Cimom::parseObjectPath(autostartPath);
-        CMPIData d = _om->invokeMethod(Cimom::contextOf(ctx), op, "PerformWork", nullptr, nullptr);
+        // A failed run throws: the path and the context are freed all the same.
+        auto release = [&] {
+            op->ft->release(op);
+            Cimom::deleteContext(ctx);
+        };
+        CMPIData d;
+        try {
+            d = _om->invokeMethod(Cimom::contextOf(ctx), op, "PerformWork", nullptr, nullptr);
+        } catch (...) {
+            release();
+            throw;
+        }
         nlohmann::json result = Cimom::dataToJson(d);
         Cimom::freeData(d);
-        op->ft->release(op);
-        Cimom::deleteContext(ctx);
+        release();
         return result;
     }
     // The indications delivered since the last call.
