@@ -4,77 +4,20 @@
 // processor, and "Included" written on both power memberships and on the
 // processor's membership.
 
-#include <algorithm>
 #include <set>
 
 #include <gtest/gtest.h>
 
 #include "Front.h"
 #include "ModuleHarness.h"
+#include "WbemcliText.h"
 
 using nlohmann::json;
 
 namespace {
 
-// "root/qnz:Class.key=value,..." with the keys sorted: wbemcli writes a
-// name as host:port/namespace:Class.keys, the socket as //host/namespace:...
-std::string nameText(const std::string& line)
-{
-    size_t at = line.find("root/qnz:");
-    if (at == std::string::npos)
-        return line;
-    std::string s = line.substr(at);
-    size_t dot = s.find('.');
-    if (dot == std::string::npos)
-        return s;
-    std::vector<std::string> keys;
-    std::string key;
-    bool quoted = false;
-    for (size_t i = dot + 1; i < s.size(); ++i) {
-        char c = s[i];
-        if (c == '"' && s[i - 1] != '\\')
-            quoted = !quoted;
-        if (c == ',' && !quoted) {
-            keys.push_back(key);
-            key.clear();
-        } else {
-            key += c;
-        }
-    }
-    keys.push_back(key);
-    std::sort(keys.begin(), keys.end());
-    std::string out = s.substr(0, dot + 1);
-    for (size_t i = 0; i < keys.size(); ++i)
-        out += (i ? "," : "") + keys[i];
-    return out;
-}
-
-std::string shellQuoted(const std::string& s)
-{
-    std::string q = "'";
-    for (char c : s)
-        q += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    return q + "'";
-}
-
-std::set<std::string> wbemcliNames(const std::string& args)
-{
-    KAVTest::CommandRun r = KAVTest::runCommand("wbemcli " + args + " 2>&1");
-    EXPECT_EQ(0, r.status) << r.output;
-    std::set<std::string> out;
-    for (const std::string& line : KAVTest::splitLines(r.output))
-        if (!line.empty())
-            out.insert(nameText(line));
-    return out;
-}
-
-template <typename Paths> std::set<std::string> socketNames(const Paths& paths)
-{
-    std::set<std::string> out;
-    for (const auto& p : paths)
-        out.insert(nameText(p));
-    return out;
-}
+using KAVTest::socketNames;
+using KAVTest::wbemcliNames;
 
 struct Module {
     const char* dir;
@@ -112,12 +55,12 @@ TEST(WbemcliPeer, PowerAndProcessorModulesAnswerAndTakeIncluded)
             SCOPED_TRACE(cls);
             json names = h.names(cls);
             EXPECT_FALSE(names.empty());
-            EXPECT_EQ(socketNames(names), wbemcliNames("ein " + shellQuoted(url + cls)));
+            EXPECT_EQ(socketNames(names), wbemcliNames("ein " + KAVTest::quoted(url + cls)));
         }
         std::string from = h.names(m.followedFrom).at(0);
         std::vector<std::string> linked = h.associatorNames(from, "");
         EXPECT_GE(linked.size(), 3u);
-        EXPECT_EQ(socketNames(linked), wbemcliNames("ain " + shellQuoted(url + from.substr(from.find("root/qnz:") + 9))));
+        EXPECT_EQ(socketNames(linked), wbemcliNames("ain " + KAVTest::quoted(url + from.substr(from.find("root/qnz:") + 9))));
 
         // Each membership written false through the front: every
         // membership of that element then reads false.
@@ -131,11 +74,11 @@ TEST(WbemcliPeer, PowerAndProcessorModulesAnswerAndTakeIncluded)
                 return std::string(role) + "=" + ref.substr(ref.find("root/qnz:"));
             };
             std::string name = url + cls + "." + local("Member") + "," + local("Collection");
-            KAVTest::CommandRun r = KAVTest::runCommand("wbemcli mi " + shellQuoted(name) + " Included=false 2>&1");
+            KAVTest::CommandRun r = KAVTest::runCommand("wbemcli mi " + KAVTest::quoted(name) + " Included=false 2>&1");
             EXPECT_EQ(0, r.status) << name << "\n" << r.output;
             json inst = h.call({{"op", "get"}, {"path", member}})["instances"][0];
             EXPECT_EQ(false, KAVTest::ModuleHarness::property(inst, "Included")) << r.output;
-            r = KAVTest::runCommand("wbemcli mi " + shellQuoted(name) + " Included=true 2>&1");
+            r = KAVTest::runCommand("wbemcli mi " + KAVTest::quoted(name) + " Included=true 2>&1");
             EXPECT_EQ(0, r.status) << r.output;
             inst = h.call({{"op", "get"}, {"path", member}})["instances"][0];
             EXPECT_EQ(true, KAVTest::ModuleHarness::property(inst, "Included")) << r.output;
@@ -158,7 +101,7 @@ TEST(WbemcliPeer, MembershipNamedAsWbemcliPrintsItAnswersAndTakesIncluded)
     std::string url = "http://localhost:" + std::to_string(front.port()) + "/root/qnz:";
 
     KAVTest::CommandRun r =
-        KAVTest::runCommand("wbemcli ein " + shellQuoted(url + "KAV_MemberOfPowerCollection") + " 2>&1");
+        KAVTest::runCommand("wbemcli ein " + KAVTest::quoted(url + "KAV_MemberOfPowerCollection") + " 2>&1");
     ASSERT_EQ(0, r.status) << r.output;
     std::vector<std::string> printed = KAVTest::splitLines(r.output);
     ASSERT_FALSE(printed.empty() || printed[0].empty()) << r.output;
@@ -166,12 +109,12 @@ TEST(WbemcliPeer, MembershipNamedAsWbemcliPrintsItAnswersAndTakesIncluded)
     std::string name = "http://" + printed[0];
     std::string member = h.names("KAV_MemberOfPowerCollection").at(0);
 
-    r = KAVTest::runCommand("wbemcli gi " + shellQuoted(name) + " 2>&1");
+    r = KAVTest::runCommand("wbemcli gi " + KAVTest::quoted(name) + " 2>&1");
     EXPECT_EQ(0, r.status) << r.output;
     EXPECT_NE(std::string::npos, r.output.find("Included=TRUE")) << r.output;
 
     for (bool included : {false, true}) {
-        r = KAVTest::runCommand("wbemcli mi " + shellQuoted(name) + " Included=" + (included ? "true" : "false") +
+        r = KAVTest::runCommand("wbemcli mi " + KAVTest::quoted(name) + " Included=" + (included ? "true" : "false") +
                                 " 2>&1");
         EXPECT_EQ(0, r.status) << r.output;
         json inst = h.call({{"op", "get"}, {"path", member}})["instances"][0];
