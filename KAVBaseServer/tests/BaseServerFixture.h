@@ -127,9 +127,8 @@ public:
         for (const json& a : args) {
             if (a["type"] == "string") {
                 std::string s = a["value"];
-                CMPIValue t;
-                t.chars = const_cast<char*>(s.c_str());
-                in->ft->addArg(in, a["name"].get<std::string>().c_str(), &t, CMPI_chars);
+                in->ft->addArg(in, a["name"].get<std::string>().c_str(), reinterpret_cast<const CMPIValue*>(s.c_str()),
+                               CMPI_chars);
             } else {
                 CMPIValue u;
                 u.uint16 = a["value"].get<uint16_t>();

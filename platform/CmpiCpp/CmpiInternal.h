@@ -27,11 +27,20 @@ KAV_EXPORT void releaseData(CMPIData& d);
 // binding's own and passes to the receiver.
 CMPIStatus toCMPIStatus(const CmpiStatus& status);
 
+// The value argument of setProperty, addKey, addArg, setElementAt,
+// returnData and addEntry: for CMPI_chars the C string itself, otherwise
+// the address of the value.
+inline const CMPIValue* valueArg(const CMPIValue& value, CMPIType type)
+{
+    return type == CMPI_chars ? reinterpret_cast<const CMPIValue*>(value.chars) : &value;
+}
+
 // A value as the CMPI value and type that the broker's objects take; the
 // objects referred to stay the caller's (the broker copies what it keeps).
 struct Typed {
     CMPIValue value;
     CMPIType type;
+    const CMPIValue* arg() const { return valueArg(value, type); }
 };
 Typed typedValue(CMPIUint8 value);
 Typed typedValue(CMPISint8 value);

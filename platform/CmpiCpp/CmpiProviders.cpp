@@ -126,12 +126,12 @@ public:
 private:
     void ret(const Typed& t) { ret(t.value, t.type); }
     void arg(const CmpiName& k, const Typed& t) { arg(k, t.value, t.type); }
-    void ret(const CMPIValue& v, CMPIType t) { checkStatus(_r->ft->returnData(_r, &v, t)); }
+    void ret(const CMPIValue& v, CMPIType t) { checkStatus(_r->ft->returnData(_r, valueArg(v, t), t)); }
     void arg(const CmpiName& k, const CMPIValue& v, CMPIType t)
     {
         if (_out == nullptr)
             throw CmpiStatus(CMPI_RC_ERR_FAILED, "no output argument list for " + k.str());
-        checkStatus(_out->ft->addArg(_out, k.c_str(), &v, t));
+        checkStatus(_out->ft->addArg(_out, k.c_str(), valueArg(v, t), t));
     }
     const CMPIResult* _r;
     CMPIArgs* _out;

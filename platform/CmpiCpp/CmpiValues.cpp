@@ -529,9 +529,8 @@ void CmpiObjectPath::addKey(const CmpiName& name, const std::string& value)
 
 void CmpiObjectPath::addKey(const CmpiName& name, const char* value)
 {
-    CMPIValue v;
-    v.chars = const_cast<char*>(value ? value : "");
-    checkStatus(_op->ft->addKey(_op, name.c_str(), &v, CMPI_chars));
+    const Typed t = typedValue(value);
+    checkStatus(_op->ft->addKey(_op, name.c_str(), t.arg(), t.type));
 }
 
 void CmpiObjectPath::addKey(const CmpiName& name, const CmpiObjectPath& value)
@@ -543,7 +542,8 @@ void CmpiObjectPath::addKey(const CmpiName& name, const CmpiObjectPath& value)
 
 void CmpiObjectPath::addKey(const CmpiName& name, const CmpiData& value)
 {
-    checkStatus(_op->ft->addKey(_op, name.c_str(), &value.toCMPI().value, value.toCMPI().type));
+    const CMPIData& d = value.toCMPI();
+    checkStatus(_op->ft->addKey(_op, name.c_str(), valueArg(d.value, d.type), d.type));
 }
 
 CmpiData CmpiObjectPath::getKey(const CmpiName& name) const
@@ -672,7 +672,7 @@ CmpiData CmpiArray::getElementAt(unsigned index) const
 
 void CmpiArray::set(unsigned index, const CMPIValue& value, CMPIType type)
 {
-    checkStatus(_array->ft->setElementAt(_array, index, &value, type));
+    checkStatus(_array->ft->setElementAt(_array, index, valueArg(value, type), type));
 }
 
 #define KAV_ARRAY_SET(T)                                   \
@@ -717,7 +717,7 @@ KAV_HOLDER(CmpiInstance, _inst)
 
 void CmpiInstance::set(const CmpiName& name, const CMPIValue& value, CMPIType type)
 {
-    checkStatus(_inst->ft->setProperty(_inst, name.c_str(), &value, type));
+    checkStatus(_inst->ft->setProperty(_inst, name.c_str(), valueArg(value, type), type));
 }
 
 void CmpiInstance::addProperty(const CmpiName& name, const std::string& value)
@@ -815,7 +815,7 @@ KAV_HOLDER(CmpiArgs, _args)
 
 void CmpiArgs::add(const CmpiName& name, const CMPIValue& value, CMPIType type)
 {
-    checkStatus(_args->ft->addArg(_args, name.c_str(), &value, type));
+    checkStatus(_args->ft->addArg(_args, name.c_str(), valueArg(value, type), type));
 }
 
 void CmpiArgs::addArg(const CmpiName& name, const std::string& value)

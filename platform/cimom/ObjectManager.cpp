@@ -1600,8 +1600,7 @@ CMPIObjectPath* parseObjectPath(const std::string& text)
             }
             if (!closed)
                 throw bad("unterminated string");
-            v.chars = const_cast<char*>(value.c_str());
-            op.op->ft->addKey(op.op, key.c_str(), &v, CMPI_chars);
+            op.op->ft->addKey(op.op, key.c_str(), reinterpret_cast<const CMPIValue*>(value.c_str()), CMPI_chars);
         } else {
             start = i;
             while (i < text.size() && text[i] != ',')

@@ -574,9 +574,7 @@ OmContext* copyContext(const CMPIContext* from)
 
 void setEntry(OmContext* ctx, const std::string& name, const std::string& value)
 {
-    CMPIValue v;
-    v.chars = const_cast<char*>(value.c_str());
-    ctx->entries.set(name.c_str(), ownValue(&v, CMPI_chars));
+    ctx->entries.set(name.c_str(), ownValue(reinterpret_cast<const CMPIValue*>(value.c_str()), CMPI_chars));
 }
 
 // ---- result ----
@@ -665,6 +663,12 @@ CMPIData ownValue(const CMPIValue* value, CMPIType type)
     if (type == CMPI_null || value == nullptr)
         return d;
     d.state = CMPI_goodValue;
+    if (type == CMPI_chars) {
+        // A C string is passed as itself, cast to the value pointer.
+        d.type = CMPI_string;
+        d.value.string = newString(reinterpret_cast<const char*>(value));
+        return d;
+    }
     d.value = *value;
     if (type & CMPI_ARRAY) {
         if (value->array == nullptr)
@@ -674,13 +678,12 @@ CMPIData ownValue(const CMPIValue* value, CMPIType type)
         return d;
     }
     switch (type) {
-    case CMPI_chars:
     case CMPI_charsptr:
         d.type = CMPI_string;
-        if (value->chars == nullptr)
+        if (value->dataPtr.ptr == nullptr)
             d.state = CMPI_nullValue;
         else
-            d.value.string = newString(value->chars);
+            d.value.string = newString(static_cast<const char*>(value->dataPtr.ptr));
         break;
     case CMPI_string:
     case CMPI_ref:
@@ -688,7 +691,7 @@ CMPIData ownValue(const CMPIValue* value, CMPIType type)
     case CMPI_dateTime:
     case CMPI_args: {
         CMPIData tmp = d;
-        if (value->dataPtr == nullptr) {
+        if (value->inst == nullptr) {
             d.state = CMPI_nullValue;
             break;
         }

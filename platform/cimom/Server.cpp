@@ -130,8 +130,7 @@ CMPIData scalarFromJson(CMPIType t, const json& j)
         if (!j.is_string())
             throw badValue(j.dump() + " is not a string");
         std::string s = j.get<std::string>();
-        v.chars = const_cast<char*>(s.c_str());
-        return ownValue(&v, CMPI_chars);
+        return ownValue(reinterpret_cast<const CMPIValue*>(s.c_str()), CMPI_chars);
     }
     case CMPI_ref: {
         if (!j.is_string())

@@ -146,6 +146,15 @@ typedef struct _CMPIStatus {
     CMPIString* msg; /* null when the status has no message */
 } CMPIStatus;
 
+typedef struct _CMPIValuePtr {
+    void* ptr;
+    CMPICount length;
+} CMPIValuePtr;
+
+/* The value argument of the functions that set a value (setProperty,
+ * addKey, addArg, setElementAt, returnData, addEntry) points to one of
+ * these, except for CMPI_chars: then it is the C string itself, cast to
+ * const CMPIValue*. */
 typedef union _CMPIValue {
     CMPIUint64 uint64;
     CMPIUint32 uint32;
@@ -167,7 +176,7 @@ typedef union _CMPIValue {
     CMPIString* string;
     char* chars;
     CMPIDateTime* dateTime;
-    void* dataPtr;
+    CMPIValuePtr dataPtr;
 } CMPIValue;
 
 typedef struct _CMPIData {

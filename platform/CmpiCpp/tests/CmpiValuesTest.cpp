@@ -186,6 +186,66 @@ TEST_F(Binding, EveryPropertyTypeRoundTrips)
     EXPECT_EQ("uint16", CmpiData::typeToString(CMPI_uint16A));
 }
 
+// A C string is passed as the char* itself cast to const CMPIValue*, by
+// the binding to the broker and by a standard provider to the stand-in.
+TEST_F(Binding, CStringsPassAsThemselves)
+{
+    const char* text = "some text";
+    const CMPIValue* v = reinterpret_cast<const CMPIValue*>(text);
+    auto rawText = [](const CMPIData& d) {
+        EXPECT_EQ(CMPI_string, d.type);
+        return std::string(d.value.string ? d.value.string->ft->getCharPtr(d.value.string, nullptr) : "<null>");
+    };
+
+    CmpiObjectPath p = path("root/qnz", "KAV_Fan");
+    CmpiInstance i = makeCmpiInstance(broker, p);
+    CmpiArgs a = makeCmpiArgs(broker);
+    CmpiArray arr = makeCmpiArray(broker, 1, CMPI_string);
+    Cimom::OmContext* ctx = Cimom::newContext();
+    const CMPIContext* c = Cimom::contextOf(ctx);
+
+    // The standard form goes in raw and reads back through the binding...
+    struct Raw {
+        const char* what;
+        std::function<CMPIStatus()> set;
+        std::function<CmpiData()> get;
+    } raws[] = {
+        {"setProperty", [&] { return i.toCMPI()->ft->setProperty(i.toCMPI(), "P", v, CMPI_chars); },
+         [&] { return i.getProperty("P"); }},
+        {"addKey", [&] { return p.toCMPI()->ft->addKey(const_cast<CMPIObjectPath*>(p.toCMPI()), "K", v, CMPI_chars); },
+         [&] { return p.getKey("K"); }},
+        {"addArg", [&] { return a.toCMPI()->ft->addArg(a.toCMPI(), "A", v, CMPI_chars); },
+         [&] { return a.getArg("A"); }},
+        {"setElementAt",
+         [&] { return arr.toCMPI()->ft->setElementAt(const_cast<CMPIArray*>(arr.toCMPI()), 0, v, CMPI_chars); },
+         [&] { return arr.getElementAt(0); }},
+        {"addEntry", [&] { return c->ft->addEntry(c, "E", v, CMPI_chars); },
+         [&] { return CmpiData(c->ft->getEntry(c, "E", nullptr)); }},
+    };
+    for (const Raw& r : raws) {
+        SCOPED_TRACE(r.what);
+        EXPECT_EQ(CMPI_RC_OK, r.set().rc);
+        EXPECT_EQ(text, r.get().str());
+    }
+
+    // ... and what the binding sets reads back raw as the same text.
+    i.addProperty("Q", "from the binding");
+    p.addKey("L", std::string("from the binding"));
+    a.addArg("B", "from the binding");
+    arr.setElementAt(0, "from the binding");
+    EXPECT_EQ("from the binding", rawText(i.toCMPI()->ft->getProperty(i.toCMPI(), "Q", nullptr)));
+    EXPECT_EQ("from the binding", rawText(p.toCMPI()->ft->getKey(p.toCMPI(), "L", nullptr)));
+    EXPECT_EQ("from the binding", rawText(a.toCMPI()->ft->getArg(a.toCMPI(), "B", nullptr)));
+    EXPECT_EQ("from the binding", rawText(arr.toCMPI()->ft->getElementAt(arr.toCMPI(), 0, nullptr)));
+
+    // returnData takes it alike.
+    std::string returned;
+    Cimom::OmResult result([&](const CMPIData& d) { returned = rawText(d); });
+    EXPECT_EQ(CMPI_RC_OK, result.toCMPI()->ft->returnData(result.toCMPI(), v, CMPI_chars).rc);
+    EXPECT_EQ(text, returned);
+    Cimom::deleteContext(ctx);
+}
+
 TEST_F(Binding, ArraysKeepNullElements)
 {
     CmpiArray a = makeCmpiArray(broker, 3, CMPI_string);
