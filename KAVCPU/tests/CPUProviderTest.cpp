@@ -99,7 +99,66 @@ TEST_P(CPUModule, PublishesEachProcessorWithItsPartsAndAssociations)
     EXPECT_EQ(CMPI_RC_ERR_METHOD_NOT_FOUND, other["code"]);
 }
 
-INSTANTIATE_TEST_SUITE_P(Profiles, CPUModule, ::testing::Values("default", "board", "blade"));
+// The platform-services firmware: only the tiered server's tables give its
+// version (the record of firmware type 9); it is one identity of the
+// computer system, installed on it and its element.
+TEST_P(CPUModule, PublishesThePlatformServicesFirmwareWhereTheTablesGiveIt)
+{
+    bool given = std::string(GetParam()) == "tiered";
+    json firmware = h.instances("KAV_SPSFirmware");
+    ASSERT_EQ(given ? 1u : 0u, firmware.size());
+    EXPECT_EQ(firmware.size(), h.names("KAV_SPSInstalledFirmwareIdentity").size());
+    EXPECT_EQ(firmware.size(), h.names("KAV_SPSElementFirmwareIdentity").size());
+    if (!given)
+        return;
+    const json& f = firmware.at(0);
+    const std::pair<const char*, json> values[] = {
+        {"InstanceID", "QNZ:KAV_SPSFirmware:0"},
+        {"Name", "SPS firmware"},
+        {"Caption", "SPS firmware"},
+        {"ElementName", "SPS firmware"},
+        {"HealthState", 5},
+        {"Status", "OK"},
+        {"OperationalStatus", {2}},
+        {"StatusDescriptions", {"Status:OK"}},
+        {"Description", "SPS firmware. Status:OK"},
+        {"IdentityInfoType", {"CIM:SoftwareFamily", "QNZ:SoftwareCategory"}},
+        {"IdentityInfoValue", {"QNZ:", "SPS"}},
+        // Five-part version 4, 1, 4, 0x153, 0x23: hexadecimal, the fifth
+        // part's low four bits.
+        {"VersionString", "4.1.4.153.3"},
+        {"IsEntity", true},
+        {"Manufacturer", "Marwick Ostrand Systems Company"},
+        {"Classifications", {10}},
+        {"ClassificationDescriptions", {"SPS Firmware"}},
+    };
+    for (const auto& v : values)
+        EXPECT_EQ(v.second, h.property(f, v.first)) << v.first;
+
+    std::string path = f["path"];
+    struct Row {
+        const char* assoc;
+        const char* firmwareRole;
+        const char* systemRole;
+        const char* first; // the reference added first
+    } rows[] = {{"KAV_SPSInstalledFirmwareIdentity", "InstalledSoftware", "System", "System"},
+                {"KAV_SPSElementFirmwareIdentity", "Antecedent", "Dependent", "Antecedent"}};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.assoc);
+        json link = h.instances(row.assoc).at(0);
+        EXPECT_EQ(row.first, link["properties"][0]["name"]);
+        EXPECT_EQ(path, h.property(link, row.firmwareRole));
+        std::string system = h.property(link, row.systemRole);
+        EXPECT_NE(std::string::npos, system.find("KAV_ComputerSystem")) << system;
+        EXPECT_EQ(std::vector<std::string>{system}, h.associatorNames(path, row.assoc));
+        EXPECT_EQ(std::vector<std::string>{path}, h.associatorNames(system, row.assoc));
+    }
+    json element = h.instances("KAV_SPSElementFirmwareIdentity").at(0);
+    EXPECT_EQ(3, h.property(element, "UpgradeCondition"));
+    EXPECT_EQ(json({2, 6}), h.property(element, "ElementSoftwareStatus"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Profiles, CPUModule, ::testing::Values("default", "board", "blade", "tiered"));
 
 // Thread counts that do not divide among the cores give cores and no
 // threads: fewer threads than cores (4/2) and a remainder (4/6).
