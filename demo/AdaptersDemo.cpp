@@ -28,7 +28,9 @@ void processors(Logger& log)
     printf("Processors:\n");
     std::unique_ptr<CPUMRA> a(cpuMRAFactory(log));
     CPUMRADataObject c(log);
+    std::string sps = "none (no version record of firmware type 9; the tiered profile has one)";
     for (MRAStatusEnum rc = a->getFirstData(false, c); rc == MRA_STATUS_SUCCESS; rc = a->getNextData(false, c)) {
+        c.getSPSFirmwareVersion(sps);
         uint32_t n = 0, cores = 0, threads = 0;
         std::string desc, loc;
         KAV::operationalStatus st;
@@ -51,6 +53,7 @@ void processors(Logger& log)
             printf("         %-22s %u KB\n", d.c_str(), blocks / 1024);
         }
     }
+    printf("  Platform-services firmware version: %s\n", sps.c_str());
 }
 
 void powerSupplies(Logger& log)

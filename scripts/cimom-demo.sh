@@ -482,6 +482,42 @@ stop
 trap - EXIT
 echo "object manager stopped"
 
+# The processor and array modules on the tiered server, in an object
+# manager of their own: what only its hardware shows.
+regs=$(find "$bin" \( -name KAVCPU.reg -o -name KAVCobalt.reg \) -not -path '*/CMakeFiles/*' | sort)
+if [ "$(echo "$regs" | grep -c .)" = 2 ]; then
+  echo
+  echo "== The processor and array controller providers, on the tiered profile"
+  tiered=$root-tiered
+  "$bin/sim/kavsim" layout "$tiered" --profile tiered >/dev/null
+  mkdir -p "$tiered/etc/kavcimom" "$tiered/var/run"
+  cp "$om/classes" "$tiered/etc/kavcimom/classes"
+  : > "$tiered/etc/kavcimom/providers.reg"
+  for reg in $regs; do
+    dir=$(cd "$(dirname "$reg")" && pwd)
+    awk -v d="$dir" '/^[ \t]*(#|$)/ { next } { $5 = d "/" $5; print }' "$reg" >> "$tiered/etc/kavcimom/providers.reg"
+  done
+  (cd "$tiered/var/run" && KAV_ROOT=$tiered "$om/kavcimom" --daemon --quiet --simulated 30 --pidfile "$tiered/var/run/kavcimom.pid" 2>/dev/null)
+  pid=$(cat "$tiered/var/run/kavcimom.pid")
+  stop() { kill "$pid" 2>/dev/null && timeout 20 tail --pid="$pid" -f /dev/null || true; }
+  trap stop EXIT
+  tcli() { echo "\$ kavcimcli $*"; KAV_ROOT=$tiered "$om/kavcimcli" "$@" 2>&1; }
+  tcount() { KAV_ROOT=$tiered "$om/kavcimcli" names root/qnz "$1" 2>/dev/null | grep -c "$1" || true; }
+  tcli enumerate root/qnz KAV_SPSFirmware --properties ElementName,VersionString
+  echo "  $(tcount KAV_SPSElementFirmwareIdentity) element and $(tcount KAV_SPSInstalledFirmwareIdentity) installed identity of the computer system"
+  echo "  carrier firmware of the 6 backplane drives (the shelf's carriers fail authentication): $(tcount KAV_CBKesloCarrierAppFirmware) application, $(tcount KAV_CBKesloCarrierBootldrFirmware) boot loader; $(tcount KAV_CBKesloCarrierAppElementFirmwareIdentity)+$(tcount KAV_CBKesloCarrierBootldrElementFirmwareIdentity) element and $(tcount KAV_CBKesloCarrierAppInstalledFirmwareIdentity)+$(tcount KAV_CBKesloCarrierBootldrInstalledFirmwareIdentity) installed identities"
+  tcli get 'root/qnz:KAV_CBKesloCarrierAppFirmware.InstanceID="QNZ:KAV_CBKesloCarrierAppFirmware-QND0100006"' --properties ElementName,VersionString
+  ends() { # CLASS WHY: the DeviceIDs of the association's ends
+    echo "\$ kavcimcli enumerate root/qnz $1   ($2)"
+    KAV_ROOT=$tiered "$om/kavcimcli" enumerate root/qnz "$1" 2>&1 | sed -n 's/^ *\([A-Za-z]*\) = .*DeviceID="\([^"]*\)".*/  \1: \2/p'
+  }
+  ends KAV_CBCacheVolumeStorageVolume "the cache volume serves the data volume"
+  ends KAV_CBSpareExtentStorageExtent "the spare's extent stands in for the failed drive's"
+  stop
+  trap - EXIT
+  echo "object manager stopped"
+fi
+
 # The blade enclosure module on a blade of an enclosure, in an object
 # manager of its own on the blade's root.
 reg=$(find "$bin" -name KAVRackhiveLite.reg -not -path '*/CMakeFiles/*' | head -1)
