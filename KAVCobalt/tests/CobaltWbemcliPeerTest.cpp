@@ -48,14 +48,15 @@ std::string nameSpaceOf(const std::string& path)
     return path.substr(at, path.find(':', at) - at);
 }
 
-// The module on the default server, its object manager's socket and the
-// front on a free loopback port.
+// The module on the default server (or another built-in one), its object
+// manager's socket and the front on a free loopback port.
 class CobaltWbemcli : public ::testing::Test {
 protected:
+    virtual const char* profile() const { return "default"; }
     void SetUp() override
     {
         Sim::Cobalt::instance().reload();
-        h.reset(new KAVTest::ModuleHarness(Sim::builtInProfile("default"), MODULE_DIR, "KAVCobalt.reg",
+        h.reset(new KAVTest::ModuleHarness(Sim::builtInProfile(profile()), MODULE_DIR, "KAVCobalt.reg",
                                            "libKAVCobaltProvider.so"));
         CimXml::FrontConfig config;
         config.socket = h->root()("/var/run/kavcimom.sock");
@@ -114,10 +115,17 @@ protected:
     std::vector<CobaltTest::RegisteredClass> classes;
 };
 
+// The class walks on the default server and on the tiered one, whose
+// controller adds carrier firmware, a cache volume and a spare in use.
+class CobaltWbemcliOnEachProfile : public CobaltWbemcli, public ::testing::WithParamInterface<const char*> {
+protected:
+    const char* profile() const override { return GetParam(); }
+};
+
 // "ei" and "ein" of every class, and "gi" of the controller's and the
 // views' instances: the same instances with the same values in the same
 // order.
-TEST_F(CobaltWbemcli, EveryClassAnswersAsTheObjectManagersClient)
+TEST_P(CobaltWbemcliOnEachProfile, EveryClassAnswersAsTheObjectManagersClient)
 {
     std::set<std::string> published;
     for (const CobaltTest::RegisteredClass& c : classes) {
@@ -142,12 +150,20 @@ TEST_F(CobaltWbemcli, EveryClassAnswersAsTheObjectManagersClient)
                             "QNVC_CBControllerFirmware", "QNVC_CBBattery", "QNVC_CBStorageVolume",
                             "QNVC_CBStorageExtent"})
         EXPECT_EQ(1u, published.count(cls)) << cls;
+    if (std::string(GetParam()) != "tiered")
+        return;
+    for (const char* cls : {"KAV_CBKesloCarrierAppFirmware", "KAV_CBKesloCarrierAppElementFirmwareIdentity",
+                            "KAV_CBKesloCarrierAppInstalledFirmwareIdentity", "KAV_CBKesloCarrierBootldrFirmware",
+                            "KAV_CBKesloCarrierBootldrElementFirmwareIdentity",
+                            "KAV_CBKesloCarrierBootldrInstalledFirmwareIdentity", "KAV_CBCacheVolumeStorageVolume",
+                            "KAV_CBSpareExtentStorageExtent"})
+        EXPECT_EQ(1u, published.count(cls)) << cls;
 }
 
 // "ai" and "ri" from the first instance of every class that is not an
 // association: the same associated objects, and the same links with the
 // same values.
-TEST_F(CobaltWbemcli, AssociatorsAndReferencesOfEveryClass)
+TEST_P(CobaltWbemcliOnEachProfile, AssociatorsAndReferencesOfEveryClass)
 {
     size_t followed = 0;
     for (const CobaltTest::RegisteredClass& c : classes) {
@@ -167,6 +183,8 @@ TEST_F(CobaltWbemcli, AssociatorsAndReferencesOfEveryClass)
     }
     EXPECT_GE(followed, 3u);
 }
+
+INSTANTIATE_TEST_SUITE_P(Profiles, CobaltWbemcliOnEachProfile, ::testing::Values("default", "tiered"));
 
 // "cm Identify" on the first instance of every class that takes it, its
 // Duration typed by the method the front describes with the class: the
