@@ -482,25 +482,35 @@ stop
 trap - EXIT
 echo "object manager stopped"
 
+# An object manager of its own on another built-in profile laid out at
+# DIR, with the modules of the registration files given; stop ends it.
+own_om() { # PROFILE DIR REG...
+  local profile=$1 dir=$2 reg d
+  shift 2
+  "$bin/sim/kavsim" layout "$dir" --profile "$profile" >/dev/null
+  mkdir -p "$dir/etc/kavcimom" "$dir/var/run"
+  cp "$om/classes" "$dir/etc/kavcimom/classes"
+  : > "$dir/etc/kavcimom/providers.reg"
+  for reg in "$@"; do
+    d=$(cd "$(dirname "$reg")" && pwd)
+    awk -v d="$d" '/^[ \t]*(#|$)/ { next } { $5 = d "/" $5; print }' "$reg" >> "$dir/etc/kavcimom/providers.reg"
+  done
+  # What the modules say on standard error goes to a file beside it.
+  (cd "$dir/var/run" && KAV_ROOT=$dir "$om/kavcimom" --daemon --quiet --simulated 30 --pidfile "$dir/var/run/kavcimom.pid" \
+    2> "$dir/var/run/kavcimom.err") || { cat "$dir/var/run/kavcimom.err"; return 1; }
+  pid=$(cat "$dir/var/run/kavcimom.pid")
+  stop() { kill "$pid" 2>/dev/null && timeout 20 tail --pid="$pid" -f /dev/null || true; }
+  trap stop EXIT
+}
+
 # The processor and array modules on the tiered server, in an object
 # manager of their own: what only its hardware shows.
-regs=$(find "$bin" \( -name KAVCPU.reg -o -name KAVCobalt.reg \) -not -path '*/CMakeFiles/*' | sort)
-if [ "$(echo "$regs" | grep -c .)" = 2 ]; then
+mapfile -t regs < <(find "$bin" \( -name KAVCPU.reg -o -name KAVCobalt.reg \) -not -path '*/CMakeFiles/*' | sort)
+if [ ${#regs[@]} = 2 ]; then
   echo
   echo "== The processor and array controller providers, on the tiered profile"
   tiered=$root-tiered
-  "$bin/sim/kavsim" layout "$tiered" --profile tiered >/dev/null
-  mkdir -p "$tiered/etc/kavcimom" "$tiered/var/run"
-  cp "$om/classes" "$tiered/etc/kavcimom/classes"
-  : > "$tiered/etc/kavcimom/providers.reg"
-  for reg in $regs; do
-    dir=$(cd "$(dirname "$reg")" && pwd)
-    awk -v d="$dir" '/^[ \t]*(#|$)/ { next } { $5 = d "/" $5; print }' "$reg" >> "$tiered/etc/kavcimom/providers.reg"
-  done
-  (cd "$tiered/var/run" && KAV_ROOT=$tiered "$om/kavcimom" --daemon --quiet --simulated 30 --pidfile "$tiered/var/run/kavcimom.pid" 2>/dev/null)
-  pid=$(cat "$tiered/var/run/kavcimom.pid")
-  stop() { kill "$pid" 2>/dev/null && timeout 20 tail --pid="$pid" -f /dev/null || true; }
-  trap stop EXIT
+  own_om tiered "$tiered" "${regs[@]}"
   tcli() { echo "\$ kavcimcli $*"; KAV_ROOT=$tiered "$om/kavcimcli" "$@" 2>&1; }
   tcount() { KAV_ROOT=$tiered "$om/kavcimcli" names root/qnz "$1" 2>/dev/null | grep -c "$1" || true; }
   tcli enumerate root/qnz KAV_SPSFirmware --properties ElementName,VersionString
@@ -525,15 +535,7 @@ if [ -n "$reg" ]; then
   echo
   echo "== The blade enclosure provider, on the blade profile"
   blade=$root-blade
-  "$bin/sim/kavsim" layout "$blade" --profile blade >/dev/null
-  mkdir -p "$blade/etc/kavcimom" "$blade/var/run"
-  cp "$om/classes" "$blade/etc/kavcimom/classes"
-  dir=$(cd "$(dirname "$reg")" && pwd)
-  awk -v d="$dir" '/^[ \t]*(#|$)/ { next } { $5 = d "/" $5; print }' "$reg" > "$blade/etc/kavcimom/providers.reg"
-  (cd "$blade/var/run" && KAV_ROOT=$blade "$om/kavcimom" --daemon --quiet --simulated 30 --pidfile "$blade/var/run/kavcimom.pid")
-  pid=$(cat "$blade/var/run/kavcimom.pid")
-  stop() { kill "$pid" 2>/dev/null && timeout 20 tail --pid="$pid" -f /dev/null || true; }
-  trap stop EXIT
+  own_om blade "$blade" "$reg"
   bcli() { echo "\$ kavcimcli $*"; KAV_ROOT=$blade "$om/kavcimcli" "$@" 2>&1; }
   bcli enumerate root/qnz KAV_BladeEnclosureCS \
     --properties Name,Caption,OperationalStatus,ManagementIPAddress,ManagementAddresses,IPv6AddressSources
