@@ -32,6 +32,15 @@ CmpiStatus badValue(const std::string& why)
     return CmpiStatus(CMPI_RC_ERR_INVALID_PARAMETER, why);
 }
 
+// A name goes on as C text: one with a NUL in it would be taken for
+// another, cut short.
+const std::string& checkedName(const std::string& text)
+{
+    if (text.find('\0') != std::string::npos)
+        throw badValue("a name holds a NUL character");
+    return text;
+}
+
 struct TypeName {
     const char* name;
     CMPIType type;
@@ -171,7 +180,7 @@ Props propertyList(const json& request, const char* key = "properties")
     if (!request.contains(key) || request[key].is_null())
         return p;
     for (const json& n : request.at(key))
-        p.names.push_back(n.get<std::string>());
+        p.names.push_back(checkedName(n.get<std::string>()));
     for (const std::string& n : p.names)
         p.ptrs.push_back(n.c_str());
     p.ptrs.push_back(nullptr);
@@ -190,14 +199,14 @@ std::string str(const json& request, const char* key)
 {
     if (!request.contains(key) || !request[key].is_string())
         throw badValue(std::string("the request has no ") + key);
-    return request[key].get<std::string>();
+    return checkedName(request[key].get<std::string>());
 }
 
 const char* optional(const json& request, const char* key, std::string& keep)
 {
     if (!request.contains(key) || request[key].is_null())
         return nullptr;
-    keep = request[key].get<std::string>();
+    keep = checkedName(request[key].get<std::string>());
     return keep.empty() ? nullptr : keep.c_str();
 }
 
@@ -206,11 +215,17 @@ void setNamed(const json& list, const std::function<void(const std::string&, CMP
     if (list.is_null())
         return;
     for (const json& p : list) {
-        std::string name = p.at("name").get<std::string>();
+        std::string n = checkedName(p.at("name").get<std::string>());
         CMPIData d = jsonToData(p);
-        set(name, d);
+        set(n, d);
         freeData(d);
     }
+}
+
+// Only the object manager's own user and root may manage the server.
+bool mayManage(uid_t uid)
+{
+    return uid == 0 || uid == getuid();
 }
 
 std::string principalOf(int fd, bool& allowed)
@@ -220,13 +235,42 @@ std::string principalOf(int fd, bool& allowed)
     allowed = false;
     if (getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &cred, &len) != 0)
         return std::string();
-    // Only the object manager's own user and root may manage the server.
-    allowed = cred.uid == 0 || cred.uid == getuid();
+    allowed = mayManage(cred.uid);
     struct passwd pw, *found = nullptr;
     char buf[1024];
     if (getpwuid_r(cred.uid, &pw, buf, sizeof buf, &found) == 0 && found)
         return pw.pw_name;
     return std::to_string(cred.uid);
+}
+
+json accessDenied()
+{
+    return {{"ok", false}, {"code", static_cast<int>(CMPI_RC_ERR_ACCESS_DENIED)}, {"message", "access denied"}};
+}
+
+// The deepest nesting of arrays and objects in JSON text, counted up to
+// limit + 1 at most; strings are skipped whole.
+unsigned nesting(const char* text, size_t size, unsigned limit)
+{
+    unsigned depth = 0, deepest = 0;
+    bool inString = false;
+    for (size_t i = 0; i < size && deepest <= limit; i++) {
+        char c = text[i];
+        if (inString) {
+            if (c == '\\')
+                i++;
+            else if (c == '"')
+                inString = false;
+        } else if (c == '"') {
+            inString = true;
+        } else if (c == '[' || c == '{') {
+            depth++;
+            deepest = depth > deepest ? depth : deepest;
+        } else if ((c == ']' || c == '}') && depth > 0) {
+            depth--;
+        }
+    }
+    return deepest;
 }
 
 } // namespace
@@ -313,6 +357,16 @@ CMPIData jsonToData(const json& j)
         freeData(e);
     }
     return d;
+}
+
+json parseRequest(const char* text, size_t size)
+{
+    if (nesting(text, size, maxRequestNesting) > maxRequestNesting)
+        throw badValue("the request nests deeper than " + std::to_string(maxRequestNesting) + " levels");
+    json request = json::parse(text, text + size, nullptr, false);
+    if (request.is_discarded() || !request.is_object())
+        throw badValue("the request is not a JSON object");
+    return request;
 }
 
 // ---- requests -------------------------------------------------------------
@@ -586,9 +640,7 @@ void Server::serve(Connection* c)
     bool allowed = false;
     std::string principal = principalOf(c->fd, allowed);
     if (!allowed) {
-        json no = {{"ok", false}, {"code", static_cast<int>(CMPI_RC_ERR_ACCESS_DENIED)},
-                   {"message", "access denied"}};
-        CmpiCpp::writeMessage(c->fd, no.dump());
+        CmpiCpp::writeMessage(c->fd, accessDenied().dump());
         _om.log("refused a client (user " + principal + ")");
         c->done = true;
         return;
@@ -610,17 +662,27 @@ void Server::serve(Connection* c)
         }
         if (got == FrameDecoder::Frame) {
             frameStart = 0;
-            json request = json::parse(text, nullptr, false);
+            json request;
+            std::string who;
+            try {
+                request = parseRequest(text.data(), text.size());
+            } catch (const CmpiStatus& s) {
+                request = json();
+                text.clear();
+                if (!send({{"ok", false}, {"code", static_cast<int>(s.getRC())}, {"message", s.getMsg()}}))
+                    break;
+                continue;
+            }
             text.clear();
-            if (request.is_discarded() || !request.is_object()) {
-                if (!send({{"ok", false}, {"code", static_cast<int>(CMPI_RC_ERR_INVALID_PARAMETER)},
-                           {"message", "the request is not a JSON object"}}))
+            text.shrink_to_fit();
+            if (!principalFor(request, principal, who)) {
+                if (!send(accessDenied()))
                     break;
             } else if (request.value("op", json()) == "watch") {
                 watch(c, request);
                 break;
             } else {
-                answer(request, principal, send);
+                answer(request, who, send);
             }
             continue;
         }
@@ -657,6 +719,25 @@ void Server::serve(Connection* c)
     // connection is reaped.
     shutdown(c->fd, SHUT_RDWR);
     c->done = true;
+}
+
+bool Server::principalFor(const json& request, const std::string& peer, std::string& principal)
+{
+    principal = peer;
+    if (!request.contains("user"))
+        return true;
+    const json& u = request["user"];
+    struct passwd pw, *found = nullptr;
+    char buf[1024];
+    if (!u.is_string() || u.get<std::string>().find('\0') != std::string::npos ||
+        getpwnam_r(u.get<std::string>().c_str(), &pw, buf, sizeof buf, &found) != 0 || found == nullptr ||
+        !mayManage(pw.pw_uid)) {
+        _om.log("refused a request for user " + (u.is_string() ? u.get<std::string>() : u.dump()) + " (from " +
+                peer + ")");
+        return false;
+    }
+    principal = pw.pw_name;
+    return true;
 }
 
 void Server::watch(Connection* c, const json& request)

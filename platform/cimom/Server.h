@@ -27,6 +27,14 @@ nlohmann::json instanceToJson(const CMPIInstance* inst);
 // CMPI_RC_ERR_INVALID_PARAMETER. The result is owned by the caller.
 CMPIData jsonToData(const nlohmann::json& j);
 
+// Requests nest no deeper than this (arrays and objects in one another);
+// none of the socket's requests needs more than a few levels.
+constexpr unsigned maxRequestNesting = 32;
+// A request's text read as JSON: an object nested no deeper than
+// maxRequestNesting, or CmpiCpp::CmpiStatus CMPI_RC_ERR_INVALID_PARAMETER
+// saying what it is not. Deeper text is refused before it is parsed.
+nlohmann::json parseRequest(const char* text, size_t size);
+
 // What one client may ask of the server.
 struct ServerLimits {
     size_t maxFrame = 32u << 20;   // the longest request
@@ -61,6 +69,10 @@ private:
     void acceptLoop();
     void serve(Connection* c);
     void watch(Connection* c, const nlohmann::json& request);
+    // The principal a request is answered for: the socket's peer, or the
+    // user a trusted peer (the CIM-XML front) names for it, held to the
+    // same rule as a peer; false: refused.
+    bool principalFor(const nlohmann::json& request, const std::string& peer, std::string& principal);
 
     ObjectManager& _om;
     std::string _path;

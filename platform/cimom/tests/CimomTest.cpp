@@ -628,3 +628,77 @@ TEST(CimomServer, LongAnswersComeInPieces)
 }
 
 } // namespace
+
+// Requests no client of ours sends, each refused with the reason, and the
+// server still serving: nesting that would overflow a thread's stack, names
+// that C text would cut short, users named for a request that may not
+// manage the server.
+TEST(CimomServer, HostileRequestsAreRefusedAndTheServerKeepsServing)
+{
+    Toy toy;
+    auto nested = [](size_t depth, const std::string& inside) {
+        return std::string(depth, '[') + inside + std::string(depth, ']');
+    };
+    // A request's text with "@" (quoted) replaced by raw JSON.
+    auto with = [](const json& request, const std::string& raw) {
+        std::string text = request.dump();
+        return text.replace(text.find("\"@\""), 3, raw);
+    };
+    const std::string nul("Toy_Gizmo\0x", 11);
+    json deep = {{"name", "Name"}, {"type", "string"}, {"value", "@"}};
+    json taken = {{"name", "Name"}, {"type", "string"}, {"value", "taken"}};
+    auto name = [&] {
+        return (*property(toy.call({{"op", "get"}, {"path", widget1}})["instances"][0], "Name"))["value"];
+    };
+    json before = name();
+    struct Case {
+        const char* what;
+        std::string text;
+        int code;
+        const char* message; // part of it
+    } cases[] = {
+        {"an operation nested a million deep", "{\"op\":" + nested(1000000, "1") + "}", 4, "nests deeper"},
+        {"a property value nested 100,000 deep",
+         with({{"op", "create"}, {"path", widget(7)}, {"properties", {deep}}}, nested(100000, "\"x\"")), 4,
+         "nests deeper"},
+        {"an argument nested 100,000 deep",
+         with({{"op", "invoke"}, {"path", widget1}, {"method", "Echo"}, {"args", {deep}}}, nested(100000, "0")), 4,
+         "nests deeper"},
+        {"objects nested 33 deep", "{\"op\":\"ping\",\"x\":" + std::string(32, '{') + std::string(32, '}') + "}", 4,
+         "nests deeper"},
+        {"a class name with a NUL", json{{"op", "enumerate"}, {"namespace", "root/toy"}, {"class", nul}}.dump(), 4,
+         "NUL"},
+        {"a path with a NUL", json{{"op", "delete"}, {"path", widget1 + std::string("\0x", 2)}}.dump(), 4, "NUL"},
+        {"a property name with a NUL",
+         json{{"op", "modify"},
+              {"path", widget1},
+              {"properties", {{{"name", std::string("Name\0x", 6)}, {"type", "string"}, {"value", "n"}}}}}
+             .dump(),
+         4, "NUL"},
+        {"a user who may not manage the server", json{{"op", "modify"}, {"path", widget1}, {"properties", {taken}}, {"user", "nobody"}}.dump(),
+         2, "access denied"},
+        {"an unknown user", json{{"op", "modify"}, {"path", widget1}, {"properties", {taken}}, {"user", "no such user"}}.dump(), 2,
+         "access denied"},
+        {"root with a NUL after it", json{{"op", "modify"}, {"path", widget1}, {"properties", {taken}}, {"user", std::string("root\0x", 6)}}.dump(),
+         2, "access denied"},
+        {"a user that is no name", json{{"op", "modify"}, {"path", widget1}, {"properties", {taken}}, {"user", 0}}.dump(), 2, "access denied"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        RawClient raw(toy.socket());
+        raw.announce(static_cast<uint32_t>(c.text.size()));
+        raw.sendBytes(c.text);
+        json no = raw.next();
+        ASSERT_TRUE(no.is_object());
+        EXPECT_EQ(false, no["ok"]);
+        EXPECT_EQ(c.code, no["code"]) << no;
+        EXPECT_NE(std::string::npos, no["message"].get<std::string>().find(c.message)) << no;
+        EXPECT_EQ(3u, toy.call({{"op", "enumerate"}, {"namespace", "root/toy"}, {"class", "Toy_Widget"}})["instances"].size());
+        EXPECT_EQ(before, name());
+    }
+    // Objects 32 deep are still taken; a user who may manage the server is
+    // answered as the peer would be.
+    EXPECT_TRUE(toy.call(json::parse("{\"op\":\"ping\",\"x\":" + std::string(31, '[') + std::string(31, ']') + "}"))["ok"]);
+    toy.call({{"op", "modify"}, {"path", widget1}, {"properties", {taken}}, {"user", "root"}});
+    EXPECT_EQ("taken", name());
+}

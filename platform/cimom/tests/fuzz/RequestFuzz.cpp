@@ -34,10 +34,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     // An exact-size copy, so that a read past the end is seen.
     char* bytes = static_cast<char*>(malloc(size ? size : 1));
     memcpy(bytes, data, size);
-    nlohmann::json request = nlohmann::json::parse(bytes, bytes + size, nullptr, false);
-    free(bytes);
-    if (request.is_discarded() || !request.is_object())
+    // Read as the socket reads it: text nested too deep is refused unparsed.
+    nlohmann::json request;
+    try {
+        request = Cimom::parseRequest(bytes, size);
+    } catch (const CmpiCpp::CmpiStatus&) {
+        free(bytes);
         return 0;
+    }
+    free(bytes);
     // Each run starts with an empty repository.
     nlohmann::json answer = server->handle(request, "root");
     if (!answer.contains("ok"))
