@@ -1167,6 +1167,10 @@ void ObjectManager::modifyInstance(const CMPIContext* ctx, const CMPIObjectPath*
         return;
     }
     CmpiCpp::CmpiObjectPath want(op);
+    // The names asked for, looked up once a property (any case).
+    std::unordered_set<std::string> asked;
+    for (const char** q = props; q && *q; q++)
+        asked.insert(lower(*q));
     std::lock_guard<std::mutex> lock(_storeMutex);
     for (CMPIInstance* i : _store) {
         CmpiCpp::CmpiObjectPath p(i->ft->getObjectPath(i, nullptr));
@@ -1179,10 +1183,7 @@ void ObjectManager::modifyInstance(const CMPIContext* ctx, const CMPIObjectPath*
             std::string pn = chars(name);
             if (name)
                 name->ft->release(name);
-            bool wanted = props == nullptr;
-            for (const char** q = props; q && *q; q++)
-                wanted = wanted || sameName(pn, *q);
-            if (wanted)
+            if (props == nullptr || asked.count(lower(pn)))
                 i->ft->setProperty(i, pn.c_str(), (d.state & CMPI_nullValue) ? nullptr : &d.value,
                                    (d.state & CMPI_nullValue) ? CMPIType(CMPI_null) : d.type);
         }

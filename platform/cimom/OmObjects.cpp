@@ -2,11 +2,13 @@
 
 #include "OmObjects.h"
 
+#include <cctype>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
 #include <mutex>
 #include <strings.h>
+#include <unordered_map>
 
 #include "CmpiCpp.h"
 #include "CmpiInternal.h"
@@ -30,11 +32,6 @@ inline CMPIStatus status(CMPIrc code)
     return CMPIStatus{code, nullptr};
 }
 
-bool sameName(const std::string& a, const char* b)
-{
-    return b != nullptr && strcasecmp(a.c_str(), b) == 0;
-}
-
 } // namespace
 
 namespace detail {
@@ -43,8 +40,18 @@ namespace detail {
 // arguments and context entries.
 struct NamedList {
     std::vector<std::pair<std::string, CMPIData>> items;
+    // Where each name is in items, by its lower-case form: an instance of
+    // many properties is set and read in linear time.
+    std::unordered_map<std::string, size_t> index;
+    static std::string key(const char* name)
+    {
+        std::string k(name);
+        for (char& c : k)
+            c = static_cast<char>(tolower(static_cast<unsigned char>(c)));
+        return k;
+    }
     NamedList() {}
-    NamedList(const NamedList& o)
+    NamedList(const NamedList& o) : index(o.index)
     {
         items.reserve(o.items.size());
         for (const auto& it : o.items)
@@ -58,19 +65,17 @@ struct NamedList {
     }
     const CMPIData* find(const char* name) const
     {
-        for (const auto& it : items)
-            if (sameName(it.first, name))
-                return &it.second;
-        return nullptr;
+        auto at = index.find(key(name));
+        return at == index.end() ? nullptr : &items[at->second].second;
     }
     void set(const char* name, const CMPIData& owned)
     {
-        for (auto& it : items)
-            if (sameName(it.first, name)) {
-                freeData(it.second);
-                it.second = owned;
-                return;
-            }
+        auto at = index.emplace(key(name), items.size());
+        if (!at.second) {
+            freeData(items[at.first->second].second);
+            items[at.first->second].second = owned;
+            return;
+        }
         items.emplace_back(name, owned);
     }
     CMPIData get(const char* name, CMPIStatus* rc) const

@@ -77,6 +77,23 @@ void BM_ThroughTheSocket(benchmark::State& state)
     state.SetItemsProcessed(static_cast<int64_t>(n));
 }
 
+// ModifyInstance of a stored instance with N properties, over the socket.
+void BM_ModifyWithManyProperties(benchmark::State& state)
+{
+    std::string path = "root/interop:CIM_IndicationFilter.CreationClassName=\"CIM_IndicationFilter\",Name=\"many\"";
+    toy().call({{"op", "create"},
+                {"path", path},
+                {"properties", {{{"name", "Name"}, {"type", "string"}, {"value", "many"}}}}});
+    json properties = json::array();
+    for (long i = 0; i < state.range(0); i++)
+        properties.push_back({{"name", "P" + std::to_string(i)}, {"type", "string"}, {"value", "v"}});
+    CmpiCpp::CimClient client(toy().socket());
+    for (auto _ : state)
+        client.call({{"op", "modify"}, {"path", path}, {"properties", properties}});
+    toy().call({{"op", "delete"}, {"path", path}});
+}
+
+BENCHMARK(BM_ModifyWithManyProperties)->Arg(80000)->Arg(160000)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 BENCHMARK(BM_DirectProviderCall)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ThroughTheBroker)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ThroughTheSocket)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
