@@ -99,14 +99,25 @@ if [ -n "$front" ]; then
   echo
   echo "== The CIM-XML front on loopback port $port, asked by wbemcli"
   log=$root/var/run/kavcimxml.log
-  KAV_ROOT=$root "$front" --port "$port" --quiet > "$log" 2>&1 &
+  # A login made for this run: its hash in the front's credentials file,
+  # the password only in wbemcli's host indirection file (both readable by
+  # their owner only), never on a command line.
+  creds=$root/etc/kavcimxml.credentials
+  ind=$root/var/run/wbemcli.ind
+  mkdir -p "$root/etc"
+  rm -f "$creds" "$ind"
+  password=$(head -c 18 /dev/urandom | base64 | tr -d '/+=')
+  printf '%s\n' "$password" | "$front" --credentials "$creds" --add-user "$(id -un)"
+  (umask 077; printf 'kavfront: http://%s:%s@localhost:%s\n' "$(id -un)" "$password" "$port" > "$ind")
+  unset password
+  KAV_ROOT=$root "$front" --port "$port" --credentials "$creds" --quiet > "$log" 2>&1 &
   fpid=$!
   stop() { kill "$fpid" 2>/dev/null; wait "$fpid" 2>/dev/null; [ -z "$tpid" ] || kill "$tpid" 2>/dev/null; kill "$pid" 2>/dev/null && timeout 20 tail --pid="$pid" -f /dev/null || true; }
   for _ in $(seq 50); do grep -q serving "$log" && break; kill -0 "$fpid" 2>/dev/null || break; sleep 0.1; done
   if grep -q serving "$log"; then
-    wbem() { echo "\$ wbemcli $*"; wbemcli "$@" 2>&1 || true; }
-    wbem ei "http://localhost:$port/root/toy:Toy_Gizmo"
-    wbem ain "http://localhost:$port/root/toy:Toy_Widget.CreationClassName=\"Toy_Widget\",Id=\"1\""
+    wbem() { echo "\$ wbemcli $*"; WBEMCLI_IND=$ind wbemcli "$@" 2>&1 || true; }
+    wbem ei "kavfront/root/toy:Toy_Gizmo"
+    wbem ain "kavfront/root/toy:Toy_Widget.CreationClassName=\"Toy_Widget\",Id=\"1\""
   else
     cat "$log"
   fi

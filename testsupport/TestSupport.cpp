@@ -9,6 +9,8 @@
 #include <fcntl.h>
 #include <fstream>
 #include <ftw.h>
+#include <mutex>
+#include <set>
 #include <sstream>
 #include <stdexcept>
 #include <sys/stat.h>
@@ -158,9 +160,74 @@ StdoutCapture::~StdoutCapture()
     text();
 }
 
+namespace {
+
+struct WbemcliLogin {
+    std::mutex mutex;
+    std::string user, password, file;
+    std::set<std::string> ports; // in the file already
+};
+
+WbemcliLogin& wbemcliLogin()
+{
+    static WbemcliLogin login;
+    return login;
+}
+
+// http://localhost:PORT and http://127.0.0.1:PORT (with no login of
+// their own) become the token kavfrontPORT.
+std::string withWbemcliLogin(const std::string& command)
+{
+    WbemcliLogin& w = wbemcliLogin();
+    std::lock_guard<std::mutex> lock(w.mutex);
+    if (command.compare(0, 8, "wbemcli ") != 0 || w.file.empty())
+        return command;
+    std::string out;
+    size_t at = 0;
+    for (;;) {
+        size_t next = std::string::npos, hostEnd = 0;
+        for (const char* host : {"http://localhost:", "http://127.0.0.1:"}) {
+            size_t f = command.find(host, at);
+            if (f < next) {
+                next = f;
+                hostEnd = f + strlen(host);
+            }
+        }
+        size_t digits = next == std::string::npos ? 0 : command.find_first_not_of("0123456789", hostEnd);
+        if (next == std::string::npos || digits == hostEnd) {
+            out += command.substr(at);
+            return out;
+        }
+        std::string port = command.substr(hostEnd, digits - hostEnd);
+        if (w.ports.insert(port).second) {
+            std::string line = "kavfront" + port + ": http://" + w.user + ":" + w.password + "@localhost:" + port + "\n";
+            int fd = open(w.file.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0600);
+            if (fd < 0 || write(fd, line.data(), line.size()) != static_cast<ssize_t>(line.size()))
+                perror(w.file.c_str());
+            if (fd >= 0)
+                close(fd);
+        }
+        out += command.substr(at, next - at) + "kavfront" + port;
+        at = digits;
+    }
+}
+
+} // namespace
+
+void useWbemcliLogin(const std::string& user, const std::string& password, const std::string& indirectionFile)
+{
+    WbemcliLogin& w = wbemcliLogin();
+    std::lock_guard<std::mutex> lock(w.mutex);
+    w.user = user;
+    w.password = password;
+    w.file = indirectionFile;
+    w.ports.clear();
+    setenv("WBEMCLI_IND", indirectionFile.c_str(), 1);
+}
+
 CommandRun runCommand(const std::string& command)
 {
-    std::string cmd = command + " 2>&1";
+    std::string cmd = withWbemcliLogin(command) + " 2>&1";
     FILE* p = popen(cmd.c_str(), "r");
     if (p == nullptr)
         return {-1, std::string()};

@@ -88,7 +88,12 @@ struct CommandRun {
     int status;
     std::string output;
 };
+// A command that starts with "wbemcli " reaches the CIM-XML fronts on
+// loopback as the login given here (see FrontCredentials.h): their URLs
+// are turned into tokens of wbemcli's host indirection file, which holds
+// the login, so that the password shows on no command line.
 CommandRun runCommand(const std::string& command);
+void useWbemcliLogin(const std::string& user, const std::string& password, const std::string& indirectionFile);
 
 } // namespace KAVTest
 

@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include "FrontCredentials.h"
 #include "TestSupport.h"
 
 namespace KAVTest {

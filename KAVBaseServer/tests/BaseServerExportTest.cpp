@@ -12,6 +12,7 @@
 
 #include "BaseServerFixture.h"
 #include "Front.h"
+#include "FrontCredentials.h"
 #include "XmlRead.h"
 
 namespace {

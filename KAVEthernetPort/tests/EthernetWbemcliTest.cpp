@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "Front.h"
+#include "FrontCredentials.h"
 #include "ModuleHarness.h"
 
 using nlohmann::json;

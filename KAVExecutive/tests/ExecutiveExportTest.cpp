@@ -23,6 +23,7 @@
 
 #include "Backends.h"
 #include "Front.h"
+#include "FrontCredentials.h"
 #include "IndicationDB.h"
 #include "Layout.h"
 #include "Logger.h"

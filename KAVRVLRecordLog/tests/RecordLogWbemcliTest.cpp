@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "Front.h"
+#include "FrontCredentials.h"
 #include "Layout.h"
 #include "ModuleHarness.h"
 

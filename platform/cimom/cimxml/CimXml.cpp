@@ -444,6 +444,70 @@ void decodeMethod(const xmlNode* call, Call& c)
     r["args"] = args;
 }
 
+// How deep a request's elements may nest and how many attributes one may
+// carry: far more than any CIM operation needs, and checked in one pass
+// before the parser sees the text, whose cost would otherwise grow with
+// the square of an element's attributes.
+constexpr unsigned maxNesting = 32, maxAttributes = 32;
+
+// Refuses a body nested deeper, or with an element of more attributes,
+// than the bounds. Markup the parser takes otherwise is left to it.
+void checkShape(const char* body, size_t size)
+{
+    auto starts = [&](size_t at, const char* text) {
+        size_t n = strlen(text);
+        return size - at >= n && memcmp(body + at, text, n) == 0;
+    };
+    unsigned depth = 0;
+    size_t i = 0;
+    while (i < size) {
+        const char* lt = static_cast<const char*>(memchr(body + i, '<', size - i));
+        if (lt == nullptr)
+            return;
+        i = static_cast<size_t>(lt - body);
+        const char* close = nullptr;
+        if (starts(i, "<!--")) {
+            close = static_cast<const char*>(memmem(body + i + 4, size - i - 4, "-->", 3));
+        } else if (starts(i, "<![CDATA[")) {
+            close = static_cast<const char*>(memmem(body + i + 9, size - i - 9, "]]>", 3));
+        } else if (starts(i, "<?")) {
+            close = static_cast<const char*>(memmem(body + i + 2, size - i - 2, "?>", 2));
+        } else if (starts(i, "<!")) {
+            throw Refusal(400, "request-not-valid", "a request carries no document type declaration");
+        } else if (starts(i, "</")) {
+            if (depth > 0)
+                depth--;
+            close = static_cast<const char*>(memchr(body + i, '>', size - i));
+        } else {
+            // A start tag: attributes counted by their '=' outside quotes.
+            unsigned attributes = 0;
+            char quote = 0;
+            size_t j = i + 1;
+            for (; j < size; j++) {
+                char c = body[j];
+                if (quote)
+                    quote = c == quote ? 0 : quote;
+                else if (c == '"' || c == '\'')
+                    quote = c;
+                else if (c == '=')
+                    attributes++;
+                else if (c == '>')
+                    break;
+            }
+            if (attributes > maxAttributes)
+                throw Refusal(400, "request-not-valid",
+                              "an element with more than " + std::to_string(maxAttributes) + " attributes");
+            if (j < size && body[j - 1] != '/' && ++depth > maxNesting)
+                throw Refusal(400, "request-not-valid",
+                              "elements nested deeper than " + std::to_string(maxNesting) + " levels");
+            close = j < size ? body + j : nullptr;
+        }
+        if (close == nullptr)
+            return; // unterminated: the parser says so
+        i = static_cast<size_t>(close - body) + 1;
+    }
+}
+
 struct DocFree {
     void operator()(xmlDoc* d) const { xmlFreeDoc(d); }
 };
@@ -664,6 +728,7 @@ Call decode(const char* body, size_t size)
 {
     if (size > static_cast<size_t>(INT32_MAX))
         throw Refusal(413, "request-not-valid", "the request is too long");
+    checkShape(body, size);
     // No network, no entity substitution, no DTD: a request is plain CIM-XML.
     std::unique_ptr<xmlDoc, DocFree> doc(xmlReadMemory(body, static_cast<int>(size), "request", nullptr,
                                                        XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING));

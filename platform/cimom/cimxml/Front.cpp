@@ -3,6 +3,7 @@
 #include "Front.h"
 
 #include <arpa/inet.h>
+#include <crypt.h>
 #include <cstdio>
 #include <fstream>
 #include <netdb.h>
@@ -18,6 +19,7 @@
 
 #include "CimClient.h"
 #include "CimXml.h"
+#include "Http.h"
 #include "ObjectManager.h"
 
 using nlohmann::json;
@@ -47,7 +49,41 @@ bool sameText(const std::string& a, const std::string& b)
     return diff == 0;
 }
 
-std::vector<std::string> readCredentials(const std::string& file)
+// The password's hash in crypt(3)'s form, with the salt the hash names.
+std::string cryptText(const std::string& password, const std::string& setting)
+{
+    std::unique_ptr<crypt_data> data(new crypt_data());
+    const char* h = crypt_r(password.c_str(), setting.c_str(), data.get());
+    // A failed crypt gives "*" and more, never a hash to match.
+    return h && h[0] != '*' ? std::string(h) : std::string();
+}
+
+std::string fromBase64(const std::string& in)
+{
+    std::string out;
+    unsigned bits = 0, n = 0;
+    for (char ch : in) {
+        int v = ch >= 'A' && ch <= 'Z'   ? ch - 'A'
+                : ch >= 'a' && ch <= 'z' ? ch - 'a' + 26
+                : ch >= '0' && ch <= '9' ? ch - '0' + 52
+                : ch == '+'              ? 62
+                : ch == '/'              ? 63
+                                         : -1;
+        if (ch == '=')
+            break;
+        if (v < 0)
+            return std::string();
+        bits = (bits << 6) | static_cast<unsigned>(v);
+        n += 6;
+        if (n >= 8) {
+            n -= 8;
+            out += static_cast<char>((bits >> n) & 0xff);
+        }
+    }
+    return out;
+}
+
+std::vector<Credential> readCredentials(const std::string& file)
 {
     struct stat st;
     if (stat(file.c_str(), &st) != 0)
@@ -56,16 +92,17 @@ std::vector<std::string> readCredentials(const std::string& file)
         throw std::runtime_error("the credentials file " + file +
                                  " must be a file of root's (or ours) that only its owner may read");
     std::ifstream in(file);
-    std::vector<std::string> accepted;
+    std::vector<Credential> accepted;
     std::string line;
     while (std::getline(in, line)) {
         if (line.empty() || line[0] == '#')
             continue;
         size_t colon = line.find(':');
-        if (colon == std::string::npos || colon == 0)
-            throw std::runtime_error("the credentials file " + file + " holds a line that is not user:password");
-        accepted.push_back(
-            httplib::make_basic_authentication_header(line.substr(0, colon), line.substr(colon + 1), false).second);
+        // user:$id$salt$hash; a password in the clear is not taken.
+        if (colon == std::string::npos || colon == 0 || line.compare(colon + 1, 1, "$") != 0 ||
+            line.find('$', colon + 2) == std::string::npos)
+            throw std::runtime_error("the credentials file " + file + " holds a line that is not user:hash");
+        accepted.push_back({line.substr(0, colon), line.substr(colon + 1)});
     }
     if (accepted.empty())
         throw std::runtime_error("the credentials file " + file + " names no user");
@@ -75,11 +112,12 @@ std::vector<std::string> readCredentials(const std::string& file)
 struct Stop {}; // ends a stream early
 
 // The key names of a class, from the path of one of its instances.
-std::vector<std::string> keyNames(CmpiCpp::CimClient& om, const std::string& ns, const std::string& cls)
+std::vector<std::string> keyNames(CmpiCpp::CimClient& om, const std::string& ns, const std::string& cls,
+                                  const json& user)
 {
     std::vector<std::string> keys;
     try {
-        om.stream({{"op", "enumerateNames"}, {"namespace", ns}, {"class", cls}}, [&](const std::string&, json& item) {
+        om.stream({{"op", "enumerateNames"}, {"namespace", ns}, {"class", cls}, {"user", user}}, [&](const std::string&, json& item) {
             CmpiCpp::CmpiObjectPath p(Cimom::parseObjectPath(item.get<std::string>()));
             for (unsigned i = 0; i < p.getKeyCount(); i++)
                 keys.push_back(p.getKeyAt(i).first.str());
@@ -96,7 +134,7 @@ std::vector<std::string> keyNames(CmpiCpp::CimClient& om, const std::string& ns,
 std::string newInstancePath(CmpiCpp::CimClient& om, const json& request)
 {
     std::string ns = request["namespace"], cls = request["class"];
-    std::vector<std::string> keys = keyNames(om, ns, cls);
+    std::vector<std::string> keys = keyNames(om, ns, cls, request["user"]);
     if (keys.empty())
         keys = {"CreationClassName", "Name", "SystemCreationClassName", "SystemName", "Filter", "Handler",
                 "DeviceID", "InstanceID", "Id"};
@@ -151,7 +189,24 @@ struct Front::Methods {
     }
 };
 
-Front::Front(const FrontConfig& config) : _config(config), _http(new httplib::Server), _methods(new Methods)
+std::string defaultCredentials()
+{
+    const char* e = getenv("KAV_CIMXML_CREDENTIALS");
+    return e && *e ? e : "/etc/kavcimxml.credentials";
+}
+
+std::string hashPassword(const std::string& password)
+{
+    char setting[CRYPT_GENSALT_OUTPUT_SIZE];
+    if (crypt_gensalt_rn("$6$", 0, nullptr, 0, setting, sizeof setting) == nullptr)
+        throw std::runtime_error("cannot make a salt");
+    std::string h = cryptText(password, setting);
+    if (h.empty())
+        throw std::runtime_error("cannot hash a password");
+    return h;
+}
+
+Front::Front(const FrontConfig& config) : _config(config), _methods(new Methods)
 {
     if (!_config.methods.empty()) {
         std::ifstream in(_config.methods);
@@ -161,142 +216,25 @@ Front::Front(const FrontConfig& config) : _config(config), _http(new httplib::Se
         text << in.rdbuf();
         _methods->byClass = readMethodDeclarations(text.str());
     }
-    if (!_config.credentials.empty())
-        _authorizations = readCredentials(_config.credentials);
-    _http->set_payload_max_length(_config.maxBody);
-    _http->set_read_timeout(_config.readTimeoutSeconds, 0);
-    _http->set_write_timeout(30, 0);
-    _http->set_keep_alive_max_count(100);
-    _http->Post(".*", [this](const httplib::Request& req, httplib::Response& res) {
-        res.set_header("CIMOperation", "MethodResponse");
-        if (!_authorizations.empty()) {
-            std::string given = req.get_header_value("Authorization");
-            bool ok = false;
-            for (const std::string& a : _authorizations)
-                ok = sameText(given, a) || ok;
-            if (!ok) {
-                res.status = 401;
-                res.set_header("WWW-Authenticate", "Basic realm=\"kavcimom\"");
-                log("refused a request from " + req.remote_addr + " without valid credentials");
-                return;
-            }
-        }
-        if (strcasecmp(req.get_header_value("CIMOperation").c_str(), "MethodCall") != 0) {
-            res.status = 400;
-            res.set_header("CIMError", "unsupported-operation");
-            return;
-        }
-        auto call = std::make_shared<Call>();
-        try {
-            *call = decode(req.body.data(), req.body.size());
-            typeArguments(*call, _methods->byClass);
-        } catch (const Refusal& r) {
-            res.status = r.status;
-            res.set_header("CIMError", r.cimError);
-            log("refused a request: " + std::string(r.what()));
-            return;
-        } catch (const Error& e) {
-            res.set_content(errorResponse(*call, e.code, e.what()), contentType);
-            return;
-        }
-        if (req.has_header("CIMMethod") && req.get_header_value("CIMMethod") != call->name) {
-            res.status = 400;
-            res.set_header("CIMError", "header-mismatch");
-            return;
-        }
-        if (streamed(call->name)) {
-            std::string socket = _config.socket;
-            res.set_chunked_content_provider(contentType, [call, socket](size_t, httplib::DataSink& sink) {
-                std::string out = responseHead(*call);
-                bool started = false;
-                auto flush = [&] {
-                    if (!sink.write(out.data(), out.size()))
-                        throw Stop();
-                    out.clear();
-                    started = true;
-                };
-                try {
-                    CmpiCpp::CimClient om(socket);
-                    om.stream(call->request, [&](const std::string&, json& item) {
-                        appendItem(out, *call, item);
-                        if (out.size() >= chunkSize)
-                            flush();
-                    });
-                    out += responseTail(*call);
-                    flush();
-                } catch (const CmpiCpp::CmpiStatus& s) {
-                    if (started)
-                        return false; // cut off: the client sees a truncated answer
-                    out = errorResponse(*call, s.getRC(), s.getMsg());
-                    try {
-                        flush();
-                    } catch (const Stop&) {
-                        return false;
-                    }
-                } catch (const Stop&) {
-                    return false; // the client went away
-                }
-                sink.done();
-                return true;
-            });
-            return;
-        }
-        std::string out;
-        try {
-            CmpiCpp::CimClient om(_config.socket);
-            json request = call->request;
-            if (call->name == "GetClass") {
-                std::string cls = request["class"];
-                json first;
-                try {
-                    om.stream(request, [&](const std::string&, json& item) {
-                        first = std::move(item);
-                        throw Stop();
-                    });
-                } catch (const Stop&) {
-                }
-                if (first.is_null())
-                    throw CmpiCpp::CmpiStatus(rcNotFound, "no instance of " + cls + " to describe its class by");
-                out = responseHead(*call);
-                appendClassFromInstance(out, cls, first, _methods->of(cls));
-            } else {
-                if (call->name == "CreateInstance") {
-                    request["path"] = newInstancePath(om, request);
-                    request.erase("namespace");
-                    request.erase("class");
-                }
-                json answer = om.call(request);
-                out = responseHead(*call);
-                if (call->name == "CreateInstance")
-                    appendItem(out, *call, answer["path"]);
-                else if (call->name == "GetInstance" && !answer["instances"].empty())
-                    appendItem(out, *call, answer["instances"][0]);
-                else if (!call->intrinsic)
-                    appendMethodResult(out, *call, answer);
-            }
-            out += responseTail(*call);
-        } catch (const CmpiCpp::CmpiStatus& s) {
-            out = errorResponse(*call, s.getRC(), s.getMsg());
-        }
-        res.set_content(out, contentType);
-    });
-    _http->set_exception_handler([this](const httplib::Request&, httplib::Response& res, std::exception_ptr e) {
-        std::string why = "unknown";
-        try {
-            std::rethrow_exception(e);
-        } catch (const std::exception& x) {
-            why = x.what();
-        } catch (...) {
-        }
-        log("a request failed: " + why);
-        res.status = 500;
-    });
-    if (_config.port == 0)
-        _port = _http->bind_to_any_port(_config.bindAddress);
-    else if (_http->bind_to_port(_config.bindAddress, _config.port))
-        _port = _config.port;
-    if (_port <= 0)
-        throw std::runtime_error("cannot listen on " + _config.bindAddress + " port " + std::to_string(_config.port));
+    // Never served without: every request names its user.
+    if (_config.credentials.empty())
+        throw std::runtime_error("no credentials file to authenticate requests by");
+    _credentials = readCredentials(_config.credentials);
+    HttpLimits limits;
+    limits.maxBody = _config.maxBody;
+    limits.requestMs = static_cast<int64_t>(_config.readTimeoutSeconds) * 1000;
+    limits.perAddress = _config.connectionsPerAddress;
+    HttpHandlers handlers;
+    handlers.realm = "kavcimom";
+    handlers.always = {{"CIMOperation", "MethodResponse"}};
+    handlers.log = [this](const std::string& line) { log(line); };
+    handlers.authorize = [this](HttpRequest& req) {
+        if (authenticate(req.header("Authorization"), req.user))
+            return true;
+        log("refused a request from " + req.peer + " without valid credentials");
+        return false;
+    };
+    handlers.handle = [this](HttpRequest& req, HttpAnswer& res) { serve(req, res); };
     if (_config.exportIndications) {
         try {
             _exports.reset(new CmpiCpp::CimClient(_config.socket));
@@ -309,9 +247,133 @@ Front::Front(const FrontConfig& config) : _config(config), _http(new httplib::Se
             _exports.reset();
         }
     }
-    _serveThread = std::thread([this] { _http->listen_after_bind(); });
+    _http.reset(new HttpServer(_config.bindAddress, _config.port, limits, handlers));
+    _port = _http->port();
     if (_exports)
         _exportThread = std::thread([this] { exportLoop(); });
+}
+
+bool Front::authenticate(const std::string& authorization, std::string& user) const
+{
+    if (strncasecmp(authorization.c_str(), "Basic ", 6) != 0)
+        return false;
+    std::string pair = fromBase64(authorization.substr(6));
+    size_t colon = pair.find(':');
+    if (colon == std::string::npos || pair.find('\0') != std::string::npos)
+        return false;
+    std::string name = pair.substr(0, colon), password = pair.substr(colon + 1);
+    for (const Credential& c : _credentials) {
+        if (c.user != name)
+            continue;
+        if (!sameText(cryptText(password, c.hash), c.hash))
+            return false;
+        user = name;
+        return true;
+    }
+    return false;
+}
+
+void Front::serve(HttpRequest& req, HttpAnswer& res)
+{
+    if (req.method != "POST") {
+        res.setHeader("Allow", "POST");
+        res.send(405);
+        return;
+    }
+    if (strcasecmp(req.header("CIMOperation").c_str(), "MethodCall") != 0) {
+        res.setHeader("CIMError", "unsupported-operation");
+        res.send(400);
+        return;
+    }
+    auto call = std::make_shared<Call>();
+    try {
+        *call = decode(req.body.data(), req.body.size());
+        typeArguments(*call, _methods->byClass);
+    } catch (const Refusal& r) {
+        res.setHeader("CIMError", r.cimError);
+        res.send(r.status);
+        log("refused a request: " + std::string(r.what()));
+        return;
+    } catch (const Error& e) {
+        res.send(200, errorResponse(*call, e.code, e.what()), contentType);
+        return;
+    }
+    if (req.has("CIMMethod") && req.header("CIMMethod") != call->name) {
+        res.setHeader("CIMError", "header-mismatch");
+        res.send(400);
+        return;
+    }
+    // The object manager applies to the user what it would to a client of
+    // its socket.
+    call->request["user"] = req.user;
+    if (streamed(call->name)) {
+        std::string out = responseHead(*call);
+        bool started = false;
+        auto flush = [&] {
+            if (!started && !res.start(200, contentType))
+                throw Stop();
+            started = true;
+            if (!res.write(out.data(), out.size()))
+                throw Stop();
+            out.clear();
+        };
+        try {
+            CmpiCpp::CimClient om(_config.socket);
+            om.stream(call->request, [&](const std::string&, json& item) {
+                appendItem(out, *call, item);
+                if (out.size() >= chunkSize)
+                    flush();
+            });
+            out += responseTail(*call);
+            flush();
+            res.finish();
+        } catch (const CmpiCpp::CmpiStatus& s) {
+            // Once begun, the client sees a truncated answer.
+            if (!started)
+                res.send(200, errorResponse(*call, s.getRC(), s.getMsg()), contentType);
+        } catch (const Stop&) {
+            // the client went away
+        }
+        return;
+    }
+    std::string out;
+    try {
+        CmpiCpp::CimClient om(_config.socket);
+        json request = call->request;
+        if (call->name == "GetClass") {
+            std::string cls = request["class"];
+            json first;
+            try {
+                om.stream(request, [&](const std::string&, json& item) {
+                    first = std::move(item);
+                    throw Stop();
+                });
+            } catch (const Stop&) {
+            }
+            if (first.is_null())
+                throw CmpiCpp::CmpiStatus(rcNotFound, "no instance of " + cls + " to describe its class by");
+            out = responseHead(*call);
+            appendClassFromInstance(out, cls, first, _methods->of(cls));
+        } else {
+            if (call->name == "CreateInstance") {
+                request["path"] = newInstancePath(om, request);
+                request.erase("namespace");
+                request.erase("class");
+            }
+            json answer = om.call(request);
+            out = responseHead(*call);
+            if (call->name == "CreateInstance")
+                appendItem(out, *call, answer["path"]);
+            else if (call->name == "GetInstance" && !answer["instances"].empty())
+                appendItem(out, *call, answer["instances"][0]);
+            else if (!call->intrinsic)
+                appendMethodResult(out, *call, answer);
+        }
+        out += responseTail(*call);
+    } catch (const CmpiCpp::CmpiStatus& s) {
+        out = errorResponse(*call, s.getRC(), s.getMsg());
+    }
+    res.send(200, out, contentType);
 }
 
 Front::~Front()
@@ -319,8 +381,7 @@ Front::~Front()
     _stopping = true;
     if (_exports)
         shutdown(_exports->fd(), SHUT_RDWR);
-    _http->stop();
-    _serveThread.join();
+    _http.reset();
     if (_exportThread.joinable())
         _exportThread.join();
 }

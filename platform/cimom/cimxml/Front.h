@@ -14,25 +14,38 @@
 #include <thread>
 #include <vector>
 
-namespace httplib {
-class Server;
-}
 namespace CmpiCpp {
 class CimClient;
 }
 
 namespace CimXml {
 
+class HttpServer;
+class HttpAnswer;
+struct HttpRequest;
+
+// The credentials file the front reads unless told another:
+// $KAV_CIMXML_CREDENTIALS, or /etc/kavcimxml.credentials.
+std::string defaultCredentials();
+// A password's salted hash, as a line of the credentials file holds it.
+std::string hashPassword(const std::string& password);
+
+struct Credential {
+    std::string user, hash;
+};
+
 struct FrontConfig {
     std::string socket;                    // the object manager's socket
     std::string bindAddress = "127.0.0.1"; // loopback unless configured
     int port = 5988;                       // 0: any free port (see Front::port)
-    // "user:password" lines; when named, every request needs HTTP basic
-    // authentication with one of them. The file must belong to root (or
-    // the front's own user) and be readable by its owner only.
-    std::string credentials;
-    size_t maxBody = 16u << 20; // longer requests get 413
+    // "user:hash" lines (see hashPassword): every request needs HTTP basic
+    // authentication as one of these users, and the object manager is
+    // asked as that user. The file must belong to root (or the front's own
+    // user) and be readable by its owner only.
+    std::string credentials = defaultCredentials();
+    size_t maxBody = 16u << 20; // longer requests get 413, however framed
     int readTimeoutSeconds = 5; // a request must arrive whole within this
+    size_t connectionsPerAddress = 64; // open at once from one client address
     bool exportIndications = true;
     // Handlers' destinations other than loopback addresses are refused
     // unless this is set.
@@ -47,8 +60,8 @@ struct FrontConfig {
 
 class Front {
 public:
-    // Binds and serves on a thread of its own; a failure (the port, an
-    // unsafe or malformed credentials file) throws std::runtime_error.
+    // Binds and serves on threads of its own; a failure (the port, no
+    // credentials file, an unsafe or malformed one) throws std::runtime_error.
     // Once it returns, indications are exported (unless the object manager
     // could not be reached, which is logged).
     explicit Front(const FrontConfig& config);
@@ -62,12 +75,14 @@ public:
 private:
     void exportLoop();
     void log(const std::string& line) const;
+    // The user an Authorization header proves, if it does.
+    bool authenticate(const std::string& authorization, std::string& user) const;
+    void serve(HttpRequest& request, HttpAnswer& answer);
 
     FrontConfig _config;
-    std::vector<std::string> _authorizations; // the accepted Authorization values
-    std::unique_ptr<httplib::Server> _http;
+    std::vector<Credential> _credentials;
+    std::unique_ptr<HttpServer> _http;
     int _port = 0;
-    std::thread _serveThread;
     std::thread _exportThread;
     // The object manager's connection that brings what is to be exported.
     std::unique_ptr<CmpiCpp::CimClient> _exports;

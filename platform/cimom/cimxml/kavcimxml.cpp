@@ -2,19 +2,30 @@
 //   kavcimxml [--socket PATH] [--port N] [--bind ADDRESS] [--credentials FILE]
 //             [--max-body BYTES] [--no-export] [--export-to-any-host] [--quiet]
 //             [--methods FILE]
+//   kavcimxml --credentials FILE --add-user NAME   (the password on standard input)
 // It serves CIM operations over HTTP on loopback port 5988 (by default),
 // carrying each to the object manager at its socket
 // ("/var/run/kavcimom.sock" under the system root), and sends the
 // indications of CIM-XML handlers on to them, until SIGTERM or SIGINT.
 // With --methods it describes the methods the file declares (see
-// platform/cimom/schema/methods) with their classes.
+// platform/cimom/schema/methods) with their classes. Every request must
+// authenticate as a user of the credentials file (by default
+// /etc/kavcimxml.credentials); --add-user adds one to it (made readable by
+// its owner only), with a salted hash of the password read from the first
+// line of standard input, so that no password shows on a command line.
 
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <cerrno>
 #include <cstring>
 #include <exception>
+#include <fcntl.h>
+#include <iostream>
 #include <string>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "CimClient.h"
 #include "Front.h"
@@ -25,8 +36,29 @@ namespace {
 {
     fprintf(stderr, "usage: kavcimxml [--socket PATH] [--port N] [--bind ADDRESS] [--credentials FILE]\n"
                     "                 [--max-body BYTES] [--no-export] [--export-to-any-host] [--quiet]\n"
-                    "                 [--methods FILE]\n");
+                    "                 [--methods FILE]\n"
+                    "       kavcimxml --credentials FILE --add-user NAME   (the password on standard input)\n");
     exit(2);
+}
+
+int addUser(const std::string& file, const std::string& user)
+{
+    std::string password;
+    if (user.empty() || user.find_first_of(":\n") != std::string::npos || !std::getline(std::cin, password) ||
+        password.empty()) {
+        fprintf(stderr, "kavcimxml: --add-user needs a name without ':' and a password on standard input\n");
+        return 2;
+    }
+    std::string line = user + ":" + CimXml::hashPassword(password) + "\n";
+    int fd = open(file.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+    if (fd < 0 || fchmod(fd, 0600) != 0 || write(fd, line.data(), line.size()) != static_cast<ssize_t>(line.size())) {
+        fprintf(stderr, "kavcimxml: cannot write %s: %s\n", file.c_str(), strerror(errno));
+        if (fd >= 0)
+            close(fd);
+        return 1;
+    }
+    close(fd);
+    return 0;
 }
 
 } // namespace
@@ -35,6 +67,8 @@ int main(int argc, char** argv)
 {
     CimXml::FrontConfig config;
     config.socket = CmpiCpp::CimClient::defaultSocket();
+    std::string addedUser;
+    bool adding = false;
     for (int i = 1; i < argc; i++) {
         std::string a = argv[i];
         auto next = [&]() -> std::string {
@@ -56,15 +90,26 @@ int main(int argc, char** argv)
             config.exportIndications = false;
         else if (a == "--export-to-any-host")
             config.exportToAnyHost = true;
-        else if (a == "--methods")
+        else if (a == "--add-user") {
+            addedUser = next();
+            adding = true;
+        } else if (a == "--methods")
             config.methods = next();
         else if (a == "--quiet")
             config.log = [](const std::string&) {};
         else
             usage();
     }
+    if (adding)
+        return addUser(config.credentials, addedUser);
     if (config.port < 0 || config.port > 65535 || config.maxBody == 0)
         usage();
+    // Idle clients cost a descriptor each, no thread: as many as allowed.
+    rlimit files;
+    if (getrlimit(RLIMIT_NOFILE, &files) == 0 && files.rlim_cur < files.rlim_max) {
+        files.rlim_cur = files.rlim_max;
+        setrlimit(RLIMIT_NOFILE, &files);
+    }
     sigset_t stop;
     sigemptyset(&stop);
     sigaddset(&stop, SIGTERM);

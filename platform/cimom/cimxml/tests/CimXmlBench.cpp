@@ -2,14 +2,23 @@
 // over the socket, with the peak resident set each adds to the process
 // (object manager, front and client all run in it).
 
+#include <arpa/inet.h>
+#include <atomic>
 #include <benchmark/benchmark.h>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <thread>
+#include <unistd.h>
+#include <vector>
 
 #include <httplib.h>
 
+#include "CimXml.h"
 #include "Front.h"
+#include "FrontCredentials.h"
 #include "ToyFixture.h"
 
 using nlohmann::json;
@@ -93,6 +102,7 @@ void BM_EnumerateOverCimXml(benchmark::State& state)
 {
     setPopulation(state.range(0));
     httplib::Client client("127.0.0.1", front().port());
+    client.set_basic_auth(KAVTest::frontCredentials.user.c_str(), KAVTest::frontCredentials.password.c_str());
     client.set_read_timeout(300, 0);
     std::string body =
         "<?xml version=\"1.0\" encoding=\"utf-8\" ?><CIM CIMVERSION=\"2.0\" DTDVERSION=\"2.2\"><MESSAGE ID=\"1\" "
@@ -130,6 +140,119 @@ void BM_EnumerateOverCimXml(benchmark::State& state)
     report(state, n, start, before);
 }
 
+// A connection to the front from the given loopback address.
+int connectFrom(const char* from)
+{
+    int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in addr = {};
+    addr.sin_family = AF_INET;
+    inet_pton(AF_INET, from, &addr.sin_addr);
+    if (bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0)
+        perror("bind");
+    addr.sin_port = htons(static_cast<uint16_t>(front().port()));
+    inet_pton(AF_INET, "127.0.0.1", &addr.sin_addr);
+    if (connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0)
+        perror("connect");
+    return fd;
+}
+
+std::string loginHeader()
+{
+    return "Authorization: " +
+           httplib::make_basic_authentication_header(KAVTest::frontCredentials.user, KAVTest::frontCredentials.password,
+                                                     false)
+               .second +
+           "\r\n";
+}
+
+// Four clients each sending a chunked body of 256 MiB at once, against the
+// 16 MiB limit: the front's peak resident set over idle, and what it keeps
+// once they are refused.
+void BM_ChunkedBodiesOverTheLimit(benchmark::State& state)
+{
+    front();
+    long before = status("VmRSS:");
+    resetPeak();
+    for (auto _ : state) {
+        std::vector<std::thread> clients;
+        for (int i = 0; i < 4; i++)
+            clients.emplace_back([] {
+                int fd = connectFrom("127.0.0.1");
+                std::string head = "POST /cimom HTTP/1.1\r\nHost: localhost\r\nCIMOperation: MethodCall\r\n" +
+                                   loginHeader() + "Transfer-Encoding: chunked\r\n\r\n";
+                std::string chunk = "100000\r\n" + std::string(1u << 20, ' ') + "\r\n";
+                bool ok = send(fd, head.data(), head.size(), MSG_NOSIGNAL) > 0;
+                for (int m = 0; ok && m < 256; m++)
+                    ok = send(fd, chunk.data(), chunk.size(), MSG_NOSIGNAL) == static_cast<ssize_t>(chunk.size());
+                char buf[4096];
+                while (recv(fd, buf, sizeof buf, 0) > 0) {
+                }
+                close(fd);
+            });
+        for (std::thread& t : clients)
+            t.join();
+    }
+    state.counters["peak_MB_over_idle"] = static_cast<double>(status("VmHWM:") - before) / 1024.0;
+    state.counters["kept_MB"] = static_cast<double>(status("VmRSS:") - before) / 1024.0;
+}
+
+// The front's decoding of one element with N attributes (refused).
+void BM_ElementWithManyAttributes(benchmark::State& state)
+{
+    std::string body = "<?xml version=\"1.0\"?><CIM";
+    for (long i = 0; i < state.range(0); i++)
+        body += " a" + std::to_string(i) + "=\"1\"";
+    body += "/>";
+    for (auto _ : state) {
+        try {
+            CimXml::decode(body.data(), body.size());
+        } catch (const std::exception&) {
+        }
+    }
+}
+
+// One request answered while 200 clients sit idle and 200 send a byte
+// every 100 ms: its time in wall time.
+void BM_RequestBesideSlowClients(benchmark::State& state)
+{
+    std::vector<int> idle, trickling;
+    for (int i = 0; i < 200; i++) {
+        std::string from = "127.0.0." + std::to_string(2 + i / 50);
+        idle.push_back(connectFrom(from.c_str()));
+        from = "127.0.0." + std::to_string(10 + i / 50);
+        trickling.push_back(connectFrom(from.c_str()));
+    }
+    std::atomic<bool> stop{false};
+    std::thread trickle([&] {
+        while (!stop) {
+            for (int fd : trickling)
+                send(fd, "P", 1, MSG_NOSIGNAL);
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        }
+    });
+    httplib::Client client("127.0.0.1", front().port());
+    client.set_basic_auth(KAVTest::frontCredentials.user.c_str(), KAVTest::frontCredentials.password.c_str());
+    std::string body =
+        "<?xml version=\"1.0\"?><CIM CIMVERSION=\"2.0\" DTDVERSION=\"2.2\"><MESSAGE ID=\"1\" PROTOCOLVERSION=\"1.0\">"
+        "<SIMPLEREQ><IMETHODCALL NAME=\"EnumerateInstanceNames\"><LOCALNAMESPACEPATH><NAMESPACE NAME=\"root\"/>"
+        "<NAMESPACE NAME=\"toy\"/></LOCALNAMESPACEPATH><IPARAMVALUE NAME=\"ClassName\"><CLASSNAME NAME=\"Toy_Gizmo\"/>"
+        "</IPARAMVALUE></IMETHODCALL></SIMPLEREQ></MESSAGE></CIM>";
+    for (auto _ : state) {
+        httplib::Result r = client.Post("/cimom", {{"CIMOperation", "MethodCall"}}, body, "application/xml");
+        if (!r || r->status != 200)
+            state.SkipWithError("the front did not answer");
+    }
+    stop = true;
+    trickle.join();
+    for (int fd : idle)
+        close(fd);
+    for (int fd : trickling)
+        close(fd);
+}
+
+BENCHMARK(BM_ChunkedBodiesOverTheLimit)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+BENCHMARK(BM_ElementWithManyAttributes)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_RequestBesideSlowClients)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 BENCHMARK(BM_EnumerateOverTheSocket)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 BENCHMARK(BM_EnumerateOverCimXml)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 

@@ -2,13 +2,18 @@
 // sblim-wbemcli): its answers must show, value for value, what the object
 // manager's own client is answered over the socket.
 
+#include <arpa/inet.h>
 #include <cstdio>
+#include <netinet/in.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/time.h>
 #include <unistd.h>
 
 #include <condition_variable>
+#include <functional>
+#include <mutex>
+#include <thread>
 #include <gtest/gtest.h>
 #include <httplib.h>
 #include <libxml/parser.h>
@@ -17,6 +22,7 @@
 #include "CimXml.h"
 #include "CmpiCpp.h"
 #include "Front.h"
+#include "FrontCredentials.h"
 #include "ObjectManager.h"
 #include "ToyFixture.h"
 #include "XmlRead.h"
@@ -47,17 +53,21 @@ std::string shellQuoted(const std::string& s)
 
 // The toy and the front beside it.
 struct Fixture {
-    explicit Fixture(const std::string& credentials = "")
+    explicit Fixture(const std::string& credentials = "",
+                     const std::function<void(CimXml::FrontConfig&)>& configure = nullptr)
     {
         CimXml::FrontConfig config;
         config.socket = toy.socket();
         config.port = 0;
-        config.credentials = credentials;
+        if (!credentials.empty())
+            config.credentials = credentials;
         config.readTimeoutSeconds = 1;
         config.log = [this](const std::string& line) {
             std::lock_guard<std::mutex> lock(logMutex);
             logged += line + "\n";
         };
+        if (configure)
+            configure(config);
         front.reset(new CimXml::Front(config));
         url = "http://localhost:" + std::to_string(front->port());
     }
@@ -65,6 +75,13 @@ struct Fixture {
     {
         std::lock_guard<std::mutex> lock(logMutex);
         return logged;
+    }
+    // A client of the front with the test's login.
+    std::unique_ptr<httplib::Client> client() const
+    {
+        std::unique_ptr<httplib::Client> c(new httplib::Client("localhost", front->port()));
+        c->set_basic_auth(KAVTest::frontCredentials.user.c_str(), KAVTest::frontCredentials.password.c_str());
+        return c;
     }
     Toy toy;
     std::unique_ptr<CimXml::Front> front;
@@ -250,7 +267,8 @@ TEST(CimXml, ValuesAreEscaped)
     Ran ei = wbemcli("ei " + shellQuoted(f.url + "/root/interop:CIM_IndicationFilter"));
     EXPECT_NE(std::string::npos, ei.out.find("Query=\"SELECT * FROM X WHERE A < 1 & B\"")) << ei.out;
     // And back in a request.
-    httplib::Client c("localhost", f.front->port());
+    std::unique_ptr<httplib::Client> client = f.client();
+    httplib::Client& c = *client;
     std::string body = "<?xml version=\"1.0\"?><CIM CIMVERSION=\"2.0\" DTDVERSION=\"2.2\"><MESSAGE ID=\"9\" "
                        "PROTOCOLVERSION=\"1.0\"><SIMPLEREQ><IMETHODCALL NAME=\"GetInstance\"><LOCALNAMESPACEPATH>"
                        "<NAMESPACE NAME=\"root\"/><NAMESPACE NAME=\"interop\"/></LOCALNAMESPACEPATH>"
@@ -300,7 +318,8 @@ TEST(CimXml, BadRequestsGetTheirStatusAndTheFrontKeepsServing)
          {{"CIMOperation", "MethodCall"}}, 200, "CODE=\"4\""},
         {"oversize", std::string(16u << 20, ' ') + "x", {{"CIMOperation", "MethodCall"}}, 413, ""},
     };
-    httplib::Client c("localhost", f.front->port());
+    std::unique_ptr<httplib::Client> client = f.client();
+    httplib::Client& c = *client;
     for (const Case& k : cases) {
         SCOPED_TRACE(k.what);
         httplib::Result r = c.Post("/cimom", k.headers, k.body, "application/xml");
@@ -343,20 +362,27 @@ TEST(CimXml, BasicAuthenticationFromAnOwnersOnlyFile)
 {
     KAVTest::TempDir dir;
     std::string file = dir("credentials");
-    KAVTest::writeFile(file, "admin:s3cret pass\n");
-    chmod(file.c_str(), 0644);
     CimXml::FrontConfig config;
     config.port = 0;
     config.credentials = file;
+    // Refused: a password in the clear, a file others may read, none.
+    KAVTest::writeFile(file, "admin:s3cret pass\n");
+    chmod(file.c_str(), 0600);
+    EXPECT_THROW(CimXml::Front front(config), std::runtime_error);
+    const std::string& admin = KAVTest::frontCredentials.user;
+    KAVTest::writeFile(file, admin + ":" + CimXml::hashPassword("s3cret pass") + "\n");
+    chmod(file.c_str(), 0644);
+    EXPECT_THROW(CimXml::Front front(config), std::runtime_error);
+    config.credentials.clear();
     EXPECT_THROW(CimXml::Front front(config), std::runtime_error);
     chmod(file.c_str(), 0600);
     Fixture f(file);
     std::string target = "/root/toy:Toy_Gizmo";
     Ran none = wbemcli("ein " + shellQuoted(f.url + target));
     EXPECT_NE(0, none.status);
-    Ran wrong = wbemcli("ein " + shellQuoted("http://admin:guess@" + f.url.substr(7) + target));
+    Ran wrong = wbemcli("ein " + shellQuoted("http://" + admin + ":guess@" + f.url.substr(7) + target));
     EXPECT_NE(0, wrong.status);
-    Ran right = wbemcli("ein " + shellQuoted("http://admin:s3cret pass@" + f.url.substr(7) + target));
+    Ran right = wbemcli("ein " + shellQuoted("http://" + admin + ":s3cret pass@" + f.url.substr(7) + target));
     EXPECT_EQ(0, right.status) << right.out;
     EXPECT_EQ(2u, lines(right.out).size());
     httplib::Client c("localhost", f.front->port());
@@ -507,6 +533,270 @@ TEST(CimXml, IndicationsLeaveAsExportRequests)
         EXPECT_EQ(messages[i], message);
         xmlFreeDoc(doc);
     }
+}
+
+// ---- clients no one should be: raw connections ----
+
+// A connection to the front from a loopback address of its own (a client
+// address the front counts apart), whose reads give up after a while
+// rather than hang the test.
+class Raw {
+public:
+    Raw(int port, const char* from = "127.0.0.1")
+    {
+        _fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_in addr = {};
+        addr.sin_family = AF_INET;
+        inet_pton(AF_INET, from, &addr.sin_addr);
+        EXPECT_EQ(0, bind(_fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr));
+        addr.sin_port = htons(static_cast<uint16_t>(port));
+        inet_pton(AF_INET, "127.0.0.1", &addr.sin_addr);
+        EXPECT_EQ(0, connect(_fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr));
+        timeval guard = {30, 0};
+        setsockopt(_fd, SOL_SOCKET, SO_RCVTIMEO, &guard, sizeof guard);
+        setsockopt(_fd, SOL_SOCKET, SO_SNDTIMEO, &guard, sizeof guard);
+    }
+    ~Raw() { close(_fd); }
+    void done() { shutdown(_fd, SHUT_WR); } // nothing more to send
+    // False once the front has closed its end.
+    bool put(const std::string& bytes)
+    {
+        for (size_t at = 0; at < bytes.size();) {
+            ssize_t n = send(_fd, bytes.data() + at, bytes.size() - at, MSG_NOSIGNAL);
+            if (n <= 0)
+                return false;
+            at += static_cast<size_t>(n);
+        }
+        return true;
+    }
+    // Everything until the front closes the connection (or the guard runs out).
+    std::string rest()
+    {
+        std::string out;
+        char buf[65536];
+        ssize_t n;
+        while ((n = recv(_fd, buf, sizeof buf, 0)) > 0)
+            out.append(buf, static_cast<size_t>(n));
+        closed = n == 0;
+        return out;
+    }
+    bool closed = false;
+
+private:
+    int _fd;
+};
+
+int statusOf(const std::string& answer)
+{
+    return answer.compare(0, 9, "HTTP/1.1 ") == 0 ? atoi(answer.c_str() + 9) : -1;
+}
+
+std::string login()
+{
+    return httplib::make_basic_authentication_header(KAVTest::frontCredentials.user,
+                                                     KAVTest::frontCredentials.password, false)
+               .second;
+}
+
+// A POST of the body with the test's login and these headers for its framing.
+std::string post(const std::string& framing, const std::string& body, const std::string& auth = login())
+{
+    return "POST /cimom HTTP/1.1\r\nHost: localhost\r\nCIMOperation: MethodCall\r\nContent-Type: application/xml\r\n" +
+           (auth.empty() ? std::string() : "Authorization: " + auth + "\r\n") + framing + "\r\n" + body;
+}
+
+std::string withLength(const std::string& body, const std::string& auth = login())
+{
+    return post("Content-Length: " + std::to_string(body.size()) + "\r\n", body, auth);
+}
+
+std::string inChunks(const std::string& body, size_t size)
+{
+    std::string out;
+    for (size_t at = 0; at < body.size(); at += size) {
+        std::string piece = body.substr(at, size);
+        char head[32];
+        snprintf(head, sizeof head, "%zx\r\n", piece.size());
+        out += head + piece + "\r\n";
+    }
+    return post("Transfer-Encoding: chunked\r\n", out + "0\r\n\r\n");
+}
+
+const std::string gizmoNames = call("EnumerateInstanceNames",
+                                    "<IPARAMVALUE NAME=\"ClassName\"><CLASSNAME NAME=\"Toy_Gizmo\"/></IPARAMVALUE>");
+
+TEST(CimXmlFront, HostileRequestsAreRefusedAndTheFrontKeepsServing)
+{
+    const size_t limit = 4u << 20;
+    Fixture f("", [&](CimXml::FrontConfig& c) { c.maxBody = limit; });
+    std::string nestedBody;
+    for (int i = 0; i < 100000; i++)
+        nestedBody += "<a>";
+    std::string attributes = "<?xml version=\"1.0\"?><CIM";
+    for (int i = 0; i < 100000; i++)
+        attributes += " a" + std::to_string(i) + "=\"1\"";
+    attributes += "/>";
+    std::string nulClass = gizmoNames;
+    nulClass.replace(nulClass.find("Toy_Gizmo"), 9, "Toy_Gizmo&#0;x");
+    std::string over(limit + 1, ' ');
+    const char nulHead[] = "POST /cimom HTTP/1.1\r\nX-Pad: a\0b\r\n\r\n";
+    struct Case {
+        const char* what;
+        std::string bytes;
+        int status;
+        const char* inAnswer; // a part of the answer
+    } cases[] = {
+        {"no login", withLength(gizmoNames, ""), 401, "WWW-Authenticate: Basic"},
+        {"a wrong password",
+         withLength(gizmoNames, httplib::make_basic_authentication_header(KAVTest::frontCredentials.user, "guess", false).second),
+         401, ""},
+        {"a login that is no base64", withLength(gizmoNames, "Basic !!!!"), 401, ""},
+        {"a well-formed request in chunks", inChunks(gizmoNames, 7), 200, "g2"},
+        {"chunks over the limit, one", post("Transfer-Encoding: chunked\r\n", "500000\r\n" + over), 413, ""},
+        {"chunks over the limit, many", inChunks(over, 65536), 413, ""},
+        {"a body without a length", post("", gizmoNames), 411, ""},
+        {"a length over the limit", post("Content-Length: " + std::to_string(limit + 1) + "\r\n", ""), 413, ""},
+        {"a length and chunks", post("Content-Length: 5\r\nTransfer-Encoding: chunked\r\n", "0\r\n\r\n"), 400, ""},
+        {"two lengths", post("Content-Length: 5\r\nContent-Length: 6\r\n", "<CIM/>"), 400, ""},
+        {"another transfer encoding", post("Transfer-Encoding: gzip\r\n", ""), 501, ""},
+        {"a malformed chunk", post("Transfer-Encoding: chunked\r\n", "zz\r\nabc\r\n0\r\n\r\n"), 400, ""},
+        {"a head without end", "POST /cimom HTTP/1.1\r\nX-Pad: " + std::string(70000, 'x'), 431, ""},
+        {"a NUL in the head", std::string(nulHead, sizeof nulHead - 1), 400, ""},
+        {"no request line", "GARBAGE\r\n\r\n", 400, ""},
+        {"another method", "GET / HTTP/1.1\r\nAuthorization: " + login() + "\r\n\r\n", 405, "Allow: POST"},
+        {"elements nested 100,000 deep", withLength(nestedBody), 400, "CIMError: request-not-valid"},
+        {"an element with 100,000 attributes", withLength(attributes), 400, "CIMError: request-not-valid"},
+        {"a class name with a NUL", withLength(nulClass), 400, "CIMError: request-not-well-formed"},
+    };
+    std::unique_ptr<httplib::Client> client = f.client();
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        Raw raw(f.front->port());
+        raw.put(k.bytes);
+        raw.done();
+        std::string answer = raw.rest();
+        EXPECT_TRUE(raw.closed || k.status == 200);
+        EXPECT_EQ(k.status, statusOf(answer)) << answer.substr(0, 200);
+        EXPECT_NE(std::string::npos, answer.find(k.inAnswer)) << answer.substr(0, 400);
+        httplib::Result ok = client->Post("/cimom", {{"CIMOperation", "MethodCall"}}, gizmoNames, "application/xml");
+        ASSERT_TRUE(ok);
+        EXPECT_NE(std::string::npos, ok->body.find("g2"));
+    }
+    EXPECT_EQ(std::string::npos, f.log().find(KAVTest::frontCredentials.password));
+}
+
+// The authenticated user is the one the object manager answers, under the
+// rule it keeps for the peers of its socket: a user who may not manage it
+// changes nothing.
+TEST(CimXmlFront, RequestsAreAnsweredForTheAuthenticatedUser)
+{
+    KAVTest::TempDir dir;
+    std::string file = dir("credentials");
+    KAVTest::writeFile(file, "nobody:" + CimXml::hashPassword("n0body") + "\n" + KAVTest::frontCredentials.user + ":" +
+                                 CimXml::hashPassword("adm1n") + "\n");
+    chmod(file.c_str(), 0600);
+    Fixture f(file);
+    std::string w7 = "root/toy:Toy_Widget.CreationClassName=\"Toy_Widget\",Id=\"7\"";
+    f.toy.call({{"op", "create"}, {"path", w7}, {"properties", {{{"name", "Name"}, {"type", "string"}, {"value", "7"}}}}});
+    std::string deleteWidget =
+        call("DeleteInstance", "<IPARAMVALUE NAME=\"InstanceName\"><INSTANCENAME CLASSNAME=\"Toy_Widget\">"
+                               "<KEYBINDING NAME=\"CreationClassName\"><KEYVALUE>Toy_Widget</KEYVALUE></KEYBINDING>"
+                               "<KEYBINDING NAME=\"Id\"><KEYVALUE>7</KEYVALUE></KEYBINDING></INSTANCENAME></IPARAMVALUE>");
+    json widgets = {{"op", "enumerateNames"}, {"namespace", "root/toy"}, {"class", "Toy_Widget"}};
+    httplib::Client c("localhost", f.front->port());
+    c.set_basic_auth("nobody", "n0body");
+    for (const std::string& body : {gizmoNames, deleteWidget}) {
+        httplib::Result r = c.Post("/cimom", {{"CIMOperation", "MethodCall"}}, body, "application/xml");
+        ASSERT_TRUE(r);
+        EXPECT_EQ(200, r->status);
+        EXPECT_NE(std::string::npos, r->body.find("CODE=\"2\"")) << r->body;
+    }
+    EXPECT_EQ(4u, f.toy.call(widgets)["paths"].size());
+    c.set_basic_auth(KAVTest::frontCredentials.user, "adm1n");
+    httplib::Result r = c.Post("/cimom", {{"CIMOperation", "MethodCall"}}, deleteWidget, "application/xml");
+    ASSERT_TRUE(r);
+    EXPECT_EQ(std::string::npos, r->body.find("ERROR")) << r->body;
+    EXPECT_EQ(3u, f.toy.call(widgets)["paths"].size());
+}
+
+// A hundred requests sent at once on one connection: a hundred answers, in
+// order, the last closing the connection (its requests are counted).
+TEST(CimXmlFront, PipelinedRequestsAreAnsweredInOrder)
+{
+    Fixture f;
+    std::string all;
+    for (int i = 0; i < 100; i++) {
+        std::string body = gizmoNames;
+        body.replace(body.find("ID=\"1\""), 6, "ID=\"" + std::to_string(i) + "\"");
+        all += withLength(body);
+    }
+    Raw raw(f.front->port());
+    ASSERT_TRUE(raw.put(all));
+    std::string answers = raw.rest();
+    EXPECT_TRUE(raw.closed);
+    int n = 0;
+    for (size_t at = answers.find("HTTP/1.1 "); at != std::string::npos; at = answers.find("HTTP/1.1 ", at + 1)) {
+        EXPECT_EQ(200, statusOf(answers.substr(at)));
+        size_t id = answers.find("MESSAGE ID=\"", at);
+        ASSERT_NE(std::string::npos, id);
+        EXPECT_EQ(n, atoi(answers.c_str() + id + 12));
+        n++;
+    }
+    EXPECT_EQ(100, n);
+    EXPECT_NE(std::string::npos, answers.find("Connection: close", answers.rfind("HTTP/1.1 ")));
+}
+
+// Clients that hold connections idle or send a byte at a time hold no
+// worker: others are answered meanwhile, a request that trickles is
+// dropped at its deadline however steadily it trickles, and one client
+// address gets no more than its share of connections.
+TEST(CimXmlFront, SlowClientsDoNotStopTheFront)
+{
+    Fixture f("", [](CimXml::FrontConfig& c) { c.connectionsPerAddress = 60; });
+    std::vector<std::unique_ptr<Raw>> idle, trickling;
+    for (int i = 0; i < 200; i++) {
+        std::string from = "127.0.0." + std::to_string(2 + i / 50);
+        idle.emplace_back(new Raw(f.front->port(), from.c_str()));
+        from = "127.0.0." + std::to_string(10 + i / 50);
+        trickling.emplace_back(new Raw(f.front->port(), from.c_str()));
+    }
+    std::mutex m;
+    std::condition_variable cv;
+    bool stop = false;
+    std::thread trickle([&] {
+        std::string request = withLength(gizmoNames);
+        std::unique_lock<std::mutex> lock(m);
+        for (size_t at = 0; !stop; at = (at + 1) % request.size()) {
+            for (auto& t : trickling)
+                t->put(request.substr(at, 1));
+            cv.wait_for(lock, std::chrono::milliseconds(100), [&] { return stop; });
+        }
+    });
+    std::unique_ptr<httplib::Client> client = f.client();
+    client->set_read_timeout(20, 0);
+    httplib::Result ok = client->Post("/cimom", {{"CIMOperation", "MethodCall"}}, gizmoNames, "application/xml");
+    ASSERT_TRUE(ok);
+    EXPECT_NE(std::string::npos, ok->body.find("g2"));
+    // The trickling requests run out of time (a second, as the fixture has it).
+    std::string answer = trickling[0]->rest();
+    EXPECT_TRUE(trickling[0]->closed);
+    EXPECT_EQ(408, statusOf(answer)) << answer;
+    {
+        std::lock_guard<std::mutex> lock(m);
+        stop = true;
+    }
+    cv.notify_all();
+    trickle.join();
+    // One address: 60 connections, then refusals.
+    std::vector<std::unique_ptr<Raw>> many;
+    for (int i = 0; i < 60; i++)
+        many.emplace_back(new Raw(f.front->port(), "127.0.0.30"));
+    Raw extra(f.front->port(), "127.0.0.30");
+    EXPECT_EQ(503, statusOf(extra.rest()));
+    EXPECT_TRUE(extra.closed);
+    ok = client->Post("/cimom", {{"CIMOperation", "MethodCall"}}, gizmoNames, "application/xml");
+    ASSERT_TRUE(ok);
+    EXPECT_EQ(200, ok->status);
 }
 
 } // namespace
