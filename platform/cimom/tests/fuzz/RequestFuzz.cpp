@@ -6,6 +6,7 @@
 #include <cstring>
 #include <string>
 
+#include "CmpiCpp.h"
 #include "ObjectManager.h"
 #include "Server.h"
 
