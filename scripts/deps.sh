@@ -17,13 +17,15 @@ PACKAGES=(
   pciutils sysfsutils isc-dhcp-server isc-dhcp-client
   sg3-utils hdparm
   zlib1g-dev libcurl4-openssl-dev libssl-dev openssl python3
+  libcrypt-dev
 )
 # For the provider target: the installer's zlib, libcurl and libcrypto; the
 # Fibre Channel adapter's HBA API loader, its header and a vendor library
-# for it.
+# for it; the CIM-XML front's password hashing.
 I386_PACKAGES=(
   zlib1g-dev:i386 libcurl4-openssl-dev:i386 libssl-dev:i386
   libhbaapi2:i386 libhbaapi-dev:i386 libhbalinux2:i386
+  libcrypt-dev:i386
 )
 
 SUDO=""
