@@ -384,6 +384,36 @@ TEST_F(Worker, SendsTheFirstRunsAlertsThenTheTestAlertEachInterval)
     EXPECT_EQ((std::vector<int>{101}), fx.takeEvents());
 }
 
+TEST_F(Worker, EachShutdownCauseOfTheEventLogRaisesItsAlertOnceWithItsTrap)
+{
+    // The cause byte of the event log's shutdown entry, the alert it
+    // raises and the trap that alert is relayed as (0: none).
+    struct Row {
+        const char* data;
+        int event;
+        uint32_t trap;
+    };
+    for (const Row& r : {Row{"01", 203, 0}, Row{"03", 204, 0}, Row{"86", 200, 6025}}) {
+        SCOPED_TRACE(r.data);
+        BaseServerFixture fx("default",
+                             [&](const std::string& root) { Sim::setState(root, "/eventlog/entries/1/data", r.data); });
+        fx.subscribe();
+        fx.performWork();
+        EXPECT_EQ((std::vector<int>{1, r.event, 202}), fx.takeEvents());
+        json alert = fx.taken(1);
+        EXPECT_EQ(r.trap != 0, fx.has(alert, "TrapID")) << alert.dump();
+        std::vector<uint32_t> traps, expected;
+        for (const auto& t : Sim::Mp::instance().traps())
+            traps.push_back(t.specific);
+        if (r.trap)
+            expected.push_back(r.trap);
+        expected.push_back(6027);
+        EXPECT_EQ(expected, traps);
+        fx.performWork();
+        EXPECT_TRUE(fx.takeEvents().empty()) << "a shutdown cause is reported once";
+    }
+}
+
 TEST_F(Worker, ALongHostNameIsCutToItsBinding)
 {
     std::string longName(60, 'h');
