@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include <sys/stat.h>
+
 #include <gtest/gtest.h>
 
 #include "ModuleHarness.h"
@@ -379,6 +381,48 @@ TEST_F(EthernetPort, IncludedWriteKeepsTheFlagAndSilencesThePort)
     size_t at = store.find("QNZ:KAV_EthernetPort:2");
     ASSERT_NE(std::string::npos, at);
     EXPECT_EQ('0', store[store.find(' ', at) + 1]) << store;
+}
+
+// At the next start the store decides: a port it keeps as excluded gets
+// its event-filter bit cleared in the management processor at once.
+TEST_F(EthernetPort, TheStoredFlagIsWrittenBackToTheFilterBitAtStart)
+{
+    ASSERT_EQ(6u, h.names("KAV_EthernetMemberOfCollection").size());
+    std::string file = h.root()("/etc/cim/KAVEthernetPort.txt");
+    std::string store = KAVTest::readFile(file);
+    size_t at = store.find("QNZ:KAV_EthernetPort:2");
+    ASSERT_NE(std::string::npos, at) << store;
+    size_t value = store.find(' ', at) + 1;
+    ASSERT_EQ('1', store[value]) << store;
+    store[value] = '0';
+    KAVTest::writeFile(file, store);
+
+    h.restart();
+    EXPECT_EQ(false, ModuleHarness::property(instance(membership(2)), "Included"));
+    std::vector<uint8_t> bits;
+    ASSERT_TRUE(Sim::Mp::instance().variable("VLHVM4", bits));
+    ASSERT_EQ(32u, bits.size());
+    EXPECT_EQ(0xfd, bits[0]); // bit 1: port 2
+    for (size_t i = 1; i < bits.size(); ++i)
+        EXPECT_EQ(0xff, bits[i]) << i;
+}
+
+// A store that cannot be made: the provider runs without one, its ports
+// included, and a client's write still reaches the port and its bit.
+TEST_F(EthernetPort, ProviderRunsWithoutAStoreThatCannotBeMade)
+{
+    // The provider is built by the first request, after this.
+    std::string file = h.root()("/etc/cim/KAVEthernetPort.txt");
+    ASSERT_EQ(0, mkdir(file.c_str(), 0700)) << "a directory where the store's file would be";
+    ASSERT_EQ(6u, h.names("KAV_EthernetMemberOfCollection").size());
+    EXPECT_EQ(true, ModuleHarness::property(instance(membership(2)), "Included"));
+    modify(membership(2), false);
+    EXPECT_EQ(false, ModuleHarness::property(instance(membership(2)), "Included"));
+    std::vector<uint8_t> bits;
+    ASSERT_TRUE(Sim::Mp::instance().variable("VLHVM4", bits));
+    ASSERT_EQ(32u, bits.size());
+    EXPECT_EQ(0xfd, bits[0]); // bit 1: port 2
+    EXPECT_EQ(json(0), run());
 }
 
 // Writes that cannot take effect are refused with the reason.
