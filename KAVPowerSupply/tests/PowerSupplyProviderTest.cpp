@@ -235,6 +235,42 @@ TEST_F(PowerSupplyProvider, SupplyTransitionsRaiseTheirEventsAndTraps)
     }
 }
 
+// The status a supply and its module show for each reading of the supply's
+// sensor (the controller reporting no extended status).
+TEST_F(PowerSupplyProvider, EachSupplyStatusShowsItsRowOnSupplyAndModule)
+{
+    const struct {
+        const char* what;
+        int masked;
+        json operational;   // the supply's two entries; the module shows the first
+        json descriptions;
+        int health;
+        const char* status;
+    } rows[] = {
+        {"predictive failure", Predictive, {3, 5},
+         {"Power Supply is degraded, it is predicted to fail", "Extended Status predictive failure detected"}, 10,
+         "Degraded"},
+        {"failed", Failed, {6, 2}, {"Power Supply has failed", "No Extended Status"}, 20, "Error"},
+        {"input lost", InputLost, {6, 32772}, {"Power Supply has failed", "Extended Status InputLoss"}, 20, "Error"},
+        {"ok", Ok, {2, 2}, {"Power Supply is operating properly", "No Extended Status"}, 5, "OK"},
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.what);
+        h.setState(supplyReading(1), {{"value", 300.0}, {"masked", r.masked}, {"error", 0}});
+        run();
+        json s = get(path("KAV_PowerSupply", 1));
+        EXPECT_EQ(r.operational, ModuleHarness::property(s, "OperationalStatus"));
+        EXPECT_EQ(r.descriptions, ModuleHarness::property(s, "StatusDescriptions"));
+        EXPECT_EQ(r.health, ModuleHarness::property(s, "HealthState"));
+        EXPECT_EQ(r.status, ModuleHarness::property(s, "Status"));
+        json m = get(path("KAV_PowerSupplyModule", 1));
+        EXPECT_EQ(json({r.operational[0]}), ModuleHarness::property(m, "OperationalStatus"));
+        EXPECT_EQ(json({r.descriptions[0]}), ModuleHarness::property(m, "StatusDescriptions"));
+        EXPECT_EQ(r.health, ModuleHarness::property(m, "HealthState"));
+        EXPECT_EQ(r.status, ModuleHarness::property(m, "Status"));
+    }
+}
+
 // A supply whose power cannot be read when the provider starts is shown
 // without its meter and the meter's links; the first run that reads its
 // power shows them. A failed read at a request leaves the reading out.
