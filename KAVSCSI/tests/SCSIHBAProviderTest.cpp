@@ -99,6 +99,124 @@ TEST_F(SCSIHBAProvider, TheHBAOfTheDefaultServer)
     EXPECT_NE(std::string::npos, prop(product, "PartComponent").get<std::string>().find("KAV_SCSIHBAPhysicalPackage."));
 }
 
+// Each association: its two roles in the class's order, the class of the
+// end each role names, and each of its ends this module owns leads to the
+// other.
+TEST_F(SCSIHBAProvider, EveryAssociationsRolesKeyOrderAndEnds)
+{
+    start();
+    const struct {
+        const char* cls;
+        const char* firstRole;
+        const char* firstEnd;
+        const char* secondRole;
+        const char* secondEnd;
+    } rows[] = {
+        {"KAV_SCSIElementSoftwareIdentityDriver", "Dependent", "KAV_SCSIHBAComputerSystem", "Antecedent",
+         "KAV_SCSISoftwareIdentityDriver"},
+        {"KAV_SCSIInstalledSoftwareIdentityDriver", "InstalledSoftware", "KAV_SCSISoftwareIdentityDriver", "System",
+         "KAV_SCSIHBAComputerSystem"},
+        {"KAV_SCSIHBAComputerSystemSCSIProtocolController", "GroupComponent", "KAV_SCSIHBAComputerSystem",
+         "PartComponent", "KAV_SCSIHBASCSIProtocolController"},
+        {"KAV_SCSIHBAComputerSystemPortController", "SameElement", "KAV_SCSIHBAComputerSystem", "SystemElement",
+         "KAV_SCSIHBAPortController"},
+        {"KAV_SCSIHBAComputerSystemDAPort", "GroupComponent", "KAV_SCSIHBAComputerSystem", "PartComponent",
+         "KAV_SCSIDAPort"},
+        {"KAV_SCSIHBAComponentCS", "GroupComponent", "KAV_ComputerSystem", "PartComponent",
+         "KAV_SCSIHBAComputerSystem"},
+        {"KAV_SCSIHBAProductPhysicalComponent", "GroupComponent", "KAV_SCSIHBAProduct", "PartComponent",
+         "KAV_SCSIHBAPhysicalPackage"},
+        {"KAV_SCSIHBAComputerSystemHBAFirmwareIdentity", "Antecedent", "KAV_SCSIHBAFirmwareIdentity", "Dependent",
+         "KAV_SCSIHBAComputerSystem"},
+        {"KAV_SCSIDAPortSCSIProtocolEndpoint", "Antecedent", "KAV_SCSIDAPort", "Dependent",
+         "KAV_SCSIDASCSIProtocolEndpoint"},
+        {"KAV_SCSIHBAGroupCollectionComputerSystem", "Dependent", "KAV_SCSIHBAGroupCollection", "Antecedent",
+         "KAV_ComputerSystem"},
+        {"KAV_SCSIHBAGroupCollectionHBAComputerSystem", "Collection", "KAV_SCSIHBAGroupCollection", "Member",
+         "KAV_SCSIHBAComputerSystem"},
+        {"KAV_SCSIHBASystemPackaging", "Dependent", "KAV_SCSIHBAComputerSystem", "Antecedent",
+         "KAV_SCSIHBAPhysicalPackage"},
+        {"KAV_SCSIHBAPhysicalPackagePortController", "Dependent", "KAV_SCSIHBAPortController", "Antecedent",
+         "KAV_SCSIHBAPhysicalPackage"},
+        {"KAV_SCSIHBAPhysicalPackageLocation", "PhysicalLocation", "KAV_SCSIHBALocation", "Element",
+         "KAV_SCSIHBAPhysicalPackage"},
+        {"KAV_SCSISCSIProtocolEndpointSCSIProtocolController", "AvailableSAP", "KAV_SCSIDASCSIProtocolEndpoint",
+         "ManagedElement", "KAV_SCSIHBASCSIProtocolController"},
+        {"KAV_SCSIHBAComputerSystemSCSIProtocolEndpoint", "Antecedent", "KAV_SCSIHBAComputerSystem", "Dependent",
+         "KAV_SCSIDASCSIProtocolEndpoint"},
+    };
+    auto isA = [](const std::string& path, const std::string& cls) {
+        return path.find(":" + cls + ".") != std::string::npos;
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.cls);
+        json all = h->instances(r.cls);
+        ASSERT_EQ(1u, all.size());
+        const json& link = all[0];
+        // The path's text names its keys in sorted order; the instance
+        // carries them in the class's.
+        ASSERT_GE(link["properties"].size(), 2u);
+        EXPECT_EQ(std::string(r.firstRole), link["properties"][0]["name"]);
+        EXPECT_EQ(std::string(r.secondRole), link["properties"][1]["name"]);
+        std::string first = prop(link, r.firstRole), second = prop(link, r.secondRole);
+        EXPECT_TRUE(isA(first, r.firstEnd)) << first;
+        EXPECT_TRUE(isA(second, r.secondEnd)) << second;
+        for (const auto& [from, to] : {std::make_pair(first, second), std::make_pair(second, first)}) {
+            if (isA(from, "KAV_ComputerSystem"))
+                continue; // the central system is the base server's
+            std::vector<std::string> ends = h->associatorNames(from, r.cls);
+            ASSERT_EQ(1u, ends.size()) << from;
+            EXPECT_EQ(to, ends[0]);
+        }
+    }
+}
+
+// The values the classes always carry, each with its CIM type.
+TEST_F(SCSIHBAProvider, ConstantPropertiesAndTheirTypes)
+{
+    start();
+    const struct {
+        const char* cls;
+        const char* property;
+        const char* type;
+        json value;
+    } rows[] = {
+        {"KAV_SCSIHBASCSIProtocolController", "MaxUnitsControlled", "uint32", 15},
+        {"KAV_SCSIHBASCSIProtocolController", "EnabledDefault", "uint16", 2},
+        {"KAV_SCSIHBASCSIProtocolController", "EnabledState", "uint16", 5},
+        {"KAV_SCSIHBASCSIProtocolController", "RequestedState", "uint16", 12},
+        {"KAV_SCSIHBAComputerSystem", "EnabledDefault", "uint16", 2},
+        {"KAV_SCSIHBAComputerSystem", "EnabledState", "uint16", 5},
+        {"KAV_SCSIHBAComputerSystem", "RequestedState", "uint16", 12},
+        {"KAV_SCSIHBAComputerSystem", "Dedicated", "uint16", json::array({0})},
+        {"KAV_SCSIHBAPhysicalPackage", "RemovalConditions", "uint16", 2},
+        {"KAV_SCSIHBAPhysicalPackage", "OperationalStatus", "uint16", json::array({2})},
+        {"KAV_SCSIHBAPortController", "ControllerType", "uint16", 1},
+        {"KAV_SCSIDAPort", "UsageRestriction", "uint16", 2},
+        {"KAV_SCSIDAPort", "PortType", "uint16", 82},
+        {"KAV_SCSIHBAFirmwareIdentity", "Classifications", "uint16", json::array({10})},
+        {"KAV_SCSIHBAFirmwareIdentity", "IsEntity", "boolean", false},
+        {"KAV_SCSIHBASCSIProtocolEndpoint", "ProtocolIFType", "uint16", 0},
+        {"KAV_SCSIHBASCSIProtocolEndpoint", "ConnectionType", "uint16", 1},
+        {"KAV_SCSIHBASCSIProtocolEndpoint", "Role", "uint16", 2},
+        {"KAV_SCSIDASCSIProtocolEndpoint", "ConnectionType", "uint16", 3},
+        {"KAV_SCSIDASCSIProtocolEndpoint", "Role", "uint16", 2},
+        {"KAV_SCSISoftwareIdentityDriver", "Classifications", "uint16", json::array({2})},
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(std::string(r.cls) + "." + r.property);
+        json all = h->instances(r.cls);
+        ASSERT_EQ(1u, all.size());
+        json found;
+        for (const json& p : all[0]["properties"])
+            if (p["name"] == r.property)
+                found = p;
+        ASSERT_FALSE(found.is_null());
+        EXPECT_EQ(std::string(r.type), found["type"]);
+        EXPECT_EQ(r.value, found["value"]);
+    }
+}
+
 // Two HBAs, the second in slot 3: its objects carry n = 1, and one link
 // joins the group to the central system.
 TEST_F(SCSIHBAProvider, TwoHBAsOfTheStorageServer)
