@@ -220,6 +220,105 @@ TEST(SasProvider, PollsFollowStatusChangesAndHotPlug)
     EXPECT_EQ(6u, m.count("KAV_SASStorageExtent"));
 }
 
+// Each status of the event table set between two polls: the event it
+// raises, and the consolidated status and text the collection then shows
+// (a failed spare counts as degraded, a failed logical drive or a critical
+// box as an error).
+TEST(SasProvider, EachStatusChangeRaisesItsEventAndRollsUp)
+{
+    Module m;
+    KAVTest::ModuleHarness& h = m.h;
+    h.subscribe("KAV_SASIndication");
+    EXPECT_EQ(0, h.performWork(autostart)["value"].get<int>());
+    EXPECT_TRUE(h.takeIndications().empty());
+    const std::map<int, std::string> texts = {
+        {2, "SAS HBA controllers and the attached storage are operating properly."},
+        {3, "One or more SAS HBAs, physical drives, logical drives, or storage enclosures are in degraded condition."},
+        {6, "One or more SAS HBA failures or logical drive failures have occurred, or one or more storage enclosures "
+            "are in critical condition."},
+    };
+    const std::string box = "/sas/controllers/0/devices/4/";
+    const struct {
+        const char* what;
+        std::string pointer;
+        json value;
+        std::vector<std::string> events;
+        int group;
+    } steps[] = {
+        {"box power redundancy degraded", box + "power", {1, 3}, {"303"}, 3},
+        {"box power not redundant", box + "power", {1, 5}, {"301"}, 2},
+        {"box power failed: no event", box + "power", {2, 2}, {}, 6},
+        {"box power redundant", box + "power", {1, 1}, {"302"}, 2},
+        {"box fans degraded", box + "fans", {1, 3}, {"305"}, 3},
+        {"box fans failed", box + "fans", {2, 2}, {"306"}, 6},
+        {"box fans ok", box + "fans", {1, 1}, {"304"}, 2},
+        {"box temperature warning", box + "temps", {3}, {"308"}, 3},
+        {"box temperature critical", box + "temps", {2}, {"309"}, 6},
+        {"box temperature ok", box + "temps", {1}, {"307"}, 2},
+        {"HBA failed", "/sas/controllers/0/status", 2, {"2"}, 3},
+        {"HBA ok", "/sas/controllers/0/status", 1, {"1"}, 2},
+        {"logical drive failed", "/sas/controllers/0/raid/sets/0/status", 3, {"102"}, 6},
+        {"logical drive ok", "/sas/controllers/0/raid/sets/0/status", 0, {"101"}, 2},
+        {"spare failed", "/sas/controllers/0/raid/sets/0/members/2/status", 2, {"202"}, 3},
+        {"spare ok", "/sas/controllers/0/raid/sets/0/members/2/status", 0, {"201"}, 2},
+        {"carrier not authenticated", box + "slots/0/status", 2, {"402"}, 3},
+    };
+    for (const auto& s : steps) {
+        SCOPED_TRACE(s.what);
+        h.setState(s.pointer, s.value);
+        EXPECT_EQ(0, h.performWork(autostart)["value"].get<int>());
+        std::vector<std::string> events;
+        for (const json& i : h.takeIndications())
+            events.push_back(h.property(i, "EventID"));
+        EXPECT_EQ(s.events, events);
+        json group = h.instances("KAV_SASStorageSpecificCollection").at(0);
+        EXPECT_EQ(json({s.group}), h.property(group, "GroupOperationalStatus"));
+        EXPECT_EQ(json({texts.at(s.group)}), h.property(group, "GroupStatusDescriptions"));
+    }
+    // The drive whose carrier failed shows degraded and the vendor value.
+    EXPECT_EQ(json({3, 32775}), h.property(instanceWith(h, "KAV_SASDiskDrive", "QS2005"), "OperationalStatus"));
+}
+
+// A solid-state drive worn out: event 401 once the library has read its
+// workload log, and predictive failure with the vendor value.
+TEST(SasProvider, AWornOutSolidStateDriveIsReportedWithItsVendorValue)
+{
+    Module m("storage");
+    KAVTest::ModuleHarness& h = m.h;
+    h.subscribe("KAV_SASIndication");
+    EXPECT_EQ(0, h.performWork(autostart)["value"].get<int>());
+    h.takeIndications();
+    h.setState("/sas/controllers/0/devices/3/workload", {{"version", "QN03"}, {"hours", 20000}, {"endurance", 10000},
+                                                          {"wornOut", true}});
+    std::vector<std::string> events;
+    // The library reads the wear figures only on some of its updates.
+    for (int i = 0; i < 50 && events.empty(); ++i) {
+        EXPECT_EQ(0, h.performWork(autostart)["value"].get<int>());
+        for (const json& a : h.takeIndications())
+            events.push_back(h.property(a, "EventID"));
+    }
+    EXPECT_EQ(std::vector<std::string>({"401"}), events);
+    EXPECT_EQ(json({5, 32774}), h.property(instanceWith(h, "KAV_SASDiskDrive", "QS3011"), "OperationalStatus"));
+}
+
+// An HBA without data drives: the RAID pools' capabilities take the
+// redundant row.
+TEST(SasProvider, CapabilitiesWithoutDataDrives)
+{
+    Module m("default", [](json& p) { p["sas"]["controllers"][0]["raid"]["sets"] = json::array(); });
+    KAVTest::ModuleHarness& h = m.h;
+    std::string index = hbaIndex(h, "QNS0012700");
+    for (const std::string& text : {"PrimordialPool-" + index, "StoragePool-" + index}) {
+        json caps = instanceWith(h, "KAV_SASStorageCapabilities", text);
+        EXPECT_EQ(json({2, 2, 1, true, true, 2, 2}),
+                  json({h.property(caps, "DataRedundancyDefault"), h.property(caps, "DataRedundancyMax"),
+                        h.property(caps, "DataRedundancyMin"), h.property(caps, "NoSinglePointOfFailure"),
+                        h.property(caps, "NoSinglePointOfFailureDefault"), h.property(caps, "PackageRedundancyDefault"),
+                        h.property(caps, "PackageRedundancyMax")}))
+            << text;
+    }
+}
+
 // The box loses its link: reported lost for one update, then the library
 // drops it with its drives; every object of the box and of those drives
 // goes, the drive-cage links included.
