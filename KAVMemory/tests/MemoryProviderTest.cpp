@@ -116,20 +116,17 @@ protected:
               {"properties", {{{"name", "Filter"}, {"type", "ref"}, {"value", filter}},
                               {{"name", "Handler"}, {"type", "ref"}, {"value", handler}}}}});
     }
-    // Runs "PerformWork" until the management processor has received more
-    // traps than before (the memory services see an event on their next
-    // poll), at most a bounded number of times.
-    // Polls until at least atLeast traps (of the given specific number, or
-    // of any number for 0) have been relayed.
+    // Runs "PerformWork" until at least atLeast traps (of the given specific
+    // number, or of any number for 0) have been relayed: the memory services
+    // see an event on one of their next polls.
     std::vector<Sim::MpTrap> workUntilTraps(size_t atLeast, uint32_t number = 0)
     {
-        for (int i = 0; i < 2000; ++i) {
-            EXPECT_EQ(0, performWork()["value"].get<int>());
-            std::vector<Sim::MpTrap> traps = number ? trapsNumbered(number) : Sim::Mp::instance().traps();
-            if (traps.size() >= atLeast)
-                return Sim::Mp::instance().traps();
-            KAVHost::sleepMs(1000);
-        }
+        KAVTest::eventually(
+            [&] {
+                EXPECT_EQ(0, performWork()["value"].get<int>());
+                return (number ? trapsNumbered(number) : Sim::Mp::instance().traps()).size() >= atLeast;
+            },
+            1000);
         return Sim::Mp::instance().traps();
     }
 
@@ -278,6 +275,35 @@ TEST_P(MemoryEvents, DegradedModuleIsReportedOnceWithItsTrap)
     EXPECT_EQ(1u, trapsNumbered(2005).size());
 }
 
+// The mirror a DIMM's failure degraded is restored once the DIMM is
+// repaired: event 4 with trap 2006, flags 8, once.
+TEST_P(MemoryEvents, RestoredRedundancyIsReportedOnceWithItsTrap)
+{
+    subscribe();
+    EXPECT_EQ(0, performWork()["value"].get<int>());
+    Sim::MemoryRom::instance().setDimmStatus(0, 3, 1);
+    Sim::MemoryRom::instance().queueEvent(2, 2, (0 << 8) | 3, 0);
+    workUntilTraps(1, 2005);
+    ASSERT_EQ(1u, trapsNumbered(2005).size());
+    ASSERT_TRUE(trapsNumbered(2006).empty());
+
+    // Repaired: the ROM reports the mirror whole again.
+    Sim::MemoryRom::instance().setDimmStatus(0, 3, 0);
+    Sim::setState(_root.path(), "/memory/subsystemStatus", 1);
+    Sim::MemoryRom::instance().reload();
+    Sim::MemoryRom::instance().queueEvent(1, 0, (0 << 8) | 3, 0);
+    workUntilTraps(1, 2006);
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(0, performWork()["value"].get<int>());
+    std::vector<Sim::MpTrap> restored = trapsNumbered(2006);
+    ASSERT_EQ(1u, restored.size());
+    EXPECT_EQ(6u, restored[0].generic);
+    ASSERT_EQ(3u, restored[0].bindings.size());
+    EXPECT_EQ((std::vector<uint8_t>{8, 0, 0, 0}), restored[0].bindings[0].data);
+    EXPECT_EQ(65535u, integer(restored[0].bindings[2]));
+    EXPECT_EQ(1u, trapsNumbered(2005).size());
+}
+
 INSTANTIATE_TEST_SUITE_P(Default, MemoryEvents, ::testing::Values("default"));
 
 } // namespace
@@ -314,6 +340,106 @@ TEST_F(MemoryGaps, MissingRecordsLeaveOutTheirElementsOnly)
             EXPECT_EQ(n, names(cls).size()) << cls;
         }
         EXPECT_EQ(0, performWork()["value"].get<int>());
+        TearDown();
+    }
+}
+
+// A memory board that fails is reported with event 2, once, and without a
+// trap.
+TEST_F(MemoryGaps, AFailedBoardIsReportedOnceWithoutATrap)
+{
+    start("board");
+    std::vector<json> alerts;
+    int watch = _om->addWatcher("root/qnz", [&](const std::string&, const CMPIInstance* ind) {
+        alerts.push_back(Cimom::instanceToJson(ind));
+        return true;
+    });
+    subscribe();
+    EXPECT_EQ(0, performWork()["value"].get<int>());
+    alerts.clear();
+    size_t before = Sim::Mp::instance().traps().size();
+
+    // A correctable error past its threshold on board 2: the board is degraded.
+    Sim::MemoryRom::instance().queueEvent(1, 0, 2 << 8 | 1, 0);
+    auto boardAlerts = [&] {
+        size_t n = 0;
+        for (const json& a : alerts)
+            n += property(a, "AlertingManagedElement").get<std::string>().find("KAV_MemoryBoard.") != std::string::npos;
+        return n;
+    };
+    KAVTest::eventually(
+        [&] {
+            EXPECT_EQ(0, performWork()["value"].get<int>());
+            return boardAlerts() != 0;
+        },
+        1000);
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(0, performWork()["value"].get<int>());
+    ASSERT_EQ(1u, boardAlerts());
+    for (const json& a : alerts)
+        if (property(a, "AlertingManagedElement").get<std::string>().find("KAV_MemoryBoard.") != std::string::npos) {
+            EXPECT_EQ("2", property(a, "EventID"));
+            EXPECT_EQ(json({"-1"}), json({property(a, "IndicationOIDs")[0]}));
+            EXPECT_TRUE(property(a, "TrapID").is_null());
+        }
+    // Traps only for what has one: a module's failure and the redundancy.
+    size_t moduleAlerts = 0, moduleTraps = 0;
+    for (const json& a : alerts)
+        moduleAlerts += property(a, "AlertingManagedElement").get<std::string>().find("KAV_MemoryModule.") !=
+                        std::string::npos;
+    for (size_t i = before; i < Sim::Mp::instance().traps().size(); ++i) {
+        uint32_t n = Sim::Mp::instance().traps()[i].specific;
+        EXPECT_TRUE(n == 6056 || n == 2005) << n;
+        moduleTraps += n == 6056;
+    }
+    EXPECT_EQ(moduleAlerts, moduleTraps);
+    _om->removeWatcher(watch);
+}
+
+
+
+// The collection's group status from the boards' and modules' states, by
+// the rows of its table the simulated server reaches: the worst module
+// counts while every board is OK, and a degraded board makes the group
+// degraded whatever its modules.
+TEST_F(MemoryGaps, TheCollectionRollsUpBoardsAndModules)
+{
+    struct Case {
+        const char* what;
+        std::vector<std::pair<int, const char*>> dimms; // index in the profile's list, status
+        std::vector<int> boards;                        // boards whose DIMM 1 takes a correctable error
+        int status;
+        const char* text;
+    } cases[] = {
+        {"every board and module OK", {}, {}, 2, "Memory collection status: OK"},
+        {"a module degraded", {{2, "degraded"}}, {}, 3, "Memory collection status: Degraded"},
+        {"a board degraded", {}, {3}, 3, "Memory collection status: Degraded"},
+        {"a board and one of its modules degraded", {{4, "degraded"}}, {3}, 3, "Memory collection status: Degraded"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        start("board", [&](Sim::json& p) {
+            for (const auto& [n, state] : c.dimms)
+                p["memory"]["dimms"][n]["status"] = state;
+        });
+        if (!c.boards.empty()) {
+            subscribe();
+            performWork();
+            for (int b : c.boards)
+                Sim::MemoryRom::instance().queueEvent(1, 0, static_cast<uint32_t>(b << 8 | 1), 0);
+            ASSERT_TRUE(KAVTest::eventually(
+                [&] {
+                    performWork();
+                    for (const json& board : instances("KAV_MemoryBoard"))
+                        if (property(board, "OperationalStatus")[0] == 3)
+                            return true;
+                    return false;
+                },
+                1000));
+        }
+        json collection = instances("KAV_MemoryCollection").at(0);
+        EXPECT_EQ(json({c.status}), property(collection, "GroupOperationalStatus"));
+        EXPECT_EQ(json({c.text}), property(collection, "GroupStatusDescriptions"));
         TearDown();
     }
 }
