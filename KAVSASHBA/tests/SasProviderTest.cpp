@@ -75,6 +75,17 @@ std::string hbaIndex(KAVTest::ModuleHarness& h, const std::string& serial)
     return "?";
 }
 
+// A capabilities instance's row of the redundancy table, in the table's
+// column order.
+json redundancyRow(KAVTest::ModuleHarness& h, const json& caps)
+{
+    json row = json::array();
+    for (const char* p : {"DataRedundancyDefault", "DataRedundancyMax", "DataRedundancyMin", "NoSinglePointOfFailure",
+                          "NoSinglePointOfFailureDefault", "PackageRedundancyDefault", "PackageRedundancyMax"})
+        row.push_back(h.property(caps, p));
+    return row;
+}
+
 std::set<std::string> classesOf(const std::vector<std::string>& paths)
 {
     std::set<std::string> out;
@@ -310,12 +321,7 @@ TEST(SasProvider, CapabilitiesWithoutDataDrives)
     std::string index = hbaIndex(h, "QNS0012700");
     for (const std::string& text : {"PrimordialPool-" + index, "StoragePool-" + index}) {
         json caps = instanceWith(h, "KAV_SASStorageCapabilities", text);
-        EXPECT_EQ(json({2, 2, 1, true, true, 2, 2}),
-                  json({h.property(caps, "DataRedundancyDefault"), h.property(caps, "DataRedundancyMax"),
-                        h.property(caps, "DataRedundancyMin"), h.property(caps, "NoSinglePointOfFailure"),
-                        h.property(caps, "NoSinglePointOfFailureDefault"), h.property(caps, "PackageRedundancyDefault"),
-                        h.property(caps, "PackageRedundancyMax")}))
-            << text;
+        EXPECT_EQ(json({2, 2, 1, true, true, 2, 2}), redundancyRow(h, caps)) << text;
     }
 }
 
@@ -639,12 +645,7 @@ TEST(SasProvider, CarrierWithoutAuthenticationAndSingleDataDrive)
     const std::string first = hbaIndex(h, "QNS0012800");
     for (const std::string& text : {"PrimordialPool-" + first, "StoragePool-" + first}) {
         json caps = instanceWith(h, "KAV_SASStorageCapabilities", text);
-        EXPECT_EQ(json({1, 1, 0, false, false, 1, 1}),
-                  json({h.property(caps, "DataRedundancyDefault"), h.property(caps, "DataRedundancyMax"),
-                        h.property(caps, "DataRedundancyMin"), h.property(caps, "NoSinglePointOfFailure"),
-                        h.property(caps, "NoSinglePointOfFailureDefault"), h.property(caps, "PackageRedundancyDefault"),
-                        h.property(caps, "PackageRedundancyMax")}))
-            << text;
+        EXPECT_EQ(json({1, 1, 0, false, false, 1, 1}), redundancyRow(h, caps)) << text;
     }
 }
 
