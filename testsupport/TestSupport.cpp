@@ -1,8 +1,10 @@
 #include "TestSupport.h"
 
+#include "Host/HostSeam.h"
 #include "Layout.h"
 
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -130,6 +132,17 @@ std::vector<std::string> splitLines(const std::string& text)
     while (std::getline(ss, line))
         lines.push_back(line);
     return lines;
+}
+
+bool eventually(const std::function<bool()>& pred, int stepMs)
+{
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(1);
+    while (!pred()) {
+        if (std::chrono::steady_clock::now() > deadline)
+            return pred();
+        KAVHost::sleepMs(stepMs);
+    }
+    return true;
 }
 
 StdoutCapture::StdoutCapture() : _done(false)

@@ -2,6 +2,7 @@
 #define KAV_TEST_SUPPORT_H
 // Helpers shared by the tests of every directory.
 
+#include <functional>
 #include <string>
 #include <sys/types.h>
 #include <vector>
@@ -52,6 +53,12 @@ bool fileExists(const std::string& path);
 void makeMarker(const std::string& path, uid_t uid);
 void removeTree(const std::string& path);
 std::vector<std::string> splitLines(const std::string& text);
+
+// Waits for what a test expects to happen: looks at pred, sleeping stepMs
+// through the clock seam between looks (a scaled simulated clock moves on
+// meanwhile), until it holds or a generous minute of real time has passed,
+// however loaded the machine. Answers pred's last look.
+bool eventually(const std::function<bool()>& pred, int stepMs = 10);
 
 // Skips the test, naming why, where the process is not root (owner
 // changes, namespaces).

@@ -48,11 +48,9 @@ public:
         }
         char hex[8];
         snprintf(hex, sizeof hex, ":%04X ", _port);
-        for (int i = 0; i < 1000 && !_ready; ++i) {
-            _ready = KAVTest::readFile("/proc/net/udp").find(std::string("0100007F") + hex) != std::string::npos;
-            if (!_ready)
-                KAVHost::sleepMs(10);
-        }
+        _ready = KAVTest::eventually([&] {
+            return KAVTest::readFile("/proc/net/udp").find(std::string("0100007F") + hex) != std::string::npos;
+        });
     }
     ~TrapReceiver()
     {
@@ -67,15 +65,13 @@ public:
     std::vector<std::string> traps(size_t n)
     {
         std::vector<std::string> lines;
-        for (int i = 0; i < 1000; ++i) {
+        KAVTest::eventually([&] {
             lines.clear();
             for (const std::string& l : KAVTest::splitLines(KAVTest::readFile(_dir("traps.txt"))))
                 if (l.rfind("TRAP ", 0) == 0)
                     lines.push_back(l);
-            if (lines.size() >= n)
-                break;
-            KAVHost::sleepMs(10);
-        }
+            return lines.size() >= n;
+        });
         return lines;
     }
 

@@ -483,10 +483,10 @@ int trapToTheDefaultPort()
         if (sender.trap(pdu, target) != 0)
             return 2;
     }
-    for (int i = 0; i < 100 && seen.empty(); ++i) {
+    KAVTest::eventually([&] {
         SNMPProcessPendingEvents();
-        KAVHost::sleepMs(10);
-    }
+        return !seen.empty();
+    });
     return seen == "1.3.6.1.4.1.47011.0.6061" ? 0 : 3;
 }
 

@@ -68,17 +68,15 @@ std::string readAll(const std::string& path)
 // Waits (bounded) until the peer's log says it runs; false when it ended.
 bool awaitStart(pid_t& pid, const std::string& log)
 {
-    for (int i = 0; i < 1000 && pid > 0; ++i) {
-        if (readAll(log).find("NET-SNMP version") != std::string::npos)
-            return true;
+    bool started = false;
+    KAVTest::eventually([&] {
+        started = pid > 0 && readAll(log).find("NET-SNMP version") != std::string::npos;
         int status;
-        if (waitpid(pid, &status, WNOHANG) == pid) {
+        if (!started && pid > 0 && waitpid(pid, &status, WNOHANG) == pid)
             pid = -1;
-            break;
-        }
-        KAVHost::sleepMs(10);
-    }
-    return false;
+        return started || pid <= 0;
+    });
+    return started;
 }
 
 void stop(pid_t pid)
@@ -123,16 +121,14 @@ Agent::~Agent() { stop(_pid); }
 std::vector<std::string> TrapReceiver::lines(size_t n)
 {
     std::vector<std::string> found;
-    for (int i = 0; i < 500; ++i) {
+    KAVTest::eventually([&] {
         found.clear();
         for (const std::string& l : KAVTest::splitLines(readAll(_dir("trapd.log")))) {
             if (l.rfind("V1 ", 0) == 0 || l.rfind("V2 ", 0) == 0)
                 found.push_back(l);
         }
-        if (found.size() >= n)
-            break;
-        KAVHost::sleepMs(10);
-    }
+        return found.size() >= n;
+    });
     return found;
 }
 

@@ -25,13 +25,8 @@ protected:
     }
     void start() { adapter.reset(internalCobaltControllerMRAFactory(log)); }
     void fast() { Sim::Clock::instance().setScaled(1000); }
-    // Waits, in slices of simulated time, until pred holds or the time is up.
-    static bool waitFor(const std::function<bool()>& pred, int simulatedSeconds = 600)
-    {
-        for (int i = 0; i < simulatedSeconds * 10 && !pred(); ++i)
-            KAVHost::sleepMs(100);
-        return pred();
-    }
+    // Waits, in slices of simulated time, until pred holds.
+    static bool waitFor(const std::function<bool()>& pred) { return KAVTest::eventually(pred, 100); }
     Logger log{"CobaltAdapterTest"};
     std::unique_ptr<InternalCobaltControllerMRA> adapter;
 };

@@ -160,9 +160,7 @@ TEST_F(MPTrapTest, SnmptrapdReceivesTheTrap)
     }
     ASSERT_GT(pid, 0);
     // Waits for the receiver go through the clock seam and are bounded.
-    for (int i = 0; i < 1000 && !udpPortBound(port); ++i)
-        KAVHost::sleepMs(10);
-    ASSERT_TRUE(udpPortBound(port)) << "snmptrapd did not start";
+    ASSERT_TRUE(KAVTest::eventually([&] { return udpPortBound(port); })) << "snmptrapd did not start";
 
     set("/mp/trapTarget", "127.0.0.1:" + std::to_string(port));
     uint32_t one = 1;
@@ -171,10 +169,10 @@ TEST_F(MPTrapTest, SnmptrapdReceivesTheTrap)
     EXPECT_EQ(MRA_STATUS_SUCCESS, send(1021, {binding(2, oid11(5), num), binding(4, oid11(6), {'F', 'a', 'n', ' ', '3'})}));
 
     std::string got;
-    for (int i = 0; i < 1000 && got.find("|") == std::string::npos; ++i) {
-        KAVHost::sleepMs(10);
+    KAVTest::eventually([&] {
         got = KAVTest::readFile(out);
-    }
+        return got.find("|") != std::string::npos;
+    });
     kill(pid, SIGTERM);
     waitpid(pid, nullptr, 0);
     EXPECT_NE(std::string::npos, got.find("TRAP .1.3.6.1.4.1.47011 6 .1021|")) << got;
