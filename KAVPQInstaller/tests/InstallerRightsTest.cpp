@@ -1,8 +1,10 @@
-// The installer module beside an authorization service that gives every
-// answer the host may give: only the answer 5 lets a client install or
-// touch a job; and a job that runs past its estimate never claims to be
+// The installer module beside the authorization service, made to give
+// every answer the host may give: only the answer 5 lets a client install
+// or touch a job; and a job that runs past its estimate never claims to be
 // done before it has ended.
 #include <gtest/gtest.h>
+
+#include <sys/stat.h>
 
 #include <string>
 
@@ -23,10 +25,16 @@ class InstallerRights : public ::testing::Test {
  protected:
   InstallerRights()
       : h(Sim::builtInProfile("default"), {{MODULE_DIR, "KAVPQInstaller.reg", "libKAVPQInstallerProvider.so"},
-                                           {PEER_DIR, "RightsPeer.reg", "libKAVRightsPeer.so"}}) {}
+                                           {AUTHZ_DIR, "KAVUserAuthorization.reg", "libKAVUserAuthorization.so"}}) {}
   ~InstallerRights() override { Sim::Clock::instance().setReal(); }
 
-  void answer(int rights) { KAVTest::writeFile(h.root()("/etc/cim/rights-answer"), std::to_string(rights)); }
+  // The service's answer for the clients' user (the list is trusted only
+  // when root-owned).
+  void answer(int rights) {
+    const std::string list = h.root()("/etc/cim/authorized-users");
+    KAVTest::writeFile(list, "root " + std::to_string(rights) + "\n");
+    ASSERT_EQ(0, chmod(list.c_str(), 0644));
+  }
   static json arg(const std::string& name, const std::string& type, const json& value) {
     json a = {{"name", name}, {"type", type}, {"value", value}};
     if (value.is_array()) a["array"] = true;
@@ -45,6 +53,7 @@ class InstallerRights : public ::testing::Test {
 // access denied, before anything else is looked at; with 5 the calls go on
 // to their own checks.
 TEST_F(InstallerRights, OnlyTheAnswerFiveLetsAClientIn) {
+  KAV_NEED_ROOT("the rights list is trusted only when root-owned");
   struct Call {
     const char* what;
     std::string path;
@@ -73,7 +82,7 @@ TEST_F(InstallerRights, OnlyTheAnswerFiveLetsAClientIn) {
 // while within it, 99 once past it however long it runs on, and 100 only
 // when the job has ended.
 TEST_F(InstallerRights, ProgressReachesAHundredOnlyAtTheEnd) {
-  KAV_NEED_ROOT("the work directories are taken only when root-owned");
+  KAV_NEED_ROOT("the rights list and the work directories are trusted only when root-owned");
   answer(5);
   Peer peer(h.root()("/srv"));
   json a = invoke(service(), "InstallFromURI",

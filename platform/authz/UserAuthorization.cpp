@@ -1,7 +1,8 @@
 // Stand-in for the host's user authorization service (not part of the
 // system): "CheckPermissions" on the service in "root/cimv2" answers 5 for
 // the users named in a root-owned list, one name a line, and 0 for anyone
-// else. A list that anyone but root could have written grants nothing.
+// else; a line "name N" answers N for that user instead (the host's other
+// answers). A list that anyone but root could have written grants nothing.
 
 #include <sys/stat.h>
 
@@ -18,17 +19,22 @@ namespace {
 
 const char* const kUsers = "/etc/cim/authorized-users";
 
-bool listed(const std::string& user) {
+CMPIUint16 answerFor(const std::string& user) {
   const std::string path = KAVHost::hostPath(kUsers);
   struct stat st;
   if (user.empty() || lstat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != 0 ||
       (st.st_mode & 022) != 0)
-    return false;
+    return 0;
   std::ifstream in(path);
   std::string line;
-  while (std::getline(in, line))
-    if (line == user) return true;
-  return false;
+  while (std::getline(in, line)) {
+    if (line == user) return 5;
+    const std::string answer = line.compare(0, user.size() + 1, user + " ") == 0 ? line.substr(user.size() + 1) : "";
+    if (!answer.empty() && answer.size() <= 5 && answer.find_first_not_of("0123456789") == std::string::npos &&
+        std::stoul(answer) <= 0xFFFF)
+      return static_cast<CMPIUint16>(std::stoul(answer));
+  }
+  return 0;
 }
 
 class UserAuthorization : public CmpiMethodProvider {
@@ -40,7 +46,7 @@ class UserAuthorization : public CmpiMethodProvider {
                     CmpiMethodResult& result) override {
     if (method != CmpiName("CheckPermissions")) throw CmpiStatus(CMPI_RC_ERR_METHOD_NOT_FOUND);
     std::string user = in.getArg("User").str();
-    result.deliver(static_cast<CMPIUint16>(listed(user) ? 5 : 0));
+    result.deliver(answerFor(user));
   }
 
  private:

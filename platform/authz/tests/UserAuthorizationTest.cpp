@@ -1,5 +1,5 @@
 // The stand-in authorization service through the object manager: 5 only
-// for users of the root-owned list.
+// for users of the root-owned list, or the answer their line gives.
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
@@ -25,10 +25,11 @@ TEST(UserAuthorization, GrantsListedUsersOfARootOwnedListOnly) {
                          {}, "authzhost"});
   const std::string list = om.root()("/etc/cim/authorized-users");
   EXPECT_EQ(0, check(om, "root"));  // no list: nobody
-  KAVTest::writeFile(list, "root\nfwadmin\n");
+  KAVTest::writeFile(list, "root\nfwadmin\nreader 3\nodd 3x\nhuge 65536\n");
   ASSERT_EQ(0, chmod(list.c_str(), 0644));
   struct Case { const char* user; CMPIUint16 answer; } cases[] = {
       {"root", 5}, {"fwadmin", 5}, {"fwadmi", 0}, {"", 0}, {"guest", 0},
+      {"reader", 3}, {"odd", 0}, {"huge", 0},  // "name N" answers N
   };
   for (const Case& c : cases) EXPECT_EQ(c.answer, check(om, c.user)) << c.user;
   ASSERT_EQ(0, chmod(list.c_str(), 0666));  // anyone could have added a name
