@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "AutoMutex.h"
+#include "IncludedFilter.h"
 #include "KAVEVFilters.h"
 #include "KAVPhysloc.h"
 #include "KAVUtil.h"
@@ -39,13 +40,7 @@ KAVEthernetPortProvider::KAVEthernetPortProvider(const CmpiBroker& broker, Logge
     _log.info("calling makeDataStore...");
     // A store that cannot be opened leaves the flags unkept, never the
     // provider unbuilt.
-    try {
-        _filter.reset(makeDataStore(providerName));
-    } catch (...) {
-        _filter.reset();
-    }
-    if (!_filter)
-        _log.error("unable to open datastore");
+    _filter.reset(openIncludedStore(_log, providerName));
     _log.info("Getting EV");
     rc = KAVEVFilters::getEthEVFilter(&_filterEV);
     if (rc != 0) {
@@ -66,37 +61,6 @@ KAVEthernetPortProvider::~KAVEthernetPortProvider()
     _ethMRA.reset();
     KAVPhysloc::close(255);
     KAVEVFilters::close();
-}
-
-void KAVEthernetPortProvider::_reconcileInclusion(CmpiManagedInstance* port, unsigned z)
-{
-    if (!_filter)
-        return;
-    std::string key = inclusionKey(port);
-    bool usable = _filterEV.size() == 256 && z <= 255;
-    if (!_filter->exists(key)) {
-        _log.info("store key for %s...", key.c_str());
-        if (usable) {
-            _log.info("store value for index %d from EVs", static_cast<int>(z));
-            _filter->storeBool(key, _filterEV[z]);
-        } else {
-            _log.info("index too large, assume included");
-            _filter->storeBool(key, true);
-        }
-        return;
-    }
-    if (!usable)
-        return;
-    bool stored = _filter->fetchBool(key);
-    if (stored == _filterEV[z])
-        return;
-    _log.info("EV index %d value %d is different than file key %s value %d", static_cast<int>(z),
-              _filterEV[z] ? 1 : 0, key.c_str(), stored ? 1 : 0);
-    _filterEV[z] = stored;
-    _log.info("Setting initial EV for filter");
-    int rc = KAVEVFilters::setEthEVFilter(_filterEV);
-    if (rc != 0)
-        _log.info("Initial set EV for filter failed with %d", rc);
 }
 
 void KAVEthernetPortProvider::_cmpiManagedInstanceFactory()
@@ -195,7 +159,7 @@ void KAVEthernetPortProvider::_cmpiManagedInstanceFactory()
         auto* member = new KAV_EthernetMemberOfCollection(_log, ns, published[z].ethPort, collection);
         _managedCollection.createInstance(member);
         member->setVisible(published[z].visible);
-        _reconcileInclusion(published[z].ethPort, z);
+        reconcileIncluded(_log, _filter.get(), inclusionKey(published[z].ethPort), _filterEV, z, ethernetFilterBits());
     }
     collection->updateStatusFilter(_managedCollection, _filter.get());
     for (unsigned z = 0; z < _managedCollection.size(); ++z)

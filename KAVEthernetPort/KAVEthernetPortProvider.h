@@ -55,7 +55,6 @@ protected:
 private:
     void _loadFactory(const CmpiCpp::CmpiContext& context);
     void _cmpiManagedInstanceFactory();
-    void _reconcileInclusion(CmpiManagedInstance* port, unsigned z);
     // The status pass, with the provider mutex held: the alerts it chooses
     // are gathered, to be sent once the mutex is released.
     int _processIndications(const CmpiCpp::CmpiContext& context, std::vector<EthernetPortAlert>& alerts);

@@ -1,5 +1,6 @@
 #include "KAV_EthernetMemberOfCollection.h"
 
+#include "IncludedFilter.h"
 #include "KAVEVFilters.h"
 #include "KAV_EthernetCollection.h"
 #include "KAV_EthernetPort.h"
@@ -77,6 +78,7 @@ CmpiObjectPath KAV_EthernetMemberOfCollection::modifyInstance(const CmpiInstance
     }
     bool included = value.getBoolean();
     if (included != port->_included) {
+        keepIncluded(_log, _filter, inclusionKey(port), included);
         port->_included = included;
         modified = true;
         _log.info("Change in property _included detected...");
@@ -88,11 +90,6 @@ CmpiObjectPath KAV_EthernetMemberOfCollection::modifyInstance(const CmpiInstance
             if (rc != 0)
                 _log.info("setEthEVfilter failed with %d", rc);
         }
-        std::string key = inclusionKey(port);
-        if (_filter == nullptr)
-            _log.warn("datastore not open, modify not persistent");
-        else if (_filter->exists(key))
-            _filter->storeBool(key, included);
     }
     return getAssociatedPath(port->getPath());
 }

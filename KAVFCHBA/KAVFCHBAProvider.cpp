@@ -4,6 +4,7 @@
 #include <stdexcept>
 
 #include "AutoMutex.h"
+#include "IncludedFilter.h"
 #include "FCHBAAssociations.h"
 #include "KAVEVFilters.h"
 #include "KAVPhysloc.h"
@@ -22,24 +23,10 @@ namespace KAV {
 const std::string KAVFCHBAProvider::providerName = "KAVFCHBA";
 const std::string KAVFCHBAProvider::providerNameSpace = "root/qnz";
 
-namespace {
-
-bool filterHas(const std::vector<bool>& filter, int index)
-{
-    return filter.size() == KAVEVFilters::MaxFcFilters && index >= 0 && index < KAVEVFilters::MaxFcFilters;
-}
-
-} // namespace
-
 KAVFCHBAProvider::Resources::Resources(Logger& l) : log(l)
 {
     log.info("calling makeDataStore...");
-    try {
-        filter.reset(makeDataStore(providerName));
-    } catch (const DataStoreError& e) {
-        log.error("unable to open datastore");
-        log.error("%s", e.getMessage().c_str());
-    }
+    filter.reset(openIncludedStore(log, providerName));
     KAVEVFilters::init();
     KAVPhysloc::init(255);
 }
@@ -225,38 +212,11 @@ KAV_FCHBAFCPort* KAVFCHBAProvider::_makePort(FcHbaAdapter* adapter, uint32_t por
 // first time takes the bit, or stays included when it has none.
 void KAVFCHBAProvider::_reconcileInclusion()
 {
-    if (_filter == nullptr)
-        return;
     for (unsigned z = 0; z < _managedCollection.size(); ++z) {
         auto* port = dynamic_cast<KAV_FCHBAFCPort*>(_managedCollection.getManagedInstance(z));
-        if (port == nullptr)
-            continue;
-        std::string key = port->getPath().str();
-        int index = port->getIndex();
-        if (_filter->exists(key)) {
-            if (!filterHas(_filterEV, index))
-                continue;
-            bool stored = _filter->fetchBool(key);
-            bool bit = _filterEV[static_cast<size_t>(index)];
-            if (bit != stored) {
-                _log.info("EV index %d value %d is different than file key %s value %d", index, bit ? 1 : 0,
-                          key.c_str(), stored ? 1 : 0);
-                _filterEV[static_cast<size_t>(index)] = stored;
-                _log.info("Setting initial EV for filter");
-                int rc = KAVEVFilters::setFcEVFilter(_filterEV);
-                if (rc != 0)
-                    _log.info("Initial set EV for filter failed with %d", rc);
-            }
-        } else {
-            _log.info("store key for %s...", key.c_str());
-            if (filterHas(_filterEV, index)) {
-                _filter->storeBool(key, _filterEV[static_cast<size_t>(index)]);
-                _log.info("store value for index %d from EVs", index);
-            } else {
-                _filter->storeBool(key, true);
-                _log.info("index too large, assume included");
-            }
-        }
+        if (port != nullptr)
+            reconcileIncluded(_log, _filter, port->getPath().str(), _filterEV, static_cast<unsigned>(port->getIndex()),
+                              fibreChannelFilterBits());
     }
 }
 

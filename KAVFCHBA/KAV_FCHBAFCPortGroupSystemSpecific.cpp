@@ -1,5 +1,6 @@
 #include "KAV_FCHBAFCPortGroupSystemSpecific.h"
 
+#include "IncludedFilter.h"
 #include "KAVEVFilters.h"
 #include "KAVUtil.h"
 #include "KAV_FCHBAComputerSystem.h"
@@ -76,6 +77,7 @@ CmpiObjectPath KAV_FCHBAFCPortGroupSystemSpecific::modifyInstance(const CmpiInst
     }
     bool included = value.getBoolean();
     if (included != _port->_included) {
+        keepIncluded(_log, store, _port->getPath().str(), included);
         _port->_included = included;
         modified = true;
         _log.info("Change in property _included detected...");
@@ -89,11 +91,6 @@ CmpiObjectPath KAV_FCHBAFCPortGroupSystemSpecific::modifyInstance(const CmpiInst
             if (rc != 0)
                 _log.info("setFcEVfilter failed with %d", rc);
         }
-        std::string key = _port->getPath().str();
-        if (store == nullptr)
-            _log.warn("datastore not open, modify not persistent");
-        else if (store->exists(key))
-            store->storeBool(key, included);
     }
     return getAssociatedPath(_port->getPath());
 }

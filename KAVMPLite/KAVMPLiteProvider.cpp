@@ -89,7 +89,7 @@ void KAVMPLiteProvider::_cmpiManagedInstanceFactory()
         add(collection);
         add(new KAV_MPHostedCollection(_log, ns, KAVUtil::getComputerSystemPath(), collection->getPath()));
         _log.info("calling makeDataStore for MPLiteProvider...");
-        _filter.reset(makeDataStore(providerName));
+        _filter.reset(openIncludedStore(_log, providerName));
         _log.info("Getting EV");
         int r = KAVEVFilters::getMPEVFilter(&_filterEV);
         if (r != 0) {
@@ -103,7 +103,7 @@ void KAVMPLiteProvider::_cmpiManagedInstanceFactory()
         for (KAV_ManagementProcessor* mp : processors) {
             add(new KAV_MPComponentCS(_log, ns, KAVUtil::getComputerSystemPath(), mp->getPath()));
             add(new KAV_MPMemberOfCollection(_log, ns, collection, mp));
-            reconcileIncluded(_log, *_filter, mp->getPath().str(), _filterEV, mp->getIndex(),
+            reconcileIncluded(_log, _filter.get(), mp->getPath().str(), _filterEV, mp->getIndex(),
                               managementProcessorFilterBits());
         }
         auto* view = new KAV_MPConsolidatedStatusView(_log, ns, _managedCollection);

@@ -150,7 +150,7 @@ void KAVPowerSupplyProvider::_cmpiManagedInstanceFactory()
         add(collection, true);
         add(new KAV_HostedPowerCollection(_log, ns, collection, systemPath), true);
         _log.info("calling makeDataStore for powerCollection...");
-        _filter.reset(makeDataStore(providerName));
+        _filter.reset(openIncludedStore(_log, providerName));
         _log.info("Getting EV");
         int rc = KAVEVFilters::getPSEVFilter(&_filterEV);
         if (rc != 0) {
@@ -163,7 +163,7 @@ void KAVPowerSupplyProvider::_cmpiManagedInstanceFactory()
         }
         for (size_t z = 0; z < supplies.size(); ++z) {
             add(new KAV_MemberOfPowerCollection(_log, ns, supplies[z].element, collection), supplies[z].visible);
-            reconcileIncluded(_log, *_filter, supplies[z].element->getPath().str(), _filterEV,
+            reconcileIncluded(_log, _filter.get(), supplies[z].element->getPath().str(), _filterEV,
                               static_cast<unsigned>(z), powerSupplyFilterBits());
         }
         collection->updateStatusFilter(_managedCollection, _filter.get());

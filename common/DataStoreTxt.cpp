@@ -89,7 +89,7 @@ DataStore* makeDataStore(const std::string& name)
     return new DataStoreTxt(name);
 }
 
-DataStoreTxt::DataStoreTxt(const std::string& name) : _fileCreated(false), _fd(-1)
+DataStoreTxt::DataStoreTxt(const std::string& name) : _fileCreated(false), _readOnly(false), _fd(-1)
 {
     pthread_mutex_init(&_mutex, nullptr);
     storeLog.info("cxtor()");
@@ -108,6 +108,18 @@ DataStoreTxt::DataStoreTxt(const std::string& name) : _fileCreated(false), _fd(-
         }
         if (_fd < 0 && errno != EEXIST)
             break;
+    }
+    // A store on a read-only file system (or one this process may only
+    // read) still gives its values; every write to it is refused.
+    if (_fd < 0 && (errno == EROFS || errno == EACCES)) {
+        int saved = errno;
+        _fd = open(real.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+        if (_fd >= 0) {
+            _readOnly = true;
+            storeLog.error("%s can only be read: %s", _filename.c_str(), strerror(saved));
+        } else {
+            errno = saved;
+        }
     }
     if (_fd < 0) {
         std::string why = errorText();
@@ -278,6 +290,10 @@ int DataStoreTxt::storeString(const std::string& key, const std::string& value)
     storeLog.info("storeString():");
     if (!_fileCreated)
         return 1;
+    if (_readOnly) {
+        storeLog.error("storeString() refused: %s can only be read", _filename.c_str());
+        return 1;
+    }
     std::string k = encode(key), v = encode(value);
     if (k.empty() || v.empty() || k.size() > MaxToken || v.size() > MaxToken) {
         storeLog.error("storeString() refused a key or value that is empty or longer than %u characters",
@@ -338,6 +354,10 @@ bool DataStoreTxt::remove(const std::string& key)
     storeLog.info("remove():");
     if (!_fileCreated)
         return true;
+    if (_readOnly) {
+        storeLog.error("remove() refused: %s can only be read", _filename.c_str());
+        return true;
+    }
     AutoMutex lock(&_mutex);
     std::vector<Entry> entries, kept;
     if (!readEntries(entries))

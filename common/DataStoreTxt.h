@@ -25,6 +25,8 @@ class KAV_EXPORT DataStoreTxt : public DataStore {
 public:
     // Opens or creates (mode 0600, never through a symbolic link)
     // "/etc/cim/" + name + ".txt"; throws DataStoreError when it cannot.
+    // A file that exists but cannot be written (a read-only file system)
+    // is opened for reading: its values read, every write fails.
     explicit DataStoreTxt(const std::string& name);
     ~DataStoreTxt() override;
     DataStoreTxt(const DataStoreTxt&) = delete;
@@ -66,6 +68,7 @@ private:
     pthread_mutex_t _mutex;
     std::string _filename; // the host path
     bool _fileCreated;
+    bool _readOnly;
     int _fd;
 };
 

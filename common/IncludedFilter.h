@@ -5,7 +5,9 @@
 // data store (key: the member's path as text) and one bit of an event-filter
 // variable of the management processor. Here are the two places that move
 // the flag between them: the reconciliation at start, in which the store
-// wins, and a client's write through the membership association.
+// wins, and a client's write through the membership association. The
+// Ethernet and Fibre Channel port modules keep theirs the same way and share
+// the store's two steps here: opening it, and keeping a client's new value.
 
 #include <string>
 #include <vector>
@@ -35,11 +37,58 @@ inline EventFilterBits managementProcessorFilterBits()
     return {KAVEVFilters::MaxMPFilters, "MP", &KAVEVFilters::setMPEVFilter};
 }
 
+inline EventFilterBits ethernetFilterBits()
+{
+    return {KAVEVFilters::MaxEthFilters, "Eth", &KAVEVFilters::setEthEVFilter};
+}
+
+inline EventFilterBits fibreChannelFilterBits()
+{
+    return {KAVEVFilters::MaxFcFilters, "Fc", &KAVEVFilters::setFcEVFilter};
+}
+
+// The module's store, or null (logged) when it can be neither opened nor
+// created: the module is still built and its members read.
+inline DataStore* openIncludedStore(Logger& log, const std::string& name)
+{
+    try {
+        return makeDataStore(name);
+    } catch (const DataStoreError& e) {
+        log.error("unable to open datastore");
+        log.error("%s", e.getMessage().c_str());
+        return nullptr;
+    }
+}
+
+// A client's new value goes to the store before anything else changes, so
+// that a write answered as done is never lost at the next start: a value
+// that cannot be kept (no store, a full or read-only file system) is
+// refused with CMPI code 1 and changes nothing. A member without a line
+// gets none: its event-filter bit keeps the value, and the next start
+// stores it from there.
+inline void keepIncluded(Logger& log, DataStore* store, const std::string& key, bool value)
+{
+    if (store == nullptr) {
+        log.error("datastore not open, modify refused");
+        throw CmpiCpp::CmpiStatus(CMPI_RC_ERR_FAILED,
+                                  "Included cannot be kept: the provider's data store is not open; nothing changed");
+    }
+    if (store->exists(key) && store->storeBool(key, value) != 0) {
+        log.error("could not store Included for %s, modify refused", key.c_str());
+        throw CmpiCpp::CmpiStatus(CMPI_RC_ERR_FAILED,
+                                  "Included could not be stored in the provider's data store; nothing changed");
+    }
+}
+
 // Start: brings the member's bit in line with a stored value, or stores the
 // bit (true when there is no usable bit) for a member seen the first time.
-inline void reconcileIncluded(Logger& log, DataStore& store, const std::string& key, std::vector<bool>& bits,
+// Without a store the bits stay as they are.
+inline void reconcileIncluded(Logger& log, DataStore* pstore, const std::string& key, std::vector<bool>& bits,
                               unsigned index, const EventFilterBits& filter)
 {
+    if (pstore == nullptr)
+        return;
+    DataStore& store = *pstore;
     bool usable = bits.size() == filter.count && index < filter.count;
     if (store.exists(key)) {
         if (!usable)
@@ -69,8 +118,8 @@ inline void reconcileIncluded(Logger& log, DataStore& store, const std::string& 
 // A client's write of "Included" on a membership, after
 // checkIncludedPropertyList: CMPI code 4 for a value that is not boolean;
 // then, when the value differs from the
-// member's, changes it, its bit and its stored line (a member without a
-// line gets none). True when the value changed.
+// member's, stores it (keepIncluded) and changes the member and its bit.
+// True when the value changed.
 inline bool writeIncluded(Logger& log, const CmpiCpp::CmpiInstance& inst, bool& included,
                           unsigned index, std::vector<bool>* bits, DataStore* store, const std::string& key,
                           const EventFilterBits& filter)
@@ -86,6 +135,7 @@ inline bool writeIncluded(Logger& log, const CmpiCpp::CmpiInstance& inst, bool& 
     bool value = v.toCMPI().value.boolean != 0;
     if (value == included)
         return false;
+    keepIncluded(log, store, key, value);
     included = value;
     if (bits != nullptr && bits->size() == filter.count && index < filter.count) {
         log.info("Saving modified value to %d in EV for index %d", static_cast<int>(value), static_cast<int>(index));
@@ -94,8 +144,6 @@ inline bool writeIncluded(Logger& log, const CmpiCpp::CmpiInstance& inst, bool& 
         if (rc != 0)
             log.info("set%sEVfilter failed with %d", filter.name, rc);
     }
-    if (store != nullptr && store->exists(key))
-        store->storeBool(key, value);
     return true;
 }
 

@@ -468,16 +468,20 @@ TEST_F(FCHBAProvider, OneHeartbeatARun)
     EXPECT_TRUE(h->takeTraps().empty());
 }
 
-// A store that cannot be opened leaves the provider running without it:
-// changes live in the port and the processor's bit, and at the next start
-// every port is included again, whatever the bits say.
-TEST_F(FCHBAProvider, WithoutAStoreInclusionLastsUntilTheRestart)
+// A store that cannot be opened leaves the provider running without it,
+// and a write it could not keep is refused: the port and the processor's
+// bit stay as they were, so that nothing acknowledged is lost at the next
+// start.
+TEST_F(FCHBAProvider, WithoutAStoreAWriteIsRefusedAndChangesNothing)
 {
     start();
     Sim::makeDirs(h->root()("/etc/cim/KAVFCHBA.txt")); // a directory where the file would be
-    include(port0, false);
-    EXPECT_EQ(json(false), included(port0));
-    EXPECT_EQ(0xFE, filterBits()[0]);
+    std::vector<uint8_t> bits = filterBits();
+    json answer = include(port0, false, {"Included"}, false);
+    EXPECT_FALSE(answer["ok"].get<bool>()) << answer.dump();
+    EXPECT_EQ(json(1), answer["code"]);
+    EXPECT_EQ(json(true), included(port0));
+    EXPECT_EQ(bits, filterBits());
     h->restart();
     EXPECT_EQ(json(true), included(port0));
 }

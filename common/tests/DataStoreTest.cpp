@@ -12,6 +12,7 @@
 #include <unistd.h>
 
 #include "DataStoreTxt.h"
+#include "PrivateMounts.h"
 #include "TestSupport.h"
 
 using KAV::DataStore;
@@ -122,6 +123,36 @@ TEST_F(Store, FilesThatCannotBeOpenedAreReported)
     }
     EXPECT_FALSE(KAVTest::fileExists(root("/etc/cim/elsewhere")));
     EXPECT_THROW(KAV::makeDataStore("no/such/dir"), DataStoreError);
+}
+
+// A store on a read-only file system gives its values and refuses every
+// write; where there is no store yet, none can be made.
+TEST_F(Store, AReadOnlyStoreReadsAndRefusesWrites)
+{
+    std::string why = KAVTest::privateMountNamespace();
+    if (!why.empty())
+        GTEST_SKIP() << why;
+    {
+        DataStoreTxt setup("KAVTest");
+        ASSERT_EQ(0, setup.storeString("a", "1"));
+    }
+    std::string before = bytes();
+    KAVTest::CoveredDirectory dir(root("/etc/cim"));
+    ASSERT_EQ("", dir.readOnly());
+    DataStoreTxt s("KAVTest");
+    EXPECT_EQ("1", s.fetchString("a"));
+    EXPECT_TRUE(s.exists("a"));
+    EXPECT_NE(0, s.storeString("a", "2"));
+    EXPECT_NE(0, s.storeString("b", "2"));
+    EXPECT_TRUE(s.remove("a"));
+    EXPECT_EQ("1", s.fetchString("a"));
+    EXPECT_EQ(before, bytes());
+    try {
+        DataStoreTxt none("KAVOther");
+        ADD_FAILURE() << "made a store on a read-only file system";
+    } catch (const DataStoreError& e) {
+        EXPECT_EQ(strerror(EROFS), e.getMessage());
+    }
 }
 
 TEST_F(Store, ThreadsShareOneStore)
