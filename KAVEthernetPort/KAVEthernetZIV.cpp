@@ -108,7 +108,7 @@ void KAVEthernetPortProvider::getInstance(const CmpiContext& context, const Cmpi
     // after an up-call: fetch them again for an IP endpoint.
     if (path.getClassName() == CmpiName(KAV_IPProtocolEndpoint::_name))
         _doUpcalls_for_ipData(context, _log);
-    if (!_managedCollection.getInstance(result, context, path, properties))
+    if (!_managedCollection.getInstance(result, context, pathOnThisHost(path), properties))
         throw CmpiStatus(CMPI_RC_ERR_NOT_FOUND);
 }
 
@@ -128,19 +128,22 @@ void KAVEthernetPortProvider::invokeMethod(const CmpiContext& context, const Cmp
     HardwareProvider::invokeMethod(context, path, methodName, in, result);
 }
 
-void KAVEthernetPortProvider::modifyInstance(const CmpiContext&, const CmpiObjectPath& path,
+void KAVEthernetPortProvider::modifyInstance(const CmpiContext& context, const CmpiObjectPath& path,
                                              const CmpiInstance& instance, const char** properties)
 {
     AutoMutex lock(&_mutex);
     _log.info("modifyInstance()");
+    // A write may be the first request after a start: the model is built
+    // for it as for any other.
+    _loadFactory(context);
     // A write that cannot take effect is refused, never answered as done:
     // only a membership's "Included" is writable.
     if (instance.getClassName() != CmpiName(KAV_EthernetMemberOfCollection::_name))
         throw CmpiStatus(CMPI_RC_ERR_NOT_SUPPORTED);
     try {
-        CmpiObjectPath local(path);
-        local.setHost(KAVUtil::getHostName());
-        CmpiManagedInstance* mi = _managedCollection.getManagedInstance(local);
+        // The client may name this host otherwise, in the path or in its
+        // references (wbemcli does).
+        CmpiManagedInstance* mi = findMembership(_managedCollection, path);
         if (mi == nullptr || !mi->visible()) {
             _log.warn("instance not found");
             throw CmpiStatus(CMPI_RC_ERR_NOT_FOUND);

@@ -408,7 +408,8 @@ TEST_F(EthernetPort, TheStoredFlagIsWrittenBackToTheFilterBitAtStart)
 }
 
 // A store that cannot be made: the provider runs without one, its ports
-// included, and a client's write still reaches the port and its bit.
+// included, and a client's write, which could not be kept, is refused and
+// leaves the port and its bit as they were.
 TEST_F(EthernetPort, ProviderRunsWithoutAStoreThatCannotBeMade)
 {
     // The provider is built by the first request, after this.
@@ -416,13 +417,35 @@ TEST_F(EthernetPort, ProviderRunsWithoutAStoreThatCannotBeMade)
     ASSERT_EQ(0, mkdir(file.c_str(), 0700)) << "a directory where the store's file would be";
     ASSERT_EQ(6u, h.names("KAV_EthernetMemberOfCollection").size());
     EXPECT_EQ(true, ModuleHarness::property(instance(membership(2)), "Included"));
-    modify(membership(2), false);
-    EXPECT_EQ(false, ModuleHarness::property(instance(membership(2)), "Included"));
+    std::vector<uint8_t> before;
+    Sim::Mp::instance().variable("VLHVM4", before);
+    json answer = modify(membership(2), false, json(), false);
+    EXPECT_FALSE(answer["ok"].get<bool>()) << answer.dump();
+    EXPECT_EQ(json(1), answer["code"]);
+    EXPECT_EQ(true, ModuleHarness::property(instance(membership(2)), "Included"));
     std::vector<uint8_t> bits;
-    ASSERT_TRUE(Sim::Mp::instance().variable("VLHVM4", bits));
-    ASSERT_EQ(32u, bits.size());
-    EXPECT_EQ(0xfd, bits[0]); // bit 1: port 2
+    Sim::Mp::instance().variable("VLHVM4", bits);
+    EXPECT_EQ(before, bits);
     EXPECT_EQ(json(0), run());
+}
+
+// A write may be the first request after a start: the model is built for
+// it, and a membership named with another host in its ends is found.
+TEST_F(EthernetPort, AWriteAsTheFirstRequestAfterAStartIsTaken)
+{
+    std::string member = membership(2);
+    std::string local = member;
+    for (size_t at = local.find("\"//"); at != std::string::npos; at = local.find("\"//", at + 3))
+        local.replace(at + 3, local.find('/', at + 3) - at - 3, "localhost");
+    ASSERT_NE(member, local);
+    for (const std::string& named : {member, local}) {
+        SCOPED_TRACE(named);
+        h.restart();
+        json answer = modify(named, false, json(), false);
+        EXPECT_TRUE(answer["ok"].get<bool>()) << answer.dump();
+        EXPECT_EQ(false, ModuleHarness::property(instance(named), "Included"));
+        modify(named, true);
+    }
 }
 
 // Writes that cannot take effect are refused with the reason.

@@ -1,12 +1,14 @@
 // The Ethernet module through the CIM-XML front, asked by Debian's
 // wbemcli: its ports, controllers and IP endpoints enumerated and a
-// port's associations followed.
+// port's associations followed, and a port's "Included" written by the
+// name wbemcli prints.
 
 #include <gtest/gtest.h>
 
 #include "Front.h"
 #include "FrontCredentials.h"
 #include "ModuleHarness.h"
+#include "WbemcliText.h"
 
 using nlohmann::json;
 
@@ -66,6 +68,24 @@ TEST(EthernetWbemcli, EnumeratesAndFollows)
     for (const char* end : {"KAV_EthernetPortController.", "KAV_EthernetLANEndpoint.", "KAV_EthernetStatistics.",
                             "KAV_EthernetCollection.", "KAV_ComputerSystem."})
         EXPECT_EQ(1u, count(r.output, end)) << end << " in " << r.output;
+
+    // wbemcli names the membership's ends with its own host ("localhost"),
+    // and its mi first gets the instance by that name.
+    r = wbemcli("ein " + quoted(url + "KAV_EthernetMemberOfCollection"));
+    ASSERT_EQ(0, r.status) << r.output;
+    std::string printed = r.output.substr(0, r.output.find('\n'));
+    ASSERT_NE(std::string::npos, printed.find("KAV_EthernetMemberOfCollection.")) << r.output;
+    const std::string name = "http://" + printed;
+    json member;
+    for (const json& m : h.instances("KAV_EthernetMemberOfCollection"))
+        if (KAVTest::nameText(m["path"]) == KAVTest::nameText(printed))
+            member = m;
+    for (bool included : {false, true}) {
+        r = wbemcli("mi " + quoted(name) + " Included=" + (included ? "true" : "false"));
+        EXPECT_EQ(0, r.status) << r.output;
+        json inst = h.call({{"op", "get"}, {"path", member["path"]}})["instances"][0];
+        EXPECT_EQ(json(included), KAVTest::ModuleHarness::property(inst, "Included")) << r.output;
+    }
 }
 
 } // namespace
