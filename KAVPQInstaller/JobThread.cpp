@@ -50,9 +50,11 @@ bool JobThread::start(const Args& args, int64_t waitNs) {
 }
 
 bool JobThread::requestCancel() {
-  if (_downloadDone.load() || _executionDone.load()) return false;
-  _cancel = true;
-  return true;
+  pthread_mutex_lock(&_mutex);
+  bool taken = !_downloadDone.load() && !_executionDone.load();
+  if (taken) _cancel = true;
+  pthread_mutex_unlock(&_mutex);
+  return taken;
 }
 
 bool JobThread::join(threadResultStruct& result, bool& cancelled) {
@@ -122,7 +124,14 @@ void JobThread::run() {
   }
   log.info("done with download, result: %d, resultStr: %s", result, text.c_str());
   setResult(_result, result, text);
-  if (_cancel.load()) {
+  if (_args.step) _args.step(Args::Downloaded);
+  // The point of no return: a cancel request either came before it and
+  // stops the job, or comes after it and is refused.
+  pthread_mutex_lock(&_mutex);
+  bool cancel = _cancel.load();
+  if (!cancel) _downloadDone = true;
+  pthread_mutex_unlock(&_mutex);
+  if (cancel) {
     unlink(_args.run.localPath.c_str());
     unlink(_args.run.signaturePath.c_str());
     _cancelled = true;
@@ -131,7 +140,7 @@ void JobThread::run() {
     return;
   }
   log.info("send download done condition");
-  _downloadDone = true;
+  if (_args.step) _args.step(Args::Committed);
   if (result == 0) {
     log.info("download worked, trying execute");
     unlink(KAVHost::hostPath("/var/vlr/Component.log").c_str());

@@ -31,6 +31,11 @@ class JobThread {
     FlasherRun run;
     std::function<void()> attach;  // attaches the thread to the broker
     uint64_t maxBytes = uint64_t(1) << 30;
+    // Told each step of the thread's end of the download (tests stop it
+    // there): downloaded, just before the cancel decision; committed,
+    // just after it, when the job goes on to the flasher.
+    enum Step { Downloaded, Committed };
+    std::function<void(Step)> step;
   };
 
   JobThread();
@@ -47,7 +52,9 @@ class JobThread {
   bool executionDone() const { return _executionDone.load(); }
   // Waits at most waitNs (the clock seam's time) for the thread's end.
   bool waitExecutionDone(int64_t waitNs);
-  // Asks the download to stop; refused (false) once it has ended.
+  // Asks the download to stop; refused (false) once it has ended. The
+  // answer and the thread's decision to go on are taken under one lock:
+  // a request answered true always ends the job cancelled.
   bool requestCancel();
   // Once executionDone(): joins and fills result; cancelled when the job
   // ended on a cancel request. False when there is nothing to join yet.

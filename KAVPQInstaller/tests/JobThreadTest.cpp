@@ -27,7 +27,7 @@ class JobThreads : public ::testing::Test {
     const std::string work = root("/tmp/vlr/KAVPQInstaller");
     KAVTest::makeMarker(work + "/keys/.keep", 0);
     a.run = {work + "/pkg.exe", work + "/pkg.exe.sig", work + "/UnpackDir_1", work + "/inflate_1", work + "/keys",
-             root("/var/vlr/lib/")};
+             root("/var/vlr/lib/"), UnpackLimits()};
     return a;
   }
   KAVTest::TempRoot root;
@@ -74,6 +74,45 @@ TEST_F(JobThreads, CancelEndsASlowDownload) {
   ASSERT_TRUE(job.join(r, cancelled));
   EXPECT_TRUE(cancelled);
   EXPECT_FALSE(KAVTest::fileExists(a.run.localPath));
+}
+
+// A cancel request at either side of the point of no return, reached
+// through the thread's steps: just before it, the request is taken and the
+// job ends cancelled without going on; just after it, the request is
+// refused and the job ends with its own result.
+TEST_F(JobThreads, ACancelIsTakenOnlyBeforeThePointOfNoReturn) {
+  KAVTest::writeFile(root("/srv/pkg.exe"), "an unsigned package");
+  Peer peer(root("/srv"));
+  const struct {
+    KAV::JobThread::Args::Step at;
+    bool taken;
+  } cases[] = {{KAV::JobThread::Args::Downloaded, true}, {KAV::JobThread::Args::Committed, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.taken ? "before" : "after");
+    KAV::JobThread job;
+    KAV::JobThread::Args a = args(peer.url("/files/pkg.exe"));
+    int answers = 0;
+    bool answer = !c.taken;
+    a.step = [&](KAV::JobThread::Args::Step s) {
+      if (s != c.at) return;
+      ++answers;
+      answer = job.requestCancel();
+    };
+    ASSERT_TRUE(job.start(a, kLong));
+    ASSERT_TRUE(job.waitExecutionDone(kLong));
+    EXPECT_EQ(1, answers);
+    EXPECT_EQ(c.taken, answer);
+    EXPECT_EQ(!c.taken, job.downloadDone());
+    KAV::threadResultStruct r;
+    bool cancelled = !c.taken;
+    ASSERT_TRUE(job.join(r, cancelled));
+    EXPECT_EQ(c.taken, cancelled);
+    if (!c.taken) {  // the flasher's step ran: the unsigned package refused
+      EXPECT_EQ(7, r.result) << r.resultStr;
+    }
+    EXPECT_FALSE(KAVTest::fileExists(a.run.localPath));
+    EXPECT_FALSE(KAVTest::fileExists(a.run.signaturePath));
+  }
 }
 
 TEST_F(JobThreads, AThreadThatDoesNotAttachInTimeDoesNoWork) {
