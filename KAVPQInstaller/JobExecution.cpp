@@ -140,9 +140,11 @@ void _executeFlasher(Logger log, const std::string& URI, const FlasherRun& run,
 
   log.info("installFromURI unpack %s", run.localPath.c_str());
   try {
-    if (!UnpackPQEXE(run.localPath.c_str(), run.unpackDir.c_str(), run.inflateFile.c_str())) {
-      log.error("unpack failed");
-      return fail(7, "Failed to unpack");
+    std::string why;
+    if (!UnpackPQEXE(run.localPath.c_str(), run.unpackDir.c_str(), run.inflateFile.c_str(), run.unpackLimits,
+                     &why)) {
+      log.error("unpack failed%s%s", why.empty() ? "" : ": ", why.c_str());
+      return fail(7, why.empty() ? "Failed to unpack" : "Failed to unpack: " + why);
     }
   } catch (const std::bad_alloc& e) {
     log.error("unpack bad alloc exception: %s", e.what());

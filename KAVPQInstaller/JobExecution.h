@@ -7,6 +7,7 @@
 
 #include "Logger.h"
 #include "PackageDescriptor.h"
+#include "UnpackPQEXE.h"
 
 namespace KAV {
 
@@ -19,6 +20,7 @@ struct FlasherRun {
   std::string inflateFile;   // the unpacker's intermediate file
   std::string keyDirectory;  // the installed public keys
   std::string libraryDir;    // receives the companion libraries, with a trailing "/"
+  UnpackLimits unpackLimits; // how much the package may unpack to
 };
 
 // The host version from a kernel release: only digits, ".", "T", "F", "b"

@@ -175,7 +175,8 @@ void KAV_PQInstallerConcreteJob::startJob(CmpiContext* threadContext) {
               _unpackDir,
               _inflateFile,
               KAVHost::hostPath(InstallerPaths::KeyDirectory),
-              KAVHost::hostPath(InstallerPaths::LibraryDir) + "/"};
+              KAVHost::hostPath(InstallerPaths::LibraryDir) + "/",
+              UnpackLimits()};
   const CMPIContext* context = threadContext ? threadContext->toCMPI() : nullptr;
   args.attach = [context] {
     const CMPIBroker* broker = KAVUtil::getBroker();

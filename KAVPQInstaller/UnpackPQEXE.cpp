@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 #include <zlib.h>
 
@@ -45,7 +46,21 @@ bool writeAll(int fd, const unsigned char* data, size_t n) {
   return true;
 }
 
-bool inflatePhase(FILE* source, int out, unsigned char* in, unsigned char* block) {
+// The most the archive may inflate to: the limit, or what half the free
+// space of the inflate file's file system allows.
+uint64_t inflateBudget(int fd, const UnpackLimits& limits) {
+  uint64_t budget = limits.maxBytes;
+  struct statvfs fs;
+  if (fstatvfs(fd, &fs) == 0) {
+    uint64_t free = uint64_t(fs.f_bavail) * uint64_t(fs.f_frsize);
+    uint64_t room = free > limits.keepFree ? (free - limits.keepFree) / 2 : 0;
+    if (room < budget) budget = room;
+  }
+  return budget;
+}
+
+bool inflatePhase(FILE* source, int out, unsigned char* in, unsigned char* block, uint64_t budget,
+                  std::string& why) {
   memset(in, 0, kBlock);
   size_t head = fread(in, 1, kBlock, source);
   (void)head;  // the zero-filled rest of the block is searched as well
@@ -59,6 +74,7 @@ bool inflatePhase(FILE* source, int out, unsigned char* in, unsigned char* block
   if (inflateInit2(&zs, 15 + 32) != Z_OK) return false;
   int last = Z_OK;
   bool failed = false;
+  uint64_t total = 0;
   while (!failed && last != Z_STREAM_END) {
     memset(in, 0, kBlock);
     size_t got = fread(in, 1, kBlock, source);
@@ -73,7 +89,15 @@ bool inflatePhase(FILE* source, int out, unsigned char* in, unsigned char* block
         failed = true;
         break;
       }
-      if (!writeAll(out, block, kBlock - zs.avail_out)) {
+      size_t produced = kBlock - zs.avail_out;
+      if (produced > budget) {
+        why = "package unpacks to more than " + std::to_string(total + budget) + " bytes";
+        failed = true;
+        break;
+      }
+      budget -= produced;
+      total += produced;
+      if (!writeAll(out, block, produced)) {
         failed = true;
         break;
       }
@@ -107,6 +131,29 @@ bool skip(FILE* archive, uint64_t n, unsigned char* block) {
     size_t want = n > kBlock ? kBlock : size_t(n);
     if (fread(block, 1, want, archive) != want) return false;
     n -= want;
+  }
+  return true;
+}
+
+// Counts the archive's entries and adds up their sizes, headers only,
+// before anything is written: false with the reason when it holds more
+// than the limits allow. A damaged archive is left to the extraction.
+bool withinLimits(FILE* archive, const UnpackLimits& limits, uint64_t budget, std::string& why) {
+  unsigned char header[kHeader];
+  uint64_t members = 0, bytes = 0;
+  while (fread(header, 1, kHeader, archive) == kHeader && header[0] != 0) {
+    if (++members > limits.maxMembers) {
+      why = "package holds more than " + std::to_string(limits.maxMembers) + " files";
+      return false;
+    }
+    uint64_t size = octal(header + 124, 12);
+    if (size > budget - bytes) {
+      why = "package unpacks to more than " + std::to_string(budget) + " bytes";
+      return false;
+    }
+    bytes += size;
+    uint64_t padded = size + (size % kHeader ? kHeader - size % kHeader : 0);
+    if (fseeko(archive, off_t(padded), SEEK_CUR) != 0) break;
   }
   return true;
 }
@@ -161,7 +208,16 @@ bool extractPhase(FILE* archive, const char* destination, unsigned char* in, uns
 
 }  // namespace
 
-bool UnpackPQEXE(const char* sourceFile, const char* destinationFolder, const char* inflateFile) {
+bool UnpackPQEXE(const char* sourceFile, const char* destinationFolder, const char* inflateFile,
+                 const UnpackLimits& limits, std::string* why) {
+  std::string reason;
+  struct Report {
+    std::string& reason;
+    std::string* why;
+    ~Report() {
+      if (why) *why = reason;
+    }
+  } report{reason, why};
   std::unique_ptr<unsigned char[]> in(new unsigned char[kBlock]);
   std::unique_ptr<unsigned char[]> out(new unsigned char[kBlock]);
   Inflated tgz(inflateFile);
@@ -170,10 +226,13 @@ bool UnpackPQEXE(const char* sourceFile, const char* destinationFolder, const ch
   tgz.fd = open(inflateFile, O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
   if (tgz.fd < 0) return false;
   tgz.created = true;
-  if (!inflatePhase(source.get(), tgz.fd, in.get(), out.get())) return false;
+  uint64_t budget = inflateBudget(tgz.fd, limits);
+  if (!inflatePhase(source.get(), tgz.fd, in.get(), out.get(), budget, reason)) return false;
   source.reset();
   if (lseek(tgz.fd, 0, SEEK_SET) != 0) return false;
   tgz.stream = fdopen(tgz.fd, "rb");
   if (!tgz.stream) return false;
+  if (!withinLimits(tgz.stream, limits, budget, reason)) return false;
+  if (fseeko(tgz.stream, 0, SEEK_SET) != 0) return false;
   return extractPhase(tgz.stream, destinationFolder, in.get(), out.get());
 }

@@ -156,7 +156,7 @@ TEST(JobExecution, FlasherVariants) {
       ASSERT_TRUE(run("printf x >> " + pkg));
     }
 
-    KAV::FlasherRun r{pkg, pkg + ".sig", work + "/UnpackDir_1", work + "/inflate_1", keysDir("keys"), lib};
+    KAV::FlasherRun r{pkg, pkg + ".sig", work + "/UnpackDir_1", work + "/inflate_1", keysDir("keys"), lib, UnpackLimits()};
     int result = -1;
     std::string text;
     KAV::_executeFlasher(Logger("JobExecution"), "http://127.0.0.1/p/" + name + ".exe", r, {"-f", "-s"}, result, text);

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "FuzzSeeds.h"
+#include "PrivateMounts.h"
 #include "TestSupport.h"
 #include "UnpackPQEXE.h"
 
@@ -112,6 +113,78 @@ TEST(UnpackPQEXE, EntriesAndRefusals) {
       EXPECT_EQ(0, stat((out + "/a/b").c_str(), &st));
       EXPECT_TRUE(S_ISDIR(st.st_mode));
     }
+  }
+}
+
+std::string members(int n, size_t bytes) {
+  std::string d = R"({"entries":[)";
+  for (int i = 0; i < n; ++i)
+    d += std::string(i ? "," : "") + R"({"name":"f)" + std::to_string(i) + R"(","data":")" + std::string(bytes, 'z') +
+         R"("})";
+  return d + "]}";
+}
+
+// An archive larger than the limits (its declared sizes, what it really
+// inflates to, its member count, or what the free space allows) is refused
+// with the reason before anything is extracted; one just within them is
+// taken.
+TEST(UnpackPQEXE, BoundsTheUnpackedSizeAndTheMemberCount) {
+  const uint64_t MiB = uint64_t(1) << 20;
+  const struct {
+    const char* what;
+    std::string description;
+    UnpackLimits limits;
+    const char* why;  // "" when taken
+  } cases[] = {
+      {"a member declaring 8 GB", R"({"end":false,"entries":[{"name":"f","size":8000000000,"data":""}]})", {},
+       "unpacks to more than"},
+      {"a member inflating beyond the limit", members(1, MiB), {MiB / 2, 10, 0}, "unpacks to more than 524288 bytes"},
+      {"sizes adding up beyond the limit", members(3, 200000), {500000, 10, 0}, "unpacks to more than 500000 bytes"},
+      {"one member too many", members(11, 1), {MiB, 10, 0}, "package holds more than 10 files"},
+      {"as many members as allowed", members(10, 1), {MiB, 10, 0}, ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    KAVTest::TempDir dir;
+    const std::string pkg = package(dir, c.description);
+    const std::string out = dir("out");
+    std::string why = "unset";
+    bool taken = UnpackPQEXE(pkg.c_str(), out.c_str(), dir("inflate").c_str(), c.limits, &why);
+    EXPECT_EQ(!*c.why, taken);
+    EXPECT_NE(std::string::npos, why.find(c.why)) << why;
+    if (!*c.why) {
+      EXPECT_EQ("", why);
+    }
+    EXPECT_FALSE(KAVTest::fileExists(dir("inflate")));
+    EXPECT_EQ(!*c.why, KAVTest::fileExists(out + "/f0"));
+  }
+
+  // The free space bounds it too: the archive and its files share it, so
+  // half of it, less what is kept free, is what may be inflated.
+  std::string noPrivate = KAVTest::privateMountNamespace();
+  if (!noPrivate.empty()) GTEST_SKIP() << noPrivate;
+  KAVTest::TempDir dir;
+  ASSERT_EQ(0, mkdir(dir("work").c_str(), 0700));
+  KAVTest::CoveredDirectory work(dir("work"));
+  ASSERT_EQ("", work.tmpfs(8 * MiB));
+  UnpackLimits noReserve;
+  noReserve.keepFree = 0;
+  const struct {
+    size_t bytes;
+    UnpackLimits limits;
+    bool taken;
+  } sizes[] = {{3 * MiB, {}, false}, {5 * MiB, noReserve, false}, {3 * MiB, noReserve, true}};
+  for (const auto& c : sizes) {
+    SCOPED_TRACE(std::to_string(c.bytes) + " bytes, keeping " + std::to_string(c.limits.keepFree) + " free");
+    const std::string pkg = package(dir, members(1, c.bytes));
+    std::string why;
+    EXPECT_EQ(c.taken, UnpackPQEXE(pkg.c_str(), dir("work/out").c_str(), dir("work/inflate").c_str(), c.limits, &why))
+        << why;
+    if (!c.taken) {
+      EXPECT_NE(std::string::npos, why.find("unpacks to more than")) << why;
+    }
+    EXPECT_FALSE(KAVTest::fileExists(dir("work/inflate")));
+    EXPECT_EQ(c.taken, KAVTest::fileExists(dir("work/out/f0")));
   }
 }
 
