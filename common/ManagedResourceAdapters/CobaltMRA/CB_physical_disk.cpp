@@ -350,7 +350,7 @@ CobaltPhysicalDiskStatusEnum CB_physical_disk::getStatus() const
     }
     uint16_t endurance = bmic16_to_cpu(&d.percent_endurance_used);
     if (_host_ctlrptr->has_identify_controller() && !_host_ctlrptr->supports_gas_gauge() &&
-        (extra & kExtraGasGauge) && ((endurance & 0x80) || endurance > 10000))
+        (extra & kExtraGasGauge) && CobaltPhysicalDisk::enduranceWornOut(endurance))
         return CobaltPhysicalDiskStatusSSDWearOut;
     bool anyPath = d.bPathPresentMap != 0 || d.bPathFailureMap != 0;
     if (!(d.flags & kFlagUsable))

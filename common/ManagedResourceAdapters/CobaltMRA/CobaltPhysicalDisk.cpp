@@ -126,14 +126,17 @@ int CobaltPhysicalDisk::getLifeRemaining() const
     return static_cast<int>((hours * 10000 / figure - hours) / 24);
 }
 
+bool CobaltPhysicalDisk::enduranceWornOut(int figure)
+{
+    return figure < 0 || figure > kWearOutFigure;
+}
+
 CobaltPhysicalDiskSSDWearStatusEnum CobaltPhysicalDisk::getSSDWearStatus() const
 {
     int e = _percentEnduranceUsed;
     if (e == 0)
         return CobaltPhysicalDiskSSDWearStatusOK;
-    // A negative figure is a drive that reports no wear; the figure is a
-    // plain number, so only the thresholds decide otherwise.
-    if (e < 0 || e > kWearOutFigure)
+    if (enduranceWornOut(e))
         return CobaltPhysicalDiskSSDWearStatusWearOut;
     if (e > kTwoPercentFigure)
         return CobaltPhysicalDiskSSDWearStatus2PercentThreshold;

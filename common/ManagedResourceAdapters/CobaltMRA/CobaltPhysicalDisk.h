@@ -108,6 +108,12 @@ public:
     // Days of life left at the drive's rate of wear; -1 without wear.
     int getLifeRemaining() const;
     CobaltPhysicalDiskSSDWearStatusEnum getSSDWearStatus() const;
+    // Whether an endurance figure (hundredths of a percent) marks the drive
+    // worn out: all of it used, or no figure (-1). The wear status and the
+    // drive's status both ask this, so that they never disagree. The figure
+    // is a plain number: none of its bits is a mark of its own (5000, half
+    // the endurance, has bit 7 set).
+    static bool enduranceWornOut(int figure);
     std::string getKesloCarrierOtherAuthStatus() const { return "Internal Command Failure"; }
 
     // The provider's last snapshot of the paths, guarded by its own mutex.

@@ -156,6 +156,34 @@ TEST(CBPhysicalDisk, StatusRules)
     EXPECT_EQ(CobaltPhysicalDiskStatusRebuild, r.getStatus());
 }
 
+// One endurance figure, read twice: the drive's status on a controller
+// without wear reporting, and the wear status of the value record. Both
+// call the drive worn out at the same figures: all of it used, never
+// because of one bit of a plain number (bit 7 is set in 200 and 5000).
+TEST(CBPhysicalDisk, WearStatusAndDriveStatusAgreeOnTheEdges)
+{
+    const struct {
+        int figure;
+        bool wornOut;
+    } cases[] = {{1, false},     {127, false},  {128, false},  {200, false},   {5000, false}, {9999, false},
+                 {10000, true},  {10001, true}, {32767, true}, {65535, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.figure);
+        Drive d;
+        Drive::le(&d.id.extra_physical_drive_flags, uint16_t(0x400));
+        Drive::le(&d.id.percent_endurance_used, uint16_t(c.figure));
+        EXPECT_EQ(c.wornOut, d.load().getStatus() == CobaltPhysicalDiskStatusSSDWearOut);
+        CobaltPhysicalDisk record;
+        record.setPercentEnduranceUsed(c.figure);
+        record.setTotalPowerOnHours(1);
+        EXPECT_EQ(c.wornOut, record.getSSDWearStatus() == CobaltPhysicalDiskSSDWearStatusWearOut);
+    }
+    // A drive that reports no figure reads worn out.
+    CobaltPhysicalDisk none;
+    none.setPercentEnduranceUsed(-1);
+    EXPECT_EQ(CobaltPhysicalDiskSSDWearStatusWearOut, none.getSSDWearStatus());
+}
+
 TEST(CBPhysicalDisk, PathsFromTheMaps)
 {
     Drive d;
