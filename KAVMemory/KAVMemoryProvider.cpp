@@ -33,7 +33,8 @@ uint16_t SavedRedstatus = 2;
 
 bool firstStatusIs(MRAStatusEnum rc, const StatusList& status, unsigned short value)
 {
-    return rc == MRA_STATUS_SUCCESS && !status.empty() && status[0] == value;
+    unsigned short first = 0;
+    return firstStatus(rc, status, first) && first == value;
 }
 
 } // namespace
@@ -216,19 +217,20 @@ void KAVMemoryProvider::updatePreviousFailureIndicationSent()
     for (unsigned z = 0; z < _managedCollection.size(); ++z) {
         CmpiManagedInstance* entry = _managedCollection.getManagedInstance(z);
         StatusList status;
+        unsigned short first = 0;
         if (auto* module = dynamic_cast<KAV_MemoryModule*>(entry)) {
-            if (module->record().getOperationalStatus(status) != MRA_STATUS_SUCCESS)
+            if (!firstStatus(module->record().getOperationalStatus(status), status, first))
                 continue;
             std::string tag = module->tag();
-            if (status[0] == 3 && gFailureIndicationSent[tag])
+            if (first == 3 && gFailureIndicationSent[tag])
                 module->failureIndicationSent = true;
             else
                 gFailureIndicationSent.erase(tag);
         } else if (auto* board = dynamic_cast<KAV_MemoryBoard*>(entry)) {
-            if (board->record().getOperationalStatus(status) != MRA_STATUS_SUCCESS)
+            if (!firstStatus(board->record().getOperationalStatus(status), status, first))
                 continue;
             std::string tag = board->tag();
-            if (status[0] == 3 && gFailureIndicationSent[tag])
+            if (first == 3 && gFailureIndicationSent[tag])
                 board->failureIndicationSent = true;
             else
                 gFailureIndicationSent.erase(tag);

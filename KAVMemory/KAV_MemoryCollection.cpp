@@ -16,8 +16,8 @@ MemoryGroupStatus memoryGroupStatus(MemoryRedundancySetMRA& redundancy, MemoryBo
     for (unsigned b = 0; b < boards.GetCount(); ++b) {
         MemoryMRAMemBoardSlotObject& board = boards[b];
         StatusList status;
-        if (board.getOperationalStatus(status) == MRA_STATUS_SUCCESS) {
-            unsigned short s = status[0];
+        unsigned short s = 0;
+        if (firstStatus(board.getOperationalStatus(status), status, s)) {
             if (w == 2)
                 w = s;
             else if (w == 0)
@@ -29,9 +29,9 @@ MemoryGroupStatus memoryGroupStatus(MemoryRedundancySetMRA& redundancy, MemoryBo
         }
         for (const MemoryMRAMemModuleSlotObject& module : board.memModuleSlots) {
             StatusList ms;
-            if (module.getOperationalStatus(ms) != MRA_STATUS_SUCCESS)
+            unsigned short s = 0;
+            if (!firstStatus(module.getOperationalStatus(ms), ms, s))
                 continue;
-            unsigned short s = ms[0];
             if (v == 2)
                 v = s;
             else if (v == 3)

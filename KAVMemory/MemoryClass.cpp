@@ -30,6 +30,14 @@ void addStatusPair(CmpiInstance& inst, Logger& log, MRAStatusEnum statusRc, cons
     inst.addProperty("StatusDescriptions", stringArray({"Memory module status: Unknown"}));
 }
 
+bool firstStatus(MRAStatusEnum rc, const StatusList& status, unsigned short& first)
+{
+    if (rc != MRA_STATUS_SUCCESS || status.empty())
+        return false;
+    first = status[0];
+    return true;
+}
+
 unsigned short highestStatus(MRAStatusEnum rc, const StatusList& status)
 {
     unsigned short worst = 0;

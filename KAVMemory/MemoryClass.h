@@ -24,6 +24,10 @@ CmpiCpp::CmpiArray uint8Array(const std::vector<unsigned char>& values);
 void addStatusPair(CmpiCpp::CmpiInstance& inst, Logger& log, MRAStatusEnum statusRc, const StatusList& status,
                    MRAStatusEnum textRc, const TextList& texts, const char* mismatchFormat);
 
+// The first status of a list that was read: false when the read failed or
+// gave an empty list.
+bool firstStatus(MRAStatusEnum rc, const StatusList& status, unsigned short& first);
+
 // The highest value of a status list, 0 for none.
 unsigned short highestStatus(MRAStatusEnum rc, const StatusList& status);
 
