@@ -358,7 +358,7 @@ TEST_F(FCHBAProvider, PartNumberAndPhysicalLocationOnThePartitionedServer)
     EXPECT_EQ("7", prop(ind[0], "EventID"));
     EXPECT_EQ("Fibre Channel Port 1-1", prop(find("KAV_FCHBAFCPort", "PermanentAddress", "10:00:00:00:C9:C8:00:01"), "ElementName"));
     json part = prop(ind[0], "HWPartNumber");
-    EXPECT_NE(std::string::npos, part.dump().find("410002-Q02")) << part.dump();
+    EXPECT_NE(std::string::npos, part.dump().find("QN-F16G-0002")) << part.dump();
     std::vector<Sim::MpTrap> t = h->takeTraps();
     ASSERT_EQ(1u, t.size());
     ASSERT_EQ(9u, t[0].bindings.size());

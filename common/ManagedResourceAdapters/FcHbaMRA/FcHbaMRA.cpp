@@ -37,16 +37,25 @@ static_assert(sizeof(HBA_PORTSTATISTICS) == 15 * 8, "fifteen counters");
 namespace {
 
 // Product data: the part numbers of the adapter functions this system
-// supports, by vendor, device, subsystem vendor and subsystem device.
+// supports, by vendor, device, subsystem vendor and subsystem device, in
+// the project's own scheme ("QN-F", the link speed, the row number).
 struct PartRow {
     const char* key;
     const char* partNumber;
 };
 const PartRow partNumbers[] = {
-    {"1e8bf1001e8b0301", "410001-Q01"}, {"1e8bf1001e8b0302", "410002-Q02"}, {"1e8bf1011e8b0311", "410003-Q03"},
-    {"1e8bf1011e8b0312", "410004-Q04"}, {"1e8bf1021e8b0321", "410005-Q05"}, {"1e8bf1021e8b0322", "410006-Q06"},
-    {"1e8bf1101e8b0401", "410007-Q07"}, {"1e8bf1101e8b0402", "410008-Q08"}, {"1e8bf1111e8b0411", "410009-Q09"},
-    {"1e8bf1111e8b0412", "410010-Q10"}, {"1e8bf1201e8b0501", "410011-Q11"}, {"1e8bf1201e8b0502", "410012-Q12"},
+    {"1e8bf1001e8b0301", "QN-F16G-0001"},
+    {"1e8bf1001e8b0302", "QN-F16G-0002"},
+    {"1e8bf1011e8b0311", "QN-F16G-0003"},
+    {"1e8bf1011e8b0312", "QN-F16G-0004"},
+    {"1e8bf1021e8b0321", "QN-F16G-0005"},
+    {"1e8bf1021e8b0322", "QN-F16G-0006"},
+    {"1e8bf1101e8b0401", "QN-F32G-0007"},
+    {"1e8bf1101e8b0402", "QN-F32G-0008"},
+    {"1e8bf1111e8b0411", "QN-F32G-0009"},
+    {"1e8bf1111e8b0412", "QN-F32G-0010"},
+    {"1e8bf1201e8b0501", "QN-F64G-0011"},
+    {"1e8bf1201e8b0502", "QN-F64G-0012"},
 };
 
 // One process-wide count of the HBA API's users: the root that loaded it

@@ -200,7 +200,7 @@ TEST_F(FcHbaMRATest, PartNumbersOnThePartitionedServer)
     FcHbaAdapterStatusEnum status;
     std::unique_ptr<FcHbaAdapter> a(root.getFirstData(status));
     ASSERT_NE(nullptr, a);
-    EXPECT_EQ("410001-Q01", a->getPartNumber());
+    EXPECT_EQ("QN-F16G-0001", a->getPartNumber());
     std::unique_ptr<FcHbaAdapter> b(root.getNextData(a.get(), status));
     ASSERT_NE(nullptr, b);
     EXPECT_EQ("", b->getPartNumber());
@@ -214,7 +214,7 @@ TEST_F(FcHbaMRATest, TheBladesOwnAdapter)
     std::unique_ptr<FcHbaAdapter> a(root.getFirstData(status));
     ASSERT_NE(nullptr, a);
     EXPECT_EQ(FcHbaAdapterStatusOK, status);
-    EXPECT_EQ("410001-Q01", a->getPartNumber());
+    EXPECT_EQ("QN-F16G-0001", a->getPartNumber());
     EXPECT_EQ(nullptr, root.getNextData(a.get(), status));
 }
 
