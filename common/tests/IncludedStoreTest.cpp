@@ -55,65 +55,83 @@ std::vector<uint8_t> variable(const char* name)
     return bits;
 }
 
+std::vector<KAVTest::RegisteredModule> registered(const Module& m)
+{
+    std::vector<KAVTest::RegisteredModule> loaded = {{m.dir, m.reg, m.library}};
+    if (std::string(m.store) == "KAVEthernetPort")
+        loaded.push_back({HOSTNET_DIR, "KAVHostNetwork.reg", "libKAVHostNetwork.so"});
+    return loaded;
+}
+
+// The module on the default server (the Ethernet module beside the host's
+// network classes, the Fibre Channel module with the server's hba.conf
+// bound where the HBA API reads it), its store's directory to be covered.
+struct Loaded {
+    explicit Loaded(const Module& m)
+        : h(Sim::builtInProfile("default"), registered(m)), hbaConf("/etc/hba.conf"), dir(h.root()("/etc/cim")),
+          bound(m.hbaConf ? hbaConf.bind(h.root()("/etc/hba.conf")) : "")
+    {
+    }
+    json write(const std::string& member, bool value)
+    {
+        return h.call({{"op", "modify"},
+                       {"path", member},
+                       {"properties", {{{"name", "Included"}, {"type", "boolean"}, {"value", value}}}}},
+                      false);
+    }
+    json included(const std::string& member)
+    {
+        return ModuleHarness::property(h.call({{"op", "get"}, {"path", member}})["instances"][0], "Included");
+    }
+    ModuleHarness h;
+    KAVTest::CoveredDirectory hbaConf, dir;
+    const std::string bound; // "" once hba.conf is bound, or needs none
+};
+
 TEST_F(IncludedStore, AWriteThatCannotBeStoredIsRefusedAndChangesNothing)
 {
     for (const Module& m : modules) {
         SCOPED_TRACE(m.membership);
-        std::vector<KAVTest::RegisteredModule> loaded = {{m.dir, m.reg, m.library}};
-        if (std::string(m.store) == "KAVEthernetPort")
-            loaded.push_back({HOSTNET_DIR, "KAVHostNetwork.reg", "libKAVHostNetwork.so"});
-        ModuleHarness h(Sim::builtInProfile("default"), loaded);
-        KAVTest::CoveredDirectory hbaConf("/etc/hba.conf");
-        if (m.hbaConf) {
-            ASSERT_EQ("", hbaConf.bind(h.root()("/etc/hba.conf")));
-        }
-        KAVTest::CoveredDirectory dir(h.root()("/etc/cim"));
-        ASSERT_EQ("", dir.tmpfs(64 * 1024));
+        Loaded l(m);
+        ModuleHarness& h = l.h;
+        ASSERT_EQ("", l.bound);
+        ASSERT_EQ("", l.dir.tmpfs(64 * 1024));
         const std::string file = h.root()(std::string("/etc/cim/") + m.store + ".txt");
 
         json names = h.names(m.membership);
         ASSERT_FALSE(names.empty());
         const std::string member = names[0];
-        auto included = [&] {
-            return ModuleHarness::property(h.call({{"op", "get"}, {"path", member}})["instances"][0], "Included");
-        };
-        auto write = [&](bool value) {
-            return h.call({{"op", "modify"},
-                           {"path", member},
-                           {"properties", {{{"name", "Included"}, {"type", "boolean"}, {"value", value}}}}},
-                          false);
-        };
-        ASSERT_EQ(json(true), included());
+        ASSERT_EQ(json(true), l.included(member));
         const std::string stored = KAVTest::readFile(file);
         ASSERT_NE(std::string::npos, stored.find(" 1\r\n"));
         const std::vector<uint8_t> bits = variable(m.variable);
 
-        dir.fill();
-        json answer = write(false);
+        l.dir.fill();
+        json answer = l.write(member, false);
         EXPECT_FALSE(answer["ok"].get<bool>()) << answer.dump();
         EXPECT_EQ(json(1), answer["code"]);
         EXPECT_NE(std::string::npos, answer["message"].get<std::string>().find("could not be stored")) << answer;
-        EXPECT_EQ(json(true), included());
+        EXPECT_EQ(json(true), l.included(member));
         EXPECT_EQ(bits, variable(m.variable));
         EXPECT_EQ(stored, KAVTest::readFile(file));
 
         // Room again: the write is taken and kept over a restart.
-        dir.empty();
-        answer = write(false);
+        l.dir.empty();
+        answer = l.write(member, false);
         EXPECT_TRUE(answer["ok"].get<bool>()) << answer.dump();
-        EXPECT_EQ(json(false), included());
+        EXPECT_EQ(json(false), l.included(member));
         const std::vector<uint8_t> written = variable(m.variable);
         EXPECT_NE(bits, written);
         h.restart();
 
         // Read-only from the next load on: the stored value still reads,
         // a write is refused and leaves it.
-        ASSERT_EQ("", dir.readOnly());
-        EXPECT_EQ(json(false), included());
-        answer = write(true);
+        ASSERT_EQ("", l.dir.readOnly());
+        EXPECT_EQ(json(false), l.included(member));
+        answer = l.write(member, true);
         EXPECT_FALSE(answer["ok"].get<bool>()) << answer.dump();
         EXPECT_EQ(json(1), answer["code"]);
-        EXPECT_EQ(json(false), included());
+        EXPECT_EQ(json(false), l.included(member));
         EXPECT_EQ(written, variable(m.variable));
     }
 }
@@ -125,29 +143,17 @@ TEST_F(IncludedStore, WithoutAStoreReadsWorkAndWritesAreRefused)
 {
     for (const Module& m : modules) {
         SCOPED_TRACE(m.membership);
-        std::vector<KAVTest::RegisteredModule> loaded = {{m.dir, m.reg, m.library}};
-        if (std::string(m.store) == "KAVEthernetPort")
-            loaded.push_back({HOSTNET_DIR, "KAVHostNetwork.reg", "libKAVHostNetwork.so"});
-        ModuleHarness h(Sim::builtInProfile("default"), loaded);
-        KAVTest::CoveredDirectory hbaConf("/etc/hba.conf");
-        if (m.hbaConf) {
-            ASSERT_EQ("", hbaConf.bind(h.root()("/etc/hba.conf")));
-        }
-        KAVTest::CoveredDirectory dir(h.root()("/etc/cim"));
-        ASSERT_EQ("", dir.readOnly());
-
-        json names = h.names(m.membership);
+        Loaded l(m);
+        ASSERT_EQ("", l.bound);
+        ASSERT_EQ("", l.dir.readOnly());
+        json names = l.h.names(m.membership);
         ASSERT_FALSE(names.empty());
         const std::string member = names[0];
-        json answer = h.call({{"op", "modify"},
-                              {"path", member},
-                              {"properties", {{{"name", "Included"}, {"type", "boolean"}, {"value", false}}}}},
-                             false);
+        json answer = l.write(member, false);
         EXPECT_FALSE(answer["ok"].get<bool>()) << answer.dump();
         EXPECT_EQ(json(1), answer["code"]);
-        EXPECT_EQ(json(true),
-                  ModuleHarness::property(h.call({{"op", "get"}, {"path", member}})["instances"][0], "Included"));
-        EXPECT_FALSE(KAVTest::fileExists(h.root()(std::string("/etc/cim/") + m.store + ".txt")));
+        EXPECT_EQ(json(true), l.included(member));
+        EXPECT_FALSE(KAVTest::fileExists(l.h.root()(std::string("/etc/cim/") + m.store + ".txt")));
     }
 }
 
