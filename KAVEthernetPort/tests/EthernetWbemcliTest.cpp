@@ -8,7 +8,6 @@
 #include "Front.h"
 #include "FrontCredentials.h"
 #include "ModuleHarness.h"
-#include "WbemcliText.h"
 
 using nlohmann::json;
 
@@ -76,10 +75,15 @@ TEST(EthernetWbemcli, EnumeratesAndFollows)
     std::string printed = r.output.substr(0, r.output.find('\n'));
     ASSERT_NE(std::string::npos, printed.find("KAV_EthernetMemberOfCollection.")) << r.output;
     const std::string name = "http://" + printed;
+    // The same membership on the socket: the one of the port it names.
+    size_t at = printed.find("QNZ:KAV_EthernetPort:");
+    ASSERT_NE(std::string::npos, at) << printed;
+    std::string named = printed.substr(at, printed.find_first_not_of("0123456789", at + 21) - at);
     json member;
     for (const json& m : h.instances("KAV_EthernetMemberOfCollection"))
-        if (KAVTest::nameText(m["path"]) == KAVTest::nameText(printed))
+        if (m["path"].get<std::string>().find(named + "\\\"") != std::string::npos)
             member = m;
+    ASSERT_FALSE(member.is_null()) << named;
     for (bool included : {false, true}) {
         r = wbemcli("mi " + quoted(name) + " Included=" + (included ? "true" : "false"));
         EXPECT_EQ(0, r.status) << r.output;
