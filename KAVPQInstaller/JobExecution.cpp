@@ -194,8 +194,21 @@ void _executeFlasher(Logger log, const std::string& URI, const FlasherRun& run,
   }
 
   // Every argument must fit its field whole: a cut path would name
-  // another file.
-  if (run.localPath.size() >= kField || run.unpackDir.size() >= kField) {
+  // another file. A longer path (a system root in a deep directory) is
+  // handed over through a descriptor of its directory, which the flasher,
+  // running in this process, reaches as well.
+  int packageDir = -1, unpackParent = -1;
+  std::string packageArg = KAVHost::shortPath(run.localPath, kField - 1, packageDir);
+  std::string unpackArg = KAVHost::shortPath(run.unpackDir, kField - 1, unpackParent);
+  struct Held {
+    int& a;
+    int& b;
+    ~Held() {
+      if (a >= 0) close(a);
+      if (b >= 0) close(b);
+    }
+  } held{packageDir, unpackParent};
+  if (packageArg.empty() || unpackArg.empty()) {
     log.error("Package path too long for the flasher: %s", run.localPath.c_str());
     return fail(7, "Failed to execute flasher: package path too long");
   }
@@ -234,7 +247,7 @@ void _executeFlasher(Logger log, const std::string& URI, const FlasherRun& run,
   char fields[11][kField];
   char* argv[11];
   memset(fields, 0, sizeof fields);
-  std::vector<std::string> args = {run.localPath, "-y", run.unpackDir};
+  std::vector<std::string> args = {packageArg, "-y", unpackArg};
   for (size_t i = 0; i < options.size() && i < 8; ++i) args.push_back(options[i].substr(0, kField - 1));
   int argc = int(args.size());
   for (int i = 0; i < 11; ++i) {

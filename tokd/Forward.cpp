@@ -14,13 +14,16 @@
 #include <sys/un.h>
 #include <unistd.h>
 
+#include "HostSeam.h"
+
 const char* const agentxBmcSocket = "/var/agentx/bmc";
 
 int listen_unix(const char* hostPathText)
 {
     std::string path = tok_host_path(hostPathText);
-    struct sockaddr_un sa;
-    if (path.size() >= sizeof sa.sun_path) {
+    // Any root: a long path is bound through its directory.
+    KAVHost::UnixSocketAddress sa(path);
+    if (!sa.valid()) {
         errno = ENAMETOOLONG;
         return -2;
     }
@@ -28,12 +31,9 @@ int listen_unix(const char* hostPathText)
     if (s < 0)
         return -1;
     unlink(path.c_str());
-    memset(&sa, 0, sizeof sa);
-    sa.sun_family = AF_UNIX;
-    strcpy(sa.sun_path, path.c_str());
     // Only root's processes may speak to the relay.
     mode_t old = umask(077);
-    int b = bind(s, reinterpret_cast<struct sockaddr*>(&sa), static_cast<socklen_t>(path.size() + 2));
+    int b = bind(s, sa.get(), sa.size());
     umask(old);
     if (b != 0) {
         int e = errno;

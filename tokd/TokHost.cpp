@@ -35,18 +35,19 @@ const char* simSocket()
 int connectSim()
 {
     const char* path = simSocket();
-    struct sockaddr_un sa;
-    if (path == nullptr || strlen(path) >= sizeof sa.sun_path) {
+    if (path == nullptr) {
+        errno = ENOENT;
+        return -1;
+    }
+    KAVHost::UnixSocketAddress sa(path);
+    if (!sa.valid()) {
         errno = ENOENT;
         return -1;
     }
     int fd = socket(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC, 0);
     if (fd < 0)
         return -1;
-    memset(&sa, 0, sizeof sa);
-    sa.sun_family = AF_UNIX;
-    strcpy(sa.sun_path, path);
-    if (connect(fd, reinterpret_cast<struct sockaddr*>(&sa), sizeof sa) != 0) {
+    if (connect(fd, sa.get(), sa.size()) != 0) {
         int e = errno;
         close(fd);
         errno = e;

@@ -107,8 +107,7 @@ const Case kCases[] = {
     {"unsigned", "TestFlasherOk", "top", "none", "", 7, "Package signature check failed", false},
     {"altered", "TestFlasherOk", "top", "altered", "", 7, "Package signature check failed", false},
     {"foreign key", "TestFlasherOk", "top", "foreign", "", 7, "Package signature check failed", false},
-    {"package path longer than its argument", "TestFlasherOk", "long", "own", "", 7,
-     "Failed to execute flasher: package path too long", false},
+    {"package path longer than its argument", "TestFlasherOk", "long", "own", "", 0, "OK", true},
 };
 
 TEST(JobExecution, FlasherVariants) {
@@ -172,9 +171,17 @@ TEST(JobExecution, FlasherVariants) {
       EXPECT_FALSE(KAVTest::fileExists(r.unpackDir));
     }
     if (c.flashed) {
-      EXPECT_EQ("argc=5\n" + pkg + "\n-y\n" + r.unpackDir +
-                    "\n-f\n-s\n(null)\n(null)\n(null)\n(null)\n(null)\n(null)\ncompanion=yes\n",
-                KAVTest::readFile(status));
+      // A path longer than the flasher's field is handed over through a
+      // descriptor of its directory, and reached all the same.
+      std::string given = KAVTest::readFile(status);
+      std::string pkgArg = pkg.size() < 128 ? pkg : given.substr(7, given.find('\n', 7) - 7);
+      if (pkg.size() >= 128) {
+        EXPECT_EQ(0u, pkgArg.find("/proc/self/fd/")) << given;
+        EXPECT_EQ(name + ".exe", pkgArg.substr(pkgArg.rfind('/') + 1));
+      }
+      EXPECT_EQ("argc=5\n" + pkgArg + "\n-y\n" + r.unpackDir +
+                    "\n-f\n-s\n(null)\n(null)\n(null)\n(null)\n(null)\n(null)\ncompanion=yes\narguments=reached\n",
+                given);
     }
   }
 }

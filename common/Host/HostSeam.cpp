@@ -3,11 +3,13 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <dlfcn.h>
 #include <fcntl.h>
 #include <sys/ioctl.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 namespace KAVHost {
@@ -279,6 +281,48 @@ int netClose(int fd)
     if (b != nullptr && b->ownsSocket(fd))
         return b->close(fd);
     return ::close(fd);
+}
+
+std::string shortPath(const std::string& path, size_t maxLength, int& dirFd)
+{
+    dirFd = -1;
+    if (path.size() <= maxLength)
+        return path;
+    size_t slash = path.rfind('/');
+    std::string dir = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
+    std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+    int fd = open(dir.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return "";
+    std::string shorter = "/proc/self/fd/" + std::to_string(fd) + "/" + name;
+    if (shorter.size() > maxLength) {
+        close(fd);
+        return "";
+    }
+    dirFd = fd;
+    return shorter;
+}
+
+UnixSocketAddress::UnixSocketAddress(const std::string& path) : _size(0), _dir(-1)
+{
+    static_assert(sizeof(sockaddr_un) <= sizeof _addr, "the address fits");
+    sockaddr_un addr;
+    memset(&addr, 0, sizeof addr);
+    addr.sun_family = AF_UNIX;
+    std::string name = shortPath(path, sizeof addr.sun_path - 1, _dir);
+    if (name.empty()) {
+        _error = "socket path too long, or its directory cannot be opened: " + path;
+        return;
+    }
+    memcpy(addr.sun_path, name.c_str(), name.size() + 1);
+    memcpy(_addr, &addr, sizeof addr);
+    _size = sizeof addr;
+}
+
+UnixSocketAddress::~UnixSocketAddress()
+{
+    if (_dir >= 0)
+        close(_dir);
 }
 
 } // namespace KAVHost

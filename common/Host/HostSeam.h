@@ -22,6 +22,7 @@
 #include <string>
 #include <poll.h>
 #include <pthread.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/time.h>
 #include <sys/utsname.h>
@@ -122,6 +123,41 @@ int netSocket(int domain, int type, int protocol);
 int netIoctl(int fd, unsigned long request, void* arg);
 int netClose(int fd);
 HostBackend* hostBackend();
+
+// ---- long paths ---------------------------------------------------------------
+// A name of at most maxLength characters for the same file, for the places
+// that hold a path in a fixed field (a socket address, a flasher's
+// argument): the path itself when it fits, else "/proc/self/fd/N/" and its
+// last component, through a descriptor of its directory opened into dirFd,
+// which the caller closes after use (-1 when none was opened). "" when even
+// that does not fit or the directory cannot be opened.
+std::string shortPath(const std::string& path, size_t maxLength, int& dirFd);
+
+// ---- local sockets ----------------------------------------------------------
+// The address of a local socket at a path of any length, for bind and
+// connect. A path longer than a socket address holds (a system root in a
+// deep directory) is reached through its directory, opened here and named
+// by its descriptor ("/proc/self/fd/N/" and the socket's name), which the
+// object keeps open while it lives.
+class UnixSocketAddress {
+public:
+    explicit UnixSocketAddress(const std::string& path);
+    ~UnixSocketAddress();
+    UnixSocketAddress(const UnixSocketAddress&) = delete;
+    UnixSocketAddress& operator=(const UnixSocketAddress&) = delete;
+    // False when the socket's own name is too long or its directory cannot
+    // be opened; error() says which.
+    bool valid() const { return _size != 0; }
+    const std::string& error() const { return _error; }
+    const ::sockaddr* get() const { return reinterpret_cast<const ::sockaddr*>(_addr); }
+    unsigned size() const { return _size; }
+
+private:
+    alignas(8) unsigned char _addr[112];
+    unsigned _size;
+    int _dir;
+    std::string _error;
+};
 
 } // namespace KAVHost
 

@@ -5,7 +5,6 @@
 #include <cerrno>
 #include <cstring>
 #include <sys/socket.h>
-#include <sys/un.h>
 #include <unistd.h>
 
 #include "HostSeam.h"
@@ -73,16 +72,13 @@ std::string CimClient::defaultSocket()
 
 CimClient::CimClient(const std::string& socketPath) : _fd(-1)
 {
-    sockaddr_un addr;
-    memset(&addr, 0, sizeof addr);
-    addr.sun_family = AF_UNIX;
-    if (socketPath.size() >= sizeof addr.sun_path)
-        throw CmpiStatus(CMPI_RC_ERR_FAILED, "socket path too long: " + socketPath);
-    memcpy(addr.sun_path, socketPath.c_str(), socketPath.size() + 1);
+    KAVHost::UnixSocketAddress addr(socketPath);
+    if (!addr.valid())
+        throw CmpiStatus(CMPI_RC_ERR_FAILED, addr.error());
     _fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
     if (_fd < 0)
         throw CmpiStatus(CMPI_RC_ERR_FAILED, std::string("socket: ") + strerror(errno));
-    if (connect(_fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0) {
+    if (connect(_fd, addr.get(), addr.size()) != 0) {
         int e = errno;
         close(_fd);
         _fd = -1;

@@ -12,7 +12,6 @@
 #include <stdexcept>
 #include <sys/socket.h>
 #include <sys/stat.h>
-#include <sys/un.h>
 #include <unistd.h>
 
 #include "CimClient.h"
@@ -534,12 +533,6 @@ void Server::answer(const json& request, const std::string& principal, const Pie
 Server::Server(ObjectManager& om, const std::string& socketPath, const ServerLimits& limits)
     : _om(om), _path(socketPath), _limits(limits), _listen(-1)
 {
-    sockaddr_un addr;
-    memset(&addr, 0, sizeof addr);
-    addr.sun_family = AF_UNIX;
-    if (_path.size() >= sizeof addr.sun_path)
-        throw std::runtime_error("socket path too long: " + _path);
-    memcpy(addr.sun_path, _path.c_str(), _path.size() + 1);
     for (size_t slash = _path.find('/', 1); slash != std::string::npos; slash = _path.find('/', slash + 1))
         mkdir(_path.substr(0, slash).c_str(), 0755);
     struct stat st;
@@ -550,11 +543,15 @@ Server::Server(ObjectManager& om, const std::string& socketPath, const ServerLim
             throw std::runtime_error(_path + " exists and is not a socket");
         unlink(_path.c_str());
     }
+    // Any path length: a long one is bound through its directory.
+    KAVHost::UnixSocketAddress addr(_path);
+    if (!addr.valid())
+        throw std::runtime_error(addr.error());
     if (pipe2(_wake, O_CLOEXEC) != 0)
         throw std::runtime_error(std::string("pipe: ") + strerror(errno));
     _listen = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
     mode_t old = umask(0177);
-    int b = _listen < 0 ? -1 : bind(_listen, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
+    int b = _listen < 0 ? -1 : bind(_listen, addr.get(), addr.size());
     umask(old);
     if (b != 0 || listen(_listen, 64) != 0) {
         std::string e = strerror(errno);

@@ -9,6 +9,8 @@
 #include <thread>
 #include <unistd.h>
 
+#include "HostSeam.h"
+
 namespace TokdTest {
 
 namespace {
@@ -79,11 +81,8 @@ std::string captureNotify(const std::string& dir, const std::vector<std::string>
     std::string path = dir + "/capture.sock";
     unlink(path.c_str());
     int s = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    struct sockaddr_un sa;
-    memset(&sa, 0, sizeof sa);
-    sa.sun_family = AF_UNIX;
-    strncpy(sa.sun_path, path.c_str(), sizeof sa.sun_path - 1);
-    if (bind(s, reinterpret_cast<struct sockaddr*>(&sa), sizeof sa) != 0 || listen(s, 1) != 0)
+    KAVHost::UnixSocketAddress sa(path); // any length of root
+    if (bind(s, sa.get(), sa.size()) != 0 || listen(s, 1) != 0)
         throw std::runtime_error("capture socket");
     std::string notify;
     std::thread master([&] {

@@ -14,6 +14,8 @@
 #include <sys/un.h>
 #include <unistd.h>
 
+#include "HostSeam.h"
+
 namespace MpSim {
 
 namespace {
@@ -104,11 +106,8 @@ Sim::Sim(const std::string& socketPath) : _path(socketPath)
     _realBase = realMs();
     unlink(_path.c_str());
     _listen = socket(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC, 0);
-    struct sockaddr_un sa;
-    memset(&sa, 0, sizeof sa);
-    sa.sun_family = AF_UNIX;
-    strncpy(sa.sun_path, _path.c_str(), sizeof sa.sun_path - 1);
-    if (bind(_listen, reinterpret_cast<struct sockaddr*>(&sa), sizeof sa) != 0 || listen(_listen, 64) != 0)
+    KAVHost::UnixSocketAddress sa(_path); // any length of root
+    if (bind(_listen, sa.get(), sa.size()) != 0 || listen(_listen, 64) != 0)
         throw std::runtime_error("simulated management processor: cannot listen on " + _path);
     if (pipe2(_pipe, O_CLOEXEC) != 0)
         throw std::runtime_error("pipe");
@@ -355,11 +354,8 @@ void Sim::handlePacket(Conn& c, const std::string& pkt)
         sendFrame(c.fd, SIMF_PACKET, bytesOf(&r, sizeof r));
         if (op == HELLO_OP_HELLO && !_master.empty() && c.master < 0) {
             c.master = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-            struct sockaddr_un sa;
-            memset(&sa, 0, sizeof sa);
-            sa.sun_family = AF_UNIX;
-            strncpy(sa.sun_path, _master.c_str(), sizeof sa.sun_path - 1);
-            if (connect(c.master, reinterpret_cast<struct sockaddr*>(&sa), sizeof sa) != 0) {
+            KAVHost::UnixSocketAddress sa(_master); // any length of root
+            if (connect(c.master, sa.get(), sa.size()) != 0) {
                 close(c.master);
                 c.master = -1;
             }

@@ -25,6 +25,8 @@
 #include <thread>
 #include <unistd.h>
 
+#include "HostSeam.h"
+
 namespace TokdTest {
 
 std::string tokdBinary() { return TOKD_BIN; }
@@ -294,11 +296,8 @@ int Host::connectAgentx(const std::string& hostPath, const std::string& readyLog
         return -1;
     std::string path = _root(hostPath);
     int s = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    struct sockaddr_un sa;
-    memset(&sa, 0, sizeof sa);
-    sa.sun_family = AF_UNIX;
-    strncpy(sa.sun_path, path.c_str(), sizeof sa.sun_path - 1);
-    if (connect(s, reinterpret_cast<struct sockaddr*>(&sa), sizeof sa) == 0)
+    KAVHost::UnixSocketAddress sa(path); // any length of root
+    if (connect(s, sa.get(), sa.size()) == 0)
         return s;
     close(s);
     return -1;

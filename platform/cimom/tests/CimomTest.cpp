@@ -384,6 +384,19 @@ TEST(Cimom, CommandLineClient)
     EXPECT_EQ(0u, help.second.find("usage: kavcimcli"));
 }
 
+// A root in a deep directory (a checkout of any path): the socket's path
+// is longer than a socket address holds, and still the server binds it and
+// both clients reach it.
+TEST(Cimom, ASocketBelowADeepRootIsBoundAndReached)
+{
+    Toy toy("", Cimom::ServerLimits(), "/" + std::string(150, 'd'));
+    ASSERT_GT(toy.socket().size(), 150u + 30u);
+    EXPECT_EQ(2u, toy.call({{"op", "enumerateNames"}, {"namespace", "root/toy"}, {"class", "Toy_Gizmo"}})["paths"].size());
+    auto names = cli(toy.socket(), "names root/toy Toy_Gizmo");
+    EXPECT_EQ(0, names.first) << names.second;
+    EXPECT_EQ(std::string(gizmo1) + "\n" + gizmo2 + "\n", names.second);
+}
+
 // A command line that cannot be carried out is refused before anything is
 // asked: the problem first, then the usage, and exit status 2.
 TEST(Cimom, CommandLineClientRefusesBadCommandLines)

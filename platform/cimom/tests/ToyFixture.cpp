@@ -6,7 +6,7 @@ namespace ToyTest {
 
 const char* const widget1 = "//toyhost/root/toy:Toy_Widget.CreationClassName=\"Toy_Widget\",Id=\"1\"";
 
-Toy::Toy(const std::string& extraRegistrations, const Cimom::ServerLimits& limits)
+Toy::Toy(const std::string& extraRegistrations, const Cimom::ServerLimits& limits, const std::string& rootDir)
 {
     std::string reg = std::string("root/toy Toy_Widget Toy_ManagedElement KAVToy ") + TOY_MODULE +
                       " instance,method\n"
@@ -20,7 +20,7 @@ Toy::Toy(const std::string& extraRegistrations, const Cimom::ServerLimits& limit
     config.classes = CIMOM_CLASSES;
     config.log = [](const std::string&) {};
     _om.reset(new Cimom::ObjectManager(config));
-    _socket = _root("/var/run/kavcimom.sock");
+    _socket = _root(rootDir + "/var/run/kavcimom.sock");
     _server.reset(new Cimom::Server(*_om, _socket, limits));
 }
 

@@ -17,8 +17,10 @@ extern const char* const widget1; // the text of widget 1's path
 
 class Toy {
 public:
-    // extraRegistrations: more lines for the registration list.
-    explicit Toy(const std::string& extraRegistrations = "", const Cimom::ServerLimits& limits = Cimom::ServerLimits());
+    // extraRegistrations: more lines for the registration list; rootDir:
+    // where below the test's root the server's own root lies.
+    explicit Toy(const std::string& extraRegistrations = "", const Cimom::ServerLimits& limits = Cimom::ServerLimits(),
+                 const std::string& rootDir = "");
     ~Toy();
     nlohmann::json call(const nlohmann::json& request);
     // The status a failing request answers with (CMPI_RC_OK if it succeeds).
