@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include "CobaltRuns.h"
 #include "Backends.h"
 #include "CmpiCpp.h"
 #include "Cobalt.h"
@@ -84,14 +85,13 @@ TEST(CobaltAlertFailures, RefusedRelaysAndDeliveriesAreLoggedAndTheNextAlertGoes
         int acceptedBefore = accepted;
         newLog();
         std::vector<json> alerts;
-        // "PerformWork" until the adapter's reader has picked the change up
-        // (slices of 5 simulated seconds, up to 50 minutes).
-        for (int i = 0; i < 600 && alerts.empty(); ++i) {
-            EXPECT_EQ(json(0), h.performWork(autostart)["value"]);
-            alerts = h.takeIndications();
-            if (alerts.empty())
-                KAVHost::sleepMs(5000);
-        }
+        // "PerformWork" until the adapter's reader has picked the change up.
+        CobaltTest::runUntil(
+            [&] {
+                EXPECT_EQ(json(0), h.performWork(autostart)["value"]);
+                alerts = h.takeIndications();
+            },
+            [&] { return !alerts.empty(); });
         std::vector<Sim::MpTrap> traps = h.takeTraps();
         // Nothing is tried again at the next run.
         EXPECT_EQ(json(0), h.performWork(autostart)["value"]);

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include "CobaltRuns.h"
 #include "Backends.h"
 #include "Cobalt.h"
 #include "CobaltRegistered.h"
@@ -94,12 +95,12 @@ TEST(CobaltConcurrency, PerformWorkWhileClientsEnumerateAndIdentify)
         SCOPED_TRACE(std::string(change.first) + " " + change.second.dump());
         h.setState(change.first, change.second);
         std::vector<json> alerts;
-        for (int i = 0; i < 600 && alerts.empty(); ++i) {
-            EXPECT_EQ(json(0), h.performWork(autostart)["value"]);
-            alerts = h.takeIndications();
-            if (alerts.empty())
-                KAVHost::sleepMs(5000);
-        }
+        CobaltTest::runUntil(
+            [&] {
+                EXPECT_EQ(json(0), h.performWork(autostart)["value"]);
+                alerts = h.takeIndications();
+            },
+            [&] { return !alerts.empty(); });
         EXPECT_FALSE(alerts.empty());
     }
     done = true;

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include "CobaltRuns.h"
 #include "Backends.h"
 #include "Cobalt.h"
 #include "CmpiCpp.h"
@@ -382,12 +383,12 @@ TEST_F(CobaltControllerTree, SerialChangeRenamesTheArraySystemInTheControllerKey
     EXPECT_EQ(json(0), h->performWork(autostart)["value"]);
     h->setState("/cobalt/controllers/0/serial", renamed);
     std::string name;
-    for (int i = 0; i < 600 && name != renamed; ++i) {
-        EXPECT_EQ(json(0), h->performWork(autostart)["value"]);
-        name = h->property(h->instances("KAV_CBArraySystem").at(0), "Name");
-        if (name != renamed)
-            KAVHost::sleepMs(5000);
-    }
+    CobaltTest::runUntil(
+        [&] {
+            EXPECT_EQ(json(0), h->performWork(autostart)["value"]);
+            name = h->property(h->instances("KAV_CBArraySystem").at(0), "Name");
+        },
+        [&] { return name == renamed; });
     Sim::Clock::instance().setReal();
     ASSERT_EQ(renamed, name);
     const std::pair<const char*, const char*> named[] = {

@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include "CobaltRuns.h"
 #include "Backends.h"
 #include "Cobalt.h"
 #include "ModuleHarness.h"
@@ -121,12 +122,13 @@ Result measure(int drives)
     fewer["drives"].erase(fewer["drives"].begin(), fewer["drives"].begin() + 8);
     size_t boxes = h.names("KAV_CBStorageEnclosure").size();
     h.setState("/cobalt/controllers/0", fewer);
-    for (int i = 0; i < 600 && h.names("KAV_CBStorageEnclosure").size() == boxes; ++i) {
-        KAVHost::sleepMs(5000);
-        start = Clock::now();
-        EXPECT_EQ(json(0), h.performWork(autostart)["value"]);
-        r.removalMs = msSince(start);
-    }
+    CobaltTest::runUntil(
+        [&] {
+            start = Clock::now();
+            EXPECT_EQ(json(0), h.performWork(autostart)["value"]);
+            r.removalMs = msSince(start);
+        },
+        [&] { return h.names("KAV_CBStorageEnclosure").size() != boxes; });
     EXPECT_EQ(boxes - 1, h.names("KAV_CBStorageEnclosure").size());
     std::vector<long> phase = lastFinalPhase(cwd("KAVCobalt.log"));
     r.findingMs = phase[0] / 1000.0;

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include "CobaltRuns.h"
 #include "Backends.h"
 #include "Cobalt.h"
 #include "HostSeam.h"
@@ -354,18 +355,18 @@ protected:
         json c = h.instances("KAV_CBStorageSpecificCollection").at(0);
         return h.property(c, "GroupOperationalStatus").at(0).get<int>();
     }
-    // "PerformWork" until the collection shows another status than from
-    // (slices of 5 simulated seconds, up to 50 minutes); the status then.
+    // "PerformWork" until the collection shows another status than from;
+    // the status then.
     int runUntilChangeFrom(int from)
     {
-        for (int i = 0; i < 600; ++i) {
-            EXPECT_EQ(json(0), h.performWork(autostart)["value"]);
-            int now = collectionStatus();
-            if (now != from)
-                return now;
-            KAVHost::sleepMs(5000);
-        }
-        return from;
+        int now = from;
+        CobaltTest::runUntil(
+            [&] {
+                EXPECT_EQ(json(0), h.performWork(autostart)["value"]);
+                now = collectionStatus();
+            },
+            [&] { return now != from; });
+        return now;
     }
     KAVTest::ModuleHarness h{Sim::builtInProfile("default"), MODULE_DIR, "KAVCobalt.reg", "libKAVCobaltProvider.so"};
 };

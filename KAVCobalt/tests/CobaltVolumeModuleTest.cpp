@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include "CobaltRuns.h"
 #include "Backends.h"
 #include "Cobalt.h"
 #include "HostSeam.h"
@@ -277,19 +278,19 @@ protected:
     }
     void TearDown() override { Sim::Clock::instance().setReal(); }
     // "PerformWork" until the volume's status is the one wanted and its
-    // alert has come (slices of 5 simulated seconds, up to 50 minutes).
+    // alert has come.
     json runUntil(const std::string& element, int status, std::vector<json>& alerts)
     {
-        for (int i = 0; i < 600; ++i) {
-            EXPECT_EQ(json(0), h->performWork(autostart)["value"]);
-            for (json& a : h->takeIndications())
-                alerts.push_back(a);
-            json v = volume(element);
-            if (h->property(v, "OperationalStatus")[0] == status && !alerts.empty())
-                return v;
-            KAVHost::sleepMs(5000);
-        }
-        return json();
+        json v;
+        bool seen = CobaltTest::runUntil(
+            [&] {
+                EXPECT_EQ(json(0), h->performWork(autostart)["value"]);
+                for (json& a : h->takeIndications())
+                    alerts.push_back(a);
+                v = volume(element);
+            },
+            [&] { return h->property(v, "OperationalStatus")[0] == status && !alerts.empty(); });
+        return seen ? v : json();
     }
 };
 
@@ -347,10 +348,8 @@ TEST_F(CobaltVolumeChanges, TheRedundancySetFollowsItsSpareOverPolls)
     for (const Row& r : rows) {
         SCOPED_TRACE(r.what);
         h->setState("/cobalt/controllers/0/logicalDrives/1/spareTaken", r.taken);
-        for (int i = 0; i < 600 && status() != r.status; ++i) {
-            EXPECT_EQ(json(0), h->performWork(autostart)["value"]);
-            KAVHost::sleepMs(5000);
-        }
+        CobaltTest::runUntil([&] { EXPECT_EQ(json(0), h->performWork(autostart)["value"]); },
+                             [&] { return status() == r.status; });
         EXPECT_EQ(r.status, status());
     }
 }

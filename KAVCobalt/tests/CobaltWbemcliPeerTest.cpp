@@ -16,6 +16,7 @@
 #include <gtest/gtest.h>
 #include <httplib.h>
 
+#include "CobaltRuns.h"
 #include "Backends.h"
 #include "Cobalt.h"
 #include "CobaltRegistered.h"
@@ -241,12 +242,12 @@ TEST_F(CobaltWbemcli, ExportedAlertsAreWellFormed)
     h->takeIndications();
     h->setState("/cobalt/controllers/0/drives/0/status", "failed");
     std::vector<json> alerts;
-    for (int i = 0; i < 600 && alerts.empty(); ++i) {
-        EXPECT_EQ(json(0), h->performWork(autostart)["value"]);
-        alerts = h->takeIndications();
-        if (alerts.empty())
-            KAVHost::sleepMs(5000);
-    }
+    CobaltTest::runUntil(
+        [&] {
+            EXPECT_EQ(json(0), h->performWork(autostart)["value"]);
+            alerts = h->takeIndications();
+        },
+        [&] { return !alerts.empty(); });
     Sim::Clock::instance().setReal();
     ASSERT_EQ(1u, alerts.size());
     {

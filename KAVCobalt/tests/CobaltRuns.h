@@ -1,0 +1,36 @@
+#ifndef KAV_COBALT_TESTS_COBALTRUNS_H
+#define KAV_COBALT_TESTS_COBALTRUNS_H
+// Waiting for what the array module shows after a change of the simulated
+// controllers.
+
+#include <chrono>
+#include <functional>
+
+#include "HostSeam.h"
+
+namespace CobaltTest {
+
+// Calls run() ("PerformWork", and whatever the test gathers) until seen()
+// holds, and tells whether it did. The adapter takes a change up on its own
+// threads at whatever pace the machine allows, so the wait ends when the
+// test sees what it needs, not after a number of tries; between tries the
+// adapter's threads have a slice of 5 seconds of the test's clock (5 ms
+// with the clock a thousand times faster). Only a change that never comes
+// ends the wait otherwise, after two minutes of real time, well inside the
+// test's own time limit.
+inline bool runUntil(const std::function<void()>& run, const std::function<bool()>& seen)
+{
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::minutes(2);
+    for (;;) {
+        run();
+        if (seen())
+            return true;
+        if (std::chrono::steady_clock::now() > giveUp)
+            return false;
+        KAVHost::sleepMs(5000);
+    }
+}
+
+} // namespace CobaltTest
+
+#endif
