@@ -1,7 +1,8 @@
 // The physical drives of the array module in the stand-in object manager,
 // on the simulated controllers through the real adapter: what the default
 // server shows, a drive's associators, "Identify" on a drive, a drive
-// turning predictive, and serial-less drives of two controllers.
+// turning predictive, serial-less drives of two controllers and each
+// statistics counter's field.
 
 #include <unistd.h>
 
@@ -13,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include "CobaltRuns.h"
 #include "Backends.h"
 #include "Cobalt.h"
 #include "HostSeam.h"
@@ -153,15 +155,14 @@ TEST_F(CobaltDriveModule, APredictiveDriveShowsItAfterTheNextRun)
     EXPECT_EQ(json(0), h.performWork(autostart)["value"]);
     h.setState("/cobalt/controllers/0/drives/0/status", "predictive");
     json status;
-    for (int i = 0; i < 600; ++i) {
-        EXPECT_EQ(json(0), h.performWork(autostart)["value"]);
-        for (const json& d : h.instances("KAV_CBDiskDrive"))
-            if (h.property(d, "DeviceID") == "QD-S960G-QND0100001")
-                status = h.property(d, "OperationalStatus");
-        if (status == json::array({5}))
-            break;
-        KAVHost::sleepMs(5000);
-    }
+    CobaltTest::runUntil(
+        [&] {
+            EXPECT_EQ(json(0), h.performWork(autostart)["value"]);
+            for (const json& d : h.instances("KAV_CBDiskDrive"))
+                if (h.property(d, "DeviceID") == "QD-S960G-QND0100001")
+                    status = h.property(d, "OperationalStatus");
+        },
+        [&] { return status == json::array({5}); });
     Sim::Clock::instance().setReal();
     EXPECT_EQ(json::array({5}), status);
 }
@@ -272,6 +273,73 @@ TEST_F(CobaltDriveCarriers, OnlyAnAuthenticatedCarrierWithASerialNumberShowsItsF
 
 // The order a drive's objects are made in, as the module's log shows
 // their constructors (the path objects between them left aside).
+// The drive statistics record's fields: each counter's byte offset and
+// width in the record, under the property that publishes it.
+struct Counter {
+    const char* property;
+    size_t offset, size;
+};
+const Counter counters[] = {
+    {"AbortedCommands", 202, 2},           {"BadTargetErrors", 206, 2},      {"ECCRecoveredReadErrors", 88, 8},
+    {"FormatErrors", 162, 2},              {"HardReadErrors", 80, 4},        {"HardWriteErrors", 104, 4},
+    {"HardwareErrors", 200, 2},            {"HotPlugCount", 182, 4},         {"MediaFailures", 198, 2},
+    {"NotReadyErrors", 166, 4},            {"OtherTimeOuts", 152, 2},        {"SCSIBusFaults", 178, 4},
+    {"SectorsRead", 72, 8},                {"SectorsWritten", 96, 8},        {"SeekCount", 112, 8},
+    {"SeekErrors", 120, 8},                {"SpinUpErrors", 156, 2},         {"DRQTimeOuts", 150, 2},
+    {"RetryRecoveredReadErrors", 84, 4},   {"RetryRecoveredWriteErrors", 108, 4}, {"FailedReadRecovers", 158, 2},
+    {"FailedWriteRecovers", 160, 2},       {"ServiceHours", 68, 4},
+};
+
+// Drive 0 reports a value of its own in every counter's field, drive 1
+// reports none (every field all ones).
+Sim::Profile counted()
+{
+    Sim::Profile p = Sim::builtInProfile("default");
+    json& drives = p.doc["cobalt"]["controllers"][0]["drives"];
+    json mine = json::array(), none = json::array();
+    for (size_t i = 0; i < sizeof counters / sizeof counters[0]; ++i) {
+        const Counter& c = counters[i];
+        uint64_t base = c.size == 2 ? 1000 : c.size == 4 ? 100000 : 0x100000000ULL;
+        mine.push_back({{"offset", c.offset}, {"size", c.size}, {"value", base + i}});
+        none.push_back({{"offset", c.offset}, {"size", c.size}, {"value", c.size == 8 ? ~0ULL : (1ULL << (8 * c.size)) - 1}});
+    }
+    drives[0]["stats"] = {{"fields", mine}};
+    drives[1]["stats"] = {{"fields", none}};
+    return p;
+}
+
+class CobaltDriveCounters : public CobaltDriveModule {
+protected:
+    CobaltDriveCounters() : CobaltDriveModule(counted()) {}
+};
+
+// Each counter shows its own field of the drive's statistics record (the
+// service time in minutes as whole hours); one the drive does not report
+// is left out.
+TEST_F(CobaltDriveCounters, EachCounterShowsItsOwnFieldOfTheDrivesRecord)
+{
+    json mine, none;
+    for (const json& s : h.instances("KAV_CBMediaAccessStatData")) {
+        std::string id = h.property(s, "InstanceID");
+        if (id.find("QND0100001") != std::string::npos)
+            mine = s;
+        if (id.find("QND0100002") != std::string::npos)
+            none = s;
+    }
+    ASSERT_FALSE(mine.is_null());
+    ASSERT_FALSE(none.is_null());
+    for (size_t i = 0; i < sizeof counters / sizeof counters[0]; ++i) {
+        const Counter& c = counters[i];
+        SCOPED_TRACE(c.property);
+        uint64_t base = c.size == 2 ? 1000 : c.size == 4 ? 100000 : 0x100000000ULL;
+        uint64_t want = std::string(c.property) == "ServiceHours" ? (base + i) / 60 : base + i;
+        EXPECT_EQ(json(want), h.property(mine, c.property));
+        EXPECT_TRUE(h.property(none, c.property).is_null());
+    }
+    for (const json& p : none["properties"])
+        EXPECT_NE("uint64", p["type"]) << p["name"];
+}
+
 TEST(CobaltDriveOrder, ADrivesObjectsAreMadeInTheirOrder)
 {
     Sim::Cobalt::instance().reload();

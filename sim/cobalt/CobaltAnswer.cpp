@@ -211,6 +211,15 @@ void driveStatistics(const json& c, int number, std::vector<uint8_t>& d, CobaltR
     le32(&m->hot_plug_count, static_cast<uint32_t>(u64("hotPlugs", 1)));
     le16(&m->media_errors, static_cast<uint16_t>(u64("mediaErrors", 0)));
     le16(&m->hardware_errors, static_cast<uint16_t>(u64("hardwareErrors", 0)));
+    // "fields": raw little-endian values at byte offsets of the record
+    // ({"offset", "size" 2, 4 or 8, "value"}), written over the counters above.
+    for (const json& f : st.value("fields", json::array())) {
+        size_t at = f.value("offset", static_cast<size_t>(0)), size = f.value("size", static_cast<size_t>(4));
+        uint64_t v = f.value("value", static_cast<uint64_t>(0));
+        if ((size == 2 || size == 4 || size == 8) && at + size <= sizeof *m)
+            for (size_t b = 0; b < size; ++b)
+                d[at + b] = static_cast<uint8_t>(v >> (8 * b));
+    }
 }
 
 // Posted write (cache) status from the controller's "cache" object: status

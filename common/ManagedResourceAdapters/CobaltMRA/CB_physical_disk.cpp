@@ -201,7 +201,10 @@ void CB_physical_disk::decodeStats()
     s.RetryRecoveredWriteErrors = widen32(&m.write_errors_RR);
     s.FailedReadRecovers = widen16(&m.recovered_failed_read);
     s.FailedWriteRecovers = widen16(&m.recovered_failed_write);
-    s.ServiceHours = widen32(&m.service_time) / 60;
+    // Minutes as whole hours; a service time the drive does not report
+    // stays not available rather than becoming a figure of hours.
+    uint64_t minutes = widen32(&m.service_time);
+    s.ServiceHours = minutes == ~uint64_t(0) ? minutes : minutes / 60;
 }
 
 int CB_physical_disk::getBox() const { return id_phy_device->phys_box_on_bus; }

@@ -273,6 +273,10 @@ TEST(CBPhysicalDisk, StatisticsCounters)
     EXPECT_EQ(0x100000002u, s.SectorsRead);
     EXPECT_EQ(~uint64_t(0), s.SeekErrors);
     EXPECT_EQ(0u, s.BadTargetErrors);
+    // A service time the drive does not report is no figure of hours.
+    Drive::le(&mnp.service_time, 0xFFFFFFFFu);
+    CBPhysicalDiskTestAccess::decode(d.raw, mnp);
+    EXPECT_EQ(~uint64_t(0), d.raw.getDiskStatistics().ServiceHours);
 }
 
 } // namespace
