@@ -1,5 +1,6 @@
-// The array module's naming rules, its controller class and its two
-// controller senders, on a simulated server with the framework's broker.
+// The array module's naming rules, its controller class, its senders and
+// the controller's change detection, on a simulated server with the
+// framework's broker.
 
 #include <gtest/gtest.h>
 
@@ -10,6 +11,7 @@
 #include "CBArrayInstance.h"
 #include "CobaltProperties.h"
 #include "FrameworkFixture.h"
+#include "IndicationDB.h"
 #include "KAVPhysloc.h"
 #include "KAV_CBArrayController.h"
 #include "KAV_CBArraySystem.h"
@@ -787,6 +789,403 @@ TEST_F(CobaltSenders, VolumeAndEnclosureEventsCarryTheirStatus)
             EXPECT_EQ(1, number(traps[0].bindings[4]));
             EXPECT_EQ("QN", std::string(traps[0].bindings[5].data.begin(), traps[0].bindings[5].data.end()));
         }
+    }
+}
+
+// The controller's change detection on a controller object of the test's
+// own: the last-seen picture each case sets, and with it (through a
+// refresh the object cannot complete, which keeps the record it was given)
+// the current controller record.
+class CobaltChangeDetection : public CobaltSenders {
+protected:
+    struct Alert {
+        std::string cls;
+        int event;
+        json inst;
+    };
+    // What the run delivered, each alert with its class and event number.
+    std::vector<Alert> alerts()
+    {
+        std::vector<Alert> out;
+        for (const json& a : take()) {
+            std::string path = a["path"];
+            std::string cls = path.substr(path.find(':') + 1);
+            int event = 0;
+            IndicationDB db(fw.log(), cls);
+            for (int e = 1; e <= 20 && event == 0; ++e) {
+                IndDBRec rec;
+                if (db.getRecord(e, rec) == 0 && rec.getWBEMEventID() == property(a, "EventID"))
+                    event = e;
+            }
+            out.push_back({cls, event, a});
+        }
+        return out;
+    }
+    // One manageDynamic call with alerts wanted (or not).
+    void look(KAV_CBArrayController& ctlr, bool wanted = true)
+    {
+        CBChangeLists lists;
+        ctlr.manageDynamic(wanted, fw.context(), lists);
+    }
+    // The counters in step: no refresh to compare.
+    static void consumed(CobaltController& cb)
+    {
+        cb.setConsumedControllerDataCount(cb.getControllerDataCount());
+        cb.setConsumedDiskVectorCount(cb.getDiskVectorCount());
+    }
+    static CobaltControllerData record(controllerOperationalStatusEnum op)
+    {
+        CobaltControllerData cd;
+        cd.setControllerSerialNumber("QNC1");
+        cd.setModel("QN AC24i");
+        cd.setPhysloc(location(5, 3));
+        cd.setControllerOperationalStatus(op);
+        cd.setControllerStatus(controllerStatusOK);
+        cd.setCacheStatus(cacheStatusOK);
+        cd.setBatteryStatus(batteryStatusOK);
+        return cd;
+    }
+    static std::vector<std::pair<std::string, int>> events(const std::vector<Alert>& as)
+    {
+        std::vector<std::pair<std::string, int>> out;
+        for (const Alert& a : as)
+            out.push_back({a.cls, a.event});
+        return out;
+    }
+};
+
+// The first look reports every controller state found bad at load, in the
+// order of the checks, gated by the operational status; then never again.
+TEST_F(CobaltChangeDetection, FirstLookReportsTheControllersBadStatesOnce)
+{
+    const std::string status = "KAV_CobaltCntlrIndication", other = "KAV_CobaltIndication";
+    struct Row {
+        const char* what;
+        controllerOperationalStatusEnum op;
+        controllerStatusEnum controller;
+        cacheStatusEnum cache;
+        batteryStatusEnum battery;
+        int selfTest, nvram;
+        std::vector<std::pair<std::string, int>> want;
+    };
+    const Row rows[] = {
+        {"everything bad", controllerOperationalStatusError, controllerStatusError, cacheStatusPermanentlyDisabled,
+         batteryStatusFailed, 3, 3, {{status, 2}, {other, 11}, {other, 8}, {other, 14}, {other, 16}}},
+        {"degraded", controllerOperationalStatusDegraded, controllerStatusOK, cacheStatusTemporarilyDisabled,
+         batteryStatusNotFullyCharged, 2, 1, {{other, 10}, {other, 7}}},
+        {"unknown", controllerOperationalStatusUnknown, controllerStatusOther, cacheStatusNotConfigured,
+         batteryStatusNotPresent, 0, 2, {{other, 12}}},
+        // The gate is the operational status.
+        {"OK", controllerOperationalStatusOK, controllerStatusError, cacheStatusPermanentlyDisabled,
+         batteryStatusFailed, 3, 3, {}},
+        {"removed", controllerOperationalRemoved, controllerStatusError, cacheStatusPermanentlyDisabled,
+         batteryStatusFailed, 3, 3, {}},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.what);
+        CobaltController cb(fw.log());
+        CobaltControllerData cd = record(r.op);
+        cd.setControllerStatus(r.controller);
+        cd.setCacheStatus(r.cache);
+        cd.setBatteryStatus(r.battery);
+        cd.setEncryptionSelfTestStatus(static_cast<EncryptSelfTestStatusEnum>(r.selfTest));
+        cd.setEncryptionCSPNvramStatus(static_cast<EncryptCSPNvramStatusEnum>(r.nvram));
+        cb.setLastCBData(cd);
+        consumed(cb);
+        KAV_CBArrayController ctlr(fw.log(), "root/qnz", 1, &cb);
+        look(ctlr);
+        std::vector<Alert> got = alerts();
+        EXPECT_EQ(r.want, events(got));
+        for (const Alert& a : got) {
+            EXPECT_EQ(ame, property(a.inst, "AlertingManagedElement"));
+            EXPECT_EQ("QN AC24i in Slot 3", property(a.inst, "HWLogicalLocation")[0]);
+        }
+        newTraps();
+        look(ctlr);
+        EXPECT_TRUE(take().empty());
+    }
+    // A first look while alerts are not wanted reports nothing, and the
+    // next look, wanted, does not look again.
+    CobaltController cb(fw.log());
+    CobaltControllerData bad = record(controllerOperationalStatusError);
+    bad.setControllerStatus(controllerStatusError);
+    cb.setLastCBData(bad);
+    consumed(cb);
+    KAV_CBArrayController ctlr(fw.log(), "root/qnz", 1, &cb);
+    look(ctlr, false);
+    look(ctlr);
+    EXPECT_TRUE(take().empty());
+}
+
+// Every row of the logical-drive table as the first look reports a logical
+// drive found bad: its event, new operational status and the drive it
+// names; an OK drive and the rows without event report nothing.
+TEST_F(CobaltChangeDetection, FirstLookReportsEachLogicalDriveByItsStatus)
+{
+    struct Row {
+        int status;
+        int event; // 0: none
+        std::vector<int> operational;
+        int trapStatus; // the trap's logical drive status
+    };
+    const Row rows[] = {
+        {2, 0, {}, 0}, // OK: not reported
+        {0x8013, 1, {2}, 2},
+        {0x8014, 1, {2}, 2},
+        {3, 2, {6}, 1},
+        {4, 2, {6, 4}, 3},
+        {0x8000, 3, {3, 0x8000}, 9},
+        {0x8002, 3, {3, 0x8002}, 10},
+        {0x8003, 3, {3, 0x8003}, 11},
+        {0x8004, 3, {3, 0x8004}, 5},
+        {0x8005, 3, {3, 0x8005}, 4},
+        {0x8008, 3, {3, 0x8008}, 6},
+        {0x8009, 3, {3, 0x8009}, 7},
+        {0x800A, 3, {3, 0x800A}, 8},
+        {0x800B, 3, {3, 0x800B}, 16},
+        {0x800C, 3, {3, 0x800C}, 1},
+        {0x8015, 3, {3, 0x8015}, 1},
+        {0x8016, 3, {3, 0x8016}, 1},
+        {0x800D, 4, {3, 0x800D}, 15},
+        {0x8001, 5, {3, 0x8001}, 12},
+        {0x8007, 6, {3, 0x8007}, 14},
+        {0x8006, 7, {3, 0x8006}, 13},
+        {0x800E, 8, {6, 0x800E}, 20},
+        {0x8011, 9, {3, 0x8011}, 1},
+        {0x8010, 10, {6, 0x8010}, 24},
+        {0x8017, 11, {3, 0x8017}, 18},
+        {0x8018, 12, {3, 0x8018}, 19},
+        {0x8012, 13, {3, 0x8012}, 1},
+        {0, 0, {}, 0},
+        {1, 0, {}, 0},
+        {0x800F, 0, {}, 0},
+    };
+    CobaltController cb(fw.log());
+    cb.setLastCBData(record(controllerOperationalStatusOK));
+    std::vector<CobaltLogicalDisk> volumes;
+    for (size_t i = 0; i < sizeof rows / sizeof rows[0]; ++i) {
+        CobaltLogicalDisk ld;
+        ld.setSerialNumber("LD" + std::to_string(i));
+        ld.setLogicalVolumeNumber(static_cast<int>(i));
+        ld.setTolerance(CobaltLogicalToleranceRAID1);
+        ld.setStatus(static_cast<CobaltLogicalDiskStatusEnum>(rows[i].status));
+        volumes.push_back(ld);
+    }
+    cb.setLastLogicalDisks(volumes);
+    consumed(cb);
+    KAV_CBArrayController ctlr(fw.log(), "root/qnz", 1, &cb);
+    look(ctlr);
+    std::vector<Alert> got = alerts();
+    std::vector<Sim::MpTrap> traps = newTraps();
+    size_t a = 0;
+    for (size_t i = 0; i < sizeof rows / sizeof rows[0]; ++i) {
+        const Row& r = rows[i];
+        SCOPED_TRACE(std::to_string(r.status));
+        if (r.event == 0)
+            continue;
+        ASSERT_LT(a, got.size());
+        ASSERT_LT(a, traps.size());
+        const Alert& al = got[a];
+        EXPECT_EQ("KAV_CobaltStorageVolumeIndication", al.cls);
+        EXPECT_EQ(r.event, al.event);
+        EXPECT_EQ(json(r.operational), property(al.inst, "DeviceOperationalStatus"));
+        EXPECT_TRUE(property(al.inst, "DeviceOperationalStatusPrevious").is_null());
+        EXPECT_EQ(json::array({"LogicalVolumeStateChange"}), property(al.inst, "VariableValues"));
+        EXPECT_EQ("Logical Volume " + std::to_string(i + 1) + " (RAID 1)", property(al.inst, "HWLogicalLocation")[0]);
+        EXPECT_EQ(KAVCBUtil::getCBLogicalDiskPath(cb.getLastCBData(), 1, volumes[i]).str(),
+                  property(al.inst, "AlertingManagedElement"));
+        // The extended status is the drive's own: the trap's status follows it.
+        EXPECT_EQ(r.trapStatus, number(traps[a].bindings.back()));
+        ++a;
+    }
+    EXPECT_EQ(a, got.size());
+}
+
+// The first look at the drives: each status of the first-look table and
+// each wear state of a drive that reports wear.
+TEST_F(CobaltChangeDetection, FirstLookReportsEachDriveStatusAndWear)
+{
+    using S = CobaltPhysicalDiskStatusEnum;
+    struct Row {
+        int status;
+        int event; // 0: none
+    };
+    const Row statuses[] = {
+        {3, 2},      {4, 2},       {2, 4},       {0x8005, 3}, {0x8000, 5}, {0x8004, 5}, {0x8006, 6}, {0x8007, 7},
+        {0x8001, 13}, {0x8002, 14}, {0, 0},      {1, 0},      {0x8008, 0}, {5, 0},
+        // Event 5 too, which the sender drops for a drive whose path is in
+        // error coming from OK (as the first look says it was).
+        {0x8003, 0},
+    };
+    // Wear figures (hundredths of a percent used) and the state they give;
+    // the 56-day threshold from the hours of use against the figure.
+    struct Wear {
+        int figure;
+        int hours;
+        int wear, event; // event 0: none
+    };
+    const Wear wears[] = {
+        {0, 1000, 1, 0},            // OK: not reported
+        {9800, 1000, 4, 9},         // 2 percent threshold
+        {9500, 1000, 3, 10},        // 5 percent threshold
+        {9000, 1000, 2, 11},        // 4 days left
+        {10000, 1000, 5, 6},        // worn out
+    };
+    CobaltController cb(fw.log());
+    cb.setLastCBData(record(controllerOperationalStatusOK));
+    std::vector<CobaltPhysicalDisk> drives;
+    auto drive = [&](const std::string& serial, int status) {
+        CobaltPhysicalDisk pd;
+        pd.setSerialNumber(serial);
+        pd.setModel("QN QD-S960G");
+        pd.setEnclosureBoxNumber(1);
+        pd.setBay(static_cast<int>(drives.size()) + 1);
+        pd.setStatus(static_cast<S>(status));
+        return pd;
+    };
+    for (const Row& r : statuses)
+        drives.push_back(drive("S" + std::to_string(r.status), r.status));
+    for (const Wear& w : wears) {
+        CobaltPhysicalDisk pd = drive("W" + std::to_string(w.figure), 1);
+        pd.setSupportsGasGauge(true);
+        pd.setPercentEnduranceUsed(w.figure);
+        pd.setTotalPowerOnHours(w.hours);
+        ASSERT_EQ(w.wear, pd.getSSDWearStatus()) << w.figure;
+        drives.push_back(pd);
+        // The same wear on a drive that does not report wear is not looked at.
+        CobaltPhysicalDisk silent = drive("N" + std::to_string(w.figure), 1);
+        silent.setPercentEnduranceUsed(w.figure);
+        silent.setTotalPowerOnHours(w.hours);
+        drives.push_back(silent);
+    }
+    cb.setLastAllPhysicalDisks(drives);
+    consumed(cb);
+    KAV_CBArrayController ctlr(fw.log(), "root/qnz", 1, &cb);
+    look(ctlr);
+    std::vector<Alert> got = alerts();
+    size_t a = 0;
+    auto expect = [&](size_t at, int event, const char* failure) {
+        ASSERT_LT(a, got.size());
+        const Alert& al = got[a++];
+        EXPECT_EQ("KAV_CobaltDiskDriveIndication", al.cls);
+        EXPECT_EQ(event, al.event);
+        EXPECT_EQ(failure, property(al.inst, "VariableValues")[0]);
+        EXPECT_EQ(KAVCBUtil::getCBPhysicalDiskPath(cb.getLastCBData(), 1, drives[at]).str(),
+                  property(al.inst, "AlertingManagedElement"));
+    };
+    size_t at = 0;
+    for (const Row& r : statuses) {
+        SCOPED_TRACE("status " + std::to_string(r.status));
+        if (r.event != 0)
+            expect(at, r.event, "DiskDriveStatusChange");
+        ++at;
+    }
+    for (const Wear& w : wears) {
+        SCOPED_TRACE("wear " + std::to_string(w.wear));
+        if (w.event != 0)
+            expect(at, w.event, "DiskDriveSSDWearOutStatusChange");
+        at += 2;
+    }
+    EXPECT_EQ(a, got.size());
+}
+
+// The first look at the boxes reports a bad box's failed or degraded fan,
+// degraded power and hot temperature, in that order, each naming the box's
+// processor; a box in order reports nothing.
+TEST_F(CobaltChangeDetection, FirstLookReportsEachBadBoxState)
+{
+    const std::string box = "KAV_CobaltStorageEnclosureIndication", temp = "KAV_CobaltStorageEnclosureTempIndication";
+    struct Row {
+        EnclosureFanStatusTypeEnum fan;
+        EnclosurePowerSupplyStatusTypeEnum power;
+        EnclosureTempSensorStatusTypeEnum temperature;
+        std::vector<std::pair<std::string, int>> want;
+    };
+    const Row rows[] = {
+        {EnclosureFanStatusTypeFailed, EnclosurePowerSupplyStatusTypeRedundantDegraded,
+         EnclosureTempSensorStatusTypeCritical, {{box, 6}, {box, 3}, {temp, 9}}},
+        {EnclosureFanStatusTypeDegraded, EnclosurePowerSupplyStatusTypeNonRedundant, EnclosureTempSensorStatusTypeWarning,
+         {{box, 5}, {temp, 8}}},
+        {EnclosureFanStatusTypeOK, EnclosurePowerSupplyStatusTypeRedundantDegraded, EnclosureTempSensorStatusTypeOK,
+         {{box, 3}}},
+        {EnclosureFanStatusTypeOK, EnclosurePowerSupplyStatusTypeNonRedundant, EnclosureTempSensorStatusTypeOK, {}},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.want.size());
+        CobaltController cb(fw.log());
+        cb.setLastCBData(record(controllerOperationalStatusOK));
+        std::vector<CobaltEnclosure> boxes(2);
+        for (size_t i = 0; i < boxes.size(); ++i) {
+            boxes[i].setSerialNumber("QNE" + std::to_string(i));
+            boxes[i].setEnclosureBoxNumber(static_cast<int>(i) + 1);
+            boxes[i].setFanStatus(EnclosureFanStatusTypeOK);
+            boxes[i].setPowerSupplyStatus(EnclosurePowerSupplyStatusTypeRedundant);
+            boxes[i].setTempSensorStatus(EnclosureTempSensorStatusTypeOK);
+        }
+        // The second box is the bad one.
+        boxes[1].setFanStatus(r.fan);
+        boxes[1].setPowerSupplyStatus(r.power);
+        boxes[1].setTempSensorStatus(r.temperature);
+        cb.setLastAllEnclosures(boxes);
+        consumed(cb);
+        KAV_CBArrayController ctlr(fw.log(), "root/qnz", 1, &cb);
+        look(ctlr);
+        std::vector<Alert> got = alerts();
+        EXPECT_EQ(r.want, events(got));
+        for (const Alert& a : got) {
+            EXPECT_EQ(KAVCBUtil::getCBEnclosureProcessorPath(1, boxes[1]).str(),
+                      property(a.inst, "AlertingManagedElement"));
+            EXPECT_EQ("Cobalt Enclosure:QNE1", property(a.inst, "HWSerialNumber")[0]);
+        }
+        newTraps();
+    }
+}
+
+// The cache alert is sent for a new cache status only: the same bit of the
+// record's comparison also stands for the number of SCSI buses.
+TEST_F(CobaltChangeDetection, CacheAlertOnlyWhenTheCacheStatusChanged)
+{
+    struct Row {
+        const char* what;
+        cacheStatusEnum was, now;
+        uint16_t busesWere, busesNow;
+        std::vector<int> want; // KAV_CobaltIndication events
+    };
+    const Row rows[] = {
+        {"bus count only, cache OK", cacheStatusOK, cacheStatusOK, 1, 2, {}},
+        {"bus count only, cache off", cacheStatusTemporarilyDisabled, cacheStatusTemporarilyDisabled, 2, 1, {}},
+        {"cache back", cacheStatusPermanentlyDisabled, cacheStatusOK, 1, 1, {9}},
+        {"cache off and bus count", cacheStatusOK, cacheStatusNotConfigured, 1, 2, {12}},
+        {"cache unknown", cacheStatusOK, cacheStatusUnknown, 1, 1, {}},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.what);
+        CobaltController cb(fw.log());
+        CobaltControllerData was = record(controllerOperationalStatusOK);
+        was.setCacheStatus(r.was);
+        was.setNumberOfSCSIBuses(r.busesWere);
+        cb.setLastCBData(was);
+        consumed(cb);
+        KAV_CBArrayController ctlr(fw.log(), "root/qnz", 1, &cb);
+        look(ctlr);
+        take();
+        newTraps();
+        // The next record, its refresh counted as not yet compared.
+        CobaltControllerData now = was;
+        now.setCacheStatus(r.now);
+        now.setNumberOfSCSIBuses(r.busesNow);
+        ASSERT_NE(MRA_STATUS_SUCCESS, cb.updateAll(nullptr, now));
+        cb.setConsumedControllerDataCount(cb.getControllerDataCount() - 1);
+        look(ctlr);
+        std::vector<int> got;
+        for (const Alert& a : alerts())
+            if (a.cls == "KAV_CobaltIndication")
+                got.push_back(a.event);
+        EXPECT_EQ(r.want, got);
+        uint16_t buses = 0;
+        cb.getLastCBData().getNumberOfSCSIBuses(buses);
+        EXPECT_EQ(r.busesNow, buses);
+        newTraps();
     }
 }
 

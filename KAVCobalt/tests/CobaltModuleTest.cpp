@@ -2,9 +2,12 @@
 // simulated controllers through the real adapter.
 
 #include <algorithm>
+#include <map>
+#include <regex>
 
 #include <gtest/gtest.h>
 
+#include "CobaltRuns.h"
 #include "Backends.h"
 #include "Cobalt.h"
 #include "HostSeam.h"
@@ -42,17 +45,17 @@ protected:
     }
     void TearDown() override { Sim::Clock::instance().setReal(); }
     // "PerformWork" until a run raises alerts, while the adapter's reader
-    // picks the change up (slices of 5 simulated seconds, up to 50 minutes).
+    // picks the change up.
     std::vector<json> runUntilAlerts()
     {
-        for (int i = 0; i < 600; ++i) {
-            EXPECT_EQ(json(0), h.performWork(autostart)["value"]);
-            std::vector<json> alerts = h.takeIndications();
-            if (!alerts.empty())
-                return alerts;
-            KAVHost::sleepMs(5000);
-        }
-        return {};
+        std::vector<json> alerts;
+        CobaltTest::runUntil(
+            [&] {
+                EXPECT_EQ(json(0), h.performWork(autostart)["value"]);
+                alerts = h.takeIndications();
+            },
+            [&] { return !alerts.empty(); });
+        return alerts;
     }
     Logger log;
     static std::string classOf(const json& ind)
@@ -261,13 +264,99 @@ TEST_F(CobaltChanges, EachChangeRaisesItsAlertsAndTrapsOnce)
     };
     ASSERT_EQ(8u, extents());
     h.setState("/cobalt/controllers/0/drives/7/status", "pulled");
-    for (int i = 0; i < 600 && extents() != 7; ++i) {
-        EXPECT_EQ(json(0), h.performWork(autostart)["value"]);
-        KAVHost::sleepMs(5000);
-    }
+    CobaltTest::runUntil([&] { EXPECT_EQ(json(0), h.performWork(autostart)["value"]); },
+                         [&] { return extents() == 7; });
     EXPECT_EQ(7u, extents());
     EXPECT_EQ(2u, h.call({{"op", "enumerateNames"}, {"namespace", "root/cimv2"}, {"class", "QNVC_CBStorageVolume"}})["paths"]
                       .size());
+}
+
+// A server whose controller (its cache battery failed), a drive (7), a
+// logical drive (2) and a box (the shelf) are already bad when the module
+// loads.
+class CobaltBadAtLoad : public ::testing::Test {
+protected:
+    static Sim::Profile bad()
+    {
+        Sim::Profile p = Sim::builtInProfile("default");
+        json& c = p.doc["cobalt"]["controllers"][0];
+        c["cache"] = {{"status", "ok"}, {"battery", "failed"}};
+        c["boxes"][1]["fan"] = "failed";
+        c["logicalDrives"][1]["status"] = "failed";
+        c["drives"][6]["status"] = "failed";
+        return p;
+    }
+    void SetUp() override { Sim::Cobalt::instance().reload(); }
+    json views(const char* cls)
+    {
+        return h.call({{"op", "enumerate"}, {"namespace", "root/cimv2"}, {"class", cls}})["instances"];
+    }
+    KAVTest::ModuleHarness h{bad(), MODULE_DIR, "KAVCobalt.reg", "libKAVCobaltProvider.so"};
+};
+
+// The first run with alerts wanted raises each bad element's alert, naming
+// that element, and the next runs raise nothing.
+TEST_F(CobaltBadAtLoad, EachBadElementRaisesItsAlertOnce)
+{
+    h.subscribe("CIM_AlertIndication");
+    EXPECT_EQ(json(0), h.performWork(autostart)["value"]);
+    std::vector<json> alerts = h.takeIndications();
+    std::vector<Sim::MpTrap> traps = h.takeTraps();
+    std::string volume; // the failed logical drive's key
+    for (const json& v : h.instances("KAV_CBStorageVolume"))
+        if (h.property(v, "ElementName").get<std::string>().find("Logical Volume 2") == 0)
+            volume = h.property(v, "DeviceID");
+    ASSERT_FALSE(volume.empty());
+    struct Want {
+        const char* indicationClass;
+        int event;
+        uint32_t trap;
+        std::string element; // the alerting element's class and a key of it
+    };
+    const Want want[] = {
+        {"KAV_CobaltIndication", 8, 3040, ":KAV_CBArrayController.*QNC0021354"},
+        {"KAV_CobaltStorageEnclosureIndication", 6, 8029, ":KAV_CBStorageEnclosureProcessor.*\"1-2\""},
+        {"KAV_CobaltStorageVolumeIndication", 2, 3034, ":KAV_CBStorageVolume.*\"" + volume + "\""},
+        {"KAV_CobaltDiskDriveIndication", 2, 3046, ":KAV_CBDiskDrive.*QND0100007"},
+    };
+    ASSERT_EQ(sizeof want / sizeof want[0], alerts.size());
+    ASSERT_EQ(alerts.size(), traps.size());
+    Logger log;
+    for (size_t i = 0; i < alerts.size(); ++i) {
+        const Want& w = want[i];
+        SCOPED_TRACE(w.indicationClass);
+        std::string path = alerts[i]["path"];
+        EXPECT_EQ(w.indicationClass, path.substr(path.find(':') + 1));
+        KAV::IndDBRec rec;
+        ASSERT_EQ(0, KAV::IndicationDB(log, w.indicationClass).getRecord(w.event, rec));
+        EXPECT_EQ(rec.getWBEMEventID(), h.property(alerts[i], "EventID"));
+        std::string element = h.property(alerts[i], "AlertingManagedElement");
+        EXPECT_TRUE(std::regex_search(element, std::regex(w.element))) << element;
+        EXPECT_EQ(w.trap, traps[i].specific);
+    }
+    for (int i = 0; i < 2; ++i) {
+        EXPECT_EQ(json(0), h.performWork(autostart)["value"]);
+        EXPECT_TRUE(h.takeIndications().empty());
+    }
+}
+
+// The flat views show the same elements unhealthy.
+TEST_F(CobaltBadAtLoad, TheViewsShowTheBadElements)
+{
+    EXPECT_EQ(20, h.property(views("QNVC_CBController").at(0), "HealthState"));
+    json battery = views("QNVC_CBBattery").at(0);
+    EXPECT_EQ(20, h.property(battery, "HealthState"));
+    EXPECT_EQ(2, h.property(battery, "BatteryStatus"));
+    std::map<std::string, json> health;
+    for (const char* cls : {"QNVC_CBStorageVolume", "QNVC_CBStorageExtent"})
+        for (const json& v : views(cls))
+            health[h.property(v, cls == std::string("QNVC_CBStorageVolume") ? "ElementName" : "Caption")
+                       .get<std::string>()
+                       .substr(0, 16)] = h.property(v, "HealthState");
+    EXPECT_EQ(25, health["Logical Volume 2"]);
+    EXPECT_EQ(5, health["Logical Volume 1"]);
+    EXPECT_EQ(25, health["Disk 7 on QNCB1"]);
+    EXPECT_EQ(5, health["Disk 6 on QNCB1"]);
 }
 
 } // namespace
