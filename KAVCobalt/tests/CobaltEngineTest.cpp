@@ -14,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include "CobaltRuns.h"
 #include "Backends.h"
 #include "Cobalt.h"
 #include "HostSeam.h"
@@ -147,16 +148,12 @@ protected:
         EXPECT_EQ(json(0), h.performWork(autostart)["value"]);
         expectNoDanglingAssociation();
     }
-    // A change of the simulated server, then runs until the tree shows it
-    // (slices of 5 simulated seconds, up to 50 minutes); every run's
-    // associations are checked once it does.
+    // A change of the simulated server, then runs until the tree shows it;
+    // every run's associations are checked once it does.
     bool change(const std::string& pointer, const json& value, const std::function<bool()>& shown)
     {
         h.setState(pointer, value);
-        for (int i = 0; i < 600 && !shown(); ++i) {
-            EXPECT_EQ(json(0), h.performWork(autostart)["value"]);
-            KAVHost::sleepMs(5000);
-        }
+        CobaltTest::runUntil([&] { EXPECT_EQ(json(0), h.performWork(autostart)["value"]); }, shown);
         expectNoDanglingAssociation();
         run();
         return shown();
@@ -303,6 +300,59 @@ TEST_F(CobaltEngine, LogicalDriveChangesFollowTheirMembers)
     expectSameTree(before);
 }
 
+// The first controller with its logical drive 3 (number 2) left without
+// its one spare, drive 6 (QND0200007): the drive unassigned, or made one
+// of its data drives. Changed in one write, so one run sees all of it.
+json withoutTheSpare(bool spareJoinsTheData)
+{
+    json c = engineProfile().doc["cobalt"]["controllers"][0];
+    json& ld = c["logicalDrives"][2];
+    ld.erase("spares");
+    if (spareJoinsTheData)
+        ld["drives"].push_back(6);
+    for (json& d : c["drives"])
+        if (d["number"] == 6) {
+            if (spareJoinsTheData)
+                d["config"] = "data";
+            else
+                d.erase("config");
+        }
+    return c;
+}
+
+// A logical drive that loses its last spare loses its redundancy set, and
+// with it every association of the set; its volume and the volume's data
+// extents stay.
+TEST_F(CobaltEngine, ALogicalDriveWithoutSparesLosesItsRedundancySet)
+{
+    ASSERT_EQ(1u, namesOf(h, "KAV_CBStorageRedundancySet").size());
+    ASSERT_EQ(3u, namesOf(h, "KAV_CBStorageRedundancySetStorageExtent").size());
+    ASSERT_EQ(1u, namesOf(h, "KAV_CBSpareExtentStorageRedundancySet").size());
+    std::set<std::string> volumes = namesOf(h, "KAV_CBStorageVolume");
+    std::set<std::string> members = namesOf(h, "KAV_CBStorageExtentStorageVolume");
+    ASSERT_TRUE(change("/cobalt/controllers/0", withoutTheSpare(false),
+                       [&] { return namesOf(h, "KAV_CBStorageRedundancySet").empty(); }));
+    EXPECT_TRUE(namesOf(h, "KAV_CBStorageRedundancySetStorageExtent").empty());
+    EXPECT_TRUE(namesOf(h, "KAV_CBSpareExtentStorageRedundancySet").empty());
+    EXPECT_EQ(volumes, namesOf(h, "KAV_CBStorageVolume"));
+    EXPECT_EQ(members, namesOf(h, "KAV_CBStorageExtentStorageVolume"));
+}
+
+// The spare made a data drive of its logical drive: in that run the
+// drive's extent becomes a member of the volume and of the redundancy set
+// the same run deletes. The member association is never added (under
+// AddressSanitizer reading it would touch the freed set); the volume one is.
+TEST_F(CobaltEngine, ASpareTurnedDataDriveJoinsTheVolumeButNotTheDeletedSet)
+{
+    const std::string spare = "QND0200007";
+    ASSERT_TRUE(mentioning(namesOf(h, "KAV_CBStorageExtentStorageVolume"), spare).empty());
+    ASSERT_TRUE(change("/cobalt/controllers/0", withoutTheSpare(true),
+                       [&] { return namesOf(h, "KAV_CBStorageRedundancySet").empty(); }));
+    EXPECT_TRUE(namesOf(h, "KAV_CBStorageRedundancySetStorageExtent").empty());
+    EXPECT_TRUE(namesOf(h, "KAV_CBSpareExtentStorageRedundancySet").empty());
+    EXPECT_EQ(1u, mentioning(namesOf(h, "KAV_CBStorageExtentStorageVolume"), spare).size());
+}
+
 // A new controller serial number renames the array system in every key
 // that holds it, and every association follows.
 TEST_F(CobaltEngine, SerialChangeRenamesTheArraySystemEverywhere)
@@ -360,15 +410,15 @@ TEST_F(CobaltEngine, FailedRunDiscardsWhatItMadeAndTheNextRunWorks)
     *hook = failOnceWhenMade;
     h.setState("/cobalt/controllers/0/drives/1/status", "ok");
     int failures = 0;
-    for (int i = 0; i < 600 && failedWithMade == 0; ++i) {
-        try {
-            EXPECT_EQ(json(0), h.performWork(autostart)["value"]);
-        } catch (...) {
-            ++failures;
-        }
-        if (failedWithMade == 0)
-            KAVHost::sleepMs(5000);
-    }
+    CobaltTest::runUntil(
+        [&] {
+            try {
+                EXPECT_EQ(json(0), h.performWork(autostart)["value"]);
+            } catch (...) {
+                ++failures;
+            }
+        },
+        [&] { return failedWithMade != 0; });
     *hook = nullptr;
     ASSERT_NE(0u, failedWithMade) << "the drive was never seen back";
     EXPECT_EQ(1, failures);
