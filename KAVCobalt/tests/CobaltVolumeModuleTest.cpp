@@ -3,6 +3,7 @@
 // on a volume, and a volume's status change after "PerformWork".
 
 #include <algorithm>
+#include <cstring>
 #include <map>
 
 #include <gtest/gtest.h>
@@ -10,8 +11,9 @@
 #include "CobaltRuns.h"
 #include "Backends.h"
 #include "Cobalt.h"
-#include "HostSeam.h"
 #include "CobaltModuleCase.h"
+#include "HostSeam.h"
+#include "IndicationDB.h"
 #include "ModuleHarness.h"
 
 using nlohmann::json;
@@ -328,6 +330,49 @@ TEST_F(CobaltVolumeChanges, ADegradedDriveChangesTheVolumeAndTheArray)
         std::vector<Sim::MpTrap> traps = h->takeTraps();
         ASSERT_FALSE(traps.empty());
         EXPECT_EQ(3034u, traps[0].specific);
+    }
+}
+
+// Each status change of a logical drive raises the event of its new
+// status, with the operational status it had and the one it has (the
+// detail status the drive's own), and the trap carries the detail.
+TEST_F(CobaltVolumeChanges, EachStatusChangeCarriesItsEventAndBothStatuses)
+{
+    struct Row {
+        const char* status;
+        int operational; // of the volume, once the change is seen
+        int event;
+        json previous, now;
+        int trapStatus;
+    };
+    const Row rows[] = {
+        {"degraded", 3, 3, {2}, {3, 0x8004}, 5},        // interim recovery
+        {"rebuilding", 3, 3, {3, 0x8004}, {3, 0x8009}, 7}, // currently recovering
+        {"failed", 6, 2, {3, 0x8009}, {6}, 1},
+        {"ok", 2, 1, {6}, {2}, 2},
+    };
+    Logger log;
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.status);
+        h->setState("/cobalt/controllers/0/logicalDrives/1/status", r.status);
+        std::vector<json> alerts;
+        json v = runUntil("Logical Volume 2 (RAID 5)", r.operational, alerts);
+        ASSERT_FALSE(v.is_null());
+        ASSERT_EQ(1u, alerts.size());
+        const json& a = alerts[0];
+        KAV::IndDBRec rec;
+        ASSERT_EQ(0, KAV::IndicationDB(log, "KAV_CobaltStorageVolumeIndication").getRecord(r.event, rec));
+        EXPECT_EQ(rec.getWBEMEventID(), h->property(a, "EventID"));
+        EXPECT_EQ(r.previous, h->property(a, "DeviceOperationalStatusPrevious"));
+        EXPECT_EQ(r.now, h->property(a, "DeviceOperationalStatus"));
+        EXPECT_EQ(json::array({"StorageVolumeStateChange"}), h->property(a, "VariableValues"));
+        std::vector<Sim::MpTrap> traps = h->takeTraps();
+        ASSERT_EQ(1u, traps.size());
+        const Sim::MpTrap::Binding& st = traps[0].bindings.back();
+        int32_t value = 0;
+        ASSERT_EQ(4u, st.data.size());
+        std::memcpy(&value, st.data.data(), 4);
+        EXPECT_EQ(r.trapStatus, value);
     }
 }
 
