@@ -1,8 +1,8 @@
 // The physical drives of the array module in the stand-in object manager,
 // on the simulated controllers through the real adapter: what the default
 // server shows, a drive's associators, "Identify" on a drive, a drive
-// turning predictive, serial-less drives of two controllers and each
-// statistics counter's field.
+// turning predictive or wearing, serial-less drives of two controllers and
+// each statistics counter's field.
 
 #include <unistd.h>
 
@@ -18,6 +18,7 @@
 #include "Backends.h"
 #include "Cobalt.h"
 #include "HostSeam.h"
+#include "IndicationDB.h"
 #include "ModuleHarness.h"
 #include "TestSupport.h"
 
@@ -338,6 +339,75 @@ TEST_F(CobaltDriveCounters, EachCounterShowsItsOwnFieldOfTheDrivesRecord)
     }
     for (const json& p : none["properties"])
         EXPECT_NE("uint64", p["type"]) << p["name"];
+}
+
+// A controller that reports its solid-state drives' wear, its first drive
+// unworn.
+Sim::Profile wearing()
+{
+    Sim::Profile p = Sim::builtInProfile("default");
+    json& c = p.doc["cobalt"]["controllers"][0];
+    c["wearReporting"] = true;
+    c["drives"][0]["wear"] = {{"endurance", 0}, {"hours", 1000}};
+    return p;
+}
+
+class CobaltDriveWear : public CobaltDriveModule {
+protected:
+    CobaltDriveWear() : CobaltDriveModule(wearing()) {}
+    void TearDown() override { Sim::Clock::instance().setReal(); }
+};
+
+// Each change of a drive's wear raises the event of its new wear, with its
+// trap carrying the wear.
+TEST_F(CobaltDriveWear, EachWearChangeRaisesTheEventOfTheNewWear)
+{
+    h.subscribe("CIM_AlertIndication");
+    Sim::Clock::instance().setScaled(1000);
+    EXPECT_EQ(json(0), h.performWork(autostart)["value"]);
+    EXPECT_TRUE(h.takeIndications().empty());
+    h.takeTraps();
+    struct Row {
+        int endurance; // hundredths of a percent used, of 1000 hours
+        int wear;      // the wear state it gives
+        int event;
+    };
+    const Row rows[] = {
+        {9800, 4, 9},  // 2 percent left
+        {9500, 3, 10}, // 5 percent left
+        {9000, 2, 11}, // 4 days left
+        {10000, 5, 6}, // worn out
+        {0, 1, 8},     // OK again
+    };
+    Logger log;
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.endurance);
+        h.setState("/cobalt/controllers/0/drives/0/wear", {{"endurance", r.endurance}, {"hours", 1000}});
+        std::vector<json> alerts;
+        CobaltTest::runUntil(
+            [&] {
+                EXPECT_EQ(json(0), h.performWork(autostart)["value"]);
+                for (json& a : h.takeIndications())
+                    alerts.push_back(a);
+            },
+            [&] { return !alerts.empty(); });
+        ASSERT_EQ(1u, alerts.size());
+        std::string path = alerts[0]["path"];
+        EXPECT_NE(std::string::npos, path.find(":KAV_CobaltDiskDriveIndication")) << path;
+        KAV::IndDBRec rec;
+        ASSERT_EQ(0, KAV::IndicationDB(log, "KAV_CobaltDiskDriveIndication").getRecord(r.event, rec));
+        EXPECT_EQ(rec.getWBEMEventID(), h.property(alerts[0], "EventID"));
+        EXPECT_EQ("DiskDriveSSDStatusChange", h.property(alerts[0], "VariableValues")[0]);
+        std::string element = h.property(alerts[0], "AlertingManagedElement");
+        EXPECT_NE(std::string::npos, element.find("QND0100001")) << element;
+        std::vector<Sim::MpTrap> traps = h.takeTraps();
+        ASSERT_EQ(1u, traps.size());
+        EXPECT_EQ(3049u, traps[0].specific);
+        int32_t wear = 0;
+        ASSERT_EQ(4u, traps[0].bindings.back().data.size());
+        std::memcpy(&wear, traps[0].bindings.back().data.data(), 4);
+        EXPECT_EQ(r.wear, wear);
+    }
 }
 
 TEST(CobaltDriveOrder, ADrivesObjectsAreMadeInTheirOrder)

@@ -341,7 +341,7 @@ void checkCobalt(const json& s, const std::string& ptr)
             throw SectionError{p, "a controller object"};
         needKeysOnly(cs[i], {"pci", "boardId", "productId", "model", "firmware", "serial", "nodes", "volumeNodes",
                              "native", "sas", "ports", "boxes", "drives", "logicalDrives", "statusLength",
-                             "mirrorLength", "cache", "carrierAuthentication"},
+                             "mirrorLength", "cache", "carrierAuthentication", "wearReporting"},
                      p);
         if (cs[i].contains("cache") && !cs[i]["cache"].is_object())
             throw SectionError{p + "/cache", "an object (status, battery, backupPower, ...)"};

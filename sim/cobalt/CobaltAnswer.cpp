@@ -89,8 +89,9 @@ void identifyController(const json& c, std::vector<uint8_t>& d)
     le32(&id->board_id, cobaltBoardId(c));
     id->bMoreControllerFlags = c.value("sas", true) ? 0x20 : 0;
     // "carrierAuthentication": the controller authenticates drive carriers.
-    if (c.value("carrierAuthentication", false))
-        le32(&id->even_more_controller_flags, 0x4000);
+    // "wearReporting": the controller reports its solid-state drives' wear.
+    le32(&id->even_more_controller_flags, (c.value("carrierAuthentication", false) ? 0x4000u : 0u) |
+                                              (c.value("wearReporting", false) ? 0x1000u : 0u));
     // Controllers of more than 128 drives give the present map after the
     // fixed fields.
     const json& drives = listOf(c, "drives");
@@ -158,6 +159,14 @@ void identifyPhysical(const json& c, int number, std::vector<uint8_t>& d, Cobalt
         pd->bPathPhysBoxOnPort[i] = static_cast<uint8_t>(p.value("box", dr->value("box", 0)));
     }
     le32(&pd->rpm, dr->value("rpm", 7200));
+    // "wear": a solid-state drive's wear, {"endurance" (hundredths of a
+    // percent used), "hours" (powered on)}.
+    if (dr->contains("wear")) {
+        const json& w = (*dr)["wear"];
+        le16(&pd->extra_physical_drive_flags, 0x400);
+        le16(&pd->percent_endurance_used, static_cast<uint16_t>(w.value("endurance", 0)));
+        le16(&pd->power_on_hours, static_cast<uint16_t>(w.value("hours", 0)));
+    }
     pd->bDriveType = 1;
     pd->bNegotiatedLinkRate[0] = 10;
     std::string st = dr->value("status", std::string("ok"));
