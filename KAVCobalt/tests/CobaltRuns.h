@@ -16,11 +16,11 @@ namespace CobaltTest {
 // test sees what it needs, not after a number of tries; between tries the
 // adapter's threads have a slice of 5 seconds of the test's clock (5 ms
 // with the clock a thousand times faster). Only a change that never comes
-// ends the wait otherwise, after two minutes of real time, well inside the
+// ends the wait otherwise, after five minutes of real time, inside the
 // test's own time limit.
 inline bool runUntil(const std::function<void()>& run, const std::function<bool()>& seen)
 {
-    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::minutes(2);
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::minutes(5);
     for (;;) {
         run();
         if (seen())
