@@ -84,14 +84,8 @@ TEST(CobaltAlertFailures, RefusedRelaysAndDeliveriesAreLoggedAndTheNextAlertGoes
         refuse = r.refuseDelivery ? 1 : 0;
         int acceptedBefore = accepted;
         newLog();
-        std::vector<json> alerts;
         // "PerformWork" until the adapter's reader has picked the change up.
-        CobaltTest::runUntil(
-            [&] {
-                EXPECT_EQ(json(0), h.performWork(autostart)["value"]);
-                alerts = h.takeIndications();
-            },
-            [&] { return !alerts.empty(); });
+        std::vector<json> alerts = CobaltTest::runUntilAlerts(h, autostart);
         std::vector<Sim::MpTrap> traps = h.takeTraps();
         // Nothing is tried again at the next run.
         EXPECT_EQ(json(0), h.performWork(autostart)["value"]);

@@ -94,13 +94,7 @@ TEST(CobaltConcurrency, PerformWorkWhileClientsEnumerateAndIdentify)
     for (const auto& change : changes) {
         SCOPED_TRACE(std::string(change.first) + " " + change.second.dump());
         h.setState(change.first, change.second);
-        std::vector<json> alerts;
-        CobaltTest::runUntil(
-            [&] {
-                EXPECT_EQ(json(0), h.performWork(autostart)["value"]);
-                alerts = h.takeIndications();
-            },
-            [&] { return !alerts.empty(); });
+        std::vector<json> alerts = CobaltTest::runUntilAlerts(h, autostart);
         EXPECT_FALSE(alerts.empty());
     }
     done = true;

@@ -6,6 +6,7 @@
 
 #include <cstring>
 #include <map>
+#include <memory>
 #include <mutex>
 
 #include "CBArrayInstance.h"
@@ -833,6 +834,15 @@ protected:
         cb.setConsumedControllerDataCount(cb.getControllerDataCount());
         cb.setConsumedDiskVectorCount(cb.getDiskVectorCount());
     }
+    // The controller object on cb after its first look, with no refresh
+    // to compare.
+    std::unique_ptr<KAV_CBArrayController> firstLook(CobaltController& cb)
+    {
+        consumed(cb);
+        std::unique_ptr<KAV_CBArrayController> ctlr(new KAV_CBArrayController(fw.log(), "root/qnz", 1, &cb));
+        look(*ctlr);
+        return ctlr;
+    }
     static CobaltControllerData record(controllerOperationalStatusEnum op)
     {
         CobaltControllerData cd;
@@ -891,9 +901,7 @@ TEST_F(CobaltChangeDetection, FirstLookReportsTheControllersBadStatesOnce)
         cd.setEncryptionSelfTestStatus(static_cast<EncryptSelfTestStatusEnum>(r.selfTest));
         cd.setEncryptionCSPNvramStatus(static_cast<EncryptCSPNvramStatusEnum>(r.nvram));
         cb.setLastCBData(cd);
-        consumed(cb);
-        KAV_CBArrayController ctlr(fw.log(), "root/qnz", 1, &cb);
-        look(ctlr);
+        std::unique_ptr<KAV_CBArrayController> ctlr = firstLook(cb);
         std::vector<Alert> got = alerts();
         EXPECT_EQ(r.want, events(got));
         for (const Alert& a : got) {
@@ -901,7 +909,7 @@ TEST_F(CobaltChangeDetection, FirstLookReportsTheControllersBadStatesOnce)
             EXPECT_EQ("QN AC24i in Slot 3", property(a.inst, "HWLogicalLocation")[0]);
         }
         newTraps();
-        look(ctlr);
+        look(*ctlr);
         EXPECT_TRUE(take().empty());
     }
     // A first look while alerts are not wanted reports nothing, and the
@@ -972,9 +980,7 @@ TEST_F(CobaltChangeDetection, FirstLookReportsEachLogicalDriveByItsStatus)
         volumes.push_back(ld);
     }
     cb.setLastLogicalDisks(volumes);
-    consumed(cb);
-    KAV_CBArrayController ctlr(fw.log(), "root/qnz", 1, &cb);
-    look(ctlr);
+    std::unique_ptr<KAV_CBArrayController> ctlr = firstLook(cb);
     std::vector<Alert> got = alerts();
     std::vector<Sim::MpTrap> traps = newTraps();
     size_t a = 0;
@@ -1059,9 +1065,7 @@ TEST_F(CobaltChangeDetection, FirstLookReportsEachDriveStatusAndWear)
         drives.push_back(silent);
     }
     cb.setLastAllPhysicalDisks(drives);
-    consumed(cb);
-    KAV_CBArrayController ctlr(fw.log(), "root/qnz", 1, &cb);
-    look(ctlr);
+    std::unique_ptr<KAV_CBArrayController> ctlr = firstLook(cb);
     std::vector<Alert> got = alerts();
     size_t a = 0;
     auto expect = [&](size_t at, int event, const char* failure) {
@@ -1127,9 +1131,7 @@ TEST_F(CobaltChangeDetection, FirstLookReportsEachBadBoxState)
         boxes[1].setPowerSupplyStatus(r.power);
         boxes[1].setTempSensorStatus(r.temperature);
         cb.setLastAllEnclosures(boxes);
-        consumed(cb);
-        KAV_CBArrayController ctlr(fw.log(), "root/qnz", 1, &cb);
-        look(ctlr);
+        std::unique_ptr<KAV_CBArrayController> ctlr = firstLook(cb);
         std::vector<Alert> got = alerts();
         EXPECT_EQ(r.want, events(got));
         for (const Alert& a : got) {
@@ -1165,9 +1167,7 @@ TEST_F(CobaltChangeDetection, CacheAlertOnlyWhenTheCacheStatusChanged)
         was.setCacheStatus(r.was);
         was.setNumberOfSCSIBuses(r.busesWere);
         cb.setLastCBData(was);
-        consumed(cb);
-        KAV_CBArrayController ctlr(fw.log(), "root/qnz", 1, &cb);
-        look(ctlr);
+        std::unique_ptr<KAV_CBArrayController> ctlr = firstLook(cb);
         take();
         newTraps();
         // The next record, its refresh counted as not yet compared.
@@ -1176,7 +1176,7 @@ TEST_F(CobaltChangeDetection, CacheAlertOnlyWhenTheCacheStatusChanged)
         now.setNumberOfSCSIBuses(r.busesNow);
         ASSERT_NE(MRA_STATUS_SUCCESS, cb.updateAll(nullptr, now));
         cb.setConsumedControllerDataCount(cb.getControllerDataCount() - 1);
-        look(ctlr);
+        look(*ctlr);
         std::vector<int> got;
         for (const Alert& a : alerts())
             if (a.cls == "KAV_CobaltIndication")

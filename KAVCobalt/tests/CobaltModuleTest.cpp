@@ -46,17 +46,7 @@ protected:
     void TearDown() override { Sim::Clock::instance().setReal(); }
     // "PerformWork" until a run raises alerts, while the adapter's reader
     // picks the change up.
-    std::vector<json> runUntilAlerts()
-    {
-        std::vector<json> alerts;
-        CobaltTest::runUntil(
-            [&] {
-                EXPECT_EQ(json(0), h.performWork(autostart)["value"]);
-                alerts = h.takeIndications();
-            },
-            [&] { return !alerts.empty(); });
-        return alerts;
-    }
+    std::vector<json> runUntilAlerts() { return CobaltTest::runUntilAlerts(h, autostart); }
     Logger log;
     static std::string classOf(const json& ind)
     {

@@ -5,8 +5,11 @@
 
 #include <chrono>
 #include <functional>
+#include <string>
+#include <vector>
 
 #include "HostSeam.h"
+#include "ModuleHarness.h"
 
 namespace CobaltTest {
 
@@ -29,6 +32,20 @@ inline bool runUntil(const std::function<void()>& run, const std::function<bool(
             return false;
         KAVHost::sleepMs(5000);
     }
+}
+
+// "PerformWork" (on the module's autostart instance) until a run raises
+// alerts; those alerts.
+inline std::vector<nlohmann::json> runUntilAlerts(KAVTest::ModuleHarness& h, const std::string& autostart)
+{
+    std::vector<nlohmann::json> alerts;
+    runUntil(
+        [&] {
+            EXPECT_EQ(nlohmann::json(0), h.performWork(autostart)["value"]);
+            alerts = h.takeIndications();
+        },
+        [&] { return !alerts.empty(); });
+    return alerts;
 }
 
 } // namespace CobaltTest

@@ -294,6 +294,12 @@ protected:
             [&] { return h->property(v, "OperationalStatus")[0] == status && !alerts.empty(); });
         return seen ? v : json();
     }
+    // The second logical drive's new status, once its volume shows it.
+    json secondVolumeTo(const char* status, int operational, std::vector<json>& alerts)
+    {
+        h->setState("/cobalt/controllers/0/logicalDrives/1/status", status);
+        return runUntil("Logical Volume 2 (RAID 5)", operational, alerts);
+    }
 };
 
 TEST_F(CobaltVolumeChanges, ADegradedDriveChangesTheVolumeAndTheArray)
@@ -313,9 +319,8 @@ TEST_F(CobaltVolumeChanges, ADegradedDriveChangesTheVolumeAndTheArray)
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(r.status);
-        h->setState("/cobalt/controllers/0/logicalDrives/1/status", r.status);
         std::vector<json> alerts;
-        json v = runUntil("Logical Volume 2 (RAID 5)", r.operational, alerts);
+        json v = secondVolumeTo(r.status, r.operational, alerts);
         ASSERT_FALSE(v.is_null());
         EXPECT_EQ(r.health, h->property(v, "HealthState"));
         EXPECT_EQ(r.detail, h->property(v, "OperationalStatus").dump());
@@ -354,9 +359,8 @@ TEST_F(CobaltVolumeChanges, EachStatusChangeCarriesItsEventAndBothStatuses)
     Logger log;
     for (const Row& r : rows) {
         SCOPED_TRACE(r.status);
-        h->setState("/cobalt/controllers/0/logicalDrives/1/status", r.status);
         std::vector<json> alerts;
-        json v = runUntil("Logical Volume 2 (RAID 5)", r.operational, alerts);
+        json v = secondVolumeTo(r.status, r.operational, alerts);
         ASSERT_FALSE(v.is_null());
         ASSERT_EQ(1u, alerts.size());
         const json& a = alerts[0];

@@ -241,13 +241,7 @@ TEST_F(CobaltWbemcli, ExportedAlertsAreWellFormed)
     EXPECT_EQ(json(0), h->performWork(autostart)["value"]);
     h->takeIndications();
     h->setState("/cobalt/controllers/0/drives/0/status", "failed");
-    std::vector<json> alerts;
-    CobaltTest::runUntil(
-        [&] {
-            EXPECT_EQ(json(0), h->performWork(autostart)["value"]);
-            alerts = h->takeIndications();
-        },
-        [&] { return !alerts.empty(); });
+    std::vector<json> alerts = CobaltTest::runUntilAlerts(*h, autostart);
     Sim::Clock::instance().setReal();
     ASSERT_EQ(1u, alerts.size());
     {
