@@ -128,6 +128,10 @@ void KAVCobaltProvider::_logicalDiskMembershipChanges(CBControllerBuild& build, 
 {
     const std::string& ns = providerNameSpace;
     std::vector<CobaltPhysicalDisk> currentDrives = lists.currentPhysicalDisks;
+    // The redundancy sets of the collection, gathered once, when a logical
+    // drive without spares and without a membership change needs them.
+    std::vector<KAV_CBStorageRedundancySet*> sets;
+    bool setsGathered = false;
     for (size_t li = 0; li < lists.currentLogicalDisks.size(); ++li) {
         CobaltLogicalDisk ld = lists.currentLogicalDisks[li];
         const int i = static_cast<int>(li);
@@ -163,8 +167,26 @@ void KAVCobaltProvider::_logicalDiskMembershipChanges(CBControllerBuild& build, 
                     .push_back(d);
             }
         }
-        if (joined.empty() && left.empty() && activeSpares.empty() && passiveSpares.empty())
+        if (joined.empty() && left.empty() && activeSpares.empty() && passiveSpares.empty()) {
+            // Nor does a logical drive whose members stayed keep a
+            // redundancy set once it lists no spare: its spare may have
+            // become a data drive over two refreshes, the drive's new role
+            // seen in the first and the logical drive's lists in the next.
+            if (ld.spareDiskIDs.empty()) {
+                if (!setsGathered) {
+                    for (unsigned z = 0; z < _managedCollection.size(); ++z) {
+                        CmpiManagedInstance* mi = _managedCollection.getManagedInstance(z);
+                        if (auto* rs = dynamic_cast<KAV_CBStorageRedundancySet*>(mi))
+                            sets.push_back(rs);
+                    }
+                    setsGathered = true;
+                }
+                for (KAV_CBStorageRedundancySet* rs : sets)
+                    if (rs->getSerialNumber() == serial && run.removedInstances.count(rs) == 0)
+                        run.remove(rs);
+            }
             continue;
+        }
 
         Membership m;
         auto findSetAndVolume = [&](CmpiManagedInstance* mi) {

@@ -1108,7 +1108,8 @@ TEST_F(CobaltChangeDetection, FirstLookReportsEachBadBoxState)
     const Row rows[] = {
         {EnclosureFanStatusTypeFailed, EnclosurePowerSupplyStatusTypeRedundantDegraded,
          EnclosureTempSensorStatusTypeCritical, {{box, 6}, {box, 3}, {temp, 9}}},
-        {EnclosureFanStatusTypeDegraded, EnclosurePowerSupplyStatusTypeNonRedundant, EnclosureTempSensorStatusTypeWarning,
+        {EnclosureFanStatusTypeDegraded, EnclosurePowerSupplyStatusTypeNonRedundant,
+         EnclosureTempSensorStatusTypeWarning,
          {{box, 5}, {temp, 8}}},
         {EnclosureFanStatusTypeOK, EnclosurePowerSupplyStatusTypeRedundantDegraded, EnclosureTempSensorStatusTypeOK,
          {{box, 3}}},

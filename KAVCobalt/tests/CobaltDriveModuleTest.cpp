@@ -302,7 +302,8 @@ Sim::Profile counted()
         const Counter& c = counters[i];
         uint64_t base = c.size == 2 ? 1000 : c.size == 4 ? 100000 : 0x100000000ULL;
         mine.push_back({{"offset", c.offset}, {"size", c.size}, {"value", base + i}});
-        none.push_back({{"offset", c.offset}, {"size", c.size}, {"value", c.size == 8 ? ~0ULL : (1ULL << (8 * c.size)) - 1}});
+        uint64_t allOnes = c.size == 8 ? ~0ULL : (1ULL << (8 * c.size)) - 1;
+        none.push_back({{"offset", c.offset}, {"size", c.size}, {"value", allOnes}});
     }
     drives[0]["stats"] = {{"fields", mine}};
     drives[1]["stats"] = {{"fields", none}};

@@ -353,6 +353,28 @@ TEST_F(CobaltEngine, ASpareTurnedDataDriveJoinsTheVolumeButNotTheDeletedSet)
     EXPECT_EQ(1u, mentioning(namesOf(h, "KAV_CBStorageExtentStorageVolume"), spare).size());
 }
 
+// The same seen over two refreshes: first the drive as a data drive while
+// its logical drive still lists it as its spare (the set gains the drive's
+// extent as a member), then the logical drive's new lists, which change
+// none of its members. The set goes all the same, with its associations.
+TEST_F(CobaltEngine, ASpareTurnedDataDriveOverTwoRefreshesLosesTheSetAsWell)
+{
+    const std::string spare = "QND0200007";
+    json first = engineProfile().doc["cobalt"]["controllers"][0];
+    for (json& d : first["drives"])
+        if (d["number"] == 6)
+            d["config"] = "data";
+    ASSERT_TRUE(change("/cobalt/controllers/0", first, [&] {
+        return mentioning(namesOf(h, "KAV_CBStorageRedundancySetStorageExtent"), spare).size() == 1;
+    }));
+    ASSERT_EQ(1u, namesOf(h, "KAV_CBStorageRedundancySet").size());
+    ASSERT_TRUE(change("/cobalt/controllers/0", withoutTheSpare(true),
+                       [&] { return namesOf(h, "KAV_CBStorageRedundancySet").empty(); }));
+    EXPECT_TRUE(namesOf(h, "KAV_CBStorageRedundancySetStorageExtent").empty());
+    EXPECT_TRUE(namesOf(h, "KAV_CBSpareExtentStorageRedundancySet").empty());
+    EXPECT_EQ(1u, mentioning(namesOf(h, "KAV_CBStorageExtentStorageVolume"), spare).size());
+}
+
 // A new controller serial number renames the array system in every key
 // that holds it, and every association follows.
 TEST_F(CobaltEngine, SerialChangeRenamesTheArraySystemEverywhere)
