@@ -414,7 +414,7 @@ void KAVBaseServerProvider::invokeMethod(const CmpiContext& context, const CmpiO
                                          const CmpiName& methodName, const CmpiArgs& in, CmpiMethodResult& result)
 {
     if (methodName == CmpiName(WorkerMethodName)) {
-        WorkerGuard guard(context, &_workerMutex);
+        WorkerGuard guard(in, &_workerMutex);
         result.deliver(static_cast<CMPIUint32>(_backgroundWorker(context)));
     } else if (methodName == CmpiName("PostStatus")) {
         _postStatus(context, in, result);
@@ -427,12 +427,12 @@ void KAVBaseServerProvider::invokeMethod(const CmpiContext& context, const CmpiO
 
 // ---- status roll-up and test requests ---------------------------------------------
 
-void KAVBaseServerProvider::_postStatus(const CmpiContext& context, const CmpiArgs& in, CmpiMethodResult& result)
+void KAVBaseServerProvider::_postStatus(const CmpiContext&, const CmpiArgs& in, CmpiMethodResult& result)
 {
-    // The roll-up is the providers' own: only their up-calls, made on the
-    // executive's thread with its context, may post, and only for the
+    // The roll-up is the providers' own: only their workers' up-calls,
+    // which pass the executive's token on, may post, and only for the
     // collections they publish.
-    if (!WorkerGuard::fromExecutive(context)) {
+    if (!WorkerGuard::fromExecutive(in)) {
         _log.error("PostStatus refused: not a provider's up-call");
         throw CmpiStatus(CMPI_RC_ERR_ACCESS_DENIED, "PostStatus is taken from the providers only");
     }

@@ -6,6 +6,7 @@
 
 #include "AutoMutex.h"
 #include "HostSeam.h"
+#include "KAVExecutiveToken.h"
 #include "KAVUtil.h"
 #include "KAV_ExecutiveStatus.h"
 
@@ -260,6 +261,12 @@ void KAVExecutiveProvider::_executive()
     CmpiObjectPath path = makeCmpiObjectPath(broker, "", "");
     CmpiArgs in = makeCmpiArgs(broker);
     CmpiArgs out = makeCmpiArgs(broker);
+    // The proof that the "PerformWork" calls are this thread's.
+    std::string token = ExecutiveToken::issue();
+    if (token.empty())
+        _log.error("could not store the executive's token: the workers will refuse PerformWork");
+    else
+        in.addArg(ExecutiveToken::argumentName, token);
     bool subscribed = false;
     unsigned attempts = 0;
     uint64_t lastAttempt = 0;
@@ -596,6 +603,13 @@ void KAVExecutiveProvider::_checkHostName(const CmpiContext& context)
     _restartNeeded = false;
     _log.info("CMPI calling routine to restart providers");
     std::string result;
+    if (!(_broker->bft->brokerCapabilities & KAV_MB_Supports_RestartProviders)) {
+        // A standard broker has no such entry: nothing to call.
+        _log.warn("CMPI restart of providers is not available in this object manager");
+        AutoMutex lock(&_stateMutex);
+        _restartStatus = "restart not available";
+        return;
+    }
     try {
         CMPIStatus st = _broker->bft->restartProviders(_broker, context.toCMPI());
         if (st.rc != CMPI_RC_OK) {

@@ -215,12 +215,12 @@ void KAVProfileRegistrationProvider::referenceNames(const CmpiContext& context, 
 }
 
 void KAVProfileRegistrationProvider::invokeMethod(const CmpiContext& context, const CmpiObjectPath&,
-                                                  const CmpiName& methodName, const CmpiArgs&,
+                                                  const CmpiName& methodName, const CmpiArgs& in,
                                                   CmpiMethodResult& result)
 {
     if (methodName != CmpiName(WorkerMethodName))
         throw CmpiStatus(CMPI_RC_ERR_METHOD_NOT_FOUND);
-    WorkerGuard guard(context, &_workerMutex);
+    WorkerGuard guard(in, &_workerMutex);
     result.deliver(static_cast<CMPIUint32>(_backgroundWorker(context)));
 }
 

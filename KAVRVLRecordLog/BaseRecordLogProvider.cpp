@@ -195,13 +195,13 @@ void BaseRecordLogProvider::_backgroundWorker(bool force)
     _cmpiManagedInstanceFactory();
 }
 
-void BaseRecordLogProvider::invokeMethod(const CmpiContext& context, const CmpiObjectPath& path,
-                                         const CmpiName& methodName, const CmpiArgs&, CmpiMethodResult& result)
+void BaseRecordLogProvider::invokeMethod(const CmpiContext&, const CmpiObjectPath& path,
+                                         const CmpiName& methodName, const CmpiArgs& in, CmpiMethodResult& result)
 {
     std::string method = methodName.str();
     _log.info(" invokeMethod for KAV_RVLRecordLog [%s]", method.c_str());
     if (method == WorkerMethodName) {
-        WorkerGuard guard(context, &_workerMutex);
+        WorkerGuard guard(in, &_workerMutex);
         AutoMutex lock(&_mutex);
         _backgroundWorker(false);
         result.deliver(static_cast<CMPIUint32>(MethodDone));

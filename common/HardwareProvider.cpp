@@ -143,12 +143,12 @@ void HardwareProvider::referenceNames(const CmpiContext& context, const CmpiObje
 }
 
 void HardwareProvider::invokeMethod(const CmpiContext& context, const CmpiObjectPath&, const CmpiName& methodName,
-                                    const CmpiArgs&, CmpiMethodResult& result)
+                                    const CmpiArgs& in, CmpiMethodResult& result)
 {
     logRequest("invokeMethod()");
     CMPIUint32 status = 1;
     if (methodName == CmpiName(WorkerMethodName)) {
-        WorkerGuard guard(context, &_workerMutex);
+        WorkerGuard guard(in, &_workerMutex);
         status = static_cast<CMPIUint32>(_backgroundWorker(context));
     } else if (_otherMethod == OtherMethodNotFoundNamed) {
         throw CmpiStatus(CMPI_RC_ERR_METHOD_NOT_FOUND, methodName.str());

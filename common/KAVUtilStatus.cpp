@@ -1,6 +1,7 @@
 // Status conversions and the post of a provider's group status to the
 // central computer system.
 
+#include "KAVExecutiveToken.h"
 #include "KAVUtil.h"
 #include "Logger.h"
 #include "ProfileDB.h"
@@ -82,6 +83,7 @@ void KAVUtil::postStatus(Logger& log, const CmpiContext& context, const CmpiInst
     CmpiArgs out(broker->eft->newArgs(broker, nullptr));
     in.addArg("ClassName", collection.getClassName().str());
     in.addArg("Status", static_cast<CMPIUint16>(status));
+    ExecutiveToken::addTo(in);
     CMPIStatus rc = {CMPI_RC_OK, nullptr};
     broker->bft->invokeMethod(broker, context.toCMPI(), path.toCMPI(), "PostStatus", in.toCMPI(), out.toCMPI(),
                               &rc);

@@ -1,24 +1,25 @@
 #ifndef KAV_KAVWORKERGUARD_H
 #define KAV_KAVWORKERGUARD_H
 // "PerformWork" belongs to the executive: a provider's worker runs only for
-// a call that carries the executive's context entry ("kavexecutive"), and
-// one call at a time. Anybody else's call is refused with CMPI code 2
-// (access denied) and runs nothing.
+// a call whose input arguments carry the executive's token (see
+// KAVExecutiveToken.h), and one call at a time. Anybody else's call is
+// refused with CMPI code 2 (access denied) and runs nothing.
 //
-//   KAV::WorkerGuard guard(context, &_workerMutex); // throws when refused
+//   KAV::WorkerGuard guard(in, &_workerMutex); // throws when refused
 //   ... the worker ...
 
 #include <pthread.h>
 
 #include "CmpiCpp.h"
+#include "KAVExecutiveToken.h"
 
 namespace KAV {
 
 class WorkerGuard {
 public:
-    WorkerGuard(const CmpiCpp::CmpiContext& context, pthread_mutex_t* workerMutex) : _m(workerMutex)
+    WorkerGuard(const CmpiCpp::CmpiArgs& in, pthread_mutex_t* workerMutex) : _m(workerMutex)
     {
-        if (!fromExecutive(context))
+        if (!fromExecutive(in))
             throw CmpiCpp::CmpiStatus(CMPI_RC_ERR_ACCESS_DENIED, "PerformWork is run by the executive only");
         pthread_mutex_lock(_m);
     }
@@ -26,15 +27,7 @@ public:
     WorkerGuard(const WorkerGuard&) = delete;
     WorkerGuard& operator=(const WorkerGuard&) = delete;
 
-    static bool fromExecutive(const CmpiCpp::CmpiContext& context)
-    {
-        const CMPIContext* ctx = context.toCMPI();
-        if (ctx == nullptr)
-            return false;
-        CMPIStatus st = {CMPI_RC_OK, nullptr};
-        CMPIData d = ctx->ft->getEntry(ctx, "kavexecutive", &st);
-        return st.rc == CMPI_RC_OK && d.type == CMPI_boolean && !(d.state & CMPI_nullValue) && d.value.boolean;
-    }
+    static bool fromExecutive(const CmpiCpp::CmpiArgs& in) { return ExecutiveToken::carriedBy(in); }
 
 private:
     pthread_mutex_t* _m;

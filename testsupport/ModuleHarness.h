@@ -14,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include "KAVExecutiveToken.h"
 #include "Layout.h"
 #include "Mp.h"
 #include "ObjectManager.h"
@@ -23,6 +24,21 @@
 #include "TestSupport.h"
 
 namespace KAVTest {
+
+// The input arguments of "PerformWork" as the executive passes them: the
+// executive's token, stored under the test's root as the executive stores
+// it (the one already there, or a new one).
+inline CMPIArgs* executiveArgs()
+{
+    std::string token = KAV::ExecutiveToken::current();
+    if (token.empty())
+        token = KAV::ExecutiveToken::issue();
+    EXPECT_FALSE(token.empty()) << "the executive's token could not be stored";
+    CMPIArgs* in = Cimom::newArgs();
+    in->ft->addArg(in, KAV::ExecutiveToken::argumentName, reinterpret_cast<const CMPIValue*>(token.c_str()),
+                   CMPI_chars);
+    return in;
+}
 
 // One module for the stand-in object manager: the registration file in
 // dir, and the module file it names (taken from dir by its full path).
@@ -149,18 +165,18 @@ public:
     nlohmann::json performWork(const std::string& autostartPath)
     {
         Cimom::OmContext* ctx = _om->requestContext("root");
-        CMPIValue v;
-        v.boolean = 1;
-        Cimom::contextOf(ctx)->ft->addEntry(Cimom::contextOf(ctx), "kavexecutive", &v, CMPI_boolean);
+        CMPIArgs* in = executiveArgs();
         CMPIObjectPath* op = Cimom::parseObjectPath(autostartPath);
-        // A failed run throws: the path and the context are freed all the same.
+        // A failed run throws: the path, the arguments and the context are
+        // freed all the same.
         auto release = [&] {
             op->ft->release(op);
+            in->ft->release(in);
             Cimom::deleteContext(ctx);
         };
         CMPIData d;
         try {
-            d = _om->invokeMethod(Cimom::contextOf(ctx), op, "PerformWork", nullptr, nullptr);
+            d = _om->invokeMethod(Cimom::contextOf(ctx), op, "PerformWork", in, nullptr);
         } catch (...) {
             release();
             throw;

@@ -119,11 +119,8 @@ public:
     json providerInvoke(const std::string& path, const std::string& method, const json& args)
     {
         Cimom::OmContext* ctx = _om->requestContext("root");
-        CMPIValue v;
-        v.boolean = 1;
-        Cimom::contextOf(ctx)->ft->addEntry(Cimom::contextOf(ctx), "kavexecutive", &v, CMPI_boolean);
         CMPIObjectPath* op = Cimom::parseObjectPath(path);
-        CMPIArgs* in = Cimom::newArgs();
+        CMPIArgs* in = KAVTest::executiveArgs();
         for (const json& a : args) {
             if (a["type"] == "string") {
                 std::string s = a["value"];

@@ -8,6 +8,7 @@
 
 #include "Backends.h"
 #include "Layout.h"
+#include "ModuleHarness.h"
 #include "ObjectManager.h"
 #include "OmObjects.h"
 #include "TestSupport.h"
@@ -25,6 +26,7 @@ struct Bench {
     KAVTest::TempRoot root;
     std::unique_ptr<Cimom::ObjectManager> om;
     Cimom::OmContext* ctx;
+    CMPIArgs* in; // "PerformWork"'s arguments as the executive passes them
     Bench()
     {
         Sim::layout(Sim::defaultProfile(), root.path());
@@ -40,12 +42,11 @@ struct Bench {
         config.log = [](const std::string&) {};
         om.reset(new Cimom::ObjectManager(config));
         ctx = om->requestContext("root");
-        CMPIValue v;
-        v.boolean = 1;
-        Cimom::contextOf(ctx)->ft->addEntry(Cimom::contextOf(ctx), "kavexecutive", &v, CMPI_boolean);
+        in = KAVTest::executiveArgs();
     }
     ~Bench()
     {
+        in->ft->release(in);
         Cimom::deleteContext(ctx);
         om.reset();
     }
@@ -76,7 +77,7 @@ void BM_PerformWorkThroughTheObjectManager(benchmark::State& state)
     Bench b;
     CMPIObjectPath* op = Cimom::parseObjectPath("root/qnz:KAV_AutoStartBench1.ProviderName=\"KAVBench1\"");
     for (auto _ : state) {
-        CMPIData d = b.om->invokeMethod(Cimom::contextOf(b.ctx), op, "PerformWork", nullptr, nullptr);
+        CMPIData d = b.om->invokeMethod(Cimom::contextOf(b.ctx), op, "PerformWork", b.in, nullptr);
         Cimom::freeData(d);
     }
     op->ft->release(op);
@@ -91,14 +92,13 @@ void BM_PerformWorkOnTheMethodTable(benchmark::State& state)
     Factory f = reinterpret_cast<Factory>(dlsym(h, "_Generic_Create_MethodMI"));
     CMPIMethodMI* mi = f(b.om->broker(), Cimom::contextOf(b.ctx), "KAVBench1", nullptr);
     CMPIObjectPath* op = Cimom::parseObjectPath("root/qnz:KAV_AutoStartBench1.ProviderName=\"KAVBench1\"");
-    CMPIArgs* in = Cimom::newArgs();
     CMPIArgs* out = Cimom::newArgs();
     for (auto _ : state) {
         Cimom::OmResult result([](const CMPIData&) {});
-        CMPIStatus st = mi->ft->invokeMethod(mi, Cimom::contextOf(b.ctx), result.toCMPI(), op, "PerformWork", in, out);
+        CMPIStatus st =
+            mi->ft->invokeMethod(mi, Cimom::contextOf(b.ctx), result.toCMPI(), op, "PerformWork", b.in, out);
         benchmark::DoNotOptimize(st);
     }
-    in->ft->release(in);
     out->ft->release(out);
     op->ft->release(op);
     CMPIStatus st = mi->ft->cleanup(mi, Cimom::contextOf(b.ctx), 1);

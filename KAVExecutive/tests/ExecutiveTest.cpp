@@ -51,6 +51,7 @@ protected:
         config.registrations = _root("/etc/kavcimom/providers.reg");
         config.classes = CIMOM_CLASSES;
         config.log = [](const std::string&) {};
+        config.restartProviders = !_standardBroker;
         _om.reset(new Cimom::ObjectManager(config));
         _server.reset(new Cimom::Server(*_om, _root("/var/run/kavcimom.sock")));
         // The first request loads the executive, whose thread then waits
@@ -88,6 +89,7 @@ protected:
     Sim::Clock& _clock = Sim::Clock::instance();
     std::unique_ptr<Cimom::ObjectManager> _om;
     std::unique_ptr<Cimom::Server> _server;
+    bool _standardBroker = false; // the broker without the host's restart entry
 };
 
 std::vector<uint64_t> every(uint64_t first, uint64_t step, uint64_t last)
@@ -258,6 +260,21 @@ TEST_F(Executive, AHostNameChangeRestartsTheProvidersAtTheNextCheck)
         _clock.step(1);
         EXPECT_EQ(1u, _om->restartRequests());
     }
+}
+
+// A standard broker's table has no restart entry: the executive does not
+// reach past its end, records that the restart is not available and goes on.
+TEST_F(Executive, WithoutTheRestartEntryAHostNameChangeIsRecordedOnly)
+{
+    _standardBroker = true;
+    start();
+    _clock.step(72);
+    Sim::setState(_root.path(), "/server/hostname", "stratum-renamed");
+    _clock.step(93 - 72);
+    EXPECT_EQ(0u, _om->restartRequests());
+    json s = status();
+    EXPECT_EQ("restart not available", property(s, "RestartStatus"));
+    EXPECT_EQ("OK", property(s, "StartupStatus"));
 }
 
 } // namespace

@@ -27,13 +27,13 @@ public:
 #endif
     }
     const CMPIBroker* getBroker() override { return KAVUtil::getBroker(); }
-    void invokeMethod(const CmpiCpp::CmpiContext& context, const CmpiCpp::CmpiObjectPath&,
-                      const CmpiCpp::CmpiName& method, const CmpiCpp::CmpiArgs&,
+    void invokeMethod(const CmpiCpp::CmpiContext&, const CmpiCpp::CmpiObjectPath&,
+                      const CmpiCpp::CmpiName& method, const CmpiCpp::CmpiArgs& in,
                       CmpiCpp::CmpiMethodResult& result) override
     {
         if (method != CmpiCpp::CmpiName(WorkerMethodName))
             throw CmpiCpp::CmpiStatus(CMPI_RC_ERR_METHOD_NOT_FOUND);
-        WorkerGuard guard(context, &_workerMutex);
+        WorkerGuard guard(in, &_workerMutex);
 #ifndef TEST_QUIET
         ExecutiveProbe::record(providerName);
         Sim::Clock::instance().advance(++_calls * 1000000LL);

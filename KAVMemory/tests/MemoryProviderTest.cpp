@@ -11,6 +11,7 @@
 #include "Host/HostSeam.h"
 #include "Layout.h"
 #include "MemoryRom.h"
+#include "ModuleHarness.h"
 #include "Mp.h"
 #include "ObjectManager.h"
 #include "OmObjects.h"
@@ -86,13 +87,12 @@ protected:
     json performWork()
     {
         Cimom::OmContext* ctx = _om->requestContext("root");
-        CMPIValue v;
-        v.boolean = 1;
-        Cimom::contextOf(ctx)->ft->addEntry(Cimom::contextOf(ctx), "kavexecutive", &v, CMPI_boolean);
+        CMPIArgs* in = KAVTest::executiveArgs();
         CMPIObjectPath* op = Cimom::parseObjectPath(autostartPath);
-        CMPIData d = _om->invokeMethod(Cimom::contextOf(ctx), op, "PerformWork", nullptr, nullptr);
+        CMPIData d = _om->invokeMethod(Cimom::contextOf(ctx), op, "PerformWork", in, nullptr);
         json result = Cimom::dataToJson(d);
         Cimom::freeData(d);
+        in->ft->release(in);
         op->ft->release(op);
         Cimom::deleteContext(ctx);
         return result;

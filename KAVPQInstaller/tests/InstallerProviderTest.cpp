@@ -133,12 +133,11 @@ class InstallerRig {
   // "PerformWork" as the executive calls it.
   void performWork() {
     Cimom::OmContext* ctx = om->requestContext("root");
-    CMPIValue v;
-    v.boolean = 1;
-    Cimom::contextOf(ctx)->ft->addEntry(Cimom::contextOf(ctx), "kavexecutive", &v, CMPI_boolean);
+    CMPIArgs* in = KAVTest::executiveArgs();
     CMPIObjectPath* op = Cimom::parseObjectPath(kAutostart);
-    CMPIData d = om->invokeMethod(Cimom::contextOf(ctx), op, "PerformWork", nullptr, nullptr);
+    CMPIData d = om->invokeMethod(Cimom::contextOf(ctx), op, "PerformWork", in, nullptr);
     Cimom::freeData(d);
+    in->ft->release(in);
     op->ft->release(op);
     Cimom::deleteContext(ctx);
   }

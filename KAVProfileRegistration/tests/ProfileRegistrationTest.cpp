@@ -70,13 +70,12 @@ protected:
             return _server->handle({{"op", "invoke"}, {"path", path}, {"method", "PerformWork"}, {"args", json::array()}},
                                    "root");
         Cimom::OmContext* ctx = _om->requestContext("root");
-        CMPIValue v;
-        v.boolean = 1;
-        Cimom::contextOf(ctx)->ft->addEntry(Cimom::contextOf(ctx), "kavexecutive", &v, CMPI_boolean);
+        CMPIArgs* in = KAVTest::executiveArgs();
         CMPIObjectPath* op = Cimom::parseObjectPath(path);
-        CMPIData d = _om->invokeMethod(Cimom::contextOf(ctx), op, "PerformWork", nullptr, nullptr);
+        CMPIData d = _om->invokeMethod(Cimom::contextOf(ctx), op, "PerformWork", in, nullptr);
         json result = Cimom::dataToJson(d);
         Cimom::freeData(d);
+        in->ft->release(in);
         op->ft->release(op);
         Cimom::deleteContext(ctx);
         return result;

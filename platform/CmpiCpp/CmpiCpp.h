@@ -6,8 +6,11 @@
 //
 // Ownership: every value class owns the CMPI object it wraps and releases
 // it with itself; copies are clones. A constructor from a const pointer
-// copies the object; one from a non-const pointer adopts it (the caller
-// gives it up), as for the argument lists the broker's newArgs makes.
+// copies the object; one from a non-const pointer takes over an object the
+// broker handed out (made by its encapsulated functions, answered by an
+// up-call): the broker's object lives only as long as the provider call
+// that made it, so the value class keeps a clone and releases the
+// original at once.
 //
 // Names of classes, properties, keys, methods and namespaces compare
 // without regard to case, as CIM defines. Two object paths are equal when

@@ -23,9 +23,9 @@ std::string takeString(CMPIString* s);
 // its release; the stand-in object manager keeps its values with these too.
 KAV_EXPORT CMPIData cloneData(const CMPIData& in);
 KAV_EXPORT void releaseData(CMPIData& d);
-// A status record for the object manager; its message string is the
-// binding's own and passes to the receiver.
-CMPIStatus toCMPIStatus(const CmpiStatus& status);
+// A status record for the object manager; its message is a string the
+// broker made (none without a broker).
+CMPIStatus toCMPIStatus(const CMPIBroker* mb, const CmpiStatus& status);
 
 // The value argument of setProperty, addKey, addArg, setElementAt,
 // returnData and addEntry: for CMPI_chars the C string itself, otherwise

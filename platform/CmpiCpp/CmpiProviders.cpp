@@ -9,55 +9,14 @@
 
 namespace CmpiCpp {
 
-// ---- the binding's own message strings ---------------------------------
-
-namespace {
-
-struct OwnString {
-    CMPIString base;
-    std::string text;
-};
-
-CMPIStatus ownStringRelease(CMPIString* s)
-{
-    delete static_cast<OwnString*>(s->hdl);
-    return CMPIStatus{CMPI_RC_OK, nullptr};
-}
-
-CMPIString* ownStringClone(const CMPIString* s, CMPIStatus* rc);
-
-const char* ownStringChars(const CMPIString* s, CMPIStatus* rc)
-{
-    if (rc)
-        *rc = CMPIStatus{CMPI_RC_OK, nullptr};
-    return static_cast<OwnString*>(s->hdl)->text.c_str();
-}
-
-const CMPIStringFT ownStringFT = {1, ownStringRelease, ownStringClone, ownStringChars};
-
-CMPIString* newOwnString(const std::string& text)
-{
-    OwnString* s = new OwnString;
-    s->base.hdl = s;
-    s->base.ft = &ownStringFT;
-    s->text = text;
-    return &s->base;
-}
-
-CMPIString* ownStringClone(const CMPIString* s, CMPIStatus* rc)
-{
-    if (rc)
-        *rc = CMPIStatus{CMPI_RC_OK, nullptr};
-    return newOwnString(static_cast<OwnString*>(s->hdl)->text);
-}
-
-} // namespace
-
-CMPIStatus toCMPIStatus(const CmpiStatus& status)
+CMPIStatus toCMPIStatus(const CMPIBroker* mb, const CmpiStatus& status)
 {
     CMPIStatus st;
     st.rc = status.getRC();
-    st.msg = status.hasMsg() ? newOwnString(status.getMsg()) : nullptr;
+    st.msg = nullptr;
+    // The receiver reads the message as one of its own strings.
+    if (status.hasMsg() && mb != nullptr && mb->eft != nullptr)
+        st.msg = mb->eft->newString(mb, status.getMsg().c_str(), nullptr);
     return st;
 }
 
@@ -141,19 +100,21 @@ const CMPIStatus statusOK = {CMPI_RC_OK, nullptr};
 
 // Runs one provider operation and turns what it throws into the status the
 // object manager receives; a successful result is closed with returnDone.
-template <typename F> CMPIStatus guarded(const CMPIResult* rslt, F f)
+template <typename F> CMPIStatus guarded(CmpiProvider* p, const CMPIResult* rslt, F f)
 {
+    const CMPIBroker* mb = nullptr;
     try {
+        mb = p->getBroker();
         f();
         if (rslt != nullptr)
             rslt->ft->returnDone(rslt);
         return statusOK;
     } catch (const CmpiStatus& s) {
-        return toCMPIStatus(s);
+        return toCMPIStatus(mb, s);
     } catch (const std::exception& e) {
-        return toCMPIStatus(CmpiStatus(CMPI_RC_ERROR_SYSTEM, std::string("provider threw: ") + e.what()));
+        return toCMPIStatus(mb, CmpiStatus(CMPI_RC_ERROR_SYSTEM, std::string("provider threw: ") + e.what()));
     } catch (...) {
-        return toCMPIStatus(CmpiStatus(CMPI_RC_ERROR_SYSTEM, "provider threw an unknown exception"));
+        return toCMPIStatus(mb, CmpiStatus(CMPI_RC_ERROR_SYSTEM, "provider threw an unknown exception"));
     }
 }
 
@@ -163,7 +124,9 @@ template <typename F> CMPIStatus guarded(const CMPIResult* rslt, F f)
 // manager unloads its module next.
 CMPIStatus cleanupProvider(CmpiProvider* p, const CMPIContext* ctx, CMPIBoolean terminating)
 {
+    const CMPIBroker* mb = nullptr;
     try {
+        mb = p->getBroker();
         CmpiContext context(ctx);
         if (!terminating) {
             CmpiProvider::unloadBehaviour u = p->unloadOK(context);
@@ -178,9 +141,9 @@ CMPIStatus cleanupProvider(CmpiProvider* p, const CMPIContext* ctx, CMPIBoolean 
         }
         return statusOK;
     } catch (const CmpiStatus& s) {
-        return toCMPIStatus(s);
+        return toCMPIStatus(mb, s);
     } catch (...) {
-        return toCMPIStatus(CmpiStatus(CMPI_RC_ERROR_SYSTEM, "cleanup threw an exception"));
+        return toCMPIStatus(mb, CmpiStatus(CMPI_RC_ERROR_SYSTEM, "cleanup threw an exception"));
     }
 }
 
@@ -203,7 +166,7 @@ CMPIStatus instCleanup(CMPIInstanceMI* mi, const CMPIContext* ctx, CMPIBoolean t
 CMPIStatus instEnumNames(CMPIInstanceMI* mi, const CMPIContext* ctx, const CMPIResult* rslt,
                          const CMPIObjectPath* op)
 {
-    return guarded(rslt, [&] {
+    return guarded(ip(mi), rslt, [&] {
         ObjectPathSink sink(rslt);
         ip(mi)->enumInstanceNames(CmpiContext(ctx), CmpiObjectPath(op), sink);
     });
@@ -212,7 +175,7 @@ CMPIStatus instEnumNames(CMPIInstanceMI* mi, const CMPIContext* ctx, const CMPIR
 CMPIStatus instEnum(CMPIInstanceMI* mi, const CMPIContext* ctx, const CMPIResult* rslt, const CMPIObjectPath* op,
                     const char** properties)
 {
-    return guarded(rslt, [&] {
+    return guarded(ip(mi), rslt, [&] {
         InstanceSink sink(rslt);
         ip(mi)->enumInstances(CmpiContext(ctx), CmpiObjectPath(op), props(properties), sink);
     });
@@ -221,7 +184,7 @@ CMPIStatus instEnum(CMPIInstanceMI* mi, const CMPIContext* ctx, const CMPIResult
 CMPIStatus instGet(CMPIInstanceMI* mi, const CMPIContext* ctx, const CMPIResult* rslt, const CMPIObjectPath* op,
                    const char** properties)
 {
-    return guarded(rslt, [&] {
+    return guarded(ip(mi), rslt, [&] {
         InstanceSink sink(rslt);
         ip(mi)->getInstance(CmpiContext(ctx), CmpiObjectPath(op), props(properties), sink);
     });
@@ -230,7 +193,7 @@ CMPIStatus instGet(CMPIInstanceMI* mi, const CMPIContext* ctx, const CMPIResult*
 CMPIStatus instCreate(CMPIInstanceMI* mi, const CMPIContext* ctx, const CMPIResult* rslt, const CMPIObjectPath* op,
                       const CMPIInstance* inst)
 {
-    return guarded(rslt, [&] {
+    return guarded(ip(mi), rslt, [&] {
         ObjectPathSink sink(rslt);
         ip(mi)->createInstance(CmpiContext(ctx), CmpiObjectPath(op), CmpiInstance(inst), sink);
     });
@@ -239,20 +202,20 @@ CMPIStatus instCreate(CMPIInstanceMI* mi, const CMPIContext* ctx, const CMPIResu
 CMPIStatus instModify(CMPIInstanceMI* mi, const CMPIContext* ctx, const CMPIResult* rslt, const CMPIObjectPath* op,
                       const CMPIInstance* inst, const char** properties)
 {
-    return guarded(rslt, [&] {
+    return guarded(ip(mi), rslt, [&] {
         ip(mi)->modifyInstance(CmpiContext(ctx), CmpiObjectPath(op), CmpiInstance(inst), props(properties));
     });
 }
 
 CMPIStatus instDelete(CMPIInstanceMI* mi, const CMPIContext* ctx, const CMPIResult* rslt, const CMPIObjectPath* op)
 {
-    return guarded(rslt, [&] { ip(mi)->deleteInstance(CmpiContext(ctx), CmpiObjectPath(op)); });
+    return guarded(ip(mi), rslt, [&] { ip(mi)->deleteInstance(CmpiContext(ctx), CmpiObjectPath(op)); });
 }
 
 CMPIStatus instQuery(CMPIInstanceMI* mi, const CMPIContext* ctx, const CMPIResult* rslt, const CMPIObjectPath* op,
                      const char* query, const char* lang)
 {
-    return guarded(rslt, [&] {
+    return guarded(ip(mi), rslt, [&] {
         ObjectPathSink sink(rslt);
         ip(mi)->execQuery(CmpiContext(ctx), CmpiObjectPath(op), lang ? lang : "", query ? query : "", sink);
     });
@@ -276,7 +239,7 @@ CMPIStatus methCleanup(CMPIMethodMI* mi, const CMPIContext* ctx, CMPIBoolean ter
 CMPIStatus methInvoke(CMPIMethodMI* mi, const CMPIContext* ctx, const CMPIResult* rslt, const CMPIObjectPath* op,
                       const char* method, const CMPIArgs* in, CMPIArgs* out)
 {
-    return guarded(rslt, [&] {
+    return guarded(mp(mi), rslt, [&] {
         MethodSink sink(rslt, out);
         mp(mi)->invokeMethod(CmpiContext(ctx), CmpiObjectPath(op), CmpiName(method), CmpiArgs(in), sink);
     });
@@ -299,7 +262,7 @@ CMPIStatus assocAssociators(CMPIAssociationMI* mi, const CMPIContext* ctx, const
                             const CMPIObjectPath* op, const char* assocClass, const char* resultClass,
                             const char* role, const char* resultRole, const char** properties)
 {
-    return guarded(rslt, [&] {
+    return guarded(ap(mi), rslt, [&] {
         InstanceSink sink(rslt);
         ap(mi)->associators(CmpiContext(ctx), CmpiObjectPath(op), CmpiName(assocClass), CmpiName(resultClass),
                             CmpiName(role), CmpiName(resultRole), props(properties), sink);
@@ -310,7 +273,7 @@ CMPIStatus assocAssociatorNames(CMPIAssociationMI* mi, const CMPIContext* ctx, c
                                 const CMPIObjectPath* op, const char* assocClass, const char* resultClass,
                                 const char* role, const char* resultRole)
 {
-    return guarded(rslt, [&] {
+    return guarded(ap(mi), rslt, [&] {
         ObjectPathSink sink(rslt);
         ap(mi)->associatorNames(CmpiContext(ctx), CmpiObjectPath(op), CmpiName(assocClass), CmpiName(resultClass),
                                 CmpiName(role), CmpiName(resultRole), sink);
@@ -321,7 +284,7 @@ CMPIStatus assocReferences(CMPIAssociationMI* mi, const CMPIContext* ctx, const 
                            const CMPIObjectPath* op, const char* resultClass, const char* role,
                            const char** properties)
 {
-    return guarded(rslt, [&] {
+    return guarded(ap(mi), rslt, [&] {
         InstanceSink sink(rslt);
         ap(mi)->references(CmpiContext(ctx), CmpiObjectPath(op), CmpiName(resultClass), CmpiName(role),
                            props(properties), sink);
@@ -331,7 +294,7 @@ CMPIStatus assocReferences(CMPIAssociationMI* mi, const CMPIContext* ctx, const 
 CMPIStatus assocReferenceNames(CMPIAssociationMI* mi, const CMPIContext* ctx, const CMPIResult* rslt,
                                const CMPIObjectPath* op, const char* resultClass, const char* role)
 {
-    return guarded(rslt, [&] {
+    return guarded(ap(mi), rslt, [&] {
         ObjectPathSink sink(rslt);
         ap(mi)->referenceNames(CmpiContext(ctx), CmpiObjectPath(op), CmpiName(resultClass), CmpiName(role), sink);
     });
@@ -360,7 +323,7 @@ CMPIStatus indCleanup(CMPIIndicationMI* mi, const CMPIContext* ctx, CMPIBoolean 
 CMPIStatus indAuthorize(CMPIIndicationMI* mi, const CMPIContext* ctx, const CMPISelectExp* filter,
                         const char* className, const CMPIObjectPath* op, const char* owner)
 {
-    return guarded(nullptr, [&] {
+    return guarded(indp(mi), nullptr, [&] {
         indp(mi)->authorizeFilter(CmpiContext(ctx), filter, className ? className : "", CmpiObjectPath(op),
                                   owner ? owner : "");
     });
@@ -369,14 +332,14 @@ CMPIStatus indAuthorize(CMPIIndicationMI* mi, const CMPIContext* ctx, const CMPI
 CMPIStatus indMustPoll(CMPIIndicationMI* mi, const CMPIContext* ctx, const CMPISelectExp* filter,
                        const char* className, const CMPIObjectPath* op)
 {
-    return guarded(nullptr,
+    return guarded(indp(mi), nullptr,
                    [&] { indp(mi)->mustPoll(CmpiContext(ctx), filter, className ? className : "", CmpiObjectPath(op)); });
 }
 
 CMPIStatus indActivate(CMPIIndicationMI* mi, const CMPIContext* ctx, const CMPISelectExp* filter,
                        const char* className, const CMPIObjectPath* op, CMPIBoolean firstActivation)
 {
-    return guarded(nullptr, [&] {
+    return guarded(indp(mi), nullptr, [&] {
         indp(mi)->activateFilter(CmpiContext(ctx), filter, className ? className : "", CmpiObjectPath(op),
                                  firstActivation != 0);
     });
@@ -385,7 +348,7 @@ CMPIStatus indActivate(CMPIIndicationMI* mi, const CMPIContext* ctx, const CMPIS
 CMPIStatus indDeactivate(CMPIIndicationMI* mi, const CMPIContext* ctx, const CMPISelectExp* filter,
                          const char* className, const CMPIObjectPath* op, CMPIBoolean lastActivation)
 {
-    return guarded(nullptr, [&] {
+    return guarded(indp(mi), nullptr, [&] {
         indp(mi)->deactivateFilter(CmpiContext(ctx), filter, className ? className : "", CmpiObjectPath(op),
                                    lastActivation != 0);
     });
@@ -393,12 +356,12 @@ CMPIStatus indDeactivate(CMPIIndicationMI* mi, const CMPIContext* ctx, const CMP
 
 CMPIStatus indEnable(CMPIIndicationMI* mi, const CMPIContext* ctx)
 {
-    return guarded(nullptr, [&] { indp(mi)->enableIndications(CmpiContext(ctx)); });
+    return guarded(indp(mi), nullptr, [&] { indp(mi)->enableIndications(CmpiContext(ctx)); });
 }
 
 CMPIStatus indDisable(CMPIIndicationMI* mi, const CMPIContext* ctx)
 {
-    return guarded(nullptr, [&] { indp(mi)->disableIndications(CmpiContext(ctx)); });
+    return guarded(indp(mi), nullptr, [&] { indp(mi)->disableIndications(CmpiContext(ctx)); });
 }
 
 const CMPIIndicationMIFT indicationFT = {1,           1,           "CmpiCppIndication", indCleanup,

@@ -109,6 +109,21 @@ void releaseData(CMPIData& d)
     d.value.uint64 = 0;
 }
 
+// An object the broker hands over (a new object, an up-call's answer, the
+// path of an instance) lives only until the provider call in which it was
+// made returns; a value class keeps a clone, which is its own until it
+// releases it, and gives the original back at once.
+template <typename T> T* keep(T* made)
+{
+    if (made == nullptr)
+        throw CmpiStatus(CMPI_RC_ERR_FAILED, "no object to keep");
+    T* copy = made->ft->clone(made, nullptr);
+    made->ft->release(made);
+    if (copy == nullptr)
+        throw CmpiStatus(CMPI_RC_ERROR_SYSTEM, "the broker could not copy an object");
+    return copy;
+}
+
 // Each value class holds one broker object of its own: a copy holds a
 // clone, and the holder releases it.
 #define KAV_HOLDER(Class, member)                                                                \
@@ -425,7 +440,7 @@ CmpiData::operator CmpiDateTime() const
 // ---- CmpiDateTime -------------------------------------------------------
 
 CmpiDateTime::CmpiDateTime(const CMPIDateTime* dt) : _dt(dt->ft->clone(dt, nullptr)) {}
-CmpiDateTime::CmpiDateTime(CMPIDateTime* dt) : _dt(dt) {}
+CmpiDateTime::CmpiDateTime(CMPIDateTime* dt) : _dt(keep(dt)) {}
 KAV_HOLDER(CmpiDateTime, _dt)
 
 CMPIUint64 CmpiDateTime::getBinaryFormat() const
@@ -451,7 +466,7 @@ std::string CmpiDateTime::str() const
 // ---- CmpiObjectPath -----------------------------------------------------
 
 CmpiObjectPath::CmpiObjectPath(const CMPIObjectPath* op) : _op(op->ft->clone(op, nullptr)) {}
-CmpiObjectPath::CmpiObjectPath(CMPIObjectPath* op) : _op(op) {}
+CmpiObjectPath::CmpiObjectPath(CMPIObjectPath* op) : _op(keep(op)) {}
 KAV_HOLDER(CmpiObjectPath, _op)
 
 bool CmpiObjectPath::operator==(const CmpiObjectPath& other) const
@@ -647,7 +662,7 @@ KAV_TYPED_OBJECT(CmpiArray, array, static_cast<CMPIType>(value.getSimpleType() |
 // ---- CmpiArray ----------------------------------------------------------
 
 CmpiArray::CmpiArray(const CMPIArray* array) : _array(array->ft->clone(array, nullptr)) {}
-CmpiArray::CmpiArray(CMPIArray* array) : _array(array) {}
+CmpiArray::CmpiArray(CMPIArray* array) : _array(keep(array)) {}
 KAV_HOLDER(CmpiArray, _array)
 
 unsigned CmpiArray::getSize() const
@@ -712,7 +727,7 @@ void CmpiArray::setElementAt(unsigned index, const CmpiData& value)
 // ---- CmpiInstance -------------------------------------------------------
 
 CmpiInstance::CmpiInstance(const CMPIInstance* inst) : _inst(inst->ft->clone(inst, nullptr)) {}
-CmpiInstance::CmpiInstance(CMPIInstance* inst) : _inst(inst) {}
+CmpiInstance::CmpiInstance(CMPIInstance* inst) : _inst(keep(inst)) {}
 KAV_HOLDER(CmpiInstance, _inst)
 
 void CmpiInstance::set(const CmpiName& name, const CMPIValue& value, CMPIType type)
@@ -810,7 +825,7 @@ CmpiName CmpiInstance::getClassName() const
 // ---- CmpiArgs -----------------------------------------------------------
 
 CmpiArgs::CmpiArgs(const CMPIArgs* args) : _args(args->ft->clone(args, nullptr)) {}
-CmpiArgs::CmpiArgs(CMPIArgs* args) : _args(args) {}
+CmpiArgs::CmpiArgs(CMPIArgs* args) : _args(keep(args)) {}
 KAV_HOLDER(CmpiArgs, _args)
 
 void CmpiArgs::add(const CmpiName& name, const CMPIValue& value, CMPIType type)
@@ -872,7 +887,7 @@ std::pair<CmpiName, CmpiData> CmpiArgs::getArgAt(unsigned index) const
 
 // ---- CmpiEnumeration ----------------------------------------------------
 
-CmpiEnumeration::CmpiEnumeration(CMPIEnumeration* en) : _en(en) {}
+CmpiEnumeration::CmpiEnumeration(CMPIEnumeration* en) : _en(keep(en)) {}
 KAV_HOLDER(CmpiEnumeration, _en)
 #undef KAV_HOLDER
 

@@ -38,26 +38,24 @@ bool sameName(const std::string& a, const std::string& b)
     return strcasecmp(a.c_str(), b.c_str()) == 0;
 }
 
+// The text of a status message a provider returned. A provider makes it
+// with the broker's newString, and it lives as long as the provider call
+// (read it inside the call's CallScope); a string of any other making is
+// not read, as a standard broker could not read it.
+std::string messageOf(const CMPIStatus& st)
+{
+    return isOwnString(st.msg) ? chars(st.msg) : "(a status message that is not a string of the broker)";
+}
+
 // Turns a status a provider or module returned into the exception of the
-// request; the status's message passes to us and is released here.
+// request.
 void checkMI(CMPIStatus st)
 {
     if (st.rc == CMPI_RC_OK)
         return;
-    bool has = st.msg != nullptr;
-    std::string msg = has ? chars(st.msg) : "";
-    if (st.msg)
-        st.msg->ft->release(st.msg);
-    if (has)
-        throw CmpiStatus(st.rc, msg);
+    if (st.msg != nullptr)
+        throw CmpiStatus(st.rc, messageOf(st));
     throw CmpiStatus(st.rc);
-}
-
-void dropMsg(CMPIStatus& st)
-{
-    if (st.msg)
-        st.msg->ft->release(st.msg);
-    st.msg = nullptr;
 }
 
 std::string pathText(const CMPIObjectPath* op)
@@ -231,8 +229,8 @@ std::shared_ptr<Module> ObjectManager::module(const std::string& provider, Lease
     auto make = [&](auto*& mi, auto factoryType, const char* symbol) {
         auto factory = reinterpret_cast<decltype(factoryType)>(dlsym(h, symbol));
         if (factory) {
+            CallScope scope;
             mi = factory(&_broker, contextOf(ctx), name, &st);
-            dropMsg(st);
         }
     };
     make(m->imi, CMPIGenericInstanceFactory(), CMPI_GENERIC_INSTANCE_FACTORY);
@@ -268,9 +266,11 @@ bool unloadModule(ObjectManager& om, Module& m, bool terminating = true)
     auto cleanup = [&](auto* mi) {
         if (mi == nullptr || refused)
             return;
-        CMPIStatus st = mi->ft->cleanup(mi, c, asking ? 0 : 1);
-        CMPIrc rc = st.rc;
-        dropMsg(st);
+        CMPIrc rc;
+        {
+            CallScope scope;
+            rc = mi->ft->cleanup(mi, c, asking ? 0 : 1).rc;
+        }
         if (asking && (rc == CMPI_RC_DO_NOT_UNLOAD || rc == CMPI_RC_NEVER_UNLOAD))
             refused = true;
         asking = false;
@@ -358,10 +358,20 @@ CMPIEnumeration* collect(CMPIStatus* rc, const std::function<void(const ObjectMa
 {
     DataList list;
     bool ok = upcall(rc, [&] { run([&](const CMPIData& d) { list.add(d); }); });
-    return ok ? newEnumeration(std::move(list)) : nullptr;
+    return ok ? handOut(newEnumeration(std::move(list))) : nullptr;
 }
 
 } // namespace
+
+// The request context of an up-call, for the length of the call.
+struct Upcall {
+    OmContext* c;
+    explicit Upcall(const CMPIContext* from) : c(upcallContext(from)) {}
+    ~Upcall() { deleteContext(c); }
+    Upcall(const Upcall&) = delete;
+    Upcall& operator=(const Upcall&) = delete;
+    const CMPIContext* ctx() const { return contextOf(c); }
+};
 
 struct BrokerFns {
     static CMPIContext* prepareAttachThread(const CMPIBroker*, const CMPIContext* ctx)
@@ -387,19 +397,19 @@ struct BrokerFns {
     static CMPIEnumeration* enumNames(const CMPIBroker* mb, const CMPIContext* ctx, const CMPIObjectPath* op,
                                       CMPIStatus* rc)
     {
-        return collect(rc, [&](const ObjectManager::Sink& s) { omOf(mb)->enumerate(ctx, op, nullptr, true, s); });
+        return collect(rc, [&](const ObjectManager::Sink& s) { omOf(mb)->enumerate(Upcall(ctx).ctx(), op, nullptr, true, s); });
     }
     static CMPIEnumeration* enumInstances(const CMPIBroker* mb, const CMPIContext* ctx, const CMPIObjectPath* op,
                                           const char** props, CMPIStatus* rc)
     {
-        return collect(rc, [&](const ObjectManager::Sink& s) { omOf(mb)->enumerate(ctx, op, props, false, s); });
+        return collect(rc, [&](const ObjectManager::Sink& s) { omOf(mb)->enumerate(Upcall(ctx).ctx(), op, props, false, s); });
     }
     static CMPIInstance* getInstance(const CMPIBroker* mb, const CMPIContext* ctx, const CMPIObjectPath* op,
                                      const char** props, CMPIStatus* rc)
     {
         CMPIInstance* found = nullptr;
         bool ok = upcall(rc, [&] {
-            omOf(mb)->getInstance(ctx, op, props, [&](const CMPIData& d) {
+            omOf(mb)->getInstance(Upcall(ctx).ctx(), op, props, [&](const CMPIData& d) {
                 if (found == nullptr && d.type == CMPI_instance)
                     found = d.value.inst->ft->clone(d.value.inst, nullptr);
             });
@@ -408,26 +418,26 @@ struct BrokerFns {
             found->ft->release(found);
             found = nullptr;
         }
-        return found;
+        return handOut(found);
     }
     static CMPIObjectPath* createInstance(const CMPIBroker* mb, const CMPIContext* ctx, const CMPIObjectPath* op,
                                           const CMPIInstance* inst, CMPIStatus* rc)
     {
         CMPIObjectPath* made = nullptr;
-        upcall(rc, [&] { made = omOf(mb)->createInstance(ctx, op, inst); });
-        return made;
+        upcall(rc, [&] { made = omOf(mb)->createInstance(Upcall(ctx).ctx(), op, inst); });
+        return handOut(made);
     }
     static CMPIStatus modifyInstance(const CMPIBroker* mb, const CMPIContext* ctx, const CMPIObjectPath* op,
                                      const CMPIInstance* inst, const char** props)
     {
         CMPIStatus st;
-        upcall(&st, [&] { omOf(mb)->modifyInstance(ctx, op, inst, props); });
+        upcall(&st, [&] { omOf(mb)->modifyInstance(Upcall(ctx).ctx(), op, inst, props); });
         return st;
     }
     static CMPIStatus deleteInstance(const CMPIBroker* mb, const CMPIContext* ctx, const CMPIObjectPath* op)
     {
         CMPIStatus st;
-        upcall(&st, [&] { omOf(mb)->deleteInstance(ctx, op); });
+        upcall(&st, [&] { omOf(mb)->deleteInstance(Upcall(ctx).ctx(), op); });
         return st;
     }
     static CMPIEnumeration* execQuery(const CMPIBroker*, const CMPIContext*, const CMPIObjectPath*, const char*,
@@ -442,7 +452,7 @@ struct BrokerFns {
                                         const char** props, CMPIStatus* rc)
     {
         return collect(rc, [&](const ObjectManager::Sink& s) {
-            omOf(mb)->associations(ObjectManager::Associators, ctx, op, ac, rcl, role, rrole, props, s);
+            omOf(mb)->associations(ObjectManager::Associators, Upcall(ctx).ctx(), op, ac, rcl, role, rrole, props, s);
         });
     }
     static CMPIEnumeration* associatorNames(const CMPIBroker* mb, const CMPIContext* ctx, const CMPIObjectPath* op,
@@ -450,21 +460,21 @@ struct BrokerFns {
                                             CMPIStatus* rc)
     {
         return collect(rc, [&](const ObjectManager::Sink& s) {
-            omOf(mb)->associations(ObjectManager::AssociatorNames, ctx, op, ac, rcl, role, rrole, nullptr, s);
+            omOf(mb)->associations(ObjectManager::AssociatorNames, Upcall(ctx).ctx(), op, ac, rcl, role, rrole, nullptr, s);
         });
     }
     static CMPIEnumeration* references(const CMPIBroker* mb, const CMPIContext* ctx, const CMPIObjectPath* op,
                                        const char* rcl, const char* role, const char** props, CMPIStatus* rc)
     {
         return collect(rc, [&](const ObjectManager::Sink& s) {
-            omOf(mb)->associations(ObjectManager::References, ctx, op, nullptr, rcl, role, nullptr, props, s);
+            omOf(mb)->associations(ObjectManager::References, Upcall(ctx).ctx(), op, nullptr, rcl, role, nullptr, props, s);
         });
     }
     static CMPIEnumeration* referenceNames(const CMPIBroker* mb, const CMPIContext* ctx, const CMPIObjectPath* op,
                                            const char* rcl, const char* role, CMPIStatus* rc)
     {
         return collect(rc, [&](const ObjectManager::Sink& s) {
-            omOf(mb)->associations(ObjectManager::ReferenceNames, ctx, op, nullptr, rcl, role, nullptr, nullptr, s);
+            omOf(mb)->associations(ObjectManager::ReferenceNames, Upcall(ctx).ctx(), op, nullptr, rcl, role, nullptr, nullptr, s);
         });
     }
     static CMPIData invokeMethod(const CMPIBroker* mb, const CMPIContext* ctx, const CMPIObjectPath* op,
@@ -475,7 +485,7 @@ struct BrokerFns {
         // part way through must not leave anything there.
         CMPIData result = nullData();
         upcall(rc, [&] {
-            CMPIData answer = omOf(mb)->invokeMethod(ctx, op, method, in, out);
+            CMPIData answer = omOf(mb)->invokeMethod(Upcall(ctx).ctx(), op, method, in, out);
             result = answer;
         });
         CMPIStatus keep = rc ? *rc : CMPIStatus{CMPI_RC_OK, nullptr};
@@ -522,53 +532,53 @@ struct BrokerFns {
             return nullptr;
         }
         setStatus(rc, CMPI_RC_OK);
-        return newInstance(op);
+        return handOut(newInstance(op));
     }
     static CMPIObjectPath* newObjectPathFn(const CMPIBroker*, const char* ns, const char* cls, CMPIStatus* rc)
     {
         setStatus(rc, CMPI_RC_OK);
-        return newObjectPath(ns ? ns : "", cls ? cls : "");
+        return handOut(newObjectPath(ns ? ns : "", cls ? cls : ""));
     }
     static CMPIArgs* newArgsFn(const CMPIBroker*, CMPIStatus* rc)
     {
         setStatus(rc, CMPI_RC_OK);
-        return newArgs();
+        return handOut(newArgs());
     }
     static CMPIString* newStringFn(const CMPIBroker*, const char* text, CMPIStatus* rc)
     {
         setStatus(rc, CMPI_RC_OK);
-        return newString(text ? text : "");
+        return handOut(newString(text ? text : ""));
     }
     static CMPIArray* newArrayFn(const CMPIBroker*, CMPICount size, CMPIType type, CMPIStatus* rc)
     {
         setStatus(rc, CMPI_RC_OK);
-        return newArray(size, type);
+        return handOut(newArray(size, type));
     }
     static CMPIDateTime* newDateTimeFn(const CMPIBroker*, CMPIStatus* rc)
     {
         struct timeval tv;
         KAVHost::timeOfDay(&tv);
         setStatus(rc, CMPI_RC_OK);
-        return newDateTime(static_cast<CMPIUint64>(tv.tv_sec) * 1000000ULL + static_cast<CMPIUint64>(tv.tv_usec),
-                           false);
+        return handOut(newDateTime(
+            static_cast<CMPIUint64>(tv.tv_sec) * 1000000ULL + static_cast<CMPIUint64>(tv.tv_usec), false));
     }
     static CMPIDateTime* newDateTimeFromBinaryFn(const CMPIBroker*, CMPIUint64 t, CMPIBoolean interval,
                                                  CMPIStatus* rc)
     {
         setStatus(rc, CMPI_RC_OK);
-        return newDateTime(t, interval != 0);
+        return handOut(newDateTime(t, interval != 0));
     }
     static CMPIDateTime* newDateTimeFromCharsFn(const CMPIBroker*, const char* text, CMPIStatus* rc)
     {
         CMPIDateTime* dt = newDateTimeFromChars(text);
         setStatus(rc, dt ? CMPI_RC_OK : CMPI_RC_ERR_INVALID_PARAMETER);
-        return dt;
+        return handOut(dt);
     }
     static CMPISelectExp* newSelectExpFn(const CMPIBroker*, const char* query, const char* lang, CMPIArray**,
                                          CMPIStatus* rc)
     {
         setStatus(rc, CMPI_RC_OK);
-        return newSelectExp(query ? query : "", lang ? lang : "");
+        return handOut(newSelectExp(query ? query : "", lang ? lang : ""));
     }
     static CMPIBoolean classPathIsA(const CMPIBroker* mb, const CMPIObjectPath* op, const char* type,
                                     CMPIStatus* rc)
@@ -600,7 +610,7 @@ struct BrokerFns {
 namespace {
 
 const CMPIBrokerFT brokerFT = {
-    0,
+    KAV_MB_Supports_RestartProviders,
     200,
     "kavcimom",
     BrokerFns::prepareAttachThread,
@@ -622,6 +632,32 @@ const CMPIBrokerFT brokerFT = {
     BrokerFns::setProperty,
     BrokerFns::getProperty,
     BrokerFns::restartProviders,
+};
+
+// A standard broker's table: no restartProviders, and nothing announces it.
+const CMPIBrokerFT standardBrokerFT = {
+    0,
+    200,
+    "kavcimom",
+    BrokerFns::prepareAttachThread,
+    BrokerFns::attachThread,
+    BrokerFns::detachThread,
+    BrokerFns::deliverIndication,
+    BrokerFns::enumNames,
+    BrokerFns::getInstance,
+    BrokerFns::createInstance,
+    BrokerFns::modifyInstance,
+    BrokerFns::deleteInstance,
+    BrokerFns::execQuery,
+    BrokerFns::enumInstances,
+    BrokerFns::associators,
+    BrokerFns::associatorNames,
+    BrokerFns::references,
+    BrokerFns::referenceNames,
+    BrokerFns::invokeMethod,
+    BrokerFns::setProperty,
+    BrokerFns::getProperty,
+    nullptr,
 };
 
 const CMPIBrokerEncFT brokerEncFT = {
@@ -670,7 +706,7 @@ std::vector<std::string> words(const std::string& line)
 ObjectManager::ObjectManager(const Config& config) : _config(config)
 {
     _broker.hdl = this;
-    _broker.bft = &brokerFT;
+    _broker.bft = config.restartProviders ? &brokerFT : &standardBrokerFT;
     _broker.eft = &brokerEncFT;
     _broker.xft = nullptr;
     _broker.mft = nullptr;
@@ -1029,6 +1065,7 @@ void ObjectManager::enumerate(const CMPIContext* ctx, const CMPIObjectPath* op, 
         PathHolder sub(op->ft->clone(op, nullptr));
         sub.op->ft->setClassName(sub.op, r->cls.c_str());
         OmResult result([&](const CMPIData& d) { out(d); });
+        CallScope scope;
         if (namesOnly)
             checkMI(mi->ft->enumerateInstanceNames(mi, ctx, result.toCMPI(), sub.op));
         else
@@ -1071,6 +1108,7 @@ void ObjectManager::getInstance(const CMPIContext* ctx, const CMPIObjectPath* op
         Lease lease;
         CMPIInstanceMI* mi = instanceMI(*r, lease);
         OmResult result(sink);
+        CallScope scope;
         checkMI(mi->ft->getInstance(mi, ctx, result.toCMPI(), op, props));
         if (result.count() == 0)
             throw CmpiStatus(CMPI_RC_ERR_NOT_FOUND, "no instance " + pathText(op));
@@ -1103,6 +1141,7 @@ CMPIObjectPath* ObjectManager::createInstance(const CMPIContext* ctx, const CMPI
             if (made == nullptr && d.type == CMPI_ref)
                 made = d.value.ref->ft->clone(d.value.ref, nullptr);
         });
+        CallScope scope;
         CMPIStatus st = mi->ft->createInstance(mi, ctx, result.toCMPI(), op, inst);
         if (st.rc != CMPI_RC_OK && made) {
             made->ft->release(made);
@@ -1163,6 +1202,7 @@ void ObjectManager::modifyInstance(const CMPIContext* ctx, const CMPIObjectPath*
         Lease lease;
         CMPIInstanceMI* mi = instanceMI(*r, lease);
         OmResult result([](const CMPIData&) {});
+        CallScope scope;
         checkMI(mi->ft->modifyInstance(mi, ctx, result.toCMPI(), op, inst, props));
         return;
     }
@@ -1200,6 +1240,7 @@ void ObjectManager::deleteInstance(const CMPIContext* ctx, const CMPIObjectPath*
         Lease lease;
         CMPIInstanceMI* mi = instanceMI(*r, lease);
         OmResult result([](const CMPIData&) {});
+        CallScope scope;
         checkMI(mi->ft->deleteInstance(mi, ctx, result.toCMPI(), op));
         return;
     }
@@ -1265,6 +1306,7 @@ void ObjectManager::associations(AssocOp what, const CMPIContext* ctx, const CMP
             sink(d);
         });
         const CMPIResult* r = result.toCMPI();
+        CallScope scope;
         switch (what) {
         case Associators:
             checkMI(m->ami->ft->associators(m->ami, ctx, r, op, assocClass, resultClass, role, resultRole, props));
@@ -1306,6 +1348,7 @@ CMPIData ObjectManager::invokeMethod(const CMPIContext* ctx, const CMPIObjectPat
             have = true;
         }
     });
+    CallScope scope;
     CMPIStatus st = m->mmi->ft->invokeMethod(m->mmi, ctx, result.toCMPI(), op, method, in ? in : ownIn,
                                              out ? out : ownOut);
     if (ownIn)
@@ -1502,6 +1545,7 @@ void ObjectManager::activateSubscription(const CMPIContext* ctx, const CMPIInsta
             CMPISelectExp* se;
             ~SeHolder() { se->ft->release(se); }
         } seh{se};
+        CallScope scope;
         if (activate) {
             checkMI(m->nmi->ft->authorizeFilter(m->nmi, ctx, se, r->cls.c_str(), op.op, principal.c_str()));
             // This object manager never polls: a provider that asks for it
@@ -1510,7 +1554,6 @@ void ObjectManager::activateSubscription(const CMPIContext* ctx, const CMPIInsta
             if (poll.rc != CMPI_RC_OK)
                 log("provider " + r->provider + " asks to be polled for " + r->cls + " (" +
                     CmpiStatus::rcName(poll.rc) + "); it is not");
-            dropMsg(poll);
             bool first;
             {
                 std::lock_guard<std::mutex> lock(_mutex);

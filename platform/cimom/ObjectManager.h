@@ -53,6 +53,9 @@ struct Config {
     // cleanup with terminating false) and unloaded when they all agree.
     // 0: modules stay loaded until a restart or the end.
     unsigned idleUnloadSeconds = 0;
+    // false: the broker's function table is a standard one, which ends at
+    // getProperty and announces no restartProviders.
+    bool restartProviders = true;
 };
 
 class Module;

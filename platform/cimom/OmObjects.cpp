@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstring>
 #include <ctime>
+#include <atomic>
 #include <mutex>
 #include <strings.h>
 #include <unordered_map>
@@ -110,6 +111,74 @@ struct NamedList {
 } // namespace detail
 using detail::NamedList;
 
+// ---- objects handed out for the length of a provider call ----
+
+struct CallScope::Frame {
+    std::vector<std::pair<void*, void (*)(void*)>> objects; // null once released
+};
+
+namespace {
+
+std::mutex trackMutex;
+std::atomic<size_t> trackedCount(0);
+// Every tracked object, with its frame and its place there.
+std::unordered_map<void*, std::pair<CallScope::Frame*, size_t>>& tracked()
+{
+    static std::unordered_map<void*, std::pair<CallScope::Frame*, size_t>> map;
+    return map;
+}
+thread_local std::vector<CallScope::Frame*> openFrames;
+
+// A tracked object released by the provider is forgotten by its scope.
+void untrack(void* object)
+{
+    if (trackedCount.load() == 0)
+        return;
+    std::lock_guard<std::mutex> lock(trackMutex);
+    auto it = tracked().find(object);
+    if (it == tracked().end())
+        return;
+    it->second.first->objects[it->second.second].first = nullptr;
+    tracked().erase(it);
+    trackedCount--;
+}
+
+} // namespace
+
+CallScope::CallScope() : _frame(new Frame)
+{
+    openFrames.push_back(_frame);
+}
+
+CallScope::~CallScope()
+{
+    openFrames.pop_back();
+    std::vector<std::pair<void*, void (*)(void*)>> left;
+    {
+        std::lock_guard<std::mutex> lock(trackMutex);
+        for (const auto& o : _frame->objects)
+            if (o.first != nullptr) {
+                tracked().erase(o.first);
+                trackedCount--;
+                left.push_back(o);
+            }
+    }
+    for (const auto& o : left)
+        o.second(o.first);
+    delete _frame;
+}
+
+void trackObject(void* object, void (*release)(void*))
+{
+    if (openFrames.empty())
+        return;
+    CallScope::Frame* f = openFrames.back();
+    std::lock_guard<std::mutex> lock(trackMutex);
+    tracked()[object] = std::make_pair(f, f->objects.size());
+    f->objects.emplace_back(object, release);
+    trackedCount++;
+}
+
 namespace {
 
 // ---- string ----
@@ -119,6 +188,7 @@ struct OmString {
 };
 CMPIStatus strRelease(CMPIString* s)
 {
+    untrack(s);
     delete static_cast<OmString*>(s->hdl);
     return OK;
 }
@@ -142,6 +212,7 @@ struct OmArray {
 };
 CMPIStatus arrRelease(CMPIArray* a)
 {
+    untrack(a);
     OmArray* o = static_cast<OmArray*>(a->hdl);
     for (auto& e : o->elements)
         freeData(e);
@@ -203,6 +274,7 @@ struct OmPath {
 };
 CMPIStatus opRelease(CMPIObjectPath* op)
 {
+    untrack(op);
     delete static_cast<OmPath*>(op->hdl);
     return OK;
 }
@@ -284,6 +356,7 @@ OmInstance* instOf(const CMPIInstance* i)
 }
 CMPIStatus instRelease(CMPIInstance* i)
 {
+    untrack(i);
     OmInstance* o = instOf(i);
     o->path->ft->release(o->path);
     delete o;
@@ -350,6 +423,7 @@ OmArgs* argsOf(const CMPIArgs* a)
 }
 CMPIStatus argsRelease(CMPIArgs* a)
 {
+    untrack(a);
     delete argsOf(a);
     return OK;
 }
@@ -395,6 +469,7 @@ OmDateTime* dtOf(const CMPIDateTime* d)
 }
 CMPIStatus dtRelease(CMPIDateTime* d)
 {
+    untrack(d);
     delete dtOf(d);
     return OK;
 }
@@ -432,6 +507,7 @@ OmEnum* enOf(const CMPIEnumeration* e)
 }
 CMPIStatus enRelease(CMPIEnumeration* e)
 {
+    untrack(e);
     delete enOf(e);
     return OK;
 }
@@ -479,6 +555,7 @@ struct OmSelectExp {
 };
 CMPIStatus seRelease(CMPISelectExp* s)
 {
+    untrack(s);
     delete static_cast<OmSelectExp*>(s->hdl);
     return OK;
 }
@@ -573,6 +650,20 @@ OmContext* copyContext(const CMPIContext* from)
             c->entries.set(chars(name), copyData(d));
             name->ft->release(name);
         }
+    }
+    return c;
+}
+
+OmContext* upcallContext(const CMPIContext* from)
+{
+    OmContext* c = newContext();
+    if (from == nullptr)
+        return c;
+    for (const char* name : {CMPIPrincipal, CMPIInvocationFlags}) {
+        CMPIStatus st = {CMPI_RC_OK, nullptr};
+        CMPIData d = from->ft->getEntry(from, name, &st);
+        if (st.rc == CMPI_RC_OK)
+            c->entries.set(name, copyData(d));
     }
     return c;
 }
@@ -740,6 +831,11 @@ CMPIString* newString(const std::string& text)
     OmString* s = new OmString{{nullptr, &stringFT}, text};
     s->c.hdl = s;
     return &s->c;
+}
+
+bool isOwnString(const CMPIString* s)
+{
+    return s != nullptr && s->ft == &stringFT;
 }
 
 const char* chars(const CMPIString* s)

@@ -32,6 +32,8 @@ struct DataList {
 
 CMPIString* newString(const std::string& text);
 const char* chars(const CMPIString* s);
+// Whether a string is one this object manager made.
+bool isOwnString(const CMPIString* s);
 CMPIArray* newArray(CMPICount size, CMPIType elementType);
 CMPIObjectPath* newObjectPath(const std::string& ns, const std::string& className);
 CMPIInstance* newInstance(const CMPIObjectPath* path);
@@ -45,13 +47,47 @@ CMPIEnumeration* newEnumeration(DataList&& items);
 CMPISelectExp* newSelectExp(const std::string& query, const std::string& language);
 std::string selectExpQuery(const CMPISelectExp* se);
 
+// What the broker hands a provider during one of the provider's calls (the
+// objects its encapsulated functions make, the answers of up-calls) lives,
+// as in standard CMPI, until that call returns: a CallScope is open for
+// the length of every call into a provider, and what the provider has not
+// released by then is released when the scope closes. Clones belong to
+// whoever made them, and so does what is handed out with no scope open
+// (on a thread of the provider's own, or to the object manager itself).
+class CallScope {
+public:
+    CallScope();
+    ~CallScope();
+    CallScope(const CallScope&) = delete;
+    CallScope& operator=(const CallScope&) = delete;
+
+    struct Frame;
+
+private:
+    Frame* _frame;
+};
+void trackObject(void* object, void (*release)(void*));
+template <typename T> T* handOut(T* object)
+{
+    if (object != nullptr)
+        trackObject(object, [](void* o) {
+            T* t = static_cast<T*>(o);
+            t->ft->release(t);
+        });
+    return object;
+}
+
 // Contexts belong to the object manager; release does nothing for them.
 struct OmContext;
 OmContext* newContext();
 void deleteContext(OmContext* ctx);
 CMPIContext* contextOf(OmContext* ctx);
-// A context with the entries of another (an up-call passes its caller's on).
+// A context with the entries of another.
 OmContext* copyContext(const CMPIContext* from);
+// The context of the request an up-call makes: like a standard broker, the
+// object manager carries only the caller's principal and invocation flags
+// into it, no entry a provider added.
+OmContext* upcallContext(const CMPIContext* from);
 void setEntry(OmContext* ctx, const std::string& name, const std::string& value);
 // Contexts that outlive the call that made them (thread contexts, clones)
 // are kept until the object manager ends.

@@ -6,20 +6,25 @@
  * tables, the broker, and the four provider interface kinds that a module
  * hands out through its generic factory functions.
  *
- * The layout follows the CMPI 2.0 standard. Two things are this host's own:
- *  - the broker function table has one more entry after getProperty, the
- *    request to restart every provider (restartProviders);
- *  - every object a function returns (made through the encapsulated
- *    function table, returned by an up-call, or a new string such as the
- *    one getNameSpace or toString gives) belongs to the caller, who
- *    releases it; objects handed to a provider as request arguments belong
- *    to the object manager for the length of the call; values read out of
- *    an object (the string inside a CMPIData from getProperty) belong to
- *    that object; the message string of a status returned by the broker
- *    and the value invokeMethod returns stay valid until the thread's next
- *    broker call; the message of a
- *    status a provider returns passes to the object manager. Contexts
- *    belong to the object manager: release does nothing for them.
+ * The layout follows the CMPI 2.0 standard. This host's own is one more
+ * entry of the broker function table after getProperty, the request to
+ * restart every provider (restartProviders), which its broker announces by
+ * a capability bit.
+ *
+ * Lifetimes, as the standard has them: an object the broker hands a
+ * provider during one of the provider's calls (made through the
+ * encapsulated function table, or the answer of an up-call) belongs to the
+ * broker and lives until that call returns; the provider may release it
+ * earlier, and keeps what it needs longer as a clone, which is its own
+ * until it releases it. Objects handed to a provider as request arguments
+ * belong to the broker for the length of the call; values read out of an
+ * object (the string inside a CMPIData from getProperty) belong to that
+ * object. A new string an object's function gives (getNameSpace, toString)
+ * is released by the caller. The message of a status a provider returns is
+ * a string made with the broker's newString; the message of a status the
+ * broker returns and the value invokeMethod returns stay valid until the
+ * thread's next broker call. Contexts belong to the object manager:
+ * release does nothing for them.
  * Tables carry the entries the system uses; where the standard has entries
  * that nothing here calls they are kept as reserved slots, so that the
  * positions of the entries after them do not move.
@@ -330,6 +335,7 @@ struct _CMPIResult {
 
 /* CMPIContext: named entries of one request or of an attached thread */
 #define CMPIPrincipal "CMPIPrincipal"
+#define CMPIInvocationFlags "CMPIInvocationFlags"
 #define CMPIInitNameSpace "CMPIInitNameSpace"
 typedef struct _CMPIContextFT {
     int ftVersion;
@@ -386,9 +392,15 @@ typedef struct _CMPIBrokerFT {
     CMPIData (*getProperty)(const CMPIBroker* mb, const CMPIContext* ctx, const CMPIObjectPath* op,
                             const char* name, CMPIStatus* rc);
     /* This host's own entry: restart every provider (unload and load them
-     * again). It returns at once; the restart runs after the call. */
+     * again). It returns at once; the restart runs after the call. A
+     * standard broker's table ends before it: read it only where
+     * brokerCapabilities has KAV_MB_Supports_RestartProviders. */
     CMPIStatus (*restartProviders)(const CMPIBroker* mb, const CMPIContext* ctx);
 } CMPIBrokerFT;
+
+/* The capability by which this host's broker says that its function table
+ * has restartProviders (a bit the standard leaves unused). */
+#define KAV_MB_Supports_RestartProviders 0x80000000u
 
 typedef struct _CMPIBrokerEncFT {
     int ftVersion;

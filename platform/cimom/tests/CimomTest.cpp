@@ -251,6 +251,12 @@ TEST(Cimom, UpcallsFromInsideARequestAndFromAnAttachedThread)
     EXPECT_EQ("relayed", relayed["out"][1]["value"]);
 
     EXPECT_EQ(2, toy.invoke(widget1, "Threaded")["return"]["value"]);
+
+    // As a standard broker does, an up-call's request carries the caller's
+    // principal and no entry a provider added to its context.
+    EXPECT_EQ("principal=root toyentry=0", toy.invoke(widget1, "Context")["return"]["value"]);
+    EXPECT_EQ("principal=root toyentry=1 / principal=root toyentry=0",
+              toy.invoke(widget1, "RelayContext")["return"]["value"]);
 }
 
 std::string quotedText(const std::string& text)

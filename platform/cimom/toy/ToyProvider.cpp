@@ -250,10 +250,24 @@ public:
             countUp(context, in, result);
         } else if (method == CmpiName("Relay")) {
             relay(context, result);
+        } else if (method == CmpiName("Context")) {
+            result.deliver(contextText(context));
+        } else if (method == CmpiName("RelayContext")) {
+            // An entry of the toy's own, then the context an up-call gets.
+            CMPIValue yes;
+            yes.boolean = 1;
+            context.toCMPI()->ft->addEntry(context.toCMPI(), "toyentry", &yes, CMPI_boolean);
+            CmpiMBService mb(_broker, _log);
+            CmpiArgs in = makeCmpiArgs(CmpiBroker(_broker)), out = makeCmpiArgs(CmpiBroker(_broker));
+            result.deliver(contextText(context) + " / " +
+                           std::string(mb.invokeMethod(context, widgetPath(1), "Context", in, out)));
         } else if (method == CmpiName("Threaded")) {
             threaded(context, result);
         } else if (method == CmpiName("Restart")) {
-            CMPIStatus st = _broker->bft->restartProviders(_broker, context.toCMPI());
+            // The host's own entry, where the broker has it.
+            CMPIStatus st = {CMPI_RC_ERR_NOT_SUPPORTED, nullptr};
+            if (_broker->bft->brokerCapabilities & KAV_MB_Supports_RestartProviders)
+                st = _broker->bft->restartProviders(_broker, context.toCMPI());
             result.deliver(static_cast<CMPIUint32>(st.rc));
         } else if (method == CmpiName("Rendezvous")) {
             rendezvous(in.getArg("Parties"), result);
@@ -491,6 +505,17 @@ private:
         result.deliver(static_cast<CMPIUint32>(count));
     }
 
+    // What a context carries: "principal=NAME toyentry=0|1".
+    static std::string contextText(const CmpiContext& context)
+    {
+        const CMPIContext* c = context.toCMPI();
+        CMPIStatus st = {CMPI_RC_OK, nullptr};
+        CMPIData p = c->ft->getEntry(c, CMPIPrincipal, &st);
+        std::string text = "principal=" + (st.rc == CMPI_RC_OK ? CmpiData(p).str() : std::string("-"));
+        CMPIData e = c->ft->getEntry(c, "toyentry", &st);
+        return text + " toyentry=" + (st.rc == CMPI_RC_OK && e.type == CMPI_boolean && e.value.boolean ? "1" : "0");
+    }
+
     // Up-calls and an indication from a thread of the provider's own.
     void threaded(const CmpiContext& context, CmpiMethodResult& result)
     {
@@ -499,7 +524,7 @@ private:
             throw CmpiStatus(CMPI_RC_ERR_FAILED, "no thread context");
         CMPIValue yes;
         yes.boolean = 1;
-        tctx->ft->addEntry(tctx, "kavexecutive", &yes, CMPI_boolean);
+        tctx->ft->addEntry(tctx, "toyentry", &yes, CMPI_boolean);
         CMPIUint32 found = 0;
         std::string failure;
         std::thread t([&] {
@@ -511,7 +536,7 @@ private:
             try {
                 CmpiContext c(tctx);
                 CMPIStatus est = {CMPI_RC_OK, nullptr};
-                CMPIData entry = tctx->ft->getEntry(tctx, "kavexecutive", &est);
+                CMPIData entry = tctx->ft->getEntry(tctx, "toyentry", &est);
                 if (est.rc != CMPI_RC_OK || entry.type != CMPI_boolean || !entry.value.boolean)
                     throw CmpiStatus(CMPI_RC_ERR_FAILED, "the thread context lost its entry");
                 CmpiMBService mb(_broker, _log);
