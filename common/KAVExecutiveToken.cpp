@@ -15,6 +15,7 @@ const char* const argumentName = "ExecutiveToken";
 
 namespace {
 
+const char* const tokenDir = "/var/run";
 const char* const tokenFile = "/var/run/kavexecutive.token";
 const size_t tokenBytes = 16;
 
@@ -50,6 +51,9 @@ std::string issue()
     }
     // Written beside the file and renamed over it, so that a reader sees
     // the old token or the new one, never a part.
+    // A system root without the run-time directory gets one.
+    if (mkdir(KAVHost::hostPath(tokenDir).c_str(), 0755) != 0 && errno != EEXIST)
+        return std::string();
     std::string path = KAVHost::hostPath(tokenFile);
     std::string tmp = path + ".new";
     unlink(tmp.c_str());

@@ -221,7 +221,7 @@ CMPIStatus instQuery(CMPIInstanceMI* mi, const CMPIContext* ctx, const CMPIResul
     });
 }
 
-const CMPIInstanceMIFT instanceFT = {1,           1,           "CmpiCppInstance", instCleanup, instEnumNames,
+const CMPIInstanceMIFT instanceFT = {CMPICurrentVersion, CMPICurrentVersion, "CmpiCppInstance", instCleanup, instEnumNames,
                                      instEnum,    instGet,     instCreate,        instModify,  instDelete,
                                      instQuery};
 
@@ -245,7 +245,7 @@ CMPIStatus methInvoke(CMPIMethodMI* mi, const CMPIContext* ctx, const CMPIResult
     });
 }
 
-const CMPIMethodMIFT methodFT = {1, 1, "CmpiCppMethod", methCleanup, methInvoke};
+const CMPIMethodMIFT methodFT = {CMPICurrentVersion, CMPICurrentVersion, "CmpiCppMethod", methCleanup, methInvoke};
 
 // ---- association table ----
 CmpiAssociationProvider* ap(CMPIAssociationMI* mi)
@@ -300,8 +300,8 @@ CMPIStatus assocReferenceNames(CMPIAssociationMI* mi, const CMPIContext* ctx, co
     });
 }
 
-const CMPIAssociationMIFT associationFT = {1,
-                                           1,
+const CMPIAssociationMIFT associationFT = {CMPICurrentVersion,
+                                           CMPICurrentVersion,
                                            "CmpiCppAssociation",
                                            assocCleanup,
                                            assocAssociators,
@@ -364,7 +364,7 @@ CMPIStatus indDisable(CMPIIndicationMI* mi, const CMPIContext* ctx)
     return guarded(indp(mi), nullptr, [&] { indp(mi)->disableIndications(CmpiContext(ctx)); });
 }
 
-const CMPIIndicationMIFT indicationFT = {1,           1,           "CmpiCppIndication", indCleanup,
+const CMPIIndicationMIFT indicationFT = {CMPICurrentVersion, CMPICurrentVersion, "CmpiCppIndication", indCleanup,
                                          indAuthorize, indMustPoll, indActivate,         indDeactivate,
                                          indEnable,   indDisable};
 

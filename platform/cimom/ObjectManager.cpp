@@ -232,6 +232,13 @@ std::shared_ptr<Module> ObjectManager::module(const std::string& provider, Lease
             CallScope scope;
             mi = factory(&_broker, contextOf(ctx), name, &st);
         }
+        // A table older than CMPI 1.0 would be called with that version's
+        // parameters, as a standard broker does; this one does not serve it.
+        if (mi != nullptr && mi->ft->ftVersion < 100) {
+            log("provider " + provider + " gives a " + symbol + " table of version " +
+                std::to_string(mi->ft->ftVersion) + ", older than CMPI 1.0: not used");
+            mi = nullptr;
+        }
     };
     make(m->imi, CMPIGenericInstanceFactory(), CMPI_GENERIC_INSTANCE_FACTORY);
     make(m->ami, CMPIGenericAssociationFactory(), CMPI_GENERIC_ASSOCIATION_FACTORY);
@@ -661,7 +668,7 @@ const CMPIBrokerFT standardBrokerFT = {
 };
 
 const CMPIBrokerEncFT brokerEncFT = {
-    1,
+    CMPICurrentVersion,
     BrokerFns::newInstanceFn,
     BrokerFns::newObjectPathFn,
     BrokerFns::newArgsFn,

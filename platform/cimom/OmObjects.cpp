@@ -202,7 +202,7 @@ const char* strChars(const CMPIString* s, CMPIStatus* rc)
     setRc(rc, CMPI_RC_OK);
     return static_cast<const OmString*>(s->hdl)->text.c_str();
 }
-const CMPIStringFT stringFT = {1, strRelease, strClone, strChars};
+const CMPIStringFT stringFT = {CMPICurrentVersion, strRelease, strClone, strChars};
 
 // ---- array ----
 struct OmArray {
@@ -264,7 +264,7 @@ CMPIStatus arrSet(CMPIArray* a, CMPICount i, const CMPIValue* v, CMPIType t)
     o->elements[i] = d;
     return OK;
 }
-const CMPIArrayFT arrayFT = {1, arrRelease, arrClone, arrSize, arrType, arrGet, arrSet};
+const CMPIArrayFT arrayFT = {CMPICurrentVersion, arrRelease, arrClone, arrSize, arrType, arrGet, arrSet};
 
 // ---- object path ----
 struct OmPath {
@@ -331,7 +331,7 @@ CMPIStatus opSetHostNsFrom(CMPIObjectPath* op, const CMPIObjectPath* src)
 }
 CMPIString* opToString(const CMPIObjectPath* op, CMPIStatus* rc);
 const CMPIObjectPathFT pathFT = {
-    1, opRelease, opClone, opSetText<&OmPath::ns>, opGetText<&OmPath::ns>, opSetText<&OmPath::host>,
+    CMPICurrentVersion, opRelease, opClone, opSetText<&OmPath::ns>, opGetText<&OmPath::ns>, opSetText<&OmPath::host>,
     opGetText<&OmPath::host>, opSetText<&OmPath::cls>, opGetText<&OmPath::cls>, opAddKey, opGetKey, opGetKeyAt,
     opKeyCount, opSetNsFrom, opSetHostNsFrom, {nullptr, nullptr, nullptr, nullptr}, opToString};
 
@@ -401,7 +401,7 @@ CMPIStatus instSetPath(CMPIInstance* i, const CMPIObjectPath* op)
     o->path = n;
     return OK;
 }
-const CMPIInstanceFT instanceFT = {1, instRelease, instClone, instGet, instGetAt, instCount,
+const CMPIInstanceFT instanceFT = {CMPICurrentVersion, instRelease, instClone, instGet, instGetAt, instCount,
                                    instSet, instPath, instFilter, instSetPath};
 CMPIInstance* instClone(const CMPIInstance* i, CMPIStatus* rc)
 {
@@ -448,7 +448,7 @@ CMPICount argsCount(const CMPIArgs* a, CMPIStatus* rc)
     setRc(rc, CMPI_RC_OK);
     return static_cast<CMPICount>(argsOf(a)->args.items.size());
 }
-const CMPIArgsFT argsFT = {1, argsRelease, argsClone, argsAdd, argsGet, argsGetAt, argsCount};
+const CMPIArgsFT argsFT = {CMPICurrentVersion, argsRelease, argsClone, argsAdd, argsGet, argsGetAt, argsCount};
 CMPIArgs* argsClone(const CMPIArgs* a, CMPIStatus* rc)
 {
     OmArgs* n = new OmArgs{{nullptr, &argsFT}, argsOf(a)->args};
@@ -493,7 +493,7 @@ CMPIBoolean dtInterval(const CMPIDateTime* d, CMPIStatus* rc)
     setRc(rc, CMPI_RC_OK);
     return dtOf(d)->interval ? 1 : 0;
 }
-const CMPIDateTimeFT dateTimeFT = {1, dtRelease, dtClone, dtBinary, dtString, dtInterval};
+const CMPIDateTimeFT dateTimeFT = {CMPICurrentVersion, dtRelease, dtClone, dtBinary, dtString, dtInterval};
 
 // ---- enumeration ----
 struct OmEnum {
@@ -546,7 +546,7 @@ CMPIArray* enToArray(const CMPIEnumeration* e, CMPIStatus* rc)
     setRc(rc, CMPI_RC_OK);
     return a;
 }
-const CMPIEnumerationFT enumFT = {1, enRelease, enClone, enNext, enHasNext, enToArray};
+const CMPIEnumerationFT enumFT = {CMPICurrentVersion, enRelease, enClone, enNext, enHasNext, enToArray};
 
 // ---- select expression ----
 struct OmSelectExp {
@@ -570,7 +570,7 @@ CMPIString* seString(const CMPISelectExp* s, CMPIStatus* rc)
     setRc(rc, CMPI_RC_OK);
     return newString(static_cast<const OmSelectExp*>(s->hdl)->query);
 }
-const CMPISelectExpFT selectFT = {1, seRelease, seClone, {nullptr}, seString};
+const CMPISelectExpFT selectFT = {CMPICurrentVersion, seRelease, seClone, {nullptr}, seString};
 
 } // namespace
 
@@ -616,7 +616,7 @@ CMPIStatus ctxAdd(const CMPIContext* c, const char* name, const CMPIValue* v, co
     ctxOf(c)->entries.set(name, ownValue(v, t));
     return OK;
 }
-const CMPIContextFT contextFT = {1, ctxRelease, ctxClone, ctxGet, ctxGetAt, ctxCount, ctxAdd};
+const CMPIContextFT contextFT = {CMPICurrentVersion, ctxRelease, ctxClone, ctxGet, ctxGetAt, ctxCount, ctxAdd};
 } // namespace
 
 OmContext* newContext()
@@ -726,7 +726,7 @@ struct ResultOps {
 };
 
 namespace {
-const CMPIResultFT resultFT = {1,
+const CMPIResultFT resultFT = {CMPICurrentVersion,
                                ResultOps::release,
                                ResultOps::clone,
                                ResultOps::data,

@@ -37,6 +37,13 @@
 extern "C" {
 #endif
 
+/* ---- versions ---------------------------------------------------------- */
+/* The ftVersion of every function table and the miVersion of a provider's
+ * tables. A broker takes a provider table older than 100 for the one of a
+ * CMPI before 1.0, whose indication functions have other parameters. */
+#define CMPIVersion200 200
+#define CMPICurrentVersion CMPIVersion200
+
 /* ---- scalar types ------------------------------------------------------ */
 typedef unsigned char CMPIBoolean;
 typedef unsigned short CMPIChar16;
