@@ -641,31 +641,14 @@ const CMPIBrokerFT brokerFT = {
     BrokerFns::restartProviders,
 };
 
-// A standard broker's table: no restartProviders, and nothing announces it.
-const CMPIBrokerFT standardBrokerFT = {
-    0,
-    200,
-    "kavcimom",
-    BrokerFns::prepareAttachThread,
-    BrokerFns::attachThread,
-    BrokerFns::detachThread,
-    BrokerFns::deliverIndication,
-    BrokerFns::enumNames,
-    BrokerFns::getInstance,
-    BrokerFns::createInstance,
-    BrokerFns::modifyInstance,
-    BrokerFns::deleteInstance,
-    BrokerFns::execQuery,
-    BrokerFns::enumInstances,
-    BrokerFns::associators,
-    BrokerFns::associatorNames,
-    BrokerFns::references,
-    BrokerFns::referenceNames,
-    BrokerFns::invokeMethod,
-    BrokerFns::setProperty,
-    BrokerFns::getProperty,
-    nullptr,
-};
+// A standard broker's table: the same entries up to getProperty, no
+// restartProviders, and nothing announces it.
+const CMPIBrokerFT standardBrokerFT = [] {
+    CMPIBrokerFT t = brokerFT;
+    t.brokerCapabilities = 0;
+    t.restartProviders = nullptr;
+    return t;
+}();
 
 const CMPIBrokerEncFT brokerEncFT = {
     CMPICurrentVersion,
