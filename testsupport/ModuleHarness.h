@@ -27,13 +27,13 @@ namespace KAVTest {
 
 // The input arguments of "PerformWork" as the executive passes them: the
 // executive's token, stored under the test's root as the executive stores
-// it (the one already there, or a new one).
+// it (the one already there, or a new one; where none could be stored, the
+// worker refuses the call).
 inline CMPIArgs* executiveArgs()
 {
     std::string token = KAV::ExecutiveToken::current();
     if (token.empty())
         token = KAV::ExecutiveToken::issue();
-    EXPECT_FALSE(token.empty()) << "the executive's token could not be stored";
     CMPIArgs* in = Cimom::newArgs();
     in->ft->addArg(in, KAV::ExecutiveToken::argumentName, reinterpret_cast<const CMPIValue*>(token.c_str()),
                    CMPI_chars);

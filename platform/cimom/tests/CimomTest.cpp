@@ -252,6 +252,11 @@ TEST(Cimom, UpcallsFromInsideARequestAndFromAnAttachedThread)
 
     EXPECT_EQ(2, toy.invoke(widget1, "Threaded")["return"]["value"]);
 
+    // What the broker made in one call is gone when the call returns; what
+    // the binding keeps (its clones) lives on: here a path the provider
+    // made when it was built.
+    EXPECT_EQ("root/toy:Toy_Widget.Id=\"home\"", toy.invoke(widget1, "Kept")["return"]["value"]);
+
     // As a standard broker does, an up-call's request carries the caller's
     // principal and no entry a provider added to its context.
     EXPECT_EQ("principal=root toyentry=0", toy.invoke(widget1, "Context")["return"]["value"]);

@@ -33,7 +33,14 @@ class ToyProvider : public CmpiInstanceProvider,
                     public CmpiAssociationProvider,
                     public CmpiIndicationProvider {
 public:
-    ToyProvider(const CMPIBroker* broker, Logger& log) : _broker(broker), _log(log) { built++; }
+    // The object path is made in the call that builds the provider and kept
+    // for its life.
+    ToyProvider(const CMPIBroker* broker, Logger& log)
+        : _broker(broker), _log(log), _home(makeCmpiObjectPath(CmpiBroker(broker), toyNameSpace, "Toy_Widget"))
+    {
+        _home.addKey("Id", "home");
+        built++;
+    }
 
     const CMPIBroker* getBroker() override { return _broker; }
     unloadBehaviour unloadOK(const CmpiContext&) override { return holdUnload ? doNotUnloadNow : okToUnload; }
@@ -250,6 +257,8 @@ public:
             countUp(context, in, result);
         } else if (method == CmpiName("Relay")) {
             relay(context, result);
+        } else if (method == CmpiName("Kept")) {
+            result.deliver(_home.str());
         } else if (method == CmpiName("Context")) {
             result.deliver(contextText(context));
         } else if (method == CmpiName("RelayContext")) {
@@ -588,6 +597,7 @@ private:
     std::string _lastQuery;
     std::string _lastProperties = "NULL";
     unsigned _arrived = 0, _round = 0;
+    CmpiObjectPath _home;
 };
 
 // ---- the module's glue: one provider object for all four kinds ----
