@@ -115,19 +115,22 @@ using detail::NamedList;
 
 struct CallScope::Frame {
     std::vector<std::pair<void*, void (*)(void*)>> objects; // null once released
+    Frame* outer;                                             // the scope this one is inside
 };
 
 namespace {
 
 std::mutex trackMutex;
 std::atomic<size_t> trackedCount(0);
-// Every tracked object, with its frame and its place there.
+// Every tracked object, with its frame and its place there. Neither this
+// nor the thread's innermost scope is ever destroyed: an object manager
+// that ends in a static destructor still closes scopes.
 std::unordered_map<void*, std::pair<CallScope::Frame*, size_t>>& tracked()
 {
-    static std::unordered_map<void*, std::pair<CallScope::Frame*, size_t>> map;
-    return map;
+    static auto* map = new std::unordered_map<void*, std::pair<CallScope::Frame*, size_t>>;
+    return *map;
 }
-thread_local std::vector<CallScope::Frame*> openFrames;
+thread_local CallScope::Frame* innermost = nullptr;
 
 // A tracked object released by the provider is forgotten by its scope.
 void untrack(void* object)
@@ -147,12 +150,13 @@ void untrack(void* object)
 
 CallScope::CallScope() : _frame(new Frame)
 {
-    openFrames.push_back(_frame);
+    _frame->outer = innermost;
+    innermost = _frame;
 }
 
 CallScope::~CallScope()
 {
-    openFrames.pop_back();
+    innermost = _frame->outer;
     std::vector<std::pair<void*, void (*)(void*)>> left;
     {
         std::lock_guard<std::mutex> lock(trackMutex);
@@ -170,9 +174,9 @@ CallScope::~CallScope()
 
 void trackObject(void* object, void (*release)(void*))
 {
-    if (openFrames.empty())
+    CallScope::Frame* f = innermost;
+    if (f == nullptr)
         return;
-    CallScope::Frame* f = openFrames.back();
     std::lock_guard<std::mutex> lock(trackMutex);
     tracked()[object] = std::make_pair(f, f->objects.size());
     f->objects.emplace_back(object, release);
