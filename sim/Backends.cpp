@@ -1,8 +1,11 @@
 #include "Backends.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <ctime>
+#include <fcntl.h>
 #include <sched.h>
+#include <unistd.h>
 #include <vector>
 
 namespace Sim {
@@ -28,7 +31,15 @@ void Devices::serve(const std::string& name, std::function<bool(const std::strin
         }
     }
     _servers.push_back(Server{name, std::move(match), std::move(opener), std::move(stat)});
-    _active = true;
+    setActive(true);
+}
+
+// Called with _m held: the seam hands this backend the calls while it
+// serves a node or holds an open one, and the system the rest of the time.
+void Devices::setActive(bool active)
+{
+    if (_active.exchange(active) != active)
+        KAVHost::installDeviceBackend(active ? this : nullptr);
 }
 
 void Devices::stopServing(const std::string& name)
@@ -40,7 +51,7 @@ void Devices::stopServing(const std::string& name)
             break;
         }
     }
-    _active = !_servers.empty() || !_open.empty();
+    setActive(!_servers.empty() || !_open.empty());
 }
 
 void Devices::clear()
@@ -48,7 +59,7 @@ void Devices::clear()
     std::lock_guard<std::mutex> lock(_m);
     _servers.clear();
     _open.clear();
-    _active = false;
+    setActive(false);
 }
 
 bool Devices::active() { return _active.load(); }
@@ -78,7 +89,7 @@ int Devices::open(const char* path, int flags)
     std::lock_guard<std::mutex> lock(_m);
     int fd = _nextFd++;
     _open[fd] = std::shared_ptr<Node>(std::move(n));
-    _active = true;
+    setActive(true);
     return fd;
 }
 
@@ -194,7 +205,53 @@ Clock& Clock::instance()
     return *c;
 }
 
-void Clock::setReal() { _mode = Real; }
+// The clock answers the seam from the moment the simulator is loaded, in
+// real mode as the system would, so that a wait begun on the real clock
+// follows a switch to a simulated one.
+struct InstallClock {
+    InstallClock() { KAVHost::installClockBackend(&Clock::instance()); }
+} installClock;
+
+Clock::Epoch::~Epoch()
+{
+    if (readEnd >= 0)
+        ::close(readEnd);
+    if (writeEnd >= 0)
+        ::close(writeEnd);
+}
+
+std::shared_ptr<Clock::Epoch> Clock::epoch()
+{
+    std::lock_guard<std::mutex> lock(_epochMutex);
+    if (!_epoch) {
+        auto e = std::make_shared<Epoch>();
+        int p[2];
+        if (pipe2(p, O_CLOEXEC) == 0) {
+            e->readEnd = p[0];
+            e->writeEnd = p[1];
+        }
+        _epoch = e;
+    }
+    return _epoch;
+}
+
+void Clock::changed()
+{
+    // Closing the epoch's write end wakes every poll waiting on it, at once
+    // and for good; the next wait takes a new epoch.
+    std::lock_guard<std::mutex> lock(_epochMutex);
+    if (_epoch && _epoch->writeEnd >= 0) {
+        ::close(_epoch->writeEnd);
+        _epoch->writeEnd = -1;
+    }
+    _epoch.reset();
+}
+
+void Clock::setReal()
+{
+    _mode = Real;
+    changed();
+}
 
 void Clock::setScaled(double factor)
 {
@@ -204,6 +261,7 @@ void Clock::setScaled(double factor)
     _baseReal = _originReal.load();
     _baseMono = _originMono.load();
     _mode = Scaled;
+    changed();
 }
 
 void Clock::setManual(int64_t startRealtimeNs)
@@ -212,6 +270,7 @@ void Clock::setManual(int64_t startRealtimeNs)
     _baseMono = 0;
     _manualOffset = 0;
     _mode = Manual;
+    changed();
 }
 
 void Clock::advance(int64_t ns)
@@ -326,16 +385,47 @@ int Clock::condWaitNs(pthread_cond_t* cond, pthread_mutex_t* mutex, int64_t ns)
     }
 }
 
+int Clock::pollNs(struct pollfd* fds, nfds_t n, int64_t ns)
+{
+    if (ns < 0)
+        return ::poll(fds, n, -1);
+    auto realMs = [](int64_t real) {
+        return static_cast<int>(std::min<int64_t>((real + 999999) / 1000000, INT32_MAX));
+    };
+    int64_t deadline = monotonicNs() + ns;
+    std::vector<struct pollfd> all(fds, fds + n);
+    all.push_back({-1, POLLIN, 0});
+    for (;;) {
+        // A wait that began under one mode of the clock is woken when the
+        // mode changes and goes on under the new one.
+        std::shared_ptr<Epoch> e = epoch();
+        int64_t left = deadline - monotonicNs();
+        int ms = 0;
+        if (left > 0) {
+            switch (_mode.load()) {
+            case Scaled:
+                ms = realMs(static_cast<int64_t>(left / _factor.load()));
+                break;
+            case Manual:
+                // Time moves only when somebody sleeps: look again now and then.
+                ms = 50;
+                break;
+            default:
+                ms = realMs(left);
+            }
+        }
+        all.back().fd = e->readEnd;
+        all.back().revents = 0;
+        int rc = ::poll(all.data(), all.size(), ms);
+        if (rc < 0)
+            return rc;
+        bool woken = all.back().revents != 0;
+        for (nfds_t i = 0; i < n; ++i)
+            fds[i].revents = all[i].revents;
+        int ready = rc - (woken ? 1 : 0);
+        if (ready > 0 || left <= 0)
+            return ready;
+    }
+}
+
 } // namespace Sim
-
-extern "C" __attribute__((visibility("default"))) KAVHost::DeviceBackend* kav_device_backend()
-{
-    Sim::Devices& d = Sim::Devices::instance();
-    return d.active() ? &d : nullptr;
-}
-
-extern "C" __attribute__((visibility("default"))) KAVHost::ClockBackend* kav_clock_backend()
-{
-    Sim::Clock& c = Sim::Clock::instance();
-    return c.mode() == Sim::Clock::Real ? nullptr : &c;
-}

@@ -1,9 +1,10 @@
 #ifndef KAV_SIM_BACKENDS_H
 #define KAV_SIM_BACKENDS_H
 // The simulator's answers to the host seams: the device nodes it serves and
-// the clock it runs. Linking libkavsim into a process makes them available;
-// they stay out of the way (the system calls answer) until a node is
-// registered or the clock is switched to a simulated mode.
+// the clock it runs. The devices install themselves in the seam while they
+// serve a node (the rest of the time the system calls answer directly);
+// the clock answers from the moment the simulator is loaded, in real mode
+// with the system's time, so that waits follow its switches.
 
 #include <atomic>
 #include <condition_variable>
@@ -53,6 +54,7 @@ public:
     int lstat(const char* path, struct stat* st) override;
 
 private:
+    void setActive(bool active);
     struct Server {
         std::string name;
         std::function<bool(const std::string&)> match;
@@ -93,8 +95,19 @@ public:
     int64_t monotonicNs() override;
     void sleepNs(int64_t ns) override;
     int condWaitNs(pthread_cond_t* cond, pthread_mutex_t* mutex, int64_t ns) override;
+    int pollNs(struct pollfd* fds, nfds_t n, int64_t ns) override;
 
 private:
+    // What a poll waits on besides its descriptors: ends (wakes every
+    // poll) when the mode changes.
+    struct Epoch {
+        int readEnd = -1, writeEnd = -1;
+        ~Epoch();
+    };
+    std::shared_ptr<Epoch> epoch();
+    void changed();
+    std::mutex _epochMutex;
+    std::shared_ptr<Epoch> _epoch;
     std::atomic<Mode> _mode{Real};
     std::atomic<double> _factor{1.0};
     std::atomic<int64_t> _originReal{0}, _originMono{0}, _baseReal{0}, _baseMono{0};

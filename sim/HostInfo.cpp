@@ -224,12 +224,13 @@ private:
     int _next = 1 << 21;
 };
 
+// The simulated host answers host facts from the moment the simulator is
+// loaded (for a root without a server it leaves them to the system).
+struct InstallHost {
+    InstallHost() { KAVHost::installHostBackend(new SimHost()); } // lives to the end of the process
+} installHost;
+
 } // namespace
 
 } // namespace Sim
 
-extern "C" __attribute__((visibility("default"))) KAVHost::HostBackend* kav_host_backend()
-{
-    static Sim::SimHost* h = new Sim::SimHost();
-    return h;
-}

@@ -12,10 +12,12 @@
 #include <fstream>
 #include <ftw.h>
 #include <mutex>
+#include <sched.h>
 #include <set>
 #include <sstream>
 #include <stdexcept>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -251,6 +253,24 @@ CommandRun runCommand(const std::string& command)
         out.append(buf, n);
     int status = pclose(p);
     return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, out};
+}
+
+pid_t threadId()
+{
+    return static_cast<pid_t>(syscall(SYS_gettid));
+}
+
+void waitUntilAsleep(pid_t tid)
+{
+    std::string stat = "/proc/self/task/" + std::to_string(tid) + "/stat";
+    for (;;) {
+        std::string text = readFile(stat);
+        // The state follows the command name, which is in parentheses.
+        size_t close = text.rfind(')');
+        if (close == std::string::npos || close + 2 >= text.size() || text[close + 2] == 'S')
+            return;
+        sched_yield();
+    }
 }
 
 } // namespace KAVTest

@@ -102,6 +102,12 @@ struct CommandRun {
 CommandRun runCommand(const std::string& command);
 void useWbemcliLogin(const std::string& user, const std::string& password, const std::string& indirectionFile);
 
+// This process's thread id of the calling thread, and a wait until thread
+// tid sleeps in the kernel (a blocking call), for tests of waits that must
+// block rather than wake in slices.
+pid_t threadId();
+void waitUntilAsleep(pid_t tid);
+
 } // namespace KAVTest
 
 #endif

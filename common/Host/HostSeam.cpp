@@ -1,5 +1,6 @@
 #include "HostSeam.h"
 
+#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -40,24 +41,41 @@ bool rootOwnedMarker(const std::string& path)
     return S_ISREG(st.st_mode) && st.st_uid == 0;
 }
 
-// The backend accessors are called each time rather than cached, because a
-// test process may install its simulator after the first call; the look-up
-// is one dlsym of an already-loaded symbol.
-DeviceBackend* deviceBackend()
+// The process's backends. Every library that compiles the seam in holds a
+// table and offers it by name; the first one in the global scope serves
+// the whole process (a copy without one there keeps its own, which only
+// its library would install into). Each copy looks the table up once.
+struct Backends {
+    std::atomic<DeviceBackend*> device{nullptr};
+    std::atomic<ClockBackend*> clock{nullptr};
+    std::atomic<HostBackend*> host{nullptr};
+};
+
+namespace {
+
+Backends ownBackends;
+std::atomic<Backends*> processBackends{nullptr};
+
+Backends& backends()
 {
-    void* sym = dlsym(RTLD_DEFAULT, KAV_DEVICE_BACKEND_SYMBOL);
-    if (sym == nullptr)
-        return nullptr;
-    return reinterpret_cast<KavDeviceBackendFn>(sym)();
+    Backends* b = processBackends.load(std::memory_order_acquire);
+    if (b != nullptr)
+        return *b;
+    // Every copy finds the same table, so threads racing here agree.
+    void* sym = dlsym(RTLD_DEFAULT, KAV_HOST_BACKENDS_SYMBOL);
+    b = sym != nullptr ? static_cast<Backends*>(reinterpret_cast<void* (*)()>(sym)()) : &ownBackends;
+    processBackends.store(b, std::memory_order_release);
+    return *b;
 }
 
-ClockBackend* clockBackend()
-{
-    void* sym = dlsym(RTLD_DEFAULT, KAV_CLOCK_BACKEND_SYMBOL);
-    if (sym == nullptr)
-        return nullptr;
-    return reinterpret_cast<KavClockBackendFn>(sym)();
-}
+} // namespace
+
+DeviceBackend* deviceBackend() { return backends().device.load(std::memory_order_acquire); }
+ClockBackend* clockBackend() { return backends().clock.load(std::memory_order_acquire); }
+HostBackend* hostBackend() { return backends().host.load(std::memory_order_acquire); }
+void installDeviceBackend(DeviceBackend* backend) { backends().device.store(backend, std::memory_order_release); }
+void installClockBackend(ClockBackend* backend) { backends().clock.store(backend, std::memory_order_release); }
+void installHostBackend(HostBackend* backend) { backends().host.store(backend, std::memory_order_release); }
 
 int devOpen(const char* path, int flags)
 {
@@ -205,6 +223,13 @@ int condWaitFor(pthread_cond_t* cond, pthread_mutex_t* mutex, int64_t ns)
     return systemCondWaitNs(cond, mutex, ns);
 }
 
+int pollFor(struct pollfd* fds, nfds_t n, int ms)
+{
+    if (ClockBackend* c = clockBackend())
+        return c->pollNs(fds, n, ms < 0 ? -1 : static_cast<int64_t>(ms) * 1000000LL);
+    return ::poll(fds, n, ms);
+}
+
 int systemCondWaitNs(pthread_cond_t* cond, pthread_mutex_t* mutex, int64_t ns)
 {
     struct timespec ts;
@@ -213,14 +238,6 @@ int systemCondWaitNs(pthread_cond_t* cond, pthread_mutex_t* mutex, int64_t ns)
     ts.tv_sec += static_cast<time_t>(total / 1000000000LL);
     ts.tv_nsec = static_cast<long>(total % 1000000000LL);
     return pthread_cond_timedwait(cond, mutex, &ts);
-}
-
-HostBackend* hostBackend()
-{
-    void* sym = dlsym(RTLD_DEFAULT, KAV_HOST_BACKEND_SYMBOL);
-    if (sym == nullptr)
-        return nullptr;
-    return reinterpret_cast<KavHostBackendFn>(sym)();
 }
 
 int sysUname(struct utsname* u)
@@ -326,3 +343,9 @@ UnixSocketAddress::~UnixSocketAddress()
 }
 
 } // namespace KAVHost
+
+// This copy's offer of its table (used when it is the first in the global scope).
+extern "C" __attribute__((visibility("default"))) void* kav_host_backends()
+{
+    return &KAVHost::ownBackends;
+}

@@ -9,12 +9,16 @@
 //     controlled through devOpen()...devPoll(). Production makes the system
 //     calls; when a device backend is present in the process (the simulator
 //     exports one), it answers the nodes it knows.
-//  3. Clock and sleep: long waits go through sleepFor()/condWaitFor() and
-//     the clock readers, so that a clock backend can run them faster.
+//  3. Clock and sleep: long waits go through sleepMs()/condWaitFor()/
+//     pollFor() and the clock readers, so that a clock backend can run them
+//     faster.
 //
-// The backends are found by name in the process's global scope, so every
-// library that compiles this seam in (each with hidden visibility) reaches
-// the same ones, and nothing in the system links the simulator.
+// The backends are installed, not linked: a process holds one table of
+// them, which every copy of this seam (each library compiles it in, with
+// hidden visibility) finds once, by name in the process's global scope,
+// and reads at each call. Nothing installs a backend on a real host, so
+// there every call goes straight to the system; nothing in the system
+// links the simulator.
 
 #include <cstddef>
 #include <cstdint>
@@ -76,6 +80,9 @@ public:
     // Waits on cond (mutex held by the caller) for at most ns of this
     // clock's time; 0 when signalled, ETIMEDOUT when the time ran out.
     virtual int condWaitNs(pthread_cond_t* cond, pthread_mutex_t* mutex, int64_t ns) = 0;
+    // poll() of system descriptors for at most ns of this clock's time
+    // (negative: no limit); poll's result.
+    virtual int pollNs(struct pollfd* fds, nfds_t n, int64_t ns) = 0;
 };
 
 time_t timeNow();                       // like time(NULL)
@@ -85,6 +92,9 @@ void sleepSeconds(unsigned seconds);
 void sleepMs(unsigned ms);
 void sleepUs(unsigned long us);
 int condWaitFor(pthread_cond_t* cond, pthread_mutex_t* mutex, int64_t ns);
+// poll() of system descriptors (sockets, pipes) that waits at most ms of the
+// clock's time (-1: until one is ready), blocked all along.
+int pollFor(struct pollfd* fds, nfds_t n, int ms);
 
 // The system's own sleep and timed wait, whatever backend is in force
 // (for backends that shorten or stretch them).
@@ -96,6 +106,12 @@ int systemCondWaitNs(pthread_cond_t* cond, pthread_mutex_t* mutex, int64_t ns);
 DeviceBackend* deviceBackend();
 ClockBackend* clockBackend();
 
+// Puts a backend in force for the whole process (every library's copy of
+// the seam), or with null gives the calls back to the system. A simulator
+// installs its own when it starts answering; a test may install one of its
+// own the same way. The backend must outlive its installation.
+void installDeviceBackend(DeviceBackend* backend);
+void installClockBackend(ClockBackend* backend);
 
 // ---- host facts -----------------------------------------------------------
 // The kernel's identity and the network interfaces, for the few readers of
@@ -123,6 +139,7 @@ int netSocket(int domain, int type, int protocol);
 int netIoctl(int fd, unsigned long request, void* arg);
 int netClose(int fd);
 HostBackend* hostBackend();
+void installHostBackend(HostBackend* backend);
 
 // ---- long paths ---------------------------------------------------------------
 // A name of at most maxLength characters for the same file, for the places
@@ -161,13 +178,9 @@ private:
 
 } // namespace KAVHost
 
-// Names under which a backend is exported (extern "C", default visibility)
-// by whatever provides it in the process.
-#define KAV_DEVICE_BACKEND_SYMBOL "kav_device_backend"
-#define KAV_CLOCK_BACKEND_SYMBOL "kav_clock_backend"
-#define KAV_HOST_BACKEND_SYMBOL "kav_host_backend"
-typedef KAVHost::DeviceBackend* (*KavDeviceBackendFn)();
-typedef KAVHost::ClockBackend* (*KavClockBackendFn)();
-typedef KAVHost::HostBackend* (*KavHostBackendFn)();
+// The name under which each copy of the seam offers its table of backends
+// (extern "C", default visibility); the first one in the global scope is
+// the process's.
+#define KAV_HOST_BACKENDS_SYMBOL "kav_host_backends"
 
 #endif

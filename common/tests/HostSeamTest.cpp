@@ -1,10 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <dlfcn.h>
 #include <fcntl.h>
+#include <sched.h>
 #include <thread>
+#include <unistd.h>
 
 #include "Backends.h"
 #include "HostSeam.h"
@@ -125,7 +129,8 @@ TEST_F(DeviceSeam, SimulatedNodesAnswerAndOtherPathsReachTheSystem)
 TEST(ClockSeam, ScaledAndManualClocksShortenWaits)
 {
     Sim::Clock& c = Sim::Clock::instance();
-    EXPECT_EQ(nullptr, KAVHost::clockBackend());
+    ASSERT_EQ(Sim::Clock::Real, c.mode());
+    EXPECT_NEAR(time(nullptr), KAVHost::timeNow(), 1);
 
     c.setManual(1000LL * 1000000000LL);
     EXPECT_EQ(1000, KAVHost::timeNow());
@@ -162,7 +167,120 @@ TEST(ClockSeam, ScaledAndManualClocksShortenWaits)
     pthread_mutex_unlock(&m);
     t.join();
     c.setReal();
-    EXPECT_EQ(nullptr, KAVHost::clockBackend());
+    EXPECT_NEAR(time(nullptr), KAVHost::timeNow(), 1);
+}
+
+// A wait for descriptors blocks for its whole time on the clock in force,
+// ends early when one is ready, and follows a switch of the clock made
+// while it waits.
+TEST(ClockSeam, PollForWaitsOnTheClockInForce)
+{
+    Sim::Clock& c = Sim::Clock::instance();
+    int p[2];
+    ASSERT_EQ(0, pipe(p));
+    struct pollfd in = {p[0], POLLIN, 0};
+    EXPECT_EQ(0, KAVHost::pollFor(&in, 1, 0));
+
+    // An hour of a clock running 100000 times faster is 36 ms, even for a
+    // wait begun on the real clock.
+    std::atomic<pid_t> waiter{0};
+    int got = -2;
+    std::thread t([&] {
+        waiter = KAVTest::threadId();
+        struct pollfd mine = {p[0], POLLIN, 0};
+        got = KAVHost::pollFor(&mine, 1, 3600 * 1000);
+    });
+    while (waiter.load() == 0)
+        sched_yield();
+    KAVTest::waitUntilAsleep(waiter.load());
+    c.setScaled(100000.0);
+    t.join();
+    EXPECT_EQ(0, got);
+
+    // Data ends a long wait at once, on any clock.
+    for (bool manual : {false, true}) {
+        SCOPED_TRACE(manual ? "manual" : "scaled");
+        if (manual)
+            c.setManual(1000LL * 1000000000LL);
+        ASSERT_EQ(1, write(p[1], "x", 1));
+        in.revents = 0;
+        EXPECT_EQ(1, KAVHost::pollFor(&in, 1, 3600 * 1000));
+        EXPECT_EQ(POLLIN, in.revents);
+        char b;
+        ASSERT_EQ(1, read(p[0], &b, 1));
+    }
+    // A manual clock's wait lasts until somebody's sleep has moved time on.
+    int64_t start = KAVHost::monotonicMs();
+    pid_t self = KAVTest::threadId();
+    std::thread sleeper([self] {
+        KAVTest::waitUntilAsleep(self);
+        KAVHost::sleepSeconds(60);
+    });
+    in.revents = 0;
+    EXPECT_EQ(0, KAVHost::pollFor(&in, 1, 30 * 1000));
+    EXPECT_GE(KAVHost::monotonicMs() - start, 30000);
+    sleeper.join();
+    c.setReal();
+    close(p[0]);
+    close(p[1]);
+}
+
+// A device answering one node, installed by the test itself.
+class OneNodeBackend : public KAVHost::DeviceBackend {
+public:
+    static constexpr int Fd = 1 << 22;
+    int open(const char* path, int) override { return std::string(path) == "/dev/probe0" ? Fd : NotMine; }
+    bool owns(int fd) override { return fd == Fd; }
+    int close(int) override { return 0; }
+    long read(int, void*, size_t) override { return 0; }
+    long write(int, const void*, size_t len) override { return static_cast<long>(len); }
+    int ioctl(int, unsigned long, void*) override { return 0; }
+    int poll(struct pollfd*, nfds_t, int) override { return 0; }
+};
+
+// The backends installed in one place reach the seam of every library in
+// the process, one loaded before the installation as much as one loaded
+// after it; removed, the system answers again.
+TEST(BackendTable, InstalledBackendsReachEveryLibrary)
+{
+    Sim::Devices::instance().clear();
+    KAVTest::TempRoot root;
+    using TimeFn = long (*)();
+    using OpenFn = int (*)(const char*, int);
+    using CloseFn = int (*)(int);
+    void* early = dlopen(HOST_SEAM_PROBE, RTLD_NOW | RTLD_LOCAL);
+    ASSERT_NE(nullptr, early) << dlerror();
+    auto probeTime = reinterpret_cast<TimeFn>(dlsym(early, "seam_probe_time"));
+    auto probeOpen = reinterpret_cast<OpenFn>(dlsym(early, "seam_probe_open"));
+    auto probeClose = reinterpret_cast<CloseFn>(dlsym(early, "seam_probe_close"));
+    ASSERT_TRUE(probeTime && probeOpen && probeClose);
+    EXPECT_EQ(-1, probeOpen("/dev/probe0", O_RDONLY)); // the system's: no such node
+    EXPECT_NEAR(time(nullptr), probeTime(), 1);
+
+    OneNodeBackend node;
+    KAVHost::installDeviceBackend(&node);
+    Sim::Clock::instance().setManual(5000LL * 1000000000LL);
+    EXPECT_EQ(OneNodeBackend::Fd, probeOpen("/dev/probe0", O_RDONLY));
+    EXPECT_EQ(0, probeClose(OneNodeBackend::Fd));
+    EXPECT_EQ(5000, probeTime());
+    EXPECT_EQ(OneNodeBackend::Fd, KAVHost::devOpen("/dev/probe0", O_RDONLY)); // and this program's own copy
+    EXPECT_EQ(0, KAVHost::devClose(OneNodeBackend::Fd));
+
+    // Unloaded and loaded again, the library finds the same table.
+    ASSERT_EQ(0, dlclose(early));
+    void* late = dlopen(HOST_SEAM_PROBE, RTLD_NOW | RTLD_LOCAL);
+    ASSERT_NE(nullptr, late) << dlerror();
+    probeTime = reinterpret_cast<TimeFn>(dlsym(late, "seam_probe_time"));
+    probeOpen = reinterpret_cast<OpenFn>(dlsym(late, "seam_probe_open"));
+    EXPECT_EQ(5000, probeTime());
+    EXPECT_EQ(OneNodeBackend::Fd, probeOpen("/dev/probe0", O_RDONLY));
+
+    KAVHost::installDeviceBackend(nullptr);
+    Sim::Clock::instance().setReal();
+    EXPECT_EQ(-1, probeOpen("/dev/probe0", O_RDONLY));
+    EXPECT_EQ(ENOENT, errno);
+    EXPECT_NEAR(time(nullptr), probeTime(), 1);
+    dlclose(late);
 }
 
 } // namespace

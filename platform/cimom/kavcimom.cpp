@@ -172,6 +172,11 @@ int main(int argc, char** argv)
         const char* root = getenv("KAV_ROOT");
         if (root != nullptr && Sim::loadState(root).contains("scsi"))
             Sim::serveScsiDevices();
+    } else {
+        // Not serving the simulated server: the host's own clock and facts
+        // answer, as where no simulator is loaded.
+        KAVHost::installClockBackend(nullptr);
+        KAVHost::installHostBackend(nullptr);
     }
     try {
         Cimom::ObjectManager om(config);

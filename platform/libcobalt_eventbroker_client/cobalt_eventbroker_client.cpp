@@ -38,11 +38,11 @@ int waitReadable(int fd, int64_t ms)
 {
     int64_t deadline = KAVHost::monotonicMs() + ms;
     for (;;) {
-        int64_t left = ms < 0 ? 50 : deadline - KAVHost::monotonicMs();
-        if (left <= 0)
+        int64_t left = ms < 0 ? -1 : deadline - KAVHost::monotonicMs();
+        if (ms >= 0 && left <= 0)
             return 0;
         struct pollfd p = {fd, POLLIN, 0};
-        int rc = poll(&p, 1, left < 50 ? static_cast<int>(left) : 50);
+        int rc = KAVHost::pollFor(&p, 1, left > INT32_MAX ? INT32_MAX : static_cast<int>(left));
         if (rc < 0 && errno == EINTR)
             continue;
         if (rc != 0)

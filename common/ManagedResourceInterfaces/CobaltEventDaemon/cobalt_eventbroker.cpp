@@ -8,6 +8,7 @@
 #include <deque>
 #include <fcntl.h>
 #include <poll.h>
+#include <pthread.h>
 #include <string>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -350,20 +351,38 @@ void checkDescriptors(const std::vector<struct pollfd>& fds, int listenAt, const
     }
 }
 
-// Waits for the sockets, at most one poll period of the system's clock,
-// in short slices so that a stop is seen soon.
+// A stop wakes the wait through this pipe, made once for the process (a
+// broker without it sees a stop at its next check).
+int wakePipe[2] = {-1, -1};
+pthread_once_t wakeOnce = PTHREAD_ONCE_INIT;
+
+void makeWakePipe()
+{
+    if (pipe2(wakePipe, O_CLOEXEC | O_NONBLOCK) != 0)
+        wakePipe[0] = wakePipe[1] = -1;
+}
+
+void drainWakePipe()
+{
+    char buf[64];
+    while (wakePipe[0] >= 0 && read(wakePipe[0], buf, sizeof buf) > 0) {
+    }
+}
+
+// Waits for the sockets (or a stop), at most one poll period of the
+// system's clock.
 int waitForSockets(std::vector<struct pollfd>& fds)
 {
-    int64_t deadline = KAVHost::monotonicMs() + static_cast<int64_t>(pollPeriod.load()) * 1000;
-    for (;;) {
-        int64_t left = deadline - KAVHost::monotonicMs();
-        if (left <= 0 || quitFlag)
-            return 0;
-        int slice = left < 50 ? static_cast<int>(left) : 50;
-        int rc = poll(fds.data(), fds.size(), slice);
-        if (rc != 0)
-            return rc;
+    fds.push_back({wakePipe[0], POLLIN, 0});
+    int64_t ms = static_cast<int64_t>(pollPeriod.load()) * 1000;
+    int rc = KAVHost::pollFor(fds.data(), fds.size(), ms < 0 ? 0 : ms > INT32_MAX ? INT32_MAX : static_cast<int>(ms));
+    bool woken = fds.back().revents != 0;
+    fds.pop_back();
+    if (woken) {
+        drainWakePipe();
+        --rc;
     }
+    return rc;
 }
 
 void mainLoop()
@@ -474,7 +493,9 @@ int cb_eventbroker_start(Logger& log, int allow_client_shutdown)
     logger = log;
     logger.appendLogSource("::eventbroker");
     logger.info("cb_eventbroker_start");
+    pthread_once(&wakeOnce, makeWakePipe);
     quitFlag = false;
+    drainWakePipe();
     for (Client& c : clients) {
         c.fd = -1;
         c.queue.clear();
@@ -546,6 +567,10 @@ int cb_eventbroker_start(Logger& log, int allow_client_shutdown)
 int cb_eventbroker_stop(void)
 {
     quitFlag = true;
+    pthread_once(&wakeOnce, makeWakePipe);
+    if (wakePipe[1] >= 0 && write(wakePipe[1], "q", 1) < 0) {
+        // full already: the broker is being woken
+    }
     return 0;
 }
 

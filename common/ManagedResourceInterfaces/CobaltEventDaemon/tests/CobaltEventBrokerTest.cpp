@@ -7,6 +7,7 @@
 #include <sys/un.h>
 #include <unistd.h>
 #include <vector>
+#include <atomic>
 #include <mutex>
 #include <thread>
 
@@ -148,6 +149,33 @@ TEST_F(CobaltEventBrokerTest, FailingControllerIsAskedAgain)
     auto d = delivery();
     ASSERT_EQ(2u, d.size());
     EXPECT_EQ(9, reinterpret_cast<const bmic_notify_on_event_t*>(d[0].buffer)->usEventClass);
+}
+
+// The broker blocks for its whole poll period, and a stop ends the wait at
+// once; likewise a client's wait for an event ends when its connection is
+// cut.
+TEST_F(CobaltEventBrokerTest, StopEndsTheWaitsAtOnce)
+{
+    cb_eventbroker_set_poll_period(3600); // real time
+    std::atomic<pid_t> brokerThread{0};
+    broker = std::thread([this, &brokerThread] {
+        brokerThread = KAVTest::threadId();
+        result = cb_eventbroker_start(log, 0);
+    });
+    fd = cb_eventbroker_register_for_events();
+    ASSERT_GE(fd, 0);
+    pid_t self = KAVTest::threadId();
+    std::thread cutter([&] {
+        KAVTest::waitUntilAsleep(self);
+        ::shutdown(fd, SHUT_RDWR);
+        KAVTest::waitUntilAsleep(brokerThread.load());
+        cb_eventbroker_stop();
+    });
+    EXPECT_EQ(nullptr, cb_eventbroker_get_event(fd, 3600));
+    broker.join();
+    cutter.join();
+    cb_eventbroker_set_poll_period(30);
+    EXPECT_EQ(0, result);
 }
 
 TEST_F(CobaltEventBrokerTest, NoSocketWithoutDiscovery)
