@@ -10,15 +10,7 @@ root=$2
 front=${3:-}
 om=$(cd "$bin/platform/cimom" && pwd)
 etc=$root/etc/kavcimom
-mkdir -p "$etc" "$root/var/run"
-cp "$om/classes" "$etc/classes"
-# Each module's build directory holds its registration lines (*.reg) beside
-# the module; the list names the modules by their full paths.
-: > "$etc/providers.reg"
-while IFS= read -r reg; do
-  dir=$(cd "$(dirname "$reg")" && pwd)
-  awk -v d="$dir" '/^[ \t]*(#|$)/ { print; next } { if ($5 !~ /^\//) $5 = d "/" $5; print }' "$reg" >> "$etc/providers.reg"
-done < <(find "$bin" -name '*.reg' -not -path '*/CMakeFiles/*' | sort)
+"$(dirname "$0")/cimom-root.sh" "$bin" "$root"
 
 echo
 echo "== CIM object manager: the provider modules built so far"
