@@ -488,16 +488,10 @@ echo "object manager stopped"
 # An object manager of its own on another built-in profile laid out at
 # DIR, with the modules of the registration files given; stop ends it.
 own_om() { # PROFILE DIR REG...
-  local profile=$1 dir=$2 reg d
+  local profile=$1 dir=$2
   shift 2
   "$bin/sim/kavsim" layout "$dir" --profile "$profile" >/dev/null
-  mkdir -p "$dir/etc/kavcimom" "$dir/var/run"
-  cp "$om/classes" "$dir/etc/kavcimom/classes"
-  : > "$dir/etc/kavcimom/providers.reg"
-  for reg in "$@"; do
-    d=$(cd "$(dirname "$reg")" && pwd)
-    awk -v d="$d" '/^[ \t]*(#|$)/ { next } { $5 = d "/" $5; print }' "$reg" >> "$dir/etc/kavcimom/providers.reg"
-  done
+  "$(dirname "$0")/cimom-root.sh" "$bin" "$dir" "$@"
   # What the modules say on standard error goes to a file beside it.
   (cd "$dir/var/run" && KAV_ROOT=$dir "$om/kavcimom" --daemon --quiet --simulated 30 --pidfile "$dir/var/run/kavcimom.pid" \
     2> "$dir/var/run/kavcimom.err") || { cat "$dir/var/run/kavcimom.err"; return 1; }
