@@ -19,15 +19,10 @@
 #include <string>
 #include <unistd.h>
 
-#include "Backends.h"
 #include "HostSeam.h"
-#include "Layout.h"
-#include "MemoryRom.h"
-#include "Mp.h"
-#include "Sas.h"
 #include "ObjectManager.h"
-#include "Scsi.h"
 #include "Server.h"
+#include "Serve.h"
 
 namespace {
 
@@ -161,17 +156,7 @@ int main(int argc, char** argv)
             return 1;
         }
     if (clockScale > 0) {
-        Sim::Mp::instance().reload();
-        // The ROM memory services follow the root's state from the start,
-        // so that memory events set with kavsim set reach them.
-        Sim::MemoryRom::instance().reload();
-        // The SAS controllers' device nodes answer from the root's state.
-        Sim::serveSasDevices();
-        Sim::Clock::instance().setScaled(clockScale);
-        // The parallel SCSI controllers' control node, when the server has them.
-        const char* root = getenv("KAV_ROOT");
-        if (root != nullptr && Sim::loadState(root).contains("scsi"))
-            Sim::serveScsiDevices();
+        Sim::serveSimulatedServer(clockScale);
     } else {
         // Not serving the simulated server: the host's own clock and facts
         // answer, as where no simulator is loaded.
