@@ -46,7 +46,10 @@ void _doUpcalls_for_ipData(const CmpiContext& context, Logger& log)
                 a.addrsorigin = OriginUnknown;
                 a.addr.address = static_cast<std::string>(inst.getProperty("IPv6Address"));
                 log.info("try: upcall done, IPv6Address is %s", a.addr.address.c_str());
-                a.addr.prefix_len = inst.getProperty("PrefixLength");
+                // The standard class declares it uint8; a host may give it as uint16.
+                CmpiData prefix = inst.getProperty("PrefixLength");
+                a.addr.prefix_len = prefix.getType() == CMPI_uint8 ? static_cast<CMPIUint8>(prefix)
+                                                                   : static_cast<CMPIUint16>(prefix);
                 log.info("upcall done, PrefixLength is %d", static_cast<int>(a.addr.prefix_len));
                 log.info("Adding new ipv6Alias to global _ipv6Addr.....");
                 _ipv6Addr.push_back(a);

@@ -123,6 +123,10 @@ TEST_F(EthernetPort, PublishesAdaptersPortsAndEndpoints)
         (t == 4096 ? v4 : v6).push_back(t == 4096 ? ModuleHarness::property(ip, "IPv4Address")
                                                  : ModuleHarness::property(ip, "IPv6Address"));
         EXPECT_EQ("vmk0", ModuleHarness::property(ip, "Description"));
+        // The host gives the prefix as the standard class's uint8.
+        if (t == 4097) {
+            EXPECT_EQ(64, ModuleHarness::property(ip, "IPv6SubnetPrefixLength"));
+        }
     }
     EXPECT_EQ(std::vector<std::string>{"10.10.1.20"}, v4);
     EXPECT_EQ(std::vector<std::string>{"fe80::51:4eff:fe6c:8d30"}, v6);

@@ -47,8 +47,8 @@ TEST_F(FrameworkModule, AutostartInstancesAnswerBeforeAnyProviderIsBuilt)
 TEST_F(FrameworkModule, InstanceRequestsSkipHiddenFansAndIgnoreTheHost)
 {
     EXPECT_EQ((std::vector<std::string>{local(F1), local(F3)}), m.om.enumerateNames("root/qnz", "KAV_FwDemoFan"));
-    // A base class reaches the provider of its subclass.
-    EXPECT_EQ(2u, m.om.enumerate("root/qnz", "CIM_LogicalDevice").size());
+    // A base class reaches the providers of its subclasses: the two fans and the system.
+    EXPECT_EQ(3u, m.om.enumerate("root/qnz", "CIM_EnabledLogicalElement").size());
     EXPECT_EQ(local(F1), m.om.get("//elsewhere/" + F1).getPath().str());
     EXPECT_EQ(CMPI_RC_ERR_NOT_FOUND, Modules::failure([&] { m.om.get(local(F2)); }).getRC()); // hidden
     EXPECT_EQ(CMPI_RC_ERR_NOT_FOUND,

@@ -6,8 +6,11 @@
 // simulated server at each call, so that "kavsim set" shows at once.
 
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "CmpiCpp.h"
+#include "HostSeam.h"
 #include "KAVExport.h"
 #include "Layout.h"
 
@@ -48,14 +51,19 @@ public:
     }
 
 private:
-    CmpiInstance newInstance(const std::string& ns, const std::string& cls, const char* key, const std::string& id)
+    CmpiInstance newInstance(const std::string& ns, const std::string& cls, const char* key, const std::string& id,
+                             const std::vector<std::pair<const char*, std::string>>& more = {})
     {
         CmpiObjectPath p = makeCmpiObjectPath(CmpiBroker(_broker), ns, cls);
         p.addKey("CreationClassName", cls);
         p.addKey(key, id);
+        for (const auto& k : more)
+            p.addKey(k.first, k.second);
         CmpiInstance inst = makeCmpiInstance(CmpiBroker(_broker), p);
         inst.addProperty("CreationClassName", cls);
         inst.addProperty(key, id);
+        for (const auto& k : more)
+            inst.addProperty(k.first, k.second);
         return inst;
     }
 
@@ -91,7 +99,8 @@ private:
                     put(inst, "Name", name);
                     put(inst, "ProtocolIFType", static_cast<CMPIUint16>(4097));
                     put(inst, "IPv6Address", addr);
-                    put(inst, "PrefixLength", static_cast<CMPIUint16>(a.value("prefix", 64)));
+                    // uint8, as the standard IP endpoint class declares it.
+                    put(inst, "PrefixLength", static_cast<CMPIUint8>(a.value("prefix", 64)));
                     out.push_back(inst);
                 }
             }
@@ -99,7 +108,12 @@ private:
             json pci = state.value("pci", json::object());
             for (const json& n : pci.value("nics", json::array())) {
                 std::string name = n.value("name", "");
-                CmpiInstance inst = newInstance("root/cimv2", kPortClass, "DeviceID", name);
+                // A device's keys: the class, its id and the host's system.
+                char host[256] = "";
+                if (KAVHost::sysHostName(host, sizeof host) != 0)
+                    host[0] = '\0';
+                CmpiInstance inst = newInstance("root/cimv2", kPortClass, "DeviceID", name,
+                                                {{"SystemCreationClassName", "CIM_ComputerSystem"}, {"SystemName", host}});
                 inst.addProperty("ElementName", name);
                 inst.addProperty("ActiveMaximumTransmissionUnit", static_cast<CMPIUint64>(n.value("mtu", 1500)));
                 out.push_back(inst);
