@@ -18,7 +18,9 @@ PACKAGES=(
   sg3-utils hdparm
   zlib1g-dev libcurl4-openssl-dev libssl-dev openssl python3
   libcrypt-dev
+  autoconf automake libtool flex bison
 )
+# (autoconf to bison: the real-broker test builds the peer sfcb from its sources.)
 # For the provider target: the installer's zlib, libcurl and libcrypto; the
 # Fibre Channel adapter's HBA API loader, its header and a vendor library
 # for it; the CIM-XML front's password hashing.

@@ -52,3 +52,6 @@ echo "(by hand: build/x86_64/tokd/tests/tokd_demo --serve $lumo, see docs/tokd.m
 # Its CIM-XML front is an x86-64 program too.
 KAV_PROGRESS=brief scripts/build.sh x86_64 kavcimxml
 scripts/cimom-demo.sh "$bin" "$root" build/x86_64/platform/cimom/cimxml/kavcimxml
+
+# The same modules in a real CMPI broker, when its sources are beside the project.
+testsupport/sfcb/demo.sh "$bin"

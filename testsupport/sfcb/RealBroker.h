@@ -1,0 +1,234 @@
+#ifndef KAV_TESTSUPPORT_REALBROKER_H
+#define KAV_TESTSUPPORT_REALBROKER_H
+// Every provider module in two object managers on two copies of the default
+// simulated server: the stand-in (kavcimom, asked over its socket) and the
+// peer sfcb broker (asked by Debian's wbemcli over HTTP on loopback), both
+// with the simulated clock 30 times faster. The broker is built once from
+// the peer's sources beside the project (cached in build/sfcb) and its
+// class declarations and provider registrations are made from the modules'
+// registration files and what the stand-in publishes (sfcb.py). Both object
+// managers, with every process they started, are stopped with the object.
+
+#include <csignal>
+#include <string>
+#include <vector>
+
+#include <sys/types.h>
+#include <unistd.h>
+
+#include <nlohmann/json.hpp>
+
+#include "CimClient.h"
+#include "TestSupport.h"
+#include "WbemcliText.h"
+
+namespace KAVTest {
+
+class RealBroker {
+public:
+    // The peer's directory: $KAV_SFCB_PEER, else ../shared/peers/sfcb beside the project.
+    static std::string peerDir()
+    {
+        const char* d = getenv("KAV_SFCB_PEER");
+        return d && *d ? d : sourceDir() + "/../shared/peers/sfcb";
+    }
+    static bool peerPresent() { return fileExists(peerDir() + "/build.sh"); }
+
+    // A class as the registration files name it: namespace, class, kinds.
+    struct Registered {
+        std::string ns, cls, kinds, provider;
+        bool has(const std::string& kind) const { return ("," + kinds + ",").find("," + kind + ",") != std::string::npos; }
+    };
+
+    RealBroker() : _work(false)
+    {
+        const std::string b = buildDir();
+        _script = sourceDir() + "/testsupport/sfcb/sfcb.py";
+        const char* cache = getenv("KAV_SFCB_CACHE");
+        _cache = cache && *cache ? cache : sourceDir() + "/build/sfcb";
+        _prefix = _cache + "/prefix";
+        _standin = _work("standin");
+        _broker = _work("broker");
+        _dir = _work("sfcb");
+        _ok = run("python3 " + q(_script) + " build " + q(peerDir()) + " " + q(_cache)) &&
+              run(q(b + "/sim/kavsim") + " layout " + q(_standin) + " >/dev/null") &&
+              run(q(b + "/sim/kavsim") + " layout " + q(_broker) + " >/dev/null") &&
+              run("python3 " + q(_script) + " registrations --build-dir " + q(b) + " --out " +
+                  q(_standin + "/etc/kavcimom/providers.reg")) &&
+              startStandin() && setupBroker() && startBroker();
+        if (_ok)
+            readRegistrations();
+    }
+    ~RealBroker()
+    {
+        run("python3 " + q(_script) + " stop --dir " + q(_dir));
+        stopStandin();
+    }
+    RealBroker(const RealBroker&) = delete;
+    RealBroker& operator=(const RealBroker&) = delete;
+
+    // Every worker of the executive has passed at least once in both object
+    // managers (the broker loads the executive at the first request for its
+    // class, the stand-in when it starts), waited for until the deadline:
+    // what is compared afterwards is past every module's first periodic work.
+    // The workers' pass counts of each, as "class=count" texts.
+    std::vector<std::string> brokerWorkers() const
+    {
+        CommandRun r = wbemcli("-nl ei " + q(url("root/qnz:KAV_ExecutiveStatus")));
+        return workers(prop(r.output, "WorkerClassName"), prop(r.output, "WorkerPassStatusCount"));
+    }
+    std::vector<std::string> standinWorkers()
+    {
+        json inst = standin({{"op", "enumerate"}, {"namespace", "root/qnz"}, {"class", "KAV_ExecutiveStatus"}})["instances"];
+        std::string classes, passes;
+        for (const json& i : inst)
+            for (const json& p : i["properties"]) {
+                if (p["name"] == "WorkerClassName")
+                    classes = valueText(p.value("value", json()));
+                if (p["name"] == "WorkerPassStatusCount")
+                    passes = valueText(p.value("value", json()));
+            }
+        return workers(classes, passes);
+    }
+    static bool allPassed(const std::vector<std::string>& w)
+    {
+        for (const std::string& x : w)
+            if (x.compare(x.size() - 2, 2, "=0") == 0)
+                return false;
+        return !w.empty();
+    }
+    bool waitForWorkers(int seconds)
+    {
+        for (int i = 0; i < seconds * 10; i++) {
+            if (allPassed(brokerWorkers()) && allPassed(standinWorkers()))
+                return true;
+            usleep(100 * 1000);
+        }
+        return false;
+    }
+
+    bool ok() const { return _ok; }
+    const std::string& problem() const { return _problem; }
+    const std::vector<Registered>& classes() const { return _classes; }
+    const std::string& standinRoot() const { return _standin; }
+    const std::string& brokerRoot() const { return _broker; }
+    const std::string& brokerDir() const { return _dir; }
+
+    // A request to the stand-in over its socket (failures throw CmpiCpp::CmpiStatus).
+    nlohmann::json standin(const nlohmann::json& request)
+    {
+        CmpiCpp::CimClient client(_standin + "/var/run/kavcimom.sock");
+        return client.call(request);
+    }
+    // The broker's URL of an object path from its namespace on ("root/qnz:KAV_Fan...").
+    std::string url(const std::string& path) const { return "http://localhost:" + std::to_string(_port) + "/" + path; }
+    // wbemcli with these arguments (the object path given as from url()).
+    // A request the broker leaves unanswered (a provider process that hangs)
+    // ends after a minute.
+    CommandRun wbemcli(const std::string& args) const { return runCommand("timeout 60 wbemcli " + args + " 2>&1"); }
+
+private:
+    using json = nlohmann::json;
+    // The text of property name in wbemcli -nl output ("" when absent).
+    static std::string prop(const std::string& output, const std::string& name)
+    {
+        for (const std::string& line : splitLines(output))
+            if (line.compare(0, name.size() + 2, "-" + name + "=") == 0)
+                return line.substr(name.size() + 2);
+        return "";
+    }
+    static std::vector<std::string> split(const std::string& list)
+    {
+        std::vector<std::string> out;
+        size_t i = 0;
+        while (!list.empty() && i <= list.size()) {
+            size_t j = list.find(',', i);
+            out.push_back(list.substr(i, j == std::string::npos ? std::string::npos : j - i));
+            if (j == std::string::npos)
+                break;
+            i = j + 1;
+        }
+        return out;
+    }
+    static std::vector<std::string> workers(const std::string& classes, const std::string& passes)
+    {
+        std::vector<std::string> c = split(classes), p = split(passes), out;
+        for (size_t i = 0; i < c.size() && i < p.size(); i++)
+            out.push_back(c[i] + "=" + p[i]);
+        return out;
+    }
+    static std::string q(const std::string& s) { return KAVTest::quoted(s); }
+    bool run(const std::string& command)
+    {
+        CommandRun r = runCommand(command + " 2>&1");
+        if (r.status != 0)
+            _problem = command + " failed (" + std::to_string(r.status) + "):\n" + r.output;
+        return r.status == 0;
+    }
+    bool startStandin()
+    {
+        const std::string om = buildDir() + "/platform/cimom";
+        runCommand("mkdir -p " + q(_standin + "/var/log/kavcimom"));
+        if (!run("cp " + q(om + "/classes") + " " + q(_standin + "/etc/kavcimom/classes")) ||
+            !run("cd " + q(_standin + "/var/log/kavcimom") + " && KAV_ROOT=" + q(_standin) + " " +
+                 q(om + "/kavcimom") + " --daemon --quiet --simulated 30 --pidfile " +
+                 q(_standin + "/var/run/kavcimom.pid") + " >kavcimom.out 2>&1"))
+            return false;
+        _standinPid = atoi(readFile(_standin + "/var/run/kavcimom.pid").c_str());
+        return _standinPid > 0;
+    }
+    void stopStandin()
+    {
+        if (_standinPid <= 0 || kill(_standinPid, SIGTERM) != 0)
+            return;
+        // Not our child (it made itself a daemon): its end is seen by polling.
+        for (int i = 0; i < 400 && kill(_standinPid, 0) == 0; i++)
+            usleep(50 * 1000);
+        kill(_standinPid, SIGKILL);
+    }
+    bool setupBroker()
+    {
+        CommandRun p = runCommand("python3 -c 'import socket; s=socket.socket(); s.bind((\"127.0.0.1\", 0)); "
+                                  "print(s.getsockname()[1])'");
+        _port = atoi(p.output.c_str());
+        return _port > 0 &&
+               run("python3 " + q(_script) + " setup --prefix " + q(_prefix) + " --dir " + q(_dir) +
+                   " --port " + std::to_string(_port) + " --build-dir " + q(buildDir()) + " --standin-root " +
+                   q(_standin) + " --peer " + q(peerDir()));
+    }
+    bool startBroker()
+    {
+        return run("python3 " + q(_script) + " start --prefix " + q(_prefix) + " --dir " + q(_dir) +
+                   " --root " + q(_broker) + " --preload " +
+                   q(buildDir() + "/testsupport/sfcb/libkavsimpreload.so") + " --owner " +
+                   std::to_string(getpid()) + " --clock 30");
+    }
+    void readRegistrations()
+    {
+        for (const std::string& line : splitLines(readFile(_standin + "/etc/kavcimom/providers.reg"))) {
+            std::vector<std::string> w;
+            size_t i = 0;
+            while (i < line.size()) {
+                size_t j = line.find_first_of(" \t", i);
+                if (j == std::string::npos)
+                    j = line.size();
+                if (j > i)
+                    w.push_back(line.substr(i, j - i));
+                i = j + 1;
+            }
+            if (w.size() >= 5 && w[0][0] != '#')
+                _classes.push_back({w[0], w[1], w.size() > 5 ? w[5] : "instance", w[3]});
+        }
+    }
+
+    TempDir _work;
+    std::string _script, _cache, _prefix, _standin, _broker, _dir, _problem;
+    int _port = 0;
+    pid_t _standinPid = -1;
+    bool _ok = false;
+    std::vector<Registered> _classes;
+};
+
+} // namespace KAVTest
+
+#endif

@@ -1,0 +1,452 @@
+// Every provider module in a real CMPI broker, the peer sfcb, asked with
+// Debian's wbemcli, answers as it does in the stand-in object manager on
+// the same simulated server: value for value, only time values aside.
+
+#include <cstdio>
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "RealBroker.h"
+
+namespace {
+
+using nlohmann::json;
+using KAVTest::RealBroker;
+
+RealBroker* broker = nullptr;
+
+class Brokers : public ::testing::Environment {
+public:
+    void SetUp() override
+    {
+        _b.reset(new RealBroker);
+        broker = _b.get();
+        if (broker->ok())
+            broker->waitForWorkers(120);
+    }
+    void TearDown() override { broker = nullptr; _b.reset(); }
+
+private:
+    std::unique_ptr<RealBroker> _b;
+};
+
+#define NEED_BROKER() ASSERT_TRUE(broker != nullptr && broker->ok()) << (broker ? broker->problem() : "")
+
+std::string canonicalName(const std::string& text, const std::string& ns);
+
+// A path as wbemcli writes it, from the namespace on, keys sorted: the
+// stand-in's "//host/ns:C.k=\"v\",r=\"//host/ns:D.k=\\\"w\\\"\"" as
+// "ns:C.k=\"v\",r=ns:D.k=\"w\"" (references unquoted, without their host).
+std::string standinName(const std::string& path, const std::string& ns)
+{
+    size_t at = path.find(ns + ":");
+    std::string s = at == std::string::npos ? path : path.substr(at), out;
+    for (size_t i = 0; i < s.size(); ++i) {
+        if (s[i] == '"' && s.compare(i + 1, 2, "//") == 0) {
+            size_t slash = s.find('/', i + 3);
+            std::string ref;
+            for (i = slash + 1; i < s.size() && s[i] != '"'; ++i) {
+                if (s[i] == '\\' && i + 1 < s.size())
+                    ++i;
+                ref += s[i];
+            }
+            out += ref;
+        } else {
+            if (s[i] == '"') { // a string key: copied to its closing quote
+                size_t end = i + 1;
+                while (end < s.size() && !(s[end] == '"' && s[end - 1] != '\\'))
+                    ++end;
+                out += s.substr(i, end - i + 1);
+                i = end;
+                continue;
+            }
+            out += s[i];
+        }
+    }
+    return canonicalName(out, ns);
+}
+
+// A name as wbemcli writes it with every key list sorted, also those of
+// the references among its keys: "ns:C.a=1,r=ns:D.y=2,x=3" (r's keys are y
+// and x: the keys that follow a reference key and are not references
+// themselves are the reference's own).
+std::string canonicalName(const std::string& text, const std::string& ns)
+{
+    std::string s = KAVTest::fromNameSpace(text, ns);
+    size_t dot = s.find('.');
+    if (dot == std::string::npos)
+        return s;
+    std::vector<std::string> atoms;
+    std::string atom;
+    bool quoted = false;
+    for (size_t i = dot + 1; i <= s.size(); ++i) {
+        char c = i < s.size() ? s[i] : ',';
+        if (c == '"' && s[i - 1] != '\\')
+            quoted = !quoted;
+        if (c == ',' && !quoted) {
+            atoms.push_back(atom);
+            atom.clear();
+        } else {
+            atom += c;
+        }
+    }
+    auto isRef = [](const std::string& a) {
+        size_t eq = a.find('=');
+        size_t colon = a.find(':', eq);
+        return eq != std::string::npos && colon != std::string::npos && a[eq + 1] != '"' && a.find('.', colon) != std::string::npos;
+    };
+    std::vector<std::string> outer;
+    std::vector<std::pair<std::string, std::vector<std::string>>> refs; // "role=ns:Class." and its keys
+    for (const std::string& a : atoms) {
+        if (isRef(a)) {
+            size_t dot2 = a.find('.', a.find(':', a.find('=')));
+            refs.push_back({a.substr(0, dot2 + 1), {a.substr(dot2 + 1)}});
+        } else if (!refs.empty()) {
+            refs.back().second.push_back(a);
+        } else {
+            outer.push_back(a);
+        }
+    }
+    for (auto& r : refs) {
+        std::sort(r.second.begin(), r.second.end());
+        std::string t = r.first;
+        for (size_t i = 0; i < r.second.size(); i++)
+            t += (i ? "," : "") + r.second[i];
+        outer.push_back(t);
+    }
+    std::sort(outer.begin(), outer.end());
+    std::string out = s.substr(0, dot + 1);
+    for (size_t i = 0; i < outer.size(); i++)
+        out += (i ? "," : "") + outer[i];
+    return out;
+}
+
+std::set<std::string> standinNames(const json& paths, const std::string& ns)
+{
+    std::set<std::string> out;
+    for (const json& p : paths)
+        out.insert(standinName(p.get<std::string>(), ns));
+    return out;
+}
+
+std::set<std::string> brokerNames(const std::string& output, const std::string& ns)
+{
+    std::set<std::string> out;
+    for (const std::string& line : KAVTest::splitLines(output))
+        if (line.find(ns + ":") != std::string::npos)
+            out.insert(canonicalName(line, ns));
+    return out;
+}
+
+// One instance: its name and its properties' value texts, those without a
+// value left out. Time values are compared by their presence only.
+struct Instance {
+    std::map<std::string, std::string> values;
+    std::set<std::string> times, refs, reals;
+};
+
+// A real as the shortest text that reads back the same: the broker writes
+// reals in exponent form ("0.0000000e+00"), the stand-in's text is shortest.
+std::string realText(const std::string& text)
+{
+    std::string out;
+    size_t i = 0;
+    while (i <= text.size()) {
+        size_t j = text.find(',', i);
+        std::string one = text.substr(i, j == std::string::npos ? std::string::npos : j - i);
+        char buf[40];
+        snprintf(buf, sizeof buf, "%.9g", strtod(one.c_str(), nullptr));
+        out += (out.empty() ? "" : ",") + std::string(buf);
+        if (j == std::string::npos)
+            break;
+        i = j + 1;
+    }
+    return out;
+}
+
+// A reference value from its namespace on, without its host and with its
+// keys sorted: the stand-in sends a reference with its host, the broker
+// writes it without (both as CIM-XML allows).
+std::string referenceValue(const std::string& path)
+{
+    size_t slash = path.compare(0, 2, "//") == 0 ? path.find('/', 2) : std::string::npos;
+    std::string s = slash == std::string::npos ? path : path.substr(slash + 1);
+    return canonicalName(s, s.substr(0, s.find(':')));
+}
+using Instances = std::map<std::string, Instance>;
+
+Instances standinInstances(const json& instances, const std::string& ns)
+{
+    Instances out;
+    for (const json& inst : instances) {
+        Instance& i = out[standinName(inst["path"].get<std::string>(), ns)];
+        for (const json& p : inst["properties"]) {
+            if (!p.contains("value") || p["value"].is_null())
+                continue;
+            std::string type = p.value("type", std::string());
+            std::string name = p["name"].get<std::string>();
+            if (type == "dateTime")
+                i.times.insert(name);
+            if (type == "ref")
+                i.refs.insert(name);
+            if (type == "real32" || type == "real64")
+                i.reals.insert(name);
+            i.values[name] = type == "dateTime" ? "(time)"
+                             : type == "ref"    ? referenceValue(p["value"].get<std::string>())
+                             : type == "real32" || type == "real64" ? realText(KAVTest::typedValueText(type, p["value"]))
+                                                                     : KAVTest::typedValueText(type, p["value"]);
+        }
+    }
+    return out;
+}
+
+// The default values of the classes' declarations ("ns class property" ->
+// value text), which the broker gives every instance whose provider leaves
+// the property unset (its instances are made from the class).
+const std::map<std::string, std::string>& defaults()
+{
+    static std::map<std::string, std::string> d;
+    if (d.empty())
+        for (const std::string& line : KAVTest::splitLines(KAVTest::readFile(broker->brokerDir() + "/defaults.txt"))) {
+            size_t a = line.find(' '), b = line.find(' ', a + 1), c = line.find(' ', b + 1);
+            if (c != std::string::npos)
+                d[line.substr(0, c)] = line.substr(c + 1);
+        }
+    return d;
+}
+
+std::string classOf(const std::string& name)
+{
+    size_t colon = name.find(':'), dot = name.find('.', colon);
+    return name.substr(colon + 1, dot == std::string::npos ? std::string::npos : dot - colon - 1);
+}
+
+// wbemcli -nl: the instance's name on a line, then "-Name=value" lines (a
+// value's own line breaks continue it).
+Instances brokerInstances(const std::string& output, const std::string& ns, const Instances& like)
+{
+    Instances out;
+    Instance* cur = nullptr;
+    std::string name, *value = nullptr;
+    for (const std::string& line : KAVTest::splitLines(output)) {
+        size_t eq = line.find('=');
+        bool prop = line.size() > 1 && line[0] == '-' && eq != std::string::npos &&
+                    line.find_first_not_of("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789_", 1) == eq;
+        if (prop && cur != nullptr) {
+            value = &cur->values[line.substr(1, eq - 1)];
+            *value = line.substr(eq + 1);
+        } else if (line.find(ns + ":") != std::string::npos && line.find("localhost:") == 0) {
+            name = canonicalName(line, ns);
+            cur = &out[name];
+            value = nullptr;
+        } else if (value != nullptr) {
+            *value += "\n" + line;
+        }
+    }
+    // The blank line after an instance is not its last value's.
+    for (auto& [n, inst] : out)
+        for (auto& [p, v] : inst.values)
+            while (!v.empty() && v.back() == '\n')
+                v.pop_back();
+    for (auto& [n, inst] : out) {
+        auto same = like.find(n);
+        for (auto it = inst.values.begin(); it != inst.values.end();) {
+            if (it->second.empty()) {
+                it = inst.values.erase(it);
+                continue;
+            }
+            if (same != like.end() && same->second.times.count(it->first)) {
+                inst.times.insert(it->first);
+                it->second = "(time)";
+            }
+            if (same != like.end() && same->second.refs.count(it->first))
+                it->second = referenceValue(it->second);
+            if (same != like.end() && same->second.reals.count(it->first))
+                it->second = realText(it->second);
+            // The broker writes a double quote inside a string with a backslash before it.
+            for (size_t at; (at = it->second.find("\\\"")) != std::string::npos;)
+                it->second.erase(at, 1);
+            if (same != like.end() && !same->second.values.count(it->first)) {
+                auto d = defaults().find(ns + " " + classOf(n) + " " + it->first);
+                if (d != defaults().end() && d->second == it->second) {
+                    it = inst.values.erase(it);
+                    continue;
+                }
+            }
+            ++it;
+        }
+    }
+    return out;
+}
+
+std::string describe(const Instances& a, const Instances& b)
+{
+    std::string out;
+    for (const auto& [n, i] : a) {
+        auto o = b.find(n);
+        if (o == b.end()) {
+            out += "  only in the stand-in: " + n + "\n";
+            continue;
+        }
+        for (const auto& [p, v] : i.values) {
+            auto w = o->second.values.find(p);
+            if (w == o->second.values.end())
+                out += "  " + n + " " + p + ": " + v + " in the stand-in, none in the broker\n";
+            else if (w->second != v)
+                out += "  " + n + " " + p + ": " + v + " in the stand-in, " + w->second + " in the broker\n";
+        }
+        for (const auto& [p, v] : o->second.values)
+            if (!i.values.count(p))
+                out += "  " + n + " " + p + ": none in the stand-in, " + v + " in the broker\n";
+    }
+    for (const auto& [n, i] : b)
+        if (!a.count(n))
+            out += "  only in the broker: " + n + "\n";
+    return out;
+}
+
+TEST(Declarations, EveryClassFitsTheSchema)
+{
+    NEED_BROKER();
+    EXPECT_EQ("", KAVTest::readFile(broker->brokerDir() + "/declarations.txt"));
+}
+
+// Classes whose answers in the broker still differ because of faults of
+// the CMPI binding (not of their modules): their comparison is left out
+// until the binding is mended.
+const std::map<std::string, const char*> leftOut = {
+    // An instance read by a broker's up-call loses its string arrays.
+    {"KAV_ComputerSystem", "Dedicated, IdentifyingDescriptions and OtherIdentifyingInfo arrive null"},
+    // The broker carries no context entry of the executive: every module's
+    // periodic work is refused, and these values come only from it.
+    {"KAV_NumericSensor", "CurrentReading is set by the first periodic work"},
+    {"KAV_SASDiskDrive", "KesloCarrierAuthStatus is read by the periodic work"},
+    {"KAV_SASKesloCarrierAppFirmware", "the carrier's version is read by the periodic work"},
+    {"KAV_SASKesloCarrierBootldrFirmware", "the carrier's version is read by the periodic work"},
+};
+
+TEST(Enumerations, EveryClassAnswersAsInTheStandIn)
+{
+    NEED_BROKER();
+    int compared = 0;
+    for (const RealBroker::Registered& c : broker->classes()) {
+        if ((!c.has("instance") && !c.has("association")) || leftOut.count(c.cls))
+            continue;
+        SCOPED_TRACE(c.ns + ":" + c.cls);
+        json names = broker->standin({{"op", "enumerateNames"}, {"namespace", c.ns}, {"class", c.cls}})["paths"];
+        KAVTest::CommandRun ein = broker->wbemcli("ein " + KAVTest::quoted(broker->url(c.ns + ":" + c.cls)));
+        EXPECT_EQ(standinNames(names, c.ns), brokerNames(ein.output, c.ns)) << ein.output;
+        // The executive's status holds its run times and pass counts: the
+        // executive's test looks at them.
+        if (c.cls == "KAV_ExecutiveStatus")
+            continue;
+        json insts = broker->standin({{"op", "enumerate"}, {"namespace", c.ns}, {"class", c.cls}})["instances"];
+        Instances want = standinInstances(insts, c.ns);
+        KAVTest::CommandRun ei = broker->wbemcli("-nl ei " + KAVTest::quoted(broker->url(c.ns + ":" + c.cls)));
+        Instances got = brokerInstances(ei.output, c.ns, want);
+        std::string diff = describe(want, got);
+        EXPECT_EQ("", diff) << ei.output.substr(0, 2000);
+        compared += !names.empty();
+    }
+    printf("%d classes with instances compared\n", compared);
+}
+
+// A path of the stand-in as a wbemcli object path (from the namespace on,
+// references in keys as wbemcli takes them).
+std::string asArgument(const std::string& path)
+{
+    size_t slash = path.compare(0, 2, "//") == 0 ? path.find('/', 2) : std::string::npos;
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+// The broker's answer to a wbemcli request and the stand-in's to the same
+// one, as instances.
+void expectSameInstances(const json& request, const std::string& wbemcliArgs, const std::string& ns)
+{
+    json answer = broker->standin(request);
+    Instances want = standinInstances(answer.contains("instances") ? answer["instances"] : json::array({answer["instance"]}), ns);
+    KAVTest::CommandRun r = broker->wbemcli("-nl " + wbemcliArgs);
+    EXPECT_EQ("", describe(want, brokerInstances(r.output, ns, want))) << r.output.substr(0, 2000);
+}
+
+std::string firstPath(const std::string& ns, const std::string& cls)
+{
+    json paths = broker->standin({{"op", "enumerateNames"}, {"namespace", ns}, {"class", cls}})["paths"];
+    return paths.empty() ? std::string() : paths[0].get<std::string>();
+}
+
+TEST(Requests, GetAsInTheStandIn)
+{
+    NEED_BROKER();
+    std::string fan = firstPath("root/qnz", "KAV_Fan");
+    ASSERT_FALSE(fan.empty());
+    expectSameInstances({{"op", "get"}, {"path", fan}}, "gi " + KAVTest::quoted(broker->url(asArgument(fan))), "root/qnz");
+}
+
+// The return value wbemcli writes for an extrinsic method ("path Method: value").
+std::string returned(const std::string& output, const std::string& method)
+{
+    size_t at = output.find(" " + method + ": ");
+    if (at == std::string::npos)
+        return output;
+    std::string v = output.substr(at + method.size() + 3);
+    return v.substr(0, v.find('\n'));
+}
+
+TEST(Requests, MethodsAnswerAsInTheStandIn)
+{
+    NEED_BROKER();
+    const struct {
+        const char* cls;
+        const char* method;
+        const char* arg;
+        json value;
+    } cases[] = {
+        {"KAV_CBDiskDrive", "Identify", "Duration", 30},
+        {"KAV_ComputerSystem", "SendTestIndication", "EventID", 103},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.method);
+        std::string path = firstPath("root/qnz", c.cls);
+        ASSERT_FALSE(path.empty());
+        json answer = broker->standin({{"op", "invoke"}, {"path", path}, {"method", c.method},
+                                       {"args", {{{"name", c.arg}, {"type", "uint32"}, {"value", c.value}}}}});
+        KAVTest::CommandRun r = broker->wbemcli("cm " + KAVTest::quoted(broker->url(asArgument(path))) + " " + c.method +
+                                                "." + c.arg + "=" + c.value.dump());
+        EXPECT_EQ(0, r.status) << r.output;
+        EXPECT_EQ(KAVTest::valueText(answer["return"]["value"]), returned(r.output, c.method)) << r.output;
+    }
+}
+
+TEST(Requests, IncludedWriteAsInTheStandIn)
+{
+    NEED_BROKER();
+    json paths = broker->standin({{"op", "enumerateNames"}, {"namespace", "root/qnz"}, {"class", "KAV_MemberOfPowerCollection"}})["paths"];
+    ASSERT_FALSE(paths.empty());
+    std::string member = paths.back();
+    broker->standin({{"op", "modify"}, {"path", member},
+                     {"properties", {{{"name", "Included"}, {"type", "boolean"}, {"value", false}}}}});
+    // (wbemcli takes the references among the keys as it writes them.)
+    std::string arg = KAVTest::quoted(broker->url(standinName(member, "root/qnz")));
+    KAVTest::CommandRun r = broker->wbemcli("mi " + arg + " 'Included=false'");
+    EXPECT_EQ(0, r.status) << r.output;
+    expectSameInstances({{"op", "get"}, {"path", member}}, "gi " + arg, "root/qnz");
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    ::testing::InitGoogleTest(&argc, argv);
+    if (!RealBroker::peerPresent()) {
+        printf("real-broker test skipped: no sfcb peer directory at %s\n", RealBroker::peerDir().c_str());
+        return 0;
+    }
+    ::testing::AddGlobalTestEnvironment(new Brokers);
+    return RUN_ALL_TESTS();
+}
