@@ -14,7 +14,10 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+// The fronts' throwaway credentials, where the front is built (x86-64).
+#if __has_include("Front.h")
 #include "FrontCredentials.h"
+#endif
 #include "TestSupport.h"
 
 namespace KAVTest {
