@@ -27,7 +27,7 @@ public:
         _b.reset(new RealBroker);
         broker = _b.get();
         if (broker->ok())
-            broker->waitForWorkers(120);
+            broker->waitForWorkers(60);
     }
     void TearDown() override { broker = nullptr; _b.reset(); }
 
