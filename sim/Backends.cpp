@@ -190,6 +190,13 @@ int Devices::poll(struct pollfd* fds, nfds_t count, int timeoutMs)
     }
 }
 
+// ---- records --------------------------------------------------------------
+
+static std::atomic<size_t> recordsKept{0};
+
+void keepLatestRecords(size_t n) { recordsKept = n; }
+size_t latestRecordsKept() { return recordsKept.load(); }
+
 // ---- clock ----------------------------------------------------------------
 
 static int64_t sysNs(clockid_t id)

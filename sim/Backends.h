@@ -119,6 +119,19 @@ private:
     unsigned _waiting = 0;
 };
 
+// What the simulated hardware records of what the system sent it (array
+// controller commands, processor requests, traps...) is kept whole for
+// tests to read. A server that runs for days keeps only the latest
+// records: at most 2n of each list, trimmed to the latest n (0: all).
+void keepLatestRecords(size_t n);
+size_t latestRecordsKept();
+template <class List> void trimRecords(List& list)
+{
+    size_t n = latestRecordsKept();
+    if (n != 0 && list.size() > 2 * n)
+        list.erase(list.begin(), list.begin() + static_cast<long>(list.size() - n));
+}
+
 } // namespace Sim
 
 #endif

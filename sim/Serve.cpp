@@ -13,6 +13,9 @@ namespace Sim {
 
 void serveSimulatedServer(double clockFactor)
 {
+    // A server that runs for days keeps only the latest of the simulated
+    // hardware's records of what it was sent.
+    keepLatestRecords(1000);
     Mp::instance().reload();
     // The ROM memory services follow the root's state from the start, so
     // that memory events set with kavsim set reach them.

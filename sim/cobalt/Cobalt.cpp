@@ -240,7 +240,11 @@ void Cobalt::clearCommands()
     _log.clear();
 }
 
-void Cobalt::record(const CobaltCommand& c) { _log.push_back(c); }
+void Cobalt::record(const CobaltCommand& c)
+{
+    _log.push_back(c);
+    trimRecords(_log);
+}
 
 void Cobalt::queueEvent(int controller, const CobaltEvent& e)
 {

@@ -3,6 +3,7 @@
 #include <arpa/inet.h>
 #include <sys/stat.h>
 
+#include "Backends.h"
 #include "Layout.h"
 
 namespace Sim {
@@ -176,17 +177,39 @@ MP_RECORD_GETTER(std::vector<int>, openFlags, _openFlags)
 MP_RECORD_GETTER(std::vector<std::string>, quillBrackets, _quill)
 #undef MP_RECORD_GETTER
 
-void Mp::recordTrap(const MpTrap& t) { _traps.push_back(t); }
-void Mp::recordHostName(const std::string& name) { _hostNames.push_back(name); }
-void Mp::recordCli(const std::string& cmd) { _cli.push_back(cmd); }
-void Mp::recordSmifRequest(const uint8_t* p, size_t n) { _requests.emplace_back(p, p + n); }
-void Mp::recordQuill(bool open) { _quill.push_back(open ? "open" : "close"); }
+void Mp::recordTrap(const MpTrap& t)
+{
+    _traps.push_back(t);
+    trimRecords(_traps);
+}
+void Mp::recordHostName(const std::string& name)
+{
+    _hostNames.push_back(name);
+    trimRecords(_hostNames);
+}
+void Mp::recordCli(const std::string& cmd)
+{
+    _cli.push_back(cmd);
+    trimRecords(_cli);
+}
+void Mp::recordSmifRequest(const uint8_t* p, size_t n)
+{
+    _requests.emplace_back(p, p + n);
+    trimRecords(_requests);
+}
+void Mp::recordQuill(bool open)
+{
+    _quill.push_back(open ? "open" : "close");
+    trimRecords(_quill);
+}
 
 void Mp::countHandle(int delta, int flags)
 {
     _handles += delta;
-    if (delta > 0)
+    if (delta > 0) {
         _openFlags.push_back(flags);
+        trimRecords(_openFlags);
+    }
 }
 
 bool Mp::variable(const std::string& name, std::vector<uint8_t>& out)
