@@ -148,8 +148,11 @@ def mof_classes(text):
 def schema_mof(peer, out):
     """The DMTF schema as one MOF file (made once from the peer's archive)."""
     if not os.path.exists(out):
-        subprocess.check_call([os.path.join(peer, 'flatten-schema.py'), out + '.tmp'])
-        os.rename(out + '.tmp', out)
+        # The test and the benchmark may make it at once: each writes its
+        # own file and renames it over the other's, which is the same.
+        tmp = '%s.%d.tmp' % (out, os.getpid())
+        subprocess.check_call([os.path.join(peer, 'flatten-schema.py'), tmp])
+        os.rename(tmp, out)
     return out
 
 
