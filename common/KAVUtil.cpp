@@ -82,14 +82,16 @@ const std::string KAVUtil::getScopedConformingProfileName()
     return "Base Server";
 }
 
+// Every provider sets the broker as it is built, while requests to the
+// providers already built read it: both sides go through atomic accesses.
 void KAVUtil::setBroker(const CmpiBroker& broker)
 {
-    _broker = broker.toCMPI();
+    __atomic_store_n(&_broker, broker.toCMPI(), __ATOMIC_RELEASE);
 }
 
 const CMPIBroker* KAVUtil::getBroker()
 {
-    return _broker;
+    return __atomic_load_n(&_broker, __ATOMIC_ACQUIRE);
 }
 
 const CmpiObjectPath KAVUtil::getComputerSystemPath()
