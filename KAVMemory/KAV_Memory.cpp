@@ -69,17 +69,10 @@ CmpiInstance KAV_Memory::getInstance()
     if (r.getVolatile(b) == MRA_STATUS_SUCCESS)
         inst.addProperty("Volatile", b);
     inst.addProperty("HealthState", static_cast<CMPIUint16>(r.getHealthState(u16) == MRA_STATUS_SUCCESS ? u16 : 0));
-    std::vector<uint16_t> status;
-    TextList texts;
-    MRAStatusEnum src = r.getOperationalStatus(status);
-    StatusList list(status.begin(), status.end());
-    addStatusPair(inst, _log, src, list, r.getStatusDescriptions(texts), texts,
-                  "MemoryModuleMRADataObject didn't give same number of elements for getOperationStatus (%d "
-                  "elements) does not getStatusDescriptions (%d elements)");
-    if (_firstStatus)
-        _firstStatus = false;
-    else
-        _status = highestStatus(src, list);
+    addRecordStatus(inst, _log, r,
+                    "MemoryModuleMRADataObject didn't give same number of elements for getOperationStatus (%d "
+                    "elements) does not getStatusDescriptions (%d elements)",
+                    _firstStatus, _status);
     return inst;
 }
 

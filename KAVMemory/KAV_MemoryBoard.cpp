@@ -7,70 +7,31 @@ using namespace CmpiCpp;
 
 namespace KAV {
 
-namespace {
-
-// A board record without a slot location is placed as a location with
-// every byte unset.
-physloc_t boardSlotLocation(const MemoryMRAMemBoardSlotObject& rec)
-{
-    physloc_t loc;
-    if (rec.getSlotPhysLoc(loc) != MRA_STATUS_SUCCESS)
-        loc = unsetPhysloc();
-    return loc;
-}
-
-physloc_t boardLocation(const MemoryMRAMemBoardSlotObject& rec)
-{
-    physloc_t loc;
-    if (rec.getPhysLoc(loc) != MRA_STATUS_SUCCESS)
-        loc = unsetPhysloc();
-    return loc;
-}
-
-} // namespace
-
 const std::string KAV_MemoryBoard::_name = "KAV_MemoryBoard";
 
 KAV_MemoryBoard::KAV_MemoryBoard(Logger& log, const std::string& nameSpace, int boardNumber,
                                  const MemoryMRAMemBoardSlotObject& rec)
-    : failureIndicationSent(false), _boardSlotDO(rec), _nameSpace(nameSpace), _log(classLogger(log, _name)),
-      _id(boardNumber), _firstStatus(true), _status(2)
+    : TaggedMemoryInstance(log, nameSpace, _name, boardNumber, rec)
 {
-    _log.info("cxtor()");
-}
-
-KAV_MemoryBoard::~KAV_MemoryBoard()
-{
-    _log.info("dxtor()");
-}
-
-std::string KAV_MemoryBoard::tag()
-{
-    return KAVPhysloc::physlocToUniqueID(_name, boardLocation(_boardSlotDO), _id);
-}
-
-CmpiObjectPath KAV_MemoryBoard::getPath()
-{
-    return tagPath(_nameSpace, _name, tag());
 }
 
 void KAV_MemoryBoard::getCaption(std::string& caption)
 {
     physloc_t loc;
-    if (_boardSlotDO.getPhysLoc(loc) == MRA_STATUS_SUCCESS)
+    if (_rec.getPhysLoc(loc) == MRA_STATUS_SUCCESS)
         caption = "Physical Memory " + KAVPhysloc::physlocToHWLocation(loc);
     else if (_id == 0)
         caption = "Physical Memory System Mainboard";
     else
         caption = "Physical Memory Board Unknown [instance id:" + std::to_string(_id) + "]";
     unsigned char proc = 0;
-    caption += processorSuffix(_boardSlotDO.getProcNumber(proc), proc);
+    caption += processorSuffix(_rec.getProcNumber(proc), proc);
 }
 
 CmpiInstance KAV_MemoryBoard::getInstance()
 {
     CmpiInstance inst = makeCmpiInstance(CmpiBroker(KAVUtil::getBroker()), getPath());
-    const MemoryMRAMemBoardSlotObject& r = _boardSlotDO;
+    const MemoryMRAMemBoardSlotObject& r = _rec;
     std::string caption;
     getCaption(caption);
     inst.addProperty("CreationClassName", _name);
@@ -99,16 +60,10 @@ CmpiInstance KAV_MemoryBoard::getInstance()
     inst.addProperty("AvailableMemory",
                      static_cast<CMPISint32>(r.getAvailableMemory(mem) == MRA_STATUS_SUCCESS ? mem : -1));
     inst.addProperty("HealthState", static_cast<CMPIUint16>(r.getHealthState(u16) == MRA_STATUS_SUCCESS ? u16 : 0));
-    StatusList status;
-    TextList texts;
-    MRAStatusEnum src = r.getOperationalStatus(status);
-    addStatusPair(inst, _log, src, status, r.getStatusDescriptions(texts), texts,
-                  "MemoryBoardMRADataObject didn't give same number of elements for getOperationStatus (%d "
-                  "elements) does not getStatusDescriptions (%d elements)");
-    if (_firstStatus)
-        _firstStatus = false;
-    else
-        _status = highestStatus(src, status);
+    addRecordStatus(inst, _log, r,
+                    "MemoryBoardMRADataObject didn't give same number of elements for getOperationStatus (%d "
+                    "elements) does not getStatusDescriptions (%d elements)",
+                    _firstStatus, _status);
     return inst;
 }
 
@@ -118,30 +73,13 @@ const std::string KAV_MemoryBoardSlot::_name = "KAV_MemoryBoardSlot";
 
 KAV_MemoryBoardSlot::KAV_MemoryBoardSlot(Logger& log, const std::string& nameSpace, int boardNumber,
                                          const MemoryMRAMemBoardSlotObject& rec)
-    : _nameSpace(nameSpace), _log(classLogger(log, _name)), _id(boardNumber), _firstStatus(true), _status(2),
-      _brdSlotDO(rec)
+    : TaggedMemoryInstance(log, nameSpace, _name, boardNumber, rec)
 {
-    _log.info("cxtor()");
-}
-
-KAV_MemoryBoardSlot::~KAV_MemoryBoardSlot()
-{
-    _log.info("dxtor()");
-}
-
-std::string KAV_MemoryBoardSlot::tag()
-{
-    return KAVPhysloc::physlocToUniqueID(_name, boardLocation(_brdSlotDO), _id);
-}
-
-CmpiObjectPath KAV_MemoryBoardSlot::getPath()
-{
-    return tagPath(_nameSpace, _name, tag());
 }
 
 void KAV_MemoryBoardSlot::getCaption(std::string& caption)
 {
-    caption = locatedCaption(_brdSlotDO, "Memory Board Slot ", "Memory Board Slot Unknown", _id);
+    caption = locatedCaption(_rec, "Memory Board Slot ", "Memory Board Slot Unknown", _id);
 }
 
 CmpiInstance KAV_MemoryBoardSlot::getInstance()
@@ -150,7 +88,7 @@ CmpiInstance KAV_MemoryBoardSlot::getInstance()
     std::string caption;
     getCaption(caption);
     unsigned short number = 0;
-    bool haveNumber = _brdSlotDO.getNumber(number) == MRA_STATUS_SUCCESS;
+    bool haveNumber = _rec.getNumber(number) == MRA_STATUS_SUCCESS;
     inst.addProperty("CreationClassName", _name);
     inst.addProperty("Number", static_cast<CMPIUint16>(haveNumber ? number : 0));
     inst.addProperty("Tag", tag());
@@ -164,13 +102,13 @@ CmpiInstance KAV_MemoryBoardSlot::getInstance()
     }
     unsigned short u16 = 0;
     inst.addProperty("ConnectorLayout",
-                     static_cast<CMPIUint16>(_brdSlotDO.getConnectorLayout(u16) == MRA_STATUS_SUCCESS ? u16 : 1));
+                     static_cast<CMPIUint16>(_rec.getConnectorLayout(u16) == MRA_STATUS_SUCCESS ? u16 : 1));
     inst.addProperty("ConnectorGender", static_cast<CMPIUint16>(SlotConnectorGenderFemale));
     inst.addProperty("ConnectorDescription", caption);
     inst.addProperty("SupportsHotPlug", false);
     inst.addProperty("OtherIdentifyingInfo", caption);
     inst.addProperty("Description", caption);
-    addSlotStatus(inst, _log, _brdSlotDO,
+    addSlotStatus(inst, _log, _rec,
                   "MemoryMRAMemBoardSlotObject didn't give same number of elements for getOperationStatus (%d "
                   "elements) does not getStatusDescriptions (%d elements)",
                   _firstStatus, _status);
@@ -183,24 +121,8 @@ const std::string KAV_MemoryBoardSlotLocation::_name = "KAV_MemoryBoardSlotLocat
 
 KAV_MemoryBoardSlotLocation::KAV_MemoryBoardSlotLocation(Logger& log, const std::string& nameSpace, int boardNumber,
                                                          const MemoryMRAMemBoardSlotObject& rec)
-    : _nameSpace(nameSpace), _log(classLogger(log, _name)), _id(boardNumber), _brdSlotDO(rec)
+    : MemorySlotLocationInstance(log, nameSpace, _name, boardNumber, rec)
 {
-    _log.info("cxtor()");
-}
-
-KAV_MemoryBoardSlotLocation::~KAV_MemoryBoardSlotLocation()
-{
-    _log.info("dxtor()");
-}
-
-physloc_t KAV_MemoryBoardSlotLocation::slotLocation() const
-{
-    return boardSlotLocation(_brdSlotDO);
-}
-
-CmpiObjectPath KAV_MemoryBoardSlotLocation::getPath()
-{
-    return locationPath(_nameSpace, _name, slotLocation(), _id);
 }
 
 CmpiInstance KAV_MemoryBoardSlotLocation::getInstance()
@@ -208,7 +130,7 @@ CmpiInstance KAV_MemoryBoardSlotLocation::getInstance()
     physloc_t loc = slotLocation();
     unsigned char proc = 0;
     std::string caption = "Memory Board Slot Location " + KAVPhysloc::physlocToHWLocation(loc) +
-                          processorSuffix(_brdSlotDO.getProcNumber(proc), proc);
+                          processorSuffix(_rec.getProcNumber(proc), proc);
     return locationInstance(_log, _nameSpace, _name, loc, _id, caption, gMem_UseProcessorNumbers() ? 13 : 9,
                             "lengths do not match for indexed arrays locationInfo and LocationInfoDesc.",
                             "lengths do not match for indexed arrays LocationInfo and LocationInfoDesc.");

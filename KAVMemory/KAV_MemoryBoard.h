@@ -5,13 +5,13 @@
 
 #include <string>
 
-#include "CmpiManagedInstance.h"
 #include "Logger.h"
+#include "MemoryClass.h"
 #include "MemoryMRA.h"
 
 namespace KAV {
 
-class KAV_MemoryBoard : public CmpiManagedInstance {
+class KAV_MemoryBoard : public TaggedMemoryInstance<MemoryMRAMemBoardSlotObject> {
 public:
     static const std::string _name;
     static const unsigned short BoardLockNotApplicable = 1;
@@ -20,26 +20,13 @@ public:
 
     KAV_MemoryBoard(Logger& log, const std::string& nameSpace, int boardNumber,
                     const MemoryMRAMemBoardSlotObject& rec);
-    ~KAV_MemoryBoard() override;
-    CmpiCpp::CmpiObjectPath getPath() override;
     CmpiCpp::CmpiInstance getInstance() override;
-    CmpiCpp::CmpiName getClassName() override { return CmpiCpp::CmpiName(_name); }
     void getCaption(std::string& caption);
-    const MemoryMRAMemBoardSlotObject& record() const { return _boardSlotDO; }
-    std::string tag();
 
-    bool failureIndicationSent;
-
-private:
-    MemoryMRAMemBoardSlotObject _boardSlotDO;
-    const std::string _nameSpace;
-    Logger _log;
-    int _id;
-    bool _firstStatus;
-    unsigned short _status;
+    bool failureIndicationSent = false;
 };
 
-class KAV_MemoryBoardSlot : public CmpiManagedInstance {
+class KAV_MemoryBoardSlot : public TaggedMemoryInstance<MemoryMRAMemBoardSlotObject> {
 public:
     static const std::string _name;
     static const unsigned short SlotConnectorGenderUnknown = 0;
@@ -48,38 +35,16 @@ public:
 
     KAV_MemoryBoardSlot(Logger& log, const std::string& nameSpace, int boardNumber,
                         const MemoryMRAMemBoardSlotObject& rec);
-    ~KAV_MemoryBoardSlot() override;
-    CmpiCpp::CmpiObjectPath getPath() override;
     CmpiCpp::CmpiInstance getInstance() override;
-    CmpiCpp::CmpiName getClassName() override { return CmpiCpp::CmpiName(_name); }
     void getCaption(std::string& caption);
-
-private:
-    std::string tag();
-    const std::string _nameSpace;
-    Logger _log;
-    int _id;
-    bool _firstStatus;
-    unsigned short _status;
-    MemoryMRAMemBoardSlotObject _brdSlotDO;
 };
 
-class KAV_MemoryBoardSlotLocation : public CmpiManagedInstance {
+class KAV_MemoryBoardSlotLocation : public MemorySlotLocationInstance<MemoryMRAMemBoardSlotObject> {
 public:
     static const std::string _name;
     KAV_MemoryBoardSlotLocation(Logger& log, const std::string& nameSpace, int boardNumber,
                                 const MemoryMRAMemBoardSlotObject& rec);
-    ~KAV_MemoryBoardSlotLocation() override;
-    CmpiCpp::CmpiObjectPath getPath() override;
     CmpiCpp::CmpiInstance getInstance() override;
-    CmpiCpp::CmpiName getClassName() override { return CmpiCpp::CmpiName(_name); }
-
-private:
-    physloc_t slotLocation() const;
-    const std::string _nameSpace;
-    Logger _log;
-    int _id;
-    MemoryMRAMemBoardSlotObject _brdSlotDO;
 };
 
 } // namespace KAV

@@ -11,39 +11,19 @@ const std::string KAV_MemoryModule::_name = "KAV_MemoryModule";
 
 KAV_MemoryModule::KAV_MemoryModule(Logger& log, const std::string& nameSpace, int id,
                                    const MemoryMRAMemModuleSlotObject& rec)
-    : failureIndicationSent(false), _moduleSlotDO(rec), _nameSpace(nameSpace), _log(classLogger(log, _name)),
-      _id(id), _status(2), _firstStatus(true)
+    : TaggedMemoryInstance(log, nameSpace, _name, id, rec)
 {
-    _log.info("cxtor()");
-}
-
-KAV_MemoryModule::~KAV_MemoryModule()
-{
-    _log.info("dxtor()");
-}
-
-std::string KAV_MemoryModule::tag()
-{
-    physloc_t loc;
-    if (_moduleSlotDO.getPhysLoc(loc) != MRA_STATUS_SUCCESS)
-        loc = unsetPhysloc();
-    return KAVPhysloc::physlocToUniqueID(_name, loc, _id);
-}
-
-CmpiObjectPath KAV_MemoryModule::getPath()
-{
-    return tagPath(_nameSpace, _name, tag());
 }
 
 void KAV_MemoryModule::getCaption(std::string& caption)
 {
-    caption = locatedCaption(_moduleSlotDO, "Physical Memory Module ", "Physical Memory Module Unknown", _id);
+    caption = locatedCaption(_rec, "Physical Memory Module ", "Physical Memory Module Unknown", _id);
 }
 
 CmpiInstance KAV_MemoryModule::getInstance()
 {
     CmpiInstance inst = makeCmpiInstance(CmpiBroker(KAVUtil::getBroker()), getPath());
-    const MemoryMRAMemModuleSlotObject& r = _moduleSlotDO;
+    const MemoryMRAMemModuleSlotObject& r = _rec;
     std::string caption;
     getCaption(caption);
     inst.addProperty("CreationClassName", _name);
@@ -98,16 +78,10 @@ CmpiInstance KAV_MemoryModule::getInstance()
         inst.addProperty("Spd", uint8Array(spd));
     inst.addProperty("MemoryType", static_cast<CMPIUint16>(r.getMemoryType(u16) == MRA_STATUS_SUCCESS ? u16 : 0));
     inst.addProperty("HealthState", static_cast<CMPIUint16>(r.getHealthState(u16) == MRA_STATUS_SUCCESS ? u16 : 0));
-    StatusList status;
-    TextList texts;
-    MRAStatusEnum src = r.getOperationalStatus(status);
-    addStatusPair(inst, _log, src, status, r.getStatusDescriptions(texts), texts,
-                  "MemoryModuleMRADataObject didn't give same number of elements for getOperationStatus (%d "
-                  "elements) does not getStatusDescriptions (%d elements)");
-    if (_firstStatus)
-        _firstStatus = false;
-    else
-        _status = highestStatus(src, status);
+    addRecordStatus(inst, _log, r,
+                    "MemoryModuleMRADataObject didn't give same number of elements for getOperationStatus (%d "
+                    "elements) does not getStatusDescriptions (%d elements)",
+                    _firstStatus, _status);
     return inst;
 }
 

@@ -4,13 +4,13 @@
 
 #include <string>
 
-#include "CmpiManagedInstance.h"
 #include "Logger.h"
+#include "MemoryClass.h"
 #include "MemoryMRA.h"
 
 namespace KAV {
 
-class KAV_MemoryModule : public CmpiManagedInstance {
+class KAV_MemoryModule : public TaggedMemoryInstance<MemoryMRAMemModuleSlotObject> {
 public:
     static const std::string _name;
     static const unsigned short MemoryFormFactorUnknown = 0;
@@ -23,23 +23,10 @@ public:
     static const unsigned short MemoryTypeSDRAM = 17;
 
     KAV_MemoryModule(Logger& log, const std::string& nameSpace, int id, const MemoryMRAMemModuleSlotObject& rec);
-    ~KAV_MemoryModule() override;
-    CmpiCpp::CmpiObjectPath getPath() override;
     CmpiCpp::CmpiInstance getInstance() override;
-    CmpiCpp::CmpiName getClassName() override { return CmpiCpp::CmpiName(_name); }
     void getCaption(std::string& caption);
-    const MemoryMRAMemModuleSlotObject& record() const { return _moduleSlotDO; }
-    std::string tag();
 
-    bool failureIndicationSent;
-
-private:
-    MemoryMRAMemModuleSlotObject _moduleSlotDO;
-    const std::string _nameSpace;
-    Logger _log;
-    int _id;
-    unsigned short _status;
-    bool _firstStatus;
+    bool failureIndicationSent = false;
 };
 
 } // namespace KAV

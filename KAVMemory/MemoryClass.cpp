@@ -48,6 +48,17 @@ unsigned short highestStatus(MRAStatusEnum rc, const StatusList& status)
     return worst;
 }
 
+void addRolledStatus(CmpiInstance& inst, Logger& log, MRAStatusEnum statusRc, const StatusList& status,
+                     MRAStatusEnum textRc, const TextList& texts, const char* mismatchFormat, bool& firstStatus,
+                     unsigned short& rollup)
+{
+    addStatusPair(inst, log, statusRc, status, textRc, texts, mismatchFormat);
+    if (firstStatus)
+        firstStatus = false;
+    else
+        rollup = highestStatus(statusRc, status);
+}
+
 std::string processorSuffix(MRAStatusEnum rc, unsigned char procNumber)
 {
     if (rc != MRA_STATUS_SUCCESS || procNumber == 0)

@@ -1,13 +1,15 @@
 #ifndef KAV_MEMORYCLASS_H
 #define KAV_MEMORYCLASS_H
 // What the memory classes share beside every class's logger and path
-// (ProviderClass.h): the status pair with its fallback, the processor
-// suffix of their captions and the text form of a location.
+// (ProviderClass.h): the status pair with its fallback and roll-up, the
+// processor suffix of their captions, the text form of a location, and
+// the bases of the classes built from one board or module record.
 
 #include <string>
 #include <vector>
 
 #include "CmpiCpp.h"
+#include "CmpiManagedInstance.h"
 #include "KAVPhysloc.h"
 #include "KAVUtil.h"
 #include "Logger.h"
@@ -31,10 +33,27 @@ bool firstStatus(MRAStatusEnum rc, const StatusList& status, unsigned short& fir
 // The highest value of a status list, 0 for none.
 unsigned short highestStatus(MRAStatusEnum rc, const StatusList& status);
 
-// A slot's HealthState, OperationalStatus and StatusDescriptions; from the
-// second reading on, its highest status is kept for the roll-up.
+// OperationalStatus and StatusDescriptions as addStatusPair adds them;
+// from the second reading on, the highest status is kept for the roll-up.
+void addRolledStatus(CmpiCpp::CmpiInstance& inst, Logger& log, MRAStatusEnum statusRc, const StatusList& status,
+                     MRAStatusEnum textRc, const TextList& texts, const char* mismatchFormat, bool& firstStatus,
+                     unsigned short& rollup);
+
+// The same over a record's own status lists.
+template <class Record>
+void addRecordStatus(CmpiCpp::CmpiInstance& inst, Logger& log, const Record& rec, const char* mismatchFormat,
+                     bool& firstStatus, unsigned short& rollup)
+{
+    StatusList status;
+    TextList texts;
+    MRAStatusEnum src = rec.getOperationalStatus(status);
+    addRolledStatus(inst, log, src, status, rec.getStatusDescriptions(texts), texts, mismatchFormat, firstStatus,
+                    rollup);
+}
+
+// A slot's HealthState, then the same over its slot status lists.
 template <class SlotRecord>
-void addSlotStatus(CmpiCpp::CmpiInstance& inst, Logger& log, SlotRecord& slot, const char* mismatchFormat,
+void addSlotStatus(CmpiCpp::CmpiInstance& inst, Logger& log, const SlotRecord& slot, const char* mismatchFormat,
                    bool& firstStatus, unsigned short& rollup)
 {
     unsigned short health = 0;
@@ -44,11 +63,8 @@ void addSlotStatus(CmpiCpp::CmpiInstance& inst, Logger& log, SlotRecord& slot, c
     StatusList status;
     TextList texts;
     MRAStatusEnum src = slot.getSlotOperationalStatus(status);
-    addStatusPair(inst, log, src, status, slot.getSlotStatusDescriptions(texts), texts, mismatchFormat);
-    if (firstStatus)
-        firstStatus = false;
-    else
-        rollup = highestStatus(src, status);
+    addRolledStatus(inst, log, src, status, slot.getSlotStatusDescriptions(texts), texts, mismatchFormat,
+                    firstStatus, rollup);
 }
 
 // " on Processor N" when the record names a processor other than 0.
@@ -85,6 +101,77 @@ CmpiCpp::CmpiObjectPath locationPath(const std::string& nameSpace, const std::st
 CmpiCpp::CmpiInstance locationInstance(Logger& log, const std::string& nameSpace, const std::string& className,
                                        const physloc_t& loc, int id, const std::string& caption,
                                        unsigned short tagDescription, const char* logText, const char* statusText);
+
+// What a board, a module, their slots and the slots' locations hold: a
+// copy of the record they are built from, the namespace, the class's
+// logger and the number that tells apart records without a location.
+template <class Record>
+class MemoryRecordInstance : public CmpiManagedInstance {
+public:
+    ~MemoryRecordInstance() override { _log.info("dxtor()"); }
+    CmpiCpp::CmpiName getClassName() override { return CmpiCpp::CmpiName(_className); }
+    const Record& record() const { return _rec; }
+
+protected:
+    // className is the class's own _name, which outlives every instance.
+    MemoryRecordInstance(Logger& log, const std::string& nameSpace, const std::string& className, int id,
+                         const Record& rec)
+        : _className(className), _rec(rec), _nameSpace(nameSpace), _log(classLogger(log, className)), _id(id)
+    {
+        _log.info("cxtor()");
+    }
+
+    const std::string& _className;
+    Record _rec;
+    const std::string _nameSpace;
+    Logger _log;
+    const int _id;
+};
+
+// The classes keyed by their class name and Tag (the boards, the modules
+// and their slots): the tag is made of the record's location (every byte
+// unset when it has none) and the number. Each keeps the roll-up of its
+// status readings.
+template <class Record>
+class TaggedMemoryInstance : public MemoryRecordInstance<Record> {
+public:
+    CmpiCpp::CmpiObjectPath getPath() override { return tagPath(this->_nameSpace, this->_className, tag()); }
+    std::string tag()
+    {
+        physloc_t loc;
+        if (this->_rec.getPhysLoc(loc) != MRA_STATUS_SUCCESS)
+            loc = unsetPhysloc();
+        return KAVPhysloc::physlocToUniqueID(this->_className, loc, this->_id);
+    }
+
+protected:
+    using MemoryRecordInstance<Record>::MemoryRecordInstance;
+
+    bool _firstStatus = true;
+    unsigned short _status = 2;
+};
+
+// The slot location classes, keyed by the slot's location (every byte
+// unset when the record has none) and the number.
+template <class Record>
+class MemorySlotLocationInstance : public MemoryRecordInstance<Record> {
+public:
+    CmpiCpp::CmpiObjectPath getPath() override
+    {
+        return locationPath(this->_nameSpace, this->_className, slotLocation(), this->_id);
+    }
+
+protected:
+    using MemoryRecordInstance<Record>::MemoryRecordInstance;
+
+    physloc_t slotLocation() const
+    {
+        physloc_t loc;
+        if (this->_rec.getSlotPhysLoc(loc) != MRA_STATUS_SUCCESS)
+            loc = unsetPhysloc();
+        return loc;
+    }
+};
 
 } // namespace KAV
 
