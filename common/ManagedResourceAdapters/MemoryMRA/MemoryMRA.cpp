@@ -176,17 +176,63 @@ static std::string locText(const physloc_t& p)
     return buf;
 }
 
+// ---- what the slot records share ----------------------------------------------------
+
+#define COPY_SET(name)                                                                                            \
+    if (!o.m_##name.isNull())                                                                                     \
+        m_##name = o.m_##name;
+
+void MemoryMRASlotFields::copySlotFrom(const MemoryMRASlotFields& o)
+{
+    COPY_SET(ConnectorLayout)
+    COPY_SET(SlotHealthState)
+    COPY_SET(SlotPhysLoc)
+    m_SlotOperationalStatus = o.m_SlotOperationalStatus;
+    m_SlotStatusDescriptions = o.m_SlotStatusDescriptions;
+}
+
+MRAStatusEnum MemoryMRASlotFields::getSlotPhysLoc(std::string& s) const
+{
+    if (m_SlotPhysLoc.isNull())
+        return MRA_STATUS_DATA_NOT_AVAILABLE;
+    s = locText(m_SlotPhysLoc.getValue());
+    return MRA_STATUS_SUCCESS;
+}
+
+MRAStatusEnum MemoryMRASlotFields::getPhysLoc(physloc_t& out) const
+{
+    if (m_SlotPhysLoc.isNull())
+        return MRA_STATUS_DATA_NOT_AVAILABLE;
+    out = m_SlotPhysLoc.getValue();
+    out.detail = _detail;
+    return MRA_STATUS_SUCCESS;
+}
+
+MRAStatusEnum MemoryMRASlotFields::getPhysLoc(std::string& s) const
+{
+    physloc_t p;
+    MRAStatusEnum rc = getPhysLoc(p);
+    if (rc == MRA_STATUS_SUCCESS)
+        s = locText(p);
+    return rc;
+}
+
 // ---- module slot record ----------------------------------------------------------
 
-MemoryMRAMemModuleSlotObject::MemoryMRAMemModuleSlotObject() {}
+MemoryMRAMemModuleSlotObject::MemoryMRAMemModuleSlotObject() : MemoryMRASlotFields(PHYSLOC_DTL_MEM_DIMM) {}
 
-MemoryMRAMemModuleSlotObject::MemoryMRAMemModuleSlotObject(Logger& log) : _log(log)
+MemoryMRAMemModuleSlotObject::MemoryMRAMemModuleSlotObject(Logger& log)
+    : MemoryMRASlotFields(PHYSLOC_DTL_MEM_DIMM), _log(log)
 {
     _log.appendLogSource(":MemoryMRAMemModuleSlotObject");
     _log.info("cxtor()");
 }
 
-MemoryMRAMemModuleSlotObject::MemoryMRAMemModuleSlotObject(const MemoryMRAMemModuleSlotObject& o) { copySetFrom(o); }
+MemoryMRAMemModuleSlotObject::MemoryMRAMemModuleSlotObject(const MemoryMRAMemModuleSlotObject& o)
+    : MemoryMRASlotFields(PHYSLOC_DTL_MEM_DIMM)
+{
+    copySetFrom(o);
+}
 
 MemoryMRAMemModuleSlotObject& MemoryMRAMemModuleSlotObject::operator=(const MemoryMRAMemModuleSlotObject& o)
 {
@@ -194,10 +240,6 @@ MemoryMRAMemModuleSlotObject& MemoryMRAMemModuleSlotObject::operator=(const Memo
         copySetFrom(o);
     return *this;
 }
-
-#define COPY_SET(name)                                                                                            \
-    if (!o.m_##name.isNull())                                                                                     \
-        m_##name = o.m_##name;
 
 void MemoryMRAMemModuleSlotObject::copySetFrom(const MemoryMRAMemModuleSlotObject& o)
 {
@@ -222,14 +264,10 @@ void MemoryMRAMemModuleSlotObject::copySetFrom(const MemoryMRAMemModuleSlotObjec
     COPY_SET(MinVoltage)
     COPY_SET(Rank)
     COPY_SET(Technology)
-    COPY_SET(ConnectorLayout)
-    COPY_SET(SlotHealthState)
-    COPY_SET(SlotPhysLoc)
+    copySlotFrom(o);
     m_OperationalStatus = o.m_OperationalStatus;
     m_Spd = o.m_Spd;
     m_StatusDescriptions = o.m_StatusDescriptions;
-    m_SlotOperationalStatus = o.m_SlotOperationalStatus;
-    m_SlotStatusDescriptions = o.m_SlotStatusDescriptions;
 }
 
 static MRAStatusEnum numberOf(const Property<physloc_t>& loc, unsigned short& n)
@@ -272,32 +310,6 @@ void MemoryMRAMemModuleSlotObject::setSocketNumber(unsigned short n)
     physloc_t p = m_SlotPhysLoc.isNull() ? memLoc(PHYSLOC_DTL_MEM_CARRIER_SLOT) : m_SlotPhysLoc.getValue();
     p.slot = static_cast<uint8_t>(n & 0xFF);
     m_SlotPhysLoc.setValue(p);
-}
-
-MRAStatusEnum MemoryMRAMemModuleSlotObject::getSlotPhysLoc(std::string& s) const
-{
-    if (m_SlotPhysLoc.isNull())
-        return MRA_STATUS_DATA_NOT_AVAILABLE;
-    s = locText(m_SlotPhysLoc.getValue());
-    return MRA_STATUS_SUCCESS;
-}
-
-MRAStatusEnum MemoryMRAMemModuleSlotObject::getPhysLoc(physloc_t& out) const
-{
-    if (m_SlotPhysLoc.isNull())
-        return MRA_STATUS_DATA_NOT_AVAILABLE;
-    out = m_SlotPhysLoc.getValue();
-    out.detail = PHYSLOC_DTL_MEM_DIMM;
-    return MRA_STATUS_SUCCESS;
-}
-
-MRAStatusEnum MemoryMRAMemModuleSlotObject::getPhysLoc(std::string& s) const
-{
-    physloc_t p;
-    MRAStatusEnum rc = getPhysLoc(p);
-    if (rc == MRA_STATUS_SUCCESS)
-        s = locText(p);
-    return rc;
 }
 
 MRAStatusEnum MemoryMRAMemModuleSlotObject::isPopulated(bool& p) const
@@ -391,15 +403,20 @@ void MemoryMRAMemModuleSlotObject::logData() const
 
 // ---- board slot record ---------------------------------------------------------------
 
-MemoryMRAMemBoardSlotObject::MemoryMRAMemBoardSlotObject() {}
+MemoryMRAMemBoardSlotObject::MemoryMRAMemBoardSlotObject() : MemoryMRASlotFields(PHYSLOC_DTL_MEM_CARRIER) {}
 
-MemoryMRAMemBoardSlotObject::MemoryMRAMemBoardSlotObject(Logger& log) : _log(log)
+MemoryMRAMemBoardSlotObject::MemoryMRAMemBoardSlotObject(Logger& log)
+    : MemoryMRASlotFields(PHYSLOC_DTL_MEM_CARRIER), _log(log)
 {
     _log.appendLogSource(":MemoryMRAMemBoardSlotObject");
     _log.info("cxtor()");
 }
 
-MemoryMRAMemBoardSlotObject::MemoryMRAMemBoardSlotObject(const MemoryMRAMemBoardSlotObject& o) { copySetFrom(o); }
+MemoryMRAMemBoardSlotObject::MemoryMRAMemBoardSlotObject(const MemoryMRAMemBoardSlotObject& o)
+    : MemoryMRASlotFields(PHYSLOC_DTL_MEM_CARRIER)
+{
+    copySetFrom(o);
+}
 
 MemoryMRAMemBoardSlotObject& MemoryMRAMemBoardSlotObject::operator=(const MemoryMRAMemBoardSlotObject& o)
 {
@@ -411,9 +428,7 @@ MemoryMRAMemBoardSlotObject& MemoryMRAMemBoardSlotObject::operator=(const Memory
 void MemoryMRAMemBoardSlotObject::copySetFrom(const MemoryMRAMemBoardSlotObject& o)
 {
     memModuleSlots = o.memModuleSlots;
-    COPY_SET(ConnectorLayout)
-    COPY_SET(SlotHealthState)
-    COPY_SET(SlotPhysLoc)
+    copySlotFrom(o);
     COPY_SET(AvailableMemory)
     COPY_SET(HealthState)
     COPY_SET(HostingBoard)
@@ -424,8 +439,6 @@ void MemoryMRAMemBoardSlotObject::copySetFrom(const MemoryMRAMemBoardSlotObject&
     COPY_SET(SerialNumber)
     COPY_SET(ProcNumber)
     COPY_SET(TotalMemory)
-    m_SlotOperationalStatus = o.m_SlotOperationalStatus;
-    m_SlotStatusDescriptions = o.m_SlotStatusDescriptions;
     m_OperationalStatus = o.m_OperationalStatus;
     m_StatusDescriptions = o.m_StatusDescriptions;
 }
@@ -445,32 +458,6 @@ void MemoryMRAMemBoardSlotObject::setNumber(unsigned short n)
     physloc_t p = m_SlotPhysLoc.isNull() ? memLoc(PHYSLOC_DTL_MEM_CARRIER_SLOT) : m_SlotPhysLoc.getValue();
     p.ext = static_cast<uint8_t>(n & 0xFF);
     m_SlotPhysLoc.setValue(p);
-}
-
-MRAStatusEnum MemoryMRAMemBoardSlotObject::getSlotPhysLoc(std::string& s) const
-{
-    if (m_SlotPhysLoc.isNull())
-        return MRA_STATUS_DATA_NOT_AVAILABLE;
-    s = locText(m_SlotPhysLoc.getValue());
-    return MRA_STATUS_SUCCESS;
-}
-
-MRAStatusEnum MemoryMRAMemBoardSlotObject::getPhysLoc(physloc_t& out) const
-{
-    if (m_SlotPhysLoc.isNull())
-        return MRA_STATUS_DATA_NOT_AVAILABLE;
-    out = m_SlotPhysLoc.getValue();
-    out.detail = PHYSLOC_DTL_MEM_CARRIER;
-    return MRA_STATUS_SUCCESS;
-}
-
-MRAStatusEnum MemoryMRAMemBoardSlotObject::getPhysLoc(std::string& s) const
-{
-    physloc_t p;
-    MRAStatusEnum rc = getPhysLoc(p);
-    if (rc == MRA_STATUS_SUCCESS)
-        s = locText(p);
-    return rc;
 }
 
 MemoryMRAMemModuleSlotObject* MemoryMRAMemBoardSlotObject::_addMemoryModule(

@@ -90,7 +90,8 @@ enum memMemoryAccessType : uint32_t {
 typedef std::vector<unsigned short> StatusList;
 typedef std::vector<std::string> TextList;
 
-// Property getters and setters, one pair per field.
+// Property getters and setters, one pair per field (the field itself is
+// protected, for the slot records' shared base).
 #define MEMMRA_PROPERTY(T, Name)                                                                                  \
 public:                                                                                                           \
     MRAStatusEnum get##Name(T& v) const                                                                           \
@@ -102,7 +103,7 @@ public:                                                                         
     }                                                                                                             \
     void set##Name(T v) { m_##Name.setValue(v); }                                                                 \
                                                                                                                   \
-private:                                                                                                          \
+protected:                                                                                                        \
     Property<T> m_##Name;
 
 #define MEMMRA_LIST(T, Name)                                                                                      \
@@ -116,10 +117,34 @@ public:                                                                         
     }                                                                                                             \
     void set##Name(const T& v) { m_##Name = v; }                                                                  \
                                                                                                                   \
-private:                                                                                                          \
+protected:                                                                                                        \
     T m_##Name;
 
-class KAV_EXPORT MemoryMRAMemModuleSlotObject {
+// What a module slot record and a board slot record share: the slot's own
+// fields and its location. The record's location is its slot's with the
+// detail of what the slot holds (a module or a board).
+class KAV_EXPORT MemoryMRASlotFields {
+public:
+    MRAStatusEnum getSlotPhysLoc(std::string& s) const;
+    MRAStatusEnum getPhysLoc(physloc_t& p) const;
+    MRAStatusEnum getPhysLoc(std::string& s) const;
+
+protected:
+    explicit MemoryMRASlotFields(unsigned char detail) : _detail(detail) {}
+    // The fields that o has, its status lists whether it has them or not.
+    void copySlotFrom(const MemoryMRASlotFields& o);
+
+    MEMMRA_PROPERTY(unsigned short, ConnectorLayout)
+    MEMMRA_PROPERTY(unsigned short, SlotHealthState)
+    MEMMRA_LIST(StatusList, SlotOperationalStatus)
+    MEMMRA_LIST(TextList, SlotStatusDescriptions)
+    MEMMRA_PROPERTY(physloc_t, SlotPhysLoc)
+
+private:
+    unsigned char _detail;
+};
+
+class KAV_EXPORT MemoryMRAMemModuleSlotObject : public MemoryMRASlotFields {
 public:
     MemoryMRAMemModuleSlotObject();
     explicit MemoryMRAMemModuleSlotObject(Logger& log);
@@ -130,9 +155,6 @@ public:
     void setSlotNumber(unsigned char n);
     MRAStatusEnum getSocketNumber(unsigned short& n) const;
     void setSocketNumber(unsigned short n);
-    MRAStatusEnum getSlotPhysLoc(std::string& s) const;
-    MRAStatusEnum getPhysLoc(physloc_t& p) const;
-    MRAStatusEnum getPhysLoc(std::string& s) const;
     MRAStatusEnum isPopulated(bool& p) const;
     MRAStatusEnum getType(unsigned short& v) const { return getVeramem(v); }
     void setType(unsigned short v) { setVeramem(v); }
@@ -175,14 +197,9 @@ private:
     MEMMRA_PROPERTY(unsigned int, MinVoltage)
     MEMMRA_PROPERTY(unsigned short, Rank)
     MEMMRA_PROPERTY(unsigned short, Technology)
-    MEMMRA_PROPERTY(unsigned short, ConnectorLayout)
-    MEMMRA_PROPERTY(unsigned short, SlotHealthState)
-    MEMMRA_LIST(StatusList, SlotOperationalStatus)
-    MEMMRA_LIST(TextList, SlotStatusDescriptions)
-    MEMMRA_PROPERTY(physloc_t, SlotPhysLoc)
 };
 
-class KAV_EXPORT MemoryMRAMemBoardSlotObject {
+class KAV_EXPORT MemoryMRAMemBoardSlotObject : public MemoryMRASlotFields {
 public:
     MemoryMRAMemBoardSlotObject();
     explicit MemoryMRAMemBoardSlotObject(Logger& log);
@@ -192,9 +209,6 @@ public:
     MRAStatusEnum getNumberOfSockets(int& n) const;
     MRAStatusEnum getNumber(unsigned short& n) const;
     void setNumber(unsigned short n);
-    MRAStatusEnum getSlotPhysLoc(std::string& s) const;
-    MRAStatusEnum getPhysLoc(physloc_t& p) const;
-    MRAStatusEnum getPhysLoc(std::string& s) const;
 
     MemoryMRAMemModuleSlotObject* _addMemoryModule(physloc_t loc, const std::string& bankLabel,
                                                    unsigned long long capacity, unsigned short memoryType,
@@ -212,11 +226,6 @@ public:
 private:
     void copySetFrom(const MemoryMRAMemBoardSlotObject& o);
     Logger _log;
-    MEMMRA_PROPERTY(unsigned short, ConnectorLayout)
-    MEMMRA_PROPERTY(unsigned short, SlotHealthState)
-    MEMMRA_LIST(StatusList, SlotOperationalStatus)
-    MEMMRA_LIST(TextList, SlotStatusDescriptions)
-    MEMMRA_PROPERTY(physloc_t, SlotPhysLoc)
     MEMMRA_PROPERTY(int, AvailableMemory)
     MEMMRA_PROPERTY(unsigned short, HealthState)
     MEMMRA_PROPERTY(bool, HostingBoard)
