@@ -2,15 +2,7 @@
 
 #include "PCIDeviceMRAPCIMRI.h"
 
-PCIDeviceMRA::PCIDeviceMRA(Logger& log) : _log(log)
-{
-    _log.appendLogSource(":PCIDeviceMRA");
-    _log.info("cxtor()");
-}
-
-PCIDeviceMRA::~PCIDeviceMRA() {}
-
-MRAStatusEnum PCIDeviceMRA::updateAll() { return MRA_STATUS_SUCCESS; }
+PCIDeviceMRA::PCIDeviceMRA(Logger& log) : PCIRecordMRA(log, ":PCIDeviceMRA") {}
 
 PCIDeviceMRA* pciDeviceMRAFactory(Logger& log)
 {

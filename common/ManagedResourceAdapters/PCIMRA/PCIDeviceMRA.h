@@ -4,19 +4,12 @@
 
 #include "KAVExport.h"
 #include "Logger.h"
-#include "MRA.h"
 #include "PCIDeviceMRADataObject.h"
+#include "PCIRecordMRA.h"
 
-class KAV_EXPORT PCIDeviceMRA {
+class KAV_EXPORT PCIDeviceMRA : public PCIRecordMRA<PCIDeviceMRADataObject> {
 public:
     explicit PCIDeviceMRA(Logger& log);
-    virtual ~PCIDeviceMRA();
-    virtual MRAStatusEnum getFirstData(bool refresh, PCIDeviceMRADataObject** out) = 0;
-    virtual MRAStatusEnum getNextData(bool refresh, PCIDeviceMRADataObject** out) = 0;
-    virtual MRAStatusEnum updateAll() = 0;
-
-protected:
-    Logger _log;
 };
 
 // The caller owns the adapter and deletes it.

@@ -2,15 +2,7 @@
 
 #include "PCISlotMRAPCIMRI.h"
 
-PCISlotMRA::PCISlotMRA(Logger& log) : _log(log)
-{
-    _log.appendLogSource(":PCISlotMRA");
-    _log.info("cxtor()");
-}
-
-PCISlotMRA::~PCISlotMRA() {}
-
-MRAStatusEnum PCISlotMRA::updateAll() { return MRA_STATUS_SUCCESS; }
+PCISlotMRA::PCISlotMRA(Logger& log) : PCIRecordMRA(log, ":PCISlotMRA") {}
 
 PCISlotMRA* pciSlotMRAFactory(Logger& log)
 {

@@ -4,19 +4,12 @@
 
 #include "KAVExport.h"
 #include "Logger.h"
-#include "MRA.h"
+#include "PCIRecordMRA.h"
 #include "PCISlotMRADataObject.h"
 
-class KAV_EXPORT PCISlotMRA {
+class KAV_EXPORT PCISlotMRA : public PCIRecordMRA<PCISlotMRADataObject> {
 public:
     explicit PCISlotMRA(Logger& log);
-    virtual ~PCISlotMRA();
-    virtual MRAStatusEnum getFirstData(bool refresh, PCISlotMRADataObject** out) = 0;
-    virtual MRAStatusEnum getNextData(bool refresh, PCISlotMRADataObject** out) = 0;
-    virtual MRAStatusEnum updateAll() = 0;
-
-protected:
-    Logger _log;
 };
 
 // The caller owns the adapter and deletes it.

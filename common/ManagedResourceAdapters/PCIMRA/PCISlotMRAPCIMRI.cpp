@@ -25,7 +25,7 @@ uint16_t layoutForWidth(int width)
 
 } // namespace
 
-PCISlotMRAPCIMRI::PCISlotMRAPCIMRI(Logger& log) : PCISlotMRA(log), _iterator(0)
+PCISlotMRAPCIMRI::PCISlotMRAPCIMRI(Logger& log) : PCIRecordList(log, "getNextData() Slots")
 {
     _log.appendLogSource(":PCISlotMRAPCIMRI");
     _log.info("cxtor()");
@@ -111,31 +111,3 @@ PCISlotMRAPCIMRI::PCISlotMRAPCIMRI(Logger& log) : PCISlotMRA(log), _iterator(0)
         _records.push_back(r);
     }
 }
-
-PCISlotMRAPCIMRI::~PCISlotMRAPCIMRI()
-{
-    _log.info("dxtor()");
-    for (PCISlotMRADataObjectPCIMRI* r : _records)
-        delete r;
-}
-
-MRAStatusEnum PCISlotMRAPCIMRI::getFirstData(bool, PCISlotMRADataObject** out)
-{
-    _log.info("getFirstData()");
-    if (_records.empty())
-        return MRA_STATUS_NO_NEXT;
-    *out = _records[0];
-    _iterator = 1;
-    return MRA_STATUS_SUCCESS;
-}
-
-MRAStatusEnum PCISlotMRAPCIMRI::getNextData(bool, PCISlotMRADataObject** out)
-{
-    _log.info("getNextData() Slots");
-    if (_iterator >= _records.size())
-        return MRA_STATUS_NO_NEXT;
-    *out = _records[_iterator++];
-    return MRA_STATUS_SUCCESS;
-}
-
-MRAStatusEnum PCISlotMRAPCIMRI::updateAll() { return MRA_STATUS_SUCCESS; }
