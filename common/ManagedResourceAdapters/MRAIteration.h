@@ -1,10 +1,10 @@
 #ifndef KAV_MRAITERATION_H
 #define KAV_MRAITERATION_H
-// The iteration that the power supply and fan adapters share: records are
-// copied by value into the caller's data object, which is refused when
-// null; the object's instance number is its position from 1. The macros
-// below declare and define the parts of those adapters and data objects
-// that differ only in their names.
+// What the power supply and fan adapters share: their redundancy group
+// record and their iteration. Records are copied by value into the
+// caller's data object, which is refused when null; the object's instance
+// number is its position from 1. The macros below declare and define the
+// parts of those adapters and data objects that differ only in their names.
 
 #include <vector>
 
@@ -13,6 +13,29 @@
 #include "ManagedResourceAdapters/MRA.h"
 
 namespace KAVMRA {
+
+// A redundancy group as the discovery finds it; State is the adapter's
+// own redundancy state enum, whose 0 is its illegal state.
+template <typename State> struct RedundancyGroupData {
+    int redundancyGroupId = 0;
+    State redundancyState = static_cast<State>(0);
+    int minRequiredForRedundancy = 0;
+    int maxSupportedForRedundancy = 0;
+    int minRequiredForRedundancyToRun = 0;
+    int RecID = -1;
+    // The discovery the record came from (see the member records).
+    unsigned long discovery = 0;
+};
+
+// The interface of such an adapter: records of the one kind Obj, stepped
+// through from the first and committed back.
+template <typename Obj> class KAV_EXPORT RecordAdapter {
+public:
+    virtual ~RecordAdapter() {}
+    virtual MRAStatusEnum getFirstData(bool refresh, Obj* obj) = 0;
+    virtual MRAStatusEnum getNextData(bool refresh, Obj* obj) = 0;
+    virtual MRAStatusEnum commitSet(Obj* obj) = 0;
+};
 
 inline bool refuseNull(Logger& log, const void* obj)
 {

@@ -55,15 +55,8 @@ struct fanData {
     unsigned long discovery = 0;
 };
 
-struct fanRedundancyData {
-    int redundancyGroupId = 0;
-    fanRedundancyStateEnum redundancyState = fanIllegal_State;
-    int minRequiredForRedundancy = 0;
-    int maxSupportedForRedundancy = 0;
-    int minRequiredForRedundancyToRun = 0;
-    int RecID = -1;
-    unsigned long discovery = 0;
-};
+static_assert(fanIllegal_State == 0, "a group record starts in the illegal state");
+using fanRedundancyData = KAVMRA::RedundancyGroupData<fanRedundancyStateEnum>;
 
 struct fanSubsystemData {
     int minRequiredToRun = 0;
@@ -133,29 +126,10 @@ public:
     fanSubsystemData _fanSubsystem;
 };
 
-class KAV_EXPORT FanMRA {
-public:
-    virtual ~FanMRA() {}
-    virtual MRAStatusEnum getFirstData(bool refresh, FanMRADataObject* obj) = 0;
-    virtual MRAStatusEnum getNextData(bool refresh, FanMRADataObject* obj) = 0;
-    virtual MRAStatusEnum commitSet(FanMRADataObject* obj) = 0;
-};
-
-class KAV_EXPORT FanRedundancyMRA {
-public:
-    virtual ~FanRedundancyMRA() {}
-    virtual MRAStatusEnum getFirstData(bool refresh, FanMRARedundancyDataObject* obj) = 0;
-    virtual MRAStatusEnum getNextData(bool refresh, FanMRARedundancyDataObject* obj) = 0;
-    virtual MRAStatusEnum commitSet(FanMRARedundancyDataObject* obj) = 0;
-};
-
-class KAV_EXPORT FanSubsystemMRA {
-public:
-    virtual ~FanSubsystemMRA() {}
-    virtual MRAStatusEnum getFirstData(bool refresh, FanMRASubsystemDataObject* obj) = 0;
-    virtual MRAStatusEnum getNextData(bool refresh, FanMRASubsystemDataObject* obj) = 0;
-    virtual MRAStatusEnum commitSet(FanMRASubsystemDataObject* obj) = 0;
-};
+// The adapters' interfaces and their implementations over the one discovery.
+class KAV_EXPORT FanMRA : public KAVMRA::RecordAdapter<FanMRADataObject> {};
+class KAV_EXPORT FanRedundancyMRA : public KAVMRA::RecordAdapter<FanMRARedundancyDataObject> {};
+class KAV_EXPORT FanSubsystemMRA : public KAVMRA::RecordAdapter<FanMRASubsystemDataObject> {};
 
 KAVMRA_TAPLINK_ADAPTER(FanMRATaplink, FanMRA, FanMRADataObject, void _initialize();)
 KAVMRA_TAPLINK_ADAPTER(FanRedundancyMRATaplink, FanRedundancyMRA, FanMRARedundancyDataObject, void _initialize();)

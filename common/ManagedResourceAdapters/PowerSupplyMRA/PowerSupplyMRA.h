@@ -75,15 +75,8 @@ struct powerSupplyData {
     unsigned long discovery = 0;
 };
 
-struct powerSupplyRedundancyData {
-    int redundancyGroupId = 0;
-    powerSupplyRedundancyStateEnum redundancyState = Illegal_State;
-    int minRequiredForRedundancy = 0;
-    int maxSupportedForRedundancy = 0;
-    int minRequiredForRedundancyToRun = 0;
-    int RecID = -1;
-    unsigned long discovery = 0;
-};
+static_assert(Illegal_State == 0, "a group record starts in the illegal state");
+using powerSupplyRedundancyData = KAVMRA::RedundancyGroupData<powerSupplyRedundancyStateEnum>;
 
 struct powerSupplySubsystemData {
     int minRequiredToRun = 0;
@@ -158,29 +151,10 @@ public:
     powerSupplySubsystemData _powerSupplySubsystem;
 };
 
-class KAV_EXPORT PowerSupplyMRA {
-public:
-    virtual ~PowerSupplyMRA() {}
-    virtual MRAStatusEnum getFirstData(bool refresh, PowerSupplyMRADataObject* obj) = 0;
-    virtual MRAStatusEnum getNextData(bool refresh, PowerSupplyMRADataObject* obj) = 0;
-    virtual MRAStatusEnum commitSet(PowerSupplyMRADataObject* obj) = 0;
-};
-
-class KAV_EXPORT PowerSupplySubsystemMRA {
-public:
-    virtual ~PowerSupplySubsystemMRA() {}
-    virtual MRAStatusEnum getFirstData(bool refresh, PowerSupplyMRASubsystemDataObject* obj) = 0;
-    virtual MRAStatusEnum getNextData(bool refresh, PowerSupplyMRASubsystemDataObject* obj) = 0;
-    virtual MRAStatusEnum commitSet(PowerSupplyMRASubsystemDataObject* obj) = 0;
-};
-
-class KAV_EXPORT PowerSupplyRedundancyMRA {
-public:
-    virtual ~PowerSupplyRedundancyMRA() {}
-    virtual MRAStatusEnum getFirstData(bool refresh, PowerSupplyMRARedundancyDataObject* obj) = 0;
-    virtual MRAStatusEnum getNextData(bool refresh, PowerSupplyMRARedundancyDataObject* obj) = 0;
-    virtual MRAStatusEnum commitSet(PowerSupplyMRARedundancyDataObject* obj) = 0;
-};
+// The adapters' interfaces and their implementations over the one discovery.
+class KAV_EXPORT PowerSupplyMRA : public KAVMRA::RecordAdapter<PowerSupplyMRADataObject> {};
+class KAV_EXPORT PowerSupplySubsystemMRA : public KAVMRA::RecordAdapter<PowerSupplyMRASubsystemDataObject> {};
+class KAV_EXPORT PowerSupplyRedundancyMRA : public KAVMRA::RecordAdapter<PowerSupplyMRARedundancyDataObject> {};
 
 KAVMRA_TAPLINK_ADAPTER(PowerSupplyMRATaplink, PowerSupplyMRA, PowerSupplyMRADataObject)
 KAVMRA_TAPLINK_ADAPTER(PowerSupplySubsystemMRATaplink, PowerSupplySubsystemMRA, PowerSupplyMRASubsystemDataObject)
