@@ -10,38 +10,47 @@
 #include "CmpiManagedInstance.h"
 #include "Logger.h"
 #include "ManagedResourceAdapters/FanMRA/FanMRA.h"
+#include "RedundancySet.h"
 
 namespace KAV {
 
-class KAV_FanRedundancySet : public CmpiManagedInstance {
+class KAV_FanIndication;
+
+// What makes the cooling set differ from the power set: its record, its
+// texts and events, and that leaving overall failure restores as well.
+struct FanRedundancyTraits {
+    using State = fanRedundancyStateEnum;
+    using Record = FanMRARedundancyDataObject;
+    using Sender = KAV_FanIndication;
+    static const RedundancySetText text;
+    static MRAStatusEnum readState(Record& r, State& s) { return r.getFanRedundancyState(s); }
+    static MRAStatusEnum readGroupId(Record& r, int& g) { return r.getFanRedundancyGroupId(g); }
+    static MRAStatusEnum readMinNeeded(Record& r, int& n) { return r.getFanMinRequiredForRedundancyToRun(n); }
+    static MRAStatusEnum readMaxSupported(Record& r, int& n) { return r.getFanMaxSupportedForRedundancy(n); }
+    static bool restored(RedundancyState old, RedundancyState now)
+    {
+        return (old == RedundancyNone && now != RedundancyFailed) || (old == RedundancyFailed && now != RedundancyNone);
+    }
+    static const std::string& senderNameSpace(const std::string& own);
+    static void send(Sender& sender, int event, int setNumber, const std::string& element,
+                     const CmpiCpp::CmpiContext& context);
+};
+
+extern template class RedundancySet<FanRedundancyTraits>;
+
+class KAV_FanRedundancySet : public RedundancySet<FanRedundancyTraits> {
 public:
     static const std::string _name;
     KAV_FanRedundancySet(Logger& log, const std::string& nameSpace, int setNumber,
-                         const FanMRARedundancyDataObject& rec);
-    ~KAV_FanRedundancySet() override;
-    CmpiCpp::CmpiObjectPath getPath() override;
-    CmpiCpp::CmpiInstance getInstance() override;
-    CmpiCpp::CmpiName getClassName() override { return CmpiCpp::CmpiName(_name); }
-    void manageDynamic(bool sendIndications, const CmpiCpp::CmpiContext& context);
-
-    fanRedundancyStateEnum getRedundancyState() const { return _redundancyState; }
-    bool getBootedNonRedundant() const { return _bootedNonRedundant; }
-    bool getFirstStateCollection() const { return _firstStateCollection; }
-    void clearFirstStateCollection() { _firstStateCollection = false; }
+                         const FanMRARedundancyDataObject& rec)
+        : RedundancySet(_name, log, nameSpace, setNumber, rec)
+    {
+    }
     // The group id, or the set number when it cannot be read.
-    int groupText();
-
-private:
-    const std::string _nameSpace;
-    Logger _log;
-    const int _id;
-    fanRedundancyStateEnum _redundancyState;
-    bool _firstStateCollection;
-    bool _bootedNonRedundant;
-    FanMRARedundancyDataObject _fanMRARedundancyDataObject;
+    int groupText() { return groupNumber(); }
 };
 
-enum fanCollectionStatusEnum { CollectionOK = 0, CollectionUnknown = 1, CollectionDegraded = 2, CollectionError = 3 };
+typedef CollectionStatus fanCollectionStatusEnum;
 
 fanCollectionStatusEnum updateWorstFan(fanCollectionStatusEnum current, fanStatusEnum fan);
 fanCollectionStatusEnum updateWorstFaninSet(fanCollectionStatusEnum current, fanStatusEnum fan, bool removedFromFailed);

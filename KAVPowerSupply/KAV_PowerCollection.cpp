@@ -24,109 +24,37 @@ CmpiBroker broker()
 
 // ---- KAV_PowerRedundancySet ---------------------------------------------------
 
-KAV_PowerRedundancySet::KAV_PowerRedundancySet(Logger& log, const std::string& nameSpace, int id,
-                                               const PowerSupplyMRARedundancyDataObject& rec)
-    : _nameSpace(nameSpace), _log(classLogger(log, _name)), _id(id), _redundancyState(FullyRedundant),
-      _firstStateCollection(true), _bootedNonRedundant(false), _powerSupplyMRARedundancyDataObject(rec)
+static_assert(static_cast<int>(FullyRedundant) == RedundancyFull &&
+                  static_cast<int>(DegradedRedundancyFailure) == RedundancyDegraded &&
+                  static_cast<int>(NonRedundant) == RedundancyNone &&
+                  static_cast<int>(OverallFailure) == RedundancyFailed,
+              "the adapter's redundancy states are numbered as the set's");
+
+const RedundancySetText PowerRedundancyTraits::text = {
+    "Power Redundancy Set ",
+    " is a collection of fault tolerant power supplies that provide redundant power.",
+    false,
+    "PowerSupplyIndication",
+    "start %d",
+    "bootedNonRedundant end %d",
+    "send redundancy failed indication",
+    "Send power redundancy restored indication.",
+    "Send power redundancy reduced indication.",
+    "Send power redundancy lost indication.",
+    "Send power redundancy set failed indication.",
+    KAV_PowerSupplyIndication::PowerRedundancyRestored,
+    KAV_PowerSupplyIndication::PowerRedundancyReduced,
+    KAV_PowerSupplyIndication::PowerRedundancyLost,
+    KAV_PowerSupplyIndication::PowerRedundancyFailed,
+};
+
+void PowerRedundancyTraits::send(KAV_PowerSupplyIndication& sender, int event, int setNumber,
+                                 const std::string& element, const CmpiContext& context)
 {
-    _log.info("cxtor()");
-    powerSupplyRedundancyStateEnum s = Illegal_State;
-    if (_powerSupplyMRARedundancyDataObject.getPowerSupplyRedundancyState(s) == MRA_STATUS_SUCCESS &&
-        s == NonRedundant) {
-        _bootedNonRedundant = true;
-        _redundancyState = NonRedundant;
-    }
+    sender.sendIndication(event, setNumber, element, context, nullptr);
 }
 
-KAV_PowerRedundancySet::~KAV_PowerRedundancySet()
-{
-    _log.info("dxtor()");
-}
-
-int KAV_PowerRedundancySet::groupNumber()
-{
-    int g = 0;
-    return _powerSupplyMRARedundancyDataObject.getPowerSupplyRedundancyGroupId(g) == MRA_STATUS_SUCCESS ? g : _id;
-}
-
-CmpiObjectPath KAV_PowerRedundancySet::getPath()
-{
-    CmpiObjectPath path = classPath(_nameSpace, _name);
-    path.addKey("InstanceID", "QNZ:" + _name + ":" + std::to_string(groupNumber()));
-    return path;
-}
-
-CmpiInstance KAV_PowerRedundancySet::getInstance()
-{
-    CmpiInstance inst = makeCmpiInstance(broker(), getPath());
-    std::string g = std::to_string(groupNumber());
-    inst.addProperty("InstanceID", "QNZ:" + _name + ":" + g);
-    inst.addProperty("Caption", "Power Redundancy Set " + g);
-    inst.addProperty("ElementName", "Power Redundancy Set " + g);
-    inst.addProperty("Description", "Power Redundancy Set " + g +
-                                        " is a collection of fault tolerant power supplies that provide redundant power.");
-    int n = 0;
-    if (_powerSupplyMRARedundancyDataObject.getPowerSupplyMinRequiredForRedundancyToRun(n) == MRA_STATUS_SUCCESS)
-        inst.addProperty("MinNumberNeeded", static_cast<CMPIUint32>(n));
-    if (_powerSupplyMRARedundancyDataObject.getPowerSupplyMaxSupportedForRedundancy(n) == MRA_STATUS_SUCCESS)
-        inst.addProperty("MaxNumberSupported", static_cast<CMPIUint32>(n));
-    inst.addProperty("LoadBalanceAlgorithm", static_cast<CMPIUint16>(0));
-    CmpiArray type = makeCmpiArray(broker(), 1, CMPI_uint16);
-    type.setElementAt(0, static_cast<CMPIUint16>(3));
-    inst.addProperty("TypeOfSet", type);
-    CMPIUint16 status = 0;
-    switch (_redundancyState) {
-    case FullyRedundant: status = 2; break;
-    case DegradedRedundancyFailure: status = 3; break;
-    case NonRedundant: status = 4; break;
-    case OverallFailure: status = 5; break;
-    default: status = 0; break;
-    }
-    inst.addProperty("RedundancyStatus", status);
-    return inst;
-}
-
-void KAV_PowerRedundancySet::manageDynamic(bool indicationsEnabled, const CmpiContext& context)
-{
-    _log.info("manageDynamic()");
-    powerSupplyRedundancyStateEnum now = Illegal_State;
-    if (_powerSupplyMRARedundancyDataObject.getPowerSupplyRedundancyState(now) != MRA_STATUS_SUCCESS)
-        return;
-    _log.info("old status %d", static_cast<int>(_redundancyState));
-    _log.info("new status %d", static_cast<int>(now));
-    _log.info("start %d", static_cast<int>(_bootedNonRedundant));
-    if (now != NonRedundant) {
-        _log.info("setting bootedNonRedundant to false, no longer non-red");
-        _bootedNonRedundant = false;
-    } else if (now != _redundancyState) {
-        _log.info("setting bootedNonRedundant to false, changed to non-redun");
-        _bootedNonRedundant = false;
-    }
-    if (now != _redundancyState) {
-        _log.info("Creating PowerSupplyIndication object");
-        KAV_PowerSupplyIndication sender(_log, _nameSpace);
-        _log.info("Done creating PowerSupplyIndication object");
-        std::string text = getPath().str();
-        auto send = [&](int event, const char* what) {
-            if (!indicationsEnabled)
-                return;
-            _log.info("%s", what);
-            sender.sendIndication(event, _id, text, context, nullptr);
-        };
-        if (_redundancyState == NonRedundant && now != OverallFailure)
-            send(KAV_PowerSupplyIndication::PowerRedundancyRestored, "Send power redundancy restored indication.");
-        if (now == DegradedRedundancyFailure)
-            send(KAV_PowerSupplyIndication::PowerRedundancyReduced, "Send power redundancy reduced indication.");
-        if (now == NonRedundant)
-            send(KAV_PowerSupplyIndication::PowerRedundancyLost, "Send power redundancy lost indication.");
-        if (now == OverallFailure) {
-            _log.info("send redundancy failed indication");
-            send(KAV_PowerSupplyIndication::PowerRedundancyFailed, "Send power redundancy set failed indication.");
-        }
-    }
-    _log.info("bootedNonRedundant end %d", static_cast<int>(_bootedNonRedundant));
-    _redundancyState = now;
-}
+template class RedundancySet<PowerRedundancyTraits>;
 
 bool KAV_PowerRedundancySet::powerSupplyIncluded()
 {
@@ -148,19 +76,10 @@ bool KAV_PowerRedundancySet::powerSupplyIncluded()
 
 // ---- roll-up rules ------------------------------------------------------------
 
-namespace {
-
-powerCollectionStatusEnum raise(powerCollectionStatusEnum current, powerCollectionStatusEnum to)
-{
-    return current == CollectionOK ? to : current;
-}
-
-} // namespace
-
 powerCollectionStatusEnum updateWorstPowerSupply(powerCollectionStatusEnum current, powerSupplyStatusEnum status)
 {
     switch (status) {
-    case Degraded: return raise(current, CollectionDegraded);
+    case Degraded: return raiseToDegraded(current);
     case Failed:
     case ACInputLost: return CollectionError;
     default: return current;
@@ -171,7 +90,7 @@ powerCollectionStatusEnum updateWorstPowerSupplyinSet(powerCollectionStatusEnum 
                                                       powerSupplyStatusEnum status, bool removedFromFailed)
 {
     if (status == Degraded || status == Failed || status == ACInputLost || (status == NotPresent && removedFromFailed))
-        return raise(current, CollectionDegraded);
+        return raiseToDegraded(current);
     return current;
 }
 
@@ -179,13 +98,7 @@ powerCollectionStatusEnum updateWorstRedundancy(powerCollectionStatusEnum curren
                                                 powerSupplyRedundancyStateEnum state, bool firstState,
                                                 bool bootedNonRedundant)
 {
-    switch (state) {
-    case DegradedRedundancyFailure: return raise(current, CollectionDegraded);
-    case NonRedundant:
-        return !firstState && !bootedNonRedundant && current != CollectionError ? CollectionDegraded : current;
-    case OverallFailure: return CollectionError;
-    default: return current;
-    }
+    return rollUpRedundancy(current, static_cast<RedundancyState>(state), firstState, bootedNonRedundant);
 }
 
 // ---- KAV_PowerCollection ------------------------------------------------------
@@ -215,23 +128,12 @@ CmpiInstance KAV_PowerCollection::getInstance()
     inst.addProperty("InstanceID", "QNZ:" + _name + ":" + std::to_string(_id));
     inst.addProperty("Caption", "Power Collection");
     inst.addProperty("ElementName", "Power Collection");
-    CMPIUint16 op = 2;
-    const char* text = "Power supplies are operating properly";
-    switch (_collectionState) {
-    case CollectionDegraded: op = 3; text = "Power supplies are degraded"; break;
-    case CollectionError: op = 6; text = "Power supplies have failed"; break;
-    case CollectionUnknown: op = 0; text = "Unknown status for power supplies"; break;
-    default: break;
-    }
-    CmpiArray gos = makeCmpiArray(broker(), 1, CMPI_uint16);
-    gos.setElementAt(0, op);
-    inst.addProperty("GroupOperationalStatus", gos);
-    CmpiArray gsd = makeCmpiArray(broker(), 1, CMPI_string);
-    gsd.setElementAt(0, std::string(text));
-    inst.addProperty("GroupStatusDescriptions", gsd);
-    inst.addProperty("Description", std::string("This is a collection of all devices including power supplies that "
-                                                "provide power. ") +
-                                        text);
+    static const CollectionStatusRow rows[4] = {{2, "Power supplies are operating properly"},
+                                                {0, "Unknown status for power supplies"},
+                                                {3, "Power supplies are degraded"},
+                                                {6, "Power supplies have failed"}};
+    addGroupStatus(inst, _collectionState, rows, rows[CollectionOK],
+                   "This is a collection of all devices including power supplies that provide power. ");
     return inst;
 }
 

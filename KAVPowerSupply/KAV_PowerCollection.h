@@ -13,46 +13,53 @@
 #include "Logger.h"
 #include "ManagedResourceAdapters/PowerSupplyMRA/PowerSupplyMRA.h"
 #include "PathAssociation.h"
+#include "RedundancySet.h"
 
 namespace KAV {
 
 class KAV_PowerSupply;
 
-class KAV_PowerRedundancySet : public CmpiManagedInstance {
+class KAV_PowerSupplyIndication;
+
+// What makes the power set differ from the cooling set: its record, its
+// texts and events, sizes left out when unread, and that only leaving
+// non-redundancy restores.
+struct PowerRedundancyTraits {
+    using State = powerSupplyRedundancyStateEnum;
+    using Record = PowerSupplyMRARedundancyDataObject;
+    using Sender = KAV_PowerSupplyIndication;
+    static const RedundancySetText text;
+    static MRAStatusEnum readState(Record& r, State& s) { return r.getPowerSupplyRedundancyState(s); }
+    static MRAStatusEnum readGroupId(Record& r, int& g) { return r.getPowerSupplyRedundancyGroupId(g); }
+    static MRAStatusEnum readMinNeeded(Record& r, int& n) { return r.getPowerSupplyMinRequiredForRedundancyToRun(n); }
+    static MRAStatusEnum readMaxSupported(Record& r, int& n) { return r.getPowerSupplyMaxSupportedForRedundancy(n); }
+    static bool restored(RedundancyState old, RedundancyState now)
+    {
+        return old == RedundancyNone && now != RedundancyFailed;
+    }
+    static const std::string& senderNameSpace(const std::string& own) { return own; }
+    static void send(Sender& sender, int event, int setNumber, const std::string& element,
+                     const CmpiCpp::CmpiContext& context);
+};
+
+extern template class RedundancySet<PowerRedundancyTraits>;
+
+class KAV_PowerRedundancySet : public RedundancySet<PowerRedundancyTraits> {
 public:
     static const std::string _name;
     KAV_PowerRedundancySet(Logger& log, const std::string& nameSpace, int id,
-                           const PowerSupplyMRARedundancyDataObject& rec);
-    ~KAV_PowerRedundancySet() override;
-    CmpiCpp::CmpiObjectPath getPath() override;
-    CmpiCpp::CmpiInstance getInstance() override;
-    CmpiCpp::CmpiName getClassName() override { return CmpiCpp::CmpiName(_name); }
-    // Reads the group's state and raises the redundancy events.
-    void manageDynamic(bool indicationsEnabled, const CmpiCpp::CmpiContext& context);
-
-    powerSupplyRedundancyStateEnum getRedundancyState() const { return _redundancyState; }
-    bool getBootedNonRedundant() const { return _bootedNonRedundant; }
-    bool getFirstStateCollection() const { return _firstStateCollection; }
-    void clearFirstStateCollection() { _firstStateCollection = false; }
+                           const PowerSupplyMRARedundancyDataObject& rec)
+        : RedundancySet(_name, log, nameSpace, id, rec)
+    {
+    }
     // False when the set has supplies that are not OK and all of them are
     // excluded: then it does not count in the collection's roll-up.
     bool powerSupplyIncluded();
 
     std::vector<KAV_PowerSupply*> _powerSupplies; // the members, not owned
-
-private:
-    int groupNumber();
-
-    const std::string _nameSpace;
-    Logger _log;
-    const int _id;
-    powerSupplyRedundancyStateEnum _redundancyState;
-    bool _firstStateCollection;
-    bool _bootedNonRedundant;
-    PowerSupplyMRARedundancyDataObject _powerSupplyMRARedundancyDataObject;
 };
 
-enum powerCollectionStatusEnum { CollectionOK = 0, CollectionUnknown = 1, CollectionDegraded = 2, CollectionError = 3 };
+typedef CollectionStatus powerCollectionStatusEnum;
 
 powerCollectionStatusEnum updateWorstPowerSupply(powerCollectionStatusEnum current, powerSupplyStatusEnum status);
 powerCollectionStatusEnum updateWorstPowerSupplyinSet(powerCollectionStatusEnum current,

@@ -10,7 +10,7 @@
 
 #include <gtest/gtest.h>
 
-#include "ModuleHarness.h"
+#include "ModuleTest.h"
 #include "TrapReceiver.h"
 
 using nlohmann::json;
@@ -30,9 +30,11 @@ const char* const redundancyReading = "/sdrs/9/reading";
 // Masked states of a fan's availability sensor.
 enum { Ok = 0x01, Failed = 0x10, Degraded = 0x40, Absent = 0x100 };
 
-class FanProvider : public ::testing::Test {
+class FanProvider : public KAVTest::ModuleTest {
 protected:
-    FanProvider() : h(Sim::builtInProfile("default"), MODULE_DIR, "KAVFan.reg", "libKAVFanProvider.so") {}
+    FanProvider() : ModuleTest(Sim::builtInProfile("default"), MODULE_DIR, "KAVFan.reg", "libKAVFanProvider.so", autostart)
+    {
+    }
 
     json fan(int n)
     {
@@ -48,24 +50,7 @@ protected:
                 return p;
         return "";
     }
-    void run() { EXPECT_EQ(json(0), h.performWork(autostart)["value"]); }
-    // Event numbers of the alerts raised since the last call, in order.
-    std::vector<std::string> events()
-    {
-        std::vector<std::string> out;
-        for (const json& i : h.takeIndications())
-            out.push_back(ModuleHarness::property(i, "EventID"));
-        return out;
-    }
-    std::vector<uint32_t> traps()
-    {
-        std::vector<uint32_t> out;
-        for (const Sim::MpTrap& t : h.takeTraps())
-            out.push_back(t.specific);
-        return out;
-    }
-
-    ModuleHarness h;
+    void run() { EXPECT_EQ(json(0), work()); }
 };
 
 TEST_F(FanProvider, PublishesTheCoolingSubsystemWithItsAssociations)
@@ -313,18 +298,7 @@ TEST_F(FanProvider, FailedFanTrapCarriesItsBindings)
     run();
     std::vector<Sim::MpTrap> t = h.takeTraps();
     ASSERT_EQ(1u, t.size());
-    std::string dump = std::to_string(t[0].generic) + " " + std::to_string(t[0].specific) + "\n";
-    for (const Sim::MpTrap::Binding& b : t[0].bindings) {
-        dump += std::to_string(b.type) + " ";
-        for (size_t i = 0; i < b.oid.size(); ++i)
-            dump += (i ? "." : "") + std::to_string(b.oid[i]);
-        dump += " ";
-        if (b.type == 2 && b.data.size() == 4)
-            dump += std::to_string(b.data[0] | b.data[1] << 8 | b.data[2] << 16 | b.data[3] << 24);
-        else
-            dump += std::string(b.data.begin(), b.data.end());
-        dump += "\n";
-    }
+    std::string dump = KAVTest::dumpTrap(t[0]);
     std::vector<json> ind = h.takeIndications();
     ASSERT_EQ(1u, ind.size());
     std::string host = ModuleHarness::property(ind[0], "sysName");

@@ -9,7 +9,7 @@
 
 #include <gtest/gtest.h>
 
-#include "ModuleHarness.h"
+#include "ModuleTest.h"
 #include "TrapReceiver.h"
 
 using nlohmann::json;
@@ -37,20 +37,19 @@ std::string className(const std::string& path)
     return path.substr(colon + 1, path.find('.', colon) - colon - 1);
 }
 
-class PowerSupplyProvider : public ::testing::Test {
+class PowerSupplyProvider : public KAVTest::ModuleTest {
 protected:
     explicit PowerSupplyProvider(const Sim::Profile& p = Sim::builtInProfile("default"))
-        : h(p, MODULE_DIR, "KAVPowerSupply.reg", "libKAVPowerSupplyProvider.so")
+        : ModuleTest(p, MODULE_DIR, "KAVPowerSupply.reg", "libKAVPowerSupplyProvider.so", autostart)
     {
     }
 
-    void run() { EXPECT_EQ(json(0), h.performWork(autostart)["value"]); }
+    void run() { EXPECT_EQ(json(0), work()); }
     std::string path(const std::string& cls, int n)
     {
         json names = h.names(cls);
         return n <= static_cast<int>(names.size()) ? names[n - 1].get<std::string>() : "";
     }
-    json get(const std::string& p) { return h.call({{"op", "get"}, {"path", p}})["instances"][0]; }
     json supply(int n)
     {
         for (const json& s : h.instances("KAV_PowerSupply"))
@@ -70,27 +69,7 @@ protected:
     }
     json writeIncluded(const std::string& cls, int n, const json& value, const json& propertyList = json())
     {
-        json req = {{"op", "modify"},
-                    {"path", membership(cls, n)["path"]},
-                    {"properties", {{{"name", "Included"}, {"type", value.is_boolean() ? "boolean" : "string"},
-                                     {"value", value}}}}};
-        if (!propertyList.is_null())
-            req["propertyList"] = propertyList;
-        return h.call(req, false);
-    }
-    std::vector<std::string> events()
-    {
-        std::vector<std::string> out;
-        for (const json& i : h.takeIndications())
-            out.push_back(ModuleHarness::property(i, "EventID"));
-        return out;
-    }
-    std::vector<uint32_t> traps()
-    {
-        std::vector<uint32_t> out;
-        for (const Sim::MpTrap& t : h.takeTraps())
-            out.push_back(t.specific);
-        return out;
+        return h.call(KAVTest::includedWrite(membership(cls, n)["path"], value, propertyList), false);
     }
     int collectionStatus()
     {
@@ -113,8 +92,6 @@ protected:
         }
         return out;
     }
-
-    ModuleHarness h;
 };
 
 TEST_F(PowerSupplyProvider, PublishesThePowerSubsystemWithItsAssociations)
@@ -367,18 +344,7 @@ TEST_F(PowerSupplyProvider, FailedSupplyTrapCarriesItsBindings)
     run();
     std::vector<Sim::MpTrap> t = h.takeTraps();
     ASSERT_EQ(1u, t.size());
-    std::string dump = std::to_string(t[0].generic) + " " + std::to_string(t[0].specific) + "\n";
-    for (const Sim::MpTrap::Binding& b : t[0].bindings) {
-        dump += std::to_string(b.type) + " ";
-        for (size_t i = 0; i < b.oid.size(); ++i)
-            dump += (i ? "." : "") + std::to_string(b.oid[i]);
-        dump += " ";
-        if (b.type == 2 && b.data.size() == 4)
-            dump += std::to_string(b.data[0] | b.data[1] << 8 | b.data[2] << 16 | b.data[3] << 24);
-        else
-            dump += "[" + std::string(b.data.begin(), b.data.end()) + "]";
-        dump += "\n";
-    }
+    std::string dump = KAVTest::dumpTrap(t[0], true);
     std::vector<json> ind = h.takeIndications();
     ASSERT_EQ(1u, ind.size());
     std::string host = ModuleHarness::property(ind[0], "sysName");
@@ -510,24 +476,11 @@ TEST_F(PowerSupplyProvider, IncludedWrittenThroughEitherMembership)
 TEST_F(PowerSupplyProvider, AMembershipNamedWithAnotherHostIsFound)
 {
     std::string member = membership("KAV_MemberOfPowerCollection", 1)["path"];
-    std::string local;
-    for (size_t i = 0; i < member.size();) {
-        size_t at = member.find("\"//", i);
-        if (at == std::string::npos) {
-            local += member.substr(i);
-            break;
-        }
-        size_t slash = member.find('/', at + 3);
-        local += member.substr(i, at - i) + "\"//localhost";
-        i = slash;
-    }
+    std::string local = KAVTest::onHost(member, "localhost");
     ASSERT_NE(local, member);
     json answer = h.call({{"op", "get"}, {"path", local}}, false);
     EXPECT_TRUE(answer["ok"].get<bool>()) << answer.dump();
-    answer = h.call({{"op", "modify"},
-                     {"path", local},
-                     {"properties", {{{"name", "Included"}, {"type", "boolean"}, {"value", false}}}}},
-                    false);
+    answer = h.call(KAVTest::includedWrite(local, false), false);
     EXPECT_TRUE(answer["ok"].get<bool>()) << answer.dump();
     EXPECT_EQ(false, ModuleHarness::property(membership("KAV_MemberOfPowerCollection", 1), "Included"));
 }
@@ -590,10 +543,7 @@ TEST_F(PowerSupplyProvider, BadWritesAreRefused)
     std::string gone = membership("KAV_MemberOfPowerCollection", 2)["path"];
     h.setState(supplyReading(2), {{"masked", Absent}});
     run();
-    json hidden = h.call({{"op", "modify"},
-                          {"path", gone},
-                          {"properties", {{{"name", "Included"}, {"type", "boolean"}, {"value", false}}}}},
-                         false);
+    json hidden = h.call(KAVTest::includedWrite(gone, false), false);
     EXPECT_EQ(6, hidden["code"]) << hidden.dump();
 }
 
@@ -602,56 +552,16 @@ TEST_F(PowerSupplyProvider, BadWritesAreRefused)
 // bits cannot be read.
 TEST(PowerIncludedAtStart, StoreAndFilterBitsAreReconciled)
 {
-    std::string lines;
-    {
-        ModuleHarness first(Sim::builtInProfile("default"), MODULE_DIR, "KAVPowerSupply.reg",
-                            "libKAVPowerSupplyProvider.so");
-        first.names("KAV_PowerSupply");
-        lines = KAVTest::readFile(first.root()(storeFile));
-    }
-    std::string line1 = KAVTest::splitLines(lines)[0];
-    std::string key1 = line1.substr(0, line1.find(' '));
-    const struct {
-        const char* what;
-        bool stored;          // a line for supply 1, saying false
-        const char* variable; // VLHVM2 before the start ("": absent)
-        bool readable;
-        const char* bitsAfter;
-        const char* lineAfter; // supply 1's value in the store
-        bool included;
-    } cases[] = {
-        {"stored, bit usable", true, "ff ff", true, "feff", "0", false},
-        {"stored, bits unreadable", true, "ff ff", false, "ffff", "0", false},
-        {"new, bit usable", false, "fe ff", true, "feff", "0", false},
-        {"new, variable absent", false, "", true, "", "1", true},
-        {"new, bits unreadable", false, "fe ff", false, "feff", "1", true},
-    };
-    for (const auto& k : cases) {
-        SCOPED_TRACE(k.what);
-        Sim::Profile p = Sim::builtInProfile("default");
-        if (*k.variable != '\0')
-            p.doc["mp"]["variables"]["VLHVM2"] = k.variable;
-        ModuleHarness h(p, MODULE_DIR, "KAVPowerSupply.reg", "libKAVPowerSupplyProvider.so");
-        if (k.stored)
-            KAVTest::writeFile(h.root()(storeFile), key1 + " 0\r\n");
-        if (!k.readable)
-            Sim::Mp::instance().failVariables(5);
-        json members = h.instances("KAV_MemberOfPowerCollection");
-        Sim::Mp::instance().failVariables(0);
-        std::vector<uint8_t> b;
-        std::string bits;
-        if (Sim::Mp::instance().variable("VLHVM2", b))
-            for (uint8_t x : b) {
-                char hex[3];
-                snprintf(hex, sizeof hex, "%02x", x);
-                bits += hex;
-            }
-        EXPECT_EQ(k.bitsAfter, bits);
-        std::string stored = KAVTest::readFile(h.root()(storeFile));
-        EXPECT_NE(std::string::npos, stored.find(key1 + " " + k.lineAfter + "\r\n")) << stored;
-        EXPECT_EQ(2u, KAVTest::splitLines(stored).size()) << stored;
-        EXPECT_EQ(k.included, ModuleHarness::property(members[0], "Included"));
-    }
+    KAVTest::checkIncludedAtStart(
+        {MODULE_DIR, "KAVPowerSupply.reg", "libKAVPowerSupplyProvider.so", storeFile, "VLHVM2",
+         "KAV_MemberOfPowerCollection", 2},
+        {
+            {"stored, bit usable", true, "ff ff", true, "feff", "0", false},
+            {"stored, bits unreadable", true, "ff ff", false, "ffff", "0", false},
+            {"new, bit usable", false, "fe ff", true, "feff", "0", false},
+            {"new, variable absent", false, "", true, "", "1", true},
+            {"new, bits unreadable", false, "fe ff", false, "feff", "1", true},
+        });
 }
 
 // A supply absent at start still takes its stored value, so that it keeps
@@ -686,10 +596,7 @@ TEST(PowerIncludedAtStart, AHostNameWithABlankKeepsItsStoredValues)
         for (const json& m : h.instances("KAV_MemberOfPowerCollection"))
             member = m["path"];
         EXPECT_NE(std::string::npos, member.find("stratum r3"));
-        json answer = h.call({{"op", "modify"},
-                              {"path", member},
-                              {"properties", {{{"name", "Included"}, {"type", "boolean"}, {"value", false}}}}},
-                             false);
+        json answer = h.call(KAVTest::includedWrite(member, false), false);
         EXPECT_TRUE(answer["ok"].get<bool>()) << answer.dump();
         stored = KAVTest::readFile(h.root()(storeFile));
     }
