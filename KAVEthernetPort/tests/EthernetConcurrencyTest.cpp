@@ -8,7 +8,7 @@
 
 #include <gtest/gtest.h>
 
-#include "ModuleHarness.h"
+#include "ModuleTest.h"
 
 using nlohmann::json;
 
@@ -44,10 +44,7 @@ TEST(EthernetConcurrency, PollsRequestsAndWritesDoNotMeet)
                 continue;
             // A write may meet a rebuild that replaced the membership: then
             // it is refused as not found, never half done.
-            json answer = h.call({{"op", "modify"},
-                                  {"path", members[0]},
-                                  {"properties", {{{"name", "Included"}, {"type", "boolean"}, {"value", included}}}}},
-                                 false);
+            json answer = h.call(KAVTest::includedWrite(members[0], included), false);
             if (!answer["ok"].get<bool>() && answer.value("code", 0) != 6)
                 ++wrong;
             included = !included;

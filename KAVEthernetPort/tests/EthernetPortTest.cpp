@@ -15,7 +15,7 @@
 
 #include <gtest/gtest.h>
 
-#include "ModuleHarness.h"
+#include "ModuleTest.h"
 #include "TrapReceiver.h"
 
 using nlohmann::json;
@@ -37,25 +37,13 @@ std::string classOf(const std::string& path)
     return path.substr(colon + 1, dot - colon - 1);
 }
 
-class EthernetPort : public ::testing::Test {
+class EthernetPort : public KAVTest::ModuleTest {
 protected:
-    explicit EthernetPort(const char* profile = "default") : h(Sim::builtInProfile(profile), modules()) {}
+    explicit EthernetPort(const char* profile = "default") : ModuleTest(Sim::builtInProfile(profile), modules(), autostart)
+    {
+    }
 
-    json run() { return h.performWork(autostart)["value"]; }
-    std::vector<std::string> events()
-    {
-        std::vector<std::string> out;
-        for (const json& i : h.takeIndications())
-            out.push_back(ModuleHarness::property(i, "EventID"));
-        return out;
-    }
-    std::vector<uint32_t> traps()
-    {
-        std::vector<uint32_t> out;
-        for (const Sim::MpTrap& t : h.takeTraps())
-            out.push_back(t.specific);
-        return out;
-    }
+    json run() { return work(); }
     std::string pathOf(const std::string& cls, const std::string& keyText)
     {
         for (const json& p : h.names(cls))
@@ -76,16 +64,8 @@ protected:
     json collectionStatus() { return ModuleHarness::property(h.instances("KAV_EthernetCollection")[0], "GroupOperationalStatus"); }
     json modify(const std::string& path, const json& included, const json& propertyList = json(), bool ok = true)
     {
-        json req = {{"op", "modify"},
-                    {"path", path},
-                    {"properties", {{{"name", "Included"}, {"type", included.is_boolean() ? "boolean" : "string"},
-                                     {"value", included}}}}};
-        if (!propertyList.is_null())
-            req["propertyList"] = propertyList;
-        return h.call(req, ok);
+        return h.call(KAVTest::includedWrite(path, included, propertyList), ok);
     }
-
-    ModuleHarness h;
 };
 
 TEST_F(EthernetPort, PublishesAdaptersPortsAndEndpoints)
@@ -302,18 +282,7 @@ TEST_F(EthernetPort, LostLinkTrapCarriesNineBindings)
     run();
     std::vector<Sim::MpTrap> t = h.takeTraps();
     ASSERT_EQ(1u, t.size());
-    std::string dump = std::to_string(t[0].generic) + " " + std::to_string(t[0].specific) + "\n";
-    for (const Sim::MpTrap::Binding& b : t[0].bindings) {
-        dump += std::to_string(b.type) + " ";
-        for (size_t i = 0; i < b.oid.size(); ++i)
-            dump += (i ? "." : "") + std::to_string(b.oid[i]);
-        dump += " ";
-        if (b.type == 2 && b.data.size() == 4)
-            dump += std::to_string(b.data[0] | b.data[1] << 8 | b.data[2] << 16 | b.data[3] << 24);
-        else
-            dump += "[" + std::string(b.data.begin(), b.data.end()) + "]";
-        dump += "\n";
-    }
+    std::string dump = KAVTest::dumpTrap(t[0], true);
     std::vector<json> ind = h.takeIndications();
     ASSERT_EQ(1u, ind.size());
     std::string host = ModuleHarness::property(ind[0], "sysName");
@@ -438,9 +407,7 @@ TEST_F(EthernetPort, ProviderRunsWithoutAStoreThatCannotBeMade)
 TEST_F(EthernetPort, AWriteAsTheFirstRequestAfterAStartIsTaken)
 {
     std::string member = membership(2);
-    std::string local = member;
-    for (size_t at = local.find("\"//"); at != std::string::npos; at = local.find("\"//", at + 3))
-        local.replace(at + 3, local.find('/', at + 3) - at - 3, "localhost");
+    std::string local = KAVTest::onHost(member, "localhost");
     ASSERT_NE(member, local);
     for (const std::string& named : {member, local}) {
         SCOPED_TRACE(named);
@@ -473,14 +440,8 @@ TEST_F(EthernetPort, RefusedWrites)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        json req = {{"op", "modify"},
-                    {"path", c.path},
-                    {"properties", {{{"name", "Included"}, {"type", c.value.is_boolean() ? "boolean" : "string"},
-                                     {"value", c.value}}}}};
-        if (!c.propertyList.is_null())
-            req["propertyList"] = c.propertyList;
         // A client instance on another class's path names that class.
-        json answer = h.call(req, false);
+        json answer = h.call(KAVTest::includedWrite(c.path, c.value, c.propertyList), false);
         EXPECT_FALSE(answer["ok"].get<bool>()) << answer.dump();
         EXPECT_EQ(c.rc, answer.value("code", -1)) << answer.dump();
     }
@@ -566,9 +527,7 @@ TEST(EthernetHost, BlankHostNameKeysStayWhole)
             member = m;
     ASSERT_FALSE(member.empty());
     EXPECT_NE(std::string::npos, member.find("Host Name Not Defined!")) << member;
-    h.call({{"op", "modify"},
-            {"path", member},
-            {"properties", {{{"name", "Included"}, {"type", "boolean"}, {"value", false}}}}});
+    h.call(KAVTest::includedWrite(member, false));
     std::string store = KAVTest::readFile(h.root()("/etc/cim/KAVEthernetPort.txt"));
     EXPECT_EQ(std::string::npos, store.find("Host Name Not Defined!")) << "blanks are encoded";
     EXPECT_EQ(6u, KAVTest::splitLines(store).size()) << store;

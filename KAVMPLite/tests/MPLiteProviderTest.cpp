@@ -10,7 +10,7 @@
 
 #include <gtest/gtest.h>
 
-#include "ModuleHarness.h"
+#include "ModuleTest.h"
 #include "TrapReceiver.h"
 
 using nlohmann::json;
@@ -21,38 +21,17 @@ namespace {
 const char* const autostart = "root/qnz:KAV_AutoStartMP.ProviderName=\"KAVMPLite\"";
 const char* const storeFile = "/etc/cim/KAVMPLite.txt";
 
-class MPLiteProvider : public ::testing::Test {
+class MPLiteProvider : public KAVTest::ModuleTest {
 protected:
     explicit MPLiteProvider(const Sim::Profile& p = Sim::builtInProfile("default"))
-        : h(p, MODULE_DIR, "KAVMPLite.reg", "libKAVMPLiteProvider.so")
+        : ModuleTest(p, MODULE_DIR, "KAVMPLite.reg", "libKAVMPLiteProvider.so", autostart)
     {
     }
-    void run() { EXPECT_EQ(json(0), h.performWork(autostart)["value"]); }
+    void run() { EXPECT_EQ(json(0), work()); }
     std::string path(const std::string& cls) { return h.names(cls)[0]; }
-    json get(const std::string& p) { return h.call({{"op", "get"}, {"path", p}})["instances"][0]; }
     json writeIncluded(const json& value, const json& propertyList = json())
     {
-        json req = {{"op", "modify"},
-                    {"path", path("KAV_MPMemberOfCollection")},
-                    {"properties", {{{"name", "Included"}, {"type", value.is_boolean() ? "boolean" : "string"},
-                                     {"value", value}}}}};
-        if (!propertyList.is_null())
-            req["propertyList"] = propertyList;
-        return h.call(req, false);
-    }
-    std::vector<std::string> events()
-    {
-        std::vector<std::string> out;
-        for (const json& i : h.takeIndications())
-            out.push_back(ModuleHarness::property(i, "EventID"));
-        return out;
-    }
-    std::vector<uint32_t> traps()
-    {
-        std::vector<uint32_t> out;
-        for (const Sim::MpTrap& t : h.takeTraps())
-            out.push_back(t.specific);
-        return out;
+        return h.call(KAVTest::includedWrite(path("KAV_MPMemberOfCollection"), value, propertyList), false);
     }
     json collectionStatus()
     {
@@ -60,19 +39,9 @@ protected:
     }
     std::string filterBits()
     {
-        std::vector<uint8_t> b;
-        if (!Sim::Mp::instance().variable("VLHVM3", b))
-            return "absent";
-        std::string out;
-        for (uint8_t x : b) {
-            char hex[3];
-            snprintf(hex, sizeof hex, "%02x", x);
-            out += hex;
-        }
-        return out;
+        std::string hex;
+        return KAVTest::variableHex("VLHVM3", hex) ? hex : "absent";
     }
-
-    ModuleHarness h;
 };
 
 TEST_F(MPLiteProvider, PublishesTheProcessorWithItsAssociations)
@@ -266,21 +235,8 @@ TEST_F(MPLiteProvider, AlarmTrapsCarryTheirBindings)
     ASSERT_EQ(2u, ind.size());
     std::string host = ModuleHarness::property(ind[0], "sysName");
     std::vector<std::string> dumps;
-    for (const Sim::MpTrap& trap : t) {
-        std::string dump = std::to_string(trap.generic) + " " + std::to_string(trap.specific) + "\n";
-        for (const Sim::MpTrap::Binding& b : trap.bindings) {
-            dump += std::to_string(b.type) + " ";
-            for (size_t i = 0; i < b.oid.size(); ++i)
-                dump += (i ? "." : "") + std::to_string(b.oid[i]);
-            dump += " ";
-            if (b.type == 2 && b.data.size() == 4)
-                dump += std::to_string(b.data[0] | b.data[1] << 8 | b.data[2] << 16 | b.data[3] << 24);
-            else
-                dump += std::string(b.data.begin(), b.data.end());
-            dump += "\n";
-        }
-        dumps.push_back(dump);
-    }
+    for (const Sim::MpTrap& trap : t)
+        dumps.push_back(KAVTest::dumpTrap(trap));
     EXPECT_EQ("6 9003\n"
               "2 1.3.6.1.4.1.47011.11.2.11.1 8\n"
               "4 1.3.6.1.2.1.1.5 " + host + "\n"
@@ -401,47 +357,14 @@ TEST_F(MPLiteProvider, BadWritesAndMethodsAreRefused)
 // seen the first time takes its bit, or true when the bits cannot be read.
 TEST(MPIncludedAtStart, StoreAndFilterBitsAreReconciled)
 {
-    std::string line;
-    {
-        ModuleHarness first(Sim::builtInProfile("default"), MODULE_DIR, "KAVMPLite.reg", "libKAVMPLiteProvider.so");
-        first.names("KAV_ManagementProcessor");
-        line = KAVTest::splitLines(KAVTest::readFile(first.root()(storeFile)))[0];
-    }
-    std::string key = line.substr(0, line.find(' '));
-    const struct {
-        const char* what;
-        bool stored;
-        const char* variable;
-        bool readable;
-        const char* bitsAfter;
-        const char* lineAfter;
-        bool included;
-    } cases[] = {
-        {"stored false, bit set", true, "ff", true, "fe", "0", false},
-        {"stored false, bits unreadable", true, "ff", false, "ff", "0", false},
-        {"new, bit clear", false, "fe", true, "fe", "0", false},
-        {"new, bits unreadable", false, "fe", false, "fe", "1", true},
-    };
-    for (const auto& k : cases) {
-        SCOPED_TRACE(k.what);
-        Sim::Profile p = Sim::builtInProfile("default");
-        p.doc["mp"]["variables"]["VLHVM3"] = k.variable;
-        ModuleHarness h(p, MODULE_DIR, "KAVMPLite.reg", "libKAVMPLiteProvider.so");
-        if (k.stored)
-            KAVTest::writeFile(h.root()(storeFile), key + " 0\r\n");
-        if (!k.readable)
-            Sim::Mp::instance().failVariables(5);
-        json members = h.instances("KAV_MPMemberOfCollection");
-        Sim::Mp::instance().failVariables(0);
-        std::vector<uint8_t> b;
-        ASSERT_TRUE(Sim::Mp::instance().variable("VLHVM3", b));
-        char hex[3];
-        snprintf(hex, sizeof hex, "%02x", b.at(0));
-        EXPECT_EQ(k.bitsAfter, std::string(hex));
-        EXPECT_EQ(key + " " + k.lineAfter, KAVTest::splitLines(KAVTest::readFile(h.root()(storeFile)))[0].substr(
-                                               0, key.size() + 2));
-        EXPECT_EQ(k.included, ModuleHarness::property(members[0], "Included"));
-    }
+    KAVTest::checkIncludedAtStart(
+        {MODULE_DIR, "KAVMPLite.reg", "libKAVMPLiteProvider.so", storeFile, "VLHVM3", "KAV_MPMemberOfCollection", 1},
+        {
+            {"stored false, bit set", true, "ff", true, "fe", "0", false},
+            {"stored false, bits unreadable", true, "ff", false, "ff", "0", false},
+            {"new, bit clear", false, "fe", true, "fe", "0", false},
+            {"new, bits unreadable", false, "fe", false, "fe", "1", true},
+        });
 }
 
 // With heartbeats on, every run sends one, subscribed or not (without a

@@ -11,7 +11,7 @@
 
 #include <gtest/gtest.h>
 
-#include "ModuleHarness.h"
+#include "ModuleTest.h"
 #include "TrapReceiver.h"
 
 using nlohmann::json;
@@ -36,10 +36,10 @@ json prop(const json& inst, const std::string& name)
     return ModuleHarness::property(inst, name);
 }
 
-class SensorProvider : public ::testing::Test {
+class SensorProvider : public KAVTest::ModuleTest {
 protected:
     explicit SensorProvider(const Sim::Profile& profile = Sim::builtInProfile("default"))
-        : h(profile, MODULE_DIR, "KAVSensor.reg", "libKAVSensorProvider.so")
+        : ModuleTest(profile, MODULE_DIR, "KAVSensor.reg", "libKAVSensorProvider.so", autostart)
     {
     }
 
@@ -58,29 +58,13 @@ protected:
         return "";
     }
     json groupStatus() { return prop(h.instances("KAV_SensorCollection").at(0), "GroupOperationalStatus"); }
-    void run() { EXPECT_EQ(json(0), h.performWork(autostart)["value"]); }
-    std::vector<std::string> events()
-    {
-        std::vector<std::string> out;
-        for (const json& i : h.takeIndications())
-            out.push_back(prop(i, "EventID"));
-        return out;
-    }
-    std::vector<uint32_t> traps()
-    {
-        std::vector<uint32_t> out;
-        for (const Sim::MpTrap& t : h.takeTraps())
-            out.push_back(t.specific);
-        return out;
-    }
+    void run() { EXPECT_EQ(json(0), work()); }
     void settle()
     {
         run();
         h.takeIndications();
         h.takeTraps();
     }
-
-    ModuleHarness h;
 };
 
 std::vector<std::string> classesOf(const std::vector<std::string>& paths)
@@ -226,22 +210,7 @@ TEST_F(SensorProvider, ChangesWhileIndicationsAreOffAreNotReportedLater)
     EXPECT_TRUE(traps().empty());
 }
 
-std::string dumpTrap(const Sim::MpTrap& t)
-{
-    std::string dump = std::to_string(t.generic) + " " + std::to_string(t.specific) + "\n";
-    for (const Sim::MpTrap::Binding& b : t.bindings) {
-        dump += std::to_string(b.type) + " ";
-        for (size_t i = 0; i < b.oid.size(); ++i)
-            dump += (i ? "." : "") + std::to_string(b.oid[i]);
-        dump += " ";
-        if (b.type == 2 && b.data.size() == 4)
-            dump += std::to_string(b.data[0] | b.data[1] << 8 | b.data[2] << 16 | b.data[3] << 24);
-        else
-            dump += std::string(b.data.begin(), b.data.end());
-        dump += "\n";
-    }
-    return dump;
-}
+using KAVTest::dumpTrap;
 
 // One golden dump per trap shape: the caution trap with the degraded
 // action, the OK trap without; the alert carries the same parts.

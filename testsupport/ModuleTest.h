@@ -1,0 +1,210 @@
+#ifndef KAVTEST_MODULETEST_H
+#define KAVTEST_MODULETEST_H
+// What the hardware modules' tests share on top of the module harness: a
+// fixture that runs "PerformWork" as the executive does and takes the
+// alerts and traps raised since the last look, a client's write of a
+// membership's "Included", a trap as text, a path naming this host
+// otherwise, the management processor's event-filter bits in hex, and
+// clients reading and writing while the worker polls.
+
+#include <atomic>
+#include <cstdio>
+#include <functional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "ModuleHarness.h"
+
+namespace KAVTest {
+
+// A client's modify of the membership at path that writes "Included";
+// a value that is not a boolean is sent as a string.
+inline nlohmann::json includedWrite(const std::string& path, const nlohmann::json& value,
+                                    const nlohmann::json& propertyList = nlohmann::json())
+{
+    nlohmann::json req = {{"op", "modify"},
+                          {"path", path},
+                          {"properties", {{{"name", "Included"}, {"type", value.is_boolean() ? "boolean" : "string"},
+                                           {"value", value}}}}};
+    if (!propertyList.is_null())
+        req["propertyList"] = propertyList;
+    return req;
+}
+
+// The trap as "generic specific", then a line per binding: its type, its
+// OID, and its value (a four-byte integer as a number, anything else as its
+// bytes, in brackets when bracketed).
+inline std::string dumpTrap(const Sim::MpTrap& t, bool bracketed = false)
+{
+    std::string dump = std::to_string(t.generic) + " " + std::to_string(t.specific) + "\n";
+    for (const Sim::MpTrap::Binding& b : t.bindings) {
+        dump += std::to_string(b.type) + " ";
+        for (size_t i = 0; i < b.oid.size(); ++i)
+            dump += (i ? "." : "") + std::to_string(b.oid[i]);
+        dump += " ";
+        if (b.type == 2 && b.data.size() == 4)
+            dump += std::to_string(b.data[0] | b.data[1] << 8 | b.data[2] << 16 | b.data[3] << 24);
+        else if (bracketed)
+            dump += "[" + std::string(b.data.begin(), b.data.end()) + "]";
+        else
+            dump += std::string(b.data.begin(), b.data.end());
+        dump += "\n";
+    }
+    return dump;
+}
+
+// The path with every host on it and on its references ("//host/...")
+// named host instead, as a client may name this one.
+inline std::string onHost(const std::string& path, const std::string& host)
+{
+    std::string out = path;
+    for (size_t at = out.find("\"//"); at != std::string::npos; at = out.find("\"//", at + 3))
+        out.replace(at + 3, out.find('/', at + 3) - at - 3, host);
+    return out;
+}
+
+// The bytes of a processor variable in hex; false when it is absent.
+inline bool variableHex(const std::string& name, std::string& hex)
+{
+    std::vector<uint8_t> b;
+    hex.clear();
+    if (!Sim::Mp::instance().variable(name, b))
+        return false;
+    for (uint8_t x : b) {
+        char two[3];
+        snprintf(two, sizeof two, "%02x", x);
+        hex += two;
+    }
+    return true;
+}
+
+class ModuleTest : public ::testing::Test {
+protected:
+    // autostart: the path of the module's autostart instance.
+    ModuleTest(const Sim::Profile& profile, const std::string& moduleDir, const std::string& reg,
+               const std::string& library, const std::string& autostart)
+        : h(profile, moduleDir, reg, library), _autostart(autostart)
+    {
+    }
+    ModuleTest(const Sim::Profile& profile, const std::vector<RegisteredModule>& modules,
+               const std::string& autostart)
+        : h(profile, modules), _autostart(autostart)
+    {
+    }
+
+    // One "PerformWork"; its result.
+    nlohmann::json work() { return h.performWork(_autostart)["value"]; }
+    nlohmann::json get(const std::string& path) { return h.call({{"op", "get"}, {"path", path}})["instances"][0]; }
+    // Event numbers of the alerts raised since the last call, in order.
+    std::vector<std::string> events()
+    {
+        std::vector<std::string> out;
+        for (const nlohmann::json& i : h.takeIndications())
+            out.push_back(ModuleHarness::property(i, "EventID"));
+        return out;
+    }
+    // Specific numbers of the traps relayed since the last call, in order.
+    std::vector<uint32_t> traps()
+    {
+        std::vector<uint32_t> out;
+        for (const Sim::MpTrap& t : h.takeTraps())
+            out.push_back(t.specific);
+        return out;
+    }
+
+    ModuleHarness h;
+
+private:
+    std::string _autostart;
+};
+
+// Forty worker runs while one client keeps reading (read gives the number
+// of answers that were not whole) and another writes "Included" of the
+// membership at member forty times, alternately false and true (so true
+// last). Each run must give 0; gives the number of wrong answers and
+// refused writes.
+inline int pollWhileReadingAndWriting(ModuleHarness& h, const std::string& autostart, const std::string& member,
+                                      const std::function<int()>& read)
+{
+    std::atomic<bool> done(false);
+    std::atomic<int> wrong(0);
+    std::thread reader([&] {
+        while (!done)
+            wrong += read();
+    });
+    std::thread writer([&] {
+        for (int i = 0; i < 40; ++i) {
+            nlohmann::json answer = h.call(includedWrite(member, i % 2 == 1), false);
+            if (!answer["ok"].get<bool>())
+                ++wrong;
+        }
+    });
+    for (int i = 0; i < 40; ++i)
+        EXPECT_EQ(0, h.performWork(autostart)["value"].get<int>());
+    writer.join();
+    done = true;
+    reader.join();
+    return wrong.load();
+}
+
+// A module whose members carry "Included", kept in its store and in one
+// management processor variable of filter bits.
+struct IncludedModule {
+    std::string moduleDir, reg, library;
+    std::string storeFile;   // the store, under the server's root
+    std::string variable;    // the filter variable
+    std::string memberClass; // the membership whose first instance is looked at
+    size_t members;          // how many the default server has (lines in the store)
+};
+
+// One start: what is stored and what the processor holds before, and what
+// the first member, its store line and the bits are after.
+struct IncludedAtStartCase {
+    const char* what;
+    bool stored;           // a line for the first member saying false
+    const char* variable;  // the filter variable before the start in hex pairs ("": absent)
+    bool readable;         // the variable can be read at the start
+    const char* bitsAfter; // the variable after the start in hex ("": absent)
+    const char* lineAfter; // the first member's value in the store
+    bool included;         // the first member's "Included"
+};
+
+// At start the store and the filter bits are reconciled: runs each case on
+// a new default server.
+inline void checkIncludedAtStart(const IncludedModule& m, const std::vector<IncludedAtStartCase>& cases)
+{
+    std::string line;
+    {
+        ModuleHarness first(Sim::builtInProfile("default"), m.moduleDir, m.reg, m.library);
+        first.names(m.memberClass);
+        line = splitLines(readFile(first.root()(m.storeFile)))[0];
+    }
+    std::string key = line.substr(0, line.find(' '));
+    for (const IncludedAtStartCase& k : cases) {
+        SCOPED_TRACE(k.what);
+        Sim::Profile p = Sim::builtInProfile("default");
+        if (*k.variable != '\0')
+            p.doc["mp"]["variables"][m.variable] = k.variable;
+        ModuleHarness h(p, m.moduleDir, m.reg, m.library);
+        if (k.stored)
+            writeFile(h.root()(m.storeFile), key + " 0\r\n");
+        if (!k.readable)
+            Sim::Mp::instance().failVariables(5);
+        nlohmann::json members = h.instances(m.memberClass);
+        Sim::Mp::instance().failVariables(0);
+        std::string bits;
+        variableHex(m.variable, bits);
+        EXPECT_EQ(k.bitsAfter, bits);
+        std::string stored = readFile(h.root()(m.storeFile));
+        EXPECT_NE(std::string::npos, stored.find(key + " " + k.lineAfter + "\r\n")) << stored;
+        EXPECT_EQ(m.members, splitLines(stored).size()) << stored;
+        EXPECT_EQ(k.included, ModuleHarness::property(members[0], "Included"));
+    }
+}
+
+} // namespace KAVTest
+
+#endif
