@@ -154,41 +154,27 @@ int KAVFanProvider::_backgroundWorker(const CmpiContext& context)
     _log.info("::_backgroundWorker");
     {
         AutoMutex lock(&_mutex);
-        std::vector<FanPath> changed;
         KAV_FanCollection* collection = nullptr;
         bool ready = _readyToSendIndications;
-        for (unsigned z = 0; z < _managedCollection.size(); ++z) {
-            CmpiManagedInstance* mi = _managedCollection.getManagedInstance(z);
-            bool visible = mi->visible();
-            bool tracked = true;
-            if (auto* fan = dynamic_cast<KAV_Fan*>(mi))
-                fan->manageDynamic(visible, ready, context);
-            else if (auto* module = dynamic_cast<KAV_FanModule*>(mi))
-                module->manageDynamic(visible);
-            else if (auto* location = dynamic_cast<KAV_FanLocation*>(mi))
-                location->manageDynamic(visible);
-            else if (auto* sensor = dynamic_cast<KAV_FanSpeedSensor*>(mi))
-                sensor->manageDynamic(visible);
-            else {
-                tracked = false;
-                if (auto* set = dynamic_cast<KAV_FanRedundancySet*>(mi)) {
-                    set->manageDynamic(ready, context);
-                } else if (auto* c = dynamic_cast<KAV_FanCollection*>(mi)) {
-                    if (collection == nullptr) {
-                        c->initFanCollectionStatus();
-                        collection = c;
-                    }
-                }
-            }
-            if (tracked && visible != mi->visible()) {
-                mi->setVisible(visible);
-                changed.push_back({-1, visible, mi});
-            }
-        }
-        _propagateVisibility(changed);
-        if (collection != nullptr)
+        _propagateVisibility(workerPass<KAV_FanRedundancySet>(
+            _managedCollection, ready, context, collection, [&](CmpiManagedInstance* mi, bool& visible) {
+                if (auto* fan = dynamic_cast<KAV_Fan*>(mi))
+                    fan->manageDynamic(visible, ready, context);
+                else if (auto* module = dynamic_cast<KAV_FanModule*>(mi))
+                    module->manageDynamic(visible);
+                else if (auto* location = dynamic_cast<KAV_FanLocation*>(mi))
+                    location->manageDynamic(visible);
+                else if (auto* sensor = dynamic_cast<KAV_FanSpeedSensor*>(mi))
+                    sensor->manageDynamic(visible);
+                else
+                    return false;
+                return true;
+            }));
+        if (collection != nullptr) {
+            collection->initFanCollectionStatus();
             for (unsigned z = 0; z < _managedCollection.size(); ++z)
                 collection->manageDynamic(_managedCollection.getManagedInstance(z));
+        }
     }
     if (_readyToSendIndications) {
         _startOfDayIndicationsSent = true;

@@ -229,41 +229,27 @@ int KAVPowerSupplyProvider::_backgroundWorker(const CmpiContext& context)
     bool ready = _readyToSendIndications;
     {
         AutoMutex lock(&_mutex);
-        std::vector<PowerSupplyPath> changed;
-        for (unsigned z = 0; z < _managedCollection.size(); ++z) {
-            CmpiManagedInstance* mi = _managedCollection.getManagedInstance(z);
-            bool visible = mi->visible();
-            bool tracked = true;
-            if (auto* supply = dynamic_cast<KAV_PowerSupply*>(mi))
-                supply->manageDynamic(visible, ready, context);
-            else if (auto* module = dynamic_cast<KAV_PowerSupplyModule*>(mi))
-                module->manageDynamic(visible);
-            else if (auto* meter = dynamic_cast<KAV_PowerMeter*>(mi))
-                meter->manageDynamic(visible);
-            else if (auto* location = dynamic_cast<KAV_PowerSupplyLocation*>(mi))
-                location->manageDynamic(visible);
-            else {
-                tracked = false;
-                if (auto* set = dynamic_cast<KAV_PowerRedundancySet*>(mi)) {
-                    set->manageDynamic(ready, context);
-                } else if (auto* c = dynamic_cast<KAV_PowerCollection*>(mi)) {
-                    if (collection == nullptr) {
-                        c->initPowerCollectionStatus();
-                        collection = c;
-                        policyChanged = c->getPolicyChanged();
-                        c->clearPolicyChanged();
-                    }
-                }
-            }
-            if (tracked && visible != mi->visible()) {
-                mi->setVisible(visible);
-                changed.push_back({-1, visible, mi});
-            }
-        }
-        _propagateVisibility(changed);
-        if (collection != nullptr)
+        _propagateVisibility(workerPass<KAV_PowerRedundancySet>(
+            _managedCollection, ready, context, collection, [&](CmpiManagedInstance* mi, bool& visible) {
+                if (auto* supply = dynamic_cast<KAV_PowerSupply*>(mi))
+                    supply->manageDynamic(visible, ready, context);
+                else if (auto* module = dynamic_cast<KAV_PowerSupplyModule*>(mi))
+                    module->manageDynamic(visible);
+                else if (auto* meter = dynamic_cast<KAV_PowerMeter*>(mi))
+                    meter->manageDynamic(visible);
+                else if (auto* location = dynamic_cast<KAV_PowerSupplyLocation*>(mi))
+                    location->manageDynamic(visible);
+                else
+                    return false;
+                return true;
+            }));
+        if (collection != nullptr) {
+            collection->initPowerCollectionStatus();
+            policyChanged = collection->getPolicyChanged();
+            collection->clearPolicyChanged();
             for (unsigned z = 0; z < _managedCollection.size(); ++z)
                 collection->manageDynamic(_managedCollection.getManagedInstance(z), false);
+        }
     }
     if (ready) {
         _log.info("Creating PowerSupplyIndication object");

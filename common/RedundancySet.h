@@ -20,12 +20,16 @@
 // its header).
 //
 // The module's one collection rolls its devices and sets up into a group
-// status with the rules below; its texts are the module's.
+// status with the rules below; its texts are the module's. The module's
+// worker makes its first pass over the instances with workerPass.
 
 #include <string>
+#include <vector>
 
 #include "CmpiCpp.h"
 #include "CmpiManagedInstance.h"
+#include "CmpiManagedInstanceCollection.h"
+#include "HardwareProvider.h"
 #include "KAVUtil.h"
 #include "Logger.h"
 #include "ManagedResourceAdapters/MRA.h"
@@ -245,6 +249,36 @@ void RedundancySet<Traits>::manageDynamic(bool sendIndications, const CmpiCpp::C
     }
     _log.info(t.bootedEnd, static_cast<int>(_bootedNonRedundant));
     _redundancyState = now;
+}
+
+// The first pass of a worker run over the module's instances, in order:
+// an element whose visibility the worker tracks re-reads its hardware
+// (element(instance, visible) does so and returns false for an instance
+// that is no such element), a redundancy set re-reads its state and may
+// raise its events (when ready), and the first collection is kept in
+// collection for the roll-up. Gives the elements whose visibility changed,
+// which have taken it.
+template <class Set, class Collection, class Element>
+std::vector<ChangedElement> workerPass(CmpiManagedInstanceCollection& instances, bool ready,
+                                       const CmpiCpp::CmpiContext& context, Collection*& collection, Element element)
+{
+    std::vector<ChangedElement> changed;
+    for (unsigned z = 0; z < instances.size(); ++z) {
+        CmpiManagedInstance* mi = instances.getManagedInstance(z);
+        bool visible = mi->visible();
+        if (element(mi, visible)) {
+            if (visible != mi->visible()) {
+                mi->setVisible(visible);
+                changed.push_back({-1, visible, mi});
+            }
+        } else if (auto* set = dynamic_cast<Set*>(mi)) {
+            set->manageDynamic(ready, context);
+        } else if (auto* c = dynamic_cast<Collection*>(mi)) {
+            if (collection == nullptr)
+                collection = c;
+        }
+    }
+    return changed;
 }
 
 } // namespace KAV
