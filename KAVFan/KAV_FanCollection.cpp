@@ -13,15 +13,6 @@ namespace KAV {
 const std::string KAV_FanRedundancySet::_name = "KAV_FanRedundancySet";
 const std::string KAV_FanCollection::_name = "KAV_FanCollection";
 
-namespace {
-
-CmpiBroker broker()
-{
-    return CmpiBroker(KAVUtil::getBroker());
-}
-
-} // namespace
-
 // ---- KAV_FanRedundancySet -----------------------------------------------------
 
 static_assert(static_cast<int>(fanFullyRedundant) == RedundancyFull &&
@@ -87,37 +78,20 @@ fanCollectionStatusEnum updateWorstRedundancy(fanCollectionStatusEnum current, f
 
 // ---- KAV_FanCollection --------------------------------------------------------
 
+namespace {
+
+const CollectionText fanCollectionText = {
+    "Cooling Collection",
+    {{2, "Fans are operating properly"}, {0, "Unknown status for fans"}, {3, "Fans are degraded"}, {6, "Fans have failed"}},
+    CollectionUnknown,
+    "This is a collection of all devices including fans that provide cooling. ",
+};
+
+} // namespace
+
 KAV_FanCollection::KAV_FanCollection(Logger& log, const std::string& nameSpace)
-    : _nameSpace(nameSpace), _log(classLogger(log, _name)), _id(1), _collectionState(CollectionOK), _firstState(true)
+    : RedundantCollection(_name, fanCollectionText, log, nameSpace)
 {
-    _log.info("cxtor()");
-}
-
-KAV_FanCollection::~KAV_FanCollection()
-{
-    _log.info("dxtor()");
-}
-
-CmpiObjectPath KAV_FanCollection::getPath()
-{
-    CmpiObjectPath path = classPath(_nameSpace, _name);
-    path.addKey("InstanceID", "QNZ:" + _name + ":" + std::to_string(_id));
-    return path;
-}
-
-CmpiInstance KAV_FanCollection::getInstance()
-{
-    CmpiInstance inst = makeCmpiInstance(broker(), getPath());
-    inst.addProperty("InstanceID", "QNZ:" + _name + ":" + std::to_string(_id));
-    inst.addProperty("Caption", "Cooling Collection");
-    inst.addProperty("ElementName", "Cooling Collection");
-    static const CollectionStatusRow rows[4] = {{2, "Fans are operating properly"},
-                                                {0, "Unknown status for fans"},
-                                                {3, "Fans are degraded"},
-                                                {6, "Fans have failed"}};
-    addGroupStatus(inst, _collectionState, rows, rows[CollectionUnknown],
-                   "This is a collection of all devices including fans that provide cooling. ");
-    return inst;
 }
 
 void KAV_FanCollection::manageDynamic(CmpiManagedInstance* instance)

@@ -57,25 +57,14 @@ fanCollectionStatusEnum updateWorstFaninSet(fanCollectionStatusEnum current, fan
 fanCollectionStatusEnum updateWorstRedundancy(fanCollectionStatusEnum current, fanRedundancyStateEnum state,
                                               bool firstRollUp, bool bootedNonRedundant);
 
-class KAV_FanCollection : public CmpiManagedInstance {
+class KAV_FanCollection : public RedundantCollection {
 public:
     static const std::string _name;
     KAV_FanCollection(Logger& log, const std::string& nameSpace);
-    ~KAV_FanCollection() override;
-    CmpiCpp::CmpiObjectPath getPath() override;
-    CmpiCpp::CmpiInstance getInstance() override;
-    CmpiCpp::CmpiName getClassName() override { return CmpiCpp::CmpiName(_name); }
     void initFanCollectionStatus() { _collectionState = CollectionOK; }
     fanCollectionStatusEnum getFanCollectionStatus() const { return _collectionState; }
     // Rolls one instance of the module up; ignores what it does not count.
     void manageDynamic(CmpiManagedInstance* instance);
-
-private:
-    const std::string _nameSpace;
-    Logger _log;
-    const int _id;
-    fanCollectionStatusEnum _collectionState;
-    bool _firstState;
 };
 
 } // namespace KAV

@@ -13,15 +13,6 @@ namespace KAV {
 const std::string KAV_PowerRedundancySet::_name = "KAV_PowerRedundancySet";
 const std::string KAV_PowerCollection::_name = "KAV_PowerCollection";
 
-namespace {
-
-CmpiBroker broker()
-{
-    return CmpiBroker(KAVUtil::getBroker());
-}
-
-} // namespace
-
 // ---- KAV_PowerRedundancySet ---------------------------------------------------
 
 static_assert(static_cast<int>(FullyRedundant) == RedundancyFull &&
@@ -103,38 +94,23 @@ powerCollectionStatusEnum updateWorstRedundancy(powerCollectionStatusEnum curren
 
 // ---- KAV_PowerCollection ------------------------------------------------------
 
+namespace {
+
+const CollectionText powerCollectionText = {
+    "Power Collection",
+    {{2, "Power supplies are operating properly"},
+     {0, "Unknown status for power supplies"},
+     {3, "Power supplies are degraded"},
+     {6, "Power supplies have failed"}},
+    CollectionOK,
+    "This is a collection of all devices including power supplies that provide power. ",
+};
+
+} // namespace
+
 KAV_PowerCollection::KAV_PowerCollection(Logger& log, const std::string& nameSpace)
-    : _nameSpace(nameSpace), _log(classLogger(log, _name)), _id(1), _collectionState(CollectionOK),
-      _firstState(true), _policyChanged(false)
+    : RedundantCollection(_name, powerCollectionText, log, nameSpace), _policyChanged(false)
 {
-    _log.info("cxtor()");
-}
-
-KAV_PowerCollection::~KAV_PowerCollection()
-{
-    _log.info("dxtor()");
-}
-
-CmpiObjectPath KAV_PowerCollection::getPath()
-{
-    CmpiObjectPath path = classPath(_nameSpace, _name);
-    path.addKey("InstanceID", "QNZ:" + _name + ":" + std::to_string(_id));
-    return path;
-}
-
-CmpiInstance KAV_PowerCollection::getInstance()
-{
-    CmpiInstance inst = makeCmpiInstance(broker(), getPath());
-    inst.addProperty("InstanceID", "QNZ:" + _name + ":" + std::to_string(_id));
-    inst.addProperty("Caption", "Power Collection");
-    inst.addProperty("ElementName", "Power Collection");
-    static const CollectionStatusRow rows[4] = {{2, "Power supplies are operating properly"},
-                                                {0, "Unknown status for power supplies"},
-                                                {3, "Power supplies are degraded"},
-                                                {6, "Power supplies have failed"}};
-    addGroupStatus(inst, _collectionState, rows, rows[CollectionOK],
-                   "This is a collection of all devices including power supplies that provide power. ");
-    return inst;
 }
 
 void KAV_PowerCollection::manageDynamic(CmpiManagedInstance* mi, bool policyChanged)

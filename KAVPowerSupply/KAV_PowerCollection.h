@@ -68,14 +68,10 @@ powerCollectionStatusEnum updateWorstRedundancy(powerCollectionStatusEnum curren
                                                 powerSupplyRedundancyStateEnum state, bool firstState,
                                                 bool bootedNonRedundant);
 
-class KAV_PowerCollection : public CmpiManagedInstance {
+class KAV_PowerCollection : public RedundantCollection {
 public:
     static const std::string _name;
     KAV_PowerCollection(Logger& log, const std::string& nameSpace);
-    ~KAV_PowerCollection() override;
-    CmpiCpp::CmpiObjectPath getPath() override;
-    CmpiCpp::CmpiInstance getInstance() override;
-    CmpiCpp::CmpiName getClassName() override { return CmpiCpp::CmpiName(_name); }
 
     void initPowerCollectionStatus() { _collectionState = CollectionOK; }
     powerCollectionStatusEnum getPowerCollectionStatus() const { return _collectionState; }
@@ -87,11 +83,6 @@ public:
     void updateStatusFilter(CmpiManagedInstanceCollection& instances, DataStore* store);
 
 private:
-    const std::string _nameSpace;
-    Logger _log;
-    const int _id;
-    powerCollectionStatusEnum _collectionState;
-    bool _firstState;
     bool _policyChanged;
 };
 

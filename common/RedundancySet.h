@@ -86,23 +86,63 @@ inline CollectionStatus rollUpRedundancy(CollectionStatus current, RedundancySta
     }
 }
 
-// What a collection shows for a roll-up status.
-struct CollectionStatusRow {
-    CMPIUint16 operational;
-    const char* text;
+// What a collection shows: its caption, and for each roll-up status its
+// "GroupOperationalStatus" and text ("GroupStatusDescriptions", and the
+// end of "Description" after the lead).
+struct CollectionText {
+    struct Row {
+        CMPIUint16 operational;
+        const char* text;
+    };
+    const char* caption;        // "Caption" and "ElementName"
+    Row rows[4];                // by CollectionStatus
+    CollectionStatus otherwise; // whose row any other status shows
+    const char* lead;
 };
 
-// "GroupOperationalStatus" and "GroupStatusDescriptions" of the row for
-// status (rows are by status, fallback for anything else), then
-// "Description": lead followed by the row's text.
-inline void addGroupStatus(CmpiCpp::CmpiInstance& inst, CollectionStatus status, const CollectionStatusRow (&rows)[4],
-                           const CollectionStatusRow& fallback, const std::string& lead)
-{
-    const CollectionStatusRow& row = static_cast<unsigned>(status) < 4 ? rows[status] : fallback;
-    inst.addProperty("GroupOperationalStatus", uint16Array({row.operational}));
-    inst.addProperty("GroupStatusDescriptions", stringArray({row.text}));
-    inst.addProperty("Description", lead + row.text);
-}
+// The one collection of the module: its roll-up status (OK at first; the
+// worker starts each roll-up anew) and what it shows of it. The module
+// rolls its instances up into _collectionState.
+class RedundantCollection : public CmpiManagedInstance {
+public:
+    RedundantCollection(const std::string& className, const CollectionText& text, Logger& log,
+                        const std::string& nameSpace)
+        : _className(className), _text(text), _nameSpace(nameSpace), _log(classLogger(log, className)), _id(1),
+          _collectionState(CollectionOK), _firstState(true)
+    {
+        _log.info("cxtor()");
+    }
+    ~RedundantCollection() override { _log.info("dxtor()"); }
+    CmpiCpp::CmpiObjectPath getPath() override
+    {
+        CmpiCpp::CmpiObjectPath path = classPath(_nameSpace, _className);
+        path.addKey("InstanceID", "QNZ:" + _className + ":" + std::to_string(_id));
+        return path;
+    }
+    CmpiCpp::CmpiInstance getInstance() override
+    {
+        CmpiCpp::CmpiInstance inst = makeCmpiInstance(CmpiCpp::CmpiBroker(KAVUtil::getBroker()), getPath());
+        inst.addProperty("InstanceID", "QNZ:" + _className + ":" + std::to_string(_id));
+        inst.addProperty("Caption", _text.caption);
+        inst.addProperty("ElementName", _text.caption);
+        unsigned state = static_cast<unsigned>(_collectionState);
+        const CollectionText::Row& row = _text.rows[state < 4 ? state : static_cast<unsigned>(_text.otherwise)];
+        inst.addProperty("GroupOperationalStatus", uint16Array({row.operational}));
+        inst.addProperty("GroupStatusDescriptions", stringArray({row.text}));
+        inst.addProperty("Description", std::string(_text.lead) + row.text);
+        return inst;
+    }
+    CmpiCpp::CmpiName getClassName() override { return CmpiCpp::CmpiName(_className); }
+
+protected:
+    const std::string& _className;
+    const CollectionText& _text;
+    const std::string _nameSpace;
+    Logger _log;
+    const int _id;
+    CollectionStatus _collectionState;
+    bool _firstState;
+};
 
 template <class Traits>
 class RedundancySet : public CmpiManagedInstance {

@@ -245,6 +245,47 @@ TEST_F(FanProvider, RedundancyChangesRaiseTheirEventsAndRollUp)
     }
 }
 
+// What the cooling set and collection publish: the set's names and sizes,
+// and the collection's status with its texts as the set degrades, fails
+// and recovers.
+TEST_F(FanProvider, TheSetAndTheCollectionShowTheirTexts)
+{
+    json set = h.instances("KAV_FanRedundancySet")[0];
+    EXPECT_EQ("QNZ:KAV_FanRedundancySet:1", ModuleHarness::property(set, "InstanceID"));
+    EXPECT_EQ("Cooling Redundancy Set 1", ModuleHarness::property(set, "Caption"));
+    EXPECT_EQ("Cooling Redundancy Set 1", ModuleHarness::property(set, "ElementName"));
+    EXPECT_EQ("Cooling Redundancy Set 1 is a collection of fault tolerant fans that provide redundant cooling.",
+              ModuleHarness::property(set, "Description"));
+    EXPECT_EQ(5, ModuleHarness::property(set, "MinNumberNeeded")); // of the six fans
+    EXPECT_EQ(6, ModuleHarness::property(set, "MaxNumberSupported"));
+    EXPECT_EQ(0, ModuleHarness::property(set, "LoadBalanceAlgorithm"));
+    EXPECT_EQ(json({3}), ModuleHarness::property(set, "TypeOfSet"));
+
+    const struct {
+        int masked; // the group's state
+        int status;
+        const char* text;
+    } steps[] = {
+        {0x01, 2, "Fans are operating properly"},
+        {0x04, 3, "Fans are degraded"},
+        {0x20, 6, "Fans have failed"},
+        {0x01, 2, "Fans are operating properly"},
+    };
+    for (const auto& s : steps) {
+        SCOPED_TRACE(s.text);
+        h.setState(redundancyReading, {{"masked", s.masked}});
+        run();
+        json c = h.instances("KAV_FanCollection")[0];
+        EXPECT_EQ("QNZ:KAV_FanCollection:1", ModuleHarness::property(c, "InstanceID"));
+        EXPECT_EQ("Cooling Collection", ModuleHarness::property(c, "Caption"));
+        EXPECT_EQ("Cooling Collection", ModuleHarness::property(c, "ElementName"));
+        EXPECT_EQ(json({s.status}), ModuleHarness::property(c, "GroupOperationalStatus"));
+        EXPECT_EQ(json({s.text}), ModuleHarness::property(c, "GroupStatusDescriptions"));
+        EXPECT_EQ(std::string("This is a collection of all devices including fans that provide cooling. ") + s.text,
+                  ModuleHarness::property(c, "Description"));
+    }
+}
+
 // The fan traps as a real trap receiver gets them from the simulated
 // management processor: enterprise, specific number and bindings.
 TEST_F(FanProvider, SnmptrapdReceivesTheFanTraps)
