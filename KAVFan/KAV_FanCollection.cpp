@@ -15,12 +15,6 @@ const std::string KAV_FanCollection::_name = "KAV_FanCollection";
 
 // ---- KAV_FanRedundancySet -----------------------------------------------------
 
-static_assert(static_cast<int>(fanFullyRedundant) == RedundancyFull &&
-                  static_cast<int>(fanDegradedRedundancyFailure) == RedundancyDegraded &&
-                  static_cast<int>(fanNonRedundant) == RedundancyNone &&
-                  static_cast<int>(fanOverallFailure) == RedundancyFailed,
-              "the adapter's redundancy states are numbered as the set's");
-
 const RedundancySetText FanRedundancyTraits::text = {
     "Cooling Redundancy Set ",
     " is a collection of fault tolerant fans that provide redundant cooling.",
@@ -82,7 +76,10 @@ namespace {
 
 const CollectionText fanCollectionText = {
     "Cooling Collection",
-    {{2, "Fans are operating properly"}, {0, "Unknown status for fans"}, {3, "Fans are degraded"}, {6, "Fans have failed"}},
+    {{2, "Fans are operating properly"},
+     {0, "Unknown status for fans"},
+     {3, "Fans are degraded"},
+     {6, "Fans have failed"}},
     CollectionUnknown,
     "This is a collection of all devices including fans that provide cooling. ",
 };

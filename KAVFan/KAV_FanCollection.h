@@ -36,6 +36,9 @@ struct FanRedundancyTraits {
                      const CmpiCpp::CmpiContext& context);
 };
 
+static_assert(fanFullyRedundant == 1 && fanDegradedRedundancyFailure == 2 && fanNonRedundant == 3 &&
+                  fanOverallFailure == 4,
+              "the adapter numbers its redundancy states as RedundancyState");
 extern template class RedundancySet<FanRedundancyTraits>;
 
 class KAV_FanRedundancySet : public RedundancySet<FanRedundancyTraits> {

@@ -15,12 +15,6 @@ const std::string KAV_PowerCollection::_name = "KAV_PowerCollection";
 
 // ---- KAV_PowerRedundancySet ---------------------------------------------------
 
-static_assert(static_cast<int>(FullyRedundant) == RedundancyFull &&
-                  static_cast<int>(DegradedRedundancyFailure) == RedundancyDegraded &&
-                  static_cast<int>(NonRedundant) == RedundancyNone &&
-                  static_cast<int>(OverallFailure) == RedundancyFailed,
-              "the adapter's redundancy states are numbered as the set's");
-
 const RedundancySetText PowerRedundancyTraits::text = {
     "Power Redundancy Set ",
     " is a collection of fault tolerant power supplies that provide redundant power.",

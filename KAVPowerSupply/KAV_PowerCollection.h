@@ -42,6 +42,8 @@ struct PowerRedundancyTraits {
                      const CmpiCpp::CmpiContext& context);
 };
 
+static_assert(FullyRedundant == 1 && DegradedRedundancyFailure == 2 && NonRedundant == 3 && OverallFailure == 4,
+              "the adapter numbers its redundancy states as RedundancyState");
 extern template class RedundancySet<PowerRedundancyTraits>;
 
 class KAV_PowerRedundancySet : public RedundancySet<PowerRedundancyTraits> {

@@ -150,6 +150,54 @@ inline int pollWhileReadingAndWriting(ModuleHarness& h, const std::string& autos
     return wrong.load();
 }
 
+// What a module's first redundancy set (group 1) and its collection
+// publish.
+struct RedundancyTexts {
+    std::string setClass;
+    std::string setCaption;     // "Caption" and "ElementName" before the group number
+    std::string setDescription; // after the caption
+    int minNeeded, maxSupported;
+    std::string collectionClass;
+    std::string collectionCaption;
+    std::string collectionLead;       // "Description" before the status text
+    std::vector<std::string> okDegradedFailed; // the status texts
+};
+
+// Checks the set, then the collection's status and texts while the
+// group's sensor reading (at pointer) goes fully redundant, degraded,
+// failed and back; run makes one worker run.
+inline void checkRedundancyTexts(ModuleHarness& h, const std::function<void()>& run, const std::string& pointer,
+                                 const RedundancyTexts& t)
+{
+    nlohmann::json set = h.instances(t.setClass)[0];
+    EXPECT_EQ("QNZ:" + t.setClass + ":1", ModuleHarness::property(set, "InstanceID"));
+    EXPECT_EQ(t.setCaption + "1", ModuleHarness::property(set, "Caption"));
+    EXPECT_EQ(t.setCaption + "1", ModuleHarness::property(set, "ElementName"));
+    EXPECT_EQ(t.setCaption + "1" + t.setDescription, ModuleHarness::property(set, "Description"));
+    EXPECT_EQ(t.minNeeded, ModuleHarness::property(set, "MinNumberNeeded"));
+    EXPECT_EQ(t.maxSupported, ModuleHarness::property(set, "MaxNumberSupported"));
+    EXPECT_EQ(0, ModuleHarness::property(set, "LoadBalanceAlgorithm"));
+    EXPECT_EQ(nlohmann::json({3}), ModuleHarness::property(set, "TypeOfSet"));
+    const struct {
+        int masked;
+        int status;
+        size_t text;
+    } steps[] = {{0x01, 2, 0}, {0x04, 3, 1}, {0x20, 6, 2}, {0x01, 2, 0}};
+    for (const auto& s : steps) {
+        const std::string& text = t.okDegradedFailed.at(s.text);
+        SCOPED_TRACE(text);
+        h.setState(pointer, {{"masked", s.masked}});
+        run();
+        nlohmann::json c = h.instances(t.collectionClass)[0];
+        EXPECT_EQ("QNZ:" + t.collectionClass + ":1", ModuleHarness::property(c, "InstanceID"));
+        EXPECT_EQ(t.collectionCaption, ModuleHarness::property(c, "Caption"));
+        EXPECT_EQ(t.collectionCaption, ModuleHarness::property(c, "ElementName"));
+        EXPECT_EQ(nlohmann::json({s.status}), ModuleHarness::property(c, "GroupOperationalStatus"));
+        EXPECT_EQ(nlohmann::json({text}), ModuleHarness::property(c, "GroupStatusDescriptions"));
+        EXPECT_EQ(t.collectionLead + text, ModuleHarness::property(c, "Description"));
+    }
+}
+
 // A module whose members carry "Included", kept in its store and in one
 // management processor variable of filter bits.
 struct IncludedModule {

@@ -39,7 +39,8 @@ std::string classOf(const std::string& path)
 
 class EthernetPort : public KAVTest::ModuleTest {
 protected:
-    explicit EthernetPort(const char* profile = "default") : ModuleTest(Sim::builtInProfile(profile), modules(), autostart)
+    explicit EthernetPort(const char* profile = "default")
+        : ModuleTest(Sim::builtInProfile(profile), modules(), autostart)
     {
     }
 

@@ -32,7 +32,8 @@ enum { Ok = 0x01, Failed = 0x10, Degraded = 0x40, Absent = 0x100 };
 
 class FanProvider : public KAVTest::ModuleTest {
 protected:
-    FanProvider() : ModuleTest(Sim::builtInProfile("default"), MODULE_DIR, "KAVFan.reg", "libKAVFanProvider.so", autostart)
+    FanProvider()
+        : ModuleTest(Sim::builtInProfile("default"), MODULE_DIR, "KAVFan.reg", "libKAVFanProvider.so", autostart)
     {
     }
 
@@ -250,40 +251,13 @@ TEST_F(FanProvider, RedundancyChangesRaiseTheirEventsAndRollUp)
 // and recovers.
 TEST_F(FanProvider, TheSetAndTheCollectionShowTheirTexts)
 {
-    json set = h.instances("KAV_FanRedundancySet")[0];
-    EXPECT_EQ("QNZ:KAV_FanRedundancySet:1", ModuleHarness::property(set, "InstanceID"));
-    EXPECT_EQ("Cooling Redundancy Set 1", ModuleHarness::property(set, "Caption"));
-    EXPECT_EQ("Cooling Redundancy Set 1", ModuleHarness::property(set, "ElementName"));
-    EXPECT_EQ("Cooling Redundancy Set 1 is a collection of fault tolerant fans that provide redundant cooling.",
-              ModuleHarness::property(set, "Description"));
-    EXPECT_EQ(5, ModuleHarness::property(set, "MinNumberNeeded")); // of the six fans
-    EXPECT_EQ(6, ModuleHarness::property(set, "MaxNumberSupported"));
-    EXPECT_EQ(0, ModuleHarness::property(set, "LoadBalanceAlgorithm"));
-    EXPECT_EQ(json({3}), ModuleHarness::property(set, "TypeOfSet"));
-
-    const struct {
-        int masked; // the group's state
-        int status;
-        const char* text;
-    } steps[] = {
-        {0x01, 2, "Fans are operating properly"},
-        {0x04, 3, "Fans are degraded"},
-        {0x20, 6, "Fans have failed"},
-        {0x01, 2, "Fans are operating properly"},
-    };
-    for (const auto& s : steps) {
-        SCOPED_TRACE(s.text);
-        h.setState(redundancyReading, {{"masked", s.masked}});
-        run();
-        json c = h.instances("KAV_FanCollection")[0];
-        EXPECT_EQ("QNZ:KAV_FanCollection:1", ModuleHarness::property(c, "InstanceID"));
-        EXPECT_EQ("Cooling Collection", ModuleHarness::property(c, "Caption"));
-        EXPECT_EQ("Cooling Collection", ModuleHarness::property(c, "ElementName"));
-        EXPECT_EQ(json({s.status}), ModuleHarness::property(c, "GroupOperationalStatus"));
-        EXPECT_EQ(json({s.text}), ModuleHarness::property(c, "GroupStatusDescriptions"));
-        EXPECT_EQ(std::string("This is a collection of all devices including fans that provide cooling. ") + s.text,
-                  ModuleHarness::property(c, "Description"));
-    }
+    KAVTest::checkRedundancyTexts(
+        h, [&] { run(); }, redundancyReading,
+        {"KAV_FanRedundancySet", "Cooling Redundancy Set ",
+         " is a collection of fault tolerant fans that provide redundant cooling.", 5, 6, // of the six fans
+         "KAV_FanCollection", "Cooling Collection",
+         "This is a collection of all devices including fans that provide cooling. ",
+         {"Fans are operating properly", "Fans are degraded", "Fans have failed"}});
 }
 
 // The fan traps as a real trap receiver gets them from the simulated

@@ -316,41 +316,13 @@ TEST_F(PowerSupplyProvider, RedundancyChangesRaiseTheirEventsAndRollUp)
 // and recovers.
 TEST_F(PowerSupplyProvider, TheSetAndTheCollectionShowTheirTexts)
 {
-    json set = h.instances("KAV_PowerRedundancySet")[0];
-    EXPECT_EQ("QNZ:KAV_PowerRedundancySet:1", ModuleHarness::property(set, "InstanceID"));
-    EXPECT_EQ("Power Redundancy Set 1", ModuleHarness::property(set, "Caption"));
-    EXPECT_EQ("Power Redundancy Set 1", ModuleHarness::property(set, "ElementName"));
-    EXPECT_EQ("Power Redundancy Set 1 is a collection of fault tolerant power supplies that provide redundant power.",
-              ModuleHarness::property(set, "Description"));
-    EXPECT_EQ(1, ModuleHarness::property(set, "MinNumberNeeded"));
-    EXPECT_EQ(2, ModuleHarness::property(set, "MaxNumberSupported"));
-    EXPECT_EQ(0, ModuleHarness::property(set, "LoadBalanceAlgorithm"));
-    EXPECT_EQ(json({3}), ModuleHarness::property(set, "TypeOfSet"));
-
-    const struct {
-        int masked; // the group's state
-        int status;
-        const char* text;
-    } steps[] = {
-        {0x01, 2, "Power supplies are operating properly"},
-        {0x04, 3, "Power supplies are degraded"},
-        {0x20, 6, "Power supplies have failed"},
-        {0x01, 2, "Power supplies are operating properly"},
-    };
-    for (const auto& s : steps) {
-        SCOPED_TRACE(s.text);
-        h.setState(redundancyReading, {{"masked", s.masked}});
-        run();
-        json c = h.instances("KAV_PowerCollection")[0];
-        EXPECT_EQ("QNZ:KAV_PowerCollection:1", ModuleHarness::property(c, "InstanceID"));
-        EXPECT_EQ("Power Collection", ModuleHarness::property(c, "Caption"));
-        EXPECT_EQ("Power Collection", ModuleHarness::property(c, "ElementName"));
-        EXPECT_EQ(json({s.status}), ModuleHarness::property(c, "GroupOperationalStatus"));
-        EXPECT_EQ(json({s.text}), ModuleHarness::property(c, "GroupStatusDescriptions"));
-        EXPECT_EQ(std::string("This is a collection of all devices including power supplies that provide power. ") +
-                      s.text,
-                  ModuleHarness::property(c, "Description"));
-    }
+    KAVTest::checkRedundancyTexts(
+        h, [&] { run(); }, redundancyReading,
+        {"KAV_PowerRedundancySet", "Power Redundancy Set ",
+         " is a collection of fault tolerant power supplies that provide redundant power.", 1, 2,
+         "KAV_PowerCollection", "Power Collection",
+         "This is a collection of all devices including power supplies that provide power. ",
+         {"Power supplies are operating properly", "Power supplies are degraded", "Power supplies have failed"}});
 }
 
 // A set that is non-redundant when the provider starts neither alerts for
