@@ -63,8 +63,6 @@ StatusRow moduleStatus(uint32_t code)
 
 bool isTarnwick() { return KAVConfig::isTarnwickFamily(gproductfamily); }
 
-bool sameLoc(const physloc_t& a, const physloc_t& b) { return memcmp(&a, &b, sizeof a) == 0; }
-
 physloc_t allFF(unsigned detail)
 {
     physloc_t p;
@@ -72,14 +70,6 @@ physloc_t allFF(unsigned detail)
     p.source = PHYSLOC_SRC_MEMORY;
     p.detail = detail & 0x0F;
     return p;
-}
-
-std::string locText(const physloc_t& p)
-{
-    char buf[BMC_PHYSLOC_STRLEN];
-    memset(buf, 0, sizeof buf);
-    BMC_physloc_to_str(&p, buf);
-    return buf;
 }
 
 // Tarnwick locator texts: hexadecimal fields separated by "/".
@@ -205,15 +195,7 @@ MemoryMRAMemBoardSlotObject* MemoryBoardSlotMRA::_addMemoryBoard(physloc_t loc, 
 
 bool MemoryBoardSlotMRA::_getBoardPtr(physloc_t loc, MemoryMRAMemBoardSlotObject*& out)
 {
-    loc.detail = PHYSLOC_DTL_MEM_CARRIER_SLOT;
-    for (MemoryMRAMemBoardSlotObject& b : _memBoardSlots) {
-        physloc_t p;
-        if (b.getSlotPhysLoc(p) == MRA_STATUS_SUCCESS && sameLoc(p, loc)) {
-            out = &b;
-            return true;
-        }
-    }
-    return false;
+    return findSlot(_memBoardSlots, loc, PHYSLOC_DTL_MEM_CARRIER_SLOT, out);
 }
 
 // ---- ROM memory services ---------------------------------------------------------------

@@ -5,10 +5,10 @@
 #include "MemoryMRA.h"
 
 #include <cstdio>
-#include <cstring>
 #include <pthread.h>
 
 #include "MemoryMRAConfig.h"
+#include "MemoryMRAInternal.h"
 
 Logger gMemoryMRAlog("MemoryMRA");
 ResMemory* gResMemMRI = nullptr;
@@ -158,22 +158,12 @@ MRAStatusEnum _ExtractDDR3JEDEC(const FRU_entry_t& fru, unsigned char& memType, 
 
 // ---- locations -----------------------------------------------------------------
 
-static bool sameLoc(const physloc_t& a, const physloc_t& b) { return memcmp(&a, &b, sizeof a) == 0; }
-
 static physloc_t memLoc(unsigned detail)
 {
     physloc_t p = BMC_physloc_NULL;
     p.source = PHYSLOC_SRC_MEMORY;
     p.detail = detail & 0x0F;
     return p;
-}
-
-static std::string locText(const physloc_t& p)
-{
-    char buf[BMC_PHYSLOC_STRLEN];
-    memset(buf, 0, sizeof buf);
-    BMC_physloc_to_str(&p, buf);
-    return buf;
 }
 
 // ---- what the slot records share ----------------------------------------------------
@@ -502,15 +492,7 @@ MemoryMRAMemModuleSlotObject* MemoryMRAMemBoardSlotObject::_addMemoryModule(
 
 bool MemoryMRAMemBoardSlotObject::_getDIMMSocketPtr(physloc_t loc, MemoryMRAMemModuleSlotObject*& out)
 {
-    loc.detail = PHYSLOC_DTL_MEM_DIMM_SLOT;
-    for (MemoryMRAMemModuleSlotObject& m : memModuleSlots) {
-        physloc_t p;
-        if (m.getSlotPhysLoc(p) == MRA_STATUS_SUCCESS && sameLoc(p, loc)) {
-            out = &m;
-            return true;
-        }
-    }
-    return false;
+    return findSlot(memModuleSlots, loc, PHYSLOC_DTL_MEM_DIMM_SLOT, out);
 }
 
 void MemoryMRAMemBoardSlotObject::_physlocAddBladeOrCabInfo(bool blade, unsigned char number)
