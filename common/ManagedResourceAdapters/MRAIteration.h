@@ -127,6 +127,15 @@ template <typename Obj> MRAStatusEnum commit(Logger& log, Obj* obj)
     }                                                                                                              \
     MRAStatusEnum Class::commitSet(Obj* obj) { return KAVMRA::commit(_log, obj); }
 
+// A data object's getter of one of its record's fields: v is expr; the
+// getter says the data is not available where unavailable holds.
+#define KAVMRA_GETTER(Class, Name, Type, expr, unavailable)                                                        \
+    MRAStatusEnum Class::Name(Type& v)                                                                             \
+    {                                                                                                              \
+        v = expr;                                                                                                  \
+        return (unavailable) ? MRA_STATUS_DATA_NOT_AVAILABLE : MRA_STATUS_SUCCESS;                                 \
+    }
+
 // A data object's Logger constructor and setLog: a copy of the caller's
 // Logger with ":" and the class name appended to its source.
 #define KAVMRA_DATA_OBJECT_LOG(Class)                                                                              \

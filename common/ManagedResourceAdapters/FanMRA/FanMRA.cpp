@@ -244,23 +244,17 @@ void FanMRADataObject::_read_sensor()
     }
 }
 
-MRAStatusEnum FanMRADataObject::getFanID(int& v)
-{
-    v = _fan.id;
-    return (v == -1 || v == 0) ? MRA_STATUS_DATA_NOT_AVAILABLE : MRA_STATUS_SUCCESS;
-}
-
-MRAStatusEnum FanMRADataObject::getFanName(std::string& v)
-{
-    v = _fan.name;
-    return v.empty() ? MRA_STATUS_DATA_NOT_AVAILABLE : MRA_STATUS_SUCCESS;
-}
-
-MRAStatusEnum FanMRADataObject::getFanType(fanTypeEnum& v)
-{
-    v = _fan.type;
-    return v == fanUnknown ? MRA_STATUS_DATA_NOT_AVAILABLE : MRA_STATUS_SUCCESS;
-}
+#define FAN_GET(Name, expr, Type, unavailable) KAVMRA_GETTER(FanMRADataObject, Name, Type, expr, unavailable)
+FAN_GET(getFanID, _fan.id, int, v == -1 || v == 0)
+FAN_GET(getFanName, _fan.name, std::string, v.empty())
+FAN_GET(getFanType, _fan.type, fanTypeEnum, v == fanUnknown)
+FAN_GET(canFanStateBeChanged, _fan.canStateBeChanged, bool, false)
+FAN_GET(getFanEnabledState, _fan.enabledState, fanStateEnum, false)
+FAN_GET(fanSupportsVariableSpeed, _fan.supportsVariableSpeed, bool, false)
+FAN_GET(fanHotPluggable, _fan.hotPluggable, bool, !_fan.sdrExtensionExists)
+FAN_GET(getPhysLoc, _fan.physLoc, physloc_t, false)
+FAN_GET(getFanRedundancyGroupId, _fan.redundancyGroupId, int, v == -1)
+#undef FAN_GET
 
 MRAStatusEnum FanMRADataObject::getFanSpeed(int& v)
 {
@@ -283,34 +277,10 @@ MRAStatusEnum FanMRADataObject::getFanStatus(fanStatusEnum& v)
     return v == fanIllegal_Status ? MRA_STATUS_DATA_NOT_AVAILABLE : MRA_STATUS_SUCCESS;
 }
 
-MRAStatusEnum FanMRADataObject::canFanStateBeChanged(bool& v)
-{
-    v = _fan.canStateBeChanged;
-    return MRA_STATUS_SUCCESS;
-}
-
-MRAStatusEnum FanMRADataObject::getFanEnabledState(fanStateEnum& v)
-{
-    v = _fan.enabledState;
-    return MRA_STATUS_SUCCESS;
-}
-
 MRAStatusEnum FanMRADataObject::setFanEnabledState(fanStateEnum v)
 {
     _fan.enabledState = v;
     return MRA_STATUS_SUCCESS;
-}
-
-MRAStatusEnum FanMRADataObject::fanSupportsVariableSpeed(bool& v)
-{
-    v = _fan.supportsVariableSpeed;
-    return MRA_STATUS_SUCCESS;
-}
-
-MRAStatusEnum FanMRADataObject::fanHotPluggable(bool& v)
-{
-    v = _fan.hotPluggable;
-    return _fan.sdrExtensionExists ? MRA_STATUS_SUCCESS : MRA_STATUS_DATA_NOT_AVAILABLE;
 }
 
 MRAStatusEnum FanMRADataObject::getPhysLocStr(std::string& v)
@@ -321,17 +291,6 @@ MRAStatusEnum FanMRADataObject::getPhysLocStr(std::string& v)
     return MRA_STATUS_SUCCESS;
 }
 
-MRAStatusEnum FanMRADataObject::getPhysLoc(physloc_t& v)
-{
-    v = _fan.physLoc;
-    return MRA_STATUS_SUCCESS;
-}
-
-MRAStatusEnum FanMRADataObject::getFanRedundancyGroupId(int& v)
-{
-    v = _fan.redundancyGroupId;
-    return v == -1 ? MRA_STATUS_DATA_NOT_AVAILABLE : MRA_STATUS_SUCCESS;
-}
 
 KAVMRA_DATA_OBJECT_LOG(FanMRARedundancyDataObject)
 
@@ -378,29 +337,12 @@ void FanMRARedundancyDataObject::_read_sensor()
     _fanRedundancy.redundancyState = st;
 }
 
-MRAStatusEnum FanMRARedundancyDataObject::getFanRedundancyGroupId(int& v)
-{
-    v = _fanRedundancy.redundancyGroupId;
-    return MRA_STATUS_SUCCESS;
-}
-
-MRAStatusEnum FanMRARedundancyDataObject::getFanMinRequiredForRedundancy(int& v)
-{
-    v = _fanRedundancy.minRequiredForRedundancy;
-    return MRA_STATUS_SUCCESS;
-}
-
-MRAStatusEnum FanMRARedundancyDataObject::getFanMaxSupportedForRedundancy(int& v)
-{
-    v = _fanRedundancy.maxSupportedForRedundancy;
-    return MRA_STATUS_SUCCESS;
-}
-
-MRAStatusEnum FanMRARedundancyDataObject::getFanMinRequiredForRedundancyToRun(int& v)
-{
-    v = _fanRedundancy.minRequiredForRedundancyToRun;
-    return MRA_STATUS_SUCCESS;
-}
+#define FAN_GROUP_GET(Name, field) KAVMRA_GETTER(FanMRARedundancyDataObject, Name, int, _fanRedundancy.field, false)
+FAN_GROUP_GET(getFanRedundancyGroupId, redundancyGroupId)
+FAN_GROUP_GET(getFanMinRequiredForRedundancy, minRequiredForRedundancy)
+FAN_GROUP_GET(getFanMaxSupportedForRedundancy, maxSupportedForRedundancy)
+FAN_GROUP_GET(getFanMinRequiredForRedundancyToRun, minRequiredForRedundancyToRun)
+#undef FAN_GROUP_GET
 
 MRAStatusEnum FanMRARedundancyDataObject::getFanRedundancyState(fanRedundancyStateEnum& v)
 {
@@ -411,17 +353,8 @@ MRAStatusEnum FanMRARedundancyDataObject::getFanRedundancyState(fanRedundancySta
 
 KAVMRA_DATA_OBJECT_LOG(FanMRASubsystemDataObject)
 
-MRAStatusEnum FanMRASubsystemDataObject::getFanMinRequiredToRun(int& v)
-{
-    v = _fanSubsystem.minRequiredToRun;
-    return v == 0 ? MRA_STATUS_DATA_NOT_AVAILABLE : MRA_STATUS_SUCCESS;
-}
-
-MRAStatusEnum FanMRASubsystemDataObject::getFanMaxPossible(int& v)
-{
-    v = _fanSubsystem.maxPossible;
-    return v == 0 ? MRA_STATUS_DATA_NOT_AVAILABLE : MRA_STATUS_SUCCESS;
-}
+KAVMRA_GETTER(FanMRASubsystemDataObject, getFanMinRequiredToRun, int, _fanSubsystem.minRequiredToRun, v == 0)
+KAVMRA_GETTER(FanMRASubsystemDataObject, getFanMaxPossible, int, _fanSubsystem.maxPossible, v == 0)
 
 // ---- adapters -------------------------------------------------------------------
 

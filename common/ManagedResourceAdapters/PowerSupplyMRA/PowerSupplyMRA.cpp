@@ -323,11 +323,7 @@ void PowerSupplyMRADataObject::_get_extendedstatus()
 }
 
 #define KAV_PSU_GET(Name, expr, Type, unavailable)                                                                 \
-    MRAStatusEnum PowerSupplyMRADataObject::Name(Type& v)                                                          \
-    {                                                                                                              \
-        v = expr;                                                                                                  \
-        return (unavailable) ? MRA_STATUS_DATA_NOT_AVAILABLE : MRA_STATUS_SUCCESS;                                 \
-    }
+    KAVMRA_GETTER(PowerSupplyMRADataObject, Name, Type, expr, unavailable)
 KAV_PSU_GET(getPowerSupplyID, _powerSupply.id, int, v == -1)
 KAV_PSU_GET(getPowerSupplyName, _powerSupply.name, std::string, v.empty())
 KAV_PSU_GET(getPowerSupplyType, _powerSupply.type, powerSupplyTypeEnum, v == Unknown)
@@ -417,11 +413,7 @@ void PowerSupplyMRARedundancyDataObject::_read_sensor()
 }
 
 #define KAV_PSR_GET(Name, field)                                                                                   \
-    MRAStatusEnum PowerSupplyMRARedundancyDataObject::Name(int& v)                                                 \
-    {                                                                                                              \
-        v = _powerSupplyRedundancy.field;                                                                          \
-        return MRA_STATUS_SUCCESS;                                                                                 \
-    }
+    KAVMRA_GETTER(PowerSupplyMRARedundancyDataObject, Name, int, _powerSupplyRedundancy.field, false)
 KAV_PSR_GET(getPowerSupplyRedundancyGroupId, redundancyGroupId)
 KAV_PSR_GET(getPowerSupplyMinRequiredForRedundancy, minRequiredForRedundancy)
 KAV_PSR_GET(getPowerSupplyMaxSupportedForRedundancy, maxSupportedForRedundancy)
@@ -439,23 +431,12 @@ MRAStatusEnum PowerSupplyMRARedundancyDataObject::getPowerSupplyRedundancyState(
 
 KAVMRA_DATA_OBJECT_LOG(PowerSupplyMRASubsystemDataObject)
 
-MRAStatusEnum PowerSupplyMRASubsystemDataObject::getPowerSupplyMinRequiredToRun(int& v)
-{
-    v = _powerSupplySubsystem.minRequiredToRun;
-    return v == 0 ? MRA_STATUS_DATA_NOT_AVAILABLE : MRA_STATUS_SUCCESS;
-}
-
-MRAStatusEnum PowerSupplyMRASubsystemDataObject::getPowerSupplyMaxPossible(int& v)
-{
-    v = _powerSupplySubsystem.maxPossible;
-    return v == 0 ? MRA_STATUS_DATA_NOT_AVAILABLE : MRA_STATUS_SUCCESS;
-}
-
-MRAStatusEnum PowerSupplyMRASubsystemDataObject::getPowerControllerPICFirmwareVersion(std::string& v)
-{
-    v = _powerSupplySubsystem.PICFirmwareVersion;
-    return v.empty() ? MRA_STATUS_DATA_NOT_AVAILABLE : MRA_STATUS_SUCCESS;
-}
+#define KAV_PSS_GET(Name, expr, Type, unavailable)                                                                 \
+    KAVMRA_GETTER(PowerSupplyMRASubsystemDataObject, Name, Type, expr, unavailable)
+KAV_PSS_GET(getPowerSupplyMinRequiredToRun, _powerSupplySubsystem.minRequiredToRun, int, v == 0)
+KAV_PSS_GET(getPowerSupplyMaxPossible, _powerSupplySubsystem.maxPossible, int, v == 0)
+KAV_PSS_GET(getPowerControllerPICFirmwareVersion, _powerSupplySubsystem.PICFirmwareVersion, std::string, v.empty())
+#undef KAV_PSS_GET
 
 // ---- adapters -------------------------------------------------------------------------------
 
