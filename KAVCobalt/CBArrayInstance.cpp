@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "KAVUtil.h"
+#include "KAV_CBUtil.h"
 #include "ProviderClass.h"
 
 using namespace CmpiCpp;
@@ -38,6 +39,32 @@ CmpiInstance CBArrayInstance::newInstance()
     return makeCmpiInstance(CmpiBroker(KAVUtil::getBroker()), getPath());
 }
 
+CBSystemScopedInstance::CBSystemScopedInstance(Logger& log, const std::string& nameSpace,
+                                               const std::string& className, int controllerID, CobaltController* cb,
+                                               const char* idKey)
+    : CBArrayInstance(log, nameSpace, className, controllerID, cb), _idKey(idKey)
+{
+}
+
+CmpiObjectPath CBSystemScopedInstance::getPath()
+{
+    CobaltControllerData cd = lastRecord();
+    CmpiObjectPath p = classPath();
+    p.addKey("CreationClassName", _className);
+    p.addKey("SystemCreationClassName", CBScopedCentralClassName);
+    p.addKey("SystemName", KAVCBUtil::getCBArraySystemName(cd, _id));
+    p.addKey(_idKey, identifier(cd));
+    return p;
+}
+
+void CBSystemScopedInstance::addKeyProperties(CmpiInstance& inst, const CobaltControllerData& cd) const
+{
+    inst.addProperty("CreationClassName", _className);
+    inst.addProperty("SystemCreationClassName", CBScopedCentralClassName);
+    inst.addProperty("SystemName", KAVCBUtil::getCBArraySystemName(cd, _id));
+    inst.addProperty(_idKey, identifier(cd));
+}
+
 DurationArg identifyDuration(const CmpiArgs& in, uint32_t& tenths)
 {
     CmpiData d;
@@ -71,6 +98,21 @@ CmpiArray cbStringArray(std::initializer_list<std::string> values)
     for (const std::string& v : values)
         a.setElementAt(i++, v);
     return a;
+}
+
+void addEnabledStates(CmpiInstance& inst)
+{
+    inst.addProperty("EnabledDefault", static_cast<CMPIUint16>(2));
+    inst.addProperty("EnabledState", static_cast<CMPIUint16>(5));
+    inst.addProperty("RequestedState", static_cast<CMPIUint16>(12));
+}
+
+void addDeviceStatus(CmpiInstance& inst, unsigned health, unsigned operational, const std::string& description)
+{
+    inst.addProperty("HealthState", static_cast<CMPIUint16>(health));
+    inst.addProperty("OperationalStatus", cbUint16Array({operational}));
+    inst.addProperty("StatusDescriptions", cbStringArray({description}));
+    addEnabledStates(inst);
 }
 
 } // namespace KAV

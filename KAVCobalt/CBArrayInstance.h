@@ -45,6 +45,27 @@ protected:
     CobaltController* const _cb;
 };
 
+// An array class scoped by the array system, keyed by CreationClassName,
+// SystemCreationClassName, SystemName (the array system name) and its own
+// identifier under idKey; the classes differ only in the identifier and
+// the key's name.
+class CBSystemScopedInstance : public CBArrayInstance {
+public:
+    CmpiCpp::CmpiObjectPath getPath() override;
+
+protected:
+    // idKey must outlive the instance (each class passes a literal).
+    CBSystemScopedInstance(Logger& log, const std::string& nameSpace, const std::string& className, int controllerID,
+                           CobaltController* cb, const char* idKey);
+    // The fourth key's value, by the controller record.
+    virtual std::string identifier(const CobaltControllerData& cd) const = 0;
+    // The four keys as the instance's first properties, in the path's order.
+    void addKeyProperties(CmpiCpp::CmpiInstance& inst, const CobaltControllerData& cd) const;
+
+private:
+    const char* const _idKey;
+};
+
 // An array class with an extrinsic method ("Identify"), which the
 // provider's class-method dispatch reaches by the instance's path.
 class CBMethodTarget {
@@ -63,6 +84,15 @@ DurationArg identifyDuration(const CmpiCpp::CmpiArgs& in, uint32_t& tenths);
 // Array and string-array helpers of the array classes.
 CmpiCpp::CmpiArray cbUint16Array(std::initializer_list<unsigned> values);
 CmpiCpp::CmpiArray cbStringArray(std::initializer_list<std::string> values);
+
+// The states every array device reports alike: "EnabledDefault" 2
+// (enabled), "EnabledState" 5 (not applicable), "RequestedState" 12 (not
+// applicable).
+void addEnabledStates(CmpiCpp::CmpiInstance& inst);
+// "HealthState", a one-element "OperationalStatus" and its
+// "StatusDescriptions", then the enabled states.
+void addDeviceStatus(CmpiCpp::CmpiInstance& inst, unsigned health, unsigned operational,
+                     const std::string& description);
 
 } // namespace KAV
 

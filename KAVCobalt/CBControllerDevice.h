@@ -11,12 +11,7 @@
 
 namespace KAV {
 
-class CBControllerDevice : public CBArrayInstance {
-public:
-    // CreationClassName, SystemCreationClassName, SystemName (the array
-    // system name), then the device's own key.
-    CmpiCpp::CmpiObjectPath getPath() override;
-
+class CBControllerDevice : public CBSystemScopedInstance {
 protected:
     // idKey names the fourth key ("DeviceID", or "Name" for the endpoint).
     CBControllerDevice(Logger& log, const std::string& nameSpace, const std::string& className, int controllerID,
@@ -24,9 +19,7 @@ protected:
     // The controller's serial number, or the class name and controller
     // number when the record gives none.
     std::string deviceID(const CobaltControllerData& cd) const;
-
-private:
-    const char* const _idKey;
+    std::string identifier(const CobaltControllerData& cd) const override { return deviceID(cd); }
 };
 
 } // namespace KAV

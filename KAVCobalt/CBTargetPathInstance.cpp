@@ -8,8 +8,9 @@ namespace KAV {
 
 CBTargetPathInstance::CBTargetPathInstance(Logger& log, const std::string& nameSpace, const std::string& className,
                                            int internalCBControllerNumber, CobaltPhysicalDisk& cbPhysicalDisk,
-                                           CobaltPhysicalPath& cbPhysicalPath, int pathIndex, CobaltController* cb)
-    : CBArrayInstance(log, nameSpace, className, internalCBControllerNumber, cb), _pathIndex(pathIndex),
+                                           CobaltPhysicalPath& cbPhysicalPath, int pathIndex, CobaltController* cb,
+                                           const char* idKey)
+    : CBSystemScopedInstance(log, nameSpace, className, internalCBControllerNumber, cb, idKey), _pathIndex(pathIndex),
       _serialNumber(cbPhysicalDisk.getSerialNumber()), _port(cbPhysicalPath.getPort()),
       _model(cbPhysicalDisk.getModel()), _enclosureBoxNumber(cbPhysicalDisk.getEnclosureBoxNumber()),
       _bay(cbPhysicalDisk.getBay())
@@ -23,18 +24,6 @@ std::string CBTargetPathInstance::pathIdentifier() const
     if (!serial.empty())
         return KAVCBUtil::stripSpaces(_model) + "-" + serial + index;
     return _port + ":" + std::to_string(_enclosureBoxNumber) + ":" + std::to_string(_bay) + index;
-}
-
-std::string CBTargetPathInstance::systemName() const
-{
-    return KAVCBUtil::getCBArraySystemName(lastRecord(), _id);
-}
-
-void CBTargetPathInstance::addSystemKeys(CmpiObjectPath& p, const std::string& name) const
-{
-    p.addKey("CreationClassName", _className);
-    p.addKey("SystemCreationClassName", CBScopedCentralClassName);
-    p.addKey("SystemName", name);
 }
 
 } // namespace KAV

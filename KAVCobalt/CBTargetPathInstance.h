@@ -4,6 +4,7 @@
 // the drive's identity (serial number, model, enclosure box number, bay)
 // and the path's port and index as they were when the object was made.
 // Neither looks its drive up: both answer as long as the controller does.
+// Both are keyed by the array system and the path identifier.
 
 #include <string>
 
@@ -13,11 +14,13 @@
 
 namespace KAV {
 
-class CBTargetPathInstance : public CBArrayInstance {
+class CBTargetPathInstance : public CBSystemScopedInstance {
 public:
+    // idKey names the fourth key ("DeviceID" for the port, "Name" for the
+    // endpoint).
     CBTargetPathInstance(Logger& log, const std::string& nameSpace, const std::string& className,
                          int internalCBControllerNumber, CobaltPhysicalDisk& cbPhysicalDisk,
-                         CobaltPhysicalPath& cbPhysicalPath, int pathIndex, CobaltController* cb);
+                         CobaltPhysicalPath& cbPhysicalPath, int pathIndex, CobaltController* cb, const char* idKey);
 
     std::string getSerialNumber() const { return _serialNumber; }
     std::string getPort() const { return _port; }
@@ -29,9 +32,7 @@ protected:
     // Model and serial number without blanks and ":" index; for a drive
     // whose serial number is empty or blank, port:box:bay:index.
     std::string pathIdentifier() const;
-    // The three keys before the identifier, as keys of p.
-    void addSystemKeys(CmpiCpp::CmpiObjectPath& p, const std::string& systemName) const;
-    std::string systemName() const;
+    std::string identifier(const CobaltControllerData&) const override { return pathIdentifier(); }
 
     const int _pathIndex;
     const std::string _serialNumber;

@@ -79,12 +79,7 @@ CmpiInstance KAV_CBArrayController::getInstance()
     inst.addProperty("NameFormat", "Other");
     inst.addProperty("OtherIdentifyingInfo", cbStringArray({location}));
     inst.addProperty("IdentifyingDescriptions", cbStringArray({"Other Vendor Specific Name"}));
-    inst.addProperty("HealthState", static_cast<CMPIUint16>(status.health));
-    inst.addProperty("OperationalStatus", cbUint16Array({status.operational}));
-    inst.addProperty("StatusDescriptions", cbStringArray({status.description}));
-    inst.addProperty("EnabledDefault", static_cast<CMPIUint16>(2));
-    inst.addProperty("EnabledState", static_cast<CMPIUint16>(5));
-    inst.addProperty("RequestedState", static_cast<CMPIUint16>(12));
+    addDeviceStatus(inst, status.health, status.operational, status.description);
     inst.addProperty("Dedicated", cbUint16Array({DedicatedNotDedicated}));
     using D = CobaltControllerData;
     optional<CMPIUint16, DPGSupportedTypeEnum>(inst, cd, "DPGSupported", &D::getDPGSupportedType);

@@ -129,6 +129,27 @@ std::string volumeLocation(const CobaltLogicalDisk& v)
            CobaltLogicalDisk::toleranceToStr(t) + ")";
 }
 
+// Each device takes over the paths it reports now as its last seen ones.
+template <class Device> void keepPaths(std::vector<Device>& devices)
+{
+    for (Device& d : devices) {
+        std::vector<CobaltPhysicalPath> paths = d.getPaths();
+        d.setLastAllPhysicalPaths(paths);
+    }
+}
+
+// The removed and the added devices of one kind, by serial number; the
+// texts name the kind ("Removed Enclosure :", "Added Enclosure:").
+template <class Device>
+void logMembership(Logger& log, const std::string& sn, const char* removedText, const std::vector<Device>& removed,
+                   const char* addedText, const std::vector<Device>& added)
+{
+    for (const Device& d : removed)
+        log.info("CB %s %s %s", sn.c_str(), removedText, d.getSerialNumber().c_str());
+    for (const Device& d : added)
+        log.info("CB %s %s %s", sn.c_str(), addedText, d.getSerialNumber().c_str());
+}
+
 } // namespace
 
 // The alerts of one enclosure, drive or logical drive, with their values
@@ -266,16 +287,10 @@ void KAV_CBArrayController::_compareDevices(bool indicationsEnabled, const CmpiC
     // Enclosures.
     std::vector<CobaltEnclosure> oldEnclosures = _cb->getLastAllEnclosures();
     lists.currentEnclosures = _cb->getAllEnclosures();
-    for (CobaltEnclosure& e : lists.currentEnclosures) {
-        std::vector<CobaltPhysicalPath> paths = e.getPaths();
-        e.setLastAllPhysicalPaths(paths);
-    }
+    keepPaths(lists.currentEnclosures);
     lists.newEnclosures = findNewCBEnclosures(oldEnclosures, lists.currentEnclosures);
     lists.removedEnclosures = findRemovedCBEnclosures(oldEnclosures, lists.currentEnclosures);
-    for (const CobaltEnclosure& e : lists.removedEnclosures)
-        _log.info("CB %s Removed Enclosure : %s", sn.c_str(), e.getSerialNumber().c_str());
-    for (const CobaltEnclosure& e : lists.newEnclosures)
-        _log.info("CB %s Added Enclosure: %s", sn.c_str(), e.getSerialNumber().c_str());
+    logMembership(_log, sn, "Removed Enclosure :", lists.removedEnclosures, "Added Enclosure:", lists.newEnclosures);
     for (CobaltEnclosure& c : lists.currentEnclosures) {
         unsigned j = 0;
         uint32_t mask = c.compare(oldEnclosures, j);
@@ -321,16 +336,11 @@ void KAV_CBArrayController::_compareDevices(bool indicationsEnabled, const CmpiC
     // Physical drives.
     std::vector<CobaltPhysicalDisk> oldDrives = _cb->getLastAllPhysicalDisks();
     lists.currentPhysicalDisks = _cb->getAllPhysicalDisks();
-    for (CobaltPhysicalDisk& d : lists.currentPhysicalDisks) {
-        std::vector<CobaltPhysicalPath> paths = d.getPaths();
-        d.setLastAllPhysicalPaths(paths);
-    }
+    keepPaths(lists.currentPhysicalDisks);
     findNewCBPhysicalDisks(oldDrives, lists.currentPhysicalDisks, lists.newPhysicalDisks);
     findRemovedCBPhysicalDisks(oldDrives, lists.currentPhysicalDisks, lists.removedPhysicalDisks);
-    for (const CobaltPhysicalDisk& d : lists.removedPhysicalDisks)
-        _log.info("CB %s Removed Physical Disk: %s", sn.c_str(), d.getSerialNumber().c_str());
-    for (const CobaltPhysicalDisk& d : lists.newPhysicalDisks)
-        _log.info("CB %s Added Physical Disk: %s", sn.c_str(), d.getSerialNumber().c_str());
+    logMembership(_log, sn, "Removed Physical Disk:", lists.removedPhysicalDisks, "Added Physical Disk:",
+                  lists.newPhysicalDisks);
     for (CobaltPhysicalDisk& c : lists.currentPhysicalDisks) {
         unsigned j = 0;
         uint32_t mask = c.compare(oldDrives, j);
@@ -391,10 +401,8 @@ void KAV_CBArrayController::_compareDevices(bool indicationsEnabled, const CmpiC
     }
     lists.newLogicalDisks = findNewCBLogicalDisks(oldVolumes, lists.currentLogicalDisks);
     lists.removedLogicalDisks = findRemovedCBLogicalDisks(oldVolumes, lists.currentLogicalDisks);
-    for (const CobaltLogicalDisk& v : lists.removedLogicalDisks)
-        _log.info("CB %s Removed Logical Disk: %s", sn.c_str(), v.getSerialNumber().c_str());
-    for (const CobaltLogicalDisk& v : lists.newLogicalDisks)
-        _log.info("CB %s Added Logical Disk: %s", sn.c_str(), v.getSerialNumber().c_str());
+    logMembership(_log, sn, "Removed Logical Disk:", lists.removedLogicalDisks, "Added Logical Disk:",
+                  lists.newLogicalDisks);
     for (size_t i = 0; i < lists.currentLogicalDisks.size(); ++i) {
         CobaltLogicalDisk& c = lists.currentLogicalDisks[i];
         unsigned j = 0;

@@ -47,12 +47,7 @@ CmpiInstance KAV_CBArraySystem::getInstance()
     inst.addProperty("NameFormat", "Other");
     inst.addProperty("OtherIdentifyingInfo", cbStringArray({name}));
     inst.addProperty("IdentifyingDescriptions", cbStringArray({"Other Vendor Specific Name"}));
-    inst.addProperty("HealthState", static_cast<CMPIUint16>(health));
-    inst.addProperty("OperationalStatus", cbUint16Array({known ? static_cast<unsigned>(_lastStatus) : 0u}));
-    inst.addProperty("StatusDescriptions", cbStringArray({_lastStatusDescription}));
-    inst.addProperty("EnabledDefault", static_cast<CMPIUint16>(2));
-    inst.addProperty("EnabledState", static_cast<CMPIUint16>(5));
-    inst.addProperty("RequestedState", static_cast<CMPIUint16>(12));
+    addDeviceStatus(inst, health, known ? static_cast<unsigned>(_lastStatus) : 0u, _lastStatusDescription);
     inst.addProperty("Dedicated", cbUint16Array({DedicatedStorage, DedicatedBlockServer}));
     return inst;
 }

@@ -50,18 +50,10 @@ CmpiInstance KAV_CBDAPort::getInstance()
     CobaltControllerData cd = lastRecord();
     CmpiInstance inst = newInstance();
     Health h = healthOf(cd);
-    inst.addProperty("CreationClassName", _name);
-    inst.addProperty("SystemCreationClassName", CBScopedCentralClassName);
-    inst.addProperty("SystemName", KAVCBUtil::getCBArraySystemName(cd, _id));
-    inst.addProperty("DeviceID", deviceID(cd));
+    addKeyProperties(inst, cd);
     inst.addProperty("ElementName", KAVCBUtil::getCBControllerHWLocation(cd));
     inst.addProperty("PortType", static_cast<CMPIUint16>(portTypeOf(cd)));
-    inst.addProperty("HealthState", static_cast<CMPIUint16>(h.health));
-    inst.addProperty("OperationalStatus", cbUint16Array({h.operational}));
-    inst.addProperty("StatusDescriptions", cbStringArray({h.description}));
-    inst.addProperty("EnabledDefault", static_cast<CMPIUint16>(2));
-    inst.addProperty("EnabledState", static_cast<CMPIUint16>(5));
-    inst.addProperty("RequestedState", static_cast<CMPIUint16>(12));
+    addDeviceStatus(inst, h.health, h.operational, h.description);
     inst.addProperty("UsageRestriction", static_cast<CMPIUint16>(DAPortUsageRestrictionFrontEndOnly));
     return inst;
 }

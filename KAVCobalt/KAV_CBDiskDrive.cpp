@@ -79,9 +79,7 @@ CmpiInstance KAV_CBDiskDrive::getInstance()
             break;
     addStatus(inst, status, row->health, row->operational, row->descriptions);
 
-    inst.addProperty("EnabledDefault", static_cast<CMPIUint16>(2));
-    inst.addProperty("EnabledState", static_cast<CMPIUint16>(5));
-    inst.addProperty("RequestedState", static_cast<CMPIUint16>(12));
+    addEnabledStates(inst);
     if (gasGauge) {
         inst.addProperty("SSDTotalPowerOnHours", static_cast<CMPIUint64>(pd.getTotalPowerOnHours()));
         // Widened with the sign: the -1 of a drive that reports no

@@ -12,11 +12,16 @@ KAV_CBDriveCage::KAV_CBDriveCage(Logger& log, const std::string& nameSpace, int 
 {
 }
 
+std::string KAV_CBDriveCage::tag() const
+{
+    return _name + "-" + boxText();
+}
+
 CmpiObjectPath KAV_CBDriveCage::getPath()
 {
     CmpiObjectPath p = classPath();
     p.addKey("CreationClassName", _name);
-    p.addKey("Tag", _name + "-" + boxText());
+    p.addKey("Tag", tag());
     return p;
 }
 
@@ -26,7 +31,7 @@ CmpiInstance KAV_CBDriveCage::getInstance()
     CmpiInstance inst = newInstance();
     std::string serial = box.getSerialNumber().empty() ? "N/A" : box.getSerialNumber();
     inst.addProperty("CreationClassName", _name);
-    inst.addProperty("Tag", _name + "-" + boxText());
+    inst.addProperty("Tag", tag());
     inst.addProperty("SerialNumber", serial);
     inst.addProperty("Name", serial);
     inst.addProperty("ElementName", "Port: " + pathsToPortStr(box.getPaths()));

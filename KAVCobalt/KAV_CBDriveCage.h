@@ -19,6 +19,10 @@ public:
 
     CmpiCpp::CmpiObjectPath getPath() override;
     CmpiCpp::CmpiInstance getInstance() override;
+
+private:
+    // The key: the class name, "-" and the box text.
+    std::string tag() const;
 };
 
 } // namespace KAV

@@ -19,10 +19,15 @@ KAV_CBEnclosureFirmware::KAV_CBEnclosureFirmware(Logger& log, const std::string&
 {
 }
 
+std::string KAV_CBEnclosureFirmware::instanceID() const
+{
+    return "QNZ:" + _name + "-" + boxText();
+}
+
 CmpiObjectPath KAV_CBEnclosureFirmware::getPath()
 {
     CmpiObjectPath p = classPath();
-    p.addKey("InstanceID", "QNZ:" + _name + "-" + boxText());
+    p.addKey("InstanceID", instanceID());
     return p;
 }
 
@@ -33,7 +38,7 @@ CmpiInstance KAV_CBEnclosureFirmware::getInstance()
     std::string manufacturer = box.getManufacturer();
     std::string revision = box.getFWVersion();
     std::string model = box.getModel();
-    inst.addProperty("InstanceID", "QNZ:" + _name + "-" + boxText());
+    inst.addProperty("InstanceID", instanceID());
     inst.addProperty("Caption", firmwareText);
     inst.addProperty("Name", firmwareText);
     inst.addProperty("Description", firmwareText);

@@ -6,11 +6,11 @@
 
 #include <string>
 
-#include "CBArrayInstance.h"
+#include "CBInitiatorPortInstance.h"
 
 namespace KAV {
 
-class KAV_CBISASPort : public CBArrayInstance {
+class KAV_CBISASPort : public CBInitiatorPortInstance {
 public:
     static const std::string _name; // "KAV_CBISASPort"
     static const int ISASPortTypeSAS = 94;
@@ -20,15 +20,7 @@ public:
                    std::string port);
     ~KAV_CBISASPort() override;
 
-    CmpiCpp::CmpiObjectPath getPath() override;
     CmpiCpp::CmpiInstance getInstance() override;
-
-    std::string getPort() const { return _port; }
-    // The serial number (spaces removed), ":" and the port name.
-    static std::string portID(const CobaltControllerData& cd, const std::string& port);
-
-private:
-    const std::string _port;
 };
 
 } // namespace KAV

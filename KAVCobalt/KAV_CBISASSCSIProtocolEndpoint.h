@@ -6,27 +6,20 @@
 
 #include <string>
 
-#include "CBArrayInstance.h"
+#include "CBInitiatorPortInstance.h"
 
 namespace KAV {
 
-class KAV_CBISASSCSIProtocolEndpoint : public CBArrayInstance {
+class KAV_CBISASSCSIProtocolEndpoint : public CBInitiatorPortInstance {
 public:
     static const std::string _name; // "KAV_CBISASSCSIProtocolEndpoint"
-    static const int CBISASSCSIProtocolEndpointProtocolIFTypeOther = 1;
     static const int CBISASSCSIProtocolEndpointRoleInitiator = 2;
 
     KAV_CBISASSCSIProtocolEndpoint(Logger& log, const std::string& nameSpace, int internalCBControllerNumber,
                                    CobaltController* cb, std::string port);
     ~KAV_CBISASSCSIProtocolEndpoint() override;
 
-    CmpiCpp::CmpiObjectPath getPath() override;
     CmpiCpp::CmpiInstance getInstance() override;
-
-    std::string getPort() const { return _port; }
-
-private:
-    const std::string _port;
 };
 
 } // namespace KAV

@@ -58,12 +58,7 @@ CmpiInstance KAV_CBPortController::getInstance()
     inst.addProperty("SystemName", KAVCBUtil::getCBArraySystemName(cd, _id));
     inst.addProperty("ElementName", KAV_CBArrayController::locationText(cd));
     inst.addProperty("DeviceID", deviceID(cd));
-    inst.addProperty("HealthState", static_cast<CMPIUint16>(h.health));
-    inst.addProperty("OperationalStatus", cbUint16Array({h.operational}));
-    inst.addProperty("StatusDescriptions", cbStringArray({h.description}));
-    inst.addProperty("EnabledDefault", static_cast<CMPIUint16>(2));
-    inst.addProperty("EnabledState", static_cast<CMPIUint16>(5));
-    inst.addProperty("RequestedState", static_cast<CMPIUint16>(12));
+    addDeviceStatus(inst, h.health, h.operational, h.description);
     inst.addProperty("ControllerType", static_cast<CMPIUint16>(ControllerTypeOther));
     controllerTypeEnum type = controllerTypeUnknown;
     if (cd.getControllerType(type) == MRA_STATUS_SUCCESS)

@@ -18,18 +18,10 @@ CmpiInstance KAV_CBSCSIProtocolController::getInstance()
 {
     CobaltControllerData cd = lastRecord();
     CmpiInstance inst = newInstance();
-    inst.addProperty("CreationClassName", _name);
-    inst.addProperty("SystemCreationClassName", CBScopedCentralClassName);
-    inst.addProperty("SystemName", KAVCBUtil::getCBArraySystemName(cd, _id));
-    inst.addProperty("DeviceID", deviceID(cd));
+    addKeyProperties(inst, cd);
     inst.addProperty("ElementName", KAVCBUtil::getCBControllerHWLocation(cd));
     inst.addProperty("MaxUnitsControlled", static_cast<CMPIUint32>(32));
-    inst.addProperty("HealthState", static_cast<CMPIUint16>(5));
-    inst.addProperty("OperationalStatus", cbUint16Array({2}));
-    inst.addProperty("StatusDescriptions", cbStringArray({"Array protocol controller is operating properly"}));
-    inst.addProperty("EnabledDefault", static_cast<CMPIUint16>(2));
-    inst.addProperty("EnabledState", static_cast<CMPIUint16>(5));
-    inst.addProperty("RequestedState", static_cast<CMPIUint16>(12));
+    addDeviceStatus(inst, 5, 2, "Array protocol controller is operating properly");
     return inst;
 }
 

@@ -20,6 +20,12 @@ public:
                                CobaltController* cb);
 
     CmpiCpp::CmpiInstance getInstance() override;
+
+    // What every SCSI protocol endpoint of the array module shows after its
+    // names: the protocol (other, "SCSI"), the connection when it names one
+    // (other, that text), its role, and that it is operating properly.
+    static void addProtocolProperties(CmpiCpp::CmpiInstance& inst, unsigned role,
+                                      const char* otherConnection = nullptr);
 };
 
 } // namespace KAV

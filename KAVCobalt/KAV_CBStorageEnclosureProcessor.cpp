@@ -53,9 +53,7 @@ CmpiInstance KAV_CBStorageEnclosureProcessor::getInstance()
                      cbUint16Array({status.operational, static_cast<unsigned>(box.getFanStatus()),
                                     static_cast<unsigned>(box.getPowerSupplyStatus()),
                                     static_cast<unsigned>(box.getTempSensorStatus())}));
-    inst.addProperty("EnabledDefault", static_cast<CMPIUint16>(2));
-    inst.addProperty("EnabledState", static_cast<CMPIUint16>(5));
-    inst.addProperty("RequestedState", static_cast<CMPIUint16>(12));
+    addEnabledStates(inst);
     inst.addProperty("Dedicated", cbUint16Array({DedicatedOther}));
     inst.addProperty("OtherDedicatedDescriptions", cbStringArray({"SDE"}));
     return inst;

@@ -60,9 +60,7 @@ CmpiInstance KAV_CBStorageExtent::getInstance()
     addStatus(inst, status, row->health, row->operational, row->descriptions);
     inst.addProperty("ExtentStatus",
                      cbUint16Array({status == 32773 ? unsigned(ExtentStatusRebuild) : unsigned(ExtentStatusNone)}));
-    inst.addProperty("EnabledDefault", static_cast<CMPIUint16>(2));
-    inst.addProperty("EnabledState", static_cast<CMPIUint16>(5));
-    inst.addProperty("RequestedState", static_cast<CMPIUint16>(12));
+    addEnabledStates(inst);
     inst.addProperty("BlockSize", static_cast<CMPIUint64>(pd.getBlockSize()));
     inst.addProperty("ConsumableBlocks", static_cast<CMPIUint64>(pd.getTotalBlocks()));
     inst.addProperty("NumberOfBlocks", static_cast<CMPIUint64>(pd.getTotalBlocks()));

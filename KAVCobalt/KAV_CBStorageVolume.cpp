@@ -138,9 +138,7 @@ CmpiInstance KAV_CBStorageVolume::getInstance()
     inst.addProperty("OperationalStatus", uint16s(st.operationalStatus));
     inst.addProperty("StatusDescriptions", strings(st.descriptions));
     inst.addProperty("HealthState", static_cast<CMPIUint16>(st.health));
-    inst.addProperty("EnabledDefault", static_cast<CMPIUint16>(2));
-    inst.addProperty("EnabledState", static_cast<CMPIUint16>(5));
-    inst.addProperty("RequestedState", static_cast<CMPIUint16>(12));
+    addEnabledStates(inst);
     unsigned s = static_cast<unsigned>(status);
     bool rebuild = s == 32772 || s == 32776 || s == 32777;
     inst.addProperty("ExtentStatus", uint16s({rebuild ? unsigned(ExtentStatusRebuild) : unsigned(ExtentStatusNone)}));

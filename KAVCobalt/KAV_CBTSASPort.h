@@ -18,7 +18,6 @@ public:
                    CobaltPhysicalDisk& cbPhysicalDisk, CobaltPhysicalPath& cbPhysicalPath, int pathIndex,
                    CobaltController* cb);
 
-    CmpiCpp::CmpiObjectPath getPath() override;
     CmpiCpp::CmpiInstance getInstance() override;
 };
 

@@ -13,14 +13,12 @@ namespace KAV {
 class KAV_CBTSASSCSIProtocolEndpoint : public CBTargetPathInstance {
 public:
     static const std::string _name; // "KAV_CBTSASSCSIProtocolEndpoint"
-    static const int TSASSCSIProtocolEndpointProtocolIFTypeOther = 1;
     static const int TSASSCSIProtocolEndpointRoleTarget = 3;
 
     KAV_CBTSASSCSIProtocolEndpoint(Logger& log, const std::string& nameSpace, int internalCBControllerNumber,
                                    CobaltPhysicalDisk& cbPhysicalDisk, CobaltPhysicalPath& cbPhysicalPath,
                                    int pathIndex, CobaltController* cb);
 
-    CmpiCpp::CmpiObjectPath getPath() override;
     CmpiCpp::CmpiInstance getInstance() override;
 
     int getPathStatus() const { return _pathStatus; }
