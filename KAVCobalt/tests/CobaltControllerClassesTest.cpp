@@ -10,6 +10,7 @@
 #include <memory>
 #include <sstream>
 
+#include "CobaltProperties.h"
 #include "FrameworkFixture.h"
 #include "KAVPhysloc.h"
 #include "KAVUtil.h"
@@ -33,6 +34,7 @@
 
 using namespace CmpiCpp;
 using namespace KAV;
+using CobaltTest::expectValues;
 
 namespace {
 
@@ -64,36 +66,11 @@ CobaltControllerData record(const physloc_t& loc, const std::string& serial = "Q
 }
 
 // Properties in order as name -> text ("a|b" for arrays), and the order.
-struct Shown {
-    std::vector<std::string> order;
-    std::map<std::string, std::string> value;
-    bool has(const std::string& name) const { return value.count(name) != 0; }
-    std::string operator[](const std::string& name) const
-    {
-        auto it = value.find(name);
-        return it == value.end() ? "<none>" : it->second;
-    }
-};
+using Shown = CobaltTest::Shown;
 
 Shown shown(const CmpiInstance& inst)
 {
-    Shown s;
-    for (unsigned i = 0; i < inst.getPropertyCount(); ++i) {
-        std::pair<CmpiName, CmpiData> p = inst.getPropertyAt(i);
-        std::string text;
-        if (p.second.isArray()) {
-            CmpiArray a = p.second;
-            for (unsigned e = 0; e < a.getSize(); ++e)
-                text += (e ? "|" : "") + a.getElementAt(e).str();
-        } else if (p.second.getType() == CMPI_ref) {
-            text = CmpiObjectPath(p.second).str();
-        } else {
-            text = p.second.str();
-        }
-        s.order.push_back(p.first.str());
-        s.value[p.first.str()] = text;
-    }
-    return s;
+    return CobaltTest::shownOf(inst, "<none>");
 }
 
 std::vector<std::string> keyNames(const CmpiObjectPath& p)
@@ -213,14 +190,14 @@ TEST_F(CobaltControllerClasses, EveryClassShowsTheLocationItsOwnWay)
 
         Shown a = shown(t.arrayLocation.getInstance());
         EXPECT_TRUE(startsWith(a["Name"], r.tag)) << a["Name"];
-        EXPECT_EQ(KAVCBUtil::getCBArraySystemTag(cb.getLastCBData(), 1), a["Name"]);
-        EXPECT_EQ(r.position, a["PhysicalPosition"]);
-        EXPECT_EQ(r.external + where, a["Caption"]);
-        EXPECT_EQ(a["Caption"], a["Description"]);
-        EXPECT_EQ(where, a["ElementLocationTag"]);
-        EXPECT_EQ(std::to_string(r.tagDesc), a["ElementLocationTagDesc"]);
-        EXPECT_EQ(r.info, a["LocationInformation"]);
-        EXPECT_EQ(r.codes, a["LocationInfoDesc"]);
+        expectValues(a, {{"Name", KAVCBUtil::getCBArraySystemTag(cb.getLastCBData(), 1)},
+                         {"PhysicalPosition", r.position},
+                         {"Caption", r.external + where},
+                         {"Description", a["Caption"]},
+                         {"ElementLocationTag", where},
+                         {"ElementLocationTagDesc", std::to_string(r.tagDesc)},
+                         {"LocationInformation", r.info},
+                         {"LocationInfoDesc", r.codes}});
 
         // The controller location keeps the library's levels as they are.
         char text[BMC_PHYSLOC_STRLEN];
@@ -234,14 +211,14 @@ TEST_F(CobaltControllerClasses, EveryClassShowsTheLocationItsOwnWay)
             levelCodes += (i ? "|" : "") + std::to_string(codes[i]);
         }
         Shown c = shown(t.controllerLocation.getInstance());
-        EXPECT_EQ(a["Name"], c["Name"]);
-        EXPECT_EQ(text, c["PhysicalPosition"]);
-        EXPECT_EQ(r.controller + where, c["Caption"]);
-        EXPECT_EQ(c["Caption"], c["ElementName"]);
-        EXPECT_EQ(where, c["ElementLocationTag"]);
-        EXPECT_EQ("23", c["ElementLocationTagDesc"]);
-        EXPECT_EQ(levels, c["LocationInformation"]);
-        EXPECT_EQ(levelCodes, c["LocationInfoDesc"]);
+        expectValues(c, {{"Name", a["Name"]},
+                         {"PhysicalPosition", text},
+                         {"Caption", r.controller + where},
+                         {"ElementName", c["Caption"]},
+                         {"ElementLocationTag", where},
+                         {"ElementLocationTagDesc", "23"},
+                         {"LocationInformation", levels},
+                         {"LocationInfoDesc", levelCodes}});
 
         EXPECT_EQ(std::to_string(r.portType), shown(t.daPort.getInstance())["PortType"]);
     }
@@ -332,12 +309,12 @@ TEST_F(CobaltControllerClasses, PackagesProductAndFirmwareShowTheRecord)
             if (r.serialNumber) {
                 EXPECT_EQ(r.name, p["SerialNumber"]);
             }
-            EXPECT_EQ("QN", p["Manufacturer"]);
-            EXPECT_EQ("QN AC24i", p["Model"]);
-            EXPECT_EQ("N/A", p["PartNumber"]);
-            EXPECT_EQ("N/A", p["Version"]);
-            EXPECT_EQ("Host Based RAID Controller", p["Description"]);
-            EXPECT_EQ("2", p["RemovalConditions"]);
+            expectValues(p, {{"Manufacturer", "QN"},
+                             {"Model", "QN AC24i"},
+                             {"PartNumber", "N/A"},
+                             {"Version", "N/A"},
+                             {"Description", "Host Based RAID Controller"},
+                             {"RemovalConditions", "2"}});
         }
         // The controller card's package shows its name after the serial.
         std::vector<std::string> head = shown(t.package.getInstance()).order;
@@ -348,26 +325,26 @@ TEST_F(CobaltControllerClasses, PackagesProductAndFirmwareShowTheRecord)
         Shown product = shown(t.product.getInstance());
         EXPECT_EQ((std::vector<std::string>{"ElementName", "IdentifyingNumber", "Name", "Vendor", "Version"}),
                   product.order);
-        EXPECT_EQ("KAV_CBProduct-2", product["IdentifyingNumber"]);
-        EXPECT_EQ("QN AC24i", product["Name"]);
-        EXPECT_EQ("VYR", product["Vendor"]);
-        EXPECT_EQ(r.version, product["Version"]);
+        expectValues(product, {{"IdentifyingNumber", "KAV_CBProduct-2"},
+                               {"Name", "QN AC24i"},
+                               {"Vendor", "VYR"},
+                               {"Version", r.version}});
 
         Shown f = shown(t.firmware.getInstance());
         EXPECT_EQ("QNZ:KAV_CBFirmware-2", f["InstanceID"]);
         EXPECT_EQ("QNZ:KAV_CBFirmware-2", t.firmware.getPath().getKey("InstanceID").str());
-        EXPECT_EQ(r.version, f["VersionString"]);
-        EXPECT_EQ(*r.major ? r.major : "<none>", f["MajorVersion"]);
-        EXPECT_EQ(*r.minor ? r.minor : "<none>", f["MinorVersion"]);
-        EXPECT_EQ("QN AC24i", f["ElementName"]);
-        EXPECT_EQ("QN AC24i", f["TargetTypes"]);
-        EXPECT_EQ("QNZ:QN AC24i|Storage Controller", f["IdentityInfoValue"]);
-        EXPECT_EQ("CIM:SoftwareFamily|QNZ:SoftwareCategory", f["IdentityInfoType"]);
-        EXPECT_EQ("true", f["IsEntity"]);
-        EXPECT_EQ("10", f["Classifications"]);
-        EXPECT_EQ("2", f["OperationalStatus"]);
-        EXPECT_EQ("5", f["HealthState"]);
-        EXPECT_EQ("Array Firmware Status: OK", f["StatusDescriptions"]);
+        expectValues(f, {{"VersionString", r.version},
+                         {"MajorVersion", *r.major ? r.major : "<none>"},
+                         {"MinorVersion", *r.minor ? r.minor : "<none>"},
+                         {"ElementName", "QN AC24i"},
+                         {"TargetTypes", "QN AC24i"},
+                         {"IdentityInfoValue", "QNZ:QN AC24i|Storage Controller"},
+                         {"IdentityInfoType", "CIM:SoftwareFamily|QNZ:SoftwareCategory"},
+                         {"IsEntity", "true"},
+                         {"Classifications", "10"},
+                         {"OperationalStatus", "2"},
+                         {"HealthState", "5"},
+                         {"StatusDescriptions", "Array Firmware Status: OK"}});
     }
 }
 

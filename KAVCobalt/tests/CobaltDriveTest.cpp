@@ -32,6 +32,7 @@
 using namespace CmpiCpp;
 using namespace KAV;
 using CobaltTest::propertiesOf;
+using CobaltTest::expectValues;
 
 namespace {
 
@@ -270,10 +271,10 @@ TEST_F(CobaltDrives, ExtentStatusTable)
         pd.setSupportsGasGauge(true);
         lastSeen(one, {pd});
         std::map<std::string, std::string> p = propertiesOf(make<KAV_CBStorageExtent>(pd)->getInstance());
-        EXPECT_EQ(r.health, p["HealthState"]);
-        EXPECT_EQ(r.operational, p["OperationalStatus"]);
-        EXPECT_EQ(r.descriptions, p["StatusDescriptions"]);
-        EXPECT_EQ(r.extentStatus, p["ExtentStatus"]);
+        expectValues(p, {{"HealthState", r.health},
+                         {"OperationalStatus", r.operational},
+                         {"StatusDescriptions", r.descriptions},
+                         {"ExtentStatus", r.extentStatus}});
     }
 }
 
@@ -310,27 +311,27 @@ TEST_F(CobaltDrives, DriveAndExtentProperties)
                                         "DriveInterface", "DrivePlacement", "DriveRotationalSpeed",
                                         "NegotiatedDataWidth", "NegotiatedSpeed"}),
               order);
-    EXPECT_EQ("QND 01", d["Name"]);
-    EXPECT_EQ("Port: 1I Box: 1 Bay: 3,Port: 2I Box: 1 Bay: 3", d["ElementName"]);
-    EXPECT_EQ("false", d["IsCryptoScrambleEraseSupported"]);
-    EXPECT_EQ("true", d["IsBlockEraseSupported"]);
-    EXPECT_EQ("1234", d["TotalPowerOnHours"]);
-    EXPECT_EQ("2", d["DriveConfiguration"]);
-    EXPECT_EQ("3", d["DriveInterface"]);
-    EXPECT_EQ("15000", d["DriveRotationalSpeed"]);
-    EXPECT_EQ("12000000000", d["NegotiatedSpeed"]);
-    EXPECT_EQ("2", d["EnabledDefault"]);
-    EXPECT_EQ("5", d["EnabledState"]);
-    EXPECT_EQ("12", d["RequestedState"]);
+    expectValues(d, {{"Name", "QND 01"},
+                     {"ElementName", "Port: 1I Box: 1 Bay: 3,Port: 2I Box: 1 Bay: 3"},
+                     {"IsCryptoScrambleEraseSupported", "false"},
+                     {"IsBlockEraseSupported", "true"},
+                     {"TotalPowerOnHours", "1234"},
+                     {"DriveConfiguration", "2"},
+                     {"DriveInterface", "3"},
+                     {"DriveRotationalSpeed", "15000"},
+                     {"NegotiatedSpeed", "12000000000"},
+                     {"EnabledDefault", "2"},
+                     {"EnabledState", "5"},
+                     {"RequestedState", "12"}});
 
     std::map<std::string, std::string> s = propertiesOf(make<KAV_CBDiskDrive>(ssd)->getInstance());
     EXPECT_EQ(0u, s.count("TotalPowerOnHours"));
     EXPECT_EQ(0u, s.count("IsBlockEraseSupported"));
-    EXPECT_EQ("18446744073709551615", s["SSDLifeRemaining"]);
-    EXPECT_EQ("0", s["SSDPercentageEnduranceUsed"]);
-    EXPECT_EQ("0", s["SSDTotalPowerOnHours"]);
-    EXPECT_EQ("1", s["SSDWearStatus"]);
-    EXPECT_EQ("", s["ElementName"]);
+    expectValues(s, {{"SSDLifeRemaining", "18446744073709551615"},
+                     {"SSDPercentageEnduranceUsed", "0"},
+                     {"SSDTotalPowerOnHours", "0"},
+                     {"SSDWearStatus", "1"},
+                     {"ElementName", ""}});
 
     order.clear();
     std::map<std::string, std::string> e = propertiesOf(make<KAV_CBStorageExtent>(hdd)->getInstance(), &order);
@@ -340,10 +341,10 @@ TEST_F(CobaltDrives, DriveAndExtentProperties)
                                         "RequestedState", "BlockSize", "ConsumableBlocks", "NumberOfBlocks",
                                         "Primordial", "TotalPowerOnHours"}),
               order);
-    EXPECT_EQ("512", e["BlockSize"]);
-    EXPECT_EQ("1875385008", e["NumberOfBlocks"]);
-    EXPECT_EQ("1875385008", e["ConsumableBlocks"]);
-    EXPECT_EQ("true", e["Primordial"]);
+    expectValues(e, {{"BlockSize", "512"},
+                     {"NumberOfBlocks", "1875385008"},
+                     {"ConsumableBlocks", "1875385008"},
+                     {"Primordial", "true"}});
     EXPECT_EQ(0u, propertiesOf(make<KAV_CBStorageExtent>(ssd)->getInstance()).count("TotalPowerOnHours"));
 }
 
@@ -367,11 +368,11 @@ TEST_F(CobaltDrives, PackageLocationAndStatistics)
                                         "Manufacturer", "Model", "HotSwappable", "RemovalConditions", "PartNumber",
                                         "Version", "Description"}),
               order);
-    EXPECT_EQ("QND 01", p["SerialNumber"]);
-    EXPECT_EQ(model, p["Model"]);
-    EXPECT_EQ("Port: 1I Box: 1 Bay: 3,Port: 2I Box: 1 Bay: 3", p["Name"]);
-    EXPECT_EQ("4", p["RemovalConditions"]);
-    EXPECT_EQ("Cobalt Disk Drive Physical Package", p["Description"]);
+    expectValues(p, {{"SerialNumber", "QND 01"},
+                     {"Model", model},
+                     {"Name", "Port: 1I Box: 1 Bay: 3,Port: 2I Box: 1 Bay: 3"},
+                     {"RemovalConditions", "4"},
+                     {"Description", "Cobalt Disk Drive Physical Package"}});
     std::map<std::string, std::string> b = propertiesOf(make<KAV_CBDiskPhysicalPackage>(bare)->getInstance());
     EXPECT_EQ(0u, b.count("SerialNumber") + b.count("Model") + b.count("Manufacturer"));
     EXPECT_EQ("false", b["HotSwappable"]);
@@ -379,11 +380,11 @@ TEST_F(CobaltDrives, PackageLocationAndStatistics)
     EXPECT_EQ("Port: 1I Box: 2", b["ElementName"]);
 
     std::map<std::string, std::string> l = propertiesOf(make<KAV_CBDiskDriveLocation>(pd)->getInstance());
-    EXPECT_EQ("QN AC24i Physical Drive - Port: 1I Box: 1 Bay: 3,Port: 2I Box: 1 Bay: 3", l["Caption"]);
-    EXPECT_EQ(l["Caption"], l["ElementName"]);
-    EXPECT_EQ(l["Caption"], l["Description"]);
-    EXPECT_EQ("3", l["ElementLocationTag"]);
-    EXPECT_EQ("20", l["ElementLocationTagDesc"]);
+    expectValues(l, {{"Caption", "QN AC24i Physical Drive - Port: 1I Box: 1 Bay: 3,Port: 2I Box: 1 Bay: 3"},
+                     {"ElementName", l["Caption"]},
+                     {"Description", l["Caption"]},
+                     {"ElementLocationTag", "3"},
+                     {"ElementLocationTagDesc", "20"}});
     EXPECT_EQ("-1", propertiesOf(make<KAV_CBDiskDriveLocation>(bare)->getInstance())["ElementLocationTag"]);
 
     // Counters the drive does not report (all ones) are left out, 0 stays.
@@ -432,12 +433,12 @@ TEST_F(CobaltDrives, FirmwareIdentities)
         lastSeen(one, {pd});
         std::map<std::string, std::string> p = propertiesOf(make<KAV_CBDiskDriveFirmware>(pd)->getInstance());
         EXPECT_EQ(*r.revision ? 1u : 0u, p.count("VersionString"));
-        EXPECT_EQ(r.major, p["MajorVersion"]);
-        EXPECT_EQ(r.minor, p["MinorVersion"]);
-        EXPECT_EQ("Disk Drive Firmware", p["Caption"]);
-        EXPECT_EQ("Disk Drive Firmware Status: OK", p["StatusDescriptions"]);
-        EXPECT_EQ("10", p["Classifications"]);
-        EXPECT_EQ("QNZ:QN  QD-S960G|Storage Device", p["IdentityInfoValue"]);
+        expectValues(p, {{"MajorVersion", r.major},
+                         {"MinorVersion", r.minor},
+                         {"Caption", "Disk Drive Firmware"},
+                         {"StatusDescriptions", "Disk Drive Firmware Status: OK"},
+                         {"Classifications", "10"},
+                         {"IdentityInfoValue", "QNZ:QN  QD-S960G|Storage Device"}});
     }
     // No model: one empty target and no identity info; no maker.
     CobaltPhysicalDisk bare = drive("QND 01", 1, 1);

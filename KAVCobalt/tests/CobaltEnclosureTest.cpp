@@ -9,6 +9,7 @@
 #include <map>
 #include <memory>
 
+#include "CobaltProperties.h"
 #include "FrameworkFixture.h"
 #include "KAV_CBArraySystem.h"
 #include "KAV_CBDiskDrive.h"
@@ -28,6 +29,7 @@
 
 using namespace CmpiCpp;
 using namespace KAV;
+using CobaltTest::expectValues;
 
 namespace {
 
@@ -35,34 +37,11 @@ const char* const ns = "root/qnz";
 const char* const notFound = "getInstance, findEnclosureInVector could not find enclosure";
 
 // Properties as name -> value text ("a|b" for arrays), and their order.
-struct Props {
-    std::map<std::string, std::string> values;
-    std::vector<std::string> order;
-    bool has(const std::string& name) const { return values.count(name) != 0; }
-    std::string operator[](const std::string& name) const
-    {
-        auto it = values.find(name);
-        return it == values.end() ? "<absent>" : it->second;
-    }
-};
+using Props = CobaltTest::Shown;
 
 Props propsOf(const CmpiInstance& inst)
 {
-    Props p;
-    for (unsigned i = 0; i < inst.getPropertyCount(); ++i) {
-        std::pair<CmpiName, CmpiData> d = inst.getPropertyAt(i);
-        std::string text;
-        if (d.second.isArray()) {
-            CmpiArray a = d.second;
-            for (unsigned e = 0; e < a.getSize(); ++e)
-                text += (e ? "|" : "") + a.getElementAt(e).str();
-        } else {
-            text = d.second.str();
-        }
-        p.values[d.first.str()] = text;
-        p.order.push_back(d.first.str());
-    }
-    return p;
+    return CobaltTest::shownOf(inst, "<absent>");
 }
 
 // The key names and values of a path, in order ("Name=value").
@@ -220,29 +199,29 @@ TEST_F(CobaltEnclosure_, PublishesEachBoxClassFromTheLastSeenBox)
                                         "Manufacturer", "Model", "PartNumber", "Version", "Description",
                                         "RemovalConditions", "Location"}),
               enc.order);
-    EXPECT_EQ("1-4", enc["Tag"]);
-    EXPECT_EQ("QNE0012207", enc["SerialNumber"]);
-    EXPECT_EQ(user, enc["ElementName"]);
-    EXPECT_EQ(user, enc["Name"]);
+    expectValues(enc, {{"Tag", "1-4"},
+                       {"SerialNumber", "QNE0012207"},
+                       {"ElementName", user},
+                       {"Name", user}});
     EXPECT_EQ("QN      ", enc["Manufacturer"]); // as the box gives it
-    EXPECT_EQ("QN-ENC12 Shelf", enc["Model"]);
-    EXPECT_EQ("N/A", enc["PartNumber"]);
-    EXPECT_EQ("N/A", enc["Version"]);
-    EXPECT_EQ("Cobalt Enclosure Physical Package", enc["Description"]);
-    EXPECT_EQ("2", enc["RemovalConditions"]);
-    EXPECT_EQ("2", enc["Location"]);
+    expectValues(enc, {{"Model", "QN-ENC12 Shelf"},
+                       {"PartNumber", "N/A"},
+                       {"Version", "N/A"},
+                       {"Description", "Cobalt Enclosure Physical Package"},
+                       {"RemovalConditions", "2"},
+                       {"Location", "2"}});
 
     Props loc = propsOf(f.location.getInstance());
     EXPECT_EQ((std::vector<std::string>{"Name", "PhysicalPosition", "Caption", "Description", "ElementName",
                                         "ElementLocationTag", "ElementLocationTagDesc"}),
               loc.order);
-    EXPECT_EQ("KAV_CBStorageEnclosureLocation", loc["Name"]);
-    EXPECT_EQ("1-4", loc["PhysicalPosition"]);
-    EXPECT_EQ(user, loc["Caption"]);
-    EXPECT_EQ(user, loc["Description"]);
-    EXPECT_EQ(user, loc["ElementName"]);
-    EXPECT_EQ("External", loc["ElementLocationTag"]);
-    EXPECT_EQ("19", loc["ElementLocationTagDesc"]);
+    expectValues(loc, {{"Name", "KAV_CBStorageEnclosureLocation"},
+                       {"PhysicalPosition", "1-4"},
+                       {"Caption", user},
+                       {"Description", user},
+                       {"ElementName", user},
+                       {"ElementLocationTag", "External"},
+                       {"ElementLocationTagDesc", "19"}});
 
     Props proc = propsOf(f.processor.getInstance());
     EXPECT_EQ((std::vector<std::string>{"CreationClassName", "Name", "NameFormat", "ElementName",
@@ -250,18 +229,18 @@ TEST_F(CobaltEnclosure_, PublishesEachBoxClassFromTheLastSeenBox)
                                         "OperationalStatus", "EnabledDefault", "EnabledState", "RequestedState",
                                         "Dedicated", "OtherDedicatedDescriptions"}),
               proc.order);
-    EXPECT_EQ("1-4", proc["Name"]);
-    EXPECT_EQ("Other", proc["NameFormat"]);
-    EXPECT_EQ(user, proc["ElementName"]);
-    EXPECT_EQ("Other Vendor Specific Name", proc["IdentifyingDescriptions"]);
-    EXPECT_EQ("1E,2E:2", proc["OtherIdentifyingInfo"]);
-    EXPECT_EQ("5", proc["HealthState"]);
-    EXPECT_EQ("2|32769|32773|32777", proc["OperationalStatus"]);
-    EXPECT_EQ("2", proc["EnabledDefault"]);
-    EXPECT_EQ("5", proc["EnabledState"]);
-    EXPECT_EQ("12", proc["RequestedState"]);
-    EXPECT_EQ("2", proc["Dedicated"]);
-    EXPECT_EQ("SDE", proc["OtherDedicatedDescriptions"]);
+    expectValues(proc, {{"Name", "1-4"},
+                        {"NameFormat", "Other"},
+                        {"ElementName", user},
+                        {"IdentifyingDescriptions", "Other Vendor Specific Name"},
+                        {"OtherIdentifyingInfo", "1E,2E:2"},
+                        {"HealthState", "5"},
+                        {"OperationalStatus", "2|32769|32773|32777"},
+                        {"EnabledDefault", "2"},
+                        {"EnabledState", "5"},
+                        {"RequestedState", "12"},
+                        {"Dedicated", "2"},
+                        {"OtherDedicatedDescriptions", "SDE"}});
 
     Props fwi = propsOf(f.firmware.getInstance());
     EXPECT_EQ((std::vector<std::string>{"InstanceID", "Caption", "Name", "Description", "Manufacturer",
@@ -272,35 +251,35 @@ TEST_F(CobaltEnclosure_, PublishesEachBoxClassFromTheLastSeenBox)
     EXPECT_EQ("QNZ:KAV_CBEnclosureFirmware-1-4", fwi["InstanceID"]);
     for (const char* p : {"Caption", "Name", "Description", "ClassificationDescriptions"})
         EXPECT_EQ("Storage Enclosure Processor Firmware", fwi[p]) << p;
-    EXPECT_EQ("QN      ", fwi["Manufacturer"]);
-    EXPECT_EQ("10", fwi["Classifications"]);
-    EXPECT_EQ("1.26", fwi["VersionString"]);
-    EXPECT_EQ("1", fwi["MajorVersion"]);
-    EXPECT_EQ("26", fwi["MinorVersion"]);
-    EXPECT_EQ("true", fwi["IsEntity"]);
-    EXPECT_EQ("QN-ENC12 Shelf", fwi["ElementName"]);
-    EXPECT_EQ("QN-ENC12 Shelf", fwi["TargetTypes"]);
-    EXPECT_EQ("CIM:SoftwareFamily|QNZ:SoftwareCategory", fwi["IdentityInfoType"]);
-    EXPECT_EQ("QNZ:QN-ENC12 Shelf|Storage Device", fwi["IdentityInfoValue"]);
+    expectValues(fwi, {{"Manufacturer", "QN      "},
+                       {"Classifications", "10"},
+                       {"VersionString", "1.26"},
+                       {"MajorVersion", "1"},
+                       {"MinorVersion", "26"},
+                       {"IsEntity", "true"},
+                       {"ElementName", "QN-ENC12 Shelf"},
+                       {"TargetTypes", "QN-ENC12 Shelf"},
+                       {"IdentityInfoType", "CIM:SoftwareFamily|QNZ:SoftwareCategory"},
+                       {"IdentityInfoValue", "QNZ:QN-ENC12 Shelf|Storage Device"}});
 
     Props cage = propsOf(f.cage.getInstance());
     EXPECT_EQ((std::vector<std::string>{"CreationClassName", "Tag", "SerialNumber", "Name", "ElementName",
                                         "Manufacturer", "Model", "PartNumber", "Version", "Description",
                                         "RemovalConditions", "BackplaneSpeed", "DriveBays", "DuplexLocation"}),
               cage.order);
-    EXPECT_EQ("KAV_CBDriveCage-1-4", cage["Tag"]);
-    EXPECT_EQ("QNE0012207", cage["SerialNumber"]);
-    EXPECT_EQ("QNE0012207", cage["Name"]);
-    EXPECT_EQ("Port: 1E,2E", cage["ElementName"]);
-    EXPECT_EQ("QN      ", cage["Manufacturer"]);
-    EXPECT_EQ("QN-ENC12 Shelf", cage["Model"]);
-    EXPECT_EQ("N/A", cage["PartNumber"]);
-    EXPECT_EQ("N/A", cage["Version"]);
-    EXPECT_EQ("Cobalt Drive Cage", cage["Description"]);
-    EXPECT_EQ("2", cage["RemovalConditions"]);
-    EXPECT_EQ("0", cage["BackplaneSpeed"]);
-    EXPECT_EQ("12", cage["DriveBays"]);
-    EXPECT_EQ("0", cage["DuplexLocation"]);
+    expectValues(cage, {{"Tag", "KAV_CBDriveCage-1-4"},
+                        {"SerialNumber", "QNE0012207"},
+                        {"Name", "QNE0012207"},
+                        {"ElementName", "Port: 1E,2E"},
+                        {"Manufacturer", "QN      "},
+                        {"Model", "QN-ENC12 Shelf"},
+                        {"PartNumber", "N/A"},
+                        {"Version", "N/A"},
+                        {"Description", "Cobalt Drive Cage"},
+                        {"RemovalConditions", "2"},
+                        {"BackplaneSpeed", "0"},
+                        {"DriveBays", "12"},
+                        {"DuplexLocation", "0"}});
 
     Props cl = propsOf(f.cageLocation.getInstance());
     EXPECT_EQ((std::vector<std::string>{"Name", "PhysicalPosition", "Caption", "Description", "ElementName",
@@ -311,10 +290,10 @@ TEST_F(CobaltEnclosure_, PublishesEachBoxClassFromTheLastSeenBox)
     EXPECT_EQ("1-4", cl["PhysicalPosition"]);
     for (const char* p : {"Caption", "Description", "ElementName"})
         EXPECT_EQ("Drive Cage", cl[p]) << p;
-    EXPECT_EQ("Non Duplex", cl["ElementLocationTag"]);
-    EXPECT_EQ("22", cl["ElementLocationTagDesc"]);
-    EXPECT_EQ("1E|2E", cl["LocationInformation"]);
-    EXPECT_EQ("13|13", cl["LocationInfoDesc"]);
+    expectValues(cl, {{"ElementLocationTag", "Non Duplex"},
+                      {"ElementLocationTagDesc", "22"},
+                      {"LocationInformation", "1E|2E"},
+                      {"LocationInfoDesc", "13|13"}});
 
     // Every instance answers on its own path.
     for (CmpiManagedInstance* mi : f.all())
@@ -601,24 +580,24 @@ TEST_F(CobaltEnclosure_, EveryPathOfADriveGetsPortAndEndpointKeepingItsStatus)
                                                 "OperationalStatus", "StatusDescriptions", "EnabledDefault",
                                                 "EnabledState", "RequestedState", "UsageRestriction"}),
                       pp.order);
-            EXPECT_EQ("MB2000-S1:" + index, pp["DeviceID"]);
-            EXPECT_EQ("94", pp["PortType"]);
-            EXPECT_EQ("Port " + index, pp["ElementName"]);
-            EXPECT_EQ("Port " + index, pp["Caption"]);
-            EXPECT_EQ("5", pp["HealthState"]);
-            EXPECT_EQ("2", pp["OperationalStatus"]);
-            EXPECT_EQ("Target port is operating properly", pp["StatusDescriptions"]);
-            EXPECT_EQ("4", pp["UsageRestriction"]);
+            expectValues(pp, {{"DeviceID", "MB2000-S1:" + index},
+                              {"PortType", "94"},
+                              {"ElementName", "Port " + index},
+                              {"Caption", "Port " + index},
+                              {"HealthState", "5"},
+                              {"OperationalStatus", "2"},
+                              {"StatusDescriptions", "Target port is operating properly"},
+                              {"UsageRestriction", "4"}});
             Props ep = propsOf(endpoint.getInstance());
             EXPECT_EQ((std::vector<std::string>{"CreationClassName", "SystemCreationClassName", "SystemName", "Name",
                                                 "ElementName", "Caption", "ProtocolIFType", "OtherTypeDescription",
                                                 "Role", "HealthState", "OperationalStatus", "StatusDescriptions",
                                                 "EnabledDefault", "EnabledState", "RequestedState", "Path"}),
                       ep.order);
-            EXPECT_EQ("Protocol Endpoint for " + index, ep["ElementName"]);
-            EXPECT_EQ("1", ep["ProtocolIFType"]);
-            EXPECT_EQ("SCSI", ep["OtherTypeDescription"]);
-            EXPECT_EQ("3", ep["Role"]);
+            expectValues(ep, {{"ElementName", "Protocol Endpoint for " + index},
+                              {"ProtocolIFType", "1"},
+                              {"OtherTypeDescription", "SCSI"},
+                              {"Role", "3"}});
             EXPECT_EQ("5", ep["HealthState"]); // whatever the path
             EXPECT_EQ("2", ep["OperationalStatus"]);
             EXPECT_EQ("Endpoint is operating properly", ep["StatusDescriptions"]);

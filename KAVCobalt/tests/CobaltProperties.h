@@ -4,6 +4,9 @@
 // (with the array bit for arrays) and value text ("a|b" for arrays, the
 // path's text for references), to compare with a table of expected rows.
 
+#include <gtest/gtest.h>
+
+#include <initializer_list>
 #include <map>
 #include <ostream>
 #include <string>
@@ -57,6 +60,41 @@ inline std::map<std::string, std::string> propertiesOf(const CmpiCpp::CmpiInstan
             order->push_back(p.name);
     }
     return m;
+}
+
+// The same by name with their order; a property the instance does not
+// show reads as the absent text the test chose.
+struct Shown {
+    std::vector<std::string> order;
+    std::map<std::string, std::string> values;
+    std::string absent;
+    bool has(const std::string& name) const { return values.count(name) != 0; }
+    std::string operator[](const std::string& name) const
+    {
+        auto it = values.find(name);
+        return it == values.end() ? absent : it->second;
+    }
+};
+
+inline Shown shownOf(const CmpiCpp::CmpiInstance& inst, const std::string& absent)
+{
+    Shown s;
+    s.absent = absent;
+    for (const Prop& p : propsOf(inst)) {
+        s.order.push_back(p.name);
+        s.values[p.name] = p.value;
+    }
+    return s;
+}
+
+// Each property a table names shows the text it gives, checked one by one
+// (a failure names the property). Properties is a Shown or a name -> text
+// map.
+template <class Properties>
+void expectValues(Properties& shown, std::initializer_list<std::pair<const char*, std::string>> expected)
+{
+    for (const auto& e : expected)
+        EXPECT_EQ(e.second, shown[e.first]) << e.first;
 }
 
 } // namespace CobaltTest

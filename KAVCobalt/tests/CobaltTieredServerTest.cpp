@@ -38,6 +38,21 @@ protected:
     {
         return std::binary_search(paths.begin(), paths.end(), p);
     }
+    // The association's one link: its two references, the first named
+    // firstRole, and each of its ends leads to the other alone.
+    void onlyLink(const std::string& assoc, const char* firstRole, const char* secondRole, std::string& first,
+                  std::string& second)
+    {
+        json links = h->instances(assoc);
+        ASSERT_EQ(1u, links.size());
+        const json& link = links[0];
+        ASSERT_EQ(2u, link["properties"].size());
+        EXPECT_EQ(firstRole, link["properties"][0]["name"]);
+        first = h->property(link, firstRole);
+        second = h->property(link, secondRole);
+        EXPECT_EQ(std::vector<std::string>{second}, linked(first, assoc));
+        EXPECT_EQ(std::vector<std::string>{first}, linked(second, assoc));
+    }
 };
 
 TEST_F(CobaltTiered, EveryClassAnswersAndEveryLinkLeadsBothWays)
@@ -153,12 +168,9 @@ TEST_F(CobaltTiered, AuthenticatedCarriersShowTheirTwoFirmwareImages)
 // over and stays the spare of its redundancy set.
 TEST_F(CobaltTiered, TheCacheVolumeServesTheDataVolumeAndTheSpareStandsInForTheFailedDrive)
 {
-    json cacheLinks = h->instances("KAV_CBCacheVolumeStorageVolume");
-    ASSERT_EQ(1u, cacheLinks.size());
-    const json& cache = cacheLinks[0];
-    ASSERT_EQ(2u, cache["properties"].size());
-    EXPECT_EQ("Dependent", cache["properties"][0]["name"]);
-    std::string cacheVolume = h->property(cache, "Dependent"), dataVolume = h->property(cache, "Antecedent");
+    std::string cacheVolume, dataVolume;
+    ASSERT_NO_FATAL_FAILURE(
+        onlyLink("KAV_CBCacheVolumeStorageVolume", "Dependent", "Antecedent", cacheVolume, dataVolume));
     struct Volume {
         std::string path;
         const char* element;
@@ -172,21 +184,14 @@ TEST_F(CobaltTiered, TheCacheVolumeServesTheDataVolumeAndTheSpareStandsInForTheF
         EXPECT_EQ(v.type, h->property(published, "LogicalVolumeType"));
         EXPECT_EQ(v.relatedLUN, h->property(published, "RelatedLUN"));
     }
-    EXPECT_EQ(std::vector<std::string>{dataVolume}, linked(cacheVolume, "KAV_CBCacheVolumeStorageVolume"));
-    EXPECT_EQ(std::vector<std::string>{cacheVolume}, linked(dataVolume, "KAV_CBCacheVolumeStorageVolume"));
     EXPECT_TRUE(linked(h->names("KAV_CBStorageVolume").at(0), "KAV_CBCacheVolumeStorageVolume").empty());
 
-    json spareLinks = h->instances("KAV_CBSpareExtentStorageExtent");
-    ASSERT_EQ(1u, spareLinks.size());
-    const json& spare = spareLinks[0];
-    ASSERT_EQ(2u, spare["properties"].size());
-    EXPECT_EQ("Antecedent", spare["properties"][0]["name"]);
-    std::string spareExtent = h->property(spare, "Antecedent"), replaced = h->property(spare, "Dependent");
+    std::string spareExtent, replaced;
+    ASSERT_NO_FATAL_FAILURE(
+        onlyLink("KAV_CBSpareExtentStorageExtent", "Antecedent", "Dependent", spareExtent, replaced));
     EXPECT_NE(std::string::npos, spareExtent.find("KAV_CBStorageExtent")) << spareExtent;
     EXPECT_NE(std::string::npos, spareExtent.find("QND0100006")) << spareExtent;
     EXPECT_NE(std::string::npos, replaced.find("QND0100005")) << replaced;
-    EXPECT_EQ(std::vector<std::string>{replaced}, linked(spareExtent, "KAV_CBSpareExtentStorageExtent"));
-    EXPECT_EQ(std::vector<std::string>{spareExtent}, linked(replaced, "KAV_CBSpareExtentStorageExtent"));
     EXPECT_EQ(1u, linked(spareExtent, "KAV_CBSpareExtentStorageRedundancySet").size());
     // The failed drive shows as failed.
     json failed = one("KAV_CBDiskDrive", "QND0100005");
