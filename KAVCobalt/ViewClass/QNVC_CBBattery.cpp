@@ -1,7 +1,5 @@
 #include "QNVC_CBBattery.h"
 
-#include "KAVUtil.h"
-
 using namespace CmpiCpp;
 
 namespace KAV {
@@ -10,19 +8,9 @@ const std::string QNVC_CBBattery::_className = "QNVC_CBBattery";
 
 QNVC_CBBattery::QNVC_CBBattery(Logger& log, const std::string& nameSpace, int internalCBControllerNumber,
                                CobaltController* cb)
-    : CBArrayInstance(log, nameSpace, _className, internalCBControllerNumber, cb),
-      _deviceID("Battery on QNCB" + std::to_string(internalCBControllerNumber))
+    : QNVC_DeviceView(log, nameSpace, _className, internalCBControllerNumber, cb,
+                      "Battery on QNCB" + std::to_string(internalCBControllerNumber))
 {
-}
-
-CmpiObjectPath QNVC_CBBattery::getPath()
-{
-    CmpiObjectPath p = classPath();
-    p.addKey("CreationClassName", _className);
-    p.addKey("DeviceID", _deviceID);
-    p.addKey("SystemCreationClassName", "KAV_ComputerSystem");
-    p.addKey("SystemName", KAVUtil::getHostName());
-    return p;
 }
 
 void QNVC_CBBattery::_getBatteryStatus(CMPIUint16& health, CMPIUint16& charge)
@@ -52,10 +40,7 @@ CmpiInstance QNVC_CBBattery::getInstance()
 {
     _log.info("QNVC_CBBattery::getInstance");
     CmpiInstance inst = newInstance();
-    inst.addProperty("CreationClassName", _className);
-    inst.addProperty("DeviceID", _deviceID);
-    inst.addProperty("SystemCreationClassName", "KAV_ComputerSystem");
-    inst.addProperty("SystemName", KAVUtil::getHostName());
+    addKeyProperties(inst);
     inst.addProperty("ElementName", _deviceID);
     CMPIUint16 health = 0, charge = batteryChargeUnknown;
     _getBatteryStatus(health, charge);

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "CBArrayInstance.h"
+#include "QNVC_DeviceView.h"
 
 namespace KAV {
 
@@ -24,16 +24,14 @@ enum batteryChargeStatusEnum {
     batteryChargeOvercharged = 13,
 };
 
-class QNVC_CBBattery : public CBArrayInstance {
+class QNVC_CBBattery : public QNVC_DeviceView {
 public:
     static const std::string _className; // "QNVC_CBBattery"
     QNVC_CBBattery(Logger& log, const std::string& nameSpace, int internalCBControllerNumber, CobaltController* cb);
-    CmpiCpp::CmpiObjectPath getPath() override;
     CmpiCpp::CmpiInstance getInstance() override;
 
 private:
     void _getBatteryStatus(CMPIUint16& health, CMPIUint16& charge);
-    const std::string _deviceID;
 };
 
 } // namespace KAV

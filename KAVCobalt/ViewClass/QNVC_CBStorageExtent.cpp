@@ -1,6 +1,5 @@
 #include "QNVC_CBStorageExtent.h"
 
-#include "KAVUtil.h"
 #include "KAV_CBUtil.h"
 #include "QNVC_CBStorageVolume.h"
 
@@ -12,7 +11,7 @@ const std::string QNVC_CBStorageExtent::_className = "QNVC_CBStorageExtent";
 
 QNVC_CBStorageExtent::QNVC_CBStorageExtent(Logger& log, const std::string& nameSpace, int internalCBControllerNumber,
                                            int phyDrvID, CobaltController* cb)
-    : CBArrayInstance(log, nameSpace, _className, internalCBControllerNumber, cb),
+    : QNVC_DeviceView(log, nameSpace, _className, internalCBControllerNumber, cb),
       _phyDrvID(static_cast<unsigned>(phyDrvID))
 {
     CobaltPhysicalDisk pd;
@@ -35,12 +34,7 @@ int QNVC_CBStorageExtent::_getPhyDrv(CobaltPhysicalDisk& out) const
 CmpiObjectPath QNVC_CBStorageExtent::getPath()
 {
     _log.info("QNVC_CBStorageExtent::getPath");
-    CmpiObjectPath p = classPath();
-    p.addKey("CreationClassName", _className);
-    p.addKey("DeviceID", _deviceID);
-    p.addKey("SystemCreationClassName", "KAV_ComputerSystem");
-    p.addKey("SystemName", KAVUtil::getHostName());
-    return p;
+    return QNVC_DeviceView::getPath();
 }
 
 CMPIUint16 QNVC_CBStorageExtent::healthOf(int s)
@@ -58,10 +52,7 @@ CmpiInstance QNVC_CBStorageExtent::getInstance()
 {
     _log.info("QNVC_CBStorageExtent::getInstance");
     CmpiInstance inst = newInstance();
-    inst.addProperty("CreationClassName", _className);
-    inst.addProperty("DeviceID", _deviceID);
-    inst.addProperty("SystemCreationClassName", "KAV_ComputerSystem");
-    inst.addProperty("SystemName", KAVUtil::getHostName());
+    addKeyProperties(inst);
     std::string caption = "Disk " + std::to_string(_phyDrvID + 1) + " on QNCB" + std::to_string(_id);
     inst.addProperty("Caption", caption);
     std::string element = caption, name;

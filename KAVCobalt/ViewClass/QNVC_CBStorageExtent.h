@@ -5,11 +5,11 @@
 
 #include <string>
 
-#include "CBArrayInstance.h"
+#include "QNVC_DeviceView.h"
 
 namespace KAV {
 
-class QNVC_CBStorageExtent : public CBArrayInstance {
+class QNVC_CBStorageExtent : public QNVC_DeviceView {
 public:
     static const std::string _className; // "QNVC_CBStorageExtent"
     QNVC_CBStorageExtent(Logger& log, const std::string& nameSpace, int internalCBControllerNumber, int phyDrvID,
@@ -22,7 +22,6 @@ public:
 private:
     int _getPhyDrv(CobaltPhysicalDisk& out) const;
     const unsigned _phyDrvID;
-    std::string _deviceID;
 };
 
 } // namespace KAV

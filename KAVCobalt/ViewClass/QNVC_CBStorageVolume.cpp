@@ -1,6 +1,5 @@
 #include "QNVC_CBStorageVolume.h"
 
-#include "KAVUtil.h"
 #include "KAV_CBUtil.h"
 
 using namespace CmpiCpp;
@@ -17,7 +16,7 @@ std::string sizeInGB(uint64_t blocks, uint32_t blockSize)
 
 QNVC_CBStorageVolume::QNVC_CBStorageVolume(Logger& log, const std::string& nameSpace, int internalCBControllerNumber,
                                            int logdrvID, CobaltController* cb)
-    : CBArrayInstance(log, nameSpace, _className, internalCBControllerNumber, cb),
+    : QNVC_DeviceView(log, nameSpace, _className, internalCBControllerNumber, cb),
       _logdrvID(static_cast<unsigned>(logdrvID))
 {
     CobaltLogicalDisk ld;
@@ -52,12 +51,7 @@ int QNVC_CBStorageVolume::_getLogicalDisk(CobaltLogicalDisk& out) const
 CmpiObjectPath QNVC_CBStorageVolume::getPath()
 {
     _log.info("QNVC_CBStorageVolume::getPath");
-    CmpiObjectPath p = classPath();
-    p.addKey("CreationClassName", _className);
-    p.addKey("DeviceID", _deviceID);
-    p.addKey("SystemCreationClassName", "KAV_ComputerSystem");
-    p.addKey("SystemName", KAVUtil::getHostName());
-    return p;
+    return QNVC_DeviceView::getPath();
 }
 
 CMPIUint16 QNVC_CBStorageVolume::healthOf(int s)
@@ -75,10 +69,7 @@ CmpiInstance QNVC_CBStorageVolume::getInstance()
 {
     _log.info("QNVC_CBStorageVolume::getInstance");
     CmpiInstance inst = newInstance();
-    inst.addProperty("CreationClassName", _className);
-    inst.addProperty("DeviceID", _deviceID);
-    inst.addProperty("SystemCreationClassName", "KAV_ComputerSystem");
-    inst.addProperty("SystemName", KAVUtil::getHostName());
+    addKeyProperties(inst);
     std::string element = "Logical Volume " + std::to_string(_logdrvID + 1) + " on QNCB" + std::to_string(_id);
     CobaltLogicalDisk ld;
     if (_getLogicalDisk(ld) == 0) {

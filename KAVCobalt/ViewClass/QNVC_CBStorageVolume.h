@@ -6,11 +6,11 @@
 #include <string>
 #include <vector>
 
-#include "CBArrayInstance.h"
+#include "QNVC_DeviceView.h"
 
 namespace KAV {
 
-class QNVC_CBStorageVolume : public CBArrayInstance {
+class QNVC_CBStorageVolume : public QNVC_DeviceView {
 public:
     static const std::string _className; // "QNVC_CBStorageVolume"
     QNVC_CBStorageVolume(Logger& log, const std::string& nameSpace, int internalCBControllerNumber, int logdrvID,
@@ -23,7 +23,6 @@ public:
 private:
     int _getLogicalDisk(CobaltLogicalDisk& out) const;
     const unsigned _logdrvID;
-    std::string _deviceID;
     std::vector<int> _phyDrvMap;
 };
 
