@@ -202,9 +202,9 @@ TEST_F(CobaltEnclosure_, PublishesEachBoxClassFromTheLastSeenBox)
     expectValues(enc, {{"Tag", "1-4"},
                        {"SerialNumber", "QNE0012207"},
                        {"ElementName", user},
-                       {"Name", user}});
-    EXPECT_EQ("QN      ", enc["Manufacturer"]); // as the box gives it
-    expectValues(enc, {{"Model", "QN-ENC12 Shelf"},
+                       {"Name", user},
+                       {"Manufacturer", "QN      "}, // as the box gives it
+                       {"Model", "QN-ENC12 Shelf"},
                        {"PartNumber", "N/A"},
                        {"Version", "N/A"},
                        {"Description", "Cobalt Enclosure Physical Package"},
