@@ -6,22 +6,25 @@ namespace KAV {
 
 const std::string KAV_CBDriveCage::_name = "KAV_CBDriveCage";
 
+namespace {
+// The key of the box's cage: the class name, "-" and the box text.
+std::string tagOf(const std::string& box)
+{
+    return KAV_CBDriveCage::_name + "-" + box;
+}
+} // namespace
+
 KAV_CBDriveCage::KAV_CBDriveCage(Logger& log, const std::string& nameSpace, int internalCBControllerNumber,
                                  CobaltEnclosure& enclosure, CobaltController* cb)
     : CBEnclosureInstance(log, nameSpace, _name, internalCBControllerNumber, enclosure, cb)
 {
 }
 
-std::string KAV_CBDriveCage::tag() const
-{
-    return _name + "-" + boxText();
-}
-
 CmpiObjectPath KAV_CBDriveCage::getPath()
 {
     CmpiObjectPath p = classPath();
     p.addKey("CreationClassName", _name);
-    p.addKey("Tag", tag());
+    p.addKey("Tag", tagOf(boxText()));
     return p;
 }
 
@@ -31,7 +34,7 @@ CmpiInstance KAV_CBDriveCage::getInstance()
     CmpiInstance inst = newInstance();
     std::string serial = box.getSerialNumber().empty() ? "N/A" : box.getSerialNumber();
     inst.addProperty("CreationClassName", _name);
-    inst.addProperty("Tag", tag());
+    inst.addProperty("Tag", tagOf(boxText()));
     inst.addProperty("SerialNumber", serial);
     inst.addProperty("Name", serial);
     inst.addProperty("ElementName", "Port: " + pathsToPortStr(box.getPaths()));

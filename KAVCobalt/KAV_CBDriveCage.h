@@ -19,10 +19,6 @@ public:
 
     CmpiCpp::CmpiObjectPath getPath() override;
     CmpiCpp::CmpiInstance getInstance() override;
-
-private:
-    // The key: the class name, "-" and the box text.
-    std::string tag() const;
 };
 
 } // namespace KAV

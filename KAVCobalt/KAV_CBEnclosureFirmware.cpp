@@ -10,7 +10,13 @@ const std::string KAV_CBEnclosureFirmware::_name = "KAV_CBEnclosureFirmware";
 
 namespace {
 const char* const firmwareText = "Storage Enclosure Processor Firmware";
+
+// The key of the box's firmware: "QNZ:", the class name, "-" and the box text.
+std::string instanceIDOf(const std::string& box)
+{
+    return "QNZ:" + KAV_CBEnclosureFirmware::_name + "-" + box;
 }
+} // namespace
 
 KAV_CBEnclosureFirmware::KAV_CBEnclosureFirmware(Logger& log, const std::string& nameSpace,
                                                  int internalCBControllerNumber, CobaltEnclosure& enclosure,
@@ -19,15 +25,10 @@ KAV_CBEnclosureFirmware::KAV_CBEnclosureFirmware(Logger& log, const std::string&
 {
 }
 
-std::string KAV_CBEnclosureFirmware::instanceID() const
-{
-    return "QNZ:" + _name + "-" + boxText();
-}
-
 CmpiObjectPath KAV_CBEnclosureFirmware::getPath()
 {
     CmpiObjectPath p = classPath();
-    p.addKey("InstanceID", instanceID());
+    p.addKey("InstanceID", instanceIDOf(boxText()));
     return p;
 }
 
@@ -38,7 +39,7 @@ CmpiInstance KAV_CBEnclosureFirmware::getInstance()
     std::string manufacturer = box.getManufacturer();
     std::string revision = box.getFWVersion();
     std::string model = box.getModel();
-    inst.addProperty("InstanceID", instanceID());
+    inst.addProperty("InstanceID", instanceIDOf(boxText()));
     inst.addProperty("Caption", firmwareText);
     inst.addProperty("Name", firmwareText);
     inst.addProperty("Description", firmwareText);

@@ -18,10 +18,6 @@ public:
 
     CmpiCpp::CmpiObjectPath getPath() override;
     CmpiCpp::CmpiInstance getInstance() override;
-
-private:
-    // The key: "QNZ:", the class name, "-" and the box text.
-    std::string instanceID() const;
 };
 
 } // namespace KAV
