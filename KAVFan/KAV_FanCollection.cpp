@@ -48,20 +48,23 @@ template class RedundancySet<FanRedundancyTraits>;
 
 // ---- roll-up ------------------------------------------------------------------
 
+namespace {
+
+DeviceHealth health(fanStatusEnum fan)
+{
+    return fan == fanDegraded ? DeviceDegraded : fan == fanFailed ? DeviceFailed : DeviceCountsNothing;
+}
+
+} // namespace
+
 fanCollectionStatusEnum updateWorstFan(fanCollectionStatusEnum current, fanStatusEnum fan)
 {
-    if (fan == fanDegraded)
-        return raiseToDegraded(current);
-    if (fan == fanFailed)
-        return CollectionError;
-    return current;
+    return rollUpDevice(current, health(fan));
 }
 
 fanCollectionStatusEnum updateWorstFaninSet(fanCollectionStatusEnum current, fanStatusEnum fan, bool removedFromFailed)
 {
-    if (fan == fanDegraded || fan == fanFailed || (fan == fanNotPresent && removedFromFailed))
-        return raiseToDegraded(current);
-    return current;
+    return rollUpDeviceInSet(current, health(fan), fan == fanNotPresent && removedFromFailed);
 }
 
 fanCollectionStatusEnum updateWorstRedundancy(fanCollectionStatusEnum current, fanRedundancyStateEnum state,

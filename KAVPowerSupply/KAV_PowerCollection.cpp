@@ -61,22 +61,30 @@ bool KAV_PowerRedundancySet::powerSupplyIncluded()
 
 // ---- roll-up rules ------------------------------------------------------------
 
-powerCollectionStatusEnum updateWorstPowerSupply(powerCollectionStatusEnum current, powerSupplyStatusEnum status)
+namespace {
+
+// A supply that lost its input counts as failed.
+DeviceHealth health(powerSupplyStatusEnum status)
 {
     switch (status) {
-    case Degraded: return raiseToDegraded(current);
+    case Degraded: return DeviceDegraded;
     case Failed:
-    case ACInputLost: return CollectionError;
-    default: return current;
+    case ACInputLost: return DeviceFailed;
+    default: return DeviceCountsNothing;
     }
+}
+
+} // namespace
+
+powerCollectionStatusEnum updateWorstPowerSupply(powerCollectionStatusEnum current, powerSupplyStatusEnum status)
+{
+    return rollUpDevice(current, health(status));
 }
 
 powerCollectionStatusEnum updateWorstPowerSupplyinSet(powerCollectionStatusEnum current,
                                                       powerSupplyStatusEnum status, bool removedFromFailed)
 {
-    if (status == Degraded || status == Failed || status == ACInputLost || (status == NotPresent && removedFromFailed))
-        return raiseToDegraded(current);
-    return current;
+    return rollUpDeviceInSet(current, health(status), status == NotPresent && removedFromFailed);
 }
 
 powerCollectionStatusEnum updateWorstRedundancy(powerCollectionStatusEnum current,

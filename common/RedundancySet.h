@@ -70,6 +70,24 @@ inline CollectionStatus raiseToDegraded(CollectionStatus current)
     return current == CollectionOK ? CollectionDegraded : current;
 }
 
+// How a device's status counts in the roll-up.
+enum DeviceHealth { DeviceCountsNothing, DeviceDegraded, DeviceFailed };
+
+// A device outside any redundancy group: degraded degrades, failed fails.
+inline CollectionStatus rollUpDevice(CollectionStatus current, DeviceHealth health)
+{
+    if (health == DeviceDegraded)
+        return raiseToDegraded(current);
+    return health == DeviceFailed ? CollectionError : current;
+}
+
+// A device in a group can at worst degrade (its set decides about an
+// error): degraded or failed, or absent after it had failed.
+inline CollectionStatus rollUpDeviceInSet(CollectionStatus current, DeviceHealth health, bool absentAfterFailure)
+{
+    return health != DeviceCountsNothing || absentAfterFailure ? raiseToDegraded(current) : current;
+}
+
 // A set's share: degraded redundancy degrades; lost redundancy degrades
 // unless it is the set's first roll-up or the set has been non-redundant
 // since it was built (or the collection has failed already); a failed set
