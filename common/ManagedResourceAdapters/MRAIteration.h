@@ -136,6 +136,14 @@ template <typename Obj> MRAStatusEnum commit(Logger& log, Obj* obj)
         return (unavailable) ? MRA_STATUS_DATA_NOT_AVAILABLE : MRA_STATUS_SUCCESS;                                 \
     }
 
+// And its setter of one field, which always succeeds.
+#define KAVMRA_SETTER(Class, Name, Type, field)                                                                    \
+    MRAStatusEnum Class::Name(Type v)                                                                              \
+    {                                                                                                              \
+        field = v;                                                                                                 \
+        return MRA_STATUS_SUCCESS;                                                                                 \
+    }
+
 // A data object's Logger constructor and setLog: a copy of the caller's
 // Logger with ":" and the class name appended to its source.
 #define KAVMRA_DATA_OBJECT_LOG(Class)                                                                              \

@@ -277,11 +277,7 @@ MRAStatusEnum FanMRADataObject::getFanStatus(fanStatusEnum& v)
     return v == fanIllegal_Status ? MRA_STATUS_DATA_NOT_AVAILABLE : MRA_STATUS_SUCCESS;
 }
 
-MRAStatusEnum FanMRADataObject::setFanEnabledState(fanStateEnum v)
-{
-    _fan.enabledState = v;
-    return MRA_STATUS_SUCCESS;
-}
+KAVMRA_SETTER(FanMRADataObject, setFanEnabledState, fanStateEnum, _fan.enabledState)
 
 MRAStatusEnum FanMRADataObject::getPhysLocStr(std::string& v)
 {

@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 
 #include "HostSeam.h"
+#include "ManagedResourceAdapters/MRAIteration.h"
 #include "MPMRASMIF.h"
 #include "MPMRATaplink.h"
 #include "SMIFPackets.h"
@@ -86,59 +87,29 @@ MRAStatusEnum MPMRADataObject::setMPData(const mpData& data)
     return MRA_STATUS_SUCCESS;
 }
 
-MRAStatusEnum MPMRADataObject::getPCIInfo(std::vector<MP_PCIData>& list)
-{
-    list = _mp.pciDataList;
-    return MRA_STATUS_SUCCESS;
-}
-
-MRAStatusEnum MPMRADataObject::getMPEnabled(mpEnabledEnum& v)
-{
-    v = _mp.mpEnabled;
-    return MRA_STATUS_SUCCESS;
-}
-
-MRAStatusEnum MPMRADataObject::getMPType(mpTypeEnum& v)
-{
-    v = _mp.mpType;
-    return MRA_STATUS_SUCCESS;
-}
-
-MRAStatusEnum MPMRADataObject::getMPNICCondition(mpNICCondEnum& v)
-{
-    v = _mp.mpNICCondition;
-    return MRA_STATUS_SUCCESS;
-}
-
-MRAStatusEnum MPMRADataObject::setMPNICCondition(mpNICCondEnum v)
-{
-    _mp.mpNICCondition = v;
-    return MRA_STATUS_SUCCESS;
-}
-
-MRAStatusEnum MPMRADataObject::getMPProtocols(std::vector<mpProtoEnum>& v)
-{
-    v = _mp.mpProtocols;
-    return MRA_STATUS_SUCCESS;
-}
-
-MRAStatusEnum MPMRADataObject::getMPUID(std::string& v)
-{
-    v = _mp.mpUID;
-    return MRA_STATUS_SUCCESS;
-}
-
-MRAStatusEnum MPMRADataObject::getMPFWVer(std::string& v)
-{
-    v = _mp.mpFWVer;
-    return MRA_STATUS_SUCCESS;
-}
-
-MRAStatusEnum MPMRADataObject::setMPFWVer(const std::string& v)
-{
-    _mp.mpFWVer = v;
-    return MRA_STATUS_SUCCESS;
-}
+// The fields that are always available, and the fields the adapter updates.
+#define MP_GET(Name, field, Type) KAVMRA_GETTER(MPMRADataObject, Name, Type, _mp.field, false)
+MP_GET(getPCIInfo, pciDataList, std::vector<MP_PCIData>)
+MP_GET(getMPEnabled, mpEnabled, mpEnabledEnum)
+MP_GET(getMPType, mpType, mpTypeEnum)
+MP_GET(getMPNICCondition, mpNICCondition, mpNICCondEnum)
+MP_GET(getMPProtocols, mpProtocols, std::vector<mpProtoEnum>)
+MP_GET(getMPUID, mpUID, std::string)
+MP_GET(getMPFWVer, mpFWVer, std::string)
+MP_GET(getMPHWVer, mpHWVer, uint32_t)
+MP_GET(getMPHackerAttemptThresholdExceeded, mpHackerAttemptThresholdExceeded, bool)
+MP_GET(getMPSelfTestError, mpSelfTestError, uint32_t)
+MP_GET(getMPInterfaceError, mpInterfaceError, bool)
+MP_GET(getMPHackerAttemptThreshold, mpHackerAttemptThreshold, uint16_t)
+#undef MP_GET
+#define MP_SET(Name, field, Type) KAVMRA_SETTER(MPMRADataObject, Name, Type, _mp.field)
+MP_SET(setMPNICCondition, mpNICCondition, mpNICCondEnum)
+MP_SET(setMPFWVer, mpFWVer, const std::string&)
+MP_SET(setMPDate, mpDate, time_t)
+MP_SET(setMPHackerAttemptThresholdExceeded, mpHackerAttemptThresholdExceeded, bool)
+MP_SET(setMPSelfTestError, mpSelfTestError, uint32_t)
+MP_SET(setMPInterfaceError, mpInterfaceError, bool)
+#undef MP_SET
 
 MRAStatusEnum MPMRADataObject::getMPHostName(std::string& v) { return copyUnlessEmpty(_mp.mpHostname, v); }
 MRAStatusEnum MPMRADataObject::getMPIPv6Addr(std::string& v) { return copyUnlessEmpty(_mp.mpIPv6Addr, v); }
@@ -187,18 +158,6 @@ MRAStatusEnum MPMRADataObject::getMPDate(time_t& v)
     return MRA_STATUS_SUCCESS;
 }
 
-MRAStatusEnum MPMRADataObject::setMPDate(time_t v)
-{
-    _mp.mpDate = v;
-    return MRA_STATUS_SUCCESS;
-}
-
-MRAStatusEnum MPMRADataObject::getMPHWVer(uint32_t& v)
-{
-    v = _mp.mpHWVer;
-    return MRA_STATUS_SUCCESS;
-}
-
 MRAStatusEnum MPMRADataObject::getMPProductName(std::string& v)
 {
     const TypeText* t = typeText(_mp.mpType);
@@ -211,48 +170,6 @@ MRAStatusEnum MPMRADataObject::getMPFirmwareFamily(std::string& v)
     const TypeText* t = typeText(_mp.mpType);
     v = t != nullptr ? t->family : "Unknown";
     return t != nullptr ? MRA_STATUS_SUCCESS : MRA_STATUS_DATA_NOT_AVAILABLE;
-}
-
-MRAStatusEnum MPMRADataObject::getMPHackerAttemptThresholdExceeded(bool& v)
-{
-    v = _mp.mpHackerAttemptThresholdExceeded;
-    return MRA_STATUS_SUCCESS;
-}
-
-MRAStatusEnum MPMRADataObject::setMPHackerAttemptThresholdExceeded(bool v)
-{
-    _mp.mpHackerAttemptThresholdExceeded = v;
-    return MRA_STATUS_SUCCESS;
-}
-
-MRAStatusEnum MPMRADataObject::getMPSelfTestError(uint32_t& v)
-{
-    v = _mp.mpSelfTestError;
-    return MRA_STATUS_SUCCESS;
-}
-
-MRAStatusEnum MPMRADataObject::setMPSelfTestError(uint32_t v)
-{
-    _mp.mpSelfTestError = v;
-    return MRA_STATUS_SUCCESS;
-}
-
-MRAStatusEnum MPMRADataObject::getMPInterfaceError(bool& v)
-{
-    v = _mp.mpInterfaceError;
-    return MRA_STATUS_SUCCESS;
-}
-
-MRAStatusEnum MPMRADataObject::setMPInterfaceError(bool v)
-{
-    _mp.mpInterfaceError = v;
-    return MRA_STATUS_SUCCESS;
-}
-
-MRAStatusEnum MPMRADataObject::getMPHackerAttemptThreshold(uint16_t& v)
-{
-    v = _mp.mpHackerAttemptThreshold;
-    return MRA_STATUS_SUCCESS;
 }
 
 MRAStatusEnum MPMRADataObject::getMPMangdAddr(std::vector<std::string>& v)

@@ -358,11 +358,7 @@ MRAStatusEnum PowerSupplyMRADataObject::getPowerSupplyExtendedStatus(powerSupply
     return MRA_STATUS_SUCCESS;
 }
 
-MRAStatusEnum PowerSupplyMRADataObject::setPowerSupplyEnabledState(powerSupplyStateEnum v)
-{
-    _powerSupply.enabledState = v;
-    return MRA_STATUS_SUCCESS;
-}
+KAVMRA_SETTER(PowerSupplyMRADataObject, setPowerSupplyEnabledState, powerSupplyStateEnum, _powerSupply.enabledState)
 
 MRAStatusEnum PowerSupplyMRADataObject::getPhysLocStr(std::string& v)
 {
