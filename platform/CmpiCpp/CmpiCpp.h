@@ -270,7 +270,10 @@ public:
 
 private:
     void set(const CmpiName& name, const CMPIValue& value, CMPIType type);
+    void unpack();
     CMPIInstance* _inst;
+    // Held as a clone, which a broker may keep packed in one block (see unpack).
+    bool _packed = true;
 };
 
 class KAV_EXPORT CmpiArgs {

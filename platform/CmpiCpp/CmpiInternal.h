@@ -26,6 +26,9 @@ KAV_EXPORT void releaseData(CMPIData& d);
 // A status record for the object manager; its message is a string the
 // broker made (none without a broker).
 CMPIStatus toCMPIStatus(const CMPIBroker* mb, const CmpiStatus& status);
+// The broker of this process, as last seen by the binding (null before any).
+void noteBroker(const CMPIBroker* mb);
+const CMPIBroker* notedBroker();
 
 // The value argument of setProperty, addKey, addArg, setElementAt,
 // returnData and addEntry: for CMPI_chars the C string itself, otherwise

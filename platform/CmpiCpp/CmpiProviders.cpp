@@ -105,6 +105,7 @@ template <typename F> CMPIStatus guarded(CmpiProvider* p, const CMPIResult* rslt
     const CMPIBroker* mb = nullptr;
     try {
         mb = p->getBroker();
+        noteBroker(mb);
         f();
         if (rslt != nullptr)
             rslt->ft->returnDone(rslt);
@@ -547,8 +548,14 @@ const char* nameOrNull(const CmpiName& n)
 
 } // namespace
 
-CmpiMBService::CmpiMBService(const CMPIBroker* broker, Logger& log) : _broker(broker), _log(new Logger(log)) {}
-CmpiMBService::CmpiMBService(const CmpiBroker& broker, Logger& log) : _broker(broker.toCMPI()), _log(new Logger(log)) {}
+CmpiMBService::CmpiMBService(const CMPIBroker* broker, Logger& log) : _broker(broker), _log(new Logger(log))
+{
+    noteBroker(broker);
+}
+CmpiMBService::CmpiMBService(const CmpiBroker& broker, Logger& log) : _broker(broker.toCMPI()), _log(new Logger(log))
+{
+    noteBroker(_broker);
+}
 
 CmpiMBService::~CmpiMBService()
 {

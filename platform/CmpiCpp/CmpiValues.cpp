@@ -15,6 +15,21 @@ namespace CmpiCpp {
 
 // ---- helpers shared inside the binding ------------------------------------
 
+namespace {
+const CMPIBroker* processBroker = nullptr;
+}
+
+void noteBroker(const CMPIBroker* mb)
+{
+    if (mb != nullptr)
+        __atomic_store_n(&processBroker, mb, __ATOMIC_RELEASE);
+}
+
+const CMPIBroker* notedBroker()
+{
+    return __atomic_load_n(&processBroker, __ATOMIC_ACQUIRE);
+}
+
 void checkStatus(const CMPIStatus& st)
 {
     if (st.rc != CMPI_RC_OK)
@@ -728,11 +743,70 @@ void CmpiArray::setElementAt(unsigned index, const CmpiData& value)
 
 CmpiInstance::CmpiInstance(const CMPIInstance* inst) : _inst(inst->ft->clone(inst, nullptr)) {}
 CmpiInstance::CmpiInstance(CMPIInstance* inst) : _inst(keep(inst)) {}
-KAV_HOLDER(CmpiInstance, _inst)
+CmpiInstance::CmpiInstance(const CmpiInstance& other) : _inst(other._inst->ft->clone(other._inst, nullptr)) {}
+CmpiInstance& CmpiInstance::operator=(const CmpiInstance& other)
+{
+    if (this != &other) {
+        CMPIInstance* copy = other._inst->ft->clone(other._inst, nullptr);
+        _inst->ft->release(_inst);
+        _inst = copy;
+        _packed = true;
+    }
+    return *this;
+}
+CmpiInstance::~CmpiInstance()
+{
+    _inst->ft->release(_inst);
+}
 
 void CmpiInstance::set(const CmpiName& name, const CMPIValue& value, CMPIType type)
 {
+    if ((type & CMPI_ARRAY) != 0 && _packed)
+        unpack();
     checkStatus(_inst->ft->setProperty(_inst, name.c_str(), valueArg(value, type), type));
+}
+
+// A broker may keep a cloned instance packed in one block, and one broker
+// (sfcb) damages the arrays such a block already holds when an array is
+// added to it: growing the block's array table, it copies a byte for each
+// of the table's entries. An instance whose clone holds an array is
+// therefore copied afresh, property by property, into a new instance before
+// an array is set on it: the new instance holds no array until then, and
+// its array table grows as the broker's own objects do.
+void CmpiInstance::unpack()
+{
+    _packed = false;
+    unsigned count = getPropertyCount();
+    bool arrays = false;
+    for (unsigned i = 0; i < count && !arrays; i++) {
+        CMPIData d = _inst->ft->getPropertyAt(_inst, i, nullptr, nullptr);
+        arrays = (d.type & CMPI_ARRAY) != 0 && (d.state & CMPI_nullValue) == 0;
+    }
+    const CMPIBroker* mb = notedBroker();
+    if (!arrays || mb == nullptr)
+        return;
+    CMPIStatus st = {CMPI_RC_OK, nullptr};
+    CMPIObjectPath* op = _inst->ft->getObjectPath(_inst, &st);
+    checkStatus(st);
+    CMPIInstance* made = mb->eft->newInstance(mb, op, &st);
+    op->ft->release(op);
+    checkStatus(st);
+    CMPIInstance* fresh = keep(made);
+    try {
+        for (unsigned i = 0; i < count; i++) {
+            CMPIString* name = nullptr;
+            CMPIData d = _inst->ft->getPropertyAt(_inst, i, &name, nullptr);
+            std::string n = takeString(name);
+            if ((d.state & CMPI_nullValue) != 0 || d.type == CMPI_null)
+                continue;
+            checkStatus(fresh->ft->setProperty(fresh, n.c_str(), valueArg(d.value, d.type), d.type));
+        }
+    } catch (...) {
+        fresh->ft->release(fresh);
+        throw;
+    }
+    _inst->ft->release(_inst);
+    _inst = fresh;
 }
 
 void CmpiInstance::addProperty(const CmpiName& name, const std::string& value)
@@ -944,6 +1018,7 @@ CmpiObjectPath makeCmpiObjectPath(const CmpiBroker& broker, const std::string& n
 CmpiInstance makeCmpiInstance(const CmpiBroker& broker, const CmpiObjectPath& path)
 {
     const CMPIBroker* mb = broker.toCMPI();
+    noteBroker(mb);
     CMPIStatus st = {CMPI_RC_OK, nullptr};
     CMPIInstance* inst = mb->eft->newInstance(mb, path.toCMPI(), &st);
     return CmpiInstance(made(inst, st, "instance"));

@@ -2,14 +2,22 @@
 // Debian's wbemcli, answers as it does in the stand-in object manager on
 // the same simulated server: value for value, only time values aside.
 
+#include <chrono>
+#include <condition_variable>
 #include <cstdio>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
 
 #include "RealBroker.h"
 
@@ -39,16 +47,58 @@ private:
 
 std::string canonicalName(const std::string& text, const std::string& ns);
 
+// Where a path's namespace starts in a text (after its host, if any), and
+// which of the registered namespaces it is: an association's ends may lie in
+// another namespace than the object asked from. npos where none is found.
+size_t nameSpaceAt(const std::string& text, std::string* ns = nullptr)
+{
+    static std::set<std::string> known;
+    if (known.empty())
+        for (const RealBroker::Registered& c : broker->classes())
+            known.insert(c.ns);
+    size_t best = std::string::npos;
+    for (const std::string& n : known)
+        for (size_t at = text.find(n + ":"); at != std::string::npos; at = text.find(n + ":", at + 1))
+            if (at == 0 || text[at - 1] == '/') {
+                if (at < best) {
+                    best = at;
+                    if (ns)
+                        *ns = n;
+                }
+                break;
+            }
+    return best;
+}
+
+std::string nameSpaceIn(const std::string& text, const std::string& otherwise)
+{
+    std::string ns;
+    return nameSpaceAt(text, &ns) == std::string::npos ? otherwise : ns;
+}
+
+// A line of wbemcli's that names an object: the path from its start, or
+// after a host ("localhost:PORT/", "HOST/").
+bool namesAnObject(const std::string& line)
+{
+    size_t at = nameSpaceAt(line);
+    if (at == std::string::npos || line.empty() || line[0] == '-')
+        return false;
+    std::string host = line.substr(0, at);
+    return host.empty() || (host.back() == '/' && host.find_first_of(" \t\"=,") == std::string::npos);
+}
+
 // A path as wbemcli writes it, from the namespace on, keys sorted: the
 // stand-in's "//host/ns:C.k=\"v\",r=\"//host/ns:D.k=\\\"w\\\"\"" as
 // "ns:C.k=\"v\",r=ns:D.k=\"w\"" (references unquoted, without their host).
 std::string standinName(const std::string& path, const std::string& ns)
 {
-    size_t at = path.find(ns + ":");
+    size_t at = nameSpaceAt(path);
     std::string s = at == std::string::npos ? path : path.substr(at), out;
     for (size_t i = 0; i < s.size(); ++i) {
-        if (s[i] == '"' && s.compare(i + 1, 2, "//") == 0) {
-            size_t slash = s.find('/', i + 3);
+        // A reference key: quoted, with its host ("//host/ns:...") or without.
+        bool hosted = s[i] == '"' && s.compare(i + 1, 2, "//") == 0;
+        if (hosted || (s[i] == '"' && nameSpaceAt(s.substr(i + 1)) == 0)) {
+            size_t slash = hosted ? s.find('/', i + 3) : i;
             std::string ref;
             for (i = slash + 1; i < s.size() && s[i] != '"'; ++i) {
                 if (s[i] == '\\' && i + 1 < s.size())
@@ -68,7 +118,7 @@ std::string standinName(const std::string& path, const std::string& ns)
             out += s[i];
         }
     }
-    return canonicalName(out, ns);
+    return canonicalName(out, nameSpaceIn(out, ns));
 }
 
 // A name as wbemcli writes it with every key list sorted, also those of
@@ -77,7 +127,7 @@ std::string standinName(const std::string& path, const std::string& ns)
 // themselves are the reference's own).
 std::string canonicalName(const std::string& text, const std::string& ns)
 {
-    std::string s = KAVTest::fromNameSpace(text, ns);
+    std::string s = KAVTest::fromNameSpace(text, nameSpaceIn(text, ns));
     size_t dot = s.find('.');
     if (dot == std::string::npos)
         return s;
@@ -138,7 +188,7 @@ std::set<std::string> brokerNames(const std::string& output, const std::string& 
 {
     std::set<std::string> out;
     for (const std::string& line : KAVTest::splitLines(output))
-        if (line.find(ns + ":") != std::string::npos)
+        if (namesAnObject(line))
             out.insert(canonicalName(line, ns));
     return out;
 }
@@ -240,7 +290,7 @@ Instances brokerInstances(const std::string& output, const std::string& ns, cons
         if (prop && cur != nullptr) {
             value = &cur->values[line.substr(1, eq - 1)];
             *value = line.substr(eq + 1);
-        } else if (line.find(ns + ":") != std::string::npos && line.find("localhost:") == 0) {
+        } else if (namesAnObject(line)) {
             name = canonicalName(line, ns);
             cur = &out[name];
             value = nullptr;
@@ -272,7 +322,7 @@ Instances brokerInstances(const std::string& output, const std::string& ns, cons
             for (size_t at; (at = it->second.find("\\\"")) != std::string::npos;)
                 it->second.erase(at, 1);
             if (same != like.end() && !same->second.values.count(it->first)) {
-                auto d = defaults().find(ns + " " + classOf(n) + " " + it->first);
+                auto d = defaults().find(nameSpaceIn(n, ns) + " " + classOf(n) + " " + it->first);
                 if (d != defaults().end() && d->second == it->second) {
                     it = inst.values.erase(it);
                     continue;
@@ -316,26 +366,12 @@ TEST(Declarations, EveryClassFitsTheSchema)
     EXPECT_EQ("", KAVTest::readFile(broker->brokerDir() + "/declarations.txt"));
 }
 
-// Classes whose answers in the broker still differ because of faults of
-// the CMPI binding (not of their modules): their comparison is left out
-// until the binding is mended.
-const std::map<std::string, const char*> leftOut = {
-    // An instance read by a broker's up-call loses its string arrays.
-    {"KAV_ComputerSystem", "Dedicated, IdentifyingDescriptions and OtherIdentifyingInfo arrive null"},
-    // The broker carries no context entry of the executive: every module's
-    // periodic work is refused, and these values come only from it.
-    {"KAV_NumericSensor", "CurrentReading is set by the first periodic work"},
-    {"KAV_SASDiskDrive", "KesloCarrierAuthStatus is read by the periodic work"},
-    {"KAV_SASKesloCarrierAppFirmware", "the carrier's version is read by the periodic work"},
-    {"KAV_SASKesloCarrierBootldrFirmware", "the carrier's version is read by the periodic work"},
-};
-
 TEST(Enumerations, EveryClassAnswersAsInTheStandIn)
 {
     NEED_BROKER();
     int compared = 0;
     for (const RealBroker::Registered& c : broker->classes()) {
-        if ((!c.has("instance") && !c.has("association")) || leftOut.count(c.cls))
+        if (!c.has("instance") && !c.has("association"))
             continue;
         SCOPED_TRACE(c.ns + ":" + c.cls);
         json names = broker->standin({{"op", "enumerateNames"}, {"namespace", c.ns}, {"class", c.cls}})["paths"];
@@ -364,8 +400,21 @@ std::string asArgument(const std::string& path)
     return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
+std::string nameSpaceOf(const std::string& path)
+{
+    std::string s = asArgument(path);
+    return s.substr(0, s.find(':'));
+}
+
 // The broker's answer to a wbemcli request and the stand-in's to the same
-// one, as instances.
+// one, as name sets or as instances.
+void expectSameNames(const json& request, const std::string& wbemcliArgs, const std::string& ns)
+{
+    json answer = broker->standin(request);
+    KAVTest::CommandRun r = broker->wbemcli(wbemcliArgs);
+    EXPECT_EQ(standinNames(answer["paths"], ns), brokerNames(r.output, ns)) << r.output.substr(0, 2000);
+}
+
 void expectSameInstances(const json& request, const std::string& wbemcliArgs, const std::string& ns)
 {
     json answer = broker->standin(request);
@@ -380,12 +429,48 @@ std::string firstPath(const std::string& ns, const std::string& cls)
     return paths.empty() ? std::string() : paths[0].get<std::string>();
 }
 
+// The central system, and of each module the first element of the first
+// device class its registration names that has one.
+std::vector<std::string> startingPoints()
+{
+    std::vector<std::string> out{firstPath("root/qnz", "KAV_ComputerSystem")};
+    std::set<std::string> done;
+    for (const RealBroker::Registered& c : broker->classes()) {
+        if (done.count(c.provider) || c.ns != "root/qnz" || !c.has("instance") || c.has("association") ||
+            c.cls.find("KAV_AutoStart") == 0 || c.cls == "KAV_ExecutiveStatus" || c.cls == "KAV_ComputerSystem")
+            continue;
+        std::string p = firstPath(c.ns, c.cls);
+        if (!p.empty()) {
+            out.push_back(p);
+            done.insert(c.provider);
+        }
+    }
+    return out;
+}
+
+TEST(Associations, FromTheCentralSystemAndADeviceOfEachModuleAsInTheStandIn)
+{
+    NEED_BROKER();
+    for (const std::string& from : startingPoints()) {
+        SCOPED_TRACE(from);
+        std::string arg = KAVTest::quoted(broker->url(asArgument(from)));
+        std::string ns = nameSpaceOf(from);
+        expectSameNames({{"op", "associatorNames"}, {"path", from}}, "ain " + arg, ns);
+        expectSameNames({{"op", "referenceNames"}, {"path", from}}, "rin " + arg, ns);
+        expectSameInstances({{"op", "associators"}, {"path", from}}, "ai " + arg, ns);
+        expectSameInstances({{"op", "references"}, {"path", from}}, "ri " + arg, ns);
+    }
+}
+
 TEST(Requests, GetAsInTheStandIn)
 {
     NEED_BROKER();
-    std::string fan = firstPath("root/qnz", "KAV_Fan");
-    ASSERT_FALSE(fan.empty());
-    expectSameInstances({{"op", "get"}, {"path", fan}}, "gi " + KAVTest::quoted(broker->url(asArgument(fan))), "root/qnz");
+    for (const char* cls : {"KAV_Fan", "KAV_ComputerSystem"}) {
+        SCOPED_TRACE(cls);
+        std::string path = firstPath("root/qnz", cls);
+        ASSERT_FALSE(path.empty());
+        expectSameInstances({{"op", "get"}, {"path", path}}, "gi " + KAVTest::quoted(broker->url(asArgument(path))), "root/qnz");
+    }
 }
 
 // The return value wbemcli writes for an extrinsic method ("path Method: value").
@@ -436,6 +521,127 @@ TEST(Requests, IncludedWriteAsInTheStandIn)
     KAVTest::CommandRun r = broker->wbemcli("mi " + arg + " 'Included=false'");
     EXPECT_EQ(0, r.status) << r.output;
     expectSameInstances({{"op", "get"}, {"path", member}}, "gi " + arg, "root/qnz");
+}
+
+TEST(Executive, EveryWorkerPassesInTheBroker)
+{
+    NEED_BROKER();
+    std::vector<std::string> w = broker->brokerWorkers();
+    std::string text;
+    for (const std::string& x : w)
+        text += x + " ";
+    EXPECT_TRUE(RealBroker::allPassed(w)) << text;
+    EXPECT_EQ(broker->standinWorkers().size(), w.size()) << text;
+}
+
+// A CIM-XML listener on loopback: keeps the body of every export request
+// and answers it.
+class Listener {
+public:
+    Listener()
+    {
+        _fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_in a{};
+        a.sin_family = AF_INET;
+        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t len = sizeof a;
+        if (bind(_fd, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0 && listen(_fd, 8) == 0 &&
+            getsockname(_fd, reinterpret_cast<sockaddr*>(&a), &len) == 0)
+            _port = ntohs(a.sin_port);
+        if (pipe(_stop) == 0)
+            _thread = std::thread([this] { serve(); });
+    }
+    ~Listener()
+    {
+        if (_thread.joinable()) {
+            (void)!write(_stop[1], "x", 1);
+            _thread.join();
+        }
+        close(_stop[0]);
+        close(_stop[1]);
+        close(_fd);
+    }
+    int port() const { return _port; }
+    // Waits until a body holds text; false at the deadline.
+    bool waitFor(const std::string& text, int seconds)
+    {
+        std::unique_lock<std::mutex> lock(_m);
+        return _arrived.wait_for(lock, std::chrono::seconds(seconds), [&] {
+            for (const std::string& b : _bodies)
+                if (b.find(text) != std::string::npos)
+                    return true;
+            return false;
+        });
+    }
+
+private:
+    void serve()
+    {
+        for (;;) {
+            pollfd p[2] = {{_fd, POLLIN, 0}, {_stop[0], POLLIN, 0}};
+            if (poll(p, 2, -1) < 0 || (p[1].revents & POLLIN))
+                return;
+            int c = accept4(_fd, nullptr, nullptr, SOCK_CLOEXEC);
+            if (c < 0)
+                continue;
+            timeval tv{5, 0};
+            setsockopt(c, SOL_SOCKET, SO_RCVTIMEO, &tv, sizeof tv);
+            std::string req;
+            char buf[4096];
+            ssize_t n;
+            while (req.find("</CIM>") == std::string::npos && (n = read(c, buf, sizeof buf)) > 0)
+                req.append(buf, static_cast<size_t>(n));
+            static const char answer[] =
+                "HTTP/1.1 200 OK\r\nContent-Type: application/xml; charset=\"utf-8\"\r\nCIMExport: MethodResponse\r\n"
+                "Content-Length: 159\r\nConnection: close\r\n\r\n"
+                "<?xml version=\"1.0\" encoding=\"utf-8\"?><CIM CIMVERSION=\"2.0\" DTDVERSION=\"2.0\"><MESSAGE ID=\"1\" "
+                "PROTOCOLVERSION=\"1.0\"><SIMPLEEXPRSP><EXPMETHODRESPONSE NAME=\"ExportIndication\"/></SIMPLEEXPRSP>"
+                "</MESSAGE></CIM>";
+            (void)!write(c, answer, sizeof answer - 1);
+            close(c);
+            std::lock_guard<std::mutex> lock(_m);
+            _bodies.push_back(req);
+            _arrived.notify_all();
+        }
+    }
+    int _fd = -1, _port = 0, _stop[2] = {-1, -1};
+    std::thread _thread;
+    std::mutex _m;
+    std::condition_variable _arrived;
+    std::vector<std::string> _bodies;
+};
+
+// The requested test alert reaches a CIM-XML listener on loopback,
+// subscribed through the broker's own indication service.
+TEST(Indications, TestAlertReachesAListener)
+{
+    NEED_BROKER();
+    Listener listener;
+    ASSERT_GT(listener.port(), 0);
+    // The broker takes an instance's keys from its properties, not from the
+    // path it is created at: each is given both.
+    const std::string sys = "SystemCreationClassName=\"CIM_ComputerSystem\",SystemName=\"localhost\"";
+    const std::string handlerKeys = "CreationClassName=\"CIM_ListenerDestinationCIMXML\",Name=\"kavtest\"," + sys;
+    const std::string filterKeys = "CreationClassName=\"CIM_IndicationFilter\",Name=\"kavtest\"," + sys;
+    const std::string handler = "root/interop:CIM_ListenerDestinationCIMXML." + handlerKeys;
+    const std::string filter = "root/interop:CIM_IndicationFilter." + filterKeys;
+    const std::string refs = "Filter=" + filter + ",Handler=" + handler;
+    const std::string creates[][2] = {
+        {handler, handlerKeys + ",Destination=\"http://127.0.0.1:" + std::to_string(listener.port()) + "\""},
+        {filter, filterKeys + ",Query=\"SELECT * FROM KAV_BaseServerIndication\",QueryLanguage=\"WQL\",SourceNamespace=\"root/qnz\""},
+        {"root/interop:CIM_IndicationSubscription." + refs, refs},
+    };
+    for (const auto& c : creates) {
+        KAVTest::CommandRun r = broker->wbemcli("ci " + KAVTest::quoted(broker->url(c[0])) + " " + KAVTest::quoted(c[1]));
+        ASSERT_EQ(0, r.status) << c[0] << "\n" << r.output;
+    }
+    std::string cs = firstPath("root/qnz", "KAV_ComputerSystem");
+    ASSERT_FALSE(cs.empty());
+    KAVTest::CommandRun r = broker->wbemcli("cm " + KAVTest::quoted(broker->url(asArgument(cs))) + " SendTestIndication.EventID=102");
+    ASSERT_EQ(0, r.status) << r.output;
+    // Sent by the base server's next periodic work; the wait is bounded.
+    bool got = listener.waitFor("KAV_BaseServerIndication", 60);
+    EXPECT_TRUE(got);
 }
 
 } // namespace

@@ -272,6 +272,43 @@ TEST_F(Binding, ArraysKeepNullElements)
     EXPECT_EQ(7, static_cast<CMPIUint16>(u.getElementAt(1)));
 }
 
+// A copy of an instance that holds arrays takes more arrays and keeps its
+// own (a broker that packs its clones damages them otherwise: the copy is
+// rebuilt before an array is added), its path, properties and their order.
+TEST_F(Binding, CopiesTakeArraysAndKeepTheirOwn)
+{
+    CmpiObjectPath p = path("root/qnz", "KAV_Fan");
+    p.addKey("DeviceID", "1");
+    CmpiInstance first = makeCmpiInstance(broker, p);
+    first.addProperty("DeviceID", "1");
+    CmpiArray a = makeCmpiArray(broker, 2, CMPI_string);
+    a.setElementAt(0, "x");
+    a.setElementAt(1, "y");
+    first.addProperty("Tags", a);
+    first.addProperty("Speed", static_cast<CMPIUint32>(4200));
+    for (int copyBy = 0; copyBy < 2; copyBy++) {
+        SCOPED_TRACE(copyBy ? "assigned" : "constructed");
+        CmpiInstance copy = first;
+        if (copyBy) {
+            copy = makeCmpiInstance(broker, path("root/qnz", "KAV_Other"));
+            copy = first;
+        }
+        CmpiArray u = makeCmpiArray(broker, 1, CMPI_uint16);
+        u.setElementAt(0, static_cast<CMPIUint16>(2));
+        copy.addProperty("OperationalStatus", u);
+        copy.addProperty("Tags", a);
+        EXPECT_EQ(p, copy.getPath());
+        ASSERT_EQ(4u, copy.getPropertyCount());
+        const char* order[] = {"DeviceID", "Tags", "Speed", "OperationalStatus"};
+        for (unsigned i = 0; i < 4; i++)
+            EXPECT_EQ(CmpiName(order[i]), copy.getPropertyAt(i).first);
+        EXPECT_EQ("{\"x\",\"y\"}", copy.getProperty("Tags").str());
+        EXPECT_EQ("{2}", copy.getProperty("OperationalStatus").str());
+        EXPECT_EQ(4200u, static_cast<CMPIUint32>(copy.getProperty("Speed")));
+    }
+    EXPECT_EQ(3u, first.getPropertyCount());
+}
+
 TEST_F(Binding, ArgsFromTheRawBrokerAreAdopted)
 {
     const CMPIBroker* mb = broker.toCMPI();
