@@ -68,7 +68,7 @@ bool KAVBaseServerProvider::knownStatusClass(const std::string& className)
 }
 
 KAVBaseServerProvider::KAVBaseServerProvider(const CmpiBroker& broker, Logger& log)
-    : _log(), _managedCollection(log), _readyToSendIndications(false), _startOfDayIndicationsSent(false),
+    : ManagedCollectionProvider(log, neverUnload), _startOfDayIndicationsSent(false),
       _heartBeatIndicationEnabled(false), _testIndicationEventID(0), _shutdownCause(CauseUnknown),
       _postErrOccurred(false), _timeOfLastStateChange(0), _computerSystemMRA(nullptr), _rkChassisCPLD(false),
       _EVval(0), _lastIndicationSentTime(0), _indicationSent(true), _evFiltersOpen(false),
@@ -79,7 +79,6 @@ KAVBaseServerProvider::KAVBaseServerProvider(const CmpiBroker& broker, Logger& l
     pthread_mutex_init(&_eventIDMutex, nullptr);
     pthread_mutex_init(&_mutex, nullptr);
     pthread_mutex_init(&_workerMutex, nullptr);
-    _log = log;
     _heartBeatIndicationEnabled = KAVUtil::HeartBeatIndicationsEnabled();
     _log.info("cxtor()");
     _physlocOpen = KAVPhysloc::init(2) == 0;
@@ -284,11 +283,15 @@ void KAVBaseServerProvider::_cmpiManagedInstanceFactory(const CmpiContext* conte
 
 // ---- requests --------------------------------------------------------------------
 
-void KAVBaseServerProvider::enumInstanceNames(const CmpiContext& context, const CmpiObjectPath& path,
-                                              CmpiObjectPathResult& result)
+void KAVBaseServerProvider::_request(const CmpiContext& context, const char*, const std::function<void()>& answer)
 {
     _loadFactory(context);
-    _managedCollection.enumInstanceNames(result, context, path);
+    answer();
+}
+
+void KAVBaseServerProvider::_beforeFilter(const CmpiContext& context)
+{
+    _loadFactory(context);
 }
 
 void KAVBaseServerProvider::_rollUpDelivery(const CmpiContext& context, const CmpiObjectPath& path,
@@ -306,26 +309,23 @@ void KAVBaseServerProvider::_rollUpDelivery(const CmpiContext& context, const Cm
 void KAVBaseServerProvider::enumInstances(const CmpiContext& context, const CmpiObjectPath& path,
                                           const char** properties, CmpiInstanceResult& result)
 {
-    _loadFactory(context);
-    if (path.getClassName() == CmpiName(KAV_ComputerSystem::_name))
+    if (path.getClassName() == CmpiName(KAV_ComputerSystem::_name)) {
+        _loadFactory(context);
         _rollUpDelivery(context, path, properties, result, false);
-    else
-        _managedCollection.enumInstances(result, context, path, properties);
+    } else {
+        ManagedCollectionProvider::enumInstances(context, path, properties, result);
+    }
 }
 
 void KAVBaseServerProvider::getInstance(const CmpiContext& context, const CmpiObjectPath& path,
                                         const char** properties, CmpiInstanceResult& result)
 {
-    _loadFactory(context);
-    if (path.getClassName() == CmpiName(KAV_ComputerSystem::_name))
+    if (path.getClassName() == CmpiName(KAV_ComputerSystem::_name)) {
+        _loadFactory(context);
         _rollUpDelivery(context, path, properties, result, true);
-    else if (!_managedCollection.getInstance(result, context, path, properties))
-        throw CmpiStatus(CMPI_RC_ERR_NOT_FOUND);
-}
-
-CmpiProvider::unloadBehaviour KAVBaseServerProvider::unloadOK(const CmpiContext&)
-{
-    return neverUnload;
+    } else {
+        ManagedCollectionProvider::getInstance(context, path, properties, result);
+    }
 }
 
 void KAVBaseServerProvider::cleanup(const CmpiContext& context, bool terminating)
@@ -334,80 +334,6 @@ void KAVBaseServerProvider::cleanup(const CmpiContext& context, bool terminating
         return;
     KAV_BaseServerIndication sender(_log, providerNameSpace);
     sender.sendIndication(KAV_BaseServerIndication::BaseServerProvidersStopped, "", {}, {}, context);
-}
-
-const CMPIBroker* KAVBaseServerProvider::getBroker()
-{
-    return KAVUtil::getBroker();
-}
-
-void KAVBaseServerProvider::associators(const CmpiContext& context, const CmpiObjectPath& path,
-                                        const CmpiName& assocClass, const CmpiName& resultClass, const CmpiName& role,
-                                        const CmpiName& resultRole, const char** properties,
-                                        CmpiInstanceResult& result)
-{
-    _loadFactory(context);
-    _managedCollection.associators(result, context, path, assocClass, resultClass, role, resultRole, properties);
-}
-
-void KAVBaseServerProvider::associatorNames(const CmpiContext& context, const CmpiObjectPath& path,
-                                            const CmpiName& assocClass, const CmpiName& resultClass,
-                                            const CmpiName& role, const CmpiName& resultRole,
-                                            CmpiObjectPathResult& result)
-{
-    _loadFactory(context);
-    _managedCollection.associatorNames(result, context, path, assocClass, resultClass, role, resultRole);
-}
-
-void KAVBaseServerProvider::references(const CmpiContext& context, const CmpiObjectPath& path,
-                                       const CmpiName& resultClass, const CmpiName& role, const char** properties,
-                                       CmpiInstanceResult& result)
-{
-    _loadFactory(context);
-    _managedCollection.references(result, context, path, resultClass, role, properties);
-}
-
-void KAVBaseServerProvider::referenceNames(const CmpiContext& context, const CmpiObjectPath& path,
-                                           const CmpiName& resultClass, const CmpiName& role,
-                                           CmpiObjectPathResult& result)
-{
-    _loadFactory(context);
-    _managedCollection.referenceNames(result, context, path, resultClass, role);
-}
-
-void KAVBaseServerProvider::authorizeFilter(const CmpiContext& context, const CMPISelectExp*, const std::string&,
-                                            const CmpiObjectPath&, const std::string&)
-{
-    _loadFactory(context);
-}
-
-void KAVBaseServerProvider::mustPoll(const CmpiContext& context, const CMPISelectExp*, const std::string&,
-                                     const CmpiObjectPath&)
-{
-    _loadFactory(context);
-}
-
-void KAVBaseServerProvider::activateFilter(const CmpiContext& context, const CMPISelectExp*, const std::string&,
-                                           const CmpiObjectPath&, bool)
-{
-    _loadFactory(context);
-    _readyToSendIndications = true;
-}
-
-void KAVBaseServerProvider::deactivateFilter(const CmpiContext& context, const CMPISelectExp*, const std::string&,
-                                             const CmpiObjectPath&, bool)
-{
-    _loadFactory(context);
-}
-
-void KAVBaseServerProvider::enableIndications(const CmpiContext&)
-{
-    _readyToSendIndications = true;
-}
-
-void KAVBaseServerProvider::disableIndications(const CmpiContext&)
-{
-    _readyToSendIndications = false;
 }
 
 void KAVBaseServerProvider::invokeMethod(const CmpiContext& context, const CmpiObjectPath&,

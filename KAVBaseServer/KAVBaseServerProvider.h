@@ -6,22 +6,20 @@
 // start, boot, shutdown-cause, POST-error, test and heartbeat alerts.
 #include <cstdint>
 #include <ctime>
+#include <functional>
 #include <map>
 #include <pthread.h>
 #include <string>
 #include <vector>
 
 #include "CmpiCpp.h"
-#include "CmpiManagedInstanceCollection.h"
 #include "Logger.h"
+#include "ManagedCollectionProvider.h"
 #include "ManagedResourceAdapters/ComputerSystemMRA/ComputerSystemMRA.h"
 
 namespace KAV {
 
-class KAVBaseServerProvider : public CmpiCpp::CmpiInstanceProvider,
-                              public CmpiCpp::CmpiAssociationProvider,
-                              public CmpiCpp::CmpiIndicationProvider,
-                              public CmpiCpp::CmpiMethodProvider {
+class KAVBaseServerProvider : public ManagedCollectionProvider, public AlertIndicationProvider {
 public:
     static const std::string providerName;      // "KAVBaseServer"
     static const std::string providerNameSpace; // "root/qnz"
@@ -31,40 +29,12 @@ public:
     KAVBaseServerProvider(const CmpiCpp::CmpiBroker& broker, Logger& log);
     ~KAVBaseServerProvider() override;
 
-    void enumInstanceNames(const CmpiCpp::CmpiContext& context, const CmpiCpp::CmpiObjectPath& path,
-                           CmpiCpp::CmpiObjectPathResult& result) override;
+    // The central system's instances carry the roll-up of the posted status.
     void enumInstances(const CmpiCpp::CmpiContext& context, const CmpiCpp::CmpiObjectPath& path,
                        const char** properties, CmpiCpp::CmpiInstanceResult& result) override;
     void getInstance(const CmpiCpp::CmpiContext& context, const CmpiCpp::CmpiObjectPath& path,
                      const char** properties, CmpiCpp::CmpiInstanceResult& result) override;
-    unloadBehaviour unloadOK(const CmpiCpp::CmpiContext& context) override;
     void cleanup(const CmpiCpp::CmpiContext& context, bool terminating) override;
-    const CMPIBroker* getBroker() override;
-    void associators(const CmpiCpp::CmpiContext& context, const CmpiCpp::CmpiObjectPath& path,
-                     const CmpiCpp::CmpiName& assocClass, const CmpiCpp::CmpiName& resultClass,
-                     const CmpiCpp::CmpiName& role, const CmpiCpp::CmpiName& resultRole, const char** properties,
-                     CmpiCpp::CmpiInstanceResult& result) override;
-    void associatorNames(const CmpiCpp::CmpiContext& context, const CmpiCpp::CmpiObjectPath& path,
-                         const CmpiCpp::CmpiName& assocClass, const CmpiCpp::CmpiName& resultClass,
-                         const CmpiCpp::CmpiName& role, const CmpiCpp::CmpiName& resultRole,
-                         CmpiCpp::CmpiObjectPathResult& result) override;
-    void references(const CmpiCpp::CmpiContext& context, const CmpiCpp::CmpiObjectPath& path,
-                    const CmpiCpp::CmpiName& resultClass, const CmpiCpp::CmpiName& role, const char** properties,
-                    CmpiCpp::CmpiInstanceResult& result) override;
-    void referenceNames(const CmpiCpp::CmpiContext& context, const CmpiCpp::CmpiObjectPath& path,
-                        const CmpiCpp::CmpiName& resultClass, const CmpiCpp::CmpiName& role,
-                        CmpiCpp::CmpiObjectPathResult& result) override;
-    void authorizeFilter(const CmpiCpp::CmpiContext& context, const CMPISelectExp* filter,
-                         const std::string& className, const CmpiCpp::CmpiObjectPath& path,
-                         const std::string& user) override;
-    void mustPoll(const CmpiCpp::CmpiContext& context, const CMPISelectExp* filter, const std::string& className,
-                  const CmpiCpp::CmpiObjectPath& path) override;
-    void activateFilter(const CmpiCpp::CmpiContext& context, const CMPISelectExp* filter,
-                        const std::string& className, const CmpiCpp::CmpiObjectPath& path, bool last) override;
-    void deactivateFilter(const CmpiCpp::CmpiContext& context, const CMPISelectExp* filter,
-                          const std::string& className, const CmpiCpp::CmpiObjectPath& path, bool last) override;
-    void enableIndications(const CmpiCpp::CmpiContext& context) override;
-    void disableIndications(const CmpiCpp::CmpiContext& context) override;
     void invokeMethod(const CmpiCpp::CmpiContext& context, const CmpiCpp::CmpiObjectPath& path,
                       const CmpiCpp::CmpiName& methodName, const CmpiCpp::CmpiArgs& in,
                       CmpiCpp::CmpiMethodResult& result) override;
@@ -74,6 +44,11 @@ public:
     static bool knownStatusClass(const std::string& className);
 
 private:
+    // The instance and association requests and the four filter
+    // operations build the instance graph first.
+    void _request(const CmpiCpp::CmpiContext& context, const char* operation,
+                  const std::function<void()>& answer) override;
+    void _beforeFilter(const CmpiCpp::CmpiContext& context) override;
     void _loadFactory(const CmpiCpp::CmpiContext& context);
     void _cmpiManagedInstanceFactory(const CmpiCpp::CmpiContext* context);
     void _getCaptionAndBootTime(const CmpiCpp::CmpiContext& context);
@@ -92,9 +67,6 @@ private:
     pthread_mutex_t _eventIDMutex;
     pthread_mutex_t _mutex;
     pthread_mutex_t _workerMutex; // one "PerformWork" at a time
-    Logger _log;
-    CmpiManagedInstanceCollection _managedCollection;
-    bool _readyToSendIndications;
     bool _startOfDayIndicationsSent;
     bool _heartBeatIndicationEnabled;
     int _testIndicationEventID;

@@ -15,14 +15,6 @@ namespace KAV {
 const std::string KAVMPLiteProvider::providerName = "KAVMPLite";
 const std::string KAVMPLiteProvider::providerNameSpace = "root/qnz";
 
-MPEventFilterReference::MPEventFilterReference() : _result(KAVEVFilters::init()) {}
-
-MPEventFilterReference::~MPEventFilterReference()
-{
-    if (_result == 0)
-        KAVEVFilters::close();
-}
-
 KAVMPLiteProvider::KAVMPLiteProvider(const CmpiBroker& broker, Logger& log)
     : HardwareProvider(broker, log, okToUnload, OtherMethodNotFoundNamed)
 {

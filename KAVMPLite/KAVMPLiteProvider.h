@@ -15,22 +15,11 @@
 #include "CmpiCpp.h"
 #include "DataStore.h"
 #include "HardwareProvider.h"
+#include "KAVEVFilters.h"
 #include "Logger.h"
 #include "ManagedResourceAdapters/MPMRA/MPMRA.h"
 
 namespace KAV {
-
-// One reference on the event-filter handle, given back when it goes (and
-// only when it was taken).
-class MPEventFilterReference {
-public:
-    MPEventFilterReference();
-    ~MPEventFilterReference();
-    int result() const { return _result; }
-
-private:
-    int _result;
-};
 
 class KAVMPLiteProvider : public HardwareProvider {
 public:
@@ -53,7 +42,7 @@ private:
     // The collection's roll-up from every instance, afresh.
     void _recomputeCollection(bool policyChanged);
 
-    MPEventFilterReference _filterReference;
+    EVFilterReference _filterReference;
     std::unique_ptr<DataStore> _filter;
     std::vector<bool> _filterEV;
     std::unique_ptr<MPMRA> _mpMRA;

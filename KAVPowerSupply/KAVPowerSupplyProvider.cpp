@@ -19,14 +19,6 @@ namespace KAV {
 const std::string KAVPowerSupplyProvider::providerName = "KAVPowerSupply";
 const std::string KAVPowerSupplyProvider::providerNameSpace = "root/qnz";
 
-EventFilterReference::EventFilterReference() : _result(KAVEVFilters::init()) {}
-
-EventFilterReference::~EventFilterReference()
-{
-    if (_result == 0)
-        KAVEVFilters::close();
-}
-
 KAVPowerSupplyProvider::KAVPowerSupplyProvider(const CmpiBroker& broker, Logger& log)
     : HardwareProvider(broker, log, neverUnload, OtherMethodDeliversOne)
 {

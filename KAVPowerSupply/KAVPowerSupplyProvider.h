@@ -15,22 +15,11 @@
 #include "CmpiCpp.h"
 #include "DataStore.h"
 #include "HardwareProvider.h"
+#include "KAVEVFilters.h"
 #include "Logger.h"
 #include "ManagedResourceAdapters/PowerSupplyMRA/PowerSupplyMRA.h"
 
 namespace KAV {
-
-// One reference on the event-filter handle, given back when it goes (and
-// only when it was taken).
-class EventFilterReference {
-public:
-    EventFilterReference();
-    ~EventFilterReference();
-    int result() const { return _result; }
-
-private:
-    int _result;
-};
 
 class KAVPowerSupplyProvider : public HardwareProvider {
 public:
@@ -49,7 +38,7 @@ protected:
 private:
     void _cmpiManagedInstanceFactory();
 
-    EventFilterReference _filterReference;
+    EVFilterReference _filterReference;
     std::unique_ptr<DataStore> _filter;
     std::vector<bool> _filterEV;
     std::unique_ptr<PowerSupplyMRA> _powerSupplyMRA;

@@ -35,10 +35,9 @@ bool probedCollection(int id)
 } // namespace
 
 KAVProfileRegistrationProvider::KAVProfileRegistrationProvider(const CmpiBroker& broker, Logger& log)
-    : _log(), _finishcollection(false), _isHKX(false), _managedCollection(log)
+    : ManagedCollectionProvider(log, okToUnload), _finishcollection(false), _isHKX(false)
 {
     KAVUtil::setBroker(broker);
-    _log = log;
     _log.info("cxtor()");
     pthread_mutex_init(&_workerMutex, nullptr);
     if (ComputerSystemMRA* cs = computerSystemMRAFactory(_log)) {
@@ -148,12 +147,6 @@ void KAVProfileRegistrationProvider::_cmpiManagedInstanceFactory()
 
 // ---- requests ----------------------------------------------------------------
 
-void KAVProfileRegistrationProvider::enumInstanceNames(const CmpiContext& context, const CmpiObjectPath& path,
-                                                       CmpiObjectPathResult& result)
-{
-    _managedCollection.enumInstanceNames(result, context, path);
-}
-
 void KAVProfileRegistrationProvider::enumInstances(const CmpiContext& context, const CmpiObjectPath& path,
                                                    const char** properties, CmpiInstanceResult& result)
 {
@@ -162,56 +155,7 @@ void KAVProfileRegistrationProvider::enumInstances(const CmpiContext& context, c
         result.deliver(autostart.getInstance());
         return;
     }
-    _managedCollection.enumInstances(result, context, path, properties);
-}
-
-void KAVProfileRegistrationProvider::getInstance(const CmpiContext& context, const CmpiObjectPath& path,
-                                                 const char** properties, CmpiInstanceResult& result)
-{
-    if (!_managedCollection.getInstance(result, context, path, properties))
-        throw CmpiStatus(CMPI_RC_ERR_NOT_FOUND);
-}
-
-CmpiProvider::unloadBehaviour KAVProfileRegistrationProvider::unloadOK(const CmpiContext&)
-{
-    return okToUnload;
-}
-
-void KAVProfileRegistrationProvider::cleanup(const CmpiContext&, bool) {}
-
-const CMPIBroker* KAVProfileRegistrationProvider::getBroker()
-{
-    return KAVUtil::getBroker();
-}
-
-void KAVProfileRegistrationProvider::associators(const CmpiContext& context, const CmpiObjectPath& path,
-                                                 const CmpiName& assocClass, const CmpiName& resultClass,
-                                                 const CmpiName& role, const CmpiName& resultRole,
-                                                 const char** properties, CmpiInstanceResult& result)
-{
-    _managedCollection.associators(result, context, path, assocClass, resultClass, role, resultRole, properties);
-}
-
-void KAVProfileRegistrationProvider::associatorNames(const CmpiContext& context, const CmpiObjectPath& path,
-                                                     const CmpiName& assocClass, const CmpiName& resultClass,
-                                                     const CmpiName& role, const CmpiName& resultRole,
-                                                     CmpiObjectPathResult& result)
-{
-    _managedCollection.associatorNames(result, context, path, assocClass, resultClass, role, resultRole);
-}
-
-void KAVProfileRegistrationProvider::references(const CmpiContext& context, const CmpiObjectPath& path,
-                                                const CmpiName& resultClass, const CmpiName& role,
-                                                const char** properties, CmpiInstanceResult& result)
-{
-    _managedCollection.references(result, context, path, resultClass, role, properties);
-}
-
-void KAVProfileRegistrationProvider::referenceNames(const CmpiContext& context, const CmpiObjectPath& path,
-                                                    const CmpiName& resultClass, const CmpiName& role,
-                                                    CmpiObjectPathResult& result)
-{
-    _managedCollection.referenceNames(result, context, path, resultClass, role);
+    ManagedCollectionProvider::enumInstances(context, path, properties, result);
 }
 
 void KAVProfileRegistrationProvider::invokeMethod(const CmpiContext& context, const CmpiObjectPath&,

@@ -11,14 +11,12 @@
 #include <string>
 
 #include "CmpiCpp.h"
-#include "CmpiManagedInstanceCollection.h"
 #include "Logger.h"
+#include "ManagedCollectionProvider.h"
 
 namespace KAV {
 
-class KAVProfileRegistrationProvider : public CmpiCpp::CmpiInstanceProvider,
-                                       public CmpiCpp::CmpiAssociationProvider,
-                                       public CmpiCpp::CmpiMethodProvider {
+class KAVProfileRegistrationProvider : public ManagedCollectionProvider {
 public:
     static const std::string providerName;      // "KAVProfileRegistration"
     static const std::string providerNameSpace; // "interop"
@@ -26,29 +24,9 @@ public:
     KAVProfileRegistrationProvider(const CmpiCpp::CmpiBroker& broker, Logger& log);
     ~KAVProfileRegistrationProvider() override;
 
-    void enumInstanceNames(const CmpiCpp::CmpiContext& context, const CmpiCpp::CmpiObjectPath& path,
-                           CmpiCpp::CmpiObjectPathResult& result) override;
+    // Also answers for the module's autostart instance ("KAV_AutoStart").
     void enumInstances(const CmpiCpp::CmpiContext& context, const CmpiCpp::CmpiObjectPath& path,
                        const char** properties, CmpiCpp::CmpiInstanceResult& result) override;
-    void getInstance(const CmpiCpp::CmpiContext& context, const CmpiCpp::CmpiObjectPath& path,
-                     const char** properties, CmpiCpp::CmpiInstanceResult& result) override;
-    unloadBehaviour unloadOK(const CmpiCpp::CmpiContext& context) override;
-    void cleanup(const CmpiCpp::CmpiContext& context, bool terminating) override;
-    const CMPIBroker* getBroker() override;
-    void associators(const CmpiCpp::CmpiContext& context, const CmpiCpp::CmpiObjectPath& path,
-                     const CmpiCpp::CmpiName& assocClass, const CmpiCpp::CmpiName& resultClass,
-                     const CmpiCpp::CmpiName& role, const CmpiCpp::CmpiName& resultRole, const char** properties,
-                     CmpiCpp::CmpiInstanceResult& result) override;
-    void associatorNames(const CmpiCpp::CmpiContext& context, const CmpiCpp::CmpiObjectPath& path,
-                         const CmpiCpp::CmpiName& assocClass, const CmpiCpp::CmpiName& resultClass,
-                         const CmpiCpp::CmpiName& role, const CmpiCpp::CmpiName& resultRole,
-                         CmpiCpp::CmpiObjectPathResult& result) override;
-    void references(const CmpiCpp::CmpiContext& context, const CmpiCpp::CmpiObjectPath& path,
-                    const CmpiCpp::CmpiName& resultClass, const CmpiCpp::CmpiName& role, const char** properties,
-                    CmpiCpp::CmpiInstanceResult& result) override;
-    void referenceNames(const CmpiCpp::CmpiContext& context, const CmpiCpp::CmpiObjectPath& path,
-                        const CmpiCpp::CmpiName& resultClass, const CmpiCpp::CmpiName& role,
-                        CmpiCpp::CmpiObjectPathResult& result) override;
     void invokeMethod(const CmpiCpp::CmpiContext& context, const CmpiCpp::CmpiObjectPath& path,
                       const CmpiCpp::CmpiName& methodName, const CmpiCpp::CmpiArgs& in,
                       CmpiCpp::CmpiMethodResult& result) override;
@@ -58,10 +36,8 @@ private:
     CmpiManagedInstance* _findRegisteredProfile(int id);
     int _backgroundWorker(const CmpiCpp::CmpiContext& context);
 
-    Logger _log;
     bool _finishcollection;
     bool _isHKX;
-    CmpiManagedInstanceCollection _managedCollection;
     pthread_mutex_t _workerMutex; // one "PerformWork" at a time
 };
 

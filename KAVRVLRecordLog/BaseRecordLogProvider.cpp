@@ -15,7 +15,8 @@ using namespace CmpiCpp;
 namespace KAV {
 
 BaseRecordLogProvider::BaseRecordLogProvider(const CmpiBroker& broker, Logger& log)
-    : _log(log), _mra(nullptr), _systemOS(0), _refreshed(false), _timeToRefreshMs(0), collection(log)
+    : ManagedCollectionProvider(log, neverUnload), _mra(nullptr), _systemOS(0), _refreshed(false),
+      _timeToRefreshMs(0)
 {
     _log.info("BaseRecordLogProvider cxtor()");
     pthread_mutex_init(&_mutex, nullptr);
@@ -45,92 +46,18 @@ BaseRecordLogProvider::~BaseRecordLogProvider()
     pthread_mutex_destroy(&_mutex);
 }
 
-CmpiProvider::unloadBehaviour BaseRecordLogProvider::unloadOK(const CmpiContext&)
-{
-    return neverUnload;
-}
-
-void BaseRecordLogProvider::cleanup(const CmpiContext&, bool) {}
-
-const CMPIBroker* BaseRecordLogProvider::getBroker()
-{
-    return KAVUtil::getBroker();
-}
-
 void BaseRecordLogProvider::_buildIfEmpty()
 {
-    if (collection.size() == 0)
+    if (_managedCollection.size() == 0)
         _cmpiManagedInstanceFactory();
 }
 
-void BaseRecordLogProvider::enumInstanceNames(const CmpiContext& context, const CmpiObjectPath& path,
-                                              CmpiObjectPathResult& result)
+void BaseRecordLogProvider::_request(const CmpiContext&, const char* operation, const std::function<void()>& answer)
 {
-    _log.info("::enumInstanceNames");
+    _log.info("::%s", operation);
     AutoMutex lock(&_mutex);
     _buildIfEmpty();
-    collection.enumInstanceNames(result, context, path);
-}
-
-void BaseRecordLogProvider::enumInstances(const CmpiContext& context, const CmpiObjectPath& path,
-                                          const char** properties, CmpiInstanceResult& result)
-{
-    _log.info("::enumInstances");
-    AutoMutex lock(&_mutex);
-    _buildIfEmpty();
-    collection.enumInstances(result, context, path, properties);
-}
-
-void BaseRecordLogProvider::getInstance(const CmpiContext& context, const CmpiObjectPath& path,
-                                        const char** properties, CmpiInstanceResult& result)
-{
-    _log.info("::getInstance");
-    AutoMutex lock(&_mutex);
-    _buildIfEmpty();
-    if (!collection.getInstance(result, context, path, properties))
-        throw CmpiStatus(CMPI_RC_ERR_NOT_FOUND);
-}
-
-void BaseRecordLogProvider::associators(const CmpiContext& context, const CmpiObjectPath& path,
-                                        const CmpiName& assocClass, const CmpiName& resultClass,
-                                        const CmpiName& role, const CmpiName& resultRole, const char** properties,
-                                        CmpiInstanceResult& result)
-{
-    _log.info("::associators");
-    AutoMutex lock(&_mutex);
-    _buildIfEmpty();
-    collection.associators(result, context, path, assocClass, resultClass, role, resultRole, properties);
-}
-
-void BaseRecordLogProvider::associatorNames(const CmpiContext& context, const CmpiObjectPath& path,
-                                            const CmpiName& assocClass, const CmpiName& resultClass,
-                                            const CmpiName& role, const CmpiName& resultRole,
-                                            CmpiObjectPathResult& result)
-{
-    _log.info("::associatorNames");
-    AutoMutex lock(&_mutex);
-    _buildIfEmpty();
-    collection.associatorNames(result, context, path, assocClass, resultClass, role, resultRole);
-}
-
-void BaseRecordLogProvider::references(const CmpiContext& context, const CmpiObjectPath& path,
-                                       const CmpiName& resultClass, const CmpiName& role, const char** properties,
-                                       CmpiInstanceResult& result)
-{
-    _log.info("::references");
-    AutoMutex lock(&_mutex);
-    _buildIfEmpty();
-    collection.references(result, context, path, resultClass, role, properties);
-}
-
-void BaseRecordLogProvider::referenceNames(const CmpiContext& context, const CmpiObjectPath& path,
-                                           const CmpiName& resultClass, const CmpiName& role,
-                                           CmpiObjectPathResult& result)
-{
-    _log.info("::referenceNames");
-    AutoMutex lock(&_mutex);
-    _buildIfEmpty();
-    collection.referenceNames(result, context, path, resultClass, role);
+    answer();
 }
 
 void BaseRecordLogProvider::_cmpiManagedInstanceFactory()
@@ -141,15 +68,15 @@ void BaseRecordLogProvider::_cmpiManagedInstanceFactory()
     logEntrySeverity worst = SeverityUnknown;
     _makeAllEntry(lastChange, numRecords, worst);
     CmpiManagedInstance* log = _makeRecordLog(_log, lastChange, numRecords, worst);
-    collection.createInstance(log);
+    _managedCollection.createInstance(log);
     CmpiObjectPath logPath = log->getPath();
-    collection.createInstance(_makeUseOfLog(_log, logPath));
+    _managedCollection.createInstance(_makeUseOfLog(_log, logPath));
     // Only the entries present before the loop get an association.
-    unsigned entries = collection.size();
+    unsigned entries = _managedCollection.size();
     for (unsigned i = 0; i < entries; ++i) {
-        CmpiManagedInstance* mi = collection.getManagedInstance(i);
+        CmpiManagedInstance* mi = _managedCollection.getManagedInstance(i);
         if (_isLogEntry(mi))
-            collection.createInstance(_makeLogManagesRecord(_log, logPath, mi->getPath()));
+            _managedCollection.createInstance(_makeLogManagesRecord(_log, logPath, mi->getPath()));
     }
 }
 
@@ -165,8 +92,8 @@ void BaseRecordLogProvider::_makeAllEntry(long& lastChange, uint64_t& numRecords
     while (status == MRA_STATUS_SUCCESS) {
         RVLMRADataObject* record = data;
         data = nullptr;
-        collection.createInstance(_makeLogEntry(_log, record, _systemModel, _systemName, _systemSerialNumber,
-                                                _systemProductID, _systemOS));
+        _managedCollection.createInstance(_makeLogEntry(_log, record, _systemModel, _systemName,
+                                                        _systemSerialNumber, _systemProductID, _systemOS));
         ++numRecords;
         time_t t = 0;
         if (record->getTimestamp(t) == MRA_STATUS_SUCCESS && lastChange < t)
@@ -191,7 +118,7 @@ void BaseRecordLogProvider::_backgroundWorker(bool force)
         return;
     _refreshed = true;
     _timeToRefreshMs = now + refreshInterval * 1000;
-    collection.clear();
+    _managedCollection.clear();
     _cmpiManagedInstanceFactory();
 }
 
@@ -272,8 +199,8 @@ BaseRecordLogProvider::MethodResult BaseRecordLogProvider::_logMethod(const Cmpi
     // request built them yet); a second set of entries is never added.
     _buildIfEmpty();
     bool isEntry = false;
-    for (unsigned i = 0; i < collection.size() && !isEntry; ++i) {
-        CmpiManagedInstance* mi = collection.getManagedInstance(i);
+    for (unsigned i = 0; i < _managedCollection.size() && !isEntry; ++i) {
+        CmpiManagedInstance* mi = _managedCollection.getManagedInstance(i);
         isEntry = _isLogEntry(mi) && mi->getPath() == target;
     }
     if (!isEntry || method != "Repair") {

@@ -12,19 +12,18 @@
 // operation failed, and 1 for an unknown method or the wrong target.
 
 #include <cstdint>
+#include <functional>
 #include <pthread.h>
 #include <string>
 
 #include "CmpiCpp.h"
-#include "CmpiManagedInstanceCollection.h"
 #include "Logger.h"
+#include "ManagedCollectionProvider.h"
 #include "ManagedResourceAdapters/RVLMRA/RVLMRA.h"
 
 namespace KAV {
 
-class BaseRecordLogProvider : public virtual CmpiCpp::CmpiInstanceProvider,
-                              public virtual CmpiCpp::CmpiAssociationProvider,
-                              public virtual CmpiCpp::CmpiMethodProvider {
+class BaseRecordLogProvider : public ManagedCollectionProvider {
 public:
     // Seconds between two rebuilds by the worker.
     static const int64_t refreshInterval = 120;
@@ -34,29 +33,6 @@ public:
     BaseRecordLogProvider(const CmpiCpp::CmpiBroker& broker, Logger& log);
     ~BaseRecordLogProvider() override;
 
-    unloadBehaviour unloadOK(const CmpiCpp::CmpiContext& context) override;
-    void cleanup(const CmpiCpp::CmpiContext& context, bool terminating) override;
-    const CMPIBroker* getBroker() override;
-    void enumInstanceNames(const CmpiCpp::CmpiContext& context, const CmpiCpp::CmpiObjectPath& path,
-                           CmpiCpp::CmpiObjectPathResult& result) override;
-    void enumInstances(const CmpiCpp::CmpiContext& context, const CmpiCpp::CmpiObjectPath& path,
-                       const char** properties, CmpiCpp::CmpiInstanceResult& result) override;
-    void getInstance(const CmpiCpp::CmpiContext& context, const CmpiCpp::CmpiObjectPath& path,
-                     const char** properties, CmpiCpp::CmpiInstanceResult& result) override;
-    void associators(const CmpiCpp::CmpiContext& context, const CmpiCpp::CmpiObjectPath& path,
-                     const CmpiCpp::CmpiName& assocClass, const CmpiCpp::CmpiName& resultClass,
-                     const CmpiCpp::CmpiName& role, const CmpiCpp::CmpiName& resultRole, const char** properties,
-                     CmpiCpp::CmpiInstanceResult& result) override;
-    void associatorNames(const CmpiCpp::CmpiContext& context, const CmpiCpp::CmpiObjectPath& path,
-                         const CmpiCpp::CmpiName& assocClass, const CmpiCpp::CmpiName& resultClass,
-                         const CmpiCpp::CmpiName& role, const CmpiCpp::CmpiName& resultRole,
-                         CmpiCpp::CmpiObjectPathResult& result) override;
-    void references(const CmpiCpp::CmpiContext& context, const CmpiCpp::CmpiObjectPath& path,
-                    const CmpiCpp::CmpiName& resultClass, const CmpiCpp::CmpiName& role, const char** properties,
-                    CmpiCpp::CmpiInstanceResult& result) override;
-    void referenceNames(const CmpiCpp::CmpiContext& context, const CmpiCpp::CmpiObjectPath& path,
-                        const CmpiCpp::CmpiName& resultClass, const CmpiCpp::CmpiName& role,
-                        CmpiCpp::CmpiObjectPathResult& result) override;
     void invokeMethod(const CmpiCpp::CmpiContext& context, const CmpiCpp::CmpiObjectPath& path,
                       const CmpiCpp::CmpiName& methodName, const CmpiCpp::CmpiArgs& in,
                       CmpiCpp::CmpiMethodResult& result) override;
@@ -74,9 +50,11 @@ protected:
     virtual CmpiManagedInstance* _makeLogManagesRecord(Logger& log, const CmpiCpp::CmpiObjectPath& logPath,
                                                        const CmpiCpp::CmpiObjectPath& entryPath) = 0;
 
-    Logger _log;
-
 private:
+    // Each request is logged ("::enumInstances") and runs under the
+    // provider mutex, on the instances built now when none are.
+    void _request(const CmpiCpp::CmpiContext& context, const char* operation,
+                  const std::function<void()>& answer) override;
     void _buildIfEmpty();
     void _cmpiManagedInstanceFactory();
     void _makeAllEntry(long& lastChange, uint64_t& numRecords, logEntrySeverity& worstSeverity);
@@ -97,7 +75,6 @@ private:
     // rebuild; none until the first rebuild by the worker.
     bool _refreshed;
     int64_t _timeToRefreshMs;
-    CmpiManagedInstanceCollection collection;
 };
 
 } // namespace KAV

@@ -50,20 +50,19 @@ CmpiManagedInstance* findMembership(CmpiManagedInstanceCollection& instances, co
 
 HardwareProvider::HardwareProvider(const CmpiBroker& broker, Logger& log, unloadBehaviour unload,
                                    OtherMethodAnswer otherMethod)
-    : _log(), _managedCollection(log), _readyToSendIndications(false), _startOfDayIndicationsSent(false),
+    : ManagedCollectionProvider(log, unload), _startOfDayIndicationsSent(false),
       _heartBeatIndicationEnabled((KAVUtil::setBroker(broker), KAVUtil::HeartBeatIndicationsEnabled())),
-      _unload(unload), _otherMethod(otherMethod)
+      _otherMethod(otherMethod)
 {
-    _log = log;
     pthread_mutex_init(&_mutex, nullptr);
     pthread_mutex_init(&_workerMutex, nullptr);
     _log.info("cxtor()");
 }
 
-void HardwareProvider::logRequest(const char* text)
+void HardwareProvider::logRequest(const char* operation)
 {
     if (_logRequests)
-        _log.info("%s", text);
+        _log.info("%s()", operation);
 }
 
 HardwareProvider::~HardwareProvider()
@@ -72,80 +71,29 @@ HardwareProvider::~HardwareProvider()
     pthread_mutex_destroy(&_mutex);
 }
 
-void HardwareProvider::enumInstanceNames(const CmpiContext& context, const CmpiObjectPath& path,
-                                         CmpiObjectPathResult& result)
+void HardwareProvider::_request(const CmpiContext& context, const char* operation,
+                                const std::function<void()>& answer)
 {
-    logRequest("enumInstanceNames()");
+    logRequest(operation);
     AutoMutex lock(&_mutex);
-    _beforeRequest(context, "enumInstanceNames");
-    _managedCollection.enumInstanceNames(result, context, path);
-}
-
-void HardwareProvider::enumInstances(const CmpiContext& context, const CmpiObjectPath& path,
-                                     const char** properties, CmpiInstanceResult& result)
-{
-    logRequest("enumInstances()");
-    AutoMutex lock(&_mutex);
-    _beforeRequest(context, "enumInstances");
-    _managedCollection.enumInstances(result, context, path, properties);
+    _beforeRequest(context, operation);
+    answer();
 }
 
 void HardwareProvider::getInstance(const CmpiContext& context, const CmpiObjectPath& path, const char** properties,
                                    CmpiInstanceResult& result)
 {
-    logRequest("getInstance()");
-    AutoMutex lock(&_mutex);
-    _beforeRequest(context, "getInstance");
-    if (!_managedCollection.getInstance(result, context, path, properties) &&
-        !_managedCollection.getInstance(result, context, pathOnThisHost(path), properties))
-        throw CmpiStatus(CMPI_RC_ERR_NOT_FOUND);
-}
-
-void HardwareProvider::associators(const CmpiContext& context, const CmpiObjectPath& path,
-                                   const CmpiName& assocClass, const CmpiName& resultClass, const CmpiName& role,
-                                   const CmpiName& resultRole, const char** properties, CmpiInstanceResult& result)
-{
-    logRequest("associators()");
-    AutoMutex lock(&_mutex);
-    _beforeRequest(context, "associators");
-    _managedCollection.associators(result, context, path, assocClass, resultClass, role, resultRole, properties);
-}
-
-void HardwareProvider::associatorNames(const CmpiContext& context, const CmpiObjectPath& path,
-                                       const CmpiName& assocClass, const CmpiName& resultClass,
-                                       const CmpiName& role, const CmpiName& resultRole,
-                                       CmpiObjectPathResult& result)
-{
-    logRequest("associatorNames()");
-    AutoMutex lock(&_mutex);
-    _beforeRequest(context, "associatorNames");
-    _managedCollection.associatorNames(result, context, path, assocClass, resultClass, role, resultRole);
-}
-
-void HardwareProvider::references(const CmpiContext& context, const CmpiObjectPath& path,
-                                  const CmpiName& resultClass, const CmpiName& role, const char** properties,
-                                  CmpiInstanceResult& result)
-{
-    logRequest("references()");
-    AutoMutex lock(&_mutex);
-    _beforeRequest(context, "references");
-    _managedCollection.references(result, context, path, resultClass, role, properties);
-}
-
-void HardwareProvider::referenceNames(const CmpiContext& context, const CmpiObjectPath& path,
-                                      const CmpiName& resultClass, const CmpiName& role,
-                                      CmpiObjectPathResult& result)
-{
-    logRequest("referenceNames()");
-    AutoMutex lock(&_mutex);
-    _beforeRequest(context, "referenceNames");
-    _managedCollection.referenceNames(result, context, path, resultClass, role);
+    _request(context, "getInstance", [&] {
+        if (!_managedCollection.getInstance(result, context, path, properties) &&
+            !_managedCollection.getInstance(result, context, pathOnThisHost(path), properties))
+            throw CmpiStatus(CMPI_RC_ERR_NOT_FOUND);
+    });
 }
 
 void HardwareProvider::invokeMethod(const CmpiContext& context, const CmpiObjectPath&, const CmpiName& methodName,
                                     const CmpiArgs& in, CmpiMethodResult& result)
 {
-    logRequest("invokeMethod()");
+    logRequest("invokeMethod");
     CMPIUint32 status = 1;
     if (methodName == CmpiName(WorkerMethodName)) {
         WorkerGuard guard(in, &_workerMutex);
@@ -157,18 +105,6 @@ void HardwareProvider::invokeMethod(const CmpiContext& context, const CmpiObject
     }
     result.deliver(status);
 }
-
-const CMPIBroker* HardwareProvider::getBroker()
-{
-    return KAVUtil::getBroker();
-}
-
-CmpiProvider::unloadBehaviour HardwareProvider::unloadOK(const CmpiContext&)
-{
-    return _unload;
-}
-
-void HardwareProvider::cleanup(const CmpiContext&, bool) {}
 
 void HardwareProvider::_propagateVisibility(const std::vector<ChangedElement>& changed)
 {

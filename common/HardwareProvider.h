@@ -12,7 +12,7 @@
 // module's modifyInstance holds it as well. Nothing is called out of the
 // process (indications, up-calls) that could come back into this provider.
 
-#include <atomic>
+#include <functional>
 #include <pthread.h>
 #include <string>
 #include <vector>
@@ -21,6 +21,7 @@
 #include "CmpiManagedInstanceCollection.h"
 #include "KAVExport.h"
 #include "Logger.h"
+#include "ManagedCollectionProvider.h"
 
 namespace KAV {
 
@@ -50,65 +51,19 @@ KAV_EXPORT CmpiManagedInstance* findMembership(CmpiManagedInstanceCollection& in
 // or without a message).
 enum OtherMethodAnswer { OtherMethodDeliversOne, OtherMethodNotFoundNamed, OtherMethodNotFound };
 
-class KAV_EXPORT HardwareProvider : public CmpiCpp::CmpiInstanceProvider,
-                                    public CmpiCpp::CmpiAssociationProvider,
-                                    public CmpiCpp::CmpiIndicationProvider,
-                                    public CmpiCpp::CmpiMethodProvider {
+class KAV_EXPORT HardwareProvider : public ManagedCollectionProvider, public AlertIndicationProvider {
 public:
     HardwareProvider(const CmpiCpp::CmpiBroker& broker, Logger& log, unloadBehaviour unload,
                      OtherMethodAnswer otherMethod);
     ~HardwareProvider() override;
 
-    void enumInstanceNames(const CmpiCpp::CmpiContext& context, const CmpiCpp::CmpiObjectPath& path,
-                           CmpiCpp::CmpiObjectPathResult& result) override;
-    void enumInstances(const CmpiCpp::CmpiContext& context, const CmpiCpp::CmpiObjectPath& path,
-                       const char** properties, CmpiCpp::CmpiInstanceResult& result) override;
+    // Tries the path as pathOnThisHost makes it when the path as given
+    // finds nothing.
     void getInstance(const CmpiCpp::CmpiContext& context, const CmpiCpp::CmpiObjectPath& path,
                      const char** properties, CmpiCpp::CmpiInstanceResult& result) override;
-    void associators(const CmpiCpp::CmpiContext& context, const CmpiCpp::CmpiObjectPath& path,
-                     const CmpiCpp::CmpiName& assocClass, const CmpiCpp::CmpiName& resultClass,
-                     const CmpiCpp::CmpiName& role, const CmpiCpp::CmpiName& resultRole, const char** properties,
-                     CmpiCpp::CmpiInstanceResult& result) override;
-    void associatorNames(const CmpiCpp::CmpiContext& context, const CmpiCpp::CmpiObjectPath& path,
-                         const CmpiCpp::CmpiName& assocClass, const CmpiCpp::CmpiName& resultClass,
-                         const CmpiCpp::CmpiName& role, const CmpiCpp::CmpiName& resultRole,
-                         CmpiCpp::CmpiObjectPathResult& result) override;
-    void references(const CmpiCpp::CmpiContext& context, const CmpiCpp::CmpiObjectPath& path,
-                    const CmpiCpp::CmpiName& resultClass, const CmpiCpp::CmpiName& role, const char** properties,
-                    CmpiCpp::CmpiInstanceResult& result) override;
-    void referenceNames(const CmpiCpp::CmpiContext& context, const CmpiCpp::CmpiObjectPath& path,
-                        const CmpiCpp::CmpiName& resultClass, const CmpiCpp::CmpiName& role,
-                        CmpiCpp::CmpiObjectPathResult& result) override;
     void invokeMethod(const CmpiCpp::CmpiContext& context, const CmpiCpp::CmpiObjectPath& path,
                       const CmpiCpp::CmpiName& methodName, const CmpiCpp::CmpiArgs& in,
                       CmpiCpp::CmpiMethodResult& result) override;
-    const CMPIBroker* getBroker() override;
-    unloadBehaviour unloadOK(const CmpiCpp::CmpiContext& context) override;
-    void cleanup(const CmpiCpp::CmpiContext& context, bool terminating) override;
-
-    void authorizeFilter(const CmpiCpp::CmpiContext&, const CMPISelectExp*, const std::string&,
-                         const CmpiCpp::CmpiObjectPath&, const std::string&) override
-    {
-    }
-    void mustPoll(const CmpiCpp::CmpiContext&, const CMPISelectExp*, const std::string&,
-                  const CmpiCpp::CmpiObjectPath&) override
-    {
-    }
-    void activateFilter(const CmpiCpp::CmpiContext&, const CMPISelectExp*, const std::string&,
-                        const CmpiCpp::CmpiObjectPath&, bool) override
-    {
-        _readyToSendIndications = true;
-    }
-    // The last subscription going leaves the flag as it is: only
-    // disableIndications clears it.
-    void deactivateFilter(const CmpiCpp::CmpiContext&, const CMPISelectExp*, const std::string&,
-                          const CmpiCpp::CmpiObjectPath&, bool) override
-    {
-    }
-    void enableIndications(const CmpiCpp::CmpiContext&) override { _readyToSendIndications = true; }
-    void disableIndications(const CmpiCpp::CmpiContext&) override { _readyToSendIndications = false; }
-
-    bool readyToSendIndications() const { return _readyToSendIndications; }
 
 protected:
     // The module's worker; runs with the worker mutex held, one at a time,
@@ -127,20 +82,20 @@ protected:
     // Posts the roll-up status of every instance of the collection class.
     void _postStatusOf(const CmpiCpp::CmpiContext& context, const std::string& collectionClass);
 
-    Logger _log;
-    CmpiManagedInstanceCollection _managedCollection;
     // Each request and method call logs its operation's name followed by
     // "()" at info level (off unless a module sets it).
     bool _logRequests = false;
-    std::atomic<bool> _readyToSendIndications;
     bool _startOfDayIndicationsSent;
     const bool _heartBeatIndicationEnabled;
     pthread_mutex_t _mutex; // the provider mutex
 
 private:
-    void logRequest(const char* text);
+    // Logs the request (see _logRequests), takes the provider mutex and
+    // runs _beforeRequest before the answer.
+    void _request(const CmpiCpp::CmpiContext& context, const char* operation,
+                  const std::function<void()>& answer) override;
+    void logRequest(const char* operation);
 
-    const unloadBehaviour _unload;
     const OtherMethodAnswer _otherMethod;
     pthread_mutex_t _workerMutex;
 };

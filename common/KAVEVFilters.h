@@ -47,6 +47,24 @@ private:
     static int setBits(const char* name, uint16_t count, const std::vector<bool>& flags);
 };
 
+// One reference on the event-filter handle, taken when it is made and
+// given back when it goes (only when it was taken). result() is init()'s.
+class EVFilterReference {
+public:
+    EVFilterReference() : _result(KAVEVFilters::init()) {}
+    ~EVFilterReference()
+    {
+        if (_result == 0)
+            KAVEVFilters::close();
+    }
+    EVFilterReference(const EVFilterReference&) = delete;
+    EVFilterReference& operator=(const EVFilterReference&) = delete;
+    int result() const { return _result; }
+
+private:
+    int _result;
+};
+
 } // namespace KAV
 
 #endif

@@ -52,26 +52,7 @@ CmpiObjectPath Association::getAssociatedPath(const CmpiObjectPath& path)
     return makeCmpiObjectPath(CmpiBroker(KAVUtil::getBroker()));
 }
 
-// ---- the provider: every request is the collection's ----------------------
-
-void CollectionProvider::enumInstanceNames(const CmpiContext& context, const CmpiObjectPath& path,
-                                           CmpiObjectPathResult& result)
-{
-    _managedCollection.enumInstanceNames(result, context, path);
-}
-
-void CollectionProvider::enumInstances(const CmpiContext& context, const CmpiObjectPath& path,
-                                       const char** properties, CmpiInstanceResult& result)
-{
-    _managedCollection.enumInstances(result, context, path, properties);
-}
-
-void CollectionProvider::getInstance(const CmpiContext& context, const CmpiObjectPath& path, const char** properties,
-                                     CmpiInstanceResult& result)
-{
-    if (!_managedCollection.getInstance(result, context, path, properties))
-        throw CmpiStatus(CMPI_RC_ERR_NOT_FOUND);
-}
+// ---- the provider's methods (the requests are the collection's) ----------
 
 void CollectionProvider::invokeMethod(const CmpiContext&, const CmpiObjectPath& path, const CmpiName& methodName,
                                       const CmpiArgs& in, CmpiMethodResult& result)
@@ -87,35 +68,6 @@ void CollectionProvider::invokeMethod(const CmpiContext&, const CmpiObjectPath& 
     if (target == nullptr || !target->visible())
         throw CmpiStatus(CMPI_RC_ERR_NOT_FOUND, "no instance " + path.str());
     target->invokeMethod(methodName, in, result);
-}
-
-void CollectionProvider::associators(const CmpiContext& context, const CmpiObjectPath& path,
-                                     const CmpiName& assocClass, const CmpiName& resultClass, const CmpiName& role,
-                                     const CmpiName& resultRole, const char** properties, CmpiInstanceResult& result)
-{
-    _managedCollection.associators(result, context, path, assocClass, resultClass, role, resultRole, properties);
-}
-
-void CollectionProvider::associatorNames(const CmpiContext& context, const CmpiObjectPath& path,
-                                         const CmpiName& assocClass, const CmpiName& resultClass,
-                                         const CmpiName& role, const CmpiName& resultRole,
-                                         CmpiObjectPathResult& result)
-{
-    _managedCollection.associatorNames(result, context, path, assocClass, resultClass, role, resultRole);
-}
-
-void CollectionProvider::references(const CmpiContext& context, const CmpiObjectPath& path,
-                                    const CmpiName& resultClass, const CmpiName& role, const char** properties,
-                                    CmpiInstanceResult& result)
-{
-    _managedCollection.references(result, context, path, resultClass, role, properties);
-}
-
-void CollectionProvider::referenceNames(const CmpiContext& context, const CmpiObjectPath& path,
-                                        const CmpiName& resultClass, const CmpiName& role,
-                                        CmpiObjectPathResult& result)
-{
-    _managedCollection.referenceNames(result, context, path, resultClass, role);
 }
 
 } // namespace FwDemo

@@ -12,8 +12,8 @@
 #include <vector>
 
 #include "CmpiManagedInstance.h"
-#include "CmpiManagedInstanceCollection.h"
 #include "KAVUtil.h"
+#include "ManagedCollectionProvider.h"
 
 namespace FwDemo {
 
@@ -62,47 +62,22 @@ private:
 
 // A provider that answers every request from its collection; the module
 // adds its objects and its methods.
-class CollectionProvider : public CmpiCpp::CmpiInstanceProvider,
-                           public CmpiCpp::CmpiMethodProvider,
-                           public CmpiCpp::CmpiAssociationProvider,
-                           public CmpiCpp::CmpiIndicationProvider {
+class CollectionProvider : public KAV::ManagedCollectionProvider, public CmpiCpp::CmpiIndicationProvider {
 public:
     CollectionProvider(const CmpiCpp::CmpiBroker& broker, Logger& log)
-        : _broker(broker), _log(log), _managedCollection(log)
+        : KAV::ManagedCollectionProvider(log, okToUnload), _broker(broker)
     {
     }
     const CMPIBroker* getBroker() override { return _broker.toCMPI(); }
-    void enumInstanceNames(const CmpiCpp::CmpiContext& context, const CmpiCpp::CmpiObjectPath& path,
-                           CmpiCpp::CmpiObjectPathResult& result) override;
-    void enumInstances(const CmpiCpp::CmpiContext& context, const CmpiCpp::CmpiObjectPath& path,
-                       const char** properties, CmpiCpp::CmpiInstanceResult& result) override;
-    void getInstance(const CmpiCpp::CmpiContext& context, const CmpiCpp::CmpiObjectPath& path,
-                     const char** properties, CmpiCpp::CmpiInstanceResult& result) override;
     // "PerformWork" runs the module's worker pass; other methods go to the
     // instance the path names.
     void invokeMethod(const CmpiCpp::CmpiContext& context, const CmpiCpp::CmpiObjectPath& path,
                       const CmpiCpp::CmpiName& methodName, const CmpiCpp::CmpiArgs& in,
                       CmpiCpp::CmpiMethodResult& result) override;
-    void associators(const CmpiCpp::CmpiContext& context, const CmpiCpp::CmpiObjectPath& path,
-                     const CmpiCpp::CmpiName& assocClass, const CmpiCpp::CmpiName& resultClass,
-                     const CmpiCpp::CmpiName& role, const CmpiCpp::CmpiName& resultRole, const char** properties,
-                     CmpiCpp::CmpiInstanceResult& result) override;
-    void associatorNames(const CmpiCpp::CmpiContext& context, const CmpiCpp::CmpiObjectPath& path,
-                         const CmpiCpp::CmpiName& assocClass, const CmpiCpp::CmpiName& resultClass,
-                         const CmpiCpp::CmpiName& role, const CmpiCpp::CmpiName& resultRole,
-                         CmpiCpp::CmpiObjectPathResult& result) override;
-    void references(const CmpiCpp::CmpiContext& context, const CmpiCpp::CmpiObjectPath& path,
-                    const CmpiCpp::CmpiName& resultClass, const CmpiCpp::CmpiName& role, const char** properties,
-                    CmpiCpp::CmpiInstanceResult& result) override;
-    void referenceNames(const CmpiCpp::CmpiContext& context, const CmpiCpp::CmpiObjectPath& path,
-                        const CmpiCpp::CmpiName& resultClass, const CmpiCpp::CmpiName& role,
-                        CmpiCpp::CmpiObjectPathResult& result) override;
 
 protected:
     virtual void work() {}
     CmpiCpp::CmpiBroker _broker;
-    Logger _log;
-    KAV::CmpiManagedInstanceCollection _managedCollection;
 };
 
 } // namespace FwDemo
