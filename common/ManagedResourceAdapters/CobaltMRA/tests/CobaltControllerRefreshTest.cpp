@@ -132,6 +132,25 @@ TEST_F(CobaltControllerRefresh, TakeOverBetweenEvents)
     EXPECT_EQ(3u, ctlr.getAllLogicalDisks().size());
 }
 
+// A drive that comes back between events is read whole, statistics and
+// all: it would otherwise be published without them until it next came or
+// went, since the array module makes a drive's objects when it appears.
+TEST_F(CobaltControllerRefresh, DriveBackBetweenEventsHasItsStatistics)
+{
+    ASSERT_EQ(MRA_STATUS_SUCCESS, full());
+    set("/cobalt/controllers/0/drives/1/status", "pulled");
+    ASSERT_EQ(MRA_STATUS_SUCCESS, takeOver());
+    std::vector<CobaltPhysicalDisk> pds = ctlr.getAllPhysicalDisks();
+    ASSERT_EQ(7u, pds.size());
+    set("/cobalt/controllers/0/drives/1/status", "ok");
+    ASSERT_EQ(MRA_STATUS_SUCCESS, takeOver());
+    pds = ctlr.getAllPhysicalDisks();
+    ASSERT_EQ(8u, pds.size());
+    EXPECT_EQ(1u, pds[1].diskID);
+    EXPECT_TRUE(pds[1].hasMNPData());
+    EXPECT_EQ(1001000u, pds[1].getDiskStatistics().SectorsRead); // as the simulated drive counts
+}
+
 // A failed refresh leaves record, pages and counters as they were.
 TEST_F(CobaltControllerRefresh, FailedRefreshChangesNothing)
 {
