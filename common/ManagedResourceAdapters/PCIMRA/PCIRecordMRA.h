@@ -58,7 +58,7 @@ public:
     }
     MRAStatusEnum getNextData(bool, Object** out) override
     {
-        this->_log.info(_nextMessage);
+        this->_log.info("%s", _nextMessage);
         if (_iterator >= _records.size())
             return MRA_STATUS_NO_NEXT;
         *out = _records[_iterator++];
