@@ -49,8 +49,6 @@ public:
         : RedundancySet(_name, log, nameSpace, setNumber, rec)
     {
     }
-    // The group id, or the set number when it cannot be read.
-    int groupText() { return groupNumber(); }
 };
 
 typedef CollectionStatus fanCollectionStatusEnum;

@@ -104,8 +104,6 @@ public:
     void enableIndications(const CmpiCpp::CmpiContext&) override { _readyToSendIndications = true; }
     void disableIndications(const CmpiCpp::CmpiContext&) override { _readyToSendIndications = false; }
 
-    bool readyToSendIndications() const { return _readyToSendIndications; }
-
 protected:
     AlertIndicationProvider() : _readyToSendIndications(false) {}
     // Runs first in each of the four filter operations; as it stands, nothing.

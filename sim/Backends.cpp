@@ -62,7 +62,6 @@ void Devices::clear()
     setActive(false);
 }
 
-bool Devices::active() { return _active.load(); }
 
 int Devices::open(const char* path, int flags)
 {

@@ -42,7 +42,6 @@ public:
                NodeStat stat = NodeStat());
     void stopServing(const std::string& name);
     void clear();
-    bool active();
 
     int open(const char* path, int flags) override;
     bool owns(int fd) override;

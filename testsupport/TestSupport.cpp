@@ -136,9 +136,9 @@ std::vector<std::string> splitLines(const std::string& text)
     return lines;
 }
 
-bool eventually(const std::function<bool()>& pred, int stepMs)
+bool eventually(const std::function<bool()>& pred, int stepMs, int limitSeconds)
 {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(1);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(limitSeconds);
     while (!pred()) {
         if (std::chrono::steady_clock::now() > deadline)
             return pred();

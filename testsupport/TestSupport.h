@@ -56,9 +56,9 @@ std::vector<std::string> splitLines(const std::string& text);
 
 // Waits for what a test expects to happen: looks at pred, sleeping stepMs
 // through the clock seam between looks (a scaled simulated clock moves on
-// meanwhile), until it holds or a generous minute of real time has passed,
-// however loaded the machine. Answers pred's last look.
-bool eventually(const std::function<bool()>& pred, int stepMs = 10);
+// meanwhile), until it holds or limitSeconds of real time (a generous
+// minute) have passed, however loaded the machine. Answers pred's last look.
+bool eventually(const std::function<bool()>& pred, int stepMs = 10, int limitSeconds = 60);
 
 // Skips the test, naming why, where the process is not root (owner
 // changes, namespaces).

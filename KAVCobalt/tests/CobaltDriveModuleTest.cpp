@@ -384,14 +384,7 @@ TEST_F(CobaltDriveWear, EachWearChangeRaisesTheEventOfTheNewWear)
     for (const Row& r : rows) {
         SCOPED_TRACE(r.endurance);
         h.setState("/cobalt/controllers/0/drives/0/wear", {{"endurance", r.endurance}, {"hours", 1000}});
-        std::vector<json> alerts;
-        CobaltTest::runUntil(
-            [&] {
-                EXPECT_EQ(json(0), h.performWork(autostart)["value"]);
-                for (json& a : h.takeIndications())
-                    alerts.push_back(a);
-            },
-            [&] { return !alerts.empty(); });
+        std::vector<json> alerts = CobaltTest::runUntilAlerts(h, autostart);
         ASSERT_EQ(1u, alerts.size());
         std::string path = alerts[0]["path"];
         EXPECT_NE(std::string::npos, path.find(":KAV_CobaltDiskDriveIndication")) << path;

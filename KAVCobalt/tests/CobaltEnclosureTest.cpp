@@ -511,10 +511,10 @@ TEST_F(CobaltEnclosure_, TargetPortAndEndpointAreNamedByDriveAndPathIndex)
         const char* id;
     };
     const Row rows[] = {
-        {"MB2000", "Z1X 5", "1I", 1, 1, 0, "MB2000-Z1X5:0"},
+        {"QNH2000", "Z1X 5", "1I", 1, 1, 0, "QNH2000-Z1X5:0"},
         {"QN      QD-S960G", "QND0100001", "2I", 1, 3, 7, "QNQD-S960G-QND0100001:7"},
-        {"MB2000", "", "2I", 1, 4, 0, "2I:1:4:0"},
-        {"MB2000", "   ", "1E", 2, 4, 1, "1E:2:4:1"}, // a blank serial counts as none
+        {"QNH2000", "", "2I", 1, 4, 0, "2I:1:4:0"},
+        {"QNH2000", "   ", "1E", 2, 4, 1, "1E:2:4:1"}, // a blank serial counts as none
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(r.id);
@@ -546,14 +546,14 @@ TEST_F(CobaltEnclosure_, TargetPortAndEndpointAreNamedByDriveAndPathIndex)
     }
     // The system name follows the controller's last-seen record: its tag
     // once the serial number is gone.
-    CobaltPhysicalDisk d = drive("MB2000", "S1", 1, 1);
+    CobaltPhysicalDisk d = drive("QNH2000", "S1", 1, 1);
     CobaltPhysicalPath p = path("1I", 1, CobaltPhysicalPathStatusActive);
     KAV_CBTSASPort port(fw.log(), ns, 2, d, p, 0, &cb);
     CobaltControllerData bare;
     cb.setLastCBData(bare);
     EXPECT_EQ(KAVCBUtil::getCBArraySystemName(bare, 2), port.getPath().getKey("SystemName").str());
     // Neither looks its drive up: both answer while the drive is gone.
-    std::vector<CobaltPhysicalDisk> others{drive("MB2000", "S2", 1, 1)};
+    std::vector<CobaltPhysicalDisk> others{drive("QNH2000", "S2", 1, 1)};
     cb.setLastAllPhysicalDisks(others);
     KAV_CBTSASSCSIProtocolEndpoint endpoint(fw.log(), ns, 2, d, p, 0, &cb);
     EXPECT_NO_THROW(port.getInstance());
@@ -567,7 +567,7 @@ TEST_F(CobaltEnclosure_, EveryPathOfADriveGetsPortAndEndpointKeepingItsStatus)
         CobaltPhysicalPathStatusUnknown, CobaltPhysicalPathStatusPassive, CobaltPhysicalPathStatusError,
         CobaltPhysicalPathStatusPassive, CobaltPhysicalPathStatusNotConfigured,
     };
-    CobaltPhysicalDisk d = drive("MB2000", "S1", 1, 2);
+    CobaltPhysicalDisk d = drive("QNH2000", "S1", 1, 2);
     for (int count = 1; count <= 8; count += 7) {
         for (int i = 0; i < count; ++i) {
             CobaltPhysicalPath p = path(std::to_string(i + 1) + "I", 1, statuses[i]);
@@ -580,7 +580,7 @@ TEST_F(CobaltEnclosure_, EveryPathOfADriveGetsPortAndEndpointKeepingItsStatus)
                                                 "OperationalStatus", "StatusDescriptions", "EnabledDefault",
                                                 "EnabledState", "RequestedState", "UsageRestriction"}),
                       pp.order);
-            expectValues(pp, {{"DeviceID", "MB2000-S1:" + index},
+            expectValues(pp, {{"DeviceID", "QNH2000-S1:" + index},
                               {"PortType", "94"},
                               {"ElementName", "Port " + index},
                               {"Caption", "Port " + index},
@@ -630,7 +630,7 @@ TEST_F(CobaltEnclosure_, EveryAssociationAnswersFromBothEndsOnly)
     BoxFamily f(fw.log(), 1, e, &cb);
     KAV_CBArraySystem array(fw.log(), ns, 1, &cb);
     KAV_CBStorageEnclosure package(fw.log(), ns, 9, e, &cb); // stands in for the controller's package
-    CobaltPhysicalDisk d = drive("MB2000", "S1", 3, 1);
+    CobaltPhysicalDisk d = drive("QNH2000", "S1", 3, 1);
     CobaltPhysicalPath p = path("1E", 2, CobaltPhysicalPathStatusActive);
     KAV_CBTSASPort port(fw.log(), ns, 1, d, p, 0, &cb);
     KAV_CBTSASSCSIProtocolEndpoint endpoint(fw.log(), ns, 1, d, p, 0, &cb);
@@ -712,7 +712,7 @@ TEST_F(CobaltEnclosure_, EveryAssociationAnswersFromBothEndsOnly)
 
 TEST_F(CobaltEnclosure_, InitiatorTargetPathJoinsItsThreeEndsAndStatesThePathItWasMadeWith)
 {
-    CobaltPhysicalDisk d = drive("MB2000", "S1", 1, 2);
+    CobaltPhysicalDisk d = drive("QNH2000", "S1", 1, 2);
     std::vector<CobaltPhysicalDisk> drives{d};
     cb.setLastAllPhysicalDisks(drives);
     KAV_CBStorageExtent extent(fw.log(), ns, 1, d, &cb);
@@ -779,7 +779,7 @@ TEST_F(CobaltEnclosure_, InitiatorTargetPathJoinsItsThreeEndsAndStatesThePathItW
 TEST_F(CobaltEnclosure_, TargetIsAttachedOnlyToTheInitiatorOfItsPortOnItsController)
 {
     CobaltController second(fw.log());
-    CobaltPhysicalDisk d = drive("MB2000", "S1", 1, 2);
+    CobaltPhysicalDisk d = drive("QNH2000", "S1", 1, 2);
     CobaltPhysicalPath p = path("1I", 1, CobaltPhysicalPathStatusActive);
     KAV_CBTSASSCSIProtocolEndpoint target(fw.log(), ns, 2, d, p, 0, &second);
     struct Row {

@@ -3,13 +3,12 @@
 // Waiting for what the array module shows after a change of the simulated
 // controllers.
 
-#include <chrono>
 #include <functional>
 #include <string>
 #include <vector>
 
-#include "HostSeam.h"
 #include "ModuleHarness.h"
+#include "TestSupport.h"
 
 namespace CobaltTest {
 
@@ -23,15 +22,12 @@ namespace CobaltTest {
 // test's own time limit.
 inline bool runUntil(const std::function<void()>& run, const std::function<bool()>& seen)
 {
-    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::minutes(5);
-    for (;;) {
-        run();
-        if (seen())
-            return true;
-        if (std::chrono::steady_clock::now() > giveUp)
-            return false;
-        KAVHost::sleepMs(5000);
-    }
+    return KAVTest::eventually(
+        [&] {
+            run();
+            return seen();
+        },
+        5000, 5 * 60);
 }
 
 // "PerformWork" (on the module's autostart instance) until a run raises

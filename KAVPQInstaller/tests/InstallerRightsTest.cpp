@@ -112,12 +112,13 @@ TEST_F(InstallerRights, ProgressReachesAHundredOnlyAtTheEnd) {
 
   EXPECT_EQ(4096, invoke(path, "RequestStateChange", json::array({arg("RequestedState", "uint16", 4)}))["return"]["value"]);
   json inst;
-  for (int i = 0; i < 3000; ++i) {  // the thread ends in real time
-    h.performWork(kAutostart);
-    inst = job(path);
-    if (ModuleHarness::property(inst, "JobState") != 4) break;
-    KAVHost::sleepMs(20);
-  }
+  KAVTest::eventually(  // the thread ends in real time
+      [&] {
+        h.performWork(kAutostart);
+        inst = job(path);
+        return ModuleHarness::property(inst, "JobState") != 4;
+      },
+      20);
   EXPECT_EQ(8, ModuleHarness::property(inst, "JobState"));
   EXPECT_EQ(100, ModuleHarness::property(inst, "PercentComplete"));
 }

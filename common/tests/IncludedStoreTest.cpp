@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "ModuleHarness.h"
+#include "ModuleTest.h"
 #include "PrivateMounts.h"
 
 using nlohmann::json;
@@ -74,10 +75,7 @@ struct Loaded {
     }
     json write(const std::string& member, bool value)
     {
-        return h.call({{"op", "modify"},
-                       {"path", member},
-                       {"properties", {{{"name", "Included"}, {"type", "boolean"}, {"value", value}}}}},
-                      false);
+        return h.call(KAVTest::includedWrite(member, value), false);
     }
     json included(const std::string& member)
     {

@@ -25,14 +25,6 @@ namespace Cimom {
 
 namespace {
 
-std::string lower(const std::string& s)
-{
-    std::string r = s;
-    for (char& c : r)
-        c = static_cast<char>(tolower(static_cast<unsigned char>(c)));
-    return r;
-}
-
 bool sameName(const std::string& a, const std::string& b)
 {
     return strcasecmp(a.c_str(), b.c_str()) == 0;

@@ -16,6 +16,14 @@
 
 namespace Cimom {
 
+std::string lower(const std::string& s)
+{
+    std::string r = s;
+    for (char& c : r)
+        c = static_cast<char>(tolower(static_cast<unsigned char>(c)));
+    return r;
+}
+
 namespace {
 
 const CMPIStatus OK = {CMPI_RC_OK, nullptr};
@@ -44,13 +52,6 @@ struct NamedList {
     // Where each name is in items, by its lower-case form: an instance of
     // many properties is set and read in linear time.
     std::unordered_map<std::string, size_t> index;
-    static std::string key(const char* name)
-    {
-        std::string k(name);
-        for (char& c : k)
-            c = static_cast<char>(tolower(static_cast<unsigned char>(c)));
-        return k;
-    }
     NamedList() {}
     NamedList(const NamedList& o) : index(o.index)
     {
@@ -66,12 +67,12 @@ struct NamedList {
     }
     const CMPIData* find(const char* name) const
     {
-        auto at = index.find(key(name));
+        auto at = index.find(lower(name));
         return at == index.end() ? nullptr : &items[at->second].second;
     }
     void set(const char* name, const CMPIData& owned)
     {
-        auto at = index.emplace(key(name), items.size());
+        auto at = index.emplace(lower(name), items.size());
         if (!at.second) {
             freeData(items[at.first->second].second);
             items[at.first->second].second = owned;

@@ -37,6 +37,8 @@ bool isOwnString(const CMPIString* s);
 CMPIArray* newArray(CMPICount size, CMPIType elementType);
 CMPIObjectPath* newObjectPath(const std::string& ns, const std::string& className);
 CMPIInstance* newInstance(const CMPIObjectPath* path);
+// A name's lower-case form, by which names compare.
+std::string lower(const std::string& s);
 CMPIArgs* newArgs();
 CMPIDateTime* newDateTime(CMPIUint64 microseconds, bool interval);
 // Null for a text that is not a 25-character CIM date-time.

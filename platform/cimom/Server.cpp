@@ -664,7 +664,6 @@ void Server::serve(Connection* c)
             try {
                 request = parseRequest(text.data(), text.size());
             } catch (const CmpiStatus& s) {
-                request = json();
                 text.clear();
                 if (!send({{"ok", false}, {"code", static_cast<int>(s.getRC())}, {"message", s.getMsg()}}))
                     break;

@@ -6,8 +6,6 @@
 // mount namespace, where the server's "etc/hba.conf" stands over
 // "/etc/hba.conf" for the Fibre Channel module's HBA API loader.
 
-#include <sched.h>
-#include <sys/mount.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -23,6 +21,7 @@
 #include "Cobalt.h"
 #include "MemoryRom.h"
 #include "ModuleHarness.h"
+#include "PrivateMounts.h"
 #include "Profile.h"
 
 namespace {
@@ -84,7 +83,7 @@ Registered registered()
 // line, into the file out. Exit status 77: no private mount namespace.
 [[noreturn]] void askProfile(const std::string& profile, const Registered& r, const std::string& out)
 {
-    if (unshare(CLONE_NEWNS) != 0 || mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0)
+    if (!KAVTest::privateMountNamespace().empty())
         _exit(77);
     std::string lines;
     {
@@ -95,7 +94,8 @@ Registered registered()
         Sim::Cobalt::instance().reload();
         struct stat st;
         std::string conf = h.root()("/etc/hba.conf");
-        if (stat(conf.c_str(), &st) == 0 && mount(conf.c_str(), "/etc/hba.conf", nullptr, MS_BIND, nullptr) != 0)
+        KAVTest::CoveredDirectory hba("/etc/hba.conf");
+        if (stat(conf.c_str(), &st) == 0 && !hba.bind(conf).empty())
             _exit(77);
         for (const auto& c : r.classes) {
             nlohmann::json answer = h.call({{"op", "enumerateNames"}, {"namespace", c.first}, {"class", c.second}}, false);

@@ -314,16 +314,20 @@ int CobaltControllerPrivateData::refreshPhysicalDrives(Transport& t, bool full, 
         CB_physical_disk rec(this, drive, offset);
         rec.setIsActiveSpare(bmic_disk_in_bitmap(&activeSpares, d) != 0);
         int rc;
-        auto it = prev == nullptr ? std::map<uint16_t, CB_physical_disk>::iterator() : prev->phy_disk.find(drive);
-        bool known = prev != nullptr && it != prev->phy_disk.end() && it->second.GetBMICDriveNumber() != 0xFFFF;
-        if (full || !known) {
+        const CB_physical_disk* known = nullptr;
+        if (prev != nullptr) {
+            auto it = prev->phy_disk.find(drive);
+            if (it != prev->phy_disk.end() && it->second.GetBMICDriveNumber() != 0xFFFF)
+                known = &it->second;
+        }
+        if (full || known == nullptr) {
             // A drive the previous page lacks (new, or back after a failed
             // refresh) is read whole: without its statistics it would be
             // published without them until it next comes or goes, though a
             // later full rescan reads them.
             rc = t.physical(rec, true, nullptr);
         } else {
-            rec = it->second;
+            rec = *known;
             rec.set_host_ctlrptr(this);
             rc = t.physical(rec, false, &rec);
         }

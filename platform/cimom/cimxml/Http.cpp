@@ -70,20 +70,23 @@ struct BadRequest {
 
 } // namespace
 
-std::string HttpRequest::header(const std::string& name) const
+const std::string* HttpRequest::find(const std::string& name) const
 {
     for (const auto& h : headers)
         if (strcasecmp(h.first.c_str(), name.c_str()) == 0)
-            return h.second;
-    return std::string();
+            return &h.second;
+    return nullptr;
+}
+
+std::string HttpRequest::header(const std::string& name) const
+{
+    const std::string* v = find(name);
+    return v ? *v : std::string();
 }
 
 bool HttpRequest::has(const std::string& name) const
 {
-    for (const auto& h : headers)
-        if (strcasecmp(h.first.c_str(), name.c_str()) == 0)
-            return true;
-    return false;
+    return find(name) != nullptr;
 }
 
 // ---- answers ----------------------------------------------------------------
@@ -422,10 +425,7 @@ void HttpServer::refuse(Connection* c, int status, const std::string& why)
     c->in.clear();
     c->in.shrink_to_fit();
     c->pos = c->scanned = 0;
-    bool big = c->request.body.capacity() > (1u << 20);
-    c->request = HttpRequest();
-    if (big)
-        malloc_trim(0); // a long body's memory goes back to the system
+    resetRequest(c);
 }
 
 // Takes what has arrived: the head, then the body; a request read whole
@@ -718,6 +718,11 @@ void HttpServer::work(Connection* c)
     c->close = last;
     // An answer cut off half-way leaves the connection in no known state.
     c->broken = answer.failed() || !answer.complete();
+    resetRequest(c);
+}
+
+void HttpServer::resetRequest(Connection* c)
+{
     bool big = c->request.body.capacity() > (1u << 20);
     c->request = HttpRequest();
     if (big)

@@ -41,6 +41,9 @@ struct HttpRequest {
     // The value of the first header of that name (any case), or "".
     std::string header(const std::string& name) const;
     bool has(const std::string& name) const;
+
+private:
+    const std::string* find(const std::string& name) const;
 };
 
 // The answer to one request, written on its connection.
@@ -106,6 +109,8 @@ private:
     void drop(Connection* c);
     void dispatch(Connection* c);
     void work(Connection* c);
+    // Ends a connection's request: a long body's memory goes back.
+    void resetRequest(Connection* c);
     void giveBack(Connection* c);
     void wake();
 
