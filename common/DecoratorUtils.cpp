@@ -25,10 +25,12 @@ std::string lowerCase(std::string s)
     return s;
 }
 
+// An argument whose name says it carries a secret; "token" covers the
+// executive's "ExecutiveToken", whose value lets a caller run a worker.
 bool namesASecret(const std::string& name)
 {
     std::string n = lowerCase(name);
-    for (const char* word : {"password", "passwd", "passphrase", "secret", "credential"})
+    for (const char* word : {"password", "passwd", "passphrase", "secret", "credential", "token"})
         if (n.find(word) != std::string::npos)
             return true;
     return false;

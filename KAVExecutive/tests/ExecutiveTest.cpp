@@ -3,12 +3,15 @@
 // provider cannot be built), its ticks run in lockstep with the test by the
 // simulator's gated clock: minutes of ticks take milliseconds.
 
+#include <algorithm>
+#include <filesystem>
 #include <sys/stat.h>
 
 #include <gtest/gtest.h>
 
 #include "Backends.h"
 #include "ExecutiveProbe.h"
+#include "KAVExecutiveToken.h"
 #include "Layout.h"
 #include "ObjectManager.h"
 #include "Server.h"
@@ -168,6 +171,32 @@ TEST_F(Executive, PerformWorkFromAnybodyButTheExecutiveIsRefused)
     EXPECT_FALSE(answer["ok"].get<bool>());
     EXPECT_EQ(CMPI_RC_ERR_ACCESS_DENIED, answer["code"]);
     EXPECT_EQ((std::vector<uint64_t>{1}), ExecutiveProbe::ticks("KAVTestFast")); // only the executive's call ran
+}
+
+// With every module's text log on, the executive's token (which lets a
+// caller run any worker) is in none of them: neither in the workers' lines
+// of its "PerformWork" calls nor in the executive's own.
+TEST_F(Executive, TheTokenIsInNoLog)
+{
+    KAVTest::TempDir logs{true}; // the text logs go to the current directory
+    KAVTest::makeMarker(_root("/tmp/KAVLogAll.text"), 0);
+    start();
+    _clock.step(45); // both workers called, the failing one several times
+    std::string token = KAV::ExecutiveToken::current();
+    ASSERT_EQ(32u, token.size());
+    ASSERT_EQ(2u, ExecutiveProbe::ticks("KAVTestSteady").size());
+    std::vector<std::string> names;
+    for (const auto& e : std::filesystem::directory_iterator(logs.path())) {
+        std::string name = e.path().filename().string();
+        names.push_back(name);
+        SCOPED_TRACE(name);
+        std::string text = KAVTest::readFile(e.path().string());
+        EXPECT_EQ(std::string::npos, text.find(token));
+    }
+    for (const char* log : {"KAVExecutive.log", "KAVTestSteady.log", "KAVTestFast.log"})
+        EXPECT_NE(names.end(), std::find(names.begin(), names.end(), log)) << log;
+    std::string steady = KAVTest::readFile(logs("KAVTestSteady.log"));
+    EXPECT_NE(std::string::npos, steady.find("methodName=\"PerformWork\", ExecutiveToken=********)")) << steady;
 }
 
 // Instances left by an earlier start: a handler without a host in its

@@ -118,6 +118,7 @@ TEST_F(Decorators, LoggingDecoratorEntryLinesShowArgumentsButNoSecrets)
         {"a value with a format in it", {{"Text", "50%s done %d"}}, ", Text=50%s done %d"},
         {"a password", {{"AdminPassword", "hunter2"}, {"User", "root"}}, ", AdminPassword=********, User=root"},
         {"a secret", {{"sharedSecret", "abc"}}, ", sharedSecret=********"},
+        {"the executive's token", {{"ExecutiveToken", "0123456789abcdef"}}, ", ExecutiveToken=********"},
         {"a URI with user information", {{"URI", "http://admin:pw@fw.example/pkg.zip"}},
          ", URI=http://********@fw.example/pkg.zip"},
         {"a URI without", {{"URI", "http://fw.example/a@b"}}, ", URI=http://fw.example/a@b"},
