@@ -699,6 +699,16 @@ TEST(CimomServer, HostileRequestsAreRefusedAndTheServerKeepsServing)
               {"properties", {{{"name", std::string("Name\0x", 6)}, {"type", "string"}, {"value", "n"}}}}}
              .dump(),
          4, "NUL"},
+        {"an association class with a NUL",
+         json{{"op", "associatorNames"}, {"path", widget1}, {"assocClass", std::string("Toy_Link\0x", 10)}}.dump(), 4,
+         "NUL"},
+        {"a result class with a NUL", json{{"op", "associators"}, {"path", widget1}, {"resultClass", nul}}.dump(), 4,
+         "NUL"},
+        {"a role with a NUL",
+         json{{"op", "references"}, {"path", widget1}, {"role", std::string("Widget\0x", 8)}}.dump(), 4, "NUL"},
+        {"a result role with a NUL",
+         json{{"op", "referenceNames"}, {"path", widget1}, {"resultRole", std::string("Gizmo\0x", 7)}}.dump(), 4,
+         "NUL"},
         {"a user who may not manage the server", json{{"op", "modify"}, {"path", widget1}, {"properties", {taken}}, {"user", "nobody"}}.dump(),
          2, "access denied"},
         {"an unknown user", json{{"op", "modify"}, {"path", widget1}, {"properties", {taken}}, {"user", "no such user"}}.dump(), 2,
@@ -720,9 +730,13 @@ TEST(CimomServer, HostileRequestsAreRefusedAndTheServerKeepsServing)
         EXPECT_EQ(3u, toy.call({{"op", "enumerate"}, {"namespace", "root/toy"}, {"class", "Toy_Widget"}})["instances"].size());
         EXPECT_EQ(before, name());
     }
-    // Objects 32 deep are still taken; a user who may manage the server is
-    // answered as the peer would be.
+    // Objects 32 deep are still taken, and brackets inside a string are
+    // text, not structure, after an escaped quote too; a user who may
+    // manage the server is answered as the peer would be.
     EXPECT_TRUE(toy.call(json::parse("{\"op\":\"ping\",\"x\":" + std::string(31, '[') + std::string(31, ']') + "}"))["ok"]);
+    const std::string brackets = std::string(40, '[') + "\"" + std::string(40, '{');
+    toy.call({{"op", "modify"}, {"path", widget1}, {"properties", {{{"name", "Name"}, {"type", "string"}, {"value", brackets}}}}});
+    EXPECT_EQ(brackets, name());
     toy.call({{"op", "modify"}, {"path", widget1}, {"properties", {taken}}, {"user", "root"}});
     EXPECT_EQ("taken", name());
 }
