@@ -45,6 +45,56 @@ TEST(HostPath, PrefixesTheRootOnlyWhenSet)
         unsetenv("KAV_ROOT");
 }
 
+// A path too long for a fixed field (a socket address, a flasher's
+// argument) is named through a descriptor of its directory, handed to the
+// caller to close; a name that would not fit even so is refused, with
+// nothing left open.
+TEST(LongPaths, ShortNamesFitTheFieldAndHandBackTheirDescriptor)
+{
+    KAVTest::TempDir dir;
+    const size_t field = 40;
+    const std::string deep = dir(std::string(field, 'd'));
+    const std::string longName(field, 'n');
+    KAVTest::writeFile(deep + "/sock", "x");
+    KAVTest::writeFile(deep + "/" + longName, "x");
+    // The lowest descriptor free: the next one open() gives.
+    auto lowestFree = [&] {
+        int fd = open(dir.path().c_str(), O_PATH | O_CLOEXEC);
+        close(fd);
+        return fd;
+    };
+    const struct {
+        const char* what;
+        std::string path;
+        const char* expect; // "": refused; "same": the path itself; else the name after the descriptor
+    } cases[] = {
+        {"a path that fits", "/run/kav.sock", "same"},
+        {"a long directory", deep + "/sock", "sock"},
+        {"a long last component", deep + "/" + longName, ""},
+        {"a directory that is not there", dir(std::string(field, 'm')) + "/sock", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        int before = lowestFree();
+        int dirFd = -2;
+        std::string name = KAVHost::shortPath(c.path, field, dirFd);
+        EXPECT_LE(name.size(), field);
+        if (std::string(c.expect) == "same") {
+            EXPECT_EQ(c.path, name);
+            EXPECT_EQ(-1, dirFd);
+        } else if (*c.expect == '\0') {
+            EXPECT_EQ("", name);
+            EXPECT_EQ(-1, dirFd);
+        } else {
+            ASSERT_GE(dirFd, 0);
+            EXPECT_EQ("/proc/self/fd/" + std::to_string(dirFd) + "/" + c.expect, name);
+            EXPECT_EQ("x", KAVTest::readFile(name));
+            close(dirFd);
+        }
+        EXPECT_EQ(before, lowestFree()); // nothing left open
+    }
+}
+
 // A node that echoes what is written, and reports readable once written.
 class EchoNode : public Sim::Node {
 public:
