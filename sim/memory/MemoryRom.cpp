@@ -191,6 +191,7 @@ void MemoryRom::reset(const json& section)
     _calls.clear();
     _icruCalls.clear();
     _spdOffsets.clear();
+    _spdRequests = 0;
     _opens = 0;
     if (_s.is_object())
         serveDevice();
@@ -372,7 +373,7 @@ int MemoryRom::icruCalls(uint32_t minor)
 int MemoryRom::spdRequests()
 {
     std::lock_guard<std::recursive_mutex> lock(_m);
-    return static_cast<int>(_spdOffsets.size());
+    return _spdRequests;
 }
 
 std::vector<int> MemoryRom::spdOffsets()
@@ -583,7 +584,9 @@ bool MemoryRom::spdChunk(int number, int d, int offset, uint8_t out[8])
 {
     std::lock_guard<std::recursive_mutex> lock(_m);
     syncRoot();
+    ++_spdRequests;
     _spdOffsets.push_back(offset);
+    trimRecords(_spdOffsets);
     json* e = dimm(number, d);
     if (e == nullptr || offset < 0 || offset > 248)
         return false;

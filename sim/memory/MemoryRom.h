@@ -66,7 +66,7 @@ public:
     int calls(uint16_t ax);      // CRU calls of function ax so far
     int icruCalls(uint32_t minor);
     int spdRequests();           // OEM IPMI SPD requests so far
-    std::vector<int> spdOffsets(); // their offsets, in order
+    std::vector<int> spdOffsets(); // their offsets, in order (the latest, when records are trimmed)
     int opens();
 
     // ---- the answering code ----
@@ -101,6 +101,7 @@ private:
     std::vector<std::pair<uint16_t, int>> _calls;
     std::vector<std::pair<uint16_t, int>> _icruCalls;
     std::vector<int> _spdOffsets;
+    int _spdRequests = 0;
     int _opens = 0;
 };
 
