@@ -81,7 +81,8 @@ TEST(CobaltControllerFill, Priorities)
         {64, true, rebuildPriorityLow},         {65, true, rebuildPriorityMedium},
         {75, true, rebuildPriorityMedium},      {76, true, rebuildPriorityMediumHigh},
         {117, true, rebuildPriorityMediumHigh}, {118, true, rebuildPriorityHigh},
-        {0, false, rebuildPriorityLow},         {64, false, rebuildPriorityMedium},
+        {0, false, rebuildPriorityLow},         {1, false, rebuildPriorityMedium},
+        {64, false, rebuildPriorityMedium},     {117, false, rebuildPriorityMedium},
         {118, false, rebuildPriorityHigh},
     };
     for (const Row& r : rows) {
