@@ -141,28 +141,36 @@ bool mergePiece(nlohmann::json& whole, nlohmann::json&& piece)
     return last;
 }
 
+bool CimClient::receivePiece(const std::function<void(const std::string& key, nlohmann::json& item)>& onItem,
+                             nlohmann::json& last)
+{
+    nlohmann::json piece;
+    if (!receive(piece) || !piece.is_object())
+        throw CmpiStatus(CMPI_RC_ERR_FAILED, "the object manager closed the connection");
+    for (const char* key : itemKeys) {
+        auto it = piece.find(key);
+        if (it == piece.end() || !it->is_array())
+            continue;
+        for (nlohmann::json& item : *it)
+            onItem(key, item);
+        piece.erase(it);
+    }
+    if (piece.value("more", false))
+        return false;
+    if (!piece.value("ok", false))
+        throw CmpiStatus(piece.value("code", int(CMPI_RC_ERR_FAILED)), piece.value("message", std::string()));
+    last = std::move(piece);
+    return true;
+}
+
 nlohmann::json CimClient::stream(const nlohmann::json& request,
                                  const std::function<void(const std::string& key, nlohmann::json& item)>& onItem)
 {
     send(request);
-    for (;;) {
-        nlohmann::json piece;
-        if (!receive(piece) || !piece.is_object())
-            throw CmpiStatus(CMPI_RC_ERR_FAILED, "the object manager closed the connection");
-        for (const char* key : itemKeys) {
-            auto it = piece.find(key);
-            if (it == piece.end() || !it->is_array())
-                continue;
-            for (nlohmann::json& item : *it)
-                onItem(key, item);
-            piece.erase(it);
-        }
-        if (piece.value("more", false))
-            continue;
-        if (!piece.value("ok", false))
-            throw CmpiStatus(piece.value("code", int(CMPI_RC_ERR_FAILED)), piece.value("message", std::string()));
-        return piece;
+    nlohmann::json last;
+    while (!receivePiece(onItem, last)) {
     }
+    return last;
 }
 
 nlohmann::json CimClient::call(const nlohmann::json& request)

@@ -39,6 +39,11 @@ public:
     // receive() answers false (the object manager closed the connection).
     void send(const nlohmann::json& request);
     bool receive(nlohmann::json& message);
+    // One piece of a streamed answer, after send: its items go to onItem;
+    // true once it was the last (which is answered in last, or thrown as
+    // CmpiStatus).
+    bool receivePiece(const std::function<void(const std::string& key, nlohmann::json& item)>& onItem,
+                      nlohmann::json& last);
     int fd() const { return _fd; }
 
 private:

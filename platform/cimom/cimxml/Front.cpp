@@ -3,7 +3,10 @@
 #include "Front.h"
 
 #include <arpa/inet.h>
+#include <cerrno>
 #include <crypt.h>
+#include <cstring>
+#include <fcntl.h>
 #include <cstdio>
 #include <fstream>
 #include <netdb.h>
@@ -83,15 +86,37 @@ std::string fromBase64(const std::string& in)
     return out;
 }
 
+// A file read whole through one descriptor, opened without following a
+// link and checked on that descriptor: a secret's must belong to root (or
+// us) and be readable by its owner only.
+std::string readFileChecked(const std::string& file, const std::string& what, bool secret)
+{
+    int fd = open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
+    if (fd < 0)
+        throw std::runtime_error("cannot read the " + what + " " + file +
+                                 (errno == ELOOP ? ": it is a symbolic link" : ": " + std::string(strerror(errno))));
+    struct stat st;
+    std::string text;
+    bool fit = fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
+    if (fit && secret)
+        fit = (st.st_uid == 0 || st.st_uid == geteuid()) && !(st.st_mode & 077);
+    char buf[65536];
+    ssize_t n = 0;
+    while (fit && (n = read(fd, buf, sizeof buf)) > 0)
+        text.append(buf, static_cast<size_t>(n));
+    close(fd);
+    if (!fit)
+        throw std::runtime_error("the " + what + " " + file +
+                                 (secret ? " must be a file of root's (or ours) that only its owner may read"
+                                         : " is not a file"));
+    if (n < 0)
+        throw std::runtime_error("cannot read the " + what + " " + file + ": " + strerror(errno));
+    return text;
+}
+
 std::vector<Credential> readCredentials(const std::string& file)
 {
-    struct stat st;
-    if (stat(file.c_str(), &st) != 0)
-        throw std::runtime_error("cannot read the credentials file " + file);
-    if ((st.st_uid != 0 && st.st_uid != geteuid()) || (st.st_mode & 077) || !S_ISREG(st.st_mode))
-        throw std::runtime_error("the credentials file " + file +
-                                 " must be a file of root's (or ours) that only its owner may read");
-    std::ifstream in(file);
+    std::istringstream in(readFileChecked(file, "credentials file", true));
     std::vector<Credential> accepted;
     std::string line;
     while (std::getline(in, line)) {
@@ -221,6 +246,16 @@ Front::Front(const FrontConfig& config) : _config(config), _methods(new Methods)
         throw std::runtime_error("no credentials file to authenticate requests by");
     _credentials = readCredentials(_config.credentials);
     HttpLimits limits;
+    // A password crosses the network only inside TLS.
+    if (_config.certificate.empty() != _config.key.empty())
+        throw std::runtime_error("a certificate needs its key, and a key its certificate");
+    if (_config.certificate.empty() && !loopbackOnly(_config.bindAddress))
+        throw std::runtime_error("serving on " + _config.bindAddress +
+                                 ", outside loopback, needs a certificate and its key (--cert, --key)");
+    if (!_config.certificate.empty()) {
+        limits.certificate = readFileChecked(_config.certificate, "certificate", false);
+        limits.key = readFileChecked(_config.key, "key", true);
+    }
     limits.maxBody = _config.maxBody;
     limits.requestMs = static_cast<int64_t>(_config.readTimeoutSeconds) * 1000;
     limits.perAddress = _config.connectionsPerAddress;
@@ -228,12 +263,8 @@ Front::Front(const FrontConfig& config) : _config(config), _methods(new Methods)
     handlers.realm = "kavcimom";
     handlers.always = {{"CIMOperation", "MethodResponse"}};
     handlers.log = [this](const std::string& line) { log(line); };
-    handlers.authorize = [this](HttpRequest& req) {
-        if (authenticate(req.header("Authorization"), req.user))
-            return true;
-        log("refused a request from " + req.peer + " without valid credentials");
-        return false;
-    };
+    handlers.login = [](HttpRequest&, int64_t&) { return HttpLogin::Verify; };
+    handlers.verify = [this](HttpRequest& req) { return authenticate(req.header("Authorization"), req.user); };
     handlers.handle = [this](HttpRequest& req, HttpAnswer& res) { serve(req, res); };
     if (_config.exportIndications) {
         try {
@@ -307,33 +338,35 @@ void Front::serve(HttpRequest& req, HttpAnswer& res)
     // its socket.
     call->request["user"] = req.user;
     if (streamed(call->name)) {
-        std::string out = responseHead(*call);
-        bool started = false;
-        auto flush = [&] {
-            if (!started && !res.start(200, contentType))
-                throw Stop();
-            started = true;
-            if (!res.write(out.data(), out.size()))
-                throw Stop();
-            out.clear();
-        };
+        // The first piece is asked for here, so that a failure is answered
+        // whole; the rest as the client takes the answer.
+        auto om = std::make_shared<CmpiCpp::CimClient>(_config.socket);
+        auto pending = std::make_shared<std::string>(responseHead(*call));
+        auto add = [call, pending](const std::string&, json& item) { appendItem(*pending, *call, item); };
+        json last;
+        bool finished;
         try {
-            CmpiCpp::CimClient om(_config.socket);
-            om.stream(call->request, [&](const std::string&, json& item) {
-                appendItem(out, *call, item);
-                if (out.size() >= chunkSize)
-                    flush();
-            });
-            out += responseTail(*call);
-            flush();
-            res.finish();
+            om->send(call->request);
+            finished = om->receivePiece(add, last);
         } catch (const CmpiCpp::CmpiStatus& s) {
-            // Once begun, the client sees a truncated answer.
-            if (!started)
-                res.send(200, errorResponse(*call, s.getRC(), s.getMsg()), contentType);
-        } catch (const Stop&) {
-            // the client went away
+            res.send(200, errorResponse(*call, s.getRC(), s.getMsg()), contentType);
+            return;
         }
+        bool tail = false;
+        // Once begun, a failure leaves the client a truncated answer.
+        res.stream(200, contentType, [om, call, pending, add, finished, tail](std::string& out) mutable {
+            while (!finished && pending->size() < chunkSize) {
+                json last;
+                finished = om->receivePiece(add, last);
+            }
+            if (finished && !tail) {
+                *pending += responseTail(*call);
+                tail = true;
+            }
+            out.swap(*pending);
+            pending->clear();
+            return !tail;
+        });
         return;
     }
     std::string out;

@@ -1,7 +1,7 @@
 #ifndef CIMOM_CIMXML_FRONT_H
 #define CIMOM_CIMXML_FRONT_H
 // The object manager's CIM-XML front: CIM operations over HTTP on
-// loopback, each carried to the object manager over its socket and
+// loopback (or HTTPS with a certificate), each carried to the object manager over its socket and
 // answered as it arrives (enumerations in chunks, never whole in memory),
 // and the indications of CIM-XML handlers' subscriptions sent on to their
 // destinations as ExportIndication requests.
@@ -43,6 +43,10 @@ struct FrontConfig {
     // asked as that user. The file must belong to root (or the front's own
     // user) and be readable by its owner only.
     std::string credentials = defaultCredentials();
+    // PEM files: with both, the front speaks HTTPS only (the key, like the
+    // credentials, must be its owner's only). An address outside loopback
+    // is refused without them.
+    std::string certificate, key;
     size_t maxBody = 16u << 20; // longer requests get 413, however framed
     int readTimeoutSeconds = 5; // a request must arrive whole within this
     size_t connectionsPerAddress = 64; // open at once from one client address

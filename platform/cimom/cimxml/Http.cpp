@@ -1,31 +1,36 @@
-// The front's HTTP/1.1 server.
+// The front's HTTP/1.1 server, on GNU libmicrohttpd.
 
 #include "Http.h"
 
 #include <arpa/inet.h>
 #include <cerrno>
 #include <chrono>
+#include <condition_variable>
 #include <cstring>
+#include <deque>
 #include <fcntl.h>
 #include <malloc.h>
+#include <map>
+#include <microhttpd.h>
+#include <mutex>
 #include <netdb.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <poll.h>
+#include <set>
 #include <stdexcept>
 #include <strings.h>
 #include <sys/socket.h>
+#include <thread>
 #include <unistd.h>
 
 namespace CimXml {
 
 namespace {
 
-// After a last answer the client may still be sending (a body refused
-// unread): it is read and dropped for this long, so that closing does not
-// reset the connection before the client has read the answer.
-constexpr int64_t lingerMs = 2000;
-constexpr size_t readSize = 64u << 10;
-constexpr size_t maxHeaders = 100;
-constexpr size_t maxChunkLine = 1024;
+// What a worker makes of a long answer at a time, and what is left when
+// the next piece is asked for.
+constexpr size_t lowWater = 64u << 10;
 
 int64_t nowMs()
 {
@@ -36,37 +41,24 @@ int64_t nowMs()
 const char* reason(int status)
 {
     switch (status) {
-    case 100: return "Continue";
-    case 200: return "OK";
     case 400: return "Bad Request";
     case 401: return "Unauthorized";
-    case 405: return "Method Not Allowed";
     case 408: return "Request Timeout";
-    case 411: return "Length Required";
     case 413: return "Payload Too Large";
-    case 431: return "Request Header Fields Too Large";
-    case 500: return "Internal Server Error";
-    case 501: return "Not Implemented";
     case 503: return "Service Unavailable";
     default: return "Error";
     }
 }
 
-std::string trimmed(const std::string& s)
+std::string hostOf(const sockaddr_storage& from)
 {
-    size_t b = s.find_first_not_of(" \t"), e = s.find_last_not_of(" \t");
-    return b == std::string::npos ? std::string() : s.substr(b, e - b + 1);
+    char host[INET6_ADDRSTRLEN] = "";
+    if (from.ss_family == AF_INET)
+        inet_ntop(AF_INET, &reinterpret_cast<const sockaddr_in*>(&from)->sin_addr, host, sizeof host);
+    else if (from.ss_family == AF_INET6)
+        inet_ntop(AF_INET6, &reinterpret_cast<const sockaddr_in6*>(&from)->sin6_addr, host, sizeof host);
+    return host;
 }
-
-bool tokenChar(char c)
-{
-    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || strchr("!#$%&'*+-.^_`|~", c);
-}
-
-struct BadRequest {
-    int status;
-    std::string why;
-};
 
 } // namespace
 
@@ -89,117 +81,721 @@ bool HttpRequest::has(const std::string& name) const
     return find(name) != nullptr;
 }
 
-// ---- answers ----------------------------------------------------------------
-
-bool HttpAnswer::raw(const char* data, size_t n)
+void HttpAnswer::send(int status, const std::string& body, const std::string& contentType)
 {
-    int64_t deadline = nowMs() + _writeMs;
-    while (n > 0 && !_failed) {
-        ssize_t w = ::send(_fd, data, n, MSG_NOSIGNAL);
-        if (w > 0) {
-            data += w;
-            n -= static_cast<size_t>(w);
-            deadline = nowMs() + _writeMs; // stalled, not slow, is given up
-            continue;
-        }
-        if (w < 0 && errno == EINTR)
-            continue;
-        if (w < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
-            int64_t left = deadline - nowMs();
-            pollfd p = {_fd, POLLOUT, 0};
-            if (left > 0 && poll(&p, 1, static_cast<int>(left)) >= 0)
-                continue;
-        }
-        _failed = true;
-    }
-    return !_failed;
+    _status = status;
+    _body = body;
+    _contentType = contentType;
+    _more = nullptr;
 }
 
-bool HttpAnswer::head(int status, const std::string& extra)
+void HttpAnswer::stream(int status, const std::string& contentType, std::function<bool(std::string& out)> more)
 {
-    std::string h = "HTTP/1.1 " + std::to_string(status) + " " + reason(status) + "\r\n";
-    for (const auto& kv : _headers)
-        h += kv.first + ": " + kv.second + "\r\n";
-    if (_close)
-        h += "Connection: close\r\n";
-    h += extra + "\r\n";
-    _started = true;
-    return raw(h.data(), h.size());
+    _status = status;
+    _body.clear();
+    _contentType = contentType;
+    _more = std::move(more);
 }
 
-bool HttpAnswer::send(int status, const std::string& body, const std::string& contentType)
-{
-    if (_started)
-        return false;
-    std::string extra = "Content-Length: " + std::to_string(body.size()) + "\r\n";
-    if (!contentType.empty())
-        extra += "Content-Type: " + contentType + "\r\n";
-    _complete = head(status, extra) && raw(body.data(), body.size());
-    return _complete;
-}
+// ---- the server's state ------------------------------------------------------
+// Everything below is guarded by Impl::mutex, taken by the library's
+// threads in its callbacks, by the workers when they hand back what they
+// made, by the accepting thread and by the watch over deadlines.
 
-bool HttpAnswer::start(int status, const std::string& contentType)
-{
-    if (_started)
-        return false;
-    _chunked = true;
-    return head(status, "Content-Type: " + contentType + "\r\nTransfer-Encoding: chunked\r\n");
-}
+namespace {
 
-bool HttpAnswer::write(const char* data, size_t n)
-{
-    if (!_chunked || n == 0)
-        return _chunked && !_failed;
-    char size[24];
-    snprintf(size, sizeof size, "%zx\r\n", n);
-    return raw(size, strlen(size)) && raw(data, n) && raw("\r\n", 2);
-}
+struct Answer;
 
-bool HttpAnswer::finish()
-{
-    _complete = _chunked && raw("0\r\n\r\n", 5);
-    return _complete;
-}
-
-// ---- connections ------------------------------------------------------------
-
-struct HttpServer::Connection {
+// One accepted socket, from accept until the library has closed it.
+struct Conn {
     int fd;
     std::string peer;
-    std::string in;     // bytes read and not taken yet, from pos on
-    size_t pos = 0;
-    size_t scanned = 0; // in[pos..scanned) holds no end of the head
-    enum Phase { Idle, Head, Authorizing, Body, Handling, Lingering } phase = Idle;
-    int64_t since;      // Idle: the last answer; Lingering: the last answer; else the request's first byte
-    HttpRequest request;
-    bool chunked = false;
-    size_t left = 0; // of the body, or of the current chunk
-    enum Chunk { Size, Data, DataEnd, Trailer } chunk = Size;
-    size_t trailer = 0;
-    bool keepAlive = true;
-    bool expectContinue = false;
-    bool tooLong = false; // the declared length is over the limit
+    int64_t accepted, idleSince;
+    int64_t requestStart = 0; // 0: no request begun
+    bool complete = false;    // the request begun has arrived whole
+    bool authenticated = false;
+    bool answered = false; // an answer was queued before the request was whole, or written here
+    bool cut = false;      // shut down here; the library closes it
     unsigned served = 0;
-    bool close = false; // set by a worker: the answer was the last
-    bool broken = false; // set by a worker: the answer could not be written
-    size_t avail() const { return in.size() - pos; }
-    void take(size_t n)
+    MHD_Connection* mhd = nullptr;
+    std::shared_ptr<Answer> answer; // being sent
+    int64_t windowStart = 0;
+    uint64_t windowTaken = 0;
+};
+
+// What the client is sent, handed to the library piece by piece.
+struct Answer {
+    std::string buf;
+    size_t taken = 0;   // of buf, by the library
+    uint64_t total = 0; // taken in all
+    std::function<bool(std::string&)> more; // none: whole
+    bool done = false, failed = false;
+    bool producing = false; // a worker makes the next piece
+    bool waiting = false;   // the connection is suspended until it has
+    bool closed = false;    // the library is done with it
+    MHD_Connection* mhd = nullptr;
+    HttpServer::Impl* server = nullptr;
+};
+
+// One request, from its head until the library is done with it.
+struct Exchange {
+    Conn* conn = nullptr;
+    HttpRequest request;
+    enum State { Verifying, Verified, Refused, Body, Discard, Handling, Handled } state = Verified;
+    size_t declared = 0;
+    bool hasLength = false, chunked = false, expectContinue = false;
+    int refusal = 0; // Discard: the status to answer once the body has come
+    HttpAnswer answer;
+};
+
+} // namespace
+
+struct HttpServer::Impl {
+    HttpLimits limits;
+    HttpHandlers handlers;
+    bool tls = false;
+    int listenFd = -1;
+    int wake[2] = {-1, -1};
+    int port = 0;
+    MHD_Daemon* daemon = nullptr;
+
+    std::mutex mutex;
+    std::condition_variable work, tick;
+    bool stopping = false;
+    std::map<int, Conn*> conns;
+    std::map<std::string, size_t> perAddress;
+    size_t live = 0; // conns not cut
+    std::set<MHD_Connection*> suspended;
+    std::deque<std::function<void()>> jobs;
+    std::multimap<int64_t, std::function<void()>> later;
+    std::thread acceptor, watcher;
+    std::vector<std::thread> workers;
+
+    void log(const std::string& line)
     {
-        pos += n;
-        if (pos == in.size()) {
-            in.clear();
-            pos = 0;
-        } else if (pos > in.size() / 2) {
-            in.erase(0, pos);
-            pos = 0;
+        if (handlers.log)
+            handlers.log(line);
+    }
+
+    // ---- workers ----
+    void post(std::function<void()> job, int64_t delayMs = 0)
+    {
+        if (delayMs > 0)
+            later.emplace(nowMs() + delayMs, std::move(job));
+        else
+            jobs.push_back(std::move(job));
+        work.notify_one();
+    }
+
+    void workLoop()
+    {
+        std::unique_lock<std::mutex> lock(mutex);
+        for (;;) {
+            if (stopping)
+                return;
+            int64_t now = nowMs();
+            while (!later.empty() && later.begin()->first <= now) {
+                jobs.push_back(std::move(later.begin()->second));
+                later.erase(later.begin());
+            }
+            if (jobs.empty()) {
+                if (later.empty())
+                    work.wait(lock);
+                else
+                    work.wait_for(lock, std::chrono::milliseconds(later.begin()->first - now));
+                continue;
+            }
+            std::function<void()> job = std::move(jobs.front());
+            jobs.pop_front();
+            lock.unlock();
+            job();
+            job = nullptr; // what it holds goes before the lock is taken
+            lock.lock();
         }
-        scanned = pos; // the head is looked for afresh
+    }
+
+    void suspend(MHD_Connection* c)
+    {
+        suspended.insert(c);
+        MHD_suspend_connection(c);
+    }
+
+    void resume(MHD_Connection* c)
+    {
+        if (suspended.erase(c))
+            MHD_resume_connection(c);
+    }
+
+    // ---- connections ----
+    // Shuts the connection down (the library then closes it); a plain one
+    // that had a request begun and unanswered is told why first.
+    void cut(Conn* c, int status, const std::string& why)
+    {
+        if (c->cut)
+            return;
+        log("closed a connection from " + c->peer + ": " + why);
+        if (status && !tls && !c->answered)
+            writeRaw(c->fd, status);
+        c->answered = true;
+        c->cut = true;
+        shutdown(c->fd, SHUT_RDWR);
+        live--;
+    }
+
+    // A short answer of our own, written where the library writes nothing.
+    void writeRaw(int fd, int status)
+    {
+        std::string h = "HTTP/1.1 " + std::to_string(status) + " " + reason(status) + "\r\n";
+        for (const auto& kv : handlers.always)
+            h += kv.first + ": " + kv.second + "\r\n";
+        if (status == 401 && !handlers.realm.empty())
+            h += "WWW-Authenticate: Basic realm=\"" + handlers.realm + "\"\r\n";
+        h += "Connection: close\r\nContent-Length: 0\r\n\r\n";
+        // Short enough for any socket's buffer; what does not fit is lost.
+        if (::send(fd, h.data(), h.size(), MSG_NOSIGNAL | MSG_DONTWAIT) < 0) {
+        }
+    }
+
+    void acceptLoop()
+    {
+        for (;;) {
+            pollfd fds[2] = {{wake[0], POLLIN, 0}, {listenFd, POLLIN, 0}};
+            if (poll(fds, 2, -1) < 0 && errno != EINTR)
+                return;
+            if (fds[0].revents)
+                return;
+            if (!fds[1].revents)
+                continue;
+            sockaddr_storage from = {};
+            socklen_t len = sizeof from;
+            int fd = accept4(listenFd, reinterpret_cast<sockaddr*>(&from), &len, SOCK_CLOEXEC | SOCK_NONBLOCK);
+            if (fd < 0) {
+                if (errno == EMFILE || errno == ENFILE) {
+                    log("no descriptor left for a connection");
+                    std::unique_lock<std::mutex> lock(mutex);
+                    tick.wait_for(lock, std::chrono::milliseconds(100), [this] { return stopping; });
+                }
+                continue;
+            }
+            int one = 1;
+            setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
+            if (!admit(fd, hostOf(from))) {
+                close(fd);
+                continue;
+            }
+            if (MHD_add_connection(daemon, fd, reinterpret_cast<sockaddr*>(&from), len) != MHD_YES) {
+                // The library has closed it.
+                std::lock_guard<std::mutex> lock(mutex);
+                auto it = conns.find(fd);
+                if (it != conns.end() && it->second->mhd == nullptr)
+                    forget(it->second);
+            }
+        }
+    }
+
+    bool admit(int fd, const std::string& peer)
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        size_t& fromHere = perAddress[peer];
+        bool room = fromHere < limits.perAddress;
+        if (room && live >= limits.maxConnections) {
+            // The oldest connection that has not proved a user, or is
+            // idle, makes room; one that is being answered keeps its slot.
+            Conn* oldest = nullptr;
+            for (auto& kv : conns) {
+                Conn* c = kv.second;
+                bool idle = c->requestStart == 0 && !c->answer;
+                if (!c->cut && (!c->authenticated || idle) && (!oldest || c->accepted < oldest->accepted))
+                    oldest = c;
+            }
+            if (oldest)
+                cut(oldest, 0, "room was needed for a new one");
+            room = live < limits.maxConnections;
+        }
+        if (!room) {
+            if (!tls)
+                writeRaw(fd, 503);
+            log("refused a connection from " + peer + ": " + std::to_string(fromHere) + " are open from there, " +
+                std::to_string(live) + " in all");
+            if (fromHere == 0)
+                perAddress.erase(peer);
+            return false;
+        }
+        fromHere++;
+        live++;
+        Conn* c = new Conn;
+        c->fd = fd;
+        c->peer = peer;
+        c->accepted = c->idleSince = nowMs();
+        conns[fd] = c;
+        return true;
+    }
+
+    void forget(Conn* c)
+    {
+        auto a = perAddress.find(c->peer);
+        if (a != perAddress.end() && --a->second == 0)
+            perAddress.erase(a);
+        if (!c->cut)
+            live--;
+        conns.erase(c->fd);
+        delete c;
+    }
+
+    // The deadlines, looked at a few times a second.
+    void watchLoop()
+    {
+        int64_t shortest = std::min({limits.requestMs, limits.idleMs, limits.loginMs, limits.answerWindowMs});
+        auto every = std::chrono::milliseconds(std::max<int64_t>(10, std::min<int64_t>(250, shortest / 4)));
+        std::unique_lock<std::mutex> lock(mutex);
+        while (!tick.wait_for(lock, every, [this] { return stopping; })) {
+            int64_t now = nowMs();
+            for (auto& kv : conns) {
+                Conn* c = kv.second;
+                if (c->cut)
+                    continue;
+                if (!c->authenticated && now - c->accepted >= limits.loginMs)
+                    cut(c, c->requestStart ? 408 : 0, "no login in time");
+                else if (c->requestStart && !c->complete && now - c->requestStart >= limits.requestMs)
+                    cut(c, 408, "the request did not arrive in time");
+                else if (!c->requestStart && !c->answer && now - c->idleSince >= limits.idleMs)
+                    cut(c, 0, "idle");
+                else if (c->answer)
+                    watchAnswer(c, now);
+            }
+        }
+    }
+
+    void watchAnswer(Conn* c, int64_t now)
+    {
+        Answer& a = *c->answer;
+        // Only time in which the client had something to take counts.
+        if (a.waiting || a.taken == a.buf.size() || c->windowStart == 0) {
+            c->windowStart = now;
+            c->windowTaken = a.total;
+            return;
+        }
+        if (now - c->windowStart < limits.answerWindowMs)
+            return;
+        if (a.total - c->windowTaken < limits.answerMinBytes) {
+            cut(c, 0, "the answer was taken too slowly");
+            return;
+        }
+        c->windowStart = now;
+        c->windowTaken = a.total;
+    }
+
+    // ---- the library's callbacks ----
+    static void onConnection(void* cls, MHD_Connection* mc, void** socketContext, MHD_ConnectionNotificationCode code)
+    {
+        Impl* self = static_cast<Impl*>(cls);
+        std::lock_guard<std::mutex> lock(self->mutex);
+        if (code == MHD_CONNECTION_NOTIFY_STARTED) {
+            const MHD_ConnectionInfo* info = MHD_get_connection_info(mc, MHD_CONNECTION_INFO_CONNECTION_FD);
+            auto it = info ? self->conns.find(info->connect_fd) : self->conns.end();
+            if (it != self->conns.end()) {
+                it->second->mhd = mc;
+                *socketContext = it->second;
+            }
+        } else if (Conn* c = static_cast<Conn*>(*socketContext)) {
+            self->forget(c);
+            *socketContext = nullptr;
+        }
+    }
+
+    static Conn* connOf(MHD_Connection* mc)
+    {
+        const MHD_ConnectionInfo* info = MHD_get_connection_info(mc, MHD_CONNECTION_INFO_SOCKET_CONTEXT);
+        return info ? static_cast<Conn*>(info->socket_context) : nullptr;
+    }
+
+    // The request line has come: its deadline starts.
+    static void* onRequestLine(void* cls, const char*, MHD_Connection* mc)
+    {
+        Impl* self = static_cast<Impl*>(cls);
+        std::lock_guard<std::mutex> lock(self->mutex);
+        if (Conn* c = connOf(mc)) {
+            c->requestStart = nowMs();
+            c->complete = false;
+        }
+        return nullptr;
+    }
+
+    static void onCompleted(void* cls, MHD_Connection*, void** requestContext, MHD_RequestTerminationCode)
+    {
+        Impl* self = static_cast<Impl*>(cls);
+        Exchange* ex = static_cast<Exchange*>(*requestContext);
+        *requestContext = nullptr;
+        std::lock_guard<std::mutex> lock(self->mutex);
+        if (ex && ex->conn) {
+            Conn* c = ex->conn;
+            c->requestStart = 0;
+            c->idleSince = nowMs();
+            c->answer.reset();
+            c->windowStart = 0;
+            c->served++;
+        }
+        delete ex;
+    }
+
+    static MHD_Result collect(void* cls, MHD_ValueKind, const char* key, const char* value)
+    {
+        static_cast<HttpRequest*>(cls)->headers.emplace_back(key, value ? value : "");
+        return MHD_YES;
+    }
+
+    // The body's framing: a length, or chunks; never both, never two, never
+    // until the connection ends; header values without control characters.
+    int framing(Exchange* ex, std::string& why)
+    {
+        const HttpRequest& r = ex->request;
+        size_t encodings = 0;
+        std::string length, encoding;
+        for (const auto& h : r.headers) {
+            for (char ch : h.second) {
+                unsigned char u = static_cast<unsigned char>(ch);
+                if ((u < 0x20 && u != '\t') || u == 0x7f) {
+                    why = "a control character in a header";
+                    return 400;
+                }
+            }
+            if (strcasecmp(h.first.c_str(), "Content-Length") == 0) {
+                if (ex->hasLength && h.second != length) {
+                    why = "two different lengths";
+                    return 400;
+                }
+                ex->hasLength = true;
+                length = h.second;
+            } else if (strcasecmp(h.first.c_str(), "Transfer-Encoding") == 0) {
+                encodings++;
+                encoding = h.second;
+            }
+        }
+        ex->chunked = encodings == 1;
+        ex->expectContinue = strcasecmp(r.header("Expect").c_str(), "100-continue") == 0;
+        if (encodings > 1) {
+            why = "more than one transfer encoding";
+            return 400;
+        }
+        if (encodings && ex->hasLength) {
+            why = "both a length and a transfer encoding";
+            return 400;
+        }
+        if (encodings && strcasecmp(encoding.c_str(), "chunked") != 0) {
+            why = "the transfer encoding " + encoding + " is not served";
+            return 501;
+        }
+        if (ex->hasLength) {
+            if (length.empty() || length.size() > 18 || length.find_first_not_of("0123456789") != std::string::npos) {
+                why = "a malformed length";
+                return 400;
+            }
+            ex->declared = static_cast<size_t>(strtoull(length.c_str(), nullptr, 10));
+        } else if (!encodings && (r.method == "POST" || r.method == "PUT")) {
+            why = "a body without a length";
+            return 411;
+        }
+        return 0;
+    }
+
+    MHD_Response* response(Exchange* ex, std::shared_ptr<Answer>& out)
+    {
+        HttpAnswer& a = ex->answer;
+        out = std::make_shared<Answer>();
+        out->server = this;
+        if (a._more)
+            out->more = std::move(a._more);
+        else {
+            out->buf = std::move(a._body);
+            out->done = true;
+        }
+        uint64_t size = out->more ? MHD_SIZE_UNKNOWN : out->buf.size();
+        auto* held = new std::shared_ptr<Answer>(out);
+        MHD_Response* r = MHD_create_response_from_callback(size, 32u << 10, &Impl::read, held, &Impl::release);
+        if (!r) {
+            delete held;
+            return nullptr;
+        }
+        for (const auto& kv : handlers.always)
+            MHD_add_response_header(r, kv.first.c_str(), kv.second.c_str());
+        for (const auto& kv : a._headers)
+            MHD_add_response_header(r, kv.first.c_str(), kv.second.c_str());
+        if (!a._contentType.empty())
+            MHD_add_response_header(r, MHD_HTTP_HEADER_CONTENT_TYPE, a._contentType.c_str());
+        return r;
+    }
+
+    // Queues the answer; the connection ends after it when asked.
+    MHD_Result queue(MHD_Connection* mc, Exchange* ex, bool close)
+    {
+        std::shared_ptr<Answer> out;
+        MHD_Response* r = response(ex, out);
+        if (!r)
+            return MHD_NO;
+        Conn* c = ex->conn;
+        bool last = close || (c && c->served + 1 >= limits.requestsPerConnection);
+        if (last)
+            MHD_add_response_header(r, MHD_HTTP_HEADER_CONNECTION, "close");
+        {
+            std::lock_guard<std::mutex> lock(mutex);
+            out->mhd = mc;
+            if (c) {
+                if (!c->complete)
+                    c->answered = true;
+                c->answer = out;
+                c->windowStart = 0;
+            }
+        }
+        MHD_Result ok = MHD_queue_response(mc, static_cast<unsigned>(ex->answer._status), r);
+        MHD_destroy_response(r);
+        return ok;
+    }
+
+    MHD_Result refuse(MHD_Connection* mc, Exchange* ex, int status, const std::string& why)
+    {
+        log("refused a request from " + ex->request.peer + ": " + why);
+        ex->answer = HttpAnswer();
+        if (status == 401 && !handlers.realm.empty())
+            ex->answer.setHeader("WWW-Authenticate", "Basic realm=\"" + handlers.realm + "\"");
+        ex->answer.send(status);
+        return queue(mc, ex, true);
+    }
+
+    // Refused before its body has come (the login, the length): the body
+    // is read and dropped, so that closing does not reset the connection
+    // before the client has read the answer. A plain client is answered at
+    // once, and the connection half closed so that it sees the answer
+    // while it still sends; a TLS client once its body has all come.
+    MHD_Result refuseBody(MHD_Connection* mc, Exchange* ex, int status, const std::string& why)
+    {
+        if (ex->expectContinue || (!ex->chunked && ex->declared == 0))
+            return refuse(mc, ex, status, why); // no body will come
+        log("refused a request from " + ex->request.peer + ": " + why);
+        bool big = ex->request.body.capacity() > (1u << 20);
+        ex->request.body = std::string();
+        if (big)
+            malloc_trim(0);
+        ex->state = Exchange::Discard;
+        ex->refusal = status;
+        if (tls)
+            return MHD_YES;
+        std::lock_guard<std::mutex> lock(mutex);
+        Conn* c = ex->conn;
+        if (!c->answered) {
+            writeRaw(c->fd, status);
+            shutdown(c->fd, SHUT_WR);
+            c->answered = true;
+        }
+        return MHD_YES;
+    }
+
+    static MHD_Result onRequest(void* cls, MHD_Connection* mc, const char* url, const char* method,
+                                const char* version, const char* data, size_t* size, void** requestContext)
+    {
+        return static_cast<Impl*>(cls)->request(mc, url, method, version, data, size, requestContext);
+    }
+
+    MHD_Result request(MHD_Connection* mc, const char* url, const char* method, const char* version,
+                       const char* data, size_t* size, void** requestContext)
+    {
+        Exchange* ex = static_cast<Exchange*>(*requestContext);
+        if (!ex) {
+            ex = new Exchange;
+            *requestContext = ex;
+            {
+                std::lock_guard<std::mutex> lock(mutex);
+                ex->conn = connOf(mc);
+                if (stopping || !ex->conn || ex->conn->cut)
+                    return MHD_NO;
+                ex->request.peer = ex->conn->peer;
+            }
+            HttpRequest& r = ex->request;
+            r.method = method;
+            r.target = url;
+            r.version = version;
+            MHD_get_connection_values(mc, MHD_HEADER_KIND, &Impl::collect, &r);
+            std::string why;
+            if (int status = framing(ex, why))
+                return refuse(mc, ex, status, why);
+            int64_t delay = 0;
+            HttpLogin login = handlers.login ? handlers.login(r, delay) : HttpLogin::Refused;
+            if (login == HttpLogin::Verify) {
+                std::lock_guard<std::mutex> lock(mutex);
+                ex->state = Exchange::Verifying;
+                suspend(mc);
+                post(
+                    [this, ex, mc] {
+                        bool ok = handlers.verify && handlers.verify(ex->request);
+                        std::lock_guard<std::mutex> lock(mutex);
+                        ex->state = ok ? Exchange::Verified : Exchange::Refused;
+                        resume(mc);
+                    },
+                    delay);
+                return MHD_YES;
+            }
+            ex->state = login == HttpLogin::Accepted ? Exchange::Verified : Exchange::Refused;
+        }
+        {
+            std::lock_guard<std::mutex> lock(mutex);
+            if (stopping || ex->conn->cut)
+                return MHD_NO;
+        }
+        switch (ex->state) {
+        case Exchange::Verifying:
+        case Exchange::Handling:
+            return MHD_YES; // (suspended meanwhile)
+        case Exchange::Refused:
+            return refuseBody(mc, ex, 401, "without valid credentials");
+        case Exchange::Verified: {
+            {
+                std::lock_guard<std::mutex> lock(mutex);
+                ex->conn->authenticated = true;
+            }
+            if (ex->declared > limits.maxBody)
+                return refuseBody(mc, ex, 413, "the body is longer than " + std::to_string(limits.maxBody) + " bytes");
+            ex->state = Exchange::Body;
+            if (ex->hasLength)
+                ex->request.body.reserve(ex->declared);
+            return MHD_YES;
+        }
+        case Exchange::Body:
+            if (*size) {
+                if (*size > limits.maxBody - ex->request.body.size())
+                    refuseBody(mc, ex, 413, "the body is longer than " + std::to_string(limits.maxBody) + " bytes");
+                else
+                    ex->request.body.append(data, *size);
+                *size = 0;
+                return MHD_YES;
+            }
+            {
+                std::lock_guard<std::mutex> lock(mutex);
+                ex->conn->complete = true;
+                ex->state = Exchange::Handling;
+                suspend(mc);
+                post([this, ex, mc] {
+                    handle(ex);
+                    std::lock_guard<std::mutex> lock(mutex);
+                    ex->state = Exchange::Handled;
+                    resume(mc);
+                });
+            }
+            return MHD_YES;
+        case Exchange::Discard:
+            if (*size) {
+                *size = 0;
+                return MHD_YES;
+            }
+            // Plain: the answer is written already.
+            if (!tls)
+                return MHD_NO;
+            ex->answer = HttpAnswer();
+            if (ex->refusal == 401 && !handlers.realm.empty())
+                ex->answer.setHeader("WWW-Authenticate", "Basic realm=\"" + handlers.realm + "\"");
+            ex->answer.send(ex->refusal);
+            return queue(mc, ex, true);
+        case Exchange::Handled: {
+            std::lock_guard<std::mutex> lock(mutex);
+            ex->request = HttpRequest(); // a long body's memory goes back
+        }
+            return queue(mc, ex, false);
+        }
+        return MHD_NO;
+    }
+
+    void handle(Exchange* ex)
+    {
+        HttpAnswer& answer = ex->answer;
+        try {
+            handlers.handle(ex->request, answer);
+        } catch (const std::exception& e) {
+            log(std::string("a request failed: ") + e.what());
+        }
+        if (!answer.sent())
+            answer.send(500);
+        bool big = ex->request.body.capacity() > (1u << 20);
+        ex->request.body = std::string();
+        if (big)
+            malloc_trim(0);
+    }
+
+    // The library asks for what comes at pos.
+    static ssize_t read(void* cls, uint64_t, char* buf, size_t max)
+    {
+        std::shared_ptr<Answer>& a = *static_cast<std::shared_ptr<Answer>*>(cls);
+        Impl* self = a->server;
+        std::lock_guard<std::mutex> lock(self->mutex);
+        if (self->stopping)
+            return MHD_CONTENT_READER_END_WITH_ERROR;
+        size_t left = a->buf.size() - a->taken;
+        if (a->more && !a->done && !a->producing && left < lowWater)
+            self->produce(a);
+        if (left == 0) {
+            if (a->done)
+                return a->failed ? MHD_CONTENT_READER_END_WITH_ERROR : MHD_CONTENT_READER_END_OF_STREAM;
+            a->waiting = true;
+            self->suspend(a->mhd);
+            return 0;
+        }
+        size_t n = left < max ? left : max;
+        memcpy(buf, a->buf.data() + a->taken, n);
+        a->taken += n;
+        a->total += n;
+        if (a->taken == a->buf.size()) {
+            a->buf.clear();
+            a->taken = 0;
+        }
+        return static_cast<ssize_t>(n);
+    }
+
+    static void release(void* cls)
+    {
+        auto* held = static_cast<std::shared_ptr<Answer>*>(cls);
+        {
+            std::lock_guard<std::mutex> lock((*held)->server->mutex);
+            (*held)->closed = true;
+        }
+        delete held;
+    }
+
+    // The next piece of a long answer, on a worker.
+    void produce(const std::shared_ptr<Answer>& a)
+    {
+        a->producing = true;
+        post([this, a] {
+            std::string piece;
+            bool more = false, failed = false;
+            try {
+                more = a->more(piece);
+            } catch (const std::exception& e) {
+                log(std::string("an answer was cut short: ") + e.what());
+                failed = true;
+            }
+            std::lock_guard<std::mutex> lock(mutex);
+            a->producing = false;
+            if (a->taken) {
+                a->buf.erase(0, a->taken);
+                a->taken = 0;
+            }
+            a->buf += piece;
+            a->done = !more || failed;
+            a->failed = failed;
+            if (a->done)
+                a->more = nullptr; // what it holds goes now
+            if (a->waiting && !a->closed) {
+                a->waiting = false;
+                resume(a->mhd);
+            }
+        });
     }
 };
 
 HttpServer::HttpServer(const std::string& address, int port, const HttpLimits& limits, HttpHandlers handlers)
-    : _limits(limits), _handlers(std::move(handlers))
+    : _impl(new Impl)
 {
+    Impl& s = *_impl;
+    s.limits = limits;
+    s.handlers = std::move(handlers);
+    s.tls = !limits.certificate.empty() || !limits.key.empty();
     addrinfo hints = {};
     hints.ai_socktype = SOCK_STREAM;
     hints.ai_flags = AI_PASSIVE | AI_NUMERICSERV;
@@ -207,526 +803,100 @@ HttpServer::HttpServer(const std::string& address, int port, const HttpLimits& l
     std::string service = std::to_string(port);
     if (getaddrinfo(address.c_str(), service.c_str(), &hints, &found) != 0 || found == nullptr)
         throw std::runtime_error("cannot listen on " + address + ": an unknown address");
-    for (addrinfo* a = found; a && _listen < 0; a = a->ai_next) {
-        int fd = socket(a->ai_family, a->ai_socktype | SOCK_CLOEXEC | SOCK_NONBLOCK, a->ai_protocol);
+    for (addrinfo* a = found; a && s.listenFd < 0; a = a->ai_next) {
+        int fd = socket(a->ai_family, a->ai_socktype | SOCK_CLOEXEC, a->ai_protocol);
         if (fd < 0)
             continue;
         int one = 1;
         setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
         if (bind(fd, a->ai_addr, a->ai_addrlen) == 0 && listen(fd, 128) == 0)
-            _listen = fd;
+            s.listenFd = fd;
         else
             close(fd);
     }
     freeaddrinfo(found);
-    if (_listen < 0)
+    if (s.listenFd < 0)
         throw std::runtime_error("cannot listen on " + address + " port " + service + ": " + strerror(errno));
     sockaddr_storage bound = {};
     socklen_t len = sizeof bound;
-    getsockname(_listen, reinterpret_cast<sockaddr*>(&bound), &len);
-    _port = ntohs(bound.ss_family == AF_INET6 ? reinterpret_cast<sockaddr_in6*>(&bound)->sin6_port
-                                              : reinterpret_cast<sockaddr_in*>(&bound)->sin_port);
-    if (pipe2(_wake, O_CLOEXEC | O_NONBLOCK) != 0) {
-        close(_listen);
+    getsockname(s.listenFd, reinterpret_cast<sockaddr*>(&bound), &len);
+    s.port = ntohs(bound.ss_family == AF_INET6 ? reinterpret_cast<sockaddr_in6*>(&bound)->sin6_port
+                                               : reinterpret_cast<sockaddr_in*>(&bound)->sin_port);
+    if (pipe2(s.wake, O_CLOEXEC | O_NONBLOCK) != 0) {
+        close(s.listenFd);
         throw std::runtime_error(std::string("pipe: ") + strerror(errno));
     }
-    _reader = std::thread([this] { readLoop(); });
-    for (unsigned i = 0; i < (_limits.workers ? _limits.workers : 1); i++)
-        _workers.emplace_back([this] { workLoop(); });
+    unsigned flags = MHD_USE_INTERNAL_POLLING_THREAD | MHD_USE_EPOLL | MHD_ALLOW_SUSPEND_RESUME | MHD_USE_NO_LISTEN_SOCKET;
+    if (s.tls)
+        flags |= MHD_USE_TLS;
+    // Room beyond the limit for connections cut and not closed yet.
+    unsigned connections = static_cast<unsigned>(limits.maxConnections * 2 + 64);
+    // A connection's deadlines are kept here; the library's own timeout
+    // only ends a socket that stalls for long.
+    unsigned stall = static_cast<unsigned>(
+        std::max<int64_t>(60, (limits.requestMs + limits.idleMs + limits.loginMs + limits.answerWindowMs) / 1000));
+    MHD_OptionItem tlsOptions[] = {
+        {s.tls ? MHD_OPTION_HTTPS_MEM_CERT : MHD_OPTION_END, 0, const_cast<char*>(s.limits.certificate.c_str())},
+        {s.tls ? MHD_OPTION_HTTPS_MEM_KEY : MHD_OPTION_END, 0, const_cast<char*>(s.limits.key.c_str())},
+        {MHD_OPTION_END, 0, nullptr},
+    };
+    s.daemon = MHD_start_daemon(
+        flags, 0, nullptr, nullptr, &Impl::onRequest, &s, MHD_OPTION_THREAD_POOL_SIZE,
+        static_cast<unsigned>(limits.threads ? limits.threads : 1), MHD_OPTION_CONNECTION_LIMIT, connections,
+        MHD_OPTION_CONNECTION_MEMORY_LIMIT, limits.maxHead, MHD_OPTION_CONNECTION_TIMEOUT, stall,
+        MHD_OPTION_STRICT_FOR_CLIENT, 1, MHD_OPTION_NOTIFY_COMPLETED, &Impl::onCompleted, &s,
+        MHD_OPTION_NOTIFY_CONNECTION, &Impl::onConnection, &s, MHD_OPTION_URI_LOG_CALLBACK, &Impl::onRequestLine, &s,
+        MHD_OPTION_ARRAY, tlsOptions, MHD_OPTION_END);
+    if (!s.daemon) {
+        close(s.listenFd);
+        close(s.wake[0]);
+        close(s.wake[1]);
+        throw std::runtime_error(s.tls ? "cannot serve: the certificate or key was refused"
+                                       : "cannot start the HTTP server");
+    }
+    for (unsigned i = 0; i < (limits.workers ? limits.workers : 1); i++)
+        s.workers.emplace_back([&s] { s.workLoop(); });
+    s.watcher = std::thread([&s] { s.watchLoop(); });
+    s.acceptor = std::thread([&s] { s.acceptLoop(); });
 }
 
 HttpServer::~HttpServer()
 {
-    {
-        std::lock_guard<std::mutex> lock(_mutex);
-        _stopping = true;
+    Impl& s = *_impl;
+    if (::write(s.wake[1], "x", 1) < 0) {
     }
-    wake();
-    _reader.join();
-    _work.notify_all();
-    for (std::thread& t : _workers)
+    s.acceptor.join();
+    {
+        std::lock_guard<std::mutex> lock(s.mutex);
+        s.stopping = true;
+    }
+    s.work.notify_all();
+    s.tick.notify_all();
+    s.watcher.join();
+    for (std::thread& t : s.workers)
         t.join();
-    for (auto& c : _connections)
-        close(c.second->fd);
-    close(_listen);
-    close(_wake[0]);
-    close(_wake[1]);
-}
-
-void HttpServer::wake()
-{
-    char c = 'x';
-    if (::write(_wake[1], &c, 1) < 0) {
-        // full: the reading thread is woken already
-    }
-}
-
-void HttpServer::readLoop()
-{
-    std::vector<pollfd> fds;
-    std::vector<Connection*> polled;
-    for (;;) {
-        int64_t now = nowMs();
-        fds.assign({{_wake[0], POLLIN, 0}});
-        bool listening = !_acceptPaused;
-        if (listening)
-            fds.push_back({_listen, POLLIN, 0});
-        polled.clear();
-        int64_t next = -1;
-        for (auto it = _connections.begin(); it != _connections.end();) {
-            Connection* c = (it++)->second.get();
-            if (c->phase == Connection::Authorizing || c->phase == Connection::Handling)
-                continue;
-            int64_t limit = c->phase == Connection::Idle        ? _limits.idleMs
-                            : c->phase == Connection::Lingering ? lingerMs
-                                                                : _limits.requestMs;
-            int64_t deadline = c->since + limit;
-            if (deadline <= now) {
-                if (c->phase == Connection::Head || c->phase == Connection::Body)
-                    refuse(c, 408, "the request did not arrive in time");
-                else
-                    drop(c);
-                continue;
-            }
-            next = next < 0 || deadline < next ? deadline : next;
-            fds.push_back({c->fd, POLLIN, 0});
-            polled.push_back(c);
-        }
-        int wait = next < 0 ? -1 : static_cast<int>(next - now);
-        if (poll(fds.data(), fds.size(), wait) < 0 && errno != EINTR)
-            break;
-        if (fds[0].revents) {
-            char buf[256];
-            while (read(_wake[0], buf, sizeof buf) > 0) {
-            }
-        }
-        std::deque<Connection*> back;
-        {
-            std::lock_guard<std::mutex> lock(_mutex);
-            if (_stopping)
-                break;
-            back.swap(_returned);
-        }
-        for (Connection* c : back) {
-            if (c->broken) {
-                drop(c);
-            } else if (c->close) {
-                shutdown(c->fd, SHUT_WR);
-                c->phase = Connection::Lingering;
-                c->since = nowMs();
-            } else {
-                if (c->phase == Connection::Handling) {
-                    c->phase = Connection::Idle;
-                    c->since = nowMs();
-                } else {
-                    c->phase = Connection::Body; // authorized
-                }
-                advance(c); // what came meanwhile: the next request, or the body
-            }
-        }
-        size_t first = listening ? 2 : 1;
-        if (listening && fds[1].revents)
-            accept();
-        for (size_t i = 0; i < polled.size(); i++)
-            if (fds[first + i].revents)
-                readFrom(polled[i]);
-    }
-    // Stopping: connections a worker holds are cut short so that it
-    // finishes at once; the rest are closed by the destructor.
-    for (auto& c : _connections)
-        shutdown(c.second->fd, SHUT_RDWR);
-}
-
-void HttpServer::accept()
-{
-    for (int i = 0; i < 64; i++) {
-        sockaddr_storage from = {};
-        socklen_t len = sizeof from;
-        int fd = accept4(_listen, reinterpret_cast<sockaddr*>(&from), &len, SOCK_CLOEXEC | SOCK_NONBLOCK);
-        if (fd < 0) {
-            if (errno == EMFILE || errno == ENFILE) {
-                // Taken up again once a connection ends.
-                _acceptPaused = true;
-                if (_handlers.log)
-                    _handlers.log("no descriptor left for a connection: " + std::to_string(_connections.size()) +
-                                  " are open");
-            }
-            return;
-        }
-        char host[INET6_ADDRSTRLEN] = "";
-        if (from.ss_family == AF_INET)
-            inet_ntop(AF_INET, &reinterpret_cast<sockaddr_in*>(&from)->sin_addr, host, sizeof host);
-        else if (from.ss_family == AF_INET6)
-            inet_ntop(AF_INET6, &reinterpret_cast<sockaddr_in6*>(&from)->sin6_addr, host, sizeof host);
-        size_t& fromHere = _perAddress[host];
-        if (_connections.size() >= _limits.maxConnections || fromHere >= _limits.perAddress) {
-            static const char busy[] = "HTTP/1.1 503 Service Unavailable\r\nConnection: close\r\nContent-Length: 0\r\n\r\n";
-            if (::send(fd, busy, sizeof busy - 1, MSG_NOSIGNAL | MSG_DONTWAIT) < 0) {
-                // it is closed anyway
-            }
-            close(fd);
-            if (fromHere == 0)
-                _perAddress.erase(host);
-            if (_handlers.log)
-                _handlers.log(std::string("refused a connection from ") + host + ": " +
-                              std::to_string(fromHere) + " are open from there, " +
-                              std::to_string(_connections.size()) + " in all");
-            continue;
-        }
-        fromHere++;
-        std::unique_ptr<Connection> c(new Connection);
-        c->fd = fd;
-        c->peer = host;
-        c->since = nowMs();
-        _connections[fd] = std::move(c);
-    }
-}
-
-void HttpServer::drop(Connection* c)
-{
-    auto a = _perAddress.find(c->peer);
-    if (a != _perAddress.end() && --a->second == 0)
-        _perAddress.erase(a);
-    close(c->fd);
-    _connections.erase(c->fd);
-    _acceptPaused = false;
-}
-
-void HttpServer::readFrom(Connection* c)
-{
-    char buf[readSize];
-    ssize_t n = recv(c->fd, buf, sizeof buf, 0);
-    if (n < 0 && (errno == EINTR || errno == EAGAIN || errno == EWOULDBLOCK))
-        return;
-    if (n <= 0) {
-        drop(c);
-        return;
-    }
-    if (c->phase == Connection::Lingering)
-        return; // read only to be dropped
-    c->in.append(buf, static_cast<size_t>(n));
-    advance(c);
-}
-
-void HttpServer::refuse(Connection* c, int status, const std::string& why)
-{
-    if (_handlers.log)
-        _handlers.log("refused a request from " + c->peer + ": " + why);
-    std::string h = "HTTP/1.1 " + std::to_string(status) + " " + reason(status) + "\r\n";
-    for (const auto& kv : _handlers.always)
-        h += kv.first + ": " + kv.second + "\r\n";
-    h += "Connection: close\r\nContent-Length: 0\r\n\r\n";
-    // Short enough for any socket's buffer; what does not fit is lost.
-    if (::send(c->fd, h.data(), h.size(), MSG_NOSIGNAL | MSG_DONTWAIT) < 0) {
-    }
-    shutdown(c->fd, SHUT_WR);
-    c->phase = Connection::Lingering;
-    c->since = nowMs();
-    c->in.clear();
-    c->in.shrink_to_fit();
-    c->pos = c->scanned = 0;
-    resetRequest(c);
-}
-
-// Takes what has arrived: the head, then the body; a request read whole
-// goes to a worker.
-void HttpServer::advance(Connection* c)
-{
-    if (c->phase == Connection::Idle) {
-        // A client may send empty lines between requests; they are none,
-        // and keep the connection no longer.
-        while (c->avail() > 0 && (c->in[c->pos] == '\r' || c->in[c->pos] == '\n'))
-            c->take(1);
-        if (c->avail() == 0)
-            return;
-        c->phase = Connection::Head;
-        c->since = nowMs();
-    }
-    if (c->phase == Connection::Head) {
-        // The head ends at an empty line.
-        size_t from = c->scanned > c->pos + 2 ? c->scanned - 2 : c->pos, end = std::string::npos, skip = 0;
-        for (size_t i = c->in.find('\n', from); i != std::string::npos; i = c->in.find('\n', i + 1)) {
-            if (i + 1 < c->in.size() && c->in[i + 1] == '\n') {
-                end = i + 1;
-                skip = 1;
-            } else if (i + 2 < c->in.size() && c->in[i + 1] == '\r' && c->in[i + 2] == '\n') {
-                end = i + 1;
-                skip = 2;
-            }
-            if (end != std::string::npos)
-                break;
-        }
-        if (end == std::string::npos) {
-            c->scanned = c->in.size();
-            if (c->avail() > _limits.maxHead)
-                refuse(c, 431, "the request's head is too long");
-            return;
-        }
-        std::string head = c->in.substr(c->pos, end - c->pos);
-        c->take(end - c->pos + skip);
-        try {
-            HttpRequest& r = c->request;
-            r = HttpRequest();
-            r.peer = c->peer;
-            if (head.size() > _limits.maxHead)
-                throw BadRequest{431, "the request's head is too long"};
-            if (head.find('\0') != std::string::npos)
-                throw BadRequest{400, "a NUL byte in the request's head"};
-            size_t at = 0;
-            bool first = true;
-            while (at < head.size()) {
-                size_t nl = head.find('\n', at);
-                std::string line = head.substr(at, nl == std::string::npos ? std::string::npos : nl - at);
-                at = nl == std::string::npos ? head.size() : nl + 1;
-                if (!line.empty() && line.back() == '\r')
-                    line.pop_back();
-                if (first) {
-                    first = false;
-                    size_t s1 = line.find(' '), s2 = s1 == std::string::npos ? s1 : line.find(' ', s1 + 1);
-                    if (s2 == std::string::npos || line.find(' ', s2 + 1) != std::string::npos)
-                        throw BadRequest{400, "a malformed request line"};
-                    r.method = line.substr(0, s1);
-                    r.target = line.substr(s1 + 1, s2 - s1 - 1);
-                    r.version = line.substr(s2 + 1);
-                    if (r.method.empty() || r.target.empty() || (r.version != "HTTP/1.1" && r.version != "HTTP/1.0"))
-                        throw BadRequest{400, "a malformed request line"};
-                    for (char ch : r.method)
-                        if (!tokenChar(ch))
-                            throw BadRequest{400, "a malformed request line"};
-                    continue;
-                }
-                size_t colon = line.find(':');
-                if (colon == 0 || colon == std::string::npos)
-                    throw BadRequest{400, "a malformed header"};
-                for (size_t i = 0; i < colon; i++)
-                    if (!tokenChar(line[i]))
-                        throw BadRequest{400, "a malformed header"};
-                if (r.headers.size() >= maxHeaders)
-                    throw BadRequest{431, "too many headers"};
-                r.headers.emplace_back(line.substr(0, colon), trimmed(line.substr(colon + 1)));
-            }
-            // The body's framing: a length, or chunks; never both, never
-            // until the connection ends.
-            std::string length;
-            bool hasLength = false;
-            for (const auto& h : r.headers) {
-                if (strcasecmp(h.first.c_str(), "Content-Length") != 0)
-                    continue;
-                if (hasLength && h.second != length)
-                    throw BadRequest{400, "two different lengths"};
-                hasLength = true;
-                length = h.second;
-            }
-            std::string te = r.header("Transfer-Encoding");
-            c->chunked = r.has("Transfer-Encoding");
-            if (c->chunked && hasLength)
-                throw BadRequest{400, "both a length and a transfer encoding"};
-            if (c->chunked && strcasecmp(te.c_str(), "chunked") != 0)
-                throw BadRequest{501, "the transfer encoding " + te + " is not served"};
-            c->tooLong = false;
-            c->left = 0;
-            if (hasLength) {
-                if (length.empty() || length.size() > 18 || length.find_first_not_of("0123456789") != std::string::npos)
-                    throw BadRequest{400, "a malformed length"};
-                unsigned long long n = strtoull(length.c_str(), nullptr, 10);
-                c->tooLong = n > _limits.maxBody;
-                c->left = c->tooLong ? 0 : static_cast<size_t>(n);
-            } else if (!c->chunked && (r.method == "POST" || r.method == "PUT")) {
-                throw BadRequest{411, "a body without a length"};
-            }
-            c->chunk = Connection::Size;
-            c->trailer = 0;
-            std::string connection = r.header("Connection");
-            bool closeAsked = strcasestr(connection.c_str(), "close") != nullptr;
-            c->keepAlive = r.version == "HTTP/1.1" ? !closeAsked : strcasestr(connection.c_str(), "keep-alive") != nullptr;
-            c->expectContinue = strcasecmp(r.header("Expect").c_str(), "100-continue") == 0;
-        } catch (const BadRequest& b) {
-            refuse(c, b.status, b.why);
-            return;
-        }
-        c->phase = Connection::Authorizing;
-        dispatch(c);
-        return;
-    }
-    if (c->phase == Connection::Body && readBody(c)) {
-        c->phase = Connection::Handling;
-        dispatch(c);
-    }
-}
-
-// Moves what has arrived of the body into the request; true once it is
-// whole.
-bool HttpServer::readBody(Connection* c)
-{
-    std::string& body = c->request.body;
-    if (!c->chunked) {
-        size_t n = c->avail() < c->left ? c->avail() : c->left;
-        body.append(c->in, c->pos, n);
-        c->take(n);
-        c->left -= n;
-        return c->left == 0;
-    }
-    for (;;) {
-        switch (c->chunk) {
-        case Connection::Size: {
-            size_t nl = c->in.find('\n', c->pos);
-            if (nl == std::string::npos) {
-                if (c->avail() > maxChunkLine)
-                    refuse(c, 400, "a malformed chunk");
-                return false;
-            }
-            std::string line = c->in.substr(c->pos, nl - c->pos);
-            c->take(nl - c->pos + 1);
-            line = trimmed(line.substr(0, line.find_first_of(";\r")));
-            if (line.empty() || line.size() > 8 || line.find_first_not_of("0123456789abcdefABCDEF") != std::string::npos) {
-                refuse(c, 400, "a malformed chunk");
-                return false;
-            }
-            size_t n = strtoul(line.c_str(), nullptr, 16);
-            if (n == 0) {
-                c->chunk = Connection::Trailer;
-                break;
-            }
-            if (n > _limits.maxBody - body.size()) {
-                refuse(c, 413, "the body is longer than " + std::to_string(_limits.maxBody) + " bytes");
-                return false;
-            }
-            c->left = n;
-            c->chunk = Connection::Data;
-            break;
-        }
-        case Connection::Data: {
-            size_t n = c->avail() < c->left ? c->avail() : c->left;
-            body.append(c->in, c->pos, n);
-            c->take(n);
-            c->left -= n;
-            if (c->left > 0)
-                return false;
-            c->chunk = Connection::DataEnd;
-            break;
-        }
-        case Connection::DataEnd:
-            if (c->avail() == 0 || (c->in[c->pos] == '\r' && c->avail() < 2))
-                return false;
-            if (c->in.compare(c->pos, 2, "\r\n") == 0) {
-                c->take(2);
-            } else if (c->in[c->pos] == '\n') {
-                c->take(1);
-            } else {
-                refuse(c, 400, "a malformed chunk");
-                return false;
-            }
-            c->chunk = Connection::Size;
-            break;
-        case Connection::Trailer: {
-            size_t nl = c->in.find('\n', c->pos);
-            if (nl == std::string::npos) {
-                if (c->avail() + c->trailer > _limits.maxHead)
-                    refuse(c, 431, "the request's trailer is too long");
-                return false;
-            }
-            bool empty = nl == c->pos || (nl == c->pos + 1 && c->in[c->pos] == '\r');
-            c->trailer += nl - c->pos + 1;
-            c->take(nl - c->pos + 1);
-            if (empty)
-                return true;
-            if (c->trailer > _limits.maxHead) {
-                refuse(c, 431, "the request's trailer is too long");
-                return false;
-            }
-            break;
-        }
-        }
-    }
-}
-
-void HttpServer::dispatch(Connection* c)
-{
     {
-        std::lock_guard<std::mutex> lock(_mutex);
-        _queued.push_back(c);
+        // The library may not be stopped with a connection suspended.
+        std::lock_guard<std::mutex> lock(s.mutex);
+        s.jobs.clear();
+        s.later.clear();
+        for (auto& kv : s.conns)
+            shutdown(kv.first, SHUT_RDWR);
+        for (MHD_Connection* c : s.suspended)
+            MHD_resume_connection(c);
+        s.suspended.clear();
     }
-    _work.notify_one();
+    MHD_stop_daemon(s.daemon);
+    for (auto& kv : s.conns)
+        delete kv.second;
+    close(s.listenFd);
+    close(s.wake[0]);
+    close(s.wake[1]);
 }
 
-void HttpServer::giveBack(Connection* c)
+int HttpServer::port() const
 {
-    {
-        std::lock_guard<std::mutex> lock(_mutex);
-        _returned.push_back(c);
-    }
-    wake();
-}
-
-void HttpServer::workLoop()
-{
-    for (;;) {
-        Connection* c;
-        {
-            std::unique_lock<std::mutex> lock(_mutex);
-            _work.wait(lock, [this] { return _stopping || !_queued.empty(); });
-            if (_stopping)
-                return;
-            c = _queued.front();
-            _queued.pop_front();
-        }
-        work(c);
-        giveBack(c);
-    }
-}
-
-void HttpServer::work(Connection* c)
-{
-    c->close = c->broken = false;
-    if (c->phase == Connection::Authorizing) {
-        HttpAnswer refused(c->fd, _limits.writeMs, true, _handlers.always);
-        if (!_handlers.authorize || !_handlers.authorize(c->request)) {
-            if (!_handlers.realm.empty())
-                refused.setHeader("WWW-Authenticate", "Basic realm=\"" + _handlers.realm + "\"");
-            refused.send(401);
-            c->close = true;
-        } else if (c->tooLong) {
-            if (_handlers.log)
-                _handlers.log("refused a request from " + c->peer + ": the body is longer than " +
-                              std::to_string(_limits.maxBody) + " bytes");
-            refused.send(413);
-            c->close = true;
-        } else {
-            // (The reading thread takes the body once it has it back.)
-            if (c->expectContinue && (c->chunked || c->left > c->avail())) {
-                static const char go[] = "HTTP/1.1 100 Continue\r\n\r\n";
-                HttpAnswer interim(c->fd, _limits.writeMs, false, {});
-                c->broken = !interim.raw(go, sizeof go - 1);
-            }
-            if (!c->chunked)
-                c->request.body.reserve(c->left);
-        }
-        c->broken = c->broken || refused.failed();
-        return;
-    }
-    bool last = !c->keepAlive || c->served + 1 >= _limits.requestsPerConnection;
-    HttpAnswer answer(c->fd, _limits.writeMs, last, _handlers.always);
-    try {
-        _handlers.handle(c->request, answer);
-    } catch (const std::exception& e) {
-        if (_handlers.log)
-            _handlers.log(std::string("a request failed: ") + e.what());
-    }
-    if (!answer.sent())
-        answer.send(500);
-    c->served++;
-    c->close = last;
-    // An answer cut off half-way leaves the connection in no known state.
-    c->broken = answer.failed() || !answer.complete();
-    resetRequest(c);
-}
-
-void HttpServer::resetRequest(Connection* c)
-{
-    bool big = c->request.body.capacity() > (1u << 20);
-    c->request = HttpRequest();
-    if (big)
-        malloc_trim(0); // a long body's memory goes back to the system
+    return _impl->port;
 }
 
 } // namespace CimXml

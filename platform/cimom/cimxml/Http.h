@@ -1,43 +1,49 @@
 #ifndef CIMOM_CIMXML_HTTP_H
 #define CIMOM_CIMXML_HTTP_H
-// The front's HTTP/1.1 server. One thread reads every connection without
-// blocking, so that idle or trickling clients hold no worker; a request
-// read whole (within its deadline and the body limit, whatever its
-// framing) goes to a small pool of workers, which authorize and answer it
-// and give the connection back. Requests on a connection are answered one
-// at a time, in the order they came.
+// The front's HTTP/1.1 server, on GNU libmicrohttpd: a few threads of the
+// library read and write every connection without blocking (plain, or TLS
+// with a certificate), and a small pool of workers runs what may take time
+// (a password hashed, a request answered, the next piece of a long answer
+// made). Workers never wait on a client's socket: an answer is made piece
+// by piece as the client takes it. Connections are accepted here, so that
+// when the slots are full the oldest one that has not authenticated (or is
+// idle) makes room; every connection is held to deadlines (to authenticate,
+// to send a request whole, to take an answer at a minimum rate). Requests
+// on a connection are answered one at a time, in the order they came.
 
-#include <condition_variable>
 #include <cstdint>
-#include <deque>
 #include <functional>
-#include <map>
 #include <memory>
-#include <mutex>
 #include <string>
-#include <thread>
 #include <utility>
 #include <vector>
 
 namespace CimXml {
 
 struct HttpLimits {
-    size_t maxBody = 16u << 20;     // a longer body gets 413, however it is framed
-    size_t maxHead = 64u << 10;     // the request line and headers
-    int64_t requestMs = 5000;       // a request begun must arrive whole within this
-    int64_t idleMs = 5000;          // a connection without a request is closed after this
-    int64_t writeMs = 30000;        // an answer stalled this long is given up
-    size_t maxConnections = 512;    // open at once
-    size_t perAddress = 64;         // open at once from one client address
+    size_t maxBody = 16u << 20;  // a longer body gets 413, however it is framed
+    size_t maxHead = 32u << 10;  // the request line and headers (and a chunk's line)
+    int64_t requestMs = 5000;    // a request begun must arrive whole within this
+    int64_t idleMs = 5000;       // a connection without a request is closed after this
+    int64_t loginMs = 10000;     // a connection not yet authenticated is closed this long after it came
+    // An answer whose client takes less than answerMinBytes in a window of
+    // answerWindowMs (while there is more for it) is cut.
+    int64_t answerWindowMs = 10000;
+    size_t answerMinBytes = 16u << 10;
+    size_t maxConnections = 512; // open at once
+    size_t perAddress = 64;      // open at once from one client address
+    unsigned threads = 2;        // the library's, for the connections
     unsigned workers = 8;
     unsigned requestsPerConnection = 100;
+    // PEM texts: with both, the server speaks TLS only.
+    std::string certificate, key;
 };
 
 struct HttpRequest {
     std::string method, target, version, peer;
     std::vector<std::pair<std::string, std::string>> headers;
     std::string body;
-    std::string user; // as the authorizer named it
+    std::string user; // as the login named it
     // The value of the first header of that name (any case), or "".
     std::string header(const std::string& name) const;
     bool has(const std::string& name) const;
@@ -46,40 +52,40 @@ private:
     const std::string* find(const std::string& name) const;
 };
 
-// The answer to one request, written on its connection.
+// The answer to one request, as the handler gives it.
 class HttpAnswer {
 public:
     void setHeader(const std::string& name, const std::string& value) { _headers.emplace_back(name, value); }
     // A whole answer.
-    bool send(int status, const std::string& body = std::string(), const std::string& contentType = std::string());
-    // An answer in chunks: start, then write the pieces, then finish.
-    bool start(int status, const std::string& contentType);
-    bool write(const char* data, size_t n);
-    bool finish();
-    bool sent() const { return _started; }
-    bool failed() const { return _failed; }
-    bool complete() const { return _complete; } // sent whole
+    void send(int status, const std::string& body = std::string(), const std::string& contentType = std::string());
+    // An answer in chunks: more is called on a worker each time the client
+    // has taken most of what was made; it appends the next piece and
+    // answers false once it has appended the last. A throw cuts the answer
+    // short (the client sees it end unfinished).
+    void stream(int status, const std::string& contentType, std::function<bool(std::string& out)> more);
+    bool sent() const { return _status != 0; }
 
 private:
     friend class HttpServer;
-    HttpAnswer(int fd, int64_t writeMs, bool close, const std::vector<std::pair<std::string, std::string>>& always)
-        : _fd(fd), _writeMs(writeMs), _close(close), _headers(always)
-    {
-    }
-    bool head(int status, const std::string& extra);
-    bool raw(const char* data, size_t n);
-    int _fd;
-    int64_t _writeMs;
-    bool _close; // the connection ends after this answer
+    int _status = 0;
     std::vector<std::pair<std::string, std::string>> _headers;
-    bool _started = false, _failed = false, _chunked = false, _complete = false;
+    std::string _body, _contentType;
+    std::function<bool(std::string&)> _more; // set: streamed
+};
+
+enum class HttpLogin {
+    Accepted, // the request's user is set
+    Refused,  // answered 401, and the connection ends
+    Verify,   // verify decides, on a worker, after the given delay
 };
 
 struct HttpHandlers {
-    // Called on a worker once the head has arrived, before the body is
-    // read: false refuses the request with 401 and ends the connection.
-    std::function<bool(HttpRequest& head)> authorize;
-    // Called on a worker with the whole request; an answer not sent by it
+    // Called on the server's thread once the head has arrived, before the
+    // body is read; it must not take long (no password hashed there).
+    std::function<HttpLogin(HttpRequest& head, int64_t& delayMs)> login;
+    // Called on a worker for a login answered Verify: true sets the user.
+    std::function<bool(HttpRequest& head)> verify;
+    // Called on a worker with the whole request; an answer not given by it
     // is sent as 500.
     std::function<void(HttpRequest& request, HttpAnswer& answer)> handle;
     std::function<void(const std::string&)> log;
@@ -89,46 +95,18 @@ struct HttpHandlers {
 
 class HttpServer {
 public:
-    // Listens on the address and port (0: any free one); a failure throws
+    // Listens on the address and port (0: any free one); a failure (the
+    // port, a certificate or key the library refuses) throws
     // std::runtime_error.
     HttpServer(const std::string& address, int port, const HttpLimits& limits, HttpHandlers handlers);
     ~HttpServer(); // ends every connection, joins every thread
     HttpServer(const HttpServer&) = delete;
     HttpServer& operator=(const HttpServer&) = delete;
-    int port() const { return _port; }
+    int port() const;
+    struct Impl;
 
 private:
-    struct Connection;
-    void readLoop();
-    void workLoop();
-    void accept();
-    void readFrom(Connection* c);
-    void advance(Connection* c);
-    bool readBody(Connection* c);
-    void refuse(Connection* c, int status, const std::string& why);
-    void drop(Connection* c);
-    void dispatch(Connection* c);
-    void work(Connection* c);
-    // Ends a connection's request: a long body's memory goes back.
-    void resetRequest(Connection* c);
-    void giveBack(Connection* c);
-    void wake();
-
-    HttpLimits _limits;
-    HttpHandlers _handlers;
-    int _listen = -1;
-    int _port = 0;
-    int _wake[2] = {-1, -1};
-    bool _acceptPaused = false;
-    std::map<int, std::unique_ptr<Connection>> _connections; // the reading thread's own
-    std::map<std::string, size_t> _perAddress;
-    std::thread _reader;
-    std::vector<std::thread> _workers;
-    std::mutex _mutex; // guards the two queues and _stopping
-    std::condition_variable _work;
-    std::deque<Connection*> _queued;   // to a worker
-    std::deque<Connection*> _returned; // back to the reading thread
-    bool _stopping = false;
+    std::unique_ptr<Impl> _impl;
 };
 
 } // namespace CimXml

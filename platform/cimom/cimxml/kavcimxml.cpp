@@ -1,10 +1,11 @@
 // kavcimxml: the stand-in object manager's CIM-XML front.
 //   kavcimxml [--socket PATH] [--port N] [--bind ADDRESS] [--credentials FILE]
-//             [--max-body BYTES] [--no-export] [--export-to-any-host] [--quiet]
-//             [--methods FILE]
+//             [--cert FILE --key FILE] [--max-body BYTES] [--no-export]
+//             [--export-to-any-host] [--quiet] [--methods FILE]
 //   kavcimxml --credentials FILE --add-user NAME   (the password on standard input)
 // It serves CIM operations over HTTP on loopback port 5988 (by default),
-// carrying each to the object manager at its socket
+// (HTTPS with --cert and --key, PEM files; an address outside loopback is
+// refused without them), carrying each to the object manager at its socket
 // ("/var/run/kavcimom.sock" under the system root), and sends the
 // indications of CIM-XML handlers on to them, until SIGTERM or SIGINT.
 // With --methods it describes the methods the file declares (see
@@ -35,8 +36,8 @@ namespace {
 [[noreturn]] void usage()
 {
     fprintf(stderr, "usage: kavcimxml [--socket PATH] [--port N] [--bind ADDRESS] [--credentials FILE]\n"
-                    "                 [--max-body BYTES] [--no-export] [--export-to-any-host] [--quiet]\n"
-                    "                 [--methods FILE]\n"
+                    "                 [--cert FILE --key FILE] [--max-body BYTES] [--no-export]\n"
+                    "                 [--export-to-any-host] [--quiet] [--methods FILE]\n"
                     "       kavcimxml --credentials FILE --add-user NAME   (the password on standard input)\n");
     exit(2);
 }
@@ -84,6 +85,10 @@ int main(int argc, char** argv)
             config.bindAddress = next();
         else if (a == "--credentials")
             config.credentials = next();
+        else if (a == "--cert")
+            config.certificate = next();
+        else if (a == "--key")
+            config.key = next();
         else if (a == "--max-body")
             config.maxBody = strtoull(next().c_str(), nullptr, 10);
         else if (a == "--no-export")
@@ -118,7 +123,8 @@ int main(int argc, char** argv)
     signal(SIGPIPE, SIG_IGN);
     try {
         CimXml::Front front(config);
-        printf("kavcimxml: serving on %s port %d\n", config.bindAddress.c_str(), front.port());
+        printf("kavcimxml: serving %s on %s port %d\n", config.certificate.empty() ? "HTTP" : "HTTPS",
+               config.bindAddress.c_str(), front.port());
         fflush(stdout);
         int sig = 0;
         sigwait(&stop, &sig);

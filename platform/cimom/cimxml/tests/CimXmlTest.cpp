@@ -662,8 +662,15 @@ TEST(CimXmlFront, HostileRequestsAreRefusedAndTheFrontKeepsServing)
         {"a malformed chunk", post("Transfer-Encoding: chunked\r\n", "zz\r\nabc\r\n0\r\n\r\n"), 400, ""},
         {"a head without end", "POST /cimom HTTP/1.1\r\nX-Pad: " + std::string(70000, 'x'), 431, ""},
         {"a NUL in the head", std::string(nulHead, sizeof nulHead - 1), 400, ""},
-        {"no request line", "GARBAGE\r\n\r\n", 400, ""},
-        {"another method", "GET / HTTP/1.1\r\nAuthorization: " + login() + "\r\n\r\n", 405, "Allow: POST"},
+        {"no request line (closed unanswered)", "GARBAGE\r\n\r\n", -1, ""},
+        {"another method", "GET / HTTP/1.1\r\nHost: localhost\r\nAuthorization: " + login() + "\r\n\r\n", 405,
+         "Allow: POST"},
+        {"two transfer encodings", post("Transfer-Encoding: chunked\r\nTransfer-Encoding: gzip\r\n", "0\r\n\r\n"), 400,
+         ""},
+        {"a bare CR in a header", post("X-Pad: a\rb\r\nContent-Length: 0\r\n", ""), 400, ""},
+        // (past the connection's memory: the library answers 500)
+        {"a long chunk extension",
+         post("Transfer-Encoding: chunked\r\n", "3;" + std::string(60000, 'x') + "\r\nabc\r\n0\r\n\r\n"), 500, ""},
         {"elements nested 100,000 deep", withLength(nestedBody), 400, "CIMError: request-not-valid"},
         {"an element with 100,000 attributes", withLength(attributes), 400, "CIMError: request-not-valid"},
         {"a class name with a NUL", withLength(nulClass), 400, "CIMError: request-not-well-formed"},
@@ -797,6 +804,67 @@ TEST(CimXmlFront, SlowClientsDoNotStopTheFront)
     ok = client->Post("/cimom", {{"CIMOperation", "MethodCall"}}, gizmoNames, "application/xml");
     ASSERT_TRUE(ok);
     EXPECT_EQ(200, ok->status);
+}
+
+// HTTPS with a throwaway certificate: wbemcli that trusts it is answered,
+// one that does not is refused, and nothing is served in the clear. An
+// address outside loopback is not served without a certificate, nor with
+// a key others may read.
+TEST(CimXmlFront, HttpsWithACertificate)
+{
+    KAVTest::TempDir dir;
+    std::string cert = dir("cert.pem"), key = dir("key.pem");
+    KAVTest::CommandRun made = KAVTest::runCommand(
+        "openssl req -x509 -newkey rsa:2048 -nodes -days 1 -subj /CN=localhost "
+        "-addext subjectAltName=DNS:localhost,IP:127.0.0.1 -keyout " + key + " -out " + cert);
+    ASSERT_EQ(0, made.status) << made.output;
+    chmod(key.c_str(), 0600);
+    const std::pair<const char*, std::function<void(CimXml::FrontConfig&)>> refused[] = {
+        {"outside loopback", [](CimXml::FrontConfig& c) { c.bindAddress = "0.0.0.0"; }},
+        {"a certificate without its key", [&](CimXml::FrontConfig& c) { c.certificate = cert; }},
+        {"a key others may read", [&](CimXml::FrontConfig& c) {
+             c.certificate = cert;
+             c.key = dir("open.pem");
+             KAVTest::writeFile(c.key, KAVTest::readFile(key));
+             chmod(c.key.c_str(), 0644);
+         }},
+        {"a key through a link", [&](CimXml::FrontConfig& c) {
+             c.certificate = cert;
+             c.key = dir("link.pem");
+             EXPECT_EQ(0, symlink(key.c_str(), c.key.c_str()));
+         }},
+    };
+    for (const auto& r : refused) {
+        SCOPED_TRACE(r.first);
+        CimXml::FrontConfig config;
+        config.port = 0;
+        config.exportIndications = false;
+        r.second(config);
+        EXPECT_THROW(CimXml::Front front(config), std::runtime_error);
+    }
+    Fixture f("", [&](CimXml::FrontConfig& c) {
+        c.certificate = cert;
+        c.key = key;
+    });
+    // The login through an indirection file of the test's own, not on a
+    // command line.
+    std::string ind = dir("tls.ind");
+    KAVTest::writeFile(ind, "kavtls: https://" + KAVTest::frontCredentials.user + ":" +
+                                KAVTest::frontCredentials.password + "@localhost:" + std::to_string(f.front->port()) +
+                                "\n");
+    chmod(ind.c_str(), 0600);
+    std::string target = " kavtls/root/toy:Toy_Gizmo";
+    KAVTest::CommandRun ok = KAVTest::runCommand("WBEMCLI_IND=" + ind + " wbemcli ein -cacert " + cert + target);
+    EXPECT_EQ(0, ok.status) << ok.output;
+    EXPECT_EQ(2u, lines(ok.output).size()) << ok.output;
+    KAVTest::CommandRun untrusted = KAVTest::runCommand("WBEMCLI_IND=" + ind + " wbemcli ein" + target);
+    EXPECT_NE(0, untrusted.status) << untrusted.output;
+    Raw raw(f.front->port());
+    raw.put(withLength(gizmoNames));
+    raw.done();
+    std::string answer = raw.rest();
+    EXPECT_EQ(-1, statusOf(answer)) << answer.substr(0, 200);
+    EXPECT_EQ(std::string::npos, answer.find("g2"));
 }
 
 } // namespace
