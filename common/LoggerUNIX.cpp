@@ -3,6 +3,8 @@
 #include <cerrno>
 #include <cstring>
 #include <ctime>
+#include <mutex>
+#include <set>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/time.h>
@@ -36,29 +38,70 @@ void writeElement(FILE* fp, const char* name, const char* value)
     fprintf(fp, "</%s>\n", name);
 }
 
+std::mutex refusedMutex;
+std::set<std::string> refusedNames;
+
+// A log name that is a link or not a file of this process's user is
+// told to the system log once per process, however many loggers find it.
+void reportRefused(const char* fileName)
+{
+    std::string name = fileName;
+    if (name.empty() || name[0] != '/') {
+        char cwd[4096];
+        if (getcwd(cwd, sizeof cwd) != nullptr)
+            name = std::string(cwd) + "/" + name;
+    }
+    {
+        std::lock_guard<std::mutex> lock(refusedMutex);
+        if (!refusedNames.insert(name).second)
+            return;
+    }
+    Logger::sysLogAs("KAVLogger", LOG_PID | LOG_NDELAY, LOG_USER, LOG_WARNING,
+                     {"log file " + name + " is a link or not a file of this user: nothing is written to it"});
+}
+
 } // namespace
 
 bool Logger::FileLog::open(const char* fileName, const char* mode)
 {
+    // The log may lie in a directory others can write: it is made for this
+    // user alone, never reached through a link, and an existing name is
+    // used only when it is this user's regular file.
     bool created = false;
-    FILE* fp = nullptr;
-    if (mode != nullptr && mode[0] == 'a') {
+    bool plus = mode != nullptr && strchr(mode, '+') != nullptr;
+    char kind = mode != nullptr ? mode[0] : 'r';
+    int access = plus ? O_RDWR : kind == 'r' ? O_RDONLY : O_WRONLY;
+    int flags = access | O_LARGEFILE | O_NOFOLLOW | O_CLOEXEC | (kind == 'a' ? O_APPEND : 0);
+    int fd = -1;
+    if (kind == 'a' || kind == 'w') {
         // Create-exclusive first, so that "the file did not exist before"
         // is decided by the open itself.
-        int fd = ::open(fileName, O_WRONLY | O_APPEND | O_CREAT | O_EXCL | O_LARGEFILE, 0666);
-        if (fd >= 0)
-            created = true;
-        else if (errno == EEXIST)
-            fd = ::open(fileName, O_WRONLY | O_APPEND | O_LARGEFILE);
-        if (fd >= 0) {
-            fp = fdopen(fd, mode);
-            if (fp == nullptr)
-                ::close(fd);
-        }
-    } else {
+        fd = ::open(fileName, flags | O_CREAT | O_EXCL, 0600);
+        created = fd >= 0;
+    }
+    if (fd < 0 && (kind == 'r' || errno == EEXIST)) {
+        // Without blocking on a FIFO planted at the name.
+        fd = ::open(fileName, flags | O_NONBLOCK);
         struct stat st;
-        created = stat(fileName, &st) != 0;
-        fp = fopen64(fileName, mode);
+        auto own = [&st] { return S_ISREG(st.st_mode) && st.st_uid == geteuid(); };
+        if (fd >= 0 ? fstat(fd, &st) != 0 || !own() : lstat(fileName, &st) == 0 && !own()) {
+            reportRefused(fileName);
+            if (fd >= 0)
+                ::close(fd);
+            fd = -1;
+        } else if (fd >= 0) {
+            fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+            if (kind == 'w' && ftruncate(fd, 0) != 0) {
+                ::close(fd);
+                fd = -1;
+            }
+        }
+    }
+    FILE* fp = nullptr;
+    if (fd >= 0) {
+        fp = fdopen(fd, mode);
+        if (fp == nullptr)
+            ::close(fd);
     }
     _outputFd = std::make_shared<Stream>();
     _outputFd->fp = fp;

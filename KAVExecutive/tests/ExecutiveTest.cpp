@@ -175,8 +175,9 @@ TEST_F(Executive, PerformWorkFromAnybodyButTheExecutiveIsRefused)
 
 // With every module's text log on, the executive's token (which lets a
 // caller run any worker) is in none of them: neither in the workers' lines
-// of its "PerformWork" calls nor in the executive's own.
-TEST_F(Executive, TheTokenIsInNoLog)
+// of its "PerformWork" calls nor in the executive's own; and the logs are
+// the object manager's user's alone.
+TEST_F(Executive, TheTokenIsInNoLogAndTheLogsAreClosedToOthers)
 {
     KAVTest::TempDir logs{true}; // the text logs go to the current directory
     KAVTest::makeMarker(_root("/tmp/KAVLogAll.text"), 0);
@@ -192,6 +193,9 @@ TEST_F(Executive, TheTokenIsInNoLog)
         SCOPED_TRACE(name);
         std::string text = KAVTest::readFile(e.path().string());
         EXPECT_EQ(std::string::npos, text.find(token));
+        struct stat st;
+        ASSERT_EQ(0, lstat(e.path().c_str(), &st));
+        EXPECT_EQ(0600u, st.st_mode & 07777);
     }
     for (const char* log : {"KAVExecutive.log", "KAVTestSteady.log", "KAVTestFast.log"})
         EXPECT_NE(names.end(), std::find(names.begin(), names.end(), log)) << log;

@@ -6,11 +6,14 @@
 
 #include <cerrno>
 #include <cstring>
+#include <fcntl.h>
+#include <functional>
 #include <regex>
 #include <sched.h>
 #include <string>
 #include <sys/mount.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <sys/un.h>
 #include <sys/wait.h>
 #include <syslog.h>
@@ -71,6 +74,76 @@ TEST(LoggerSyslog, LinesUnderAnotherIdentityLeaveTheLoggersTheirs)
                             R"(<11>.*Audit:Update\[[0-9]+\]: two)", R"(<14>.*KAVFan: \[KAVFan\] after\n)"};
     for (int i = 0; i < 4; ++i)
         EXPECT_TRUE(std::regex_match(msgs[i], std::regex(expect[i]))) << msgs[i];
+}
+
+// What others may plant at a log's name in a directory they can write is
+// never written through, and told to the system log once however many
+// loggers find it.
+TEST(LoggerSyslog, PlantedLogNamesAreNotWrittenThroughAndToldOnce)
+{
+    KAV_NEED_ROOT("markers owned by other users and a private mount namespace");
+    struct Case {
+        const char* name;
+        std::function<void(const KAVTest::TempDir&)> plant;
+        const char* victim; // what must stay as it was ("" : must not come to be)
+        const char* before;
+    } cases[] = {
+        {"a link to a file",
+         [](const KAVTest::TempDir& d) {
+             KAVTest::writeFile(d("victim"), "root's\n");
+             ASSERT_EQ(0, symlink(d("victim").c_str(), d("Src.log").c_str()));
+         },
+         "victim", "root's\n"},
+        {"a dangling link",
+         [](const KAVTest::TempDir& d) { ASSERT_EQ(0, symlink(d("victim").c_str(), d("Src.log").c_str())); },
+         "victim", nullptr},
+        {"another user's file",
+         [](const KAVTest::TempDir& d) {
+             KAVTest::writeFile(d("Src.log"), "theirs\n");
+             ASSERT_EQ(0, chown(d("Src.log").c_str(), 65534, 65534));
+         },
+         "Src.log", "theirs\n"},
+        {"a FIFO with a reader",
+         [](const KAVTest::TempDir& d) { ASSERT_EQ(0, mkfifo(d("Src.log").c_str(), 0666)); }, nullptr, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        KAVTest::TempRoot root;
+        KAVTest::makeMarker(root("/tmp/Src.text"), 0);
+        KAVTest::TempDir cwd{true};
+        c.plant(cwd);
+        if (::testing::Test::HasFatalFailure())
+            return;
+        std::string got = KAVTest::withPrivateDevLog([&] {
+            // A reader keeps a FIFO's open from failing on its own.
+            struct stat st;
+            int reader = lstat(cwd("Src.log").c_str(), &st) == 0 && S_ISFIFO(st.st_mode)
+                             ? open(cwd("Src.log").c_str(), O_RDONLY | O_NONBLOCK)
+                             : -1;
+            for (int i = 0; i < 2; ++i) {
+                Logger log("Src");
+                log.info("the line %d", i);
+            }
+            char buf[64];
+            if (reader >= 0 && read(reader, buf, sizeof buf) > 0)
+                _exit(5);
+            return 2;
+        });
+        if (got.rfind("SKIP:", 0) == 0)
+            GTEST_SKIP() << got;
+        std::vector<std::string> msgs = KAVTest::devLogDatagrams(got);
+        ASSERT_EQ(1u, msgs.size()) << got;
+        EXPECT_TRUE(std::regex_match(msgs[0], std::regex("<12>.*KAVLogger\\[[0-9]+\\]: log file " + cwd("Src.log") +
+                                                         " is a link or not a file of this user: nothing is "
+                                                         "written to it")))
+            << msgs[0];
+        if (c.victim != nullptr) {
+            if (c.before != nullptr)
+                EXPECT_EQ(c.before, KAVTest::readFile(cwd(c.victim)));
+            else
+                EXPECT_FALSE(KAVTest::fileExists(cwd(c.victim)));
+        }
+    }
 }
 
 TEST(LoggerSyslog, UserOwnedMarkerSendsNothing)

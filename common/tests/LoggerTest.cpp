@@ -156,6 +156,25 @@ TEST_F(LoggerTest, XmlHeaderOnlyWhenTheFileIsNewAndOutsideTextIsEscaped)
     EXPECT_EQ(0, system(cmd.c_str()));
 }
 
+// The logs may hold what only their user should read: new files are made
+// for that user alone, whatever the process's umask.
+TEST_F(LoggerTest, NewLogFilesAreTheirUsersAlone)
+{
+    marker("Src.text");
+    marker("Src.xml");
+    mode_t old = umask(0);
+    {
+        Logger log("Src");
+        log.info("x");
+    }
+    umask(old);
+    for (const char* name : {"Src.log", "Src.log.xml"}) {
+        struct stat st;
+        ASSERT_EQ(0, lstat(cwd(name).c_str(), &st)) << name;
+        EXPECT_EQ(0600u, st.st_mode & 07777) << name;
+    }
+}
+
 TEST_F(LoggerTest, FilterLetsOnlyItsLevelsThrough)
 {
     marker("Src.text");
