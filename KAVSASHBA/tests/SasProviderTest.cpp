@@ -234,7 +234,7 @@ TEST(SasProvider, PollsFollowStatusChangesAndHotPlug)
 // Each status of the event table set between two polls: the event it
 // raises, and the consolidated status and text the collection then shows
 // (a failed spare counts as degraded, a failed logical drive or a critical
-// box as an error).
+// box as an error), and the box processor's fan state.
 TEST(SasProvider, EachStatusChangeRaisesItsEventAndRollsUp)
 {
     Module m;
@@ -255,24 +255,25 @@ TEST(SasProvider, EachStatusChangeRaisesItsEventAndRollsUp)
         json value;
         std::vector<std::string> events;
         int group;
+        int fans; // the box processor's fan state: OK, degraded and failed each their own code
     } steps[] = {
-        {"box power redundancy degraded", box + "power", {1, 3}, {"303"}, 3},
-        {"box power not redundant", box + "power", {1, 5}, {"301"}, 2},
-        {"box power failed: no event", box + "power", {2, 2}, {}, 6},
-        {"box power redundant", box + "power", {1, 1}, {"302"}, 2},
-        {"box fans degraded", box + "fans", {1, 3}, {"305"}, 3},
-        {"box fans failed", box + "fans", {2, 2}, {"306"}, 6},
-        {"box fans ok", box + "fans", {1, 1}, {"304"}, 2},
-        {"box temperature warning", box + "temps", {3}, {"308"}, 3},
-        {"box temperature critical", box + "temps", {2}, {"309"}, 6},
-        {"box temperature ok", box + "temps", {1}, {"307"}, 2},
-        {"HBA failed", "/sas/controllers/0/status", 2, {"2"}, 3},
-        {"HBA ok", "/sas/controllers/0/status", 1, {"1"}, 2},
-        {"logical drive failed", "/sas/controllers/0/raid/sets/0/status", 3, {"102"}, 6},
-        {"logical drive ok", "/sas/controllers/0/raid/sets/0/status", 0, {"101"}, 2},
-        {"spare failed", "/sas/controllers/0/raid/sets/0/members/2/status", 2, {"202"}, 3},
-        {"spare ok", "/sas/controllers/0/raid/sets/0/members/2/status", 0, {"201"}, 2},
-        {"carrier not authenticated", box + "slots/0/status", 2, {"402"}, 3},
+        {"box power redundancy degraded", box + "power", {1, 3}, {"303"}, 3, 32769},
+        {"box power not redundant", box + "power", {1, 5}, {"301"}, 2, 32769},
+        {"box power failed: no event", box + "power", {2, 2}, {}, 6, 32769},
+        {"box power redundant", box + "power", {1, 1}, {"302"}, 2, 32769},
+        {"box fans degraded", box + "fans", {1, 3}, {"305"}, 3, 32770},
+        {"box fans failed", box + "fans", {2, 2}, {"306"}, 6, 32771},
+        {"box fans ok", box + "fans", {1, 1}, {"304"}, 2, 32769},
+        {"box temperature warning", box + "temps", {3}, {"308"}, 3, 32769},
+        {"box temperature critical", box + "temps", {2}, {"309"}, 6, 32769},
+        {"box temperature ok", box + "temps", {1}, {"307"}, 2, 32769},
+        {"HBA failed", "/sas/controllers/0/status", 2, {"2"}, 3, 32769},
+        {"HBA ok", "/sas/controllers/0/status", 1, {"1"}, 2, 32769},
+        {"logical drive failed", "/sas/controllers/0/raid/sets/0/status", 3, {"102"}, 6, 32769},
+        {"logical drive ok", "/sas/controllers/0/raid/sets/0/status", 0, {"101"}, 2, 32769},
+        {"spare failed", "/sas/controllers/0/raid/sets/0/members/2/status", 2, {"202"}, 3, 32769},
+        {"spare ok", "/sas/controllers/0/raid/sets/0/members/2/status", 0, {"201"}, 2, 32769},
+        {"carrier not authenticated", box + "slots/0/status", 2, {"402"}, 3, 32769},
     };
     for (const auto& s : steps) {
         SCOPED_TRACE(s.what);
@@ -285,6 +286,9 @@ TEST(SasProvider, EachStatusChangeRaisesItsEventAndRollsUp)
         json group = h.instances("KAV_SASStorageSpecificCollection").at(0);
         EXPECT_EQ(json({s.group}), h.property(group, "GroupOperationalStatus"));
         EXPECT_EQ(json({texts.at(s.group)}), h.property(group, "GroupStatusDescriptions"));
+        json processors = h.instances("KAV_SASStorageEnclosureProcessor");
+        ASSERT_EQ(1u, processors.size());
+        EXPECT_EQ(s.fans, h.property(processors[0], "OperationalStatus").at(1));
     }
     // The drive whose carrier failed shows degraded and the vendor value.
     EXPECT_EQ(json({3, 32775}), h.property(instanceWith(h, "KAV_SASDiskDrive", "QS2005"), "OperationalStatus"));

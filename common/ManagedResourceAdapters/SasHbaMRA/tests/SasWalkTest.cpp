@@ -399,6 +399,10 @@ TEST(SasWalkTest, RaidSetsTapesAndControllerThroughChanges)
         {"member rebuilt", "/sas/controllers/0/raid/sets/0/members/1/status", "1", 4, 3, 2, 3},
         {"set failed", "/sas/controllers/0/raid/sets/0/status", "3", 5, 4, 2, 4},
         {"set ok", "/sas/controllers/0/raid/sets/0/status", "0", 2, 2, 2, 2},
+        // A failed spare leaves the set whole: the controller is degraded, not failed.
+        {"member made a spare", "/sas/controllers/0/raid/sets/0/members/2/usage", "2", 2, 2, 2, 2},
+        {"spare failed", "/sas/controllers/0/raid/sets/0/members/2/status", "2", 2, 2, 2, 3},
+        {"spare ok", "/sas/controllers/0/raid/sets/0/members/2/status", "0", 2, 2, 2, 2},
     };
     // The set of 17 goes: the controller stops before its number. Its
     // ghosts belong to no set any more: missing, then gone.
