@@ -295,8 +295,10 @@ TEST_F(Executive, AHostNameChangeRestartsTheProvidersAtTheNextCheck)
     }
 }
 
-// A standard broker's table has no restart entry: the executive does not
-// reach past its end, records that the restart is not available and goes on.
+// A standard broker's table has no restart entry, though it announces
+// capabilities of its own: the executive goes by the restart bit alone,
+// does not reach past the table's end, records that the restart is not
+// available and goes on.
 TEST_F(Executive, WithoutTheRestartEntryAHostNameChangeIsRecordedOnly)
 {
     _standardBroker = true;

@@ -634,10 +634,12 @@ const CMPIBrokerFT brokerFT = {
 };
 
 // A standard broker's table: the same entries up to getProperty, no
-// restartProviders, and nothing announces it.
+// restartProviders. It announces capabilities of its own (every bit but
+// this host's), as a standard broker does, so that only the restart bit
+// tells a provider that the entry is there.
 const CMPIBrokerFT standardBrokerFT = [] {
     CMPIBrokerFT t = brokerFT;
-    t.brokerCapabilities = 0;
+    t.brokerCapabilities = ~KAV_MB_Supports_RestartProviders;
     t.restartProviders = nullptr;
     return t;
 }();
