@@ -161,6 +161,15 @@ public:
     {
         subscribeTo([this](const nlohmann::json& r) { return call(r); }, indicationClass);
     }
+    // Deletes every subscription; the last one going disables the
+    // module's indications.
+    void unsubscribeAll()
+    {
+        nlohmann::json subs = call({{"op", "enumerateNames"}, {"namespace", "root/interop"},
+                                    {"class", "CIM_IndicationSubscription"}})["paths"];
+        for (const nlohmann::json& path : subs)
+            call({{"op", "delete"}, {"path", path}});
+    }
     // "PerformWork" as the executive calls it; the worker's result.
     nlohmann::json performWork(const std::string& autostartPath)
     {

@@ -137,6 +137,25 @@ TEST_F(FanProvider, FanTransitionsRaiseTheirEventsAndTraps)
     }
 }
 
+// The last subscription going disables the module's indications: a fan
+// that fails afterwards raises neither its alert nor its trap.
+TEST_F(FanProvider, NoAlertsOrTrapsOnceTheLastSubscriptionHasGone)
+{
+    h.subscribe("KAV_FanIndication");
+    run();
+    events();
+    traps();
+    h.setState(fanReading(3), {{"value", 30.0}, {"masked", Failed}});
+    run();
+    EXPECT_EQ(std::vector<std::string>{"3"}, events());
+    EXPECT_EQ(std::vector<uint32_t>{6036}, traps());
+    h.unsubscribeAll();
+    h.setState(fanReading(4), {{"value", 30.0}, {"masked", Failed}});
+    run();
+    EXPECT_EQ(std::vector<std::string>{}, events());
+    EXPECT_EQ(std::vector<uint32_t>{}, traps());
+}
+
 // The heartbeat marker is looked at once, when the provider is built; a
 // heartbeat goes out on every run while indications are wanted.
 TEST_F(FanProvider, HeartbeatFollowsTheMarkerFoundWhenBuilt)
@@ -242,6 +261,31 @@ TEST_F(FanProvider, RedundancyChangesRaiseTheirEventsAndRollUp)
         EXPECT_EQ(s.traps, traps());
         EXPECT_EQ(s.redundancyStatus, ModuleHarness::property(h.instances("KAV_FanRedundancySet")[0], "RedundancyStatus"));
         EXPECT_EQ(json({s.collection}),
+                  ModuleHarness::property(h.instances("KAV_FanCollection")[0], "GroupOperationalStatus"));
+    }
+}
+
+// With fan 6 outside the cooling group, its failure puts the collection in
+// error; the set losing (or reducing) its redundancy meanwhile never lowers
+// that to degraded.
+TEST(FanCollection, ASetThatLostRedundancyNeverLowersAnError)
+{
+    Sim::Profile p = Sim::builtInProfile("default");
+    p.doc["sdrs"][8]["extension"]["redundancy"] = 0;
+    ModuleHarness h(p, MODULE_DIR, "KAVFan.reg", "libKAVFanProvider.so");
+    const struct {
+        int fan6, set; // masked readings
+        int collection; // GroupOperationalStatus
+    } steps[] = {
+        {Ok, 0x01, 2},     {Failed, 0x01, 6}, {Failed, 0x02, 6}, // lost
+        {Failed, 0x04, 6}, {Failed, 0x02, 6}, {Ok, 0x02, 3},     // reduced, lost, fan 6 repaired
+    };
+    for (size_t i = 0; i < sizeof steps / sizeof steps[0]; ++i) {
+        SCOPED_TRACE("step " + std::to_string(i));
+        h.setState(fanReading(6), {{"value", 30.0}, {"masked", steps[i].fan6}});
+        h.setState(redundancyReading, {{"masked", steps[i].set}});
+        EXPECT_EQ(json(0), h.performWork(autostart)["value"]);
+        EXPECT_EQ(json({steps[i].collection}),
                   ModuleHarness::property(h.instances("KAV_FanCollection")[0], "GroupOperationalStatus"));
     }
 }
