@@ -13,7 +13,7 @@ PACKAGES=(
   pci.ids
   clang-14 libclang-rt-14-dev
   snmpd
-  libxml2-dev libcpp-httplib-dev libmicrohttpd-dev sblim-wbemcli
+  libxml2-dev libcpp-httplib-dev libmicrohttpd-dev libgnutls28-dev sblim-wbemcli
   pciutils sysfsutils isc-dhcp-server isc-dhcp-client
   sg3-utils hdparm
   zlib1g-dev libcurl4-openssl-dev libssl-dev openssl python3

@@ -4,7 +4,6 @@
 
 #include <arpa/inet.h>
 #include <cerrno>
-#include <crypt.h>
 #include <cstring>
 #include <fcntl.h>
 #include <cstdio>
@@ -42,50 +41,6 @@ bool streamed(const std::string& op)
            op == "AssociatorNames" || op == "References" || op == "ReferenceNames";
 }
 
-bool sameText(const std::string& a, const std::string& b)
-{
-    // Compared in full whatever the first difference, so that the time
-    // taken tells nothing of a credential.
-    unsigned char diff = a.size() != b.size();
-    for (size_t i = 0; i < a.size() && i < b.size(); i++)
-        diff |= static_cast<unsigned char>(a[i] ^ b[i]);
-    return diff == 0;
-}
-
-// The password's hash in crypt(3)'s form, with the salt the hash names.
-std::string cryptText(const std::string& password, const std::string& setting)
-{
-    std::unique_ptr<crypt_data> data(new crypt_data());
-    const char* h = crypt_r(password.c_str(), setting.c_str(), data.get());
-    // A failed crypt gives "*" and more, never a hash to match.
-    return h && h[0] != '*' ? std::string(h) : std::string();
-}
-
-std::string fromBase64(const std::string& in)
-{
-    std::string out;
-    unsigned bits = 0, n = 0;
-    for (char ch : in) {
-        int v = ch >= 'A' && ch <= 'Z'   ? ch - 'A'
-                : ch >= 'a' && ch <= 'z' ? ch - 'a' + 26
-                : ch >= '0' && ch <= '9' ? ch - '0' + 52
-                : ch == '+'              ? 62
-                : ch == '/'              ? 63
-                                         : -1;
-        if (ch == '=')
-            break;
-        if (v < 0)
-            return std::string();
-        bits = (bits << 6) | static_cast<unsigned>(v);
-        n += 6;
-        if (n >= 8) {
-            n -= 8;
-            out += static_cast<char>((bits >> n) & 0xff);
-        }
-    }
-    return out;
-}
-
 // A file read whole through one descriptor, opened without following a
 // link and checked on that descriptor: a secret's must belong to root (or
 // us) and be readable by its owner only.
@@ -112,26 +67,6 @@ std::string readFileChecked(const std::string& file, const std::string& what, bo
     if (n < 0)
         throw std::runtime_error("cannot read the " + what + " " + file + ": " + strerror(errno));
     return text;
-}
-
-std::vector<Credential> readCredentials(const std::string& file)
-{
-    std::istringstream in(readFileChecked(file, "credentials file", true));
-    std::vector<Credential> accepted;
-    std::string line;
-    while (std::getline(in, line)) {
-        if (line.empty() || line[0] == '#')
-            continue;
-        size_t colon = line.find(':');
-        // user:$id$salt$hash; a password in the clear is not taken.
-        if (colon == std::string::npos || colon == 0 || line.compare(colon + 1, 1, "$") != 0 ||
-            line.find('$', colon + 2) == std::string::npos)
-            throw std::runtime_error("the credentials file " + file + " holds a line that is not user:hash");
-        accepted.push_back({line.substr(0, colon), line.substr(colon + 1)});
-    }
-    if (accepted.empty())
-        throw std::runtime_error("the credentials file " + file + " names no user");
-    return accepted;
 }
 
 struct Stop {}; // ends a stream early
@@ -220,17 +155,6 @@ std::string defaultCredentials()
     return e && *e ? e : "/etc/kavcimxml.credentials";
 }
 
-std::string hashPassword(const std::string& password)
-{
-    char setting[CRYPT_GENSALT_OUTPUT_SIZE];
-    if (crypt_gensalt_rn("$6$", 0, nullptr, 0, setting, sizeof setting) == nullptr)
-        throw std::runtime_error("cannot make a salt");
-    std::string h = cryptText(password, setting);
-    if (h.empty())
-        throw std::runtime_error("cannot hash a password");
-    return h;
-}
-
 Front::Front(const FrontConfig& config) : _config(config), _methods(new Methods)
 {
     if (!_config.methods.empty()) {
@@ -244,7 +168,9 @@ Front::Front(const FrontConfig& config) : _config(config), _methods(new Methods)
     // Never served without: every request names its user.
     if (_config.credentials.empty())
         throw std::runtime_error("no credentials file to authenticate requests by");
-    _credentials = readCredentials(_config.credentials);
+    _logins.reset(new Logins(
+        parseCredentials(readFileChecked(_config.credentials, "credentials file", true), _config.credentials),
+        _config.logins));
     HttpLimits limits;
     // A password crosses the network only inside TLS.
     if (_config.certificate.empty() != _config.key.empty())
@@ -263,8 +189,16 @@ Front::Front(const FrontConfig& config) : _config(config), _methods(new Methods)
     handlers.realm = "kavcimom";
     handlers.always = {{"CIMOperation", "MethodResponse"}};
     handlers.log = [this](const std::string& line) { log(line); };
-    handlers.login = [](HttpRequest&, int64_t&) { return HttpLogin::Verify; };
-    handlers.verify = [this](HttpRequest& req) { return authenticate(req.header("Authorization"), req.user); };
+    handlers.login = [this](HttpRequest& req, int64_t& delayMs) {
+        switch (_logins->check(req.header("Authorization"), req.peer, req.user, delayMs)) {
+        case Logins::Accepted: return HttpLogin::Accepted;
+        case Logins::Verify: return HttpLogin::Verify;
+        default: return HttpLogin::Refused;
+        }
+    };
+    handlers.verify = [this](HttpRequest& req) {
+        return _logins->verify(req.header("Authorization"), req.peer, req.user);
+    };
     handlers.handle = [this](HttpRequest& req, HttpAnswer& res) { serve(req, res); };
     if (_config.exportIndications) {
         try {
@@ -282,26 +216,6 @@ Front::Front(const FrontConfig& config) : _config(config), _methods(new Methods)
     _port = _http->port();
     if (_exports)
         _exportThread = std::thread([this] { exportLoop(); });
-}
-
-bool Front::authenticate(const std::string& authorization, std::string& user) const
-{
-    if (strncasecmp(authorization.c_str(), "Basic ", 6) != 0)
-        return false;
-    std::string pair = fromBase64(authorization.substr(6));
-    size_t colon = pair.find(':');
-    if (colon == std::string::npos || pair.find('\0') != std::string::npos)
-        return false;
-    std::string name = pair.substr(0, colon), password = pair.substr(colon + 1);
-    for (const Credential& c : _credentials) {
-        if (c.user != name)
-            continue;
-        if (!sameText(cryptText(password, c.hash), c.hash))
-            return false;
-        user = name;
-        return true;
-    }
-    return false;
 }
 
 void Front::serve(HttpRequest& req, HttpAnswer& res)

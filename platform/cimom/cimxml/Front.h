@@ -14,6 +14,8 @@
 #include <thread>
 #include <vector>
 
+#include "Login.h"
+
 namespace CmpiCpp {
 class CimClient;
 }
@@ -27,12 +29,6 @@ struct HttpRequest;
 // The credentials file the front reads unless told another:
 // $KAV_CIMXML_CREDENTIALS, or /etc/kavcimxml.credentials.
 std::string defaultCredentials();
-// A password's salted hash, as a line of the credentials file holds it.
-std::string hashPassword(const std::string& password);
-
-struct Credential {
-    std::string user, hash;
-};
 
 struct FrontConfig {
     std::string socket;                    // the object manager's socket
@@ -43,6 +39,7 @@ struct FrontConfig {
     // asked as that user. The file must belong to root (or the front's own
     // user) and be readable by its owner only.
     std::string credentials = defaultCredentials();
+    LoginLimits logins;
     // PEM files: with both, the front speaks HTTPS only (the key, like the
     // credentials, must be its owner's only). An address outside loopback
     // is refused without them.
@@ -75,16 +72,16 @@ public:
     int port() const { return _port; }
     // Indications sent on to a handler (for tests and tools).
     unsigned exported() const { return _exported; }
+    // Passwords hashed to check logins (for tests).
+    unsigned long hashes() const { return _logins->hashes(); }
 
 private:
     void exportLoop();
     void log(const std::string& line) const;
-    // The user an Authorization header proves, if it does.
-    bool authenticate(const std::string& authorization, std::string& user) const;
     void serve(HttpRequest& request, HttpAnswer& answer);
 
     FrontConfig _config;
-    std::vector<Credential> _credentials;
+    std::unique_ptr<Logins> _logins;
     std::unique_ptr<HttpServer> _http;
     int _port = 0;
     std::thread _exportThread;

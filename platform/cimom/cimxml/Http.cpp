@@ -160,14 +160,18 @@ struct HttpServer::Impl {
     MHD_Daemon* daemon = nullptr;
 
     std::mutex mutex;
-    std::condition_variable work, tick;
+    std::condition_variable work[2], tick; // work: one for each queue
     bool stopping = false;
     std::map<int, Conn*> conns;
     std::map<std::string, size_t> perAddress;
     size_t live = 0; // conns not cut
     std::set<MHD_Connection*> suspended;
-    std::deque<std::function<void()>> jobs;
-    std::multimap<int64_t, std::function<void()>> later;
+    // Two queues: answers, and logins to verify (on threads of their own,
+    // so that a flood of logins costs no more than they are, and answers
+    // never wait behind it).
+    enum Queue { Answers, Logins };
+    std::deque<std::function<void()>> jobs[2];
+    std::multimap<int64_t, std::function<void()>> later; // logins
     std::thread acceptor, watcher;
     std::vector<std::thread> workers;
 
@@ -178,35 +182,35 @@ struct HttpServer::Impl {
     }
 
     // ---- workers ----
-    void post(std::function<void()> job, int64_t delayMs = 0)
+    void post(std::function<void()> job, Queue queue = Answers, int64_t delayMs = 0)
     {
         if (delayMs > 0)
             later.emplace(nowMs() + delayMs, std::move(job));
         else
-            jobs.push_back(std::move(job));
-        work.notify_one();
+            jobs[queue].push_back(std::move(job));
+        work[queue].notify_one();
     }
 
-    void workLoop()
+    void workLoop(Queue queue)
     {
         std::unique_lock<std::mutex> lock(mutex);
         for (;;) {
             if (stopping)
                 return;
             int64_t now = nowMs();
-            while (!later.empty() && later.begin()->first <= now) {
-                jobs.push_back(std::move(later.begin()->second));
+            while (queue == Logins && !later.empty() && later.begin()->first <= now) {
+                jobs[Logins].push_back(std::move(later.begin()->second));
                 later.erase(later.begin());
             }
-            if (jobs.empty()) {
-                if (later.empty())
-                    work.wait(lock);
+            if (jobs[queue].empty()) {
+                if (queue == Answers || later.empty())
+                    work[queue].wait(lock);
                 else
-                    work.wait_for(lock, std::chrono::milliseconds(later.begin()->first - now));
+                    work[queue].wait_for(lock, std::chrono::milliseconds(later.begin()->first - now));
                 continue;
             }
-            std::function<void()> job = std::move(jobs.front());
-            jobs.pop_front();
+            std::function<void()> job = std::move(jobs[queue].front());
+            jobs[queue].pop_front();
             lock.unlock();
             job();
             job = nullptr; // what it holds goes before the lock is taken
@@ -630,7 +634,7 @@ struct HttpServer::Impl {
                         ex->state = ok ? Exchange::Verified : Exchange::Refused;
                         resume(mc);
                     },
-                    delay);
+                    Logins, delay);
                 return MHD_YES;
             }
             ex->state = login == HttpLogin::Accepted ? Exchange::Verified : Exchange::Refused;
@@ -855,7 +859,9 @@ HttpServer::HttpServer(const std::string& address, int port, const HttpLimits& l
                                        : "cannot start the HTTP server");
     }
     for (unsigned i = 0; i < (limits.workers ? limits.workers : 1); i++)
-        s.workers.emplace_back([&s] { s.workLoop(); });
+        s.workers.emplace_back([&s] { s.workLoop(Impl::Answers); });
+    for (unsigned i = 0; i < (limits.hashers ? limits.hashers : 1); i++)
+        s.workers.emplace_back([&s] { s.workLoop(Impl::Logins); });
     s.watcher = std::thread([&s] { s.watchLoop(); });
     s.acceptor = std::thread([&s] { s.acceptLoop(); });
 }
@@ -870,7 +876,8 @@ HttpServer::~HttpServer()
         std::lock_guard<std::mutex> lock(s.mutex);
         s.stopping = true;
     }
-    s.work.notify_all();
+    s.work[0].notify_all();
+    s.work[1].notify_all();
     s.tick.notify_all();
     s.watcher.join();
     for (std::thread& t : s.workers)
@@ -878,7 +885,8 @@ HttpServer::~HttpServer()
     {
         // The library may not be stopped with a connection suspended.
         std::lock_guard<std::mutex> lock(s.mutex);
-        s.jobs.clear();
+        s.jobs[0].clear();
+        s.jobs[1].clear();
         s.later.clear();
         for (auto& kv : s.conns)
             shutdown(kv.first, SHUT_RDWR);

@@ -3,8 +3,8 @@
 // The front's HTTP/1.1 server, on GNU libmicrohttpd: a few threads of the
 // library read and write every connection without blocking (plain, or TLS
 // with a certificate), and a small pool of workers runs what may take time
-// (a password hashed, a request answered, the next piece of a long answer
-// made). Workers never wait on a client's socket: an answer is made piece
+// (a request answered, the next piece of a long answer made; passwords are
+// hashed on threads of their own). Workers never wait on a client's socket: an answer is made piece
 // by piece as the client takes it. Connections are accepted here, so that
 // when the slots are full the oldest one that has not authenticated (or is
 // idle) makes room; every connection is held to deadlines (to authenticate,
@@ -33,7 +33,8 @@ struct HttpLimits {
     size_t maxConnections = 512; // open at once
     size_t perAddress = 64;      // open at once from one client address
     unsigned threads = 2;        // the library's, for the connections
-    unsigned workers = 8;
+    unsigned workers = 8;        // for answers
+    unsigned hashers = 2;        // for logins to verify
     unsigned requestsPerConnection = 100;
     // PEM texts: with both, the server speaks TLS only.
     std::string certificate, key;

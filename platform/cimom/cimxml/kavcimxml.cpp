@@ -45,9 +45,12 @@ namespace {
 int addUser(const std::string& file, const std::string& user)
 {
     std::string password;
+    size_t longest = CimXml::LoginLimits().maxPassword;
     if (user.empty() || user.find_first_of(":\n") != std::string::npos || !std::getline(std::cin, password) ||
-        password.empty()) {
-        fprintf(stderr, "kavcimxml: --add-user needs a name without ':' and a password on standard input\n");
+        password.empty() || password.size() > longest) {
+        fprintf(stderr,
+                "kavcimxml: --add-user needs a name without ':' and a password of at most %zu bytes on standard input\n",
+                longest);
         return 2;
     }
     std::string line = user + ":" + CimXml::hashPassword(password) + "\n";

@@ -365,12 +365,38 @@ TEST(CimXml, BasicAuthenticationFromAnOwnersOnlyFile)
     CimXml::FrontConfig config;
     config.port = 0;
     config.credentials = file;
-    // Refused: a password in the clear, a file others may read, none.
-    KAVTest::writeFile(file, "admin:s3cret pass\n");
-    chmod(file.c_str(), 0600);
-    EXPECT_THROW(CimXml::Front front(config), std::runtime_error);
     const std::string& admin = KAVTest::frontCredentials.user;
-    KAVTest::writeFile(file, admin + ":" + CimXml::hashPassword("s3cret pass") + "\n");
+    std::string good = admin + ":" + CimXml::hashPassword("s3cret pass") + "\n";
+    // Refused: a password in the clear, a weak scheme, a hash no password
+    // can match, a link to a good file, a file others may read, none.
+    KAVTest::writeFile(dir("good"), good);
+    chmod(dir("good").c_str(), 0600);
+    const std::pair<std::string, const char*> refused[] = {
+        {"admin:s3cret pass\n", "line 1 is not user:hash"},
+        {"# md5\nadmin:$1$saltsalt$qjWmdwDCe7W9EVoSa5ysN.\n", "line 2 (admin) is of a weak scheme"},
+        {"admin:$5$saltsalt$1234567890123456789012345678901234567890123\n", "is of a weak scheme"},
+        {"admin:$6$saltsalt$\n", "holds a hash that no password can match"},
+        {"admin:$6$saltsalt$x\n", "holds a hash that no password can match"},
+        {"->good", "is a symbolic link"},
+    };
+    for (const auto& r : refused) {
+        SCOPED_TRACE(r.first);
+        unlink(file.c_str());
+        if (r.first == "->good") {
+            ASSERT_EQ(0, symlink(dir("good").c_str(), file.c_str()));
+        } else {
+            KAVTest::writeFile(file, r.first);
+        }
+        chmod(file.c_str(), 0600);
+        try {
+            CimXml::Front front(config);
+            ADD_FAILURE() << "accepted";
+        } catch (const std::runtime_error& e) {
+            EXPECT_NE(std::string::npos, std::string(e.what()).find(r.second)) << e.what();
+        }
+    }
+    unlink(file.c_str());
+    KAVTest::writeFile(file, good);
     chmod(file.c_str(), 0644);
     EXPECT_THROW(CimXml::Front front(config), std::runtime_error);
     config.credentials.clear();
@@ -391,6 +417,80 @@ TEST(CimXml, BasicAuthenticationFromAnOwnersOnlyFile)
     EXPECT_EQ(401, r->status);
     EXPECT_EQ(std::string::npos, f.log().find("s3cret"));
     EXPECT_EQ(std::string::npos, f.log().find("guess"));
+}
+
+// Logins on a clock of the test's own: what is hashed (a dummy hash for an
+// unknown name, nothing for an overlong password or for a login verified a
+// moment ago), and how failures slow the next attempts, by the client's
+// address and by the name given.
+TEST(CimXmlLogin, HashesWhatItMustAndSlowsFailures)
+{
+    int64_t now = 1000000;
+    CimXml::LoginLimits limits;
+    CimXml::Logins logins({{"admin", CimXml::hashPassword("right")}}, limits, [&] { return now; });
+    auto basic = [](const std::string& user, const std::string& password) {
+        return httplib::make_basic_authentication_header(user, password, false).second;
+    };
+    struct Attempt {
+        const char* what;
+        std::string header;
+        const char* peer;
+        CimXml::Logins::Outcome outcome;
+        int64_t delay;
+        bool verified;
+        unsigned long hashes; // in all, after it
+    } attempts[] = {
+        {"an unknown name", basic("ghost", "right"), "A", CimXml::Logins::Verify, 0, false, 1},
+        {"a wrong password", basic("admin", "wrong"), "B", CimXml::Logins::Verify, 0, false, 2},
+        {"an overlong password", basic("admin", std::string(limits.maxPassword + 1, 'x')), "C",
+         CimXml::Logins::Refused, 0, false, 2},
+        {"no base64", "Basic !!!!", "C", CimXml::Logins::Refused, 0, false, 2},
+        // A has failed once, and so has the name admin.
+        {"the right password", basic("admin", "right"), "A", CimXml::Logins::Verify, limits.firstDelayMs, true, 3},
+        {"the same login again", basic("admin", "right"), "B", CimXml::Logins::Accepted, 0, true, 3},
+    };
+    for (const Attempt& a : attempts) {
+        SCOPED_TRACE(a.what);
+        std::string user;
+        int64_t delay = -1;
+        EXPECT_EQ(a.outcome, logins.check(a.header, a.peer, user, delay));
+        EXPECT_EQ(a.delay, delay);
+        if (a.outcome == CimXml::Logins::Verify) {
+            EXPECT_EQ(a.verified, logins.verify(a.header, a.peer, user));
+        }
+        EXPECT_EQ(a.verified ? "admin" : "", user);
+        EXPECT_EQ(a.hashes, logins.hashes());
+    }
+    // Remembered a short time only.
+    now += limits.rememberMs;
+    std::string user;
+    int64_t delay;
+    EXPECT_EQ(CimXml::Logins::Verify, logins.check(basic("admin", "right"), "B", user, delay));
+    // Attempts sent at once after a failure take slots one after another,
+    // for the address (D) and for the name (bob, from E); another address
+    // and name wait for nothing. Too many waiting are refused unhashed.
+    now += limits.forgetMs;
+    ASSERT_EQ(CimXml::Logins::Verify, logins.check(basic("bob", "x"), "D", user, delay));
+    EXPECT_FALSE(logins.verify(basic("bob", "x"), "D", user));
+    for (int64_t expected : {limits.firstDelayMs, 2 * limits.firstDelayMs, 3 * limits.firstDelayMs}) {
+        EXPECT_EQ(CimXml::Logins::Verify, logins.check(basic("carol", "x"), "D", user, delay));
+        EXPECT_EQ(expected, delay);
+    }
+    EXPECT_EQ(CimXml::Logins::Verify, logins.check(basic("bob", "x"), "E", user, delay));
+    EXPECT_EQ(limits.firstDelayMs, delay);
+    EXPECT_EQ(CimXml::Logins::Verify, logins.check(basic("dave", "x"), "F", user, delay));
+    EXPECT_EQ(0, delay);
+    int refused = 0;
+    for (int i = 0; i < 40; i++) {
+        CimXml::Logins::Outcome o = logins.check(basic("carol", "x"), "D", user, delay);
+        refused += o == CimXml::Logins::Refused;
+        EXPECT_LE(delay, 2 * limits.maxDelayMs + limits.firstDelayMs);
+    }
+    EXPECT_GT(refused, 0);
+    // Failures are forgotten in time.
+    now += limits.forgetMs + 2 * 40 * limits.firstDelayMs;
+    EXPECT_EQ(CimXml::Logins::Verify, logins.check(basic("carol", "x"), "D", user, delay));
+    EXPECT_EQ(0, delay);
 }
 
 // The first element of that name under n, depth first.

@@ -1,0 +1,277 @@
+// The front's logins.
+
+#include "Login.h"
+
+#include <chrono>
+#include <crypt.h>
+#include <cstring>
+#include <gnutls/crypto.h>
+#include <gnutls/gnutls.h>
+#include <memory>
+#include <sstream>
+#include <stdexcept>
+#include <strings.h>
+
+namespace CimXml {
+
+namespace {
+
+// The schemes taken: SHA-512 and those stronger.
+const char* const strongSchemes[] = {"$6$", "$y$", "$gy$", "$7$", "$2b$", "$2y$"};
+
+bool sameText(const std::string& a, const std::string& b)
+{
+    // Compared in full whatever the first difference, so that the time
+    // taken tells nothing of a credential.
+    unsigned char diff = a.size() != b.size();
+    for (size_t i = 0; i < a.size() && i < b.size(); i++)
+        diff |= static_cast<unsigned char>(a[i] ^ b[i]);
+    return diff == 0;
+}
+
+// The password's hash in crypt(3)'s form, with the salt the hash names.
+std::string cryptText(const std::string& password, const std::string& setting)
+{
+    std::unique_ptr<crypt_data> data(new crypt_data());
+    const char* h = crypt_r(password.c_str(), setting.c_str(), data.get());
+    // A failed crypt gives "*" and more, never a hash to match.
+    return h && h[0] != '*' ? std::string(h) : std::string();
+}
+
+std::string fromBase64(const std::string& in)
+{
+    std::string out;
+    unsigned bits = 0, n = 0;
+    for (char ch : in) {
+        int v = ch >= 'A' && ch <= 'Z'   ? ch - 'A'
+                : ch >= 'a' && ch <= 'z' ? ch - 'a' + 26
+                : ch >= '0' && ch <= '9' ? ch - '0' + 52
+                : ch == '+'              ? 62
+                : ch == '/'              ? 63
+                                         : -1;
+        if (ch == '=')
+            break;
+        if (v < 0)
+            return std::string();
+        bits = (bits << 6) | static_cast<unsigned>(v);
+        n += 6;
+        if (n >= 8) {
+            n -= 8;
+            out += static_cast<char>((bits >> n) & 0xff);
+        }
+    }
+    return out;
+}
+
+// A hash some password can match: crypt(3) takes its setting, and gives a
+// hash of the same form and length back.
+bool usable(const std::string& hash)
+{
+    if (crypt_checksalt(hash.c_str()) != CRYPT_SALT_OK)
+        return false;
+    std::string probe = cryptText("probe", hash);
+    size_t setting = hash.rfind('$');
+    return !probe.empty() && probe.size() == hash.size() && probe.compare(0, setting + 1, hash, 0, setting + 1) == 0;
+}
+
+int64_t steadyMs()
+{
+    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+} // namespace
+
+std::vector<Credential> parseCredentials(const std::string& text, const std::string& file)
+{
+    std::istringstream in(text);
+    std::vector<Credential> accepted;
+    std::string line;
+    for (unsigned number = 1; std::getline(in, line); number++) {
+        if (line.empty() || line[0] == '#')
+            continue;
+        std::string where = "the credentials file " + file + " line " + std::to_string(number);
+        size_t colon = line.find(':');
+        // user:$id$salt$hash; a password in the clear is not taken.
+        if (colon == std::string::npos || colon == 0 || line.compare(colon + 1, 1, "$") != 0 ||
+            line.find('$', colon + 2) == std::string::npos)
+            throw std::runtime_error(where + " is not user:hash");
+        std::string user = line.substr(0, colon), hash = line.substr(colon + 1);
+        bool strong = false;
+        for (const char* s : strongSchemes)
+            strong = strong || hash.compare(0, strlen(s), s) == 0;
+        if (!strong)
+            throw std::runtime_error(where + " (" + user +
+                                     ") is of a weak scheme: SHA-512 (\"$6$\") or a stronger one is needed");
+        if (!usable(hash))
+            throw std::runtime_error(where + " (" + user + ") holds a hash that no password can match");
+        accepted.push_back({user, hash});
+    }
+    if (accepted.empty())
+        throw std::runtime_error("the credentials file " + file + " names no user");
+    return accepted;
+}
+
+std::string hashPassword(const std::string& password)
+{
+    char setting[CRYPT_GENSALT_OUTPUT_SIZE];
+    if (crypt_gensalt_rn("$6$", 0, nullptr, 0, setting, sizeof setting) == nullptr)
+        throw std::runtime_error("cannot make a salt");
+    std::string h = cryptText(password, setting);
+    if (h.empty())
+        throw std::runtime_error("cannot hash a password");
+    return h;
+}
+
+Logins::Logins(std::vector<Credential> credentials, const LoginLimits& limits, std::function<int64_t()> now)
+    : _credentials(std::move(credentials)), _limits(limits), _now(now ? std::move(now) : steadyMs)
+{
+    if (_credentials.empty())
+        throw std::runtime_error("no user to authenticate requests by");
+    // A hash of the first user's scheme and cost, of a password no one knows.
+    unsigned char random[24];
+    if (gnutls_rnd(GNUTLS_RND_KEY, _key, sizeof _key) != 0 || gnutls_rnd(GNUTLS_RND_NONCE, random, sizeof random) != 0)
+        throw std::runtime_error("no random bytes for the logins");
+    std::string nobody(reinterpret_cast<const char*>(random), sizeof random);
+    const std::string& first = _credentials.front().hash;
+    _dummy = cryptText(nobody, first.substr(0, first.rfind('$')));
+    if (_dummy.empty())
+        _dummy = first;
+}
+
+bool Logins::decode(const std::string& authorization, std::string& name, std::string& password) const
+{
+    if (strncasecmp(authorization.c_str(), "Basic ", 6) != 0)
+        return false;
+    std::string pair = fromBase64(authorization.substr(6));
+    size_t colon = pair.find(':');
+    if (colon == std::string::npos || pair.find('\0') != std::string::npos)
+        return false;
+    name = pair.substr(0, colon);
+    password = pair.substr(colon + 1);
+    return password.size() <= _limits.maxPassword;
+}
+
+std::string Logins::digest(const std::string& authorization) const
+{
+    unsigned char out[32];
+    if (gnutls_hmac_fast(GNUTLS_MAC_SHA256, _key, sizeof _key, authorization.data(), authorization.size(), out) != 0)
+        return std::string();
+    return std::string(reinterpret_cast<const char*>(out), sizeof out);
+}
+
+int64_t Logins::backoff(unsigned count) const
+{
+    int64_t d = _limits.firstDelayMs;
+    for (unsigned i = 1; i < count && d < _limits.maxDelayMs; i++)
+        d *= 2;
+    return d < _limits.maxDelayMs ? d : _limits.maxDelayMs;
+}
+
+Logins::Outcome Logins::check(const std::string& authorization, const std::string& peer, std::string& user,
+                              int64_t& delayMs)
+{
+    delayMs = 0;
+    int64_t now = _now();
+    std::string name, password;
+    bool wellFormed = decode(authorization, name, password);
+    std::lock_guard<std::mutex> lock(_mutex);
+    prune(now);
+    if (!wellFormed) {
+        if (!authorization.empty())
+            failed("a:" + peer, now);
+        return Refused;
+    }
+    auto r = _remembered.find(digest(authorization));
+    if (r != _remembered.end() && r->second.until > now) {
+        user = r->second.user;
+        return Accepted;
+    }
+    // Each attempt after a failure takes the next slot of its address and
+    // of its name: attempts sent at once are spread out, not run at once.
+    // Past a few slots the attempt is refused unhashed (and takes none).
+    Failures* records[] = {nullptr, nullptr};
+    int64_t slots[] = {now, now};
+    const std::string keys[] = {"a:" + peer, "u:" + name};
+    for (int i = 0; i < 2; i++) {
+        auto f = _failures.find(keys[i]);
+        if (f == _failures.end())
+            continue;
+        records[i] = &f->second;
+        slots[i] = f->second.nextAt > now ? f->second.nextAt : now;
+        if (slots[i] - now > delayMs)
+            delayMs = slots[i] - now;
+    }
+    if (delayMs > 2 * _limits.maxDelayMs) {
+        delayMs = 0;
+        return Refused;
+    }
+    for (int i = 0; i < 2; i++)
+        if (records[i])
+            records[i]->nextAt = slots[i] + backoff(records[i]->count);
+    return Verify;
+}
+
+bool Logins::verify(const std::string& authorization, const std::string& peer, std::string& user)
+{
+    std::string name, password;
+    if (!decode(authorization, name, password))
+        return false;
+    const Credential* found = nullptr;
+    for (const Credential& c : _credentials)
+        if (c.user == name)
+            found = &c;
+    // An unknown name is checked against the dummy, at the same cost.
+    const std::string& hash = found ? found->hash : _dummy;
+    bool ok = sameText(cryptText(password, hash), hash) && found;
+    _hashes++;
+    int64_t now = _now();
+    std::lock_guard<std::mutex> lock(_mutex);
+    if (!ok) {
+        failed("a:" + peer, now);
+        failed("u:" + name, now);
+        return false;
+    }
+    _failures.erase("a:" + peer);
+    if (_remembered.size() >= _limits.maxRecords) {
+        auto oldest = _remembered.begin();
+        for (auto it = _remembered.begin(); it != _remembered.end(); ++it)
+            if (it->second.until < oldest->second.until)
+                oldest = it;
+        _remembered.erase(oldest);
+    }
+    _remembered[digest(authorization)] = {name, now + _limits.rememberMs};
+    user = name;
+    return true;
+}
+
+void Logins::failed(const std::string& key, int64_t now)
+{
+    if (_failures.size() >= _limits.maxRecords && !_failures.count(key)) {
+        auto oldest = _failures.begin();
+        for (auto it = _failures.begin(); it != _failures.end(); ++it)
+            if (it->second.last < oldest->second.last)
+                oldest = it;
+        _failures.erase(oldest);
+    }
+    Failures& f = _failures[key];
+    if (f.count < 16)
+        f.count++;
+    f.last = now;
+    int64_t next = now + backoff(f.count);
+    if (next > f.nextAt)
+        f.nextAt = next;
+}
+
+void Logins::prune(int64_t now)
+{
+    if (now - _prunedAt < 1000)
+        return;
+    _prunedAt = now;
+    for (auto it = _failures.begin(); it != _failures.end();)
+        it = now - it->second.last >= _limits.forgetMs && it->second.nextAt <= now ? _failures.erase(it) : ++it;
+    for (auto it = _remembered.begin(); it != _remembered.end();)
+        it = it->second.until <= now ? _remembered.erase(it) : ++it;
+}
+
+} // namespace CimXml
