@@ -8,6 +8,7 @@
 #include <string>
 #include <sys/socket.h>
 #include <sys/un.h>
+#include <time.h>
 #include <unistd.h>
 
 #include "HostSeam.h"
@@ -16,6 +17,7 @@ namespace {
 
 const int kRegisterTries = 50;
 const unsigned kRegisterPauseMs = 100;
+const int64_t kAnswerMs = 30000;
 
 bool writeAll(int fd, const void* p, size_t n)
 {
@@ -32,17 +34,35 @@ bool writeAll(int fd, const void* p, size_t n)
     return true;
 }
 
-// Waits until fd is readable, for at most ms of the system's clock (-1:
-// no limit): 1 readable, 0 time out, -1 error.
-int waitReadable(int fd, int64_t ms)
+// How long a wait may take is measured on one of two clocks. The wait for
+// the next event is the reader's schedule and runs on the clock seam, so a
+// clock run faster shortens it too. The broker's answers that follow at
+// once (its greeting after the accept, the rest of a record it has begun)
+// are bounded on the system's own clock: a busy machine may delay them,
+// but a clock run a thousand times faster must not turn their bound of
+// seconds into milliseconds.
+enum WaitClock { ScheduleClock, SystemClock };
+
+int64_t systemMs()
 {
-    int64_t deadline = KAVHost::monotonicMs() + ms;
+    struct timespec ts;
+    clock_gettime(CLOCK_MONOTONIC, &ts);
+    return static_cast<int64_t>(ts.tv_sec) * 1000 + ts.tv_nsec / 1000000;
+}
+
+// Waits until fd is readable, for at most ms of the given clock (-1: no
+// limit): 1 readable, 0 time out, -1 error.
+int waitReadable(int fd, int64_t ms, WaitClock clock)
+{
+    auto now = [clock] { return clock == SystemClock ? systemMs() : KAVHost::monotonicMs(); };
+    int64_t deadline = now() + ms;
     for (;;) {
-        int64_t left = ms < 0 ? -1 : deadline - KAVHost::monotonicMs();
+        int64_t left = ms < 0 ? -1 : deadline - now();
         if (ms >= 0 && left <= 0)
             return 0;
         struct pollfd p = {fd, POLLIN, 0};
-        int rc = KAVHost::pollFor(&p, 1, left > INT32_MAX ? INT32_MAX : static_cast<int>(left));
+        int wait = left > INT32_MAX ? INT32_MAX : static_cast<int>(left);
+        int rc = clock == SystemClock ? ::poll(&p, 1, wait) : KAVHost::pollFor(&p, 1, wait);
         if (rc < 0 && errno == EINTR)
             continue;
         if (rc != 0)
@@ -50,11 +70,13 @@ int waitReadable(int fd, int64_t ms)
     }
 }
 
-bool readAll(int fd, void* p, size_t n, int64_t ms)
+// Reads what the broker sends at once, within kAnswerMs of the system's
+// clock.
+bool readAll(int fd, void* p, size_t n)
 {
     uint8_t* b = static_cast<uint8_t*>(p);
     while (n > 0) {
-        if (waitReadable(fd, ms) != 1)
+        if (waitReadable(fd, kAnswerMs, SystemClock) != 1)
             return false;
         ssize_t r = recv(fd, b, n, 0);
         if (r < 0 && errno == EINTR)
@@ -111,7 +133,7 @@ int cb_eventbroker_register_for_events(void)
             }
             uint32_t len = 0;
             char greeting[5];
-            if (readAll(fd, &len, 4, 30000) && ntohl(len) == 5 && readAll(fd, greeting, 5, 30000) &&
+            if (readAll(fd, &len, 4) && ntohl(len) == 5 && readAll(fd, greeting, 5) &&
                 memcmp(greeting, CB_EVENTBROKER_VERSION, 5) == 0)
                 return fd;
             close(fd);
@@ -127,14 +149,14 @@ cb_eventbroker_eventdata_t* cb_eventbroker_get_event(int fd, int seconds)
     cb_eventbroker_eventdata_t* rec = static_cast<cb_eventbroker_eventdata_t*>(calloc(1, sizeof *rec));
     if (rec == nullptr)
         return nullptr;
-    int w = waitReadable(fd, static_cast<int64_t>(seconds) * 1000);
+    int w = waitReadable(fd, static_cast<int64_t>(seconds) * 1000, ScheduleClock);
     if (w == 0) {
         rec->kind = CB_EVENT_TIMEOUT;
         return rec;
     }
     uint32_t size = 0;
     // Once a record has begun, the rest of it follows at once.
-    if (w < 0 || !readAll(fd, &rec->ctlr_addr, sizeof rec->ctlr_addr, 30000) || !readAll(fd, &size, 4, 30000)) {
+    if (w < 0 || !readAll(fd, &rec->ctlr_addr, sizeof rec->ctlr_addr) || !readAll(fd, &size, 4)) {
         free(rec);
         return nullptr;
     }
@@ -145,7 +167,7 @@ cb_eventbroker_eventdata_t* cb_eventbroker_get_event(int fd, int seconds)
         return rec;
     }
     // Only whole events of the one known size are taken.
-    if (size != CB_EVENTBROKER_EVENT_SIZE || !readAll(fd, rec->buffer, size, 30000)) {
+    if (size != CB_EVENTBROKER_EVENT_SIZE || !readAll(fd, rec->buffer, size)) {
         free(rec);
         return nullptr;
     }

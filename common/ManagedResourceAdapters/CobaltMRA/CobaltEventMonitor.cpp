@@ -13,6 +13,20 @@
 namespace {
 const int kWaitSeconds = 30;
 const unsigned kRescanAge = 30;
+
+std::mutex hookMutex;
+std::function<void()> beforeRegistering;
+
+void runBeforeRegistering()
+{
+    std::function<void()> hook;
+    {
+        std::lock_guard<std::mutex> lock(hookMutex);
+        hook = beforeRegistering;
+    }
+    if (hook)
+        hook();
+}
 } // namespace
 
 uint64_t initialize_event_counter()
@@ -86,6 +100,7 @@ CobaltEventMonitor::~CobaltEventMonitor()
         controller_list.clear();
         ctlr_needs_rescan.clear();
         ctlr_last_poll_time.clear();
+        ctlr_identity.clear();
     }
     KAV::KAVPhysloc::close(255);
     pthread_cond_destroy(&_pauseCond);
@@ -114,6 +129,7 @@ void CobaltEventMonitor::addController(CobaltControllerAddress address)
         controller_list.push_back(address);
         ctlr_needs_rescan.push_back(initialize_event_counter());
         ctlr_last_poll_time.push_back(0);
+        ctlr_identity.push_back(std::string());
         first = !_everAdded;
         _everAdded = true;
     }
@@ -123,6 +139,20 @@ void CobaltEventMonitor::addController(CobaltControllerAddress address)
     // Give the broker a moment to open its socket before the reader registers.
     KAVHost::sleepUs(25);
     start_event_reading_thread();
+}
+
+void CobaltEventMonitor::identify(CobaltControllerAddress address, const std::string& identity)
+{
+    std::lock_guard<std::mutex> lock(_listMutex);
+    long i = find(address.get_lunaddress(), address.get_device_node(), address.get_slot());
+    if (i >= 0)
+        ctlr_identity[static_cast<size_t>(i)] = identity;
+}
+
+void CobaltEventMonitor::setBeforeRegistering(std::function<void()> hook)
+{
+    std::lock_guard<std::mutex> lock(hookMutex);
+    beforeRegistering = std::move(hook);
 }
 
 uint32_t CobaltEventMonitor::controller_needs_rescan(CobaltControllerAddress address)
@@ -234,6 +264,7 @@ void CobaltEventMonitor::readEvents()
     // reader is meant to run, the pause doubling from 1 to at most 30 s.
     int fd = -1;
     for (int64_t pause = 1; fd < 0; pause = pause * 2 > kWaitSeconds ? kWaitSeconds : pause * 2) {
+        runBeforeRegistering();
         {
             std::lock_guard<std::mutex> lock(_listMutex);
             ++_registrationAttempts;
@@ -250,6 +281,14 @@ void CobaltEventMonitor::readEvents()
             return;
     }
     __atomic_store_n(&eventbroker_socket, fd, __ATOMIC_RELEASE);
+    {
+        // What changed before the broker took this reader in may have
+        // reached no one (a broker keeps only a few events for its first
+        // client): every controller is read whole once.
+        std::lock_guard<std::mutex> lock(_listMutex);
+        for (uint64_t& counter : ctlr_needs_rescan)
+            increment_received_event_counter(counter);
+    }
     for (;;) {
         _log.info("event_reading_thread running");
         {
@@ -271,25 +310,29 @@ void CobaltEventMonitor::readEvents()
         }
         if (!cb_eventbroker_no_more_events(ev) && !cb_eventbroker_timeout_event(ev)) {
             debug_log_event(ev);
-            if (event_implies_rescan_needed(ev)) {
-                char node[CobaltControllerAddress::DeviceNodeSize];
-                std::memcpy(node, ev->ctlr_addr.device_node, sizeof node);
-                node[sizeof node - 1] = '\0';
-                std::lock_guard<std::mutex> lock(_listMutex);
-                for (size_t i = 0; i < controller_list.size(); ++i) {
-                    const CobaltControllerAddress& a = controller_list[i];
-                    if (std::strcmp(a.get_device_node(), node) == 0 &&
-                        std::memcmp(a.get_lunaddress(), ev->ctlr_addr.lunaddrbytes, 8) == 0 &&
-                        a.get_slot() == ev->ctlr_addr.slot)
-                        increment_received_event_counter(ctlr_needs_rescan[i]);
-                }
-            }
+            if (event_implies_rescan_needed(ev))
+                credit(ev);
             cb_eventbroker_free_event(ev);
             continue;
         }
         cb_eventbroker_free_event(ev);
         pass();
     }
+}
+
+void CobaltEventMonitor::credit(const cb_eventbroker_eventdata_t* ev)
+{
+    char node[CobaltControllerAddress::DeviceNodeSize];
+    std::memcpy(node, ev->ctlr_addr.device_node, sizeof node);
+    node[sizeof node - 1] = '\0';
+    std::lock_guard<std::mutex> lock(_listMutex);
+    long at = find(ev->ctlr_addr.lunaddrbytes, node, ev->ctlr_addr.slot);
+    if (at < 0)
+        return;
+    const std::string identity = ctlr_identity[static_cast<size_t>(at)];
+    for (size_t i = 0; i < controller_list.size(); ++i)
+        if (static_cast<long>(i) == at || (!identity.empty() && ctlr_identity[i] == identity))
+            increment_received_event_counter(ctlr_needs_rescan[i]);
 }
 
 void CobaltEventMonitor::pass()

@@ -5,11 +5,16 @@
 // events, counts per controller those that call for a full re-read, and
 // after each delivery (or 30 seconds without events) refreshes every
 // controller with unconsumed events or whose last event-driven refresh is
-// more than 30 seconds old.
+// more than 30 seconds old. Each time the reader has registered it counts
+// an event for every controller, since what happened before it did may
+// have reached no one; an event counts for every address of the
+// controller it came from, whichever node the broker read it through.
 
 #include <cstdint>
+#include <functional>
 #include <mutex>
 #include <pthread.h>
+#include <string>
 #include <vector>
 
 #include "CobaltControllerAddress.h"
@@ -35,6 +40,9 @@ public:
 
     // The first address ever added starts both threads.
     void addController(CobaltControllerAddress address);
+    // What the controller at an address is (its serial number): addresses
+    // of one identity are one controller reached through several nodes.
+    void identify(CobaltControllerAddress address, const std::string& identity);
     uint32_t controller_needs_rescan(CobaltControllerAddress address);
     bool time_for_rescan(CobaltControllerAddress address, unsigned poll_time);
     void mark_controller_rescanned(CobaltControllerAddress address, unsigned processed);
@@ -53,10 +61,17 @@ public:
 
     static bool event_implies_rescan_needed(const cb_eventbroker_eventdata_t* event);
 
+    // For tests: run on each reader thread before every attempt to register
+    // with the broker (empty: nothing), so that a test can hold a reader
+    // back. Set while no monitor runs.
+    static void setBeforeRegistering(std::function<void()> hook);
+
 private:
     static void* event_broker_thread(void* self);
     static void* event_reader_thread(void* self);
     void readEvents();
+    // Counts an event for every entry of the controller at that address.
+    void credit(const cb_eventbroker_eventdata_t* event);
     void pass();
     void debug_log_event(const cb_eventbroker_eventdata_t* event);
     // Index of the matching entry, or -1 (call with _listMutex held).
@@ -76,6 +91,7 @@ private:
     bool _everAdded = false;
     std::vector<CobaltControllerAddress> controller_list;
     std::vector<uint64_t> ctlr_needs_rescan;
+    std::vector<std::string> ctlr_identity; // empty until identified
     std::mutex _listMutex;
     unsigned long _passes = 0;
     // The reader's pause between registration attempts, cut short by the

@@ -83,6 +83,8 @@ CobaltController* InternalCobaltControllerMRA::handOut(int n, bool seedPaths)
                 // One controller seen through two nodes is handed out once.
                 std::string serial;
                 current.getControllerSerialNumber(serial);
+                // Events read through either node are this controller's.
+                _cobaltEventMonitor->identify(address, serial);
                 bool seen = false;
                 for (const std::string& s : _handedOutSerials)
                     seen = seen || s == serial;

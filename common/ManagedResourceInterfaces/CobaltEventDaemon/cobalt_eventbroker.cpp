@@ -26,6 +26,10 @@ const int kMaxClients = 5;
 // A controller that never reports an empty queue must not hold up the
 // clients or a stop: no more than this many of its events per pass.
 const int kMaxEventsPerPass = 256;
+// Events read while no client is connected are kept for the first client
+// to come (the adapter's reader registers only after the broker has begun
+// to poll); the latest this many, so that a broker left alone stays small.
+const size_t kMaxBacklog = 64;
 const char* const kProg = "cb_event_broker";
 
 struct Controller {
@@ -47,6 +51,8 @@ struct Client {
 std::vector<Controller> controllers;
 Client clients[kMaxClients];
 int nclients = 0;
+std::deque<Event> backlog;
+size_t backlogDropped = 0;
 int listenFd = -1;
 std::atomic<int> pollPeriod{30};
 std::atomic<bool> quitFlag{false};
@@ -195,6 +201,13 @@ void acceptClient()
         if (clients[i].fd < 0) {
             clients[i].fd = fd;
             clients[i].queue.clear();
+            if (!backlog.empty()) {
+                logger.info("Client %d gets %d events read while no client was connected (%d older ones dropped)",
+                            i, static_cast<int>(backlog.size()), static_cast<int>(backlogDropped));
+                clients[i].queue.swap(backlog);
+                backlog.clear();
+                backlogDropped = 0;
+            }
             ++nclients;
             return;
         }
@@ -319,6 +332,15 @@ void pollControllers()
             pass.push_back(e);
         }
     }
+    if (nclients == 0) {
+        for (const Event& e : pass)
+            backlog.push_back(e);
+        while (backlog.size() > kMaxBacklog) {
+            backlog.pop_front();
+            ++backlogDropped;
+        }
+        return;
+    }
     for (Client& cl : clients)
         if (cl.fd >= 0)
             for (const Event& e : pass)
@@ -424,16 +446,18 @@ void mainLoop()
             checkDescriptors(fds, listenAt, at);
             continue;
         }
+        // A waiting client is taken in before the controllers are asked,
+        // so that what this pass reads reaches it too.
+        if (rc > 0 && listenAt >= 0 && (fds[listenAt].revents & POLLIN)) {
+            logger.info("Accepting new connection.");
+            acceptClient();
+        }
         logger.info("polling cobalts.");
         pollControllers();
         if (quitFlag)
             break;
         if (rc == 0)
             continue;
-        if (listenAt >= 0 && (fds[listenAt].revents & POLLIN)) {
-            logger.info("Accepting new connection.");
-            acceptClient();
-        }
         bool writable[kMaxClients] = {false};
         for (int i = 0; i < kMaxClients; ++i) {
             if (quitFlag)
@@ -468,6 +492,8 @@ void releaseAll()
     for (int i = 0; i < kMaxClients; ++i)
         if (clients[i].fd >= 0)
             disconnect(i);
+    backlog.clear();
+    backlogDropped = 0;
     if (listenFd >= 0) {
         close(listenFd);
         listenFd = -1;
@@ -501,6 +527,8 @@ int cb_eventbroker_start(Logger& log, int allow_client_shutdown)
         c.queue.clear();
     }
     nclients = 0;
+    backlog.clear();
+    backlogDropped = 0;
     controllers.clear();
 
     bmic_controller_address_t* list = nullptr;

@@ -3,7 +3,9 @@
 // libcobalt_eventbroker: an event broker for the array controllers that
 // runs inside the calling process. It polls every controller with NOTIFY
 // ON EVENT and fans the events out to up to five local clients on its
-// socket (see cobalt_eventbroker_protocol.h). One broker per process.
+// socket (see cobalt_eventbroker_protocol.h). What it reads while no
+// client is connected (the latest 64 events) goes to the first client that
+// comes. One broker per process.
 
 #include "KAVExport.h"
 #include "Logger.h"

@@ -1,11 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <condition_variable>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
 #include "Backends.h"
+#include "CobaltDiscoverer.h"
 #include "CobaltFixture.h"
 #include "HostSeam.h"
 #include "InternalCobaltControllerMRA.h"
@@ -20,15 +23,46 @@ class CobaltAdapter : public CobaltFixture {
 protected:
     void TearDown() override
     {
+        letReaderRegister();
         adapter.reset();
+        CobaltEventMonitor::setBeforeRegistering(nullptr);
         Sim::Clock::instance().setReal();
     }
     void start() { adapter.reset(internalCobaltControllerMRAFactory(log)); }
     void fast() { Sim::Clock::instance().setScaled(1000); }
     // Waits, in slices of simulated time, until pred holds.
     static bool waitFor(const std::function<bool()>& pred) { return KAVTest::eventually(pred, 100); }
+    // The monitor's reader waits before it registers until let go.
+    void holdReaderBack()
+    {
+        gateOpen = false;
+        CobaltEventMonitor::setBeforeRegistering([this] {
+            std::unique_lock<std::mutex> lock(gateMutex);
+            gateCond.wait(lock, [this] { return gateOpen; });
+        });
+    }
+    // Waits for the reader to have registered and read the controllers
+    // handed out so far whole, as it does once registered: a pass that
+    // began after they were handed out has run (the one under way may
+    // have begun before).
+    bool firstFullReadDone()
+    {
+        unsigned long begun = adapter->eventMonitor()->passes() + 1;
+        return waitFor([&] { return adapter->eventMonitor()->passes() > begun; });
+    }
+    void letReaderRegister()
+    {
+        {
+            std::lock_guard<std::mutex> lock(gateMutex);
+            gateOpen = true;
+        }
+        gateCond.notify_all();
+    }
     Logger log{"CobaltAdapterTest"};
     std::unique_ptr<InternalCobaltControllerMRA> adapter;
+    std::mutex gateMutex;
+    std::condition_variable gateCond;
+    bool gateOpen = true;
 };
 
 TEST_F(CobaltAdapter, HandsOutTheControllerAndFollowsItsEvents)
@@ -53,14 +87,15 @@ TEST_F(CobaltAdapter, HandsOutTheControllerAndFollowsItsEvents)
     EXPECT_EQ(4u, lastVolumes[1].getLastAllPhysicalDisks().size());
     EXPECT_FALSE(adapter->controllerNeedsRescan(c));
 
-    // A box's fan fails: its event reaches the reader, which refreshes
-    // the controller with a full rescan. (Events the broker sees before
-    // the reader has registered go to no one: the first pass shows it has.)
+    // A box's fan fails once the reader follows the events: its event
+    // reaches the reader, which refreshes the controller with a full
+    // rescan.
     EnclosureFanStatusTypeEnum fanBefore = c->getAllEnclosures()[1].getFanStatus();
     fast();
-    ASSERT_TRUE(waitFor([&] { return adapter->eventMonitor()->passes() > 0; }));
+    ASSERT_TRUE(firstFullReadDone());
+    uint32_t fullBefore = c->getPossibleSignificantDiskVectorChangeCount();
     Sim::setState(root.path(), "/cobalt/controllers/0/boxes/1/fan", "failed");
-    ASSERT_TRUE(waitFor([&] { return c->getPossibleSignificantDiskVectorChangeCount() == 2; }));
+    ASSERT_TRUE(waitFor([&] { return c->getPossibleSignificantDiskVectorChangeCount() == fullBefore + 1; }));
     std::vector<CobaltEnclosure> boxes = c->getAllEnclosures();
     ASSERT_EQ(2u, boxes.size());
     EXPECT_EQ(EnclosureFanStatusTypeOK, fanBefore);
@@ -68,6 +103,77 @@ TEST_F(CobaltAdapter, HandsOutTheControllerAndFollowsItsEvents)
     EXPECT_EQ(fanBefore, boxes[0].getFanStatus());
     EXPECT_GE(c->getControllerDataCount(), 2u);
     EXPECT_EQ(c->getControllerDataCount(), c->getDiskVectorCount());
+}
+
+// A change to the controller itself made before the reader has registered
+// (held back here) is taken up once it has, although the broker read the
+// controller's event while no client was connected.
+TEST_F(CobaltAdapter, ChangeBeforeTheReaderRegistersIsTakenUp)
+{
+    holdReaderBack();
+    start();
+    CobaltController* c = adapter->getFirstData();
+    ASSERT_NE(nullptr, c);
+    fast();
+    const std::string renamed = "QNC0077777";
+    Sim::setState(root.path(), "/cobalt/controllers/0/serial", renamed);
+    Sim::Cobalt& sim = Sim::Cobalt::instance();
+    {
+        // The controller raises its event now rather than at the broker's
+        // next NOTIFY, so that the test sees when the broker has taken it.
+        std::lock_guard<std::recursive_mutex> lock(sim.mutex());
+        sim.pickUpChanges();
+        ASSERT_GE(sim.pendingEvents(0), 1u);
+    }
+    ASSERT_TRUE(waitFor([&] { return sim.pendingEvents(0) == 0; }));
+    EXPECT_EQ(0u, adapter->eventMonitor()->registrationAttempts());
+    letReaderRegister();
+    std::string serial;
+    EXPECT_TRUE(waitFor([&] {
+        c->getCBData().getControllerSerialNumber(serial);
+        return serial == renamed;
+    })) << serial;
+}
+
+// One controller through two nodes: an event counts for both addresses,
+// whichever node the broker read it through and whichever the adapter
+// follows (here the second one the broker polls).
+TEST_F(CobaltAdapter, AnEventCountsForEveryNodeOfItsController)
+{
+    Sim::layout(Sim::builtInProfile("storage"), root.path());
+    Sim::Cobalt::instance().reload();
+    CobaltDiscoverer found(log);
+    ASSERT_EQ(0, found.discover());
+    auto addressOf = [&](const std::string& node) {
+        CobaltControllerAddress a;
+        for (size_t n = 0; n < found.size(); ++n) {
+            int i = static_cast<int>(n);
+            if (node == found.get_controller_devicenode(i)) {
+                a.set_lunaddress(reinterpret_cast<const char*>(found.get_controller_lunaddress(i)));
+                a.set_device_node(found.get_controller_devicenode(i));
+                a.set_slot(found.get_controller_slot(i));
+                a.set_type(found.get_controller_type(i));
+            }
+        }
+        return a;
+    };
+    CobaltControllerAddress first = addressOf("/dev/vciss/c0d0"), second = addressOf("/dev/sg2");
+    ASSERT_STREQ("/dev/vciss/c0d0", first.get_device_node());
+    ASSERT_STREQ("/dev/sg2", second.get_device_node());
+    std::vector<CobaltController*> none;
+    CobaltEventMonitor m(log, &none);
+    m.addController(second);
+    m.addController(first);
+    m.identify(second, "QNC0021354");
+    m.identify(first, "QNC0021354");
+    fast();
+    ASSERT_TRUE(waitFor([&] { return m.passes() > 0; }));
+    uint32_t before = m.controller_needs_rescan(second);
+    Sim::CobaltEvent ev;
+    ev.eventClass = 1;
+    Sim::Cobalt::instance().queueEvent(0, ev);
+    EXPECT_TRUE(waitFor([&] { return m.controller_needs_rescan(second) > before; }));
+    EXPECT_GT(m.controller_needs_rescan(first), 0u);
 }
 
 // Without events a controller is refreshed once its last event-driven
@@ -78,8 +184,11 @@ TEST_F(CobaltAdapter, RefreshesByTimeWithoutEvents)
     CobaltController* c = adapter->getFirstData();
     ASSERT_NE(nullptr, c);
     fast();
-    ASSERT_TRUE(waitFor([&] { return c->getControllerDataCount() >= 3; }));
-    EXPECT_EQ(1u, c->getPossibleSignificantDiskVectorChangeCount());
+    ASSERT_TRUE(firstFullReadDone());
+    uint32_t full = c->getPossibleSignificantDiskVectorChangeCount();
+    uint32_t reads = c->getControllerDataCount();
+    ASSERT_TRUE(waitFor([&] { return c->getControllerDataCount() >= reads + 2; }));
+    EXPECT_EQ(full, c->getPossibleSignificantDiskVectorChangeCount());
     EXPECT_EQ(MRA_STATUS_SUCCESS, adapter->rescanController(c));
 }
 

@@ -123,6 +123,31 @@ TEST_F(CobaltEventBrokerTest, EndlessEventsAreCappedPerPass)
     EXPECT_EQ(89u, second.size());
 }
 
+// What the broker reads while no client is connected waits for the first
+// client that comes: the latest 64 events, in order.
+TEST_F(CobaltEventBrokerTest, EventsReadBeforeTheFirstClientAreKeptForIt)
+{
+    Sim::Clock::instance().setScaled(1000);
+    Sim::CobaltEvent ev;
+    ev.eventClass = 7;
+    {
+        std::lock_guard<std::recursive_mutex> lock(Sim::Cobalt::instance().mutex());
+        for (int i = 0; i < 100; ++i) {
+            ev.detail = static_cast<uint16_t>(i);
+            Sim::Cobalt::instance().queueEvent(0, ev);
+        }
+    }
+    broker = std::thread([this] { result = cb_eventbroker_start(log, 1); });
+    ASSERT_TRUE(KAVTest::eventually([] { return Sim::Cobalt::instance().pendingEvents(0) == 0; }));
+    fd = cb_eventbroker_register_for_events();
+    ASSERT_GE(fd, 0);
+    auto d = delivery();
+    ASSERT_EQ(65u, d.size());
+    for (size_t i = 0; i < 64; ++i)
+        EXPECT_EQ(36 + i, bmic16_to_cpu(&reinterpret_cast<const bmic_notify_on_event_t*>(d[i].buffer)->usEventDetail));
+    EXPECT_TRUE(d[64].kind == CB_EVENT_END_MARKER);
+}
+
 TEST_F(CobaltEventBrokerTest, NothingComesAsATimeOut)
 {
     start();
