@@ -129,6 +129,7 @@ void JobThread::run() {
   // stops the job, or comes after it and is refused.
   pthread_mutex_lock(&_mutex);
   bool cancel = _cancel.load();
+  if (_args.step) _args.step(Args::Deciding);
   if (!cancel) _downloadDone = true;
   pthread_mutex_unlock(&_mutex);
   if (cancel) {

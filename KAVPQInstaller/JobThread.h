@@ -32,9 +32,11 @@ class JobThread {
     std::function<void()> attach;  // attaches the thread to the broker
     uint64_t maxBytes = uint64_t(1) << 30;
     // Told each step of the thread's end of the download (tests stop it
-    // there): downloaded, just before the cancel decision; committed,
-    // just after it, when the job goes on to the flasher.
-    enum Step { Downloaded, Committed };
+    // there): downloaded, just before the cancel decision; deciding, in
+    // it (with the job's lock held), between the look at the cancel
+    // request and the commitment; committed, just after it, when the job
+    // goes on to the flasher.
+    enum Step { Downloaded, Deciding, Committed };
     std::function<void(Step)> step;
   };
 

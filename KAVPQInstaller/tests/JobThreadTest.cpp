@@ -1,9 +1,14 @@
 // The job thread against the loopback server: its result, the cancel of a
-// slow download, the refused late cancel and the bounded start.
+// slow download, the refused late cancel, a cancel racing the decision and
+// the bounded start.
 #include <gtest/gtest.h>
 
+#include <sched.h>
+
+#include <atomic>
 #include <future>
 #include <string>
+#include <thread>
 
 #include "HttpPeer.h"
 #include "JobThread.h"
@@ -113,6 +118,40 @@ TEST_F(JobThreads, ACancelIsTakenOnlyBeforeThePointOfNoReturn) {
     EXPECT_FALSE(KAVTest::fileExists(a.run.localPath));
     EXPECT_FALSE(KAVTest::fileExists(a.run.signaturePath));
   }
+}
+
+// A cancel request made while the thread decides (between its look at the
+// request and its commitment) waits, asleep, for the decision: it is
+// refused and the job goes on to the flasher, never answered as taken
+// while the job goes on.
+TEST_F(JobThreads, ACancelDuringTheDecisionWaitsForIt) {
+  KAVTest::writeFile(root("/srv/pkg.exe"), "an unsigned package");
+  Peer peer(root("/srv"));
+  KAV::JobThread job;
+  KAV::JobThread::Args a = args(peer.url("/files/pkg.exe"));
+  std::thread requester;
+  std::atomic<pid_t> requesterId{0};
+  std::atomic<bool> answer{true};
+  a.step = [&](KAV::JobThread::Args::Step s) {
+    if (s != KAV::JobThread::Args::Deciding) return;
+    requester = std::thread([&] {
+      requesterId = KAVTest::threadId();
+      answer = job.requestCancel();
+    });
+    while (requesterId.load() == 0) sched_yield();
+    KAVTest::waitUntilAsleep(requesterId.load());
+  };
+  ASSERT_TRUE(job.start(a, kLong));
+  ASSERT_TRUE(job.waitExecutionDone(kLong));
+  ASSERT_TRUE(requester.joinable());
+  requester.join();
+  EXPECT_FALSE(answer.load());
+  EXPECT_TRUE(job.downloadDone());
+  KAV::threadResultStruct r;
+  bool cancelled = true;
+  ASSERT_TRUE(job.join(r, cancelled));
+  EXPECT_FALSE(cancelled);
+  EXPECT_EQ(7, r.result) << r.resultStr;  // the flasher's step ran
 }
 
 TEST_F(JobThreads, AThreadThatDoesNotAttachInTimeDoesNoWork) {
