@@ -379,11 +379,19 @@ TEST_F(Installer, CancelOfASlowDownload) {
     std::string job = jobOf(install(peer->url("/slow"), {4, 0x8005}, {"", "120"}));
     EXPECT_EQ("started /slow", peer->line());
     if (c.requested == 5) {
-      // A quarter of the estimate has passed.
+      // The progress follows the estimate, and stays at 99 once the
+      // estimate has run out while the job goes on.
       Sim::Clock::instance().setManual(int64_t(KAVHost::timeNow()) * 1000000000);
-      Sim::Clock::instance().advance(int64_t(30) * 1000000000);
-      performWork();
-      EXPECT_EQ(25, ModuleHarness::property(get(job), "PercentComplete"));
+      const struct { int seconds, percent; } progress[] = {{30, 25}, {150, 99}, {600, 99}};
+      int passed = 0;
+      for (const auto& p : progress) {
+        SCOPED_TRACE(p.seconds);
+        Sim::Clock::instance().advance(int64_t(p.seconds - passed) * 1000000000);
+        passed = p.seconds;
+        performWork();
+        EXPECT_EQ(p.percent, ModuleHarness::property(get(job), "PercentComplete"));
+        EXPECT_EQ(4, ModuleHarness::property(get(job), "JobState"));
+      }
       Sim::Clock::instance().setReal();
       json bad = invoke(job, "RequestStateChange", json::array({arg("RequestedState", "uint16", 3)}));
       EXPECT_EQ("Invalid value for RequestedState parameter in RequestStaetChange()", bad.value("message", ""));

@@ -125,9 +125,21 @@ TEST_F(Transfers, SignatureAgainstTrustedKeysOnly) {
     EXPECT_FALSE(KAV::checkPackageSignature(log, c.package, c.signature, c.keys, why));
     EXPECT_EQ(c.why, why);
   }
-  // A key anyone may replace is no trust anchor, nor is a link to a key.
-  ASSERT_EQ(0, chmod((keys + "/vendor.pem").c_str(), 0664));
-  EXPECT_FALSE(KAV::checkPackageSignature(log, dir("pkg.exe"), dir("pkg.exe.sig"), keys, why));
+  // A key that anyone but root may replace is no trust anchor (one the
+  // group may write, one another user owns), nor is a link to a key.
+  const std::string vendor = keys + "/vendor.pem";
+  const struct { const char* what; mode_t mode; uid_t owner; } untrusted[] = {
+      {"writable by the group", 0664, 0}, {"writable by others", 0646, 0}, {"owned by another user", 0644, 1000}};
+  for (const auto& c : untrusted) {
+    SCOPED_TRACE(c.what);
+    ASSERT_EQ(0, chown(vendor.c_str(), c.owner, 0));
+    ASSERT_EQ(0, chmod(vendor.c_str(), c.mode));
+    EXPECT_FALSE(KAV::checkPackageSignature(log, dir("pkg.exe"), dir("pkg.exe.sig"), keys, why));
+    EXPECT_EQ("no trusted keys", why);
+  }
+  ASSERT_EQ(0, chown(vendor.c_str(), 0, 0));
+  ASSERT_EQ(0, chmod(vendor.c_str(), 0644));
+  EXPECT_TRUE(KAV::checkPackageSignature(log, dir("pkg.exe"), dir("pkg.exe.sig"), keys, why)) << why;
   ASSERT_EQ(0, rename((keys + "/vendor.pem").c_str(), dir("vendor.pem").c_str()));
   ASSERT_EQ(0, chmod(dir("vendor.pem").c_str(), 0644));
   ASSERT_EQ(0, symlink(dir("vendor.pem").c_str(), (keys + "/vendor.pem").c_str()));
