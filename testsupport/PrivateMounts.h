@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
 #include <fcntl.h>
 #include <string>
@@ -43,7 +44,7 @@ public:
     CoveredDirectory& operator=(const CoveredDirectory&) = delete;
 
     // An empty tmpfs of the given size; "" or why not.
-    std::string tmpfs(size_t bytes)
+    std::string tmpfs(uint64_t bytes)
     {
         std::string options = "size=" + std::to_string(bytes) + ",mode=0755";
         if (mount("tmpfs", _dir.c_str(), "tmpfs", 0, options.c_str()) != 0)

@@ -2,6 +2,8 @@
 // archives.
 #include <gtest/gtest.h>
 
+#include <signal.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 
 #include <cstdio>
@@ -124,10 +126,30 @@ std::string members(int n, size_t bytes) {
   return d + "]}";
 }
 
+// While it lives, no file of this process may grow past bytes (a write
+// beyond fails instead of raising the signal).
+class FileSizeLimit {
+ public:
+  explicit FileSizeLimit(uint64_t bytes) : _signal(signal(SIGXFSZ, SIG_IGN)) {
+    getrlimit(RLIMIT_FSIZE, &_old);
+    struct rlimit r = _old;
+    r.rlim_cur = rlim_t(bytes);
+    setrlimit(RLIMIT_FSIZE, &r);
+  }
+  ~FileSizeLimit() {
+    setrlimit(RLIMIT_FSIZE, &_old);
+    signal(SIGXFSZ, _signal);
+  }
+
+ private:
+  struct rlimit _old;
+  sighandler_t _signal;
+};
+
 // An archive larger than the limits (its declared sizes, what it really
 // inflates to, its member count, or what the free space allows) is refused
-// with the reason before anything is extracted; one just within them is
-// taken.
+// with the reason before anything is extracted, and without a byte past
+// the bound ever written; one just within them is taken.
 TEST(UnpackPQEXE, BoundsTheUnpackedSizeAndTheMemberCount) {
   const uint64_t MiB = uint64_t(1) << 20;
   const struct {
@@ -139,6 +161,9 @@ TEST(UnpackPQEXE, BoundsTheUnpackedSizeAndTheMemberCount) {
       {"a member declaring 8 GB", R"({"end":false,"entries":[{"name":"f","size":8000000000,"data":""}]})", {},
        "unpacks to more than"},
       {"a member inflating beyond the limit", members(1, MiB), {MiB / 2, 10, 0}, "unpacks to more than 524288 bytes"},
+      {"a stream inflating beyond the limit behind small sizes",
+       R"({"entries":[{"name":"f0","data":"x"}],"tail":1048576})", {MiB / 2, 10, 0},
+       "unpacks to more than 524288 bytes"},
       {"sizes adding up beyond the limit", members(3, 200000), {500000, 10, 0}, "unpacks to more than 500000 bytes"},
       {"one member too many", members(11, 1), {MiB, 10, 0}, "package holds more than 10 files"},
       {"as many members as allowed", members(10, 1), {MiB, 10, 0}, ""},
@@ -149,7 +174,11 @@ TEST(UnpackPQEXE, BoundsTheUnpackedSizeAndTheMemberCount) {
     const std::string pkg = package(dir, c.description);
     const std::string out = dir("out");
     std::string why = "unset";
-    bool taken = UnpackPQEXE(pkg.c_str(), out.c_str(), dir("inflate").c_str(), c.limits, &why);
+    bool taken;
+    {
+      FileSizeLimit bound(c.limits.maxBytes);
+      taken = UnpackPQEXE(pkg.c_str(), out.c_str(), dir("inflate").c_str(), c.limits, &why);
+    }
     EXPECT_EQ(!*c.why, taken);
     EXPECT_NE(std::string::npos, why.find(c.why)) << why;
     if (!*c.why) {
@@ -185,6 +214,25 @@ TEST(UnpackPQEXE, BoundsTheUnpackedSizeAndTheMemberCount) {
     }
     EXPECT_FALSE(KAVTest::fileExists(dir("work/inflate")));
     EXPECT_EQ(c.taken, KAVTest::fileExists(dir("work/out/f0")));
+  }
+
+  // Where the free space is no bound, the default one is 2 GiB: a member
+  // declaring one byte more is refused, one declaring exactly that is
+  // left to the extraction (which finds its data cut short).
+  KAVTest::CoveredDirectory large(dir("work"));
+  ASSERT_EQ("", large.tmpfs(uint64_t(64) << 30));
+  const struct {
+    uint64_t declared;
+    const char* why;
+  } declared[] = {{(uint64_t(2) << 30) + 1, "package unpacks to more than 2147483648 bytes"}, {uint64_t(2) << 30, ""}};
+  for (const auto& c : declared) {
+    SCOPED_TRACE(c.declared);
+    const std::string pkg = package(
+        dir, R"({"end":false,"entries":[{"name":"f","size":)" + std::to_string(c.declared) + R"(,"data":""}]})");
+    std::string why = "unset";
+    EXPECT_FALSE(UnpackPQEXE(pkg.c_str(), dir("work/out").c_str(), dir("work/inflate").c_str(), UnpackLimits(), &why));
+    EXPECT_EQ(c.why, why);
+    EXPECT_FALSE(KAVTest::fileExists(dir("work/inflate")));
   }
 }
 

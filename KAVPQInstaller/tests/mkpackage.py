@@ -7,6 +7,7 @@ here by hand (so that hostile names and cut archives can be written).
    "entries": [{"name": "a/b", "prefix": "", "type": "0", "data": "text",
                 "size": N}],               size overrides len(data)
    "end": true,                            two closing zero blocks
+   "tail": N,                              N zero bytes after them, inside the member
    "cut_tar": N, "cut_gz": N,              keep only the first N bytes
    "corrupt": true,                        flip bytes inside the deflate data
    "trailer": "text",                      bytes behind the member
@@ -42,6 +43,7 @@ for e in d.get("entries", []):
         tar += bytes(512 - len(data) % 512)
 if d.get("end", True):
     tar += bytes(1024)
+tar += bytes(d.get("tail", 0))
 if "cut_tar" in d:
     tar = tar[:d["cut_tar"]]
 gz = bytearray(gzip.compress(bytes(tar), mtime=0))
