@@ -2,6 +2,9 @@
 // servers, asked as a management client asks and driven as the executive
 // drives it.
 
+#include <cerrno>
+#include <cstring>
+#include <dlfcn.h>
 #include <map>
 #include <set>
 
@@ -342,6 +345,67 @@ TEST_F(MemoryGaps, MissingRecordsLeaveOutTheirElementsOnly)
         EXPECT_EQ(0, performWork()["value"].get<int>());
         TearDown();
     }
+}
+
+// The firmware tables as the host's device gives them, until the memory
+// services' library holds its records: from then on every open fails, as
+// a device that stops answering does.
+class TablesReadOnce : public Sim::Node {
+public:
+    explicit TablesReadOnce(std::string bytes) : _bytes(std::move(bytes)) {}
+    long read(void* buf, size_t len) override
+    {
+        size_t n = std::min(len, _bytes.size() - _at);
+        memcpy(buf, _bytes.data() + _at, n);
+        _at += n;
+        return static_cast<long>(n);
+    }
+    long write(const void*, size_t) override { return -1; }
+    int ioctl(unsigned long, void*) override { return -1; }
+    short pollEvents(short) override { return 0; }
+
+    // Whether the module's memory services have made their records.
+    static bool servicesLoaded()
+    {
+        void* lib = dlopen("libKAVMemoryMRA.so", RTLD_LAZY | RTLD_NOLOAD);
+        if (lib == nullptr)
+            return false;
+        void** services = static_cast<void**>(dlsym(lib, "gResMemMRI"));
+        bool loaded = services != nullptr && *services != nullptr;
+        dlclose(lib);
+        return loaded;
+    }
+
+private:
+    std::string _bytes;
+    size_t _at = 0;
+};
+
+// The tables read by the memory services and unreadable by the time the
+// system memory is read: the modules are published without it, and none
+// is tied to a system memory that is not there.
+TEST_F(MemoryGaps, ModulesWithoutTheSystemMemoryRealizeNothing)
+{
+    const char* const device = "/vmfs/devices/char/mem/smbios";
+    Sim::Devices::instance().serve(
+        "tables read once", [&](const std::string& p) { return p == device; },
+        [&](const std::string&, int) -> std::unique_ptr<Sim::Node> {
+            if (TablesReadOnce::servicesLoaded()) {
+                errno = EIO;
+                return nullptr;
+            }
+            return std::unique_ptr<Sim::Node>(new TablesReadOnce(KAVTest::readFile(_root(device))));
+        });
+    struct Serving {
+        ~Serving() { Sim::Devices::instance().stopServing("tables read once"); }
+    } serving;
+    start("smbiosonly");
+    EXPECT_EQ(8u, names("KAV_MemoryModule").size());
+    EXPECT_EQ(2u, names("KAV_MemoryBoard").size());
+    for (const char* cls : {"KAV_Memory", "KAV_SystemMemory", "KAV_RealizesMemoryModule"})
+        EXPECT_TRUE(names(cls).empty()) << cls;
+    EXPECT_EQ(8u, instances("KAV_MemoryModuleOnBoard").size());
+    EXPECT_EQ(0, performWork()["value"].get<int>());
 }
 
 // A memory board that fails is reported with event 2, once, and without a

@@ -1,9 +1,9 @@
 // Reads of the host's SMBIOS device, which presents the 31-byte entry
-// point followed by the structure table.
+// point followed by the structure table. It is a device node like the
+// others, reached through the device seam.
 #include <cerrno>
 #include <cstdlib>
 #include <fcntl.h>
-#include <unistd.h>
 
 #include "HostSeam.h"
 #include "SmBios.h"
@@ -17,7 +17,7 @@ long readOnce(int fd, uint8_t* buf, size_t len)
 {
     long n;
     do {
-        n = ::read(fd, buf, len);
+        n = KAVHost::devRead(fd, buf, len);
     } while (n < 0 && errno == EINTR);
     return n;
 }
@@ -27,12 +27,12 @@ long readOnce(int fd, uint8_t* buf, size_t len)
 uint8_t* getMemoryFromDeviceREAD(const char* device, size_t& length, size_t offset)
 {
     length = 0;
-    int fd = ::open(KAVHost::hostPath(device).c_str(), O_RDONLY);
+    int fd = KAVHost::devOpen(device, O_RDONLY);
     if (fd < 0)
         return nullptr;
     uint8_t* buf = static_cast<uint8_t*>(malloc(readSize));
     if (buf == nullptr) {
-        ::close(fd);
+        KAVHost::devClose(fd);
         return nullptr;
     }
     // The device need not seek: the bytes before the offset are read and
@@ -40,14 +40,14 @@ uint8_t* getMemoryFromDeviceREAD(const char* device, size_t& length, size_t offs
     while (offset != 0) {
         long skipped = readOnce(fd, buf, offset < readSize ? offset : readSize);
         if (skipped <= 0) {
-            ::close(fd);
+            KAVHost::devClose(fd);
             free(buf);
             return nullptr;
         }
         offset -= static_cast<size_t>(skipped);
     }
     long n = readOnce(fd, buf, readSize);
-    ::close(fd);
+    KAVHost::devClose(fd);
     if (n <= 0) {
         free(buf);
         return nullptr;
