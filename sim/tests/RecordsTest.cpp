@@ -16,11 +16,14 @@ namespace {
 
 // Every list the simulated hardware keeps of what it was sent: a way to
 // add the record numbered i, and the number of the latest kept (-1 when
-// the list is empty) with the count kept.
+// the list is empty; modulo `cycle` for a list of few distinct records)
+// with the count kept.
 struct RecordList {
     const char* what;
     std::function<void(int)> add;
     std::function<std::pair<int, size_t>()> latest;
+    int cycle;
+    int number(int i) const { return cycle ? i % cycle : i; }
 };
 
 template <class List, class Number> std::pair<int, size_t> lastOf(const List& list, Number number)
@@ -40,11 +43,11 @@ std::vector<RecordList> recordLists()
              t.specific = static_cast<uint32_t>(i);
              mp.recordTrap(t);
          },
-         [&] { return lastOf(mp.traps(), [](const Sim::MpTrap& t) { return static_cast<int>(t.specific); }); }},
+         [&] { return lastOf(mp.traps(), [](const Sim::MpTrap& t) { return static_cast<int>(t.specific); }); }, 0},
         {"host names", [&](int i) { mp.recordHostName(std::to_string(i)); },
-         [&] { return lastOf(mp.hostNameWrites(), [](const std::string& s) { return std::stoi(s); }); }},
+         [&] { return lastOf(mp.hostNameWrites(), [](const std::string& s) { return std::stoi(s); }); }, 0},
         {"CLI commands", [&](int i) { mp.recordCli(std::to_string(i)); },
-         [&] { return lastOf(mp.cliCommands(), [](const std::string& s) { return std::stoi(s); }); }},
+         [&] { return lastOf(mp.cliCommands(), [](const std::string& s) { return std::stoi(s); }); }, 0},
         {"processor requests",
          [&](int i) {
              uint8_t b[2] = {static_cast<uint8_t>(i), static_cast<uint8_t>(i >> 8)};
@@ -52,15 +55,16 @@ std::vector<RecordList> recordLists()
          },
          [&] {
              return lastOf(mp.smifRequests(), [](const std::vector<uint8_t>& r) { return r[0] | r[1] << 8; });
-         }},
+         },
+         0},
         {"open flags",
          [&](int i) {
              mp.countHandle(1, i);
              mp.countHandle(-1, 0);
          },
-         [&] { return lastOf(mp.openFlags(), [](int f) { return f; }); }},
+         [&] { return lastOf(mp.openFlags(), [](int f) { return f; }); }, 0},
         {"channel brackets", [&](int i) { mp.recordQuill(i % 2 == 0); },
-         [&] { return lastOf(mp.quillBrackets(), [&](const std::string& s) { return s == "open" ? 0 : 1; }); }},
+         [&] { return lastOf(mp.quillBrackets(), [](const std::string& s) { return s == "open" ? 0 : 1; }); }, 2},
         {"array controller commands",
          [&](int i) {
              std::lock_guard<std::recursive_mutex> lock(cb.mutex());
@@ -68,17 +72,14 @@ std::vector<RecordList> recordLists()
              c.size = static_cast<uint32_t>(i);
              cb.record(c);
          },
-         [&] { return lastOf(cb.commands(), [](const Sim::CobaltCommand& c) { return static_cast<int>(c.size); }); }},
+         [&] { return lastOf(cb.commands(), [](const Sim::CobaltCommand& c) { return static_cast<int>(c.size); }); },
+         0},
         {"memory SPD reads",
          [&](int i) {
              uint8_t out[8];
              rom.spdChunk(0, 0, i, out);
          },
-         [&] {
-             std::pair<int, size_t> last = lastOf(rom.spdOffsets(), [](int o) { return o; });
-             EXPECT_LE(last.second, static_cast<size_t>(rom.spdRequests()));
-             return last;
-         }},
+         [&] { return lastOf(rom.spdOffsets(), [](int o) { return o; }); }, 0},
     };
 }
 
@@ -107,7 +108,7 @@ TEST(Records, KeptWholeOrTheLatestOnly)
             size_t got = c.kept == 0 ? last.second - before : last.second;
             EXPECT_GE(got, c.atLeast);
             EXPECT_LE(got, c.atMost);
-            EXPECT_EQ(std::string(list.what) == "channel brackets" ? (next - 1) % 2 : next - 1, last.first);
+            EXPECT_EQ(list.number(next - 1), last.first);
         }
     }
     Sim::keepLatestRecords(0);
@@ -127,8 +128,10 @@ TEST(Records, TheServedServerKeepsTheLatestThousand)
         std::pair<int, size_t> last = list.latest();
         EXPECT_GE(last.second, 1000u);
         EXPECT_LE(last.second, 2000u);
-        EXPECT_EQ(std::string(list.what) == "channel brackets" ? 0 : 2000, last.first);
+        EXPECT_EQ(list.number(2000), last.first);
     }
+    // The count of SPD requests still counts them all.
+    EXPECT_EQ(2001, Sim::MemoryRom::instance().spdRequests());
     Sim::keepLatestRecords(0);
 }
 
