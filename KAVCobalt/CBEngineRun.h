@@ -49,7 +49,6 @@ struct CBEngineRun {
     std::vector<CmpiCpp::CmpiObjectPath> removedNonSparePaths;
     std::vector<CmpiCpp::CmpiObjectPath> removedSparePaths;
     std::vector<StoragePath> passiveSpareDiskPaths;
-    std::vector<KAV_CBArraySystem*> cbArraySystems;
 };
 
 // The device a scan row compares an instance with, and the controller

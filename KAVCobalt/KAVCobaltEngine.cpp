@@ -349,15 +349,21 @@ void KAVCobaltProvider::_finalPhase(const CmpiContext& context, CBEngineRun& run
     _log.info("final phase: %ld us finding associations, %ld us removing, %ld us adding", micros(start, found),
               micros(found, removed), micros(removed, Clock::now()));
 
+    _rollUpStatus(_readyToSendIndications, context);
+}
+
+void KAVCobaltProvider::_rollUpStatus(bool indicationsEnabled, const CmpiContext& context)
+{
     _log.info("starting array system manage dynamic");
+    std::vector<KAV_CBArraySystem*> arraySystems;
     for (unsigned z = 0; z < _managedCollection.size(); ++z) {
         auto* array = dynamic_cast<KAV_CBArraySystem*>(_managedCollection.getManagedInstance(z));
         if (array == nullptr)
             continue;
-        array->manageDynamic(_readyToSendIndications, context);
-        run.cbArraySystems.push_back(array);
+        array->manageDynamic(indicationsEnabled, context);
+        arraySystems.push_back(array);
     }
-    cbRollUpCollections(_managedCollection, _readyToSendIndications, context, run.cbArraySystems);
+    cbRollUpCollections(_managedCollection, indicationsEnabled, context, arraySystems);
 }
 
 int KAVCobaltProvider::_backgroundWorker(const CmpiContext& context)

@@ -116,6 +116,8 @@ void KAVCobaltProvider::_cmpiManagedInstanceFactory()
     }
     if (!arraySystems.empty())
         _createStatusCollection(arraySystems, computerSystem);
+    // What the module found at load, rolled up without indications.
+    _rollUpStatus(false, CmpiContext(nullptr));
 }
 
 } // namespace KAV

@@ -125,6 +125,11 @@ private:
     // After the last controller: the deletions (associations first), the
     // additions and the roll-ups.
     void _finalPhase(const CmpiCpp::CmpiContext& context, CBEngineRun& run);
+    // The status roll-ups of the last-seen picture: each array system's,
+    // then the collection's and each redundancy set's. Run at the end of
+    // every run and once at load, so that a request before the first run
+    // reads what the module has seen, not a status nothing computed.
+    void _rollUpStatus(bool indicationsEnabled, const CmpiCpp::CmpiContext& context);
     void _collectAssociationsToRemove(CBEngineRun& run);
     // New associations that would reach an instance this run deletes are
     // not added.

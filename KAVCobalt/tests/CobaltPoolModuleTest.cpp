@@ -3,6 +3,7 @@
 // manager, on one controller (default server) and two (storage server).
 
 #include <algorithm>
+#include <map>
 #include <memory>
 
 #include <gtest/gtest.h>
@@ -30,7 +31,7 @@ struct Server {
     const char* profile;
     const char* firstBoard; // the first controller's board ID, if not the profile's
     std::vector<Controller> controllers;
-    int collectionStatus; // after the first poll
+    int collectionStatus; // from the load on
 };
 
 const Server servers[] = {
@@ -252,8 +253,22 @@ TEST_P(CobaltPoolModule, CollectionHoldsEveryArraySystemAndRollsThemUp)
 {
     json collections = h->instances("KAV_CBStorageSpecificCollection");
     ASSERT_EQ(1u, collections.size());
-    // Before the first poll every array counts as OK.
-    EXPECT_EQ(json::array({2}), h->property(collections[0], "GroupOperationalStatus"));
+    // Rolled up at load already: a request before the first poll reads
+    // what the module has seen, as every request after it does.
+    EXPECT_EQ(json::array({GetParam().collectionStatus}), h->property(collections[0], "GroupOperationalStatus"));
+    auto arrayStatus = [&] {
+        std::map<std::string, json> out;
+        for (const json& a : h->instances("KAV_CBArraySystem"))
+            out[a["path"]] = json::array({h->property(a, "OperationalStatus"), h->property(a, "HealthState"),
+                                          h->property(a, "StatusDescriptions")});
+        return out;
+    };
+    std::map<std::string, json> atLoad = arrayStatus();
+    if (GetParam().collectionStatus == 6) {
+        EXPECT_EQ(1, std::count_if(atLoad.begin(), atLoad.end(), [](const auto& a) {
+                      return a.second == json::array({json::array({6}), 20, json::array({"Storage Enclosure Failure"})});
+                  })) << json(atLoad).dump();
+    }
     const std::string collection = h->names("KAV_CBStorageSpecificCollection").at(0);
     json arrays = h->names("KAV_CBArraySystem");
     std::vector<std::string> members = h->associatorNames(collection, "KAV_CBStorageSpecificCollectionArraySystem");
@@ -269,6 +284,7 @@ TEST_P(CobaltPoolModule, CollectionHoldsEveryArraySystemAndRollsThemUp)
     json after = h->instances("KAV_CBStorageSpecificCollection").at(0);
     EXPECT_EQ(json::array({GetParam().collectionStatus}), h->property(after, "GroupOperationalStatus"));
     ASSERT_EQ(1u, h->property(after, "GroupStatusDescriptions").size());
+    EXPECT_EQ(atLoad, arrayStatus());
 }
 
 // Every instance of each class, on one controller and on two, shows the
@@ -371,9 +387,10 @@ protected:
     KAVTest::ModuleHarness h{Sim::builtInProfile("default"), MODULE_DIR, "KAVCobalt.reg", "libKAVCobaltProvider.so"};
 };
 
-// After each run's additions the redundancy sets are rolled up too: a set
-// stands at full redundancy until its first poll. Here the default
-// server's RAID 5 has its spare, drive 5, failed from the start.
+// The redundancy sets are rolled up with the collection, at load and after
+// each run's additions. Here the default server's RAID 5 has its spare,
+// drive 5, failed from the start: redundancy is lost from the first
+// request on, before any poll.
 TEST(CobaltPoolRollUp, RollsTheRedundancySetsUpAfterTheCollection)
 {
     Sim::Profile profile = Sim::builtInProfile("default");
@@ -389,7 +406,7 @@ TEST(CobaltPoolRollUp, RollsTheRedundancySetsUpAfterTheCollection)
         EXPECT_EQ(1u, sets.size());
         return sets.empty() ? json() : h.property(sets[0], "RedundancyStatus");
     };
-    EXPECT_EQ(json(2), status());
+    EXPECT_EQ(json(4), status());
     EXPECT_EQ(json(0), h.performWork(autostart)["value"]);
     EXPECT_EQ(json(4), status());
 }
