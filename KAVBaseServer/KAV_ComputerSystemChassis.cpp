@@ -71,6 +71,8 @@ CmpiInstance KAV_ComputerSystemChassis::getInstance()
         if (c.getManufacturer(s) == MRA_STATUS_SUCCESS)
             inst.addProperty("Manufacturer", s);
         inst.addProperty("Tag", _bladeTag(true));
+        // Both keys are properties of the instance, as on an ordinary server.
+        inst.addProperty("CreationClassName", _name);
         if (c.getChassisSerialNumber(s) == MRA_STATUS_SUCCESS)
             inst.addProperty("SerialNumber", s);
         if (c.getChassisSKUNumber(s) == MRA_STATUS_SUCCESS)

@@ -110,8 +110,14 @@ TEST_P(Graph, PublishesEveryClassOnceAsBuilt)
     // every package names the one system, so its associators are every chassis.
     std::set<std::string> chassisPaths, tags;
     for (const json& ch : fx.instances("KAV_ComputerSystemChassis")) {
-        chassisPaths.insert(ch["path"].get<std::string>());
+        std::string path = ch["path"];
+        chassisPaths.insert(path);
         tags.insert(fx.property(ch, "Tag").get<std::string>());
+        // Every key of the path is a property of the instance too.
+        for (const char* key : {"CreationClassName", "Tag"}) {
+            ASSERT_TRUE(fx.has(ch, key)) << key << " of " << path;
+            EXPECT_NE(std::string::npos, path.find(key + ("=" + fx.property(ch, key).dump()))) << key << " of " << path;
+        }
     }
     EXPECT_EQ(chassisPaths, fx.associatorNames(fx.csPath(), "KAV_ComputerSystemPackage"));
     EXPECT_EQ(c.tags, tags);
