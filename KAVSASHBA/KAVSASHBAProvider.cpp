@@ -240,7 +240,7 @@ void KAVSASHBAProvider::_createEnclosureInstances(KAV_SASHBA* hba, KAV_SASStorag
               static_cast<int>(box->stboxIndex));
     KAV_SASDriveCage* cage = add(new KAV_SASDriveCage(_log, ns, r, box));
     box->driveCage = cage;
-    KAV_SASEnclosureFirmware* firmware = add(new KAV_SASEnclosureFirmware(_log, ns, box));
+    KAV_SASEnclosureFirmware* firmware = add(new KAV_SASEnclosureFirmware(_log, ns, r, box));
     KAV_SASStorageEnclosure* enclosure = add(new KAV_SASStorageEnclosure(_log, ns, r, box));
     KAV_SASStorageEnclosureProcessor* processor = add(new KAV_SASStorageEnclosureProcessor(_log, ns, r, box));
     box->enclosureProcessor = processor;

@@ -124,9 +124,15 @@ void KAV_SASStorageEnclosureLocation::addProperties(CmpiInstance& inst)
     inst.addProperty("ElementLocationTagDesc", static_cast<CMPIUint16>(EnclosureElementLocationTagDescBox));
 }
 
+std::string KAV_SASEnclosureFirmware::instanceID() const
+{
+    std::string serial = sasText(record().vlrSSboxSerialNumber);
+    return serial.empty() ? boxName() : serial;
+}
+
 void KAV_SASEnclosureFirmware::addKeys(CmpiObjectPath& path)
 {
-    path.addKey("InstanceID", sasText(record().vlrSSboxSerialNumber));
+    path.addKey("InstanceID", instanceID());
 }
 
 void KAV_SASEnclosureFirmware::addProperties(CmpiInstance& inst)
@@ -135,7 +141,7 @@ void KAV_SASEnclosureFirmware::addProperties(CmpiInstance& inst)
     const char* text = "Storage Enclosure Firmware";
     std::string model = sasText(r.vlrSSboxModel), rev = sasText(r.vlrSSboxFWRev);
     addStorageFirmwareTexts(inst, model, text);
-    inst.addProperty("InstanceID", sasText(r.vlrSSboxSerialNumber));
+    inst.addProperty("InstanceID", instanceID());
     inst.addProperty("Manufacturer", sasText(r.vlrSSboxVendor));
     if (rev.empty())
         return;

@@ -91,14 +91,20 @@ private:
 class KAV_SASEnclosureFirmware : public KAV_SASBoxElement {
 public:
     static const std::string _name;
-    KAV_SASEnclosureFirmware(Logger& log, const std::string& nameSpace, KAV_SASStorageBox* box)
-        : KAV_SASBoxElement(_name, log, nameSpace, nullptr, box)
+    KAV_SASEnclosureFirmware(Logger& log, const std::string& nameSpace, SAS_LL_HBA* hba, KAV_SASStorageBox* box)
+        : KAV_SASBoxElement(_name, log, nameSpace, hba, box)
     {
     }
 
 protected:
     void addKeys(CmpiCpp::CmpiObjectPath& path) override;
     void addProperties(CmpiCpp::CmpiInstance& inst) override;
+
+private:
+    // The box's serial number; a box without one (a target-managed array
+    // keeps none) is named as its other objects are, by the HBA's and its
+    // own number, so that no two firmware identities share an empty key.
+    std::string instanceID() const;
 };
 
 } // namespace KAV

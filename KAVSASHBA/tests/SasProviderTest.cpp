@@ -592,6 +592,12 @@ TEST(SasProvider, StorageProfileGraphAndPropertyTables)
     EXPECT_EQ("0204", h.property(boxFirmware, "VersionString"));
     EXPECT_EQ(204, h.property(boxFirmware, "MajorVersion"));
     EXPECT_TRUE(h.property(boxFirmware, "MinorVersion").is_null());
+    // The target-managed array keeps no serial number: its firmware is
+    // named by its HBA's and its own number, as its processor is.
+    json managedFirmware = instanceWith(h, "KAV_SASEnclosureFirmware", "\"KAV_SASEnclosureFirmware-2-1\"");
+    EXPECT_EQ("KAV_SASEnclosureFirmware-2-1", h.property(managedFirmware, "InstanceID"));
+    EXPECT_EQ(std::vector<std::string>{pathWith(h, "KAV_SASStorageEnclosureProcessor", "-2-1\"")},
+              h.associatorNames(managedFirmware.value("path", std::string()), "KAV_SASStorageEnclosureProcessorEnclosureFirmware"));
     EXPECT_EQ("Q1A0", h.property(instanceWith(h, "KAV_SASDiskDriveFirmware", "QS3013"), "VersionString"));
 }
 
