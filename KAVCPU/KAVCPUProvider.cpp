@@ -77,7 +77,9 @@ void KAVCPUProvider::_cmpiManagedInstanceFactory()
         _managedCollection.createInstance(new KAV_RealizesProcessor(_log, ns, processor, chip));
         KAV_ProcessorLocation* location = new KAV_ProcessorLocation(_log, proc, ns, cpu);
         _managedCollection.createInstance(location);
-        _managedCollection.createInstance(new KAV_ProcessorElementLocation(_log, ns, location, chip));
+        KAV_ProcessorElementLocation* link = new KAV_ProcessorElementLocation(_log, ns, location, chip);
+        _managedCollection.createInstance(link);
+        _locationLinks.push_back({location, link});
         CmpiObjectPath chassis = KAVUtil::getChassisPath();
         physloc_t loc;
         if (KAVPhysloc::isTarnwick() && cpu.getPhysLoc(loc) == MRA_STATUS_SUCCESS)
@@ -120,6 +122,12 @@ void KAVCPUProvider::_cmpiManagedInstanceFactory()
         }
         walk = adapter->getNextData(false, cpu);
     }
+}
+
+void KAVCPUProvider::_beforeRequest(const CmpiContext&, const char*)
+{
+    for (const LocationLink& l : _locationLinks)
+        l.link->setVisible(l.location->locatable());
 }
 
 // ---- "PerformWork" ------------------------------------------------------------

@@ -8,10 +8,13 @@
 // collection's status.
 
 #include <string>
+#include <vector>
 
 #include "HardwareProvider.h"
 
 namespace KAV {
+
+class KAV_ProcessorLocation;
 
 class KAVCPUProvider : public HardwareProvider {
 public:
@@ -23,9 +26,19 @@ public:
 
 protected:
     int _backgroundWorker(const CmpiCpp::CmpiContext& context) override;
+    // Each processor's element-location link is seen only while its
+    // location can be returned: no association names an instance that its
+    // own class refuses (without the management processor it refuses).
+    void _beforeRequest(const CmpiCpp::CmpiContext& context, const char* request) override;
 
 private:
     void _cmpiManagedInstanceFactory();
+
+    struct LocationLink {
+        KAV_ProcessorLocation* location;
+        CmpiManagedInstance* link;
+    };
+    std::vector<LocationLink> _locationLinks;
 };
 
 } // namespace KAV

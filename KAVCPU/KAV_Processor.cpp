@@ -272,6 +272,21 @@ KAV_ProcessorLocation::~KAV_ProcessorLocation()
     _log.info("dxtor()");
 }
 
+int KAV_ProcessorLocation::_split(physloc_t& loc, std::vector<std::string>& parts, std::vector<uint16_t>& kinds)
+{
+    if (_cpu.getPhysLoc(loc) != MRA_STATUS_SUCCESS)
+        std::memset(&loc, 0xFF, sizeof loc);
+    return KAVPhysloc::createLocationInfoVectors(loc, &parts, &kinds, false);
+}
+
+bool KAV_ProcessorLocation::locatable()
+{
+    physloc_t loc;
+    std::vector<std::string> parts;
+    std::vector<uint16_t> kinds;
+    return _split(loc, parts, kinds) == 0;
+}
+
 std::string KAV_ProcessorLocation::getPhysicalPosition()
 {
     physloc_t loc;
@@ -280,6 +295,10 @@ std::string KAV_ProcessorLocation::getPhysicalPosition()
     std::vector<std::string> parts;
     std::vector<uint16_t> kinds;
     KAVPhysloc::createLocationInfoVectors(loc, &parts, &kinds, false);
+    // A location the library cannot split (no management processor) gives
+    // no parts: the key is then the processor number, as without a location.
+    if (parts.empty())
+        return std::to_string(_id);
     return processorPosition(parts, kinds, KAVPhysloc::isTarnwick());
 }
 
@@ -314,7 +333,7 @@ CmpiInstance KAV_ProcessorLocation::getInstance()
         inst.addProperty("Description", description);
     std::vector<std::string> parts;
     std::vector<uint16_t> kinds;
-    if (KAVPhysloc::createLocationInfoVectors(loc, &parts, &kinds, false) != 0) {
+    if (_split(loc, parts, kinds) != 0) {
         _log.error("lengths do not match for indexed arrays LocationInfo and LocationInfoDesc.");
         throw CmpiStatus(CMPI_RC_ERROR_SYSTEM, "lengths do not match for index arrays LocationInfo and LocationInfoDesc.");
     }

@@ -73,8 +73,15 @@ public:
     CmpiCpp::CmpiInstance getInstance() override;
     CmpiCpp::CmpiName getClassName() override { return CmpiCpp::CmpiName(_name); }
     std::string getPhysicalPosition();
+    // Whether the location library can split the location now (it cannot
+    // without the management processor): getInstance refuses otherwise.
+    bool locatable();
 
 private:
+    // The record's location (all bits set when it gives none) split into
+    // its parts and kind codes; the library's answer, 0 when it could.
+    int _split(physloc_t& loc, std::vector<std::string>& parts, std::vector<uint16_t>& kinds);
+
     const std::string _nameSpace;
     Logger _log;
     uint32_t _id;

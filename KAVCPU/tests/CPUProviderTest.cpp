@@ -1,6 +1,7 @@
 // The processor module's model on the simulated servers, asked as a
 // management client asks.
 
+#include <algorithm>
 #include <map>
 #include <set>
 
@@ -159,6 +160,30 @@ TEST_P(CPUModule, PublishesThePlatformServicesFirmwareWhereTheTablesGiveIt)
 }
 
 INSTANTIATE_TEST_SUITE_P(Profiles, CPUModule, ::testing::Values("default", "board", "blade", "tiered"));
+
+// Without a management processor (the storage server has none) the
+// locations cannot be split: the class refuses its instances with 100, its
+// keys still name each socket by its processor number, and no processor's
+// element-location link names a location the class refuses.
+TEST(ProcessorLocation, WithoutTheManagementProcessorNoLinkNamesARefusedLocation)
+{
+    KAVTest::ModuleHarness h(Sim::builtInProfile("storage"), MODULE_DIR, "KAVCPU.reg", "libKAVCPUProvider.so");
+    json refused = h.call({{"op", "enumerate"}, {"namespace", "root/qnz"}, {"class", "KAV_ProcessorLocation"}}, false);
+    EXPECT_EQ(CMPI_RC_ERROR_SYSTEM, refused["code"]) << refused.dump();
+    json names = h.names("KAV_ProcessorLocation");
+    ASSERT_EQ(2u, names.size());
+    for (const char* n : {"1", "2"}) {
+        std::string key = std::string(":KAV_ProcessorLocation.Name=\"QNZ:KAV_ProcessorLocation:") + n +
+                          "\",PhysicalPosition=\"" + n + "\"";
+        EXPECT_EQ(1, std::count_if(names.begin(), names.end(), [&](const json& p) {
+                      return p.get<std::string>().find(key) != std::string::npos;
+                  })) << names.dump();
+    }
+    EXPECT_TRUE(h.names("KAV_ProcessorElementLocation").empty());
+    for (const json& chip : h.names("KAV_ProcessorChip"))
+        EXPECT_TRUE(h.associatorNames(chip, "KAV_ProcessorElementLocation").empty()) << chip;
+    EXPECT_EQ(2u, h.names("KAV_RealizesProcessor").size()) << "the other links stand";
+}
 
 // Thread counts that do not divide among the cores give cores and no
 // threads: fewer threads than cores (4/2) and a remainder (4/6).
