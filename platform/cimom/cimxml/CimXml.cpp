@@ -447,13 +447,48 @@ void decodeMethod(const xmlNode* call, Call& c)
 // How deep a request's elements may nest and how many attributes one may
 // carry: far more than any CIM operation needs, and checked in one pass
 // before the parser sees the text, whose cost would otherwise grow with
-// the square of an element's attributes.
+// the square of an element's attributes. The elements and attributes of a
+// body are bounded by its size (one for every 16 bytes, past the first
+// thousand: as dense as a list of small values), so that the parsed tree
+// (a node of about 120 bytes each) costs a few times the body at most.
 constexpr unsigned maxNesting = 32, maxAttributes = 32;
+constexpr size_t bytesPerNode = 16, freeNodes = 1000;
 
-// Refuses a body nested deeper, or with an element of more attributes,
-// than the bounds. Markup the parser takes otherwise is left to it.
+// A request is UTF-8, as CIM-XML has it: another declared encoding, or a
+// byte-order mark of any, is refused before the parser sees the body (which
+// would otherwise take an encoding such as EBCDIC, where the checks here
+// see no markup at all).
+void checkEncoding(const char* body, size_t size)
+{
+    const unsigned char* b = reinterpret_cast<const unsigned char*>(body);
+    if (size >= 2 && ((b[0] == 0xef && b[1] == 0xbb) || (b[0] == 0xfe && b[1] == 0xff) ||
+                      (b[0] == 0xff && b[1] == 0xfe) || (b[0] == 0 && b[1] == 0)))
+        throw Refusal(400, "request-not-well-formed", "a byte-order mark: only UTF-8 without one is taken");
+    size_t i = 0;
+    while (i < size && (body[i] == ' ' || body[i] == '\t' || body[i] == '\r' || body[i] == '\n'))
+        i++;
+    if (i < size && body[i] != '<')
+        throw Refusal(400, "request-not-well-formed", "the request does not begin with markup in UTF-8");
+    if (size - i < 5 || memcmp(body + i, "<?xml", 5) != 0)
+        return;
+    const char* end = static_cast<const char*>(memmem(body + i, size - i, "?>", 2));
+    std::string declaration(body + i, end ? static_cast<size_t>(end - body) - i : size - i);
+    size_t e = declaration.find("encoding");
+    if (e == std::string::npos)
+        return;
+    size_t q = declaration.find_first_of("\"'", e);
+    size_t close = q == std::string::npos ? q : declaration.find(declaration[q], q + 1);
+    std::string name = close == std::string::npos ? std::string() : declaration.substr(q + 1, close - q - 1);
+    if (strcasecmp(name.c_str(), "utf-8") != 0 && strcasecmp(name.c_str(), "utf8") != 0)
+        throw Refusal(400, "request-not-well-formed", "the encoding \"" + name + "\": only UTF-8 is taken");
+}
+
+// Refuses a body nested deeper, with an element of more attributes, or
+// with more elements and attributes for its size, than the bounds. Markup
+// the parser takes otherwise is left to it.
 void checkShape(const char* body, size_t size)
 {
+    size_t nodes = 0, maxNodes = freeNodes + size / bytesPerNode;
     auto starts = [&](size_t at, const char* text) {
         size_t n = strlen(text);
         return size - at >= n && memcmp(body + at, text, n) == 0;
@@ -497,6 +532,10 @@ void checkShape(const char* body, size_t size)
             if (attributes > maxAttributes)
                 throw Refusal(400, "request-not-valid",
                               "an element with more than " + std::to_string(maxAttributes) + " attributes");
+            nodes += 1 + attributes;
+            if (nodes > maxNodes)
+                throw Refusal(400, "request-not-valid",
+                              "more than " + std::to_string(maxNodes) + " elements and attributes for the body's size");
             if (j < size && body[j - 1] != '/' && ++depth > maxNesting)
                 throw Refusal(400, "request-not-valid",
                               "elements nested deeper than " + std::to_string(maxNesting) + " levels");
@@ -728,9 +767,11 @@ Call decode(const char* body, size_t size)
 {
     if (size > static_cast<size_t>(INT32_MAX))
         throw Refusal(413, "request-not-valid", "the request is too long");
+    checkEncoding(body, size);
     checkShape(body, size);
-    // No network, no entity substitution, no DTD: a request is plain CIM-XML.
-    std::unique_ptr<xmlDoc, DocFree> doc(xmlReadMemory(body, static_cast<int>(size), "request", nullptr,
+    // No network, no entity substitution, no DTD: a request is plain CIM-XML,
+    // read as UTF-8 whatever it says.
+    std::unique_ptr<xmlDoc, DocFree> doc(xmlReadMemory(body, static_cast<int>(size), "request", "UTF-8",
                                                        XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING));
     if (!doc)
         throw Refusal(400, "request-not-well-formed", "the request is not well-formed XML");

@@ -185,6 +185,12 @@ Front::Front(const FrontConfig& config) : _config(config), _methods(new Methods)
     limits.maxBody = _config.maxBody;
     limits.requestMs = static_cast<int64_t>(_config.readTimeoutSeconds) * 1000;
     limits.perAddress = _config.connectionsPerAddress;
+    limits.maxConnections = _config.maxConnections;
+    limits.idleMs = _config.idleTimeoutMs;
+    limits.loginMs = _config.loginTimeoutMs;
+    limits.answerWindowMs = _config.answerWindowMs;
+    limits.answerMinBytes = _config.answerMinBytes;
+    limits.workers = _config.workers;
     HttpHandlers handlers;
     handlers.realm = "kavcimom";
     handlers.always = {{"CIMOperation", "MethodResponse"}};

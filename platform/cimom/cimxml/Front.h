@@ -47,6 +47,12 @@ struct FrontConfig {
     size_t maxBody = 16u << 20; // longer requests get 413, however framed
     int readTimeoutSeconds = 5; // a request must arrive whole within this
     size_t connectionsPerAddress = 64; // open at once from one client address
+    // The connections' other bounds (see HttpLimits; tests shorten them).
+    size_t maxConnections = 512;
+    int64_t idleTimeoutMs = 5000, loginTimeoutMs = 10000;
+    int64_t answerWindowMs = 10000; // an answer must be taken at answerMinBytes a window
+    size_t answerMinBytes = 16u << 10;
+    unsigned workers = 8;
     bool exportIndications = true;
     // Handlers' destinations other than loopback addresses are refused
     // unless this is set.

@@ -283,6 +283,8 @@ struct HttpServer::Impl {
             }
             int one = 1;
             setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
+            if (limits.sendBuffer > 0)
+                setsockopt(fd, SOL_SOCKET, SO_SNDBUF, &limits.sendBuffer, sizeof limits.sendBuffer);
             if (!admit(fd, hostOf(from))) {
                 close(fd);
                 continue;

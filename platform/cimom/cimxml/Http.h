@@ -30,6 +30,9 @@ struct HttpLimits {
     // answerWindowMs (while there is more for it) is cut.
     int64_t answerWindowMs = 10000;
     size_t answerMinBytes = 16u << 10;
+    // Of each connection's socket: what a client that does not read holds
+    // of the kernel's memory (and not the most the kernel would grow it to).
+    int sendBuffer = 256 << 10;
     size_t maxConnections = 512; // open at once
     size_t perAddress = 64;      // open at once from one client address
     unsigned threads = 2;        // the library's, for the connections

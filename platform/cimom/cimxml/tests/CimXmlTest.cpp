@@ -4,6 +4,7 @@
 
 #include <arpa/inet.h>
 #include <cstdio>
+#include <iconv.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -65,6 +66,7 @@ struct Fixture {
         config.log = [this](const std::string& line) {
             std::lock_guard<std::mutex> lock(logMutex);
             logged += line + "\n";
+            logGrew.notify_all();
         };
         if (configure)
             configure(config);
@@ -75,6 +77,13 @@ struct Fixture {
     {
         std::lock_guard<std::mutex> lock(logMutex);
         return logged;
+    }
+    // Until the log holds the text (or a generous guard runs out).
+    bool logs(const std::string& text)
+    {
+        std::unique_lock<std::mutex> lock(logMutex);
+        return logGrew.wait_for(lock, std::chrono::seconds(60),
+                                [&] { return logged.find(text) != std::string::npos; });
     }
     // A client of the front with the test's login.
     std::unique_ptr<httplib::Client> client() const
@@ -87,6 +96,7 @@ struct Fixture {
     std::unique_ptr<CimXml::Front> front;
     std::string url;
     std::mutex logMutex;
+    std::condition_variable logGrew;
     std::string logged;
 };
 
@@ -642,9 +652,13 @@ TEST(CimXml, IndicationsLeaveAsExportRequests)
 // rather than hang the test.
 class Raw {
 public:
-    Raw(int port, const char* from = "127.0.0.1")
+    // A receive buffer of that size (before the connection, so that the
+    // window the front sees is as small): a client that reads slowly.
+    Raw(int port, const char* from = "127.0.0.1", int receiveBuffer = 0)
     {
         _fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        if (receiveBuffer)
+            setsockopt(_fd, SOL_SOCKET, SO_RCVBUF, &receiveBuffer, sizeof receiveBuffer);
         sockaddr_in addr = {};
         addr.sin_family = AF_INET;
         inet_pton(AF_INET, from, &addr.sin_addr);
@@ -658,6 +672,12 @@ public:
     }
     ~Raw() { close(_fd); }
     void done() { shutdown(_fd, SHUT_WR); } // nothing more to send
+    // Whether the front has closed its end by now (nothing unread before).
+    bool closedNow()
+    {
+        char c;
+        return recv(_fd, &c, 1, MSG_PEEK | MSG_DONTWAIT) == 0;
+    }
     // False once the front has closed its end.
     bool put(const std::string& bytes)
     {
@@ -736,6 +756,29 @@ TEST(CimXmlFront, HostileRequestsAreRefusedAndTheFrontKeepsServing)
     for (int i = 0; i < 100000; i++)
         attributes += " a" + std::to_string(i) + "=\"1\"";
     attributes += "/>";
+    // Small elements as densely as a body may hold them, and an element of
+    // many attributes in EBCDIC (which no check of ASCII markup sees).
+    std::string small = "<?xml version=\"1.0\"?><CIM>";
+    while (small.size() < limit - 16)
+        small += "<a/>";
+    small += "</CIM>";
+    std::string ebcdic;
+    {
+        std::string text = "<?xml version=\"1.0\" encoding=\"IBM037\"?><CIM";
+        for (int i = 0; i < 80000; i++)
+            text += " a" + std::to_string(i) + "=\"1\"";
+        text += "/>";
+        iconv_t cd = iconv_open("IBM037", "UTF-8");
+        ASSERT_NE(reinterpret_cast<iconv_t>(-1), cd);
+        ebcdic.resize(text.size());
+        char *in = &text[0], *out = &ebcdic[0];
+        size_t inLeft = text.size(), outLeft = ebcdic.size();
+        ASSERT_NE(static_cast<size_t>(-1), iconv(cd, &in, &inLeft, &out, &outLeft));
+        ebcdic.resize(ebcdic.size() - outLeft);
+        iconv_close(cd);
+    }
+    std::string declared = gizmoNames;
+    declared.replace(0, 21, "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>");
     std::string nulClass = gizmoNames;
     nulClass.replace(nulClass.find("Toy_Gizmo"), 9, "Toy_Gizmo&#0;x");
     std::string over(limit + 1, ' ');
@@ -774,6 +817,15 @@ TEST(CimXmlFront, HostileRequestsAreRefusedAndTheFrontKeepsServing)
         {"elements nested 100,000 deep", withLength(nestedBody), 400, "CIMError: request-not-valid"},
         {"an element with 100,000 attributes", withLength(attributes), 400, "CIMError: request-not-valid"},
         {"a class name with a NUL", withLength(nulClass), 400, "CIMError: request-not-well-formed"},
+        {"a million small elements", withLength(small), 400, "CIMError: request-not-valid"},
+        {"80,000 attributes in EBCDIC", withLength(ebcdic), 400, "CIMError: request-not-well-formed"},
+        {"another declared encoding", withLength(declared), 400, "CIMError: request-not-well-formed"},
+        {"a byte-order mark", withLength("\xef\xbb\xbf" + gizmoNames), 400, "CIMError: request-not-well-formed"},
+        {"UTF-16", withLength("\xff\xfe<\0C\0I\0M\0/\0>\0"), 400, "CIMError: request-not-well-formed"},
+        {"an accepted encoding", withLength(call("EnumerateInstanceNames", "<IPARAMVALUE NAME=\"ClassName\">"
+                                                 "<CLASSNAME NAME=\"Toy_Gizmo\"/></IPARAMVALUE>")
+                                                .replace(0, 21, "<?xml version='1.0' encoding='UTF-8'?>")),
+         200, "g2"},
     };
     std::unique_ptr<httplib::Client> client = f.client();
     for (const Case& k : cases) {
@@ -904,6 +956,81 @@ TEST(CimXmlFront, SlowClientsDoNotStopTheFront)
     ok = client->Post("/cimom", {{"CIMOperation", "MethodCall"}}, gizmoNames, "application/xml");
     ASSERT_TRUE(ok);
     EXPECT_EQ(200, ok->status);
+}
+
+// When every slot is taken, the oldest connection that has not logged in
+// makes room for a new one; one that does not log in within its budget is
+// closed, told 408 if it had begun a request.
+TEST(CimXmlFront, FullSlotsMakeRoomAndLoginsHaveABudget)
+{
+    Fixture f("", [](CimXml::FrontConfig& c) {
+        c.maxConnections = 16;
+        c.idleTimeoutMs = 60000;
+        c.readTimeoutSeconds = 60;
+    });
+    std::vector<std::unique_ptr<Raw>> idle;
+    for (int i = 0; i < 16; i++)
+        idle.emplace_back(new Raw(f.front->port(), "127.0.0.2"));
+    std::unique_ptr<httplib::Client> client = f.client();
+    httplib::Result ok = client->Post("/cimom", {{"CIMOperation", "MethodCall"}}, gizmoNames, "application/xml");
+    ASSERT_TRUE(ok);
+    EXPECT_EQ(200, ok->status);
+    int closed = 0;
+    for (auto& r : idle)
+        closed += r->closedNow();
+    EXPECT_EQ(1, closed);
+    EXPECT_NE(std::string::npos, f.log().find("room was needed for a new one")) << f.log();
+
+    Fixture g("", [](CimXml::FrontConfig& c) {
+        c.loginTimeoutMs = 300;
+        c.idleTimeoutMs = 60000;
+        c.readTimeoutSeconds = 60;
+    });
+    Raw begun(g.front->port());
+    begun.put("POST /cimom HTTP/1.1\r\nHost: localhost\r\nX-Pad: ");
+    std::string answer = begun.rest();
+    EXPECT_TRUE(begun.closed);
+    EXPECT_EQ(408, statusOf(answer)) << answer;
+    Raw silent(g.front->port());
+    EXPECT_EQ("", silent.rest());
+    EXPECT_TRUE(silent.closed);
+    EXPECT_NE(std::string::npos, g.log().find("no login in time")) << g.log();
+}
+
+// A client that does not read its answer (longer than the sockets'
+// buffers hold) holds no worker: the only one answers another client
+// meanwhile. An answer not taken at the minimum rate is cut.
+TEST(CimXmlFront, SlowReadersHoldNoWorkerAndAreCut)
+{
+    const std::string widgets = call("EnumerateInstances",
+                                     "<IPARAMVALUE NAME=\"ClassName\"><CLASSNAME NAME=\"Toy_Widget\"/></IPARAMVALUE>");
+    auto populate = [](Fixture& f) {
+        f.toy.invoke(ToyTest::widget1, "SetPopulation",
+                     json::array({{{"name", "Count"}, {"type", "uint32"}, {"value", 3000}}}));
+    };
+    {
+        Fixture f("", [](CimXml::FrontConfig& c) {
+            c.workers = 1;
+            c.answerWindowMs = 600000;
+        });
+        populate(f);
+        Raw slow(f.front->port(), "127.0.0.1", 4096);
+        ASSERT_TRUE(slow.put(withLength(widgets)));
+        std::unique_ptr<httplib::Client> client = f.client();
+        client->set_read_timeout(30, 0);
+        httplib::Result ok = client->Post("/cimom", {{"CIMOperation", "MethodCall"}}, gizmoNames, "application/xml");
+        ASSERT_TRUE(ok);
+        EXPECT_NE(std::string::npos, ok->body.find("g2"));
+    }
+    Fixture f("", [](CimXml::FrontConfig& c) { c.answerWindowMs = 200; });
+    populate(f);
+    Raw slow(f.front->port(), "127.0.0.1", 4096);
+    ASSERT_TRUE(slow.put(withLength(widgets)));
+    ASSERT_TRUE(f.logs("the answer was taken too slowly")) << f.log();
+    std::string answer = slow.rest();
+    EXPECT_TRUE(slow.closed);
+    EXPECT_EQ(200, statusOf(answer));
+    EXPECT_EQ(std::string::npos, answer.find("</CIM>")) << answer.size();
 }
 
 // HTTPS with a throwaway certificate: wbemcli that trusts it is answered,
