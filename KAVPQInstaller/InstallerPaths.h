@@ -28,8 +28,12 @@ std::string numbered(const char* prefix, uint32_t jobId); // prefix + decimal jo
 enum WorkDirResult { WorkDirOk, WorkDirNotMade, WorkDirUnsafe };
 // Makes one work directory with mode 0770, or accepts an existing one only
 // when it is a real directory (not a link), owned by root and not
-// writable by others. errnoOut holds the reason of a failure.
-WorkDirResult makeWorkDirectory(const std::string& path, int& errnoOut);
+// writable by others. In a directory others may write ("/tmp/"), where
+// anybody may take the name first, another user's entry at the name is
+// moved aside, to the path left in movedAside, and the directory made
+// anew; any other entry that fails the check is refused. errnoOut holds
+// the reason of a failure.
+WorkDirResult makeWorkDirectory(const std::string& path, int& errnoOut, std::string& movedAside);
 
 }  // namespace InstallerPaths
 }  // namespace KAV

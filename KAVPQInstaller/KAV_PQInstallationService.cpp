@@ -138,7 +138,10 @@ void KAV_PQInstallationService::invokeMethod(const CmpiName& methodName, const C
   for (const char* dir : {InstallerPaths::VarRoot, InstallerPaths::TmpRoot, InstallerPaths::LibraryDir,
                           InstallerPaths::VarWork, InstallerPaths::TmpWork}) {
     int err = 0;
-    InstallerPaths::WorkDirResult made = InstallerPaths::makeWorkDirectory(KAVHost::hostPath(dir), err);
+    std::string moved;
+    InstallerPaths::WorkDirResult made = InstallerPaths::makeWorkDirectory(KAVHost::hostPath(dir), err, moved);
+    if (!moved.empty())
+      _log.warn("work directory %s was another user's: moved aside to %s", dir, moved.c_str());
     if (made == InstallerPaths::WorkDirOk) continue;
     if (made == InstallerPaths::WorkDirUnsafe)
       _log.error("work directory %s is not a root-owned directory closed to others", dir);

@@ -368,6 +368,51 @@ TEST_F(Installer, RefusedCalls) {
   EXPECT_TRUE(names("KAV_PQInstallerConcreteJob").empty());
 }
 
+// "/tmp/" is every user's: what another user put first at a work
+// directory's name neither stops an installation nor is used. It is
+// moved aside untouched (a link not followed), and the work directory
+// made anew for root.
+TEST_F(Installer, AWorkDirectoryNameTakenFirstIsMovedAside) {
+  KAV_NEED_ROOT("entries of another user, moved aside by root");
+  build(package("demo.exe", {{"image", "R3-ROM"}}));
+  struct Case {
+    const char* what;
+    const char* plant;  // shell commands, in the root's /tmp
+    const char* type;   // what stands aside afterwards: test(1)'s option
+  } cases[] = {
+      {"a directory with a link where the installer's own would go",
+       "mkdir vlr && ln -s ../../etc vlr/KAVPQInstaller && chown -h 65534:65534 vlr vlr/KAVPQInstaller", "-d"},
+      {"a link to a directory of root", "ln -s ../etc vlr && chown -h 65534:65534 vlr", "-L"},
+      {"a file", "echo theirs > vlr && chown 65534:65534 vlr", "-f"},
+  };
+  const std::string tmp = root("/tmp");
+  ASSERT_EQ(0, chmod(tmp.c_str(), 01777));
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ASSERT_TRUE(run("cd " + tmp + " && rm -rf vlr vlr.moved-* && " + c.plant));
+    json inst = finished(jobOf(install(peer->url("/files/demo.exe"))));
+    EXPECT_EQ(7, ModuleHarness::property(inst, "JobState"));
+    for (const char* dir : {"/tmp/vlr", "/tmp/vlr/KAVPQInstaller"}) {
+      struct stat st;
+      ASSERT_EQ(0, lstat(root(dir).c_str(), &st)) << dir;
+      EXPECT_TRUE(S_ISDIR(st.st_mode)) << dir;
+      EXPECT_EQ(0u, st.st_uid) << dir;
+      EXPECT_EQ(0u, st.st_mode & S_IWOTH) << dir;
+    }
+    // Moved aside as it stood, into a directory of root's, and nothing
+    // written where its link pointed.
+    EXPECT_TRUE(run("cd " + tmp + " && set -- vlr.moved-*/vlr && [ $# = 1 ] && test " + c.type + " \"$1\" && " +
+                    "[ \"$(stat -c %u \"$1\")\" = 65534 ] && [ \"$(stat -c %u%a \"${1%/*}\")\" = 0700 ]"));
+    EXPECT_FALSE(KAVTest::fileExists(root("/etc/demo.exe")));
+    EXPECT_FALSE(KAVTest::fileExists(root("/etc/KAVPQInstaller/demo.exe")));
+  }
+  // Only a name in a directory others may write is taken back: a user's
+  // entry where only root could have put it stays, and stops the install.
+  ASSERT_TRUE(run("cd " + root.path() + " && rm -rf var/vlr/lib && mkdir var/vlr/lib && chown 65534 var/vlr/lib"));
+  EXPECT_EQ(100, install(peer->url("/files/demo.exe"))["code"]);
+  EXPECT_TRUE(run("[ \"$(stat -c %u " + root("/var/vlr/lib") + ")\" = 65534 ]"));
+}
+
 TEST_F(Installer, CancelOfASlowDownload) {
   KAV_NEED_ROOT("the rights list is trusted only when root-owned");
   struct Case {

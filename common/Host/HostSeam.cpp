@@ -320,6 +320,26 @@ std::string shortPath(const std::string& path, size_t maxLength, int& dirFd)
     return shorter;
 }
 
+std::string moveAside(const std::string& given)
+{
+    std::string path = given;
+    while (path.size() > 1 && path.back() == '/')
+        path.pop_back();
+    size_t slash = path.rfind('/');
+    std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+    std::string hold = path + ".moved-XXXXXX";
+    if (mkdtemp(&hold[0]) == nullptr)
+        return "";
+    std::string to = hold + "/" + name;
+    if (rename(path.c_str(), to.c_str()) != 0) {
+        int e = errno;
+        rmdir(hold.c_str());
+        errno = e;
+        return "";
+    }
+    return to;
+}
+
 UnixSocketAddress::UnixSocketAddress(const std::string& path) : _size(0), _dir(-1)
 {
     static_assert(sizeof(sockaddr_un) <= sizeof _addr, "the address fits");

@@ -150,6 +150,17 @@ void installHostBackend(HostBackend* backend);
 // that does not fit or the directory cannot be opened.
 std::string shortPath(const std::string& path, size_t maxLength, int& dirFd);
 
+// ---- names in shared directories -------------------------------------------
+// Moves the entry at path (a link itself, not what it names) out of the
+// way, into a new directory beside it that only this user may enter, so
+// that the caller can then create its own entry at the name exclusively
+// (mkdir, bind, an open with O_EXCL), with nothing left in between that it
+// could trust. For a fixed name in a directory that every user may write
+// ("/tmp/"), which another user may have taken first; moving another
+// user's entry there takes root. Answers the entry's new path, or "" with
+// errno set when it could not be moved.
+std::string moveAside(const std::string& path);
+
 // ---- local sockets ----------------------------------------------------------
 // The address of a local socket at a path of any length, for bind and
 // connect. A path longer than a socket address holds (a system root in a
