@@ -116,7 +116,10 @@ int setupSocket()
         return -1;
     }
     memcpy(sa.sun_path, path.c_str(), path.size() + 1);
-    for (int attempt = 0; attempt < 2; ++attempt) {
+    // Each pass either binds, stops, or clears the name: a stale socket of
+    // this user is removed, another user's entry moved aside (whatever
+    // that user puts back meanwhile goes the same way, a few times at most).
+    for (int attempt = 0; attempt < 4; ++attempt) {
         int s = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
         if (s < 0) {
             logger.warn("%s: socket() failed: %s", kProg, strerror(errno));
@@ -143,6 +146,21 @@ int setupSocket()
             close(s);
             return -1;
         }
+        // The name is in a directory every user may write. Another user's
+        // entry there is no broker of ours and is not asked: it is moved
+        // aside, and the name bound again.
+        struct stat st;
+        if (lstat(path.c_str(), &st) == 0 && st.st_uid != 0 && st.st_uid != geteuid()) {
+            close(s);
+            std::string moved = KAVHost::moveAside(path);
+            if (moved.empty()) {
+                logger.warn("%s: '%s' is another user's and cannot be moved aside: %s", kProg, path.c_str(),
+                            strerror(errno));
+                return -1;
+            }
+            logger.warn("%s: '%s' was another user's: moved aside to '%s'", kProg, path.c_str(), moved.c_str());
+            continue;
+        }
         logger.info("Trying connection...");
         int probe = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
         if (probe >= 0 && connect(probe, reinterpret_cast<struct sockaddr*>(&sa), sizeof sa) == 0) {
@@ -156,7 +174,6 @@ int setupSocket()
             close(probe);
         close(s);
         // A stale file is removed only when it is a socket of this user.
-        struct stat st;
         if (lstat(path.c_str(), &st) != 0 || !S_ISSOCK(st.st_mode) || st.st_uid != geteuid()) {
             logger.warn("%s: '%s' is not this user's socket; not removed", kProg, path.c_str());
             return -1;

@@ -4,9 +4,11 @@
 usage: broker_wire_test.py KAVSIM CB_BROKER_SERVE
 """
 import atexit
+import glob
 import os
 import shutil
 import socket
+import stat
 import struct
 import subprocess
 import sys
@@ -170,23 +172,75 @@ check(recv_exact(c, 4) == b"\x00\x00\x00\x00", "shutdown ignored without permiss
 c.close()
 nb.stop()
 
-# A stale socket file of this user is removed; someone else's is not.
-for owner, starts in ((os.getuid(), True), (4242, False)):
-    root = layout()
-    stale = socket.socket(socket.AF_UNIX, socket.SOCK_STREAM)
-    stale.bind(sock_path(root))
-    stale.close()
-    os.chown(sock_path(root), owner, -1)
-    s = Broker(root)
-    if starts:
-        check(s.wait_listening(), "a stale socket of this user is replaced")
-        c = connect(root)
-        check(recv_exact(c, 9) == b"\x00\x00\x00\x051.00\x00", "greeting after a stale socket")
-        c.close()
-        s.stop()
+# The name is in a directory every user may write. A stale socket of this
+# user is removed; what another user put there first (a stale socket, one
+# that listens, a link) is moved aside as it stands, never asked, and the
+# broker starts at the name.
+def listen_as(path, uid):
+    """A socket of uid listening at path until the returned pipe closes;
+    the child's exit status says whether anybody connected to it."""
+    stop_r, stop_w = os.pipe()
+    ready_r, ready_w = os.pipe()
+    pid = os.fork()
+    if pid == 0:
+        os.close(stop_w)
+        os.close(ready_r)
+        s = socket.socket(socket.AF_UNIX, socket.SOCK_STREAM)
+        s.bind(path)
+        os.chown(path, uid, uid)
+        os.setgid(uid)
+        os.setuid(uid)
+        s.listen(5)
+        os.write(ready_w, b"x")
+        os.read(stop_r, 1)
+        s.setblocking(False)
+        try:
+            s.accept()
+            os._exit(1)
+        except BlockingIOError:
+            os._exit(0)
+    os.close(stop_r)
+    os.close(ready_w)
+    os.read(ready_r, 1)
+    os.close(ready_r)
+    return pid, stop_w
+
+
+def plant(root, kind, owner):
+    path = sock_path(root)
+    if kind == "listening":
+        return listen_as(path, owner)
+    if kind == "stale":
+        stale = socket.socket(socket.AF_UNIX, socket.SOCK_STREAM)
+        stale.bind(path)
+        stale.close()
     else:
-        check(s.wait_exit() == 1, "another user's socket file stops the start")
-        check(os.path.exists(sock_path(root)), "another user's socket file is left alone")
+        os.symlink(os.path.join(root, "etc"), path)
+    os.lchown(path, owner, owner)
+    return None
+
+
+for owner, kind in ((os.getuid(), "stale"), (4242, "stale"), (65534, "listening"), (4242, "link")):
+    root = layout()
+    os.chmod(os.path.join(root, "tmp"), 0o1777)
+    listener = plant(root, kind, owner)
+    s = Broker(root)
+    check(s.wait_listening(), "the broker starts over %s %s of %d" % (("a", "an")[kind == "listening"], kind, owner))
+    c = connect(root)
+    check(recv_exact(c, 9) == b"\x00\x00\x00\x051.00\x00", "our broker greets after a %s %s" % (kind, owner))
+    c.close()
+    s.stop()
+    aside = glob.glob(sock_path(root) + ".moved-*/cb_event_broker")
+    if owner == os.getuid():
+        check(aside == [], "a stale socket of this user is removed, not moved")
+    else:
+        st = os.lstat(aside[0]) if len(aside) == 1 else None
+        check(st is not None and st.st_uid == owner, "another user's %s is moved aside: %s" % (kind, aside))
+        check(st is not None and (stat.S_ISLNK if kind == "link" else stat.S_ISSOCK)(st.st_mode),
+              "moved aside as it stood: %s" % kind)
+    if listener:
+        os.close(listener[1])
+        check(os.waitpid(listener[0], 0)[1] == 0, "nobody connected to another user's socket")
 
 print("%d failures" % len(failures))
 sys.exit(1 if failures else 0)
