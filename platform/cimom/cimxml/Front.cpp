@@ -8,8 +8,9 @@
 #include <fcntl.h>
 #include <cstdio>
 #include <fstream>
-#include <netdb.h>
 #include <map>
+#include <netdb.h>
+#include <poll.h>
 #include <sstream>
 #include <stdexcept>
 #include <strings.h>
@@ -69,21 +70,88 @@ std::string readFileChecked(const std::string& file, const std::string& what, bo
     return text;
 }
 
-struct Stop {}; // ends a stream early
+} // namespace
+
+// The front's connections to the object manager, kept between requests. A
+// connection goes back only when its last answer was read whole, and one
+// the object manager has closed meanwhile is not taken again.
+class Front::Pool {
+public:
+    Pool(const std::string& socket, size_t most) : _socket(socket), _most(most) {}
+    std::unique_ptr<CmpiCpp::CimClient> take()
+    {
+        std::unique_lock<std::mutex> lock(_mutex);
+        while (!_idle.empty()) {
+            std::unique_ptr<CmpiCpp::CimClient> c = std::move(_idle.back());
+            _idle.pop_back();
+            pollfd p = {c->fd(), POLLIN, 0};
+            if (poll(&p, 1, 0) == 0)
+                return c;
+        }
+        lock.unlock();
+        return std::unique_ptr<CmpiCpp::CimClient>(new CmpiCpp::CimClient(_socket));
+    }
+    void give(std::unique_ptr<CmpiCpp::CimClient> c)
+    {
+        std::lock_guard<std::mutex> lock(_mutex);
+        if (_idle.size() < _most)
+            _idle.push_back(std::move(c));
+    }
+
+private:
+    std::string _socket;
+    size_t _most;
+    std::mutex _mutex;
+    std::vector<std::unique_ptr<CmpiCpp::CimClient>> _idle;
+};
+
+namespace {
+
+// A connection of the pool for one use: given back if the use marked it
+// whole, closed otherwise.
+struct Lease {
+    explicit Lease(Front::Pool& pool) : pool(pool), om(pool.take()) {}
+    ~Lease()
+    {
+        if (whole)
+            pool.give(std::move(om));
+    }
+    Lease(const Lease&) = delete;
+    Lease& operator=(const Lease&) = delete;
+    CmpiCpp::CimClient* operator->() { return om.get(); }
+    Front::Pool& pool;
+    std::unique_ptr<CmpiCpp::CimClient> om;
+    bool whole = false;
+};
+
+// The first item of an answer (null: none), on a connection of its own:
+// given back if that was all the answer.
+json firstItem(Front::Pool& pool, const json& request)
+{
+    Lease lease(pool);
+    json first, last;
+    lease->send(request);
+    bool finished = false;
+    while (first.is_null() && !finished)
+        finished = lease->receivePiece(
+            [&](const std::string&, json& item) {
+                if (first.is_null())
+                    first = std::move(item);
+            },
+            last);
+    lease.whole = finished;
+    return first;
+}
 
 // The key names of a class, from the path of one of its instances.
-std::vector<std::string> keyNames(CmpiCpp::CimClient& om, const std::string& ns, const std::string& cls,
-                                  const json& user)
+std::vector<std::string> keyNames(Front::Pool& pool, const std::string& ns, const std::string& cls, const json& user)
 {
     std::vector<std::string> keys;
-    try {
-        om.stream({{"op", "enumerateNames"}, {"namespace", ns}, {"class", cls}, {"user", user}}, [&](const std::string&, json& item) {
-            CmpiCpp::CmpiObjectPath p(Cimom::parseObjectPath(item.get<std::string>()));
-            for (unsigned i = 0; i < p.getKeyCount(); i++)
-                keys.push_back(p.getKeyAt(i).first.str());
-            throw Stop();
-        });
-    } catch (const Stop&) {
+    json first = firstItem(pool, {{"op", "enumerateNames"}, {"namespace", ns}, {"class", cls}, {"user", user}});
+    if (first.is_string()) {
+        CmpiCpp::CmpiObjectPath p(Cimom::parseObjectPath(first.get<std::string>()));
+        for (unsigned i = 0; i < p.getKeyCount(); i++)
+            keys.push_back(p.getKeyAt(i).first.str());
     }
     return keys;
 }
@@ -91,10 +159,10 @@ std::vector<std::string> keyNames(CmpiCpp::CimClient& om, const std::string& ns,
 // The path of a new instance: its class and the values of its keys. A
 // class without instances to learn its keys from gets the keys the
 // standard classes use.
-std::string newInstancePath(CmpiCpp::CimClient& om, const json& request)
+std::string newInstancePath(Front::Pool& pool, const json& request)
 {
     std::string ns = request["namespace"], cls = request["class"];
-    std::vector<std::string> keys = keyNames(om, ns, cls, request["user"]);
+    std::vector<std::string> keys = keyNames(pool, ns, cls, request["user"]);
     if (keys.empty())
         keys = {"CreationClassName", "Name", "SystemCreationClassName", "SystemName", "Filter", "Handler",
                 "DeviceID", "InstanceID", "Id"};
@@ -191,6 +259,8 @@ Front::Front(const FrontConfig& config) : _config(config), _methods(new Methods)
     limits.answerWindowMs = _config.answerWindowMs;
     limits.answerMinBytes = _config.answerMinBytes;
     limits.workers = _config.workers;
+    // As many kept as workers use at once.
+    _pool.reset(new Pool(_config.socket, _config.workers));
     HttpHandlers handlers;
     handlers.realm = "kavcimom";
     handlers.always = {{"CIMOperation", "MethodResponse"}};
@@ -260,14 +330,14 @@ void Front::serve(HttpRequest& req, HttpAnswer& res)
     if (streamed(call->name)) {
         // The first piece is asked for here, so that a failure is answered
         // whole; the rest as the client takes the answer.
-        auto om = std::make_shared<CmpiCpp::CimClient>(_config.socket);
+        auto om = std::make_shared<Lease>(*_pool);
         auto pending = std::make_shared<std::string>(responseHead(*call));
         auto add = [call, pending](const std::string&, json& item) { appendItem(*pending, *call, item); };
         json last;
         bool finished;
         try {
-            om->send(call->request);
-            finished = om->receivePiece(add, last);
+            (*om)->send(call->request);
+            finished = (*om)->receivePiece(add, last);
         } catch (const CmpiCpp::CmpiStatus& s) {
             res.send(200, errorResponse(*call, s.getRC(), s.getMsg()), contentType);
             return;
@@ -277,11 +347,12 @@ void Front::serve(HttpRequest& req, HttpAnswer& res)
         res.stream(200, contentType, [om, call, pending, add, finished, tail](std::string& out) mutable {
             while (!finished && pending->size() < chunkSize) {
                 json last;
-                finished = om->receivePiece(add, last);
+                finished = (*om)->receivePiece(add, last);
             }
             if (finished && !tail) {
                 *pending += responseTail(*call);
                 tail = true;
+                om->whole = true;
             }
             out.swap(*pending);
             pending->clear();
@@ -291,29 +362,23 @@ void Front::serve(HttpRequest& req, HttpAnswer& res)
     }
     std::string out;
     try {
-        CmpiCpp::CimClient om(_config.socket);
         json request = call->request;
         if (call->name == "GetClass") {
             std::string cls = request["class"];
-            json first;
-            try {
-                om.stream(request, [&](const std::string&, json& item) {
-                    first = std::move(item);
-                    throw Stop();
-                });
-            } catch (const Stop&) {
-            }
+            json first = firstItem(*_pool, request);
             if (first.is_null())
                 throw CmpiCpp::CmpiStatus(rcNotFound, "no instance of " + cls + " to describe its class by");
             out = responseHead(*call);
             appendClassFromInstance(out, cls, first, _methods->of(cls));
         } else {
             if (call->name == "CreateInstance") {
-                request["path"] = newInstancePath(om, request);
+                request["path"] = newInstancePath(*_pool, request);
                 request.erase("namespace");
                 request.erase("class");
             }
-            json answer = om.call(request);
+            Lease om(*_pool);
+            json answer = om->call(request);
+            om.whole = true;
             out = responseHead(*call);
             if (call->name == "CreateInstance")
                 appendItem(out, *call, answer["path"]);

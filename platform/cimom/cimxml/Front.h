@@ -76,6 +76,7 @@ public:
     Front(const Front&) = delete;
     Front& operator=(const Front&) = delete;
     int port() const { return _port; }
+    class Pool;
     // Indications sent on to a handler (for tests and tools).
     unsigned exported() const { return _exported; }
     // Passwords hashed to check logins (for tests).
@@ -88,6 +89,7 @@ private:
 
     FrontConfig _config;
     std::unique_ptr<Logins> _logins;
+    std::unique_ptr<Pool> _pool; // of connections to the object manager
     std::unique_ptr<HttpServer> _http;
     int _port = 0;
     std::thread _exportThread;

@@ -8,7 +8,9 @@
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
+#include <poll.h>
 #include <sys/time.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 #include <condition_variable>
@@ -1031,6 +1033,94 @@ TEST(CimXmlFront, SlowReadersHoldNoWorkerAndAreCut)
     EXPECT_TRUE(slow.closed);
     EXPECT_EQ(200, statusOf(answer));
     EXPECT_EQ(std::string::npos, answer.find("</CIM>")) << answer.size();
+}
+
+// Between the front and the object manager: carries the bytes of each
+// connection the front opens, and counts them.
+class Relay {
+public:
+    Relay(const std::string& path, const std::string& to) : path(path), _to(to)
+    {
+        _listen = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_un addr = {};
+        addr.sun_family = AF_UNIX;
+        snprintf(addr.sun_path, sizeof addr.sun_path, "%s", path.c_str());
+        EXPECT_EQ(0, bind(_listen, reinterpret_cast<sockaddr*>(&addr), sizeof addr));
+        EXPECT_EQ(0, listen(_listen, 16));
+        _accepting = std::thread([this] {
+            int c;
+            while ((c = accept4(_listen, nullptr, nullptr, SOCK_CLOEXEC)) >= 0) {
+                opened++;
+                _carrying.emplace_back([this, c] { carry(c); });
+            }
+        });
+    }
+    ~Relay()
+    {
+        shutdown(_listen, SHUT_RDWR);
+        _accepting.join();
+        for (std::thread& t : _carrying)
+            t.join();
+        close(_listen);
+    }
+    const std::string path;
+    std::atomic<int> opened{0};
+
+private:
+    void carry(int c)
+    {
+        sockaddr_un addr = {};
+        addr.sun_family = AF_UNIX;
+        snprintf(addr.sun_path, sizeof addr.sun_path, "%s", _to.c_str());
+        int om = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        bool up = connect(om, reinterpret_cast<sockaddr*>(&addr), sizeof addr) == 0;
+        char buf[65536];
+        while (up) {
+            pollfd p[2] = {{c, POLLIN, 0}, {om, POLLIN, 0}};
+            poll(p, 2, -1);
+            for (int i = 0; i < 2 && up; i++) {
+                if (!p[i].revents)
+                    continue;
+                ssize_t n = read(p[i].fd, buf, sizeof buf);
+                up = n > 0 && write(p[1 - i].fd, buf, static_cast<size_t>(n)) == n;
+            }
+        }
+        close(om);
+        close(c);
+    }
+    std::string _to;
+    int _listen;
+    std::thread _accepting;
+    std::vector<std::thread> _carrying;
+};
+
+// The front keeps its connections to the object manager: a keep-alive
+// client's requests, of every kind, take one connection in all (besides
+// the one indications come by), however many they are.
+TEST(CimXmlFront, ConnectionsToTheObjectManagerAreKept)
+{
+    KAVTest::TempDir dir;
+    std::unique_ptr<Relay> relay;
+    Fixture f("", [&](CimXml::FrontConfig& c) {
+        relay.reset(new Relay(dir("relay.sock"), c.socket));
+        c.socket = relay->path;
+        c.exportIndications = false;
+    });
+    const std::string gizmo = "<IPARAMVALUE NAME=\"ClassName\"><CLASSNAME NAME=\"Toy_Gizmo\"/></IPARAMVALUE>";
+    const std::string get = "<IPARAMVALUE NAME=\"InstanceName\"><INSTANCENAME CLASSNAME=\"Toy_Gizmo\">"
+                            "<KEYBINDING NAME=\"CreationClassName\"><KEYVALUE>Toy_Gizmo</KEYVALUE></KEYBINDING>"
+                            "<KEYBINDING NAME=\"Id\"><KEYVALUE>g2</KEYVALUE></KEYBINDING></INSTANCENAME></IPARAMVALUE>";
+    std::unique_ptr<httplib::Client> client = f.client();
+    for (int i = 0; i < 10; i++) {
+        for (const std::string& body : {call("EnumerateInstanceNames", gizmo), call("EnumerateInstances", gizmo),
+                                        call("GetInstance", get), call("GetClass", gizmo)}) {
+            httplib::Result r = client->Post("/cimom", {{"CIMOperation", "MethodCall"}}, body, "application/xml");
+            ASSERT_TRUE(r);
+            EXPECT_EQ(std::string::npos, r->body.find("<ERROR")) << r->body;
+        }
+    }
+    EXPECT_EQ(1, relay->opened.load());
+    f.front.reset();
 }
 
 // HTTPS with a throwaway certificate: wbemcli that trusts it is answered,
