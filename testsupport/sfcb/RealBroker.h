@@ -1,7 +1,7 @@
 #ifndef KAV_TESTSUPPORT_REALBROKER_H
 #define KAV_TESTSUPPORT_REALBROKER_H
-// Every provider module in two object managers on two copies of the default
-// simulated server: the stand-in (kavcimom, asked over its socket) and the
+// Every provider module in two object managers on two copies of one
+// simulated server (a built-in profile, the default one unless named): the stand-in (kavcimom, asked over its socket) and the
 // peer sfcb broker (asked by Debian's wbemcli over HTTP on loopback), both
 // with the simulated clock 30 times faster. The broker is built once from
 // the peer's sources beside the project (cached in build/sfcb) and its
@@ -40,7 +40,7 @@ public:
         bool has(const std::string& kind) const { return ("," + kinds + ",").find("," + kind + ",") != std::string::npos; }
     };
 
-    RealBroker() : _work(false)
+    explicit RealBroker(const std::string& profile = "default") : _work(false), _profile(profile)
     {
         const std::string b = buildDir();
         _script = sourceDir() + "/testsupport/sfcb/sfcb.py";
@@ -51,8 +51,8 @@ public:
         _broker = _work("broker");
         _dir = _work("sfcb");
         _ok = run("python3 " + q(_script) + " build " + q(peerDir()) + " " + q(_cache)) &&
-              run(q(b + "/sim/kavsim") + " layout " + q(_standin) + " >/dev/null") &&
-              run(q(b + "/sim/kavsim") + " layout " + q(_broker) + " >/dev/null") &&
+              run(q(b + "/sim/kavsim") + " layout " + q(_standin) + " --profile " + q(profile) + " >/dev/null") &&
+              run(q(b + "/sim/kavsim") + " layout " + q(_broker) + " --profile " + q(profile) + " >/dev/null") &&
               run("python3 " + q(_script) + " registrations --build-dir " + q(b) + " --out " +
                   q(_standin + "/etc/kavcimom/providers.reg")) &&
               startStandin() && setupBroker() && startBroker();
@@ -108,6 +108,7 @@ public:
     }
 
     bool ok() const { return _ok; }
+    const std::string& profile() const { return _profile; }
     const std::string& problem() const { return _problem; }
     const std::vector<Registered>& classes() const { return _classes; }
     const std::string& standinRoot() const { return _standin; }
@@ -222,7 +223,7 @@ private:
     }
 
     TempDir _work;
-    std::string _script, _cache, _prefix, _standin, _broker, _dir, _problem;
+    std::string _profile, _script, _cache, _prefix, _standin, _broker, _dir, _problem;
     int _port = 0;
     pid_t _standinPid = -1;
     bool _ok = false;

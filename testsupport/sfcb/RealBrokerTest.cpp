@@ -1,6 +1,9 @@
 // Every provider module in a real CMPI broker, the peer sfcb, asked with
 // Debian's wbemcli, answers as it does in the stand-in object manager on
 // the same simulated server: value for value, only time values aside.
+//   RealBrokerTest [--profile PROFILE]   a built-in server profile, "default"
+//                                        when none is named
+// CTest runs it once per built-in profile, the profiles side by side.
 
 #include <chrono>
 #include <condition_variable>
@@ -28,18 +31,32 @@ using KAVTest::RealBroker;
 
 RealBroker* broker = nullptr;
 
+// The classes whose status is a roll-up of what their module has seen, as
+// each object manager answered before the broker's first "PerformWork"
+// (the broker loads the executive only when its class is asked for, so
+// these are asked first): the stand-in's instances and wbemcli's text.
+const char* const rolledUp[] = {"KAV_CBArraySystem", "KAV_CBStorageSpecificCollection", "KAV_CBStorageRedundancySet"};
+std::map<std::string, std::pair<std::string, nlohmann::json>> beforeTheFirstPass;
+
 class Brokers : public ::testing::Environment {
 public:
+    explicit Brokers(const std::string& profile) : _profile(profile) {}
     void SetUp() override
     {
-        _b.reset(new RealBroker);
+        _b.reset(new RealBroker(_profile));
         broker = _b.get();
-        if (broker->ok())
-            broker->waitForWorkers(60);
+        if (!broker->ok())
+            return;
+        for (const char* cls : rolledUp)
+            beforeTheFirstPass[cls] = {
+                broker->wbemcli("-nl ei " + KAVTest::quoted(broker->url(std::string("root/qnz:") + cls))).output,
+                broker->standin({{"op", "enumerate"}, {"namespace", "root/qnz"}, {"class", cls}})["instances"]};
+        broker->waitForWorkers(60);
     }
     void TearDown() override { broker = nullptr; _b.reset(); }
 
 private:
+    std::string _profile;
     std::unique_ptr<RealBroker> _b;
 };
 
@@ -236,7 +253,8 @@ Instances standinInstances(const json& instances, const std::string& ns)
     for (const json& inst : instances) {
         Instance& i = out[standinName(inst["path"].get<std::string>(), ns)];
         for (const json& p : inst["properties"]) {
-            if (!p.contains("value") || p["value"].is_null())
+            // wbemcli writes an empty array as no value at all: both read as none.
+            if (!p.contains("value") || p["value"].is_null() || (p["value"].is_array() && p["value"].empty()))
                 continue;
             std::string type = p.value("type", std::string());
             std::string name = p["name"].get<std::string>();
@@ -381,15 +399,38 @@ TEST(Enumerations, EveryClassAnswersAsInTheStandIn)
         // executive's test looks at them.
         if (c.cls == "KAV_ExecutiveStatus")
             continue;
-        json insts = broker->standin({{"op", "enumerate"}, {"namespace", c.ns}, {"class", c.cls}})["instances"];
-        Instances want = standinInstances(insts, c.ns);
         KAVTest::CommandRun ei = broker->wbemcli("-nl ei " + KAVTest::quoted(broker->url(c.ns + ":" + c.cls)));
+        json insts;
+        try {
+            insts = broker->standin({{"op", "enumerate"}, {"namespace", c.ns}, {"class", c.cls}})["instances"];
+        } catch (const CmpiCpp::CmpiStatus& refused) {
+            // A class that refuses its instances on this server is refused
+            // by the broker too, with the same code.
+            EXPECT_NE(0, ei.status) << refused.str() << " in the stand-in, the broker answers:\n" << ei.output.substr(0, 2000);
+            EXPECT_NE(std::string::npos, ei.output.find("(" + std::to_string(refused.getRC()) + ")"))
+                << refused.str() << " in the stand-in, the broker answers:\n" << ei.output.substr(0, 2000);
+            continue;
+        }
+        Instances want = standinInstances(insts, c.ns);
         Instances got = brokerInstances(ei.output, c.ns, want);
         std::string diff = describe(want, got);
         EXPECT_EQ("", diff) << ei.output.substr(0, 2000);
         compared += !names.empty();
     }
     printf("%d classes with instances compared\n", compared);
+}
+
+// A status rolled up by the module reads the same in both from its load
+// on, also before the first pass.
+TEST(Enumerations, RollUpsAnswerAsInTheStandInBeforeTheFirstPass)
+{
+    NEED_BROKER();
+    for (const char* cls : rolledUp) {
+        SCOPED_TRACE(cls);
+        const auto& [output, instances] = beforeTheFirstPass.at(cls);
+        Instances want = standinInstances(instances, "root/qnz");
+        EXPECT_EQ("", describe(want, brokerInstances(output, "root/qnz", want))) << output.substr(0, 2000);
+    }
 }
 
 // A path of the stand-in as a wbemcli object path (from the namespace on,
@@ -427,6 +468,17 @@ std::string firstPath(const std::string& ns, const std::string& cls)
 {
     json paths = broker->standin({{"op", "enumerateNames"}, {"namespace", ns}, {"class", cls}})["paths"];
     return paths.empty() ? std::string() : paths[0].get<std::string>();
+}
+
+// A class of the requests below that this server has no instance of (the
+// path found is empty) is left out; the default server has each, and there
+// its absence fails.
+bool absentHere(const std::string& path)
+{
+    if (!path.empty())
+        return false;
+    EXPECT_NE("default", broker->profile()) << "the default server has an instance of each class asked";
+    return true;
 }
 
 // The central system, and of each module the first element of the first
@@ -468,7 +520,8 @@ TEST(Requests, GetAsInTheStandIn)
     for (const char* cls : {"KAV_Fan", "KAV_ComputerSystem"}) {
         SCOPED_TRACE(cls);
         std::string path = firstPath("root/qnz", cls);
-        ASSERT_FALSE(path.empty());
+        if (absentHere(path))
+            continue;
         expectSameInstances({{"op", "get"}, {"path", path}}, "gi " + KAVTest::quoted(broker->url(asArgument(path))), "root/qnz");
     }
 }
@@ -498,7 +551,8 @@ TEST(Requests, MethodsAnswerAsInTheStandIn)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.method);
         std::string path = firstPath("root/qnz", c.cls);
-        ASSERT_FALSE(path.empty());
+        if (absentHere(path))
+            continue;
         json answer = broker->standin({{"op", "invoke"}, {"path", path}, {"method", c.method},
                                        {"args", {{{"name", c.arg}, {"type", "uint32"}, {"value", c.value}}}}});
         KAVTest::CommandRun r = broker->wbemcli("cm " + KAVTest::quoted(broker->url(asArgument(path))) + " " + c.method +
@@ -512,7 +566,8 @@ TEST(Requests, IncludedWriteAsInTheStandIn)
 {
     NEED_BROKER();
     json paths = broker->standin({{"op", "enumerateNames"}, {"namespace", "root/qnz"}, {"class", "KAV_MemberOfPowerCollection"}})["paths"];
-    ASSERT_FALSE(paths.empty());
+    if (absentHere(paths.empty() ? std::string() : paths.back().get<std::string>()))
+        GTEST_SKIP() << "no power supply collection on this server";
     std::string member = paths.back();
     broker->standin({{"op", "modify"}, {"path", member},
                      {"properties", {{{"name", "Included"}, {"type", "boolean"}, {"value", false}}}}});
@@ -649,10 +704,20 @@ TEST(Indications, TestAlertReachesAListener)
 int main(int argc, char** argv)
 {
     ::testing::InitGoogleTest(&argc, argv);
+    std::string profile = "default";
+    for (int i = 1; i < argc; i++) {
+        if (std::string(argv[i]) == "--profile" && i + 1 < argc) {
+            profile = argv[++i];
+        } else {
+            fprintf(stderr, "usage: RealBrokerTest [GTEST-OPTIONS] [--profile PROFILE]\n");
+            return 2;
+        }
+    }
     if (!RealBroker::peerPresent()) {
         printf("real-broker test skipped: no sfcb peer directory at %s\n", RealBroker::peerDir().c_str());
         return 0;
     }
-    ::testing::AddGlobalTestEnvironment(new Brokers);
+    printf("server profile \"%s\"\n", profile.c_str());
+    ::testing::AddGlobalTestEnvironment(new Brokers(profile));
     return RUN_ALL_TESTS();
 }
