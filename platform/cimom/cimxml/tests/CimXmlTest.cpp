@@ -262,6 +262,15 @@ TEST(CimXml, WbemcliCreatesModifiesAndDeletes)
     EXPECT_NE(std::string::npos, missing.out.find("(6) CIM_ERR_NOT_FOUND: no such toy")) << missing.out;
     Ran nons = wbemcli("ei " + shellQuoted(f.url + "/root/none:Toy_Widget"));
     EXPECT_NE(std::string::npos, nons.out.find("(3) CIM_ERR_INVALID_NAMESPACE")) << nons.out;
+    // A class of more instances than one piece of an answer holds: the key
+    // names learnt from the first leave nothing unread behind.
+    f.toy.invoke(ToyTest::widget1, "SetPopulation",
+                 json::array({{{"name", "Count"}, {"type", "uint32"}, {"value", 200}}}));
+    std::string w700 = "root/toy:Toy_Widget.CreationClassName=\"Toy_Widget\",Id=\"700\"";
+    Ran many = wbemcli("ci " + shellQuoted(f.url + "/" + w700) + " 'CreationClassName=\"Toy_Widget\",Id=\"700\",Name=\"x\"'");
+    EXPECT_EQ(0, many.status) << many.out;
+    EXPECT_NE(std::string::npos, many.out.find("Id=\"700\"")) << many.out;
+    EXPECT_EQ(0, wbemcli("di " + shellQuoted(f.url + "/" + w700)).status);
 }
 
 TEST(CimXml, ValuesAreEscaped)
