@@ -1,6 +1,8 @@
 // Enumerating the toy's widgets over CIM-XML beside the same enumeration
 // over the socket, with the peak resident set each adds to the process
-// (object manager, front and client all run in it).
+// (object manager, front and client all run in it); and small requests on
+// keep-alive connections, through the front and through the socket, side
+// by side.
 
 #include <arpa/inet.h>
 #include <atomic>
@@ -250,6 +252,79 @@ void BM_RequestBesideSlowClients(benchmark::State& state)
         close(fd);
 }
 
+// A small request (the names of the toy's two gizmos) asked again and
+// again by N clients at once on connections each keeps: requests per second
+// in all, through the front and through the object manager's socket.
+const int requestsPerClient = 1000;
+
+void keepAliveReport(benchmark::State& state, std::chrono::steady_clock::time_point start, long requests)
+{
+    double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    state.counters["requests_per_second"] = s > 0 ? static_cast<double>(requests) / s : 0;
+}
+
+void BM_KeepAliveOverTheSocket(benchmark::State& state)
+{
+    const json request = {{"op", "enumerateNames"}, {"namespace", "root/toy"}, {"class", "Toy_Gizmo"}};
+    std::atomic<long> done{0};
+    auto start = std::chrono::steady_clock::now();
+    for (auto _ : state) {
+        std::vector<std::thread> clients;
+        for (long c = 0; c < state.range(0); c++)
+            clients.emplace_back([&] {
+                CmpiCpp::CimClient client(toy().socket());
+                for (int i = 0; i < requestsPerClient; i++) {
+                    client.call(request);
+                    done++;
+                }
+            });
+        for (std::thread& t : clients)
+            t.join();
+    }
+    keepAliveReport(state, start, done);
+}
+
+void BM_KeepAliveOverCimXml(benchmark::State& state)
+{
+    const std::string body =
+        "<?xml version=\"1.0\"?><CIM CIMVERSION=\"2.0\" DTDVERSION=\"2.2\"><MESSAGE ID=\"1\" PROTOCOLVERSION=\"1.0\">"
+        "<SIMPLEREQ><IMETHODCALL NAME=\"EnumerateInstanceNames\"><LOCALNAMESPACEPATH><NAMESPACE NAME=\"root\"/>"
+        "<NAMESPACE NAME=\"toy\"/></LOCALNAMESPACEPATH><IPARAMVALUE NAME=\"ClassName\"><CLASSNAME NAME=\"Toy_Gizmo\"/>"
+        "</IPARAMVALUE></IMETHODCALL></SIMPLEREQ></MESSAGE></CIM>";
+    front();
+    std::atomic<long> done{0};
+    std::atomic<bool> failed{false};
+    auto start = std::chrono::steady_clock::now();
+    for (auto _ : state) {
+        std::vector<std::thread> clients;
+        for (long c = 0; c < state.range(0); c++)
+            clients.emplace_back([&] {
+                httplib::Client client("127.0.0.1", front().port());
+                client.set_keep_alive(true);
+                // (as curl, and so wbemcli, does: httplib sends a request's
+                // head and body apart, which Nagle's algorithm holds back
+                // for the front's delayed acknowledgement, 40 ms a request)
+                client.set_tcp_nodelay(true);
+                client.set_basic_auth(KAVTest::frontCredentials.user.c_str(),
+                                      KAVTest::frontCredentials.password.c_str());
+                for (int i = 0; i < requestsPerClient && !failed; i++) {
+                    httplib::Result r = client.Post("/cimom", {{"CIMOperation", "MethodCall"}}, body, "application/xml");
+                    if (!r || r->status != 200)
+                        failed = true;
+                    else
+                        done++;
+                }
+            });
+        for (std::thread& t : clients)
+            t.join();
+    }
+    if (failed)
+        state.SkipWithError("the front failed");
+    keepAliveReport(state, start, done);
+}
+
+BENCHMARK(BM_KeepAliveOverTheSocket)->Arg(1)->Arg(8)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+BENCHMARK(BM_KeepAliveOverCimXml)->Arg(1)->Arg(8)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 BENCHMARK(BM_ChunkedBodiesOverTheLimit)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 BENCHMARK(BM_ElementWithManyAttributes)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_RequestBesideSlowClients)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
