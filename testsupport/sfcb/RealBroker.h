@@ -9,6 +9,7 @@
 // registration files and what the stand-in publishes (sfcb.py). Both object
 // managers, with every process they started, are stopped with the object.
 
+#include <chrono>
 #include <csignal>
 #include <string>
 #include <vector>
@@ -56,6 +57,7 @@ public:
               run("python3 " + q(_script) + " registrations --build-dir " + q(b) + " --out " +
                   q(_standin + "/etc/kavcimom/providers.reg")) &&
               startStandin() && setupBroker() && startBroker();
+        _brokerStarted = std::chrono::steady_clock::now();
         if (_ok)
             readRegistrations();
     }
@@ -114,6 +116,8 @@ public:
     const std::string& standinRoot() const { return _standin; }
     const std::string& brokerRoot() const { return _broker; }
     const std::string& brokerDir() const { return _dir; }
+    // When the broker first answered on its port (no module loaded yet).
+    std::chrono::steady_clock::time_point brokerStarted() const { return _brokerStarted; }
 
     // A request to the stand-in over its socket (failures throw CmpiCpp::CmpiStatus).
     nlohmann::json standin(const nlohmann::json& request)
@@ -227,6 +231,7 @@ private:
     int _port = 0;
     pid_t _standinPid = -1;
     bool _ok = false;
+    std::chrono::steady_clock::time_point _brokerStarted;
     std::vector<Registered> _classes;
 };
 
