@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <fcntl.h>
 #include <poll.h>
 #include <string>
 #include <sys/socket.h>
@@ -107,10 +108,15 @@ int connectOnce()
     if (path.size() >= sizeof sa.sun_path)
         return -1;
     memcpy(sa.sun_path, path.c_str(), path.size() + 1);
-    int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    // Without blocking: the name is in a directory every user may write,
+    // and another user's socket there that never accepts would hold a
+    // blocking connect for good, even once the broker has taken the name
+    // back. A local connect either completes at once or fails.
+    int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
     if (fd < 0)
         return -1;
-    if (connect(fd, reinterpret_cast<struct sockaddr*>(&sa), sizeof sa) != 0) {
+    if (connect(fd, reinterpret_cast<struct sockaddr*>(&sa), sizeof sa) != 0 ||
+        fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0) {
         close(fd);
         return -1;
     }
@@ -126,10 +132,12 @@ int cb_eventbroker_register_for_events(void)
     for (int i = 0; i < kRegisterTries; ++i) {
         int fd = connectOnce();
         if (fd >= 0) {
-            // Someone else's process at the broker's address gets nothing.
+            // Someone else's process at the broker's address gets nothing;
+            // the broker moves such a socket aside when it starts.
             if (!brokerTrusted(fd)) {
                 close(fd);
-                return -1;
+                KAVHost::sleepMs(kRegisterPauseMs);
+                continue;
             }
             uint32_t len = 0;
             char greeting[5];

@@ -2,8 +2,11 @@
 
 #include <arpa/inet.h>
 #include <cstring>
+#include <fcntl.h>
 #include <string>
 #include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
 #include <sys/un.h>
 #include <unistd.h>
 #include <vector>
@@ -13,6 +16,7 @@
 
 #include "Backends.h"
 #include "Cobalt.h"
+#include "HostSeam.h"
 #include "Layout.h"
 #include "TestSupport.h"
 #include "cobalt_eventbroker.h"
@@ -210,6 +214,70 @@ TEST_F(CobaltEventBrokerTest, NoSocketWithoutDiscovery)
     KAVTest::removeTree(root("/vmfs"));
     EXPECT_EQ(-1, cb_eventbroker_start(log, 0));
     EXPECT_FALSE(KAVTest::fileExists(root("/tmp/cb_event_broker")));
+}
+
+// The broker's name is in a directory every user may write. Another user's
+// socket listening there, whose queue is full, holds neither the client
+// (which gives up on it at once and tries again) nor the broker (which
+// moves it aside, unasked, and binds the name): the client meets the
+// broker, and the other user's socket never sees a connection of ours.
+TEST_F(CobaltEventBrokerTest, AnotherUsersSocketAtTheNameStopsNeitherClientNorBroker)
+{
+    KAV_NEED_ROOT("a socket of another user");
+    const std::string path = root("/tmp/cb_event_broker");
+    ASSERT_EQ(0, chmod(root("/tmp").c_str(), 01777));
+    KAVHost::UnixSocketAddress addr(path);
+    ASSERT_TRUE(addr.valid()) << addr.error();
+    int ready[2], done[2];
+    ASSERT_EQ(0, pipe(ready));
+    ASSERT_EQ(0, pipe(done));
+    pid_t other = fork();
+    if (other == 0) {
+        int s = socket(AF_UNIX, SOCK_STREAM, 0);
+        char c = 0;
+        if (s < 0 || bind(s, addr.get(), addr.size()) != 0 || chown(path.c_str(), 65534, 65534) != 0 ||
+            setgid(65534) != 0 || setuid(65534) != 0 || listen(s, 0) != 0 || write(ready[1], "x", 1) != 1)
+            _exit(2);
+        if (read(done[0], &c, 1) < 0)
+            _exit(2);
+        // Only the connection that filled the queue came.
+        int first = accept4(s, nullptr, nullptr, 0);
+        int second = fcntl(s, F_SETFL, O_NONBLOCK) == 0 ? accept4(s, nullptr, nullptr, 0) : 0;
+        _exit(first >= 0 && second < 0 ? 0 : 1);
+    }
+    ASSERT_GT(other, 0);
+    char c = 0;
+    ASSERT_EQ(1, read(ready[0], &c, 1));
+    int filler = socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK, 0);
+    ASSERT_EQ(0, connect(filler, addr.get(), addr.size()));
+
+    std::atomic<pid_t> clientThread{0};
+    std::atomic<int> registered{-2};
+    std::thread client([&] {
+        clientThread = KAVTest::threadId();
+        registered = cb_eventbroker_register_for_events();
+    });
+    ASSERT_TRUE(KAVTest::eventually([&] { return clientThread != 0; }));
+    KAVTest::waitUntilAsleep(clientThread); // it has met the other user's socket
+    broker = std::thread([this] { result = cb_eventbroker_start(log, 1); });
+    EXPECT_TRUE(KAVTest::eventually([&] { return registered != -2; }));
+    ASSERT_EQ(1, write(done[1], "x", 1));
+    int status = -1;
+    ASSERT_EQ(other, waitpid(other, &status, 0));
+    client.join();
+    close(filler);
+    for (int p : {ready[0], ready[1], done[0], done[1]})
+        close(p);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    fd = registered;
+    ASSERT_GE(fd, 0);
+    struct stat st;
+    std::string aside = KAVTest::runCommand("ls -d " + path + ".moved-*/cb_event_broker").output;
+    while (!aside.empty() && aside.back() == '\n')
+        aside.pop_back();
+    ASSERT_EQ(0, lstat(aside.c_str(), &st)) << aside;
+    EXPECT_TRUE(S_ISSOCK(st.st_mode));
+    EXPECT_EQ(65534u, st.st_uid);
 }
 
 // The client takes only whole records of the known sizes from its peer.
