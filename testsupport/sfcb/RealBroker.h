@@ -11,6 +11,7 @@
 
 #include <chrono>
 #include <csignal>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -69,28 +70,31 @@ public:
     RealBroker(const RealBroker&) = delete;
     RealBroker& operator=(const RealBroker&) = delete;
 
-    // Every worker of the executive has passed at least once in both object
-    // managers (the broker loads the executive at the first request for its
-    // class, the stand-in when it starts), waited for until the deadline:
-    // what is compared afterwards is past every module's first periodic work.
-    // The workers' pass counts of each, as "class=count" texts.
-    std::vector<std::string> brokerWorkers() const
+    // Every worker of the executive has ended a pass (passed or failed) at
+    // least once in both object managers (the broker loads the executive at
+    // the first request for its class, the stand-in when it starts), waited
+    // for until the deadline: what is compared afterwards is past every
+    // module's first periodic work. A module whose work fails on a server
+    // fails in both. The workers' counts of each (counts is
+    // "WorkerPassStatusCount" or "WorkerFailStatusCount"), as "class=count"
+    // texts.
+    std::vector<std::string> brokerWorkers(const std::string& counts = "WorkerPassStatusCount") const
     {
         CommandRun r = wbemcli("-nl ei " + q(url("root/qnz:KAV_ExecutiveStatus")));
-        return workers(prop(r.output, "WorkerClassName"), prop(r.output, "WorkerPassStatusCount"));
+        return workers(prop(r.output, "WorkerClassName"), prop(r.output, counts));
     }
-    std::vector<std::string> standinWorkers()
+    std::vector<std::string> standinWorkers(const std::string& counts = "WorkerPassStatusCount")
     {
         json inst = standin({{"op", "enumerate"}, {"namespace", "root/qnz"}, {"class", "KAV_ExecutiveStatus"}})["instances"];
-        std::string classes, passes;
+        std::string classes, values;
         for (const json& i : inst)
             for (const json& p : i["properties"]) {
                 if (p["name"] == "WorkerClassName")
                     classes = valueText(p.value("value", json()));
-                if (p["name"] == "WorkerPassStatusCount")
-                    passes = valueText(p.value("value", json()));
+                if (p["name"] == counts)
+                    values = valueText(p.value("value", json()));
             }
-        return workers(classes, passes);
+        return workers(classes, values);
     }
     static bool allPassed(const std::vector<std::string>& w)
     {
@@ -99,10 +103,26 @@ public:
                 return false;
         return !w.empty();
     }
+    // The classes of the workers with a count other than 0.
+    static std::set<std::string> counted(const std::vector<std::string>& w)
+    {
+        std::set<std::string> out;
+        for (const std::string& x : w)
+            if (x.compare(x.size() - 2, 2, "=0") != 0)
+                out.insert(x.substr(0, x.rfind('=')));
+        return out;
+    }
+    static bool allRan(const std::vector<std::string>& passes, const std::vector<std::string>& fails)
+    {
+        std::set<std::string> ran = counted(passes), failed = counted(fails);
+        ran.insert(failed.begin(), failed.end());
+        return !passes.empty() && ran.size() == passes.size();
+    }
     bool waitForWorkers(int seconds)
     {
+        const std::string fails = "WorkerFailStatusCount";
         for (int i = 0; i < seconds * 10; i++) {
-            if (allPassed(brokerWorkers()) && allPassed(standinWorkers()))
+            if (allRan(brokerWorkers(), brokerWorkers(fails)) && allRan(standinWorkers(), standinWorkers(fails)))
                 return true;
             usleep(100 * 1000);
         }

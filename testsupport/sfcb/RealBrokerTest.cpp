@@ -578,14 +578,19 @@ TEST(Requests, IncludedWriteAsInTheStandIn)
     expectSameInstances({{"op", "get"}, {"path", member}}, "gi " + arg, "root/qnz");
 }
 
-TEST(Executive, EveryWorkerPassesInTheBroker)
+TEST(Executive, EveryWorkerPassesInTheBrokerAsInTheStandIn)
 {
     NEED_BROKER();
     std::vector<std::string> w = broker->brokerWorkers();
     std::string text;
     for (const std::string& x : w)
         text += x + " ";
-    EXPECT_TRUE(RealBroker::allPassed(w)) << text;
+    // On a server without some device a module's work may fail: it fails
+    // in both. On the default server every worker passes.
+    EXPECT_EQ(RealBroker::counted(broker->standinWorkers()), RealBroker::counted(w)) << text;
+    if (broker->profile() == "default") {
+        EXPECT_TRUE(RealBroker::allPassed(w)) << text;
+    }
     EXPECT_EQ(broker->standinWorkers().size(), w.size()) << text;
 }
 
