@@ -20,6 +20,7 @@
 #include <set>
 #include <stdexcept>
 #include <strings.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <thread>
 #include <unistd.h>
@@ -108,6 +109,9 @@ struct Answer;
 
 // One accepted socket, from accept until the library has closed it.
 struct Conn {
+    int key; // the library's descriptor
+    // Ours, of the same socket: shut down and written here whenever the
+    // library may have closed its own (its number is never another's).
     int fd;
     std::string peer;
     int64_t accepted, idleSince;
@@ -327,10 +331,22 @@ struct HttpServer::Impl {
                 perAddress.erase(peer);
             return false;
         }
+        // A record left for this descriptor is of a socket the library
+        // closed unannounced, having failed to take it.
+        auto stale = conns.find(fd);
+        if (stale != conns.end())
+            forget(stale->second);
         fromHere++;
         live++;
         Conn* c = new Conn;
-        c->fd = fd;
+        c->key = fd;
+        c->fd = fcntl(fd, F_DUPFD_CLOEXEC, 0);
+        if (c->fd < 0) {
+            delete c;
+            fromHere--;
+            live--;
+            return false;
+        }
         c->peer = peer;
         c->accepted = c->idleSince = nowMs();
         conns[fd] = c;
@@ -344,7 +360,8 @@ struct HttpServer::Impl {
             perAddress.erase(a);
         if (!c->cut)
             live--;
-        conns.erase(c->fd);
+        conns.erase(c->key);
+        close(c->fd);
         delete c;
     }
 
@@ -356,8 +373,15 @@ struct HttpServer::Impl {
         std::unique_lock<std::mutex> lock(mutex);
         while (!tick.wait_for(lock, every, [this] { return stopping; })) {
             int64_t now = nowMs();
+            std::vector<Conn*> unannounced;
             for (auto& kv : conns) {
                 Conn* c = kv.second;
+                // A connection the library never announces, it failed to
+                // take (and closed its descriptor).
+                if (!c->mhd && now - c->accepted >= 5000) {
+                    unannounced.push_back(c);
+                    continue;
+                }
                 if (c->cut)
                     continue;
                 if (!c->authenticated && now - c->accepted >= limits.loginMs)
@@ -369,6 +393,8 @@ struct HttpServer::Impl {
                 else if (c->answer)
                     watchAnswer(c, now);
             }
+            for (Conn* c : unannounced)
+                forget(c);
         }
     }
 
@@ -795,6 +821,15 @@ struct HttpServer::Impl {
     }
 };
 
+void raiseDescriptorLimit()
+{
+    rlimit files;
+    if (getrlimit(RLIMIT_NOFILE, &files) == 0 && files.rlim_cur < files.rlim_max) {
+        files.rlim_cur = files.rlim_max;
+        setrlimit(RLIMIT_NOFILE, &files);
+    }
+}
+
 HttpServer::HttpServer(const std::string& address, int port, const HttpLimits& limits, HttpHandlers handlers)
     : _impl(new Impl)
 {
@@ -891,14 +926,16 @@ HttpServer::~HttpServer()
         s.jobs[1].clear();
         s.later.clear();
         for (auto& kv : s.conns)
-            shutdown(kv.first, SHUT_RDWR);
+            shutdown(kv.second->fd, SHUT_RDWR);
         for (MHD_Connection* c : s.suspended)
             MHD_resume_connection(c);
         s.suspended.clear();
     }
     MHD_stop_daemon(s.daemon);
-    for (auto& kv : s.conns)
+    for (auto& kv : s.conns) {
+        close(kv.second->fd);
         delete kv.second;
+    }
     close(s.listenFd);
     close(s.wake[0]);
     close(s.wake[1]);

@@ -97,6 +97,11 @@ struct HttpHandlers {
     std::vector<std::pair<std::string, std::string>> always; // headers of every answer
 };
 
+// Every connection costs two descriptors (the library's and the server's
+// own), and no thread: a program serving many raises its limit to the
+// most it may.
+void raiseDescriptorLimit();
+
 class HttpServer {
 public:
     // Listens on the address and port (0: any free one); a failure (the

@@ -24,12 +24,12 @@
 #include <fcntl.h>
 #include <iostream>
 #include <string>
-#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include "CimClient.h"
 #include "Front.h"
+#include "Http.h"
 
 namespace {
 
@@ -112,12 +112,7 @@ int main(int argc, char** argv)
         return addUser(config.credentials, addedUser);
     if (config.port < 0 || config.port > 65535 || config.maxBody == 0)
         usage();
-    // Idle clients cost a descriptor each, no thread: as many as allowed.
-    rlimit files;
-    if (getrlimit(RLIMIT_NOFILE, &files) == 0 && files.rlim_cur < files.rlim_max) {
-        files.rlim_cur = files.rlim_max;
-        setrlimit(RLIMIT_NOFILE, &files);
-    }
+    CimXml::raiseDescriptorLimit();
     sigset_t stop;
     sigemptyset(&stop);
     sigaddset(&stop, SIGTERM);

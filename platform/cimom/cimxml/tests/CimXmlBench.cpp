@@ -20,6 +20,7 @@
 
 #include "CimXml.h"
 #include "Front.h"
+#include "Http.h"
 #include "FrontCredentials.h"
 #include "ToyFixture.h"
 
@@ -36,6 +37,7 @@ ToyTest::Toy& toy()
 CimXml::Front& front()
 {
     static CimXml::Front f([] {
+        CimXml::raiseDescriptorLimit(); // (the benchmark's clients and the front's connections)
         CimXml::FrontConfig c;
         c.socket = toy().socket();
         c.port = 0;

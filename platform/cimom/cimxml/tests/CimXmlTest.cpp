@@ -25,6 +25,7 @@
 #include "CimXml.h"
 #include "CmpiCpp.h"
 #include "Front.h"
+#include "Http.h"
 #include "FrontCredentials.h"
 #include "ObjectManager.h"
 #include "ToyFixture.h"
@@ -59,6 +60,7 @@ struct Fixture {
     explicit Fixture(const std::string& credentials = "",
                      const std::function<void(CimXml::FrontConfig&)>& configure = nullptr)
     {
+        CimXml::raiseDescriptorLimit(); // (the test's clients and the front's connections)
         CimXml::FrontConfig config;
         config.socket = toy.socket();
         config.port = 0;
