@@ -67,6 +67,9 @@ protected:
 
 TEST_F(CobaltAdapter, HandsOutTheControllerAndFollowsItsEvents)
 {
+    // Until the reader registers nothing but the hand-out reads the
+    // controller.
+    holdReaderBack();
     start();
     CobaltController* c = adapter->getFirstData();
     ASSERT_NE(nullptr, c);
@@ -91,6 +94,7 @@ TEST_F(CobaltAdapter, HandsOutTheControllerAndFollowsItsEvents)
     // reaches the reader, which refreshes the controller with a full
     // rescan.
     EnclosureFanStatusTypeEnum fanBefore = c->getAllEnclosures()[1].getFanStatus();
+    letReaderRegister();
     fast();
     ASSERT_TRUE(firstFullReadDone());
     uint32_t fullBefore = c->getPossibleSignificantDiskVectorChangeCount();
@@ -116,12 +120,12 @@ TEST_F(CobaltAdapter, ChangeBeforeTheReaderRegistersIsTakenUp)
     ASSERT_NE(nullptr, c);
     fast();
     const std::string renamed = "QNC0077777";
-    Sim::setState(root.path(), "/cobalt/controllers/0/serial", renamed);
     Sim::Cobalt& sim = Sim::Cobalt::instance();
     {
         // The controller raises its event now rather than at the broker's
         // next NOTIFY, so that the test sees when the broker has taken it.
         std::lock_guard<std::recursive_mutex> lock(sim.mutex());
+        Sim::setState(root.path(), "/cobalt/controllers/0/serial", renamed);
         sim.pickUpChanges();
         ASSERT_GE(sim.pendingEvents(0), 1u);
     }
