@@ -1,8 +1,9 @@
 #ifndef CIMOM_CIMXML_FRONT_H
 #define CIMOM_CIMXML_FRONT_H
 // The object manager's CIM-XML front: CIM operations over HTTP on
-// loopback (or HTTPS with a certificate), each carried to the object manager over its socket and
-// answered as it arrives (enumerations in chunks, never whole in memory),
+// loopback (or HTTPS with a certificate), each carried to the object
+// manager over a connection the front keeps to its socket and answered as
+// it arrives (enumerations in chunks, never whole in memory),
 // and the indications of CIM-XML handlers' subscriptions sent on to their
 // destinations as ExportIndication requests.
 
@@ -37,9 +38,10 @@ struct FrontConfig {
     // "user:hash" lines (see hashPassword): every request needs HTTP basic
     // authentication as one of these users, and the object manager is
     // asked as that user. The file must belong to root (or the front's own
-    // user) and be readable by its owner only.
+    // user) and be readable by its owner only; it is opened without
+    // following a link (see parseCredentials for what it may hold).
     std::string credentials = defaultCredentials();
-    LoginLimits logins;
+    LoginLimits logins; // (tests give shorter ones)
     // PEM files: with both, the front speaks HTTPS only (the key, like the
     // credentials, must be its owner's only). An address outside loopback
     // is refused without them.
