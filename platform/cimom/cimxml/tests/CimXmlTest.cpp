@@ -77,6 +77,8 @@ struct Fixture {
         front.reset(new CimXml::Front(config));
         url = "http://localhost:" + std::to_string(front->port());
     }
+    // The front first: its threads log until it is gone.
+    ~Fixture() { front.reset(); }
     std::string log()
     {
         std::lock_guard<std::mutex> lock(logMutex);
@@ -1173,6 +1175,7 @@ TEST(CimXmlFront, HttpsWithACertificate)
     Fixture f("", [&](CimXml::FrontConfig& c) {
         c.certificate = cert;
         c.key = key;
+        c.maxBody = 4096;
     });
     // The login through an indirection file of the test's own, not on a
     // command line.
@@ -1193,6 +1196,29 @@ TEST(CimXmlFront, HttpsWithACertificate)
     std::string answer = raw.rest();
     EXPECT_EQ(-1, statusOf(answer)) << answer.substr(0, 200);
     EXPECT_EQ(std::string::npos, answer.find("g2"));
+    // Inside TLS as in the clear: a request answered, a body past the
+    // limit refused once it has come, a wrong login refused.
+    const struct {
+        const char* what;
+        std::string request;
+        int status;
+    } overTls[] = {
+        {"a request", withLength(gizmoNames), 200},
+        {"chunks over the limit", inChunks(std::string(10000, ' '), 1000), 413},
+        {"a wrong password",
+         withLength(gizmoNames, httplib::make_basic_authentication_header(KAVTest::frontCredentials.user, "guess", false).second),
+         401},
+    };
+    for (const auto& t : overTls) {
+        SCOPED_TRACE(t.what);
+        KAVTest::writeFile(dir("request"), t.request + "GET / HTTP/1.1\r\nHost: localhost\r\nConnection: close\r\n\r\n");
+        KAVTest::CommandRun r = KAVTest::runCommand("openssl s_client -quiet -ign_eof -CAfile " + cert +
+                                                    " -connect 127.0.0.1:" + std::to_string(f.front->port()) + " < " +
+                                                    dir("request"));
+        size_t at = r.output.find("HTTP/1.1 ");
+        ASSERT_NE(std::string::npos, at) << r.output;
+        EXPECT_EQ(t.status, statusOf(r.output.substr(at))) << r.output;
+    }
 }
 
 } // namespace
