@@ -390,11 +390,13 @@ constexpr size_t itemsPerPiece = 64;
 class Pieces {
 public:
     Pieces(const char* key, const Server::PieceWriter& write) : _key(key), _write(write), _items(json::array()) {}
-    void add(json&& item)
+    // Makes the item only while the client is still there: a client that
+    // went away mid-enumeration costs no more conversions.
+    template <typename Make> void add(Make&& make)
     {
         if (_dead)
             return;
-        _items.push_back(std::move(item));
+        _items.push_back(make());
         if (_items.size() >= itemsPerPiece) {
             json piece = {{"more", true}, {_key, std::move(_items)}};
             _items = json::array();
@@ -431,10 +433,11 @@ void Server::answer(const json& request, const std::string& principal, const Pie
             bool names = op == "enumerateNames";
             Pieces items(names ? "paths" : "instances", write);
             _om.enumerate(ctx, path.op, props.get(), names, [&](const CMPIData& d) {
-                if (names)
-                    items.add(CmpiCpp::CmpiObjectPath(static_cast<const CMPIObjectPath*>(d.value.ref)).str());
-                else
-                    items.add(instanceToJson(d.value.inst));
+                items.add([&]() -> json {
+                    if (names)
+                        return CmpiCpp::CmpiObjectPath(static_cast<const CMPIObjectPath*>(d.value.ref)).str();
+                    return instanceToJson(d.value.inst);
+                });
             });
             items.finish(answer);
         } else if (op == "get") {
@@ -483,10 +486,12 @@ void Server::answer(const json& request, const std::string& principal, const Pie
             _om.associations(what, ctx, path.op, assocClass, resultClass, role, resultRole, props.get(),
                              [&](const CMPIData& d) {
                                  if (d.type == CMPI_ref)
-                                     items.add(
-                                         CmpiCpp::CmpiObjectPath(static_cast<const CMPIObjectPath*>(d.value.ref)).str());
+                                     items.add([&]() -> json {
+                                         return CmpiCpp::CmpiObjectPath(static_cast<const CMPIObjectPath*>(d.value.ref))
+                                             .str();
+                                     });
                                  else if (d.type == CMPI_instance)
-                                     items.add(instanceToJson(d.value.inst));
+                                     items.add([&]() -> json { return instanceToJson(d.value.inst); });
                              });
             items.finish(answer);
         } else if (op == "invoke") {
