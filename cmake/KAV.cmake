@@ -23,15 +23,19 @@ function(kav_program name)
   target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR} ${CMAKE_SOURCE_DIR}/common)
 endfunction()
 
-# kav_test(<name> SOURCES ... [LINKS ...] [LABELS ...] [THREADS])
+# kav_test(<name> SOURCES ... [LINKS ...] [LABELS ...] [THREADS] [SHARDS n])
 # A GoogleTest executable registered with CTest. THREADS marks tests that
 # start threads: the x86-64 ThreadSanitizer build runs exactly those.
+# SHARDS n registers it as n CTest tests <name>-1 .. <name>-n, each running
+# its share of the cases (GoogleTest's sharding) with the whole time limit:
+# for a program whose cases together take long under the sanitizers on a
+# busy machine. Not for a program that starts itself once per case.
 function(kav_test name)
   # The fuzz configuration builds only its fuzz targets: it registers nothing else.
   if(NOT BUILD_TESTING OR KAV_FUZZ)
     return()
   endif()
-  cmake_parse_arguments(A "THREADS" "" "SOURCES;LINKS;LABELS" ${ARGN})
+  cmake_parse_arguments(A "THREADS" "SHARDS" "SOURCES;LINKS;LABELS" ${ARGN})
   if(KAV_SANITIZE STREQUAL "thread" AND NOT A_THREADS)
     return()
   endif()
@@ -42,9 +46,18 @@ function(kav_test name)
   if(A_THREADS)
     list(APPEND labels threads)
   endif()
-  add_test(NAME ${name} COMMAND ${name} --gtest_brief=1)
-  set_tests_properties(${name} PROPERTIES LABELS "${labels}" TIMEOUT 600
-    ENVIRONMENT "KAV_BUILD_DIR=${CMAKE_BINARY_DIR};KAV_SOURCE_DIR=${CMAKE_SOURCE_DIR}")
+  set(env "KAV_BUILD_DIR=${CMAKE_BINARY_DIR};KAV_SOURCE_DIR=${CMAKE_SOURCE_DIR}")
+  if(NOT A_SHARDS)
+    add_test(NAME ${name} COMMAND ${name} --gtest_brief=1)
+    set_tests_properties(${name} PROPERTIES LABELS "${labels}" TIMEOUT 600 ENVIRONMENT "${env}")
+    return()
+  endif()
+  foreach(i RANGE 1 ${A_SHARDS})
+    math(EXPR index "${i} - 1")
+    add_test(NAME ${name}-${i} COMMAND ${name} --gtest_brief=1)
+    set_tests_properties(${name}-${i} PROPERTIES LABELS "${labels}" TIMEOUT 600
+      ENVIRONMENT "${env};GTEST_TOTAL_SHARDS=${A_SHARDS};GTEST_SHARD_INDEX=${index}")
+  endforeach()
 endfunction()
 
 # kav_benchmark(<name> SOURCES ... [LINKS ...]): x86-64 only; CTest runs
