@@ -29,7 +29,8 @@ endfunction()
 # SHARDS n registers it as n CTest tests <name>-1 .. <name>-n, each running
 # its share of the cases (GoogleTest's sharding) with the whole time limit:
 # for a program whose cases together take long under the sanitizers on a
-# busy machine. Not for a program that starts itself once per case.
+# busy machine. A program that starts itself once per case
+# (testsupport/OwnProcess.h) starts only its share's cases.
 function(kav_test name)
   # The fuzz configuration builds only its fuzz targets: it registers nothing else.
   if(NOT BUILD_TESTING OR KAV_FUZZ)

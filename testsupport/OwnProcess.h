@@ -3,10 +3,14 @@
 // For code that keeps state for the life of its process: a test program's
 // main that runs every test in a process of its own. Without a filter on
 // the command line the program starts itself once per test, with that
-// test's name as the filter, and fails when any of them fails.
+// test's name as the filter, and fails when any of them fails. Given a
+// share of the tests (GoogleTest's GTEST_TOTAL_SHARDS and
+// GTEST_SHARD_INDEX) it starts only the tests of its share, each run
+// whole.
 //
 //   int main(int argc, char** argv) { return KAVTest::runEachTestAlone(argc, argv); }
 
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <sys/wait.h>
@@ -31,6 +35,19 @@ inline int runEachTestAlone(int argc, char** argv)
         const ::testing::TestSuite& suite = *u.GetTestSuite(s);
         for (int t = 0; t < suite.total_test_count(); ++t)
             names.push_back(std::string(suite.name()) + "." + suite.GetTestInfo(t)->name());
+    }
+    const char* total = getenv("GTEST_TOTAL_SHARDS");
+    const char* index = getenv("GTEST_SHARD_INDEX");
+    if (total != nullptr && index != nullptr && atoi(total) > 0) {
+        size_t shards = static_cast<size_t>(atoi(total)), mine = static_cast<size_t>(atoi(index));
+        std::vector<std::string> share;
+        for (size_t k = 0; k < names.size(); ++k)
+            if (k % shards == mine)
+                share.push_back(names[k]);
+        names.swap(share);
+        // A child runs its one test whatever share that test falls in.
+        unsetenv("GTEST_TOTAL_SHARDS");
+        unsetenv("GTEST_SHARD_INDEX");
     }
     int failed = 0;
     for (const std::string& n : names) {
