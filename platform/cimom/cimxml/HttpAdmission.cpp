@@ -1,0 +1,197 @@
+// The front's HTTP server: connections accepted here, counted against the
+// slots (in all, and from one address), and, when the slots are full, the
+// connection that makes room for a new one.
+
+#include "HttpServer.h"
+
+#include <arpa/inet.h>
+#include <cerrno>
+#include <fcntl.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+namespace CimXml {
+
+namespace {
+
+const char* reason(int status)
+{
+    switch (status) {
+    case 400: return "Bad Request";
+    case 401: return "Unauthorized";
+    case 408: return "Request Timeout";
+    case 413: return "Payload Too Large";
+    case 503: return "Service Unavailable";
+    default: return "Error";
+    }
+}
+
+std::string hostOf(const sockaddr_storage& from)
+{
+    char host[INET6_ADDRSTRLEN] = "";
+    if (from.ss_family == AF_INET)
+        inet_ntop(AF_INET, &reinterpret_cast<const sockaddr_in*>(&from)->sin_addr, host, sizeof host);
+    else if (from.ss_family == AF_INET6)
+        inet_ntop(AF_INET6, &reinterpret_cast<const sockaddr_in6*>(&from)->sin6_addr, host, sizeof host);
+    return host;
+}
+
+} // namespace
+
+void HttpServer::Impl::acceptLoop()
+{
+    for (;;) {
+        pollfd fds[2] = {{wake[0], POLLIN, 0}, {listenFd, POLLIN, 0}};
+        if (poll(fds, 2, -1) < 0 && errno != EINTR)
+            return;
+        if (fds[0].revents)
+            return;
+        if (!fds[1].revents)
+            continue;
+        sockaddr_storage from = {};
+        socklen_t len = sizeof from;
+        int fd = accept4(listenFd, reinterpret_cast<sockaddr*>(&from), &len, SOCK_CLOEXEC | SOCK_NONBLOCK);
+        if (fd < 0) {
+            if (errno == EMFILE || errno == ENFILE) {
+                log("no descriptor left for a connection");
+                std::unique_lock<std::mutex> lock(mutex);
+                tick.wait_for(lock, std::chrono::milliseconds(100), [this] { return stopping; });
+            }
+            continue;
+        }
+        int one = 1;
+        setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
+        if (limits.sendBuffer > 0)
+            setsockopt(fd, SOL_SOCKET, SO_SNDBUF, &limits.sendBuffer, sizeof limits.sendBuffer);
+        if (!admit(fd, hostOf(from))) {
+            close(fd);
+            continue;
+        }
+        if (MHD_add_connection(daemon, fd, reinterpret_cast<sockaddr*>(&from), len) != MHD_YES) {
+            // The library has closed it.
+            std::lock_guard<std::mutex> lock(mutex);
+            auto it = conns.find(fd);
+            if (it != conns.end() && it->second->mhd == nullptr)
+                forget(it->second);
+        }
+    }
+}
+
+bool HttpServer::Impl::admit(int fd, const std::string& peer)
+{
+    std::lock_guard<std::mutex> lock(mutex);
+    size_t& fromHere = perAddress[peer];
+    bool room = fromHere < limits.perAddress;
+    if (room && live >= limits.maxConnections) {
+        // The oldest connection that has not proved a user, or is
+        // idle, makes room; one that is being answered keeps its slot.
+        Conn* oldest = nullptr;
+        for (auto& kv : conns) {
+            Conn* c = kv.second;
+            bool idle = c->requestStart == 0 && !c->answer;
+            if (!c->cut && (!c->authenticated || idle) && (!oldest || c->accepted < oldest->accepted))
+                oldest = c;
+        }
+        if (oldest)
+            cut(oldest, 0, "room was needed for a new one");
+        room = live < limits.maxConnections;
+    }
+    if (!room) {
+        if (!tls)
+            writeRaw(fd, 503);
+        log("refused a connection from " + peer + ": " + std::to_string(fromHere) + " are open from there, " +
+            std::to_string(live) + " in all");
+        if (fromHere == 0)
+            perAddress.erase(peer);
+        return false;
+    }
+    // A record left for this descriptor is of a socket the library
+    // closed unannounced, having failed to take it.
+    auto stale = conns.find(fd);
+    if (stale != conns.end())
+        forget(stale->second);
+    fromHere++;
+    live++;
+    Conn* c = new Conn;
+    c->key = fd;
+    c->fd = fcntl(fd, F_DUPFD_CLOEXEC, 0);
+    if (c->fd < 0) {
+        delete c;
+        fromHere--;
+        live--;
+        return false;
+    }
+    c->peer = peer;
+    c->accepted = c->idleSince = nowMs();
+    conns[fd] = c;
+    return true;
+}
+
+void HttpServer::Impl::forget(Conn* c)
+{
+    auto a = perAddress.find(c->peer);
+    if (a != perAddress.end() && --a->second == 0)
+        perAddress.erase(a);
+    if (!c->cut)
+        live--;
+    conns.erase(c->key);
+    close(c->fd);
+    delete c;
+}
+
+// Shuts the connection down (the library then closes it); a plain one
+// that had a request begun and unanswered is told why first.
+void HttpServer::Impl::cut(Conn* c, int status, const std::string& why)
+{
+    if (c->cut)
+        return;
+    log("closed a connection from " + c->peer + ": " + why);
+    if (status && !tls && !c->answered)
+        writeRaw(c->fd, status);
+    c->answered = true;
+    c->cut = true;
+    shutdown(c->fd, SHUT_RDWR);
+    live--;
+}
+
+// A short answer of our own, written where the library writes nothing.
+void HttpServer::Impl::writeRaw(int fd, int status)
+{
+    std::string h = "HTTP/1.1 " + std::to_string(status) + " " + reason(status) + "\r\n";
+    for (const auto& kv : handlers.always)
+        h += kv.first + ": " + kv.second + "\r\n";
+    if (status == 401 && !handlers.realm.empty())
+        h += "WWW-Authenticate: Basic realm=\"" + handlers.realm + "\"\r\n";
+    h += "Connection: close\r\nContent-Length: 0\r\n\r\n";
+    // Short enough for any socket's buffer; what does not fit is lost.
+    if (::send(fd, h.data(), h.size(), MSG_NOSIGNAL | MSG_DONTWAIT) < 0) {
+    }
+}
+
+void HttpServer::Impl::onConnection(void* cls, MHD_Connection* mc, void** socketContext, MHD_ConnectionNotificationCode code)
+{
+    Impl* self = static_cast<Impl*>(cls);
+    std::lock_guard<std::mutex> lock(self->mutex);
+    if (code == MHD_CONNECTION_NOTIFY_STARTED) {
+        const MHD_ConnectionInfo* info = MHD_get_connection_info(mc, MHD_CONNECTION_INFO_CONNECTION_FD);
+        auto it = info ? self->conns.find(info->connect_fd) : self->conns.end();
+        if (it != self->conns.end()) {
+            it->second->mhd = mc;
+            *socketContext = it->second;
+        }
+    } else if (Conn* c = static_cast<Conn*>(*socketContext)) {
+        self->forget(c);
+        *socketContext = nullptr;
+    }
+}
+
+HttpServer::Impl::Conn* HttpServer::Impl::connOf(MHD_Connection* mc)
+{
+    const MHD_ConnectionInfo* info = MHD_get_connection_info(mc, MHD_CONNECTION_INFO_SOCKET_CONTEXT);
+    return info ? static_cast<Conn*>(info->socket_context) : nullptr;
+}
+
+} // namespace CimXml

@@ -1,0 +1,181 @@
+// The front's HTTP server: answers handed to the library, refusals, and
+// long answers made on a worker piece by piece as the client takes them.
+
+#include "HttpServer.h"
+
+#include <cstring>
+#include <malloc.h>
+#include <sys/socket.h>
+
+namespace CimXml {
+
+namespace {
+
+// What a worker makes of a long answer at a time, and what is left when
+// the next piece is asked for.
+constexpr size_t lowWater = 64u << 10;
+
+} // namespace
+
+MHD_Response* HttpServer::Impl::response(Exchange* ex, std::shared_ptr<Answer>& out)
+{
+    HttpAnswer& a = ex->answer;
+    out = std::make_shared<Answer>();
+    out->server = this;
+    if (a._more)
+        out->more = std::move(a._more);
+    else {
+        out->buf = std::move(a._body);
+        out->done = true;
+    }
+    uint64_t size = out->more ? MHD_SIZE_UNKNOWN : out->buf.size();
+    auto* held = new std::shared_ptr<Answer>(out);
+    MHD_Response* r = MHD_create_response_from_callback(size, 32u << 10, &Impl::read, held, &Impl::release);
+    if (!r) {
+        delete held;
+        return nullptr;
+    }
+    for (const auto& kv : handlers.always)
+        MHD_add_response_header(r, kv.first.c_str(), kv.second.c_str());
+    for (const auto& kv : a._headers)
+        MHD_add_response_header(r, kv.first.c_str(), kv.second.c_str());
+    if (!a._contentType.empty())
+        MHD_add_response_header(r, MHD_HTTP_HEADER_CONTENT_TYPE, a._contentType.c_str());
+    return r;
+}
+
+// Queues the answer; the connection ends after it when asked.
+MHD_Result HttpServer::Impl::queue(MHD_Connection* mc, Exchange* ex, bool close)
+{
+    std::shared_ptr<Answer> out;
+    MHD_Response* r = response(ex, out);
+    if (!r)
+        return MHD_NO;
+    Conn* c = ex->conn;
+    bool last = close || (c && c->served + 1 >= limits.requestsPerConnection);
+    if (last)
+        MHD_add_response_header(r, MHD_HTTP_HEADER_CONNECTION, "close");
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        out->mhd = mc;
+        if (c) {
+            if (!c->complete)
+                c->answered = true;
+            c->answer = out;
+            c->windowStart = 0;
+        }
+    }
+    MHD_Result ok = MHD_queue_response(mc, static_cast<unsigned>(ex->answer._status), r);
+    MHD_destroy_response(r);
+    return ok;
+}
+
+MHD_Result HttpServer::Impl::refuse(MHD_Connection* mc, Exchange* ex, int status, const std::string& why)
+{
+    log("refused a request from " + ex->request.peer + ": " + why);
+    ex->answer = HttpAnswer();
+    if (status == 401 && !handlers.realm.empty())
+        ex->answer.setHeader("WWW-Authenticate", "Basic realm=\"" + handlers.realm + "\"");
+    ex->answer.send(status);
+    return queue(mc, ex, true);
+}
+
+// Refused before its body has come (the login, the length): the body
+// is read and dropped, so that closing does not reset the connection
+// before the client has read the answer. A plain client is answered at
+// once, and the connection half closed so that it sees the answer
+// while it still sends; a TLS client once its body has all come.
+MHD_Result HttpServer::Impl::refuseBody(MHD_Connection* mc, Exchange* ex, int status, const std::string& why)
+{
+    if (ex->expectContinue || (!ex->chunked && ex->declared == 0))
+        return refuse(mc, ex, status, why); // no body will come
+    log("refused a request from " + ex->request.peer + ": " + why);
+    bool big = ex->request.body.capacity() > (1u << 20);
+    ex->request.body = std::string();
+    if (big)
+        malloc_trim(0);
+    ex->state = Exchange::Discard;
+    ex->refusal = status;
+    if (tls)
+        return MHD_YES;
+    std::lock_guard<std::mutex> lock(mutex);
+    Conn* c = ex->conn;
+    if (!c->answered) {
+        writeRaw(c->fd, status);
+        shutdown(c->fd, SHUT_WR);
+        c->answered = true;
+    }
+    return MHD_YES;
+}
+
+// The library asks for what comes at pos.
+ssize_t HttpServer::Impl::read(void* cls, uint64_t, char* buf, size_t max)
+{
+    std::shared_ptr<Answer>& a = *static_cast<std::shared_ptr<Answer>*>(cls);
+    Impl* self = a->server;
+    std::lock_guard<std::mutex> lock(self->mutex);
+    if (self->stopping)
+        return MHD_CONTENT_READER_END_WITH_ERROR;
+    size_t left = a->buf.size() - a->taken;
+    if (a->more && !a->done && !a->producing && left < lowWater)
+        self->produce(a);
+    if (left == 0) {
+        if (a->done)
+            return a->failed ? MHD_CONTENT_READER_END_WITH_ERROR : MHD_CONTENT_READER_END_OF_STREAM;
+        a->waiting = true;
+        self->suspend(a->mhd);
+        return 0;
+    }
+    size_t n = left < max ? left : max;
+    memcpy(buf, a->buf.data() + a->taken, n);
+    a->taken += n;
+    a->total += n;
+    if (a->taken == a->buf.size()) {
+        a->buf.clear();
+        a->taken = 0;
+    }
+    return static_cast<ssize_t>(n);
+}
+
+void HttpServer::Impl::release(void* cls)
+{
+    auto* held = static_cast<std::shared_ptr<Answer>*>(cls);
+    {
+        std::lock_guard<std::mutex> lock((*held)->server->mutex);
+        (*held)->closed = true;
+    }
+    delete held;
+}
+
+// The next piece of a long answer, on a worker.
+void HttpServer::Impl::produce(const std::shared_ptr<Answer>& a)
+{
+    a->producing = true;
+    post([this, a] {
+        std::string piece;
+        bool more = false, failed = false;
+        try {
+            more = a->more(piece);
+        } catch (const std::exception& e) {
+            log(std::string("an answer was cut short: ") + e.what());
+            failed = true;
+        }
+        std::lock_guard<std::mutex> lock(mutex);
+        a->producing = false;
+        if (a->taken) {
+            a->buf.erase(0, a->taken);
+            a->taken = 0;
+        }
+        a->buf += piece;
+        a->done = !more || failed;
+        a->failed = failed;
+        if (a->done)
+            a->more = nullptr; // what it holds goes now
+        if (a->waiting && !a->closed) {
+            a->waiting = false;
+            resume(a->mhd);
+        }
+    });
+}
+
+} // namespace CimXml

@@ -1,0 +1,76 @@
+// The front's HTTP server: every connection's deadlines (to authenticate,
+// to send a request whole, to be idle, to take an answer at a minimum
+// rate), kept by one thread.
+
+#include "HttpServer.h"
+
+#include <algorithm>
+#include <vector>
+
+namespace CimXml {
+
+// The deadlines, looked at a few times a second.
+void HttpServer::Impl::watchLoop()
+{
+    int64_t shortest = std::min({limits.requestMs, limits.idleMs, limits.loginMs, limits.answerWindowMs});
+    auto every = std::chrono::milliseconds(std::max<int64_t>(10, std::min<int64_t>(250, shortest / 4)));
+    std::unique_lock<std::mutex> lock(mutex);
+    while (!tick.wait_for(lock, every, [this] { return stopping; })) {
+        int64_t now = nowMs();
+        std::vector<Conn*> unannounced;
+        for (auto& kv : conns) {
+            Conn* c = kv.second;
+            // A connection the library never announces, it failed to
+            // take (and closed its descriptor).
+            if (!c->mhd && now - c->accepted >= 5000) {
+                unannounced.push_back(c);
+                continue;
+            }
+            if (c->cut)
+                continue;
+            if (!c->authenticated && now - c->accepted >= limits.loginMs)
+                cut(c, c->requestStart ? 408 : 0, "no login in time");
+            else if (c->requestStart && !c->complete && now - c->requestStart >= limits.requestMs)
+                cut(c, 408, "the request did not arrive in time");
+            else if (!c->requestStart && !c->answer && now - c->idleSince >= limits.idleMs)
+                cut(c, 0, "idle");
+            else if (c->answer)
+                watchAnswer(c, now);
+        }
+        for (Conn* c : unannounced)
+            forget(c);
+    }
+}
+
+void HttpServer::Impl::watchAnswer(Conn* c, int64_t now)
+{
+    Answer& a = *c->answer;
+    // Only time in which the client had something to take counts.
+    if (a.waiting || a.taken == a.buf.size() || c->windowStart == 0) {
+        c->windowStart = now;
+        c->windowTaken = a.total;
+        return;
+    }
+    if (now - c->windowStart < limits.answerWindowMs)
+        return;
+    if (a.total - c->windowTaken < limits.answerMinBytes) {
+        cut(c, 0, "the answer was taken too slowly");
+        return;
+    }
+    c->windowStart = now;
+    c->windowTaken = a.total;
+}
+
+// The request line has come: its deadline starts.
+void* HttpServer::Impl::onRequestLine(void* cls, const char*, MHD_Connection* mc)
+{
+    Impl* self = static_cast<Impl*>(cls);
+    std::lock_guard<std::mutex> lock(self->mutex);
+    if (Conn* c = connOf(mc)) {
+        c->requestStart = nowMs();
+        c->complete = false;
+    }
+    return nullptr;
+}
+
+} // namespace CimXml

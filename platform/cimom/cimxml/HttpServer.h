@@ -1,0 +1,153 @@
+#ifndef CIMOM_CIMXML_HTTPSERVER_H
+#define CIMOM_CIMXML_HTTPSERVER_H
+// The inside of the front's HTTP server, shared by its parts (and by no
+// one else):
+//   Http.cpp           the request and answer types, starting and stopping
+//   HttpAdmission.cpp  accepting, the slots, and which connection makes room
+//   HttpDeadlines.cpp  the watch over every connection's deadlines
+//   HttpWork.cpp       the workers and their queues, and a request's way
+//                      from its head to its handler
+//   HttpAnswers.cpp    answers handed to the library, refusals, and long
+//                      answers made piece by piece
+// Everything in Impl is guarded by Impl::mutex, taken by the library's
+// threads in its callbacks, by the workers when they hand back what they
+// made, by the accepting thread and by the watch over deadlines.
+
+#include "Http.h"
+
+#include <chrono>
+#include <condition_variable>
+#include <deque>
+#include <map>
+#include <microhttpd.h>
+#include <mutex>
+#include <set>
+#include <thread>
+
+namespace CimXml {
+
+inline int64_t nowMs()
+{
+    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+struct HttpServer::Impl {
+    struct Answer;
+
+    // One accepted socket, from accept until the library has closed it.
+    struct Conn {
+        int key; // the library's descriptor
+        // Ours, of the same socket: shut down and written here whenever the
+        // library may have closed its own (its number is never another's).
+        int fd;
+        std::string peer;
+        int64_t accepted, idleSince;
+        int64_t requestStart = 0; // 0: no request begun
+        bool complete = false;    // the request begun has arrived whole
+        bool authenticated = false;
+        bool answered = false; // an answer was queued before the request was whole, or written here
+        bool cut = false;      // shut down here; the library closes it
+        unsigned served = 0;
+        MHD_Connection* mhd = nullptr;
+        std::shared_ptr<Answer> answer; // being sent
+        int64_t windowStart = 0;
+        uint64_t windowTaken = 0;
+    };
+
+    // What the client is sent, handed to the library piece by piece.
+    struct Answer {
+        std::string buf;
+        size_t taken = 0;   // of buf, by the library
+        uint64_t total = 0; // taken in all
+        std::function<bool(std::string&)> more; // none: whole
+        bool done = false, failed = false;
+        bool producing = false; // a worker makes the next piece
+        bool waiting = false;   // the connection is suspended until it has
+        bool closed = false;    // the library is done with it
+        MHD_Connection* mhd = nullptr;
+        Impl* server = nullptr;
+    };
+
+    // One request, from its head until the library is done with it.
+    struct Exchange {
+        Conn* conn = nullptr;
+        HttpRequest request;
+        enum State { Verifying, Verified, Refused, Body, Discard, Handling, Handled } state = Verified;
+        size_t declared = 0;
+        bool hasLength = false, chunked = false, expectContinue = false;
+        int refusal = 0; // Discard: the status to answer once the body has come
+        HttpAnswer answer;
+    };
+
+    HttpLimits limits;
+    HttpHandlers handlers;
+    bool tls = false;
+    int listenFd = -1;
+    int wake[2] = {-1, -1};
+    int port = 0;
+    MHD_Daemon* daemon = nullptr;
+
+    std::mutex mutex;
+    std::condition_variable work[2], tick; // work: one for each queue
+    bool stopping = false;
+    std::map<int, Conn*> conns;
+    std::map<std::string, size_t> perAddress;
+    size_t live = 0; // conns not cut
+    std::set<MHD_Connection*> suspended;
+    // Two queues: answers, and logins to verify (on threads of their own,
+    // so that a flood of logins costs no more than they are, and answers
+    // never wait behind it).
+    enum Queue { Answers, Logins };
+    std::deque<std::function<void()>> jobs[2];
+    std::multimap<int64_t, std::function<void()>> later; // logins
+    std::thread acceptor, watcher;
+    std::vector<std::thread> workers;
+
+    void log(const std::string& line)
+    {
+        if (handlers.log)
+            handlers.log(line);
+    }
+
+    // ---- admission (HttpAdmission.cpp) ----
+    void acceptLoop();
+    bool admit(int fd, const std::string& peer);
+    void forget(Conn* c);
+    void cut(Conn* c, int status, const std::string& why);
+    void writeRaw(int fd, int status);
+    static void onConnection(void* cls, MHD_Connection* mc, void** socketContext, MHD_ConnectionNotificationCode code);
+    static Conn* connOf(MHD_Connection* mc);
+
+    // ---- deadlines (HttpDeadlines.cpp) ----
+    void watchLoop();
+    void watchAnswer(Conn* c, int64_t now);
+    static void* onRequestLine(void* cls, const char*, MHD_Connection* mc);
+
+    // ---- work (HttpWork.cpp) ----
+    void post(std::function<void()> job, Queue queue = Answers, int64_t delayMs = 0);
+    void workLoop(Queue queue);
+    void suspend(MHD_Connection* c);
+    void resume(MHD_Connection* c);
+    static MHD_Result onRequest(void* cls, MHD_Connection* mc, const char* url, const char* method,
+                                const char* version, const char* data, size_t* size, void** requestContext);
+    MHD_Result request(MHD_Connection* mc, const char* url, const char* method, const char* version,
+                       const char* data, size_t* size, void** requestContext);
+    static MHD_Result collect(void* cls, MHD_ValueKind, const char* key, const char* value);
+    int framing(Exchange* ex, std::string& why);
+    void handle(Exchange* ex);
+    static void onCompleted(void* cls, MHD_Connection*, void** requestContext, MHD_RequestTerminationCode);
+
+    // ---- answers (HttpAnswers.cpp) ----
+    MHD_Response* response(Exchange* ex, std::shared_ptr<Answer>& out);
+    MHD_Result queue(MHD_Connection* mc, Exchange* ex, bool close);
+    MHD_Result refuse(MHD_Connection* mc, Exchange* ex, int status, const std::string& why);
+    MHD_Result refuseBody(MHD_Connection* mc, Exchange* ex, int status, const std::string& why);
+    static ssize_t read(void* cls, uint64_t, char* buf, size_t max);
+    static void release(void* cls);
+    void produce(const std::shared_ptr<Answer>& a);
+};
+
+} // namespace CimXml
+
+#endif

@@ -1,0 +1,267 @@
+// The front's HTTP server: the workers and their two queues, and a
+// request's way from its head (framing, login) through its body to the
+// handler.
+
+#include "HttpServer.h"
+
+#include <cstdlib>
+#include <malloc.h>
+#include <strings.h>
+
+namespace CimXml {
+
+void HttpServer::Impl::post(std::function<void()> job, Queue queue, int64_t delayMs)
+{
+    if (delayMs > 0)
+        later.emplace(nowMs() + delayMs, std::move(job));
+    else
+        jobs[queue].push_back(std::move(job));
+    work[queue].notify_one();
+}
+
+void HttpServer::Impl::workLoop(Queue queue)
+{
+    std::unique_lock<std::mutex> lock(mutex);
+    for (;;) {
+        if (stopping)
+            return;
+        int64_t now = nowMs();
+        while (queue == Logins && !later.empty() && later.begin()->first <= now) {
+            jobs[Logins].push_back(std::move(later.begin()->second));
+            later.erase(later.begin());
+        }
+        if (jobs[queue].empty()) {
+            if (queue == Answers || later.empty())
+                work[queue].wait(lock);
+            else
+                work[queue].wait_for(lock, std::chrono::milliseconds(later.begin()->first - now));
+            continue;
+        }
+        std::function<void()> job = std::move(jobs[queue].front());
+        jobs[queue].pop_front();
+        lock.unlock();
+        job();
+        job = nullptr; // what it holds goes before the lock is taken
+        lock.lock();
+    }
+}
+
+void HttpServer::Impl::suspend(MHD_Connection* c)
+{
+    suspended.insert(c);
+    MHD_suspend_connection(c);
+}
+
+void HttpServer::Impl::resume(MHD_Connection* c)
+{
+    if (suspended.erase(c))
+        MHD_resume_connection(c);
+}
+
+MHD_Result HttpServer::Impl::onRequest(void* cls, MHD_Connection* mc, const char* url, const char* method,
+                                        const char* version, const char* data, size_t* size, void** requestContext)
+{
+    return static_cast<Impl*>(cls)->request(mc, url, method, version, data, size, requestContext);
+}
+
+MHD_Result HttpServer::Impl::request(MHD_Connection* mc, const char* url, const char* method,
+                                      const char* version, const char* data, size_t* size, void** requestContext)
+{
+    Exchange* ex = static_cast<Exchange*>(*requestContext);
+    if (!ex) {
+        ex = new Exchange;
+        *requestContext = ex;
+        {
+            std::lock_guard<std::mutex> lock(mutex);
+            ex->conn = connOf(mc);
+            if (stopping || !ex->conn || ex->conn->cut)
+                return MHD_NO;
+            ex->request.peer = ex->conn->peer;
+        }
+        HttpRequest& r = ex->request;
+        r.method = method;
+        r.target = url;
+        r.version = version;
+        MHD_get_connection_values(mc, MHD_HEADER_KIND, &Impl::collect, &r);
+        std::string why;
+        if (int status = framing(ex, why))
+            return refuse(mc, ex, status, why);
+        int64_t delay = 0;
+        HttpLogin login = handlers.login ? handlers.login(r, delay) : HttpLogin::Refused;
+        if (login == HttpLogin::Verify) {
+            std::lock_guard<std::mutex> lock(mutex);
+            ex->state = Exchange::Verifying;
+            suspend(mc);
+            post(
+                [this, ex, mc] {
+                    bool ok = handlers.verify && handlers.verify(ex->request);
+                    std::lock_guard<std::mutex> lock(mutex);
+                    ex->state = ok ? Exchange::Verified : Exchange::Refused;
+                    resume(mc);
+                },
+                Logins, delay);
+            return MHD_YES;
+        }
+        ex->state = login == HttpLogin::Accepted ? Exchange::Verified : Exchange::Refused;
+    }
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        if (stopping || ex->conn->cut)
+            return MHD_NO;
+    }
+    switch (ex->state) {
+    case Exchange::Verifying:
+    case Exchange::Handling:
+        return MHD_YES; // (suspended meanwhile)
+    case Exchange::Refused:
+        return refuseBody(mc, ex, 401, "without valid credentials");
+    case Exchange::Verified: {
+        {
+            std::lock_guard<std::mutex> lock(mutex);
+            ex->conn->authenticated = true;
+        }
+        if (ex->declared > limits.maxBody)
+            return refuseBody(mc, ex, 413, "the body is longer than " + std::to_string(limits.maxBody) + " bytes");
+        ex->state = Exchange::Body;
+        if (ex->hasLength)
+            ex->request.body.reserve(ex->declared);
+        return MHD_YES;
+    }
+    case Exchange::Body:
+        if (*size) {
+            if (*size > limits.maxBody - ex->request.body.size())
+                refuseBody(mc, ex, 413, "the body is longer than " + std::to_string(limits.maxBody) + " bytes");
+            else
+                ex->request.body.append(data, *size);
+            *size = 0;
+            return MHD_YES;
+        }
+        {
+            std::lock_guard<std::mutex> lock(mutex);
+            ex->conn->complete = true;
+            ex->state = Exchange::Handling;
+            suspend(mc);
+            post([this, ex, mc] {
+                handle(ex);
+                std::lock_guard<std::mutex> lock(mutex);
+                ex->state = Exchange::Handled;
+                resume(mc);
+            });
+        }
+        return MHD_YES;
+    case Exchange::Discard:
+        if (*size) {
+            *size = 0;
+            return MHD_YES;
+        }
+        // Plain: the answer is written already.
+        if (!tls)
+            return MHD_NO;
+        ex->answer = HttpAnswer();
+        if (ex->refusal == 401 && !handlers.realm.empty())
+            ex->answer.setHeader("WWW-Authenticate", "Basic realm=\"" + handlers.realm + "\"");
+        ex->answer.send(ex->refusal);
+        return queue(mc, ex, true);
+    case Exchange::Handled: {
+        std::lock_guard<std::mutex> lock(mutex);
+        ex->request = HttpRequest(); // a long body's memory goes back
+    }
+        return queue(mc, ex, false);
+    }
+    return MHD_NO;
+}
+
+MHD_Result HttpServer::Impl::collect(void* cls, MHD_ValueKind, const char* key, const char* value)
+{
+    static_cast<HttpRequest*>(cls)->headers.emplace_back(key, value ? value : "");
+    return MHD_YES;
+}
+
+// The body's framing: a length, or chunks; never both, never two, never
+// until the connection ends; header values without control characters.
+int HttpServer::Impl::framing(Exchange* ex, std::string& why)
+{
+    const HttpRequest& r = ex->request;
+    size_t encodings = 0;
+    std::string length, encoding;
+    for (const auto& h : r.headers) {
+        for (char ch : h.second) {
+            unsigned char u = static_cast<unsigned char>(ch);
+            if ((u < 0x20 && u != '\t') || u == 0x7f) {
+                why = "a control character in a header";
+                return 400;
+            }
+        }
+        if (strcasecmp(h.first.c_str(), "Content-Length") == 0) {
+            if (ex->hasLength && h.second != length) {
+                why = "two different lengths";
+                return 400;
+            }
+            ex->hasLength = true;
+            length = h.second;
+        } else if (strcasecmp(h.first.c_str(), "Transfer-Encoding") == 0) {
+            encodings++;
+            encoding = h.second;
+        }
+    }
+    ex->chunked = encodings == 1;
+    ex->expectContinue = strcasecmp(r.header("Expect").c_str(), "100-continue") == 0;
+    if (encodings > 1) {
+        why = "more than one transfer encoding";
+        return 400;
+    }
+    if (encodings && ex->hasLength) {
+        why = "both a length and a transfer encoding";
+        return 400;
+    }
+    if (encodings && strcasecmp(encoding.c_str(), "chunked") != 0) {
+        why = "the transfer encoding " + encoding + " is not served";
+        return 501;
+    }
+    if (ex->hasLength) {
+        if (length.empty() || length.size() > 18 || length.find_first_not_of("0123456789") != std::string::npos) {
+            why = "a malformed length";
+            return 400;
+        }
+        ex->declared = static_cast<size_t>(strtoull(length.c_str(), nullptr, 10));
+    } else if (!encodings && (r.method == "POST" || r.method == "PUT")) {
+        why = "a body without a length";
+        return 411;
+    }
+    return 0;
+}
+
+void HttpServer::Impl::handle(Exchange* ex)
+{
+    HttpAnswer& answer = ex->answer;
+    try {
+        handlers.handle(ex->request, answer);
+    } catch (const std::exception& e) {
+        log(std::string("a request failed: ") + e.what());
+    }
+    if (!answer.sent())
+        answer.send(500);
+    bool big = ex->request.body.capacity() > (1u << 20);
+    ex->request.body = std::string();
+    if (big)
+        malloc_trim(0);
+}
+
+void HttpServer::Impl::onCompleted(void* cls, MHD_Connection*, void** requestContext, MHD_RequestTerminationCode)
+{
+    Impl* self = static_cast<Impl*>(cls);
+    Exchange* ex = static_cast<Exchange*>(*requestContext);
+    *requestContext = nullptr;
+    std::lock_guard<std::mutex> lock(self->mutex);
+    if (ex && ex->conn) {
+        Conn* c = ex->conn;
+        c->requestStart = 0;
+        c->idleSince = nowMs();
+        c->answer.reset();
+        c->windowStart = 0;
+        c->served++;
+    }
+    delete ex;
+}
+
+} // namespace CimXml
