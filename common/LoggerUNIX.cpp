@@ -41,7 +41,7 @@ void writeElement(FILE* fp, const char* name, const char* value)
 std::mutex refusedMutex;
 std::set<std::string> refusedNames;
 
-// A log name that is a link or not a file of this process's user is
+// A log name that is a link or not a file of this process's user alone is
 // told to the system log once per process, however many loggers find it.
 void reportRefused(const char* fileName)
 {
@@ -57,7 +57,7 @@ void reportRefused(const char* fileName)
             return;
     }
     Logger::sysLogAs("KAVLogger", LOG_PID | LOG_NDELAY, LOG_USER, LOG_WARNING,
-                     {"log file " + name + " is a link or not a file of this user: nothing is written to it"});
+                     {"log file " + name + " is a link or not a file of this user alone: nothing is written to it"});
 }
 
 } // namespace
@@ -66,7 +66,9 @@ bool Logger::FileLog::open(const char* fileName, const char* mode)
 {
     // The log may lie in a directory others can write: it is made for this
     // user alone, never reached through a link, and an existing name is
-    // used only when it is this user's regular file.
+    // used only when it is this user's regular file of that one name
+    // (a hard link is another name of someone's file, which the owner
+    // check cannot tell apart) that others may not write.
     bool created = false;
     bool plus = mode != nullptr && strchr(mode, '+') != nullptr;
     char kind = mode != nullptr ? mode[0] : 'r';
@@ -83,7 +85,9 @@ bool Logger::FileLog::open(const char* fileName, const char* mode)
         // Without blocking on a FIFO planted at the name.
         fd = ::open(fileName, flags | O_NONBLOCK);
         struct stat st;
-        auto own = [&st] { return S_ISREG(st.st_mode) && st.st_uid == geteuid(); };
+        auto own = [&st] {
+            return S_ISREG(st.st_mode) && st.st_uid == geteuid() && st.st_nlink == 1 && (st.st_mode & S_IWOTH) == 0;
+        };
         if (fd >= 0 ? fstat(fd, &st) != 0 || !own() : lstat(fileName, &st) == 0 && !own()) {
             reportRefused(fileName);
             if (fd >= 0)

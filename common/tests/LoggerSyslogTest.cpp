@@ -87,6 +87,8 @@ TEST(LoggerSyslog, PlantedLogNamesAreNotWrittenThroughAndToldOnce)
         std::function<void(const KAVTest::TempDir&)> plant;
         const char* victim; // what must stay as it was ("" : must not come to be)
         const char* before;
+        const char* type = "text"; // the marker's type, and the log it names
+        const char* log = "Src.log";
     } cases[] = {
         {"a link to a file",
          [](const KAVTest::TempDir& d) {
@@ -105,11 +107,25 @@ TEST(LoggerSyslog, PlantedLogNamesAreNotWrittenThroughAndToldOnce)
          "Src.log", "theirs\n"},
         {"a FIFO with a reader",
          [](const KAVTest::TempDir& d) { ASSERT_EQ(0, mkfifo(d("Src.log").c_str(), 0666)); }, nullptr, nullptr},
+        // A second name of root's own file (where the kernel lets anyone
+        // link to a file they cannot write) is still a link.
+        {"a hard link to root's file",
+         [](const KAVTest::TempDir& d) {
+             KAVTest::writeFile(d("victim"), "root's\n");
+             ASSERT_EQ(0, link(d("victim").c_str(), d("Src.log.xml").c_str()));
+         },
+         "victim", "root's\n", "xml", "Src.log.xml"},
+        {"root's log that others may write",
+         [](const KAVTest::TempDir& d) {
+             KAVTest::writeFile(d("Src.log"), "earlier\n");
+             ASSERT_EQ(0, chmod(d("Src.log").c_str(), 0666));
+         },
+         "Src.log", "earlier\n"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         KAVTest::TempRoot root;
-        KAVTest::makeMarker(root("/tmp/Src.text"), 0);
+        KAVTest::makeMarker(root(std::string("/tmp/Src.") + c.type), 0);
         KAVTest::TempDir cwd{true};
         c.plant(cwd);
         if (::testing::Test::HasFatalFailure())
@@ -117,8 +133,8 @@ TEST(LoggerSyslog, PlantedLogNamesAreNotWrittenThroughAndToldOnce)
         std::string got = KAVTest::withPrivateDevLog([&] {
             // A reader keeps a FIFO's open from failing on its own.
             struct stat st;
-            int reader = lstat(cwd("Src.log").c_str(), &st) == 0 && S_ISFIFO(st.st_mode)
-                             ? open(cwd("Src.log").c_str(), O_RDONLY | O_NONBLOCK)
+            int reader = lstat(cwd(c.log).c_str(), &st) == 0 && S_ISFIFO(st.st_mode)
+                             ? open(cwd(c.log).c_str(), O_RDONLY | O_NONBLOCK)
                              : -1;
             for (int i = 0; i < 2; ++i) {
                 Logger log("Src");
@@ -133,8 +149,8 @@ TEST(LoggerSyslog, PlantedLogNamesAreNotWrittenThroughAndToldOnce)
             GTEST_SKIP() << got;
         std::vector<std::string> msgs = KAVTest::devLogDatagrams(got);
         ASSERT_EQ(1u, msgs.size()) << got;
-        EXPECT_TRUE(std::regex_match(msgs[0], std::regex("<12>.*KAVLogger\\[[0-9]+\\]: log file " + cwd("Src.log") +
-                                                         " is a link or not a file of this user: nothing is "
+        EXPECT_TRUE(std::regex_match(msgs[0], std::regex("<12>.*KAVLogger\\[[0-9]+\\]: log file " + cwd(c.log) +
+                                                         " is a link or not a file of this user alone: nothing is "
                                                          "written to it")))
             << msgs[0];
         if (c.victim != nullptr) {
