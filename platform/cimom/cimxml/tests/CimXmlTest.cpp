@@ -745,7 +745,8 @@ std::string withLength(const std::string& body, const std::string& auth = login(
     return post("Content-Length: " + std::to_string(body.size()) + "\r\n", body, auth);
 }
 
-std::string inChunks(const std::string& body, size_t size)
+// The body in chunks of that size, and the last.
+std::string chunks(const std::string& body, size_t size)
 {
     std::string out;
     for (size_t at = 0; at < body.size(); at += size) {
@@ -754,7 +755,12 @@ std::string inChunks(const std::string& body, size_t size)
         snprintf(head, sizeof head, "%zx\r\n", piece.size());
         out += head + piece + "\r\n";
     }
-    return post("Transfer-Encoding: chunked\r\n", out + "0\r\n\r\n");
+    return out + "0\r\n\r\n";
+}
+
+std::string inChunks(const std::string& body, size_t size)
+{
+    return post("Transfer-Encoding: chunked\r\n", chunks(body, size));
 }
 
 const std::string gizmoNames = call("EnumerateInstanceNames",
@@ -815,6 +821,13 @@ TEST(CimXmlFront, HostileRequestsAreRefusedAndTheFrontKeepsServing)
         {"a body without a length", post("", gizmoNames), 411, ""},
         {"a length over the limit", post("Content-Length: " + std::to_string(limit + 1) + "\r\n", ""), 413, ""},
         {"a length and chunks", post("Content-Length: 5\r\nTransfer-Encoding: chunked\r\n", "0\r\n\r\n"), 400, ""},
+        // (a request whole in either framing, whichever came first)
+        {"a length and a request in chunks",
+         post("Content-Length: " + std::to_string(chunks(gizmoNames, 100).size()) + "\r\nTransfer-Encoding: chunked\r\n",
+              chunks(gizmoNames, 100)),
+         400, ""},
+        {"a request in chunks and a length",
+         post("Transfer-Encoding: chunked\r\nContent-Length: 5\r\n", chunks(gizmoNames, 100)), 400, ""},
         {"two lengths", post("Content-Length: 5\r\nContent-Length: 6\r\n", "<CIM/>"), 400, ""},
         {"another transfer encoding", post("Transfer-Encoding: gzip\r\n", ""), 501, ""},
         {"a malformed chunk", post("Transfer-Encoding: chunked\r\n", "zz\r\nabc\r\n0\r\n\r\n"), 400, ""},
@@ -857,6 +870,58 @@ TEST(CimXmlFront, HostileRequestsAreRefusedAndTheFrontKeepsServing)
         EXPECT_NE(std::string::npos, ok->body.find("g2"));
     }
     EXPECT_EQ(std::string::npos, f.log().find(KAVTest::frontCredentials.password));
+}
+
+// The decoder's refusals that no other check stands behind: a body in
+// UTF-16 without a byte-order mark (of either order; the parser would
+// take it, and the bounds see its markup askew), and elements whose
+// attributes, each within an element's bound, are more for the body's
+// size than the parsed tree may cost. Each is refused for its own reason;
+// the same elements with few attributes are not refused for their shape.
+TEST(CimXml, DecoderRefusesWhatItsBoundsCannotSee)
+{
+    auto utf16 = [](const std::string& text, bool bigEndian) {
+        std::string out;
+        for (char c : text) {
+            out += bigEndian ? '\0' : c;
+            out += bigEndian ? c : '\0';
+        }
+        return out;
+    };
+    auto elements = [](unsigned attributes) {
+        std::string body = "<?xml version=\"1.0\"?><CIM CIMVERSION=\"2.0\" DTDVERSION=\"2.2\">";
+        for (int i = 0; i < 1000; i++) {
+            body += "<A";
+            for (unsigned a = 0; a < attributes; a++)
+                body += " b" + std::to_string(a) + "=\"\"";
+            body += std::string(32 * 7 - attributes * 7, ' ') + "/>"; // (about the same size however many)
+        }
+        return body + "</CIM>";
+    };
+    const struct {
+        const char* what;
+        std::string body;
+        const char* cimError;
+        const char* why; // a part of the refusal's reason
+    } cases[] = {
+        {"UTF-16, little-endian, without a mark", utf16(gizmoNames, false), "request-not-well-formed",
+         "not well-formed XML"},
+        {"UTF-16, big-endian, without a mark", utf16(gizmoNames, true), "request-not-well-formed",
+         "does not begin with markup in UTF-8"},
+        {"elements of 32 attributes", elements(32), "request-not-valid",
+         "elements and attributes for the body's size"},
+        {"the same elements of one attribute", elements(1), "request-not-valid", "no MESSAGE"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        try {
+            CimXml::decode(c.body.data(), c.body.size());
+            ADD_FAILURE() << "decoded";
+        } catch (const CimXml::Refusal& r) {
+            EXPECT_EQ(c.cimError, r.cimError);
+            EXPECT_NE(std::string::npos, std::string(r.what()).find(c.why)) << r.what();
+        }
+    }
 }
 
 // The authenticated user is the one the object manager answers, under the
