@@ -43,8 +43,9 @@ bool streamed(const std::string& op)
 }
 
 // A file read whole through one descriptor, opened without following a
-// link and checked on that descriptor: a secret's must belong to root (or
-// us) and be readable by its owner only.
+// link and checked on that descriptor: it must belong to root (or us),
+// and only its owner may write it; only its owner may read a secret (a
+// key, the credentials), while anyone may read a certificate.
 std::string readFileChecked(const std::string& file, const std::string& what, bool secret)
 {
     int fd = open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
@@ -53,9 +54,8 @@ std::string readFileChecked(const std::string& file, const std::string& what, bo
                                  (errno == ELOOP ? ": it is a symbolic link" : ": " + std::string(strerror(errno))));
     struct stat st;
     std::string text;
-    bool fit = fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
-    if (fit && secret)
-        fit = (st.st_uid == 0 || st.st_uid == geteuid()) && !(st.st_mode & 077);
+    bool fit = fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && (st.st_uid == 0 || st.st_uid == geteuid()) &&
+               !(st.st_mode & (secret ? 077 : 022));
     char buf[65536];
     ssize_t n = 0;
     while (fit && (n = read(fd, buf, sizeof buf)) > 0)
@@ -64,7 +64,7 @@ std::string readFileChecked(const std::string& file, const std::string& what, bo
     if (!fit)
         throw std::runtime_error("the " + what + " " + file +
                                  (secret ? " must be a file of root's (or ours) that only its owner may read"
-                                         : " is not a file"));
+                                         : " must be a file of root's (or ours) that only its owner may write"));
     if (n < 0)
         throw std::runtime_error("cannot read the " + what + " " + file + ": " + strerror(errno));
     return text;

@@ -4,6 +4,7 @@
 
 #include <arpa/inet.h>
 #include <cstdio>
+#include <cstring>
 #include <iconv.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
@@ -1204,7 +1205,7 @@ TEST(CimXmlFront, ConnectionsToTheObjectManagerAreKept)
 // HTTPS with a throwaway certificate: wbemcli that trusts it is answered,
 // one that does not is refused, and nothing is served in the clear. An
 // address outside loopback is not served without a certificate, nor with
-// a key others may read.
+// a key others may read or a certificate others may replace.
 TEST(CimXmlFront, HttpsWithACertificate)
 {
     KAVTest::TempDir dir;
@@ -1214,28 +1215,78 @@ TEST(CimXmlFront, HttpsWithACertificate)
         "-addext subjectAltName=DNS:localhost,IP:127.0.0.1 -keyout " + key + " -out " + cert);
     ASSERT_EQ(0, made.status) << made.output;
     chmod(key.c_str(), 0600);
-    const std::pair<const char*, std::function<void(CimXml::FrontConfig&)>> refused[] = {
-        {"outside loopback", [](CimXml::FrontConfig& c) { c.bindAddress = "0.0.0.0"; }},
-        {"a certificate without its key", [&](CimXml::FrontConfig& c) { c.certificate = cert; }},
-        {"a key others may read", [&](CimXml::FrontConfig& c) {
+    auto certificateCopy = [&](const char* name, mode_t mode, uid_t owner) {
+        std::string copy = dir(name);
+        KAVTest::writeFile(copy, KAVTest::readFile(cert));
+        EXPECT_EQ(0, chmod(copy.c_str(), mode));
+        EXPECT_EQ(0, chown(copy.c_str(), owner, static_cast<gid_t>(-1)));
+        return copy;
+    };
+    const struct {
+        const char* what;
+        std::function<void(CimXml::FrontConfig&)> configure;
+        const char* why; // a part of the refusal
+    } refused[] = {
+        {"outside loopback", [](CimXml::FrontConfig& c) { c.bindAddress = "0.0.0.0"; }, "outside loopback"},
+        {"a certificate without its key", [&](CimXml::FrontConfig& c) { c.certificate = cert; },
+         "a certificate needs its key"},
+        {"a key others may read",
+         [&](CimXml::FrontConfig& c) {
              c.certificate = cert;
              c.key = dir("open.pem");
              KAVTest::writeFile(c.key, KAVTest::readFile(key));
              chmod(c.key.c_str(), 0644);
-         }},
-        {"a key through a link", [&](CimXml::FrontConfig& c) {
+         },
+         "only its owner may read"},
+        {"a key through a link",
+         [&](CimXml::FrontConfig& c) {
              c.certificate = cert;
              c.key = dir("link.pem");
              EXPECT_EQ(0, symlink(key.c_str(), c.key.c_str()));
-         }},
+         },
+         "is a symbolic link"},
+        {"a certificate its group may write",
+         [&](CimXml::FrontConfig& c) {
+             c.certificate = certificateCopy("group.pem", 0664, geteuid());
+             c.key = key;
+         },
+         "only its owner may write"},
+        {"a certificate others may write",
+         [&](CimXml::FrontConfig& c) {
+             c.certificate = certificateCopy("others.pem", 0646, geteuid());
+             c.key = key;
+         },
+         "only its owner may write"},
+        {"a certificate of another user",
+         [&](CimXml::FrontConfig& c) {
+             c.certificate = certificateCopy("foreign.pem", 0644, geteuid() == 0 ? 65534 : geteuid());
+             c.key = key;
+         },
+         "must be a file of root's (or ours)"},
+        {"a certificate through a link",
+         [&](CimXml::FrontConfig& c) {
+             c.certificate = dir("certlink.pem");
+             EXPECT_EQ(0, symlink(cert.c_str(), c.certificate.c_str()));
+             c.key = key;
+         },
+         "is a symbolic link"},
     };
     for (const auto& r : refused) {
-        SCOPED_TRACE(r.first);
+        SCOPED_TRACE(r.what);
+        if (geteuid() != 0 && strstr(r.what, "another user")) {
+            // (only root makes a file another's)
+            continue;
+        }
         CimXml::FrontConfig config;
         config.port = 0;
         config.exportIndications = false;
-        r.second(config);
-        EXPECT_THROW(CimXml::Front front(config), std::runtime_error);
+        r.configure(config);
+        try {
+            CimXml::Front front(config);
+            ADD_FAILURE() << "served";
+        } catch (const std::runtime_error& e) {
+            EXPECT_NE(std::string::npos, std::string(e.what()).find(r.why)) << e.what();
+        }
     }
     Fixture f("", [&](CimXml::FrontConfig& c) {
         c.certificate = cert;
