@@ -42,9 +42,11 @@ struct FrontConfig {
     // following a link (see parseCredentials for what it may hold).
     std::string credentials = defaultCredentials();
     LoginLimits logins; // (tests give shorter ones)
-    // PEM files: with both, the front speaks HTTPS only (the key, like the
-    // credentials, must be its owner's only). An address outside loopback
-    // is refused without them.
+    // PEM files: with both, the front speaks HTTPS only (TLS 1.2 and 1.3,
+    // with forward secrecy). Both must belong to root (or the front's own
+    // user), be written by their owner only and not be links; the key,
+    // like the credentials, must be readable by its owner only. An address
+    // outside loopback is refused without them.
     std::string certificate, key;
     size_t maxBody = 16u << 20; // longer requests get 413, however framed
     int readTimeoutSeconds = 5; // a request must arrive whole within this

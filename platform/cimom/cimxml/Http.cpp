@@ -108,9 +108,14 @@ HttpServer::HttpServer(const std::string& address, int port, const HttpLimits& l
     // only ends a socket that stalls for long.
     unsigned stall = static_cast<unsigned>(
         std::max<int64_t>(60, (limits.requestMs + limits.idleMs + limits.loginMs + limits.answerWindowMs) / 1000));
+    // TLS 1.2 and 1.3 only, and only key exchanges with forward secrecy
+    // (no static RSA): GnuTLS's defaults otherwise.
+    static const char priorities[] =
+        "NORMAL:-VERS-ALL:+VERS-TLS1.3:+VERS-TLS1.2:-KX-ALL:+ECDHE-ECDSA:+ECDHE-RSA:+DHE-RSA";
     MHD_OptionItem tlsOptions[] = {
         {s.tls ? MHD_OPTION_HTTPS_MEM_CERT : MHD_OPTION_END, 0, const_cast<char*>(s.limits.certificate.c_str())},
         {s.tls ? MHD_OPTION_HTTPS_MEM_KEY : MHD_OPTION_END, 0, const_cast<char*>(s.limits.key.c_str())},
+        {s.tls ? MHD_OPTION_HTTPS_PRIORITIES : MHD_OPTION_END, 0, const_cast<char*>(priorities)},
         {MHD_OPTION_END, 0, nullptr},
     };
     s.daemon = MHD_start_daemon(

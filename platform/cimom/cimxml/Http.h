@@ -39,7 +39,8 @@ struct HttpLimits {
     unsigned workers = 8;        // for answers
     unsigned hashers = 2;        // for logins to verify
     unsigned requestsPerConnection = 100;
-    // PEM texts: with both, the server speaks TLS only.
+    // PEM texts: with both, the server speaks TLS only (1.2 and 1.3, with
+    // key exchanges of forward secrecy only).
     std::string certificate, key;
 };
 

@@ -18,6 +18,7 @@
 #include <functional>
 #include <mutex>
 #include <thread>
+#include <gnutls/gnutls.h>
 #include <gtest/gtest.h>
 #include <httplib.h>
 #include <libxml/parser.h>
@@ -1202,6 +1203,42 @@ TEST(CimXmlFront, ConnectionsToTheObjectManagerAreKept)
     f.front.reset();
 }
 
+// A TLS client of the front that offers only what the GnuTLS priority
+// string names: the protocol and key exchange of the session made, or ""
+// when the front refused the handshake.
+std::string tlsSession(int port, const char* priority)
+{
+    int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in addr = {};
+    addr.sin_family = AF_INET;
+    addr.sin_port = htons(static_cast<uint16_t>(port));
+    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    EXPECT_EQ(0, connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr));
+    gnutls_certificate_credentials_t credentials;
+    gnutls_certificate_allocate_credentials(&credentials);
+    gnutls_session_t session;
+    gnutls_init(&session, GNUTLS_CLIENT);
+    const char* wrong = nullptr;
+    EXPECT_EQ(GNUTLS_E_SUCCESS, gnutls_priority_set_direct(session, priority, &wrong)) << wrong;
+    gnutls_credentials_set(session, GNUTLS_CRD_CERTIFICATE, credentials);
+    gnutls_transport_set_int(session, fd);
+    gnutls_handshake_set_timeout(session, 30000);
+    int rc;
+    do {
+        rc = gnutls_handshake(session);
+    } while (rc < 0 && !gnutls_error_is_fatal(rc));
+    std::string made;
+    if (rc == GNUTLS_E_SUCCESS) {
+        made = gnutls_protocol_get_name(gnutls_protocol_get_version(session));
+        made += std::string(" ") + gnutls_kx_get_name(gnutls_kx_get(session));
+        gnutls_bye(session, GNUTLS_SHUT_RDWR);
+    }
+    gnutls_deinit(session);
+    gnutls_certificate_free_credentials(credentials);
+    close(fd);
+    return made;
+}
+
 // HTTPS with a throwaway certificate: wbemcli that trusts it is answered,
 // one that does not is refused, and nothing is served in the clear. An
 // address outside loopback is not served without a certificate, nor with
@@ -1334,6 +1371,24 @@ TEST(CimXmlFront, HttpsWithACertificate)
         size_t at = r.output.find("HTTP/1.1 ");
         ASSERT_NE(std::string::npos, at) << r.output;
         EXPECT_EQ(t.status, statusOf(r.output.substr(at))) << r.output;
+    }
+    // TLS 1.2 and 1.3 only, and a key exchange with forward secrecy only.
+    const struct {
+        const char* client; // offers
+        const char* priority;
+        const char* made; // "": refused
+    } sessions[] = {
+        {"TLS 1.0", "NORMAL:-VERS-ALL:+VERS-TLS1.0", ""},
+        {"TLS 1.1", "NORMAL:-VERS-ALL:+VERS-TLS1.1", ""},
+        {"TLS 1.2, static RSA only", "NORMAL:-VERS-ALL:+VERS-TLS1.2:-KX-ALL:+RSA", ""},
+        {"TLS 1.2, ECDHE", "NORMAL:-VERS-ALL:+VERS-TLS1.2:-KX-ALL:+ECDHE-RSA", "TLS1.2 ECDHE-RSA"},
+        {"TLS 1.2, DHE", "NORMAL:-VERS-ALL:+VERS-TLS1.2:-KX-ALL:+DHE-RSA", "TLS1.2 DHE-RSA"},
+        {"TLS 1.3", "NORMAL:-VERS-ALL:+VERS-TLS1.3", "TLS1.3 ECDHE-RSA"},
+        {"any", "NORMAL", "TLS1.3 ECDHE-RSA"},
+    };
+    for (const auto& t : sessions) {
+        SCOPED_TRACE(t.client);
+        EXPECT_EQ(t.made, tlsSession(f.front->port(), t.priority));
     }
 }
 
