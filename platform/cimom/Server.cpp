@@ -2,10 +2,13 @@
 
 #include "Server.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cmath>
+#include <condition_variable>
 #include <cstring>
+#include <deque>
 #include <fcntl.h>
 #include <poll.h>
 #include <pwd.h>
@@ -752,35 +755,76 @@ void Server::watch(Connection* c, const json& request)
         CmpiCpp::writeMessage(c->fd, no.dump());
         return;
     }
-    // What a delivering thread writes through; closed once the watch ends,
-    // so that a late delivery never writes to a descriptor used again.
+    // What a delivering thread leaves for the watch's own writer: it only
+    // queues (dropping the oldest past the bound), so that the request
+    // that raised an indication never waits on a client that does not read.
     struct Channel {
         std::mutex mutex;
-        int fd;
+        std::condition_variable wake;
+        std::deque<std::string> queue;
+        size_t most;
+        unsigned long dropped = 0; // since the writer last said so
         bool open = true;
+        bool put(std::string&& text)
+        {
+            std::lock_guard<std::mutex> lock(mutex);
+            if (!open)
+                return false;
+            if (queue.size() >= most) {
+                queue.pop_front();
+                dropped++;
+            }
+            queue.push_back(std::move(text));
+            wake.notify_one();
+            return true;
+        }
     };
     auto channel = std::make_shared<Channel>();
-    channel->fd = c->fd;
+    channel->most = std::max<size_t>(_limits.watchQueue, 1);
     // An exporter (the CIM-XML front) is given what goes to CIM-XML
     // handlers, with their destinations; a watcher what its namespace
     // raises. The client is told once it is in place, before anything it
-    // is sent (the channel is held meanwhile).
+    // is sent (which waits in the queue meanwhile).
     bool exports = request.contains("exports") && request["exports"].is_boolean() && request["exports"].get<bool>();
-    std::unique_lock<std::mutex> first(channel->mutex);
+    std::string who = exports ? "the exporter" : "a watcher";
     int id = exports ? _om.addExporter([channel](const std::string& destination, const std::string& where,
                                                  const CMPIInstance* ind) {
         json msg = {{"export", {{"destination", destination}, {"namespace", where}, {"instance", instanceToJson(ind)}}}};
-        std::lock_guard<std::mutex> lock(channel->mutex);
-        return channel->open && CmpiCpp::writeMessage(channel->fd, msg.dump());
+        return channel->put(msg.dump());
     })
                      : _om.addWatcher(ns, [channel](const std::string& where, const CMPIInstance* ind) {
                            json msg = {{"indication", {{"namespace", where}, {"instance", instanceToJson(ind)}}}};
-                           std::lock_guard<std::mutex> lock(channel->mutex);
-                           return channel->open && CmpiCpp::writeMessage(channel->fd, msg.dump());
+                           return channel->put(msg.dump());
                        });
-    if (!CmpiCpp::writeMessage(c->fd, json{{"ok", true}}.dump()))
+    auto sayDropped = [&](unsigned long dropped) {
+        if (dropped)
+            _om.log(std::to_string(dropped) + " indications for " + who + " were dropped: its queue of " +
+                    std::to_string(channel->most) + " was full");
+    };
+    std::thread writer;
+    if (CmpiCpp::writeMessage(c->fd, json{{"ok", true}}.dump())) {
+        writer = std::thread([c, channel, &sayDropped] {
+            std::unique_lock<std::mutex> lock(channel->mutex);
+            for (;;) {
+                channel->wake.wait(lock, [&] { return !channel->open || !channel->queue.empty(); });
+                if (!channel->open)
+                    break;
+                std::string text = std::move(channel->queue.front());
+                channel->queue.pop_front();
+                unsigned long dropped = channel->dropped;
+                channel->dropped = 0;
+                lock.unlock();
+                sayDropped(dropped);
+                bool written = CmpiCpp::writeMessage(c->fd, text);
+                lock.lock();
+                if (!written)
+                    channel->open = false;
+            }
+        });
+    } else {
+        std::lock_guard<std::mutex> lock(channel->mutex);
         channel->open = false;
-    first.unlock();
+    }
     // The client ends the watch by closing its end.
     char buf[256];
     while (!_stopping) {
@@ -788,14 +832,25 @@ void Server::watch(Connection* c, const json& request)
         if (r == 0 || (r < 0 && errno != EINTR))
             break;
     }
-    {
-        std::lock_guard<std::mutex> lock(channel->mutex);
-        channel->open = false;
-    }
     if (exports)
         _om.removeExporter(id);
     else
         _om.removeWatcher(id);
+    unsigned long dropped;
+    {
+        std::lock_guard<std::mutex> lock(channel->mutex);
+        channel->open = false;
+        channel->wake.notify_one();
+    }
+    // A write under way ends with the connection.
+    shutdown(c->fd, SHUT_RDWR);
+    if (writer.joinable())
+        writer.join();
+    {
+        std::lock_guard<std::mutex> lock(channel->mutex);
+        dropped = channel->dropped;
+    }
+    sayDropped(dropped);
 }
 
 } // namespace Cimom

@@ -40,6 +40,10 @@ struct ServerLimits {
     size_t maxFrame = 32u << 20;   // the longest request
     int64_t frameTimeoutMs = 10000; // a request begun must arrive whole within this
     size_t maxConnections = 64;    // open at once; more are refused
+    // Indications waiting to be written to one watching client (or the
+    // front); past it the oldest are dropped, so that the request that
+    // raised one never waits on a reader.
+    size_t watchQueue = 1024;
 };
 
 class Server {

@@ -465,9 +465,8 @@ TEST(Cimom, IndicationsGoOnlyWhereASubscriptionSelectsThem)
     watch({{"op", "watch"}, {"namespace", "root/qnz"}});
     watch({{"op", "watch"}});
     watch({{"op", "watch"}, {"exports", true}});
-    // Indications reach a watcher's connection before the request that
-    // raised them is answered; each step's raise is the first each
-    // watcher may see after the last.
+    // Indications reach a watcher in the order they were raised: each
+    // step's raise is the first each watcher may see after the last.
     toy.raise("no subscription");
     toy.subscribe("other namespace", "SELECT * FROM CIM_ProcessIndication", "root/qnz");
     toy.subscribe("other class", "SELECT * FROM QN_AlertIndication", "root/toy");
@@ -506,6 +505,59 @@ TEST(Cimom, IndicationsGoOnlyWhereASubscriptionSelectsThem)
     shutdown(watchers[1]->fd(), SHUT_WR);
     json nothing;
     EXPECT_FALSE(watchers[1]->receive(nothing)) << nothing;
+}
+
+// A watching client (or the front) that stops reading holds up no
+// request that raises an indication: what it has not taken waits in a
+// queue of its own, whose oldest are dropped and counted in the log.
+TEST(Cimom, AWatcherThatDoesNotReadHoldsUpNoRequest)
+{
+    const json watches[] = {{{"op", "watch"}, {"namespace", "root/toy"}}, {{"op", "watch"}, {"exports", true}}};
+    for (const json& watch : watches) {
+        SCOPED_TRACE(watch.dump());
+        Cimom::ServerLimits limits;
+        limits.watchQueue = 4;
+        Toy toy("", limits);
+        toy.subscribe("all", "SELECT * FROM Toy_Alert", "root/toy", "http://localhost:1/listen");
+        CmpiCpp::CimClient watcher(toy.socket());
+        watcher.send(watch);
+        json ok;
+        ASSERT_TRUE(watcher.receive(ok));
+        ASSERT_TRUE(ok.value("ok", false)) << ok;
+        // Large enough that a few fill the socket's buffers. A request
+        // that waited on the watcher would time out here rather than hang.
+        CmpiCpp::CimClient raiser(toy.socket());
+        timeval guard = {20, 0};
+        setsockopt(raiser.fd(), SOL_SOCKET, SO_RCVTIMEO, &guard, sizeof guard);
+        const std::string filler(64u << 10, 'x');
+        const int raised = 40;
+        for (int i = 1; i <= raised; i++)
+            ASSERT_NO_THROW(raiser.call({{"op", "invoke"}, {"path", widget1}, {"method", "Raise"},
+                                         {"args", {{{"name", "Message"}, {"type", "string"},
+                                                    {"value", std::to_string(i) + " " + filler}}}}}));
+        // The watcher now reads: what is left of the 40, in order, the last
+        // one among them.
+        int received = 0, last = 0;
+        while (last < raised) {
+            json msg;
+            ASSERT_TRUE(watcher.receive(msg));
+            const json& ind = msg.contains("export") ? msg["export"] : msg["indication"];
+            int n = std::stoi((*property(ind["instance"], "Message"))["value"].get<std::string>());
+            EXPECT_GT(n, last);
+            last = n;
+            received++;
+        }
+        EXPECT_LT(received, raised);
+        // Each drop is counted: the log's counts add up to what is missing.
+        std::string log = toy.log(), tail = " were dropped: its queue of 4 was full";
+        unsigned long dropped = 0;
+        for (size_t at = log.find(tail); at != std::string::npos; at = log.find(tail, at + 1)) {
+            size_t line = log.rfind('\n', at);
+            line = line == std::string::npos ? 0 : line + 1;
+            dropped += std::stoul(log.substr(line));
+        }
+        EXPECT_EQ(static_cast<unsigned long>(raised - received), dropped) << log;
+    }
 }
 
 TEST(Cimom, FilterActivationsMarkTheFirstAndTheLast)

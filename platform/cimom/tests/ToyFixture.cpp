@@ -7,6 +7,7 @@ namespace ToyTest {
 const char* const widget1 = "//toyhost/root/toy:Toy_Widget.CreationClassName=\"Toy_Widget\",Id=\"1\"";
 
 Toy::Toy(const std::string& extraRegistrations, const Cimom::ServerLimits& limits, const std::string& rootDir)
+    : _limits(limits)
 {
     std::string reg = std::string("root/toy Toy_Widget Toy_ManagedElement KAVToy ") + TOY_MODULE +
                       " instance,method\n"
@@ -18,7 +19,10 @@ Toy::Toy(const std::string& extraRegistrations, const Cimom::ServerLimits& limit
     Cimom::Config config;
     config.registrations = _root("/etc/kavcimom/providers.reg");
     config.classes = CIMOM_CLASSES;
-    config.log = [](const std::string&) {};
+    config.log = [this](const std::string& line) {
+        std::lock_guard<std::mutex> lock(_logMutex);
+        _log += line + "\n";
+    };
     _om.reset(new Cimom::ObjectManager(config));
     _socket = _root(rootDir + "/var/run/kavcimom.sock");
     _server.reset(new Cimom::Server(*_om, _socket, limits));
@@ -28,6 +32,22 @@ Toy::~Toy()
 {
     _server.reset();
     _om.reset();
+}
+
+void Toy::stopServing()
+{
+    _server.reset();
+}
+
+void Toy::serveAgain()
+{
+    _server.reset(new Cimom::Server(*_om, _socket, _limits));
+}
+
+std::string Toy::log() const
+{
+    std::lock_guard<std::mutex> lock(_logMutex);
+    return _log;
 }
 
 json Toy::call(const json& request)

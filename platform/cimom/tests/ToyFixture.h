@@ -4,6 +4,7 @@
 // socket under a private root.
 
 #include <memory>
+#include <mutex>
 #include <string>
 
 #include "CimClient.h"
@@ -39,10 +40,19 @@ public:
     void raise(const std::string& message);
     const std::string& socket() const { return _socket; }
     Cimom::ObjectManager& om() { return *_om; }
+    // The socket closed (its clients see the object manager gone) and made
+    // again, the object manager and what it keeps staying as they are.
+    void stopServing();
+    void serveAgain();
+    // What the object manager and its socket have logged so far.
+    std::string log() const;
 
 private:
     KAVTest::TempRoot _root;
     std::string _socket;
+    Cimom::ServerLimits _limits;
+    mutable std::mutex _logMutex;
+    std::string _log;
     std::unique_ptr<Cimom::ObjectManager> _om;
     std::unique_ptr<Cimom::Server> _server;
 };
