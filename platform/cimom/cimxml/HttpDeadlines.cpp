@@ -61,14 +61,16 @@ void HttpServer::Impl::watchAnswer(Conn* c, int64_t now)
     c->windowTaken = a.total;
 }
 
-// The request line has come: its deadline starts.
-void* HttpServer::Impl::onRequestLine(void* cls, const char*, MHD_Connection* mc)
+// The request line has come: its deadline starts (and its target is
+// looked at before the library unescapes it).
+void* HttpServer::Impl::onRequestLine(void* cls, const char* target, MHD_Connection* mc)
 {
     Impl* self = static_cast<Impl*>(cls);
     std::lock_guard<std::mutex> lock(self->mutex);
     if (Conn* c = connOf(mc)) {
         c->requestStart = nowMs();
         c->complete = false;
+        self->lookAtTarget(c, target);
     }
     return nullptr;
 }

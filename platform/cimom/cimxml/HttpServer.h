@@ -53,6 +53,9 @@ struct HttpServer::Impl {
         std::shared_ptr<Answer> answer; // being sent
         int64_t windowStart = 0;
         uint64_t windowTaken = 0;
+        // The target of the request begun, as it came (see lookAtTarget).
+        size_t targetLength = 0;
+        bool targetControl = false;
     };
 
     // What the client is sent, handed to the library piece by piece.
@@ -122,7 +125,7 @@ struct HttpServer::Impl {
     // ---- deadlines (HttpDeadlines.cpp) ----
     void watchLoop();
     void watchAnswer(Conn* c, int64_t now);
-    static void* onRequestLine(void* cls, const char*, MHD_Connection* mc);
+    static void* onRequestLine(void* cls, const char* target, MHD_Connection* mc);
 
     // ---- work (HttpWork.cpp) ----
     void post(std::function<void()> job, Queue queue = Answers, int64_t delayMs = 0);
@@ -134,6 +137,7 @@ struct HttpServer::Impl {
     MHD_Result request(MHD_Connection* mc, const char* url, const char* method, const char* version,
                        const char* data, size_t* size, void** requestContext);
     static MHD_Result collect(void* cls, MHD_ValueKind, const char* key, const char* value);
+    void lookAtTarget(Conn* c, const char* target);
     int framing(Exchange* ex, std::string& why);
     void handle(Exchange* ex);
     static void onCompleted(void* cls, MHD_Connection*, void** requestContext, MHD_RequestTerminationCode);

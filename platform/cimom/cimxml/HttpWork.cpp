@@ -4,7 +4,9 @@
 
 #include "HttpServer.h"
 
+#include <cctype>
 #include <cstdlib>
+#include <cstring>
 #include <malloc.h>
 #include <strings.h>
 
@@ -71,18 +73,25 @@ MHD_Result HttpServer::Impl::request(MHD_Connection* mc, const char* url, const 
     if (!ex) {
         ex = new Exchange;
         *requestContext = ex;
+        bool control;
         {
             std::lock_guard<std::mutex> lock(mutex);
             ex->conn = connOf(mc);
             if (stopping || !ex->conn || ex->conn->cut)
                 return MHD_NO;
             ex->request.peer = ex->conn->peer;
+            // The library hands the target on unescaped and cut at a NUL;
+            // the version follows the target as it came in the request
+            // line, so one that ended early held a NUL.
+            control = ex->conn->targetControl || version != url + ex->conn->targetLength + 1;
         }
         HttpRequest& r = ex->request;
         r.method = method;
         r.target = url;
         r.version = version;
         MHD_get_connection_values(mc, MHD_HEADER_KIND, &Impl::collect, &r);
+        if (control)
+            return refuse(mc, ex, 400, "a control character in the request target");
         std::string why;
         if (int status = framing(ex, why))
             return refuse(mc, ex, status, why);
@@ -169,6 +178,24 @@ MHD_Result HttpServer::Impl::request(MHD_Connection* mc, const char* url, const 
         return queue(mc, ex, false);
     }
     return MHD_NO;
+}
+
+// A control character in the target as it came, or escaped in it.
+void HttpServer::Impl::lookAtTarget(Conn* c, const char* target)
+{
+    c->targetLength = target ? strlen(target) : 0;
+    c->targetControl = false;
+    auto control = [](unsigned u) { return u < 0x20 || u == 0x7f; };
+    for (size_t i = 0; i < c->targetLength; i++) {
+        unsigned char u = static_cast<unsigned char>(target[i]);
+        if (u == '%' && isxdigit(static_cast<unsigned char>(target[i + 1])) &&
+            isxdigit(static_cast<unsigned char>(target[i + 2]))) {
+            char hex[3] = {target[i + 1], target[i + 2], 0};
+            u = static_cast<unsigned char>(strtoul(hex, nullptr, 16));
+            i += 2;
+        }
+        c->targetControl = c->targetControl || control(u);
+    }
 }
 
 MHD_Result HttpServer::Impl::collect(void* cls, MHD_ValueKind, const char* key, const char* value)

@@ -768,6 +768,13 @@ std::string inChunks(const std::string& body, size_t size)
 const std::string gizmoNames = call("EnumerateInstanceNames",
                                     "<IPARAMVALUE NAME=\"ClassName\"><CLASSNAME NAME=\"Toy_Gizmo\"/></IPARAMVALUE>");
 
+// The request for gizmos' names, at that target.
+std::string atTarget(const std::string& target)
+{
+    std::string r = withLength(gizmoNames);
+    return r.replace(5, 6, target);
+}
+
 TEST(CimXmlFront, HostileRequestsAreRefusedAndTheFrontKeepsServing)
 {
     const size_t limit = 4u << 20;
@@ -835,6 +842,12 @@ TEST(CimXmlFront, HostileRequestsAreRefusedAndTheFrontKeepsServing)
         {"a malformed chunk", post("Transfer-Encoding: chunked\r\n", "zz\r\nabc\r\n0\r\n\r\n"), 400, ""},
         {"a head without end", "POST /cimom HTTP/1.1\r\nX-Pad: " + std::string(70000, 'x'), 431, ""},
         {"a NUL in the head", std::string(nulHead, sizeof nulHead - 1), 400, ""},
+        {"a NUL in the target", atTarget(std::string("/cimom\0x", 8)), 400, ""},
+        {"an escaped NUL in the target", atTarget("/cimom%00x"), 400, ""},
+        {"an escaped line feed in the target", atTarget("/cimom%0a"), 400, ""},
+        {"an escaped DEL in the query", atTarget("/cimom?a=%7f"), 400, ""},
+        {"a control character in the target", atTarget("/ci\x01mom"), 400, ""},
+        {"an escaped character in the target", atTarget("/ci%6Dom?a=%20"), 200, "g2"},
         {"no request line (closed unanswered)", "GARBAGE\r\n\r\n", -1, ""},
         {"another method", "GET / HTTP/1.1\r\nHost: localhost\r\nAuthorization: " + login() + "\r\n\r\n", 405,
          "Allow: POST"},
