@@ -363,7 +363,10 @@ TEST(ReverseHello, ThreeTriesTenSecondsApartThenTheChannelIsOpenedAnew)
     for (const char* line : {"retries [0]", "retries [1]", "retries [2]"})
         EXPECT_TRUE(sim.hasLog(line)) << line;
     EXPECT_FALSE(sim.hasLog("retries [3]"));
-    EXPECT_TRUE(sim.openNodes().empty());
+    // The channel was closed before that line was written, but the
+    // simulator learns of the close on the channel's own socket, which it
+    // may read after the log's.
+    EXPECT_TRUE(sim.waitFor([&] { return sim.openCountLocked() == 0; }));
     // After the pause the channel is opened again and the hellos start over.
     ASSERT_TRUE(sim.waitWakeOf(10000));
     sim.advance(10000);
