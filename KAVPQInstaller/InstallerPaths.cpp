@@ -21,23 +21,36 @@ std::string numbered(const char* prefix, uint32_t jobId) {
   return KAVHost::hostPath(prefix) + std::to_string(jobId);
 }
 
-WorkDirResult makeWorkDirectory(const std::string& given, int& errnoOut, std::string& movedAside) {
+namespace {
+
+bool acceptable(const struct stat& st) {
+  return S_ISDIR(st.st_mode) && st.st_uid == 0 && (st.st_mode & S_IWOTH) == 0;
+}
+
+// Removes what was made inside the private directory hold, and hold.
+void removeMade(const std::string& hold, const std::string& made, const std::vector<std::string>& within) {
+  for (auto d = within.rbegin(); d != within.rend(); ++d) rmdir((made + "/" + *d).c_str());
+  rmdir(made.c_str());
+  rmdir(hold.c_str());
+}
+
+}  // namespace
+
+WorkDirResult makeWorkDirectory(const std::string& given, int& errnoOut, std::string& movedAside,
+                                const std::vector<std::string>& within) {
   errnoOut = 0;
   movedAside.clear();
   // A trailing "/" would make lstat follow a link.
   std::string path = given;
   while (path.size() > 1 && path.back() == '/') path.pop_back();
   // Only in a directory that others may write ("/tmp/") can another user
-  // have taken the name first; elsewhere such an entry was given to that
-  // user by root, and stays.
+  // have taken the name; elsewhere such an entry was given to that user by
+  // root, and stays.
   size_t slash = path.rfind('/');
   struct stat parent;
   bool shared = slash != std::string::npos && stat(slash == 0 ? "/" : path.substr(0, slash).c_str(), &parent) == 0 &&
                 (parent.st_mode & S_IWOTH) != 0;
-  // mkdir makes the name ours or fails: whatever another user puts back at
-  // the name after it was moved aside is moved aside in its turn, a few
-  // times at most.
-  for (int attempt = 0;; ++attempt) {
+  if (!shared) {
     if (mkdir(path.c_str(), 0770) == 0) return WorkDirOk;
     if (errno != EEXIST) {
       errnoOut = errno;
@@ -46,21 +59,58 @@ WorkDirResult makeWorkDirectory(const std::string& given, int& errnoOut, std::st
     struct stat st;
     if (lstat(path.c_str(), &st) != 0) {
       errnoOut = errno;
-      if (errno == ENOENT && attempt < 3) continue;
       return WorkDirNotMade;
     }
-    if (S_ISDIR(st.st_mode) && st.st_uid == 0 && (st.st_mode & S_IWOTH) == 0) return WorkDirOk;
-    if (!shared || st.st_uid == 0 || st.st_uid == geteuid() || attempt == 3) {
+    if (acceptable(st)) return WorkDirOk;
+    errnoOut = EPERM;
+    return WorkDirUnsafe;
+  }
+  // Root's own directory at the name stays there: nobody else may move it.
+  struct stat st;
+  if (lstat(path.c_str(), &st) == 0 && acceptable(st)) return WorkDirOk;
+  std::string hold = KAVHost::privateDirBeside(path);
+  if (hold.empty()) {
+    errnoOut = errno;
+    return WorkDirNotMade;
+  }
+  std::string made = hold + path.substr(slash);
+  if (mkdir(made.c_str(), 0770) != 0) {
+    errnoOut = errno;
+    rmdir(hold.c_str());
+    return WorkDirNotMade;
+  }
+  for (const std::string& d : within) {
+    if (mkdir((made + "/" + d).c_str(), 0770) != 0) {
+      errnoOut = errno;
+      removeMade(hold, made, within);
+      return WorkDirNotMade;
+    }
+  }
+  KAVHost::Placed placed = KAVHost::placeAtName(made, path, [](const struct stat& at) {
+    if (acceptable(at)) return KAVHost::AtName::Keep;
+    return at.st_uid == 0 || at.st_uid == geteuid() ? KAVHost::AtName::Refuse : KAVHost::AtName::Exchange;
+  });
+  int e = errno;
+  switch (placed) {
+    case KAVHost::Placed::Free:
+      rmdir(hold.c_str());
+      return WorkDirOk;
+    case KAVHost::Placed::Exchanged:
+      movedAside = made;
+      return WorkDirOk;
+    case KAVHost::Placed::Kept:
+      removeMade(hold, made, within);
+      return WorkDirOk;
+    case KAVHost::Placed::Refused:
+      removeMade(hold, made, within);
       errnoOut = EPERM;
       return WorkDirUnsafe;
-    }
-    std::string moved = KAVHost::moveAside(path);
-    if (moved.empty()) {
-      errnoOut = errno;
-      return WorkDirUnsafe;
-    }
-    movedAside = moved;
+    case KAVHost::Placed::Failed:
+      break;
   }
+  removeMade(hold, made, within);
+  errnoOut = e;
+  return WorkDirNotMade;
 }
 
 }  // namespace InstallerPaths

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace KAV {
 namespace InstallerPaths {
@@ -29,11 +30,16 @@ enum WorkDirResult { WorkDirOk, WorkDirNotMade, WorkDirUnsafe };
 // Makes one work directory with mode 0770, or accepts an existing one only
 // when it is a real directory (not a link), owned by root and not
 // writable by others. In a directory others may write ("/tmp/"), where
-// anybody may take the name first, another user's entry at the name is
-// moved aside, to the path left in movedAside, and the directory made
-// anew; any other entry that fails the check is refused. errnoOut holds
-// the reason of a failure.
-WorkDirResult makeWorkDirectory(const std::string& path, int& errnoOut, std::string& movedAside);
+// anybody may take the name first and take it again as often as it is
+// cleared, the directory is made inside a new root-only directory beside
+// the name, with the directories given in `within` (relative paths, in
+// order) made inside it there, and then put at the name in one step;
+// another user's entry at the name changes places with it and stays, as
+// it stood, in that directory, whose path is left in movedAside. Any other
+// entry that fails the check is refused. errnoOut holds the reason of a
+// failure.
+WorkDirResult makeWorkDirectory(const std::string& path, int& errnoOut, std::string& movedAside,
+                                const std::vector<std::string>& within = std::vector<std::string>());
 
 }  // namespace InstallerPaths
 }  // namespace KAV

@@ -135,11 +135,18 @@ void KAV_PQInstallationService::invokeMethod(const CmpiName& methodName, const C
     fail(_log, "Mismatched InstallOptions and InstallOptionValues parameters in InstallFromURI(): ");
 
   _log.info("validating InstallOption and InstallOptionValues");
-  for (const char* dir : {InstallerPaths::VarRoot, InstallerPaths::TmpRoot, InstallerPaths::LibraryDir,
-                          InstallerPaths::VarWork, InstallerPaths::TmpWork}) {
+  const std::vector<std::string> dirs = {InstallerPaths::VarRoot, InstallerPaths::TmpRoot, InstallerPaths::LibraryDir,
+                                         InstallerPaths::VarWork, InstallerPaths::TmpWork};
+  for (size_t i = 0; i < dirs.size(); ++i) {
+    const char* dir = dirs[i].c_str();
+    // A directory put in place whole comes with the later ones inside it.
+    std::vector<std::string> within;
+    for (size_t j = i + 1; j < dirs.size(); ++j)
+      if (dirs[j].compare(0, dirs[i].size(), dirs[i]) == 0) within.push_back(dirs[j].substr(dirs[i].size()));
     int err = 0;
     std::string moved;
-    InstallerPaths::WorkDirResult made = InstallerPaths::makeWorkDirectory(KAVHost::hostPath(dir), err, moved);
+    InstallerPaths::WorkDirResult made =
+        InstallerPaths::makeWorkDirectory(KAVHost::hostPath(dir), err, moved, within);
     if (!moved.empty())
       _log.warn("work directory %s was another user's: moved aside to %s", dir, moved.c_str());
     if (made == InstallerPaths::WorkDirOk) continue;

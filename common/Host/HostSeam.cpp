@@ -320,24 +320,53 @@ std::string shortPath(const std::string& path, size_t maxLength, int& dirFd)
     return shorter;
 }
 
-std::string moveAside(const std::string& given)
+std::string privateDirBeside(const std::string& given)
 {
     std::string path = given;
     while (path.size() > 1 && path.back() == '/')
         path.pop_back();
-    size_t slash = path.rfind('/');
-    std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
     std::string hold = path + ".moved-XXXXXX";
     if (mkdtemp(&hold[0]) == nullptr)
         return "";
-    std::string to = hold + "/" + name;
-    if (rename(path.c_str(), to.c_str()) != 0) {
-        int e = errno;
-        rmdir(hold.c_str());
-        errno = e;
-        return "";
+    return hold;
+}
+
+Placed placeAtName(const std::string& made, const std::string& given,
+                   const std::function<AtName(const struct stat&)>& decide)
+{
+    std::string path = given;
+    while (path.size() > 1 && path.back() == '/')
+        path.pop_back();
+    // Each call below either settles the name or finds that its user has
+    // just taken the entry away or put one there; whoever races with us
+    // has to do that between every two of our calls, and does not for long.
+    for (int tries = 0; tries < 1000; ++tries) {
+        if (renameat2(AT_FDCWD, made.c_str(), AT_FDCWD, path.c_str(), RENAME_NOREPLACE) == 0)
+            return Placed::Free;
+        if (errno != EEXIST)
+            return Placed::Failed;
+        struct stat st;
+        if (lstat(path.c_str(), &st) != 0) {
+            if (errno == ENOENT)
+                continue;
+            return Placed::Failed;
+        }
+        switch (decide(st)) {
+        case AtName::Keep:
+            return Placed::Kept;
+        case AtName::Refuse:
+            return Placed::Refused;
+        case AtName::Exchange:
+            if (renameat2(AT_FDCWD, made.c_str(), AT_FDCWD, path.c_str(), RENAME_EXCHANGE) == 0)
+                return Placed::Exchanged;
+            // Gone meanwhile (ours is where it was: only we may move it).
+            if (errno == ENOENT)
+                continue;
+            return Placed::Failed;
+        }
     }
-    return to;
+    errno = EAGAIN;
+    return Placed::Failed;
 }
 
 UnixSocketAddress::UnixSocketAddress(const std::string& path) : _size(0), _dir(-1)

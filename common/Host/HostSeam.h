@@ -23,6 +23,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <ctime>
+#include <functional>
 #include <string>
 #include <poll.h>
 #include <pthread.h>
@@ -151,15 +152,33 @@ void installHostBackend(HostBackend* backend);
 std::string shortPath(const std::string& path, size_t maxLength, int& dirFd);
 
 // ---- names in shared directories -------------------------------------------
-// Moves the entry at path (a link itself, not what it names) out of the
-// way, into a new directory beside it that only this user may enter, so
-// that the caller can then create its own entry at the name exclusively
-// (mkdir, bind, an open with O_EXCL), with nothing left in between that it
-// could trust. For a fixed name in a directory that every user may write
-// ("/tmp/"), which another user may have taken first; moving another
-// user's entry there takes root. Answers the entry's new path, or "" with
-// errno set when it could not be moved.
-std::string moveAside(const std::string& path);
+// A fixed name in a directory that every user may write ("/tmp/") may be
+// taken by another user first, and taken again as often as it is cleared.
+// So the caller makes its entry for the name where no other user can
+// reach it, in a new directory beside the name that only this user may
+// enter ("<name>.moved-XXXXXX", made by privateDirBeside), and puts it at
+// the name in one step (placeAtName): it takes the name where the name is
+// free, and changes places with what is there otherwise, which then stands
+// in the private directory as it stood (a link itself, not what it names).
+// Moving another user's entry takes root; in a directory with the sticky
+// bit nobody else can then take the caller's entry away from the name.
+
+// The new directory (mode 0700) beside path, or "" with errno set.
+std::string privateDirBeside(const std::string& path);
+
+// What placeAtName does with the entry it finds at the name (decide is
+// given its lstat): changes places with it, keeps it (the caller's entry
+// is not placed), or refuses it.
+enum class AtName { Exchange, Keep, Refuse };
+enum class Placed {
+    Free,      // the name was free: the caller's entry is there
+    Exchanged, // the caller's entry is there; what was there is now at `made`
+    Kept,      // decide kept what is there; the caller's entry is still at `made`
+    Refused,   // decide refused what is there; the caller's entry is still at `made`
+    Failed     // errno says why; the caller's entry is still at `made`
+};
+Placed placeAtName(const std::string& made, const std::string& path,
+                   const std::function<AtName(const struct stat&)>& decide);
 
 // ---- local sockets ----------------------------------------------------------
 // The address of a local socket at a path of any length, for bind and

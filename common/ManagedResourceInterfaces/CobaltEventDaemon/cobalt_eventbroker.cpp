@@ -105,82 +105,84 @@ int readAll(int fd, void* p, size_t n)
     return 1;
 }
 
+// Whether a broker answers at the socket of this user at path.
+bool brokerAnswers(const std::string& path)
+{
+    logger.info("Trying connection...");
+    KAVHost::UnixSocketAddress addr(path);
+    int probe = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    bool answers = probe >= 0 && addr.valid() && connect(probe, addr.get(), addr.size()) == 0;
+    if (!answers)
+        logger.info("Connection failed: %s", strerror(errno));
+    if (probe >= 0)
+        close(probe);
+    return answers;
+}
+
+// The name is in a directory every user may write, where another user may
+// have put anything first and put it back as often as it is cleared. So
+// the socket is bound inside a new directory beside the name that only
+// this user may enter, and then put at the name in one step: another
+// user's entry there is not asked but changes places with ours, and stays
+// in that directory as it stood; a stale socket of this user goes.
 int setupSocket()
 {
     std::string path = socketPath();
-    struct sockaddr_un sa;
-    memset(&sa, 0, sizeof sa);
-    sa.sun_family = AF_UNIX;
-    if (path.size() >= sizeof sa.sun_path) {
-        logger.warn("%s: socket path too long: '%s'", kProg, path.c_str());
+    std::string hold = KAVHost::privateDirBeside(path);
+    if (hold.empty()) {
+        logger.warn("%s: cannot make a directory beside '%s': %s", kProg, path.c_str(), strerror(errno));
         return -1;
     }
-    memcpy(sa.sun_path, path.c_str(), path.size() + 1);
-    // Each pass either binds, stops, or clears the name: a stale socket of
-    // this user is removed, another user's entry moved aside (whatever
-    // that user puts back meanwhile goes the same way, a few times at most).
-    for (int attempt = 0; attempt < 4; ++attempt) {
-        int s = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-        if (s < 0) {
-            logger.warn("%s: socket() failed: %s", kProg, strerror(errno));
-            return -1;
-        }
-        if (bind(s, reinterpret_cast<struct sockaddr*>(&sa), sizeof sa) == 0) {
-            // Events name the controllers and clients may stop the broker:
-            // the socket is its user's alone.
-            if (chmod(path.c_str(), 0600) != 0) {
-                logger.warn("%s: chmod: %s", kProg, strerror(errno));
-                close(s);
-                unlink(path.c_str());
-                return -1;
-            }
-            return s;
-        }
-        int e = errno;
-        if (e == EPERM) {
-            close(s);
-            return -1;
-        }
-        if (e != EADDRINUSE && e != EEXIST) {
-            logger.info("%s bind: %s", kProg, strerror(e));
-            close(s);
-            return -1;
-        }
-        // The name is in a directory every user may write. Another user's
-        // entry there is no broker of ours and is not asked: it is moved
-        // aside, and the name bound again.
-        struct stat st;
-        if (lstat(path.c_str(), &st) == 0 && st.st_uid != 0 && st.st_uid != geteuid()) {
-            close(s);
-            std::string moved = KAVHost::moveAside(path);
-            if (moved.empty()) {
-                logger.warn("%s: '%s' is another user's and cannot be moved aside: %s", kProg, path.c_str(),
-                            strerror(errno));
-                return -1;
-            }
-            logger.warn("%s: '%s' was another user's: moved aside to '%s'", kProg, path.c_str(), moved.c_str());
-            continue;
-        }
-        logger.info("Trying connection...");
-        int probe = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-        if (probe >= 0 && connect(probe, reinterpret_cast<struct sockaddr*>(&sa), sizeof sa) == 0) {
-            close(probe);
-            close(s);
-            errno = EADDRINUSE;
-            return -1;
-        }
-        logger.info("Connection failed: %s", strerror(errno));
-        if (probe >= 0)
-            close(probe);
-        close(s);
-        // A stale file is removed only when it is a socket of this user.
-        if (lstat(path.c_str(), &st) != 0 || !S_ISSOCK(st.st_mode) || st.st_uid != geteuid()) {
-            logger.warn("%s: '%s' is not this user's socket; not removed", kProg, path.c_str());
-            return -1;
-        }
-        if (unlink(path.c_str()) != 0)
-            return -1;
+    std::string made = hold + path.substr(path.rfind('/'));
+    KAVHost::UnixSocketAddress addr(made);
+    int s = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (s < 0) {
+        logger.warn("%s: socket() failed: %s", kProg, strerror(errno));
+        rmdir(hold.c_str());
+        return -1;
     }
+    // Events name the controllers and clients may stop the broker: the
+    // socket is its user's alone.
+    if (!addr.valid() || bind(s, addr.get(), addr.size()) != 0 || chmod(made.c_str(), 0600) != 0) {
+        logger.info("%s bind: %s", kProg, addr.valid() ? strerror(errno) : addr.error().c_str());
+        close(s);
+        unlink(made.c_str());
+        rmdir(hold.c_str());
+        return -1;
+    }
+    bool running = false;
+    KAVHost::Placed placed = KAVHost::placeAtName(made, path, [&](const struct stat& st) {
+        running = false;
+        if (st.st_uid != 0 && st.st_uid != geteuid())
+            return KAVHost::AtName::Exchange;
+        if (!S_ISSOCK(st.st_mode)) {
+            logger.warn("%s: '%s' is not this user's socket; not removed", kProg, path.c_str());
+            return KAVHost::AtName::Refuse;
+        }
+        running = brokerAnswers(path);
+        return running ? KAVHost::AtName::Refuse : KAVHost::AtName::Exchange;
+    });
+    int e = errno;
+    if (placed == KAVHost::Placed::Free) {
+        rmdir(hold.c_str());
+        return s;
+    }
+    if (placed == KAVHost::Placed::Exchanged) {
+        struct stat st;
+        if (lstat(made.c_str(), &st) == 0 && S_ISSOCK(st.st_mode) && st.st_uid == geteuid()) {
+            unlink(made.c_str());
+            rmdir(hold.c_str());
+        } else {
+            logger.warn("%s: '%s' was another user's: moved aside to '%s'", kProg, path.c_str(), made.c_str());
+        }
+        return s;
+    }
+    if (placed == KAVHost::Placed::Failed)
+        logger.warn("%s: cannot put the socket at '%s': %s", kProg, path.c_str(), strerror(e));
+    close(s);
+    unlink(made.c_str());
+    rmdir(hold.c_str());
+    errno = running ? EADDRINUSE : e;
     return -1;
 }
 
