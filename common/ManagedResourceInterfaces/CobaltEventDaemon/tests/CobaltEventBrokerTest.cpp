@@ -18,6 +18,7 @@
 #include "Cobalt.h"
 #include "HostSeam.h"
 #include "Layout.h"
+#include "RacingUser.h"
 #include "TestSupport.h"
 #include "cobalt_eventbroker.h"
 #include "cobalt_eventbroker_client.h"
@@ -39,6 +40,7 @@ protected:
     {
         stop();
         Sim::Clock::instance().setReal();
+        cb_eventbroker_set_poll_period(30);
     }
     void start(int allowShutdown = 1)
     {
@@ -278,6 +280,75 @@ TEST_F(CobaltEventBrokerTest, AnotherUsersSocketAtTheNameStopsNeitherClientNorBr
     ASSERT_EQ(0, lstat(aside.c_str(), &st)) << aside;
     EXPECT_TRUE(S_ISSOCK(st.st_mode));
     EXPECT_EQ(65534u, st.st_uid);
+}
+
+// Another user who keeps putting a link or a directory at the broker's
+// name, whenever it is free, does not keep the broker from it: start after
+// start the broker takes the name and the client library meets it there.
+// Each of the user's entries stays as it was made (a link not followed,
+// nothing removed), aside in a directory of root's.
+TEST_F(CobaltEventBrokerTest, AUserRacingForTheNameStopsNeitherBrokerNorClient)
+{
+    KAV_NEED_ROOT("another user, whose entries root moves");
+    ASSERT_EQ(0, chmod(root("/tmp").c_str(), 01777));
+    ASSERT_EQ(0, mkdir(root("/var/target").c_str(), 0755));
+    KAVTest::RacingUser user(root("/tmp"), "cb_event_broker", root("/var/target"));
+    ASSERT_TRUE(user.running());
+    for (int trial = 0; trial < 10; ++trial) {
+        SCOPED_TRACE(trial);
+        ASSERT_TRUE(KAVTest::eventually([&] { return user.holdsName(); }));
+        broker = std::thread([this] { result = cb_eventbroker_start(log, 1); });
+        fd = cb_eventbroker_register_for_events();
+        ASSERT_GE(fd, 0);
+        stop();
+        EXPECT_EQ(0, result);
+    }
+    long made = user.stop();
+    EXPECT_GE(made, 10); // one at least before each start
+    EXPECT_EQ("", user.entriesIntact(made));
+}
+
+// After each wait the broker takes a waiting client in before it asks the
+// controllers, so that the client gets all the pass reads: a first client
+// more than the 64 events kept while nobody was connected, a client that
+// comes while another is connected the events of the pass it came in.
+TEST_F(CobaltEventBrokerTest, AWaitingClientIsTakenInBeforeTheControllersAreAsked)
+{
+    cb_eventbroker_set_poll_period(3600); // real time: only a connection ends a wait
+    Sim::CobaltEvent ev;
+    ev.eventClass = 7;
+    for (int i = 0; i < 100; ++i) {
+        ev.detail = static_cast<uint16_t>(i);
+        Sim::Cobalt::instance().queueEvent(0, ev);
+    }
+    broker = std::thread([this] { result = cb_eventbroker_start(log, 1); });
+    fd = cb_eventbroker_register_for_events();
+    ASSERT_GE(fd, 0);
+    auto d = delivery();
+    ASSERT_EQ(101u, d.size());
+    EXPECT_EQ(0, bmic16_to_cpu(&reinterpret_cast<const bmic_notify_on_event_t*>(d[0].buffer)->usEventDetail));
+
+    // Once the broker has answered, its pass has asked the controllers:
+    // the next event waits for the next pass, which the second client's
+    // connection begins.
+    const uint8_t pending[] = {0, 0, 0, 8, 'p', 'e', 'n', 'd', 'i', 'n', 'g', 0};
+    uint32_t count = 1;
+    ASSERT_EQ(static_cast<ssize_t>(sizeof pending), write(fd, pending, sizeof pending));
+    ASSERT_EQ(4, read(fd, &count, 4));
+    EXPECT_EQ(0u, count);
+    ev.detail = 500;
+    Sim::Cobalt::instance().queueEvent(0, ev);
+    int second = cb_eventbroker_register_for_events();
+    ASSERT_GE(second, 0);
+    for (int client : {fd, second}) {
+        SCOPED_TRACE(client == fd ? "the first client" : "the second client");
+        cb_eventbroker_eventdata_t* r = cb_eventbroker_get_event(client, 20); // a bound, not a pause
+        ASSERT_NE(nullptr, r);
+        EXPECT_TRUE(r->kind == CB_EVENT_RECORD);
+        EXPECT_EQ(500, bmic16_to_cpu(&reinterpret_cast<const bmic_notify_on_event_t*>(r->buffer)->usEventDetail));
+        cb_eventbroker_free_event(r);
+    }
+    cb_eventbroker_disconnect(second);
 }
 
 // The client takes only whole records of the known sizes from its peer.
