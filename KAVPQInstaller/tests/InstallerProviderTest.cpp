@@ -26,6 +26,7 @@
 #include "Mp.h"
 #include "PrivateDevLog.h"
 #include "Profile.h"
+#include "RacingUser.h"
 #include "TestSupport.h"
 
 using nlohmann::json;
@@ -411,6 +412,35 @@ TEST_F(Installer, AWorkDirectoryNameTakenFirstIsMovedAside) {
   ASSERT_TRUE(run("cd " + root.path() + " && rm -rf var/vlr/lib && mkdir var/vlr/lib && chown 65534 var/vlr/lib"));
   EXPECT_EQ(100, install(peer->url("/files/demo.exe"))["code"]);
   EXPECT_TRUE(run("[ \"$(stat -c %u " + root("/var/vlr/lib") + ")\" = 65534 ]"));
+}
+
+// Another user who keeps putting a link or a directory at "/tmp/vlr"
+// whenever the name is free stops no installation: each time the
+// installer takes the name for its own work directory, and each of the
+// user's entries stays as it was made (a link not followed, nothing
+// removed), aside in a directory of root's.
+TEST_F(Installer, AUserRacingForTheWorkDirectoryStopsNoInstallation) {
+  KAV_NEED_ROOT("another user, whose entries root moves");
+  build(package("demo.exe", {{"image", "R3-ROM"}}));
+  ASSERT_EQ(0, chmod(root("/tmp").c_str(), 01777));
+  ASSERT_EQ(0, mkdir(root("/var/target").c_str(), 0755));
+  KAVTest::RacingUser user(root("/tmp"), "vlr", root("/var/target"));
+  ASSERT_TRUE(user.running());
+  for (int trial = 0; trial < 10; ++trial) {
+    SCOPED_TRACE(trial);
+    ASSERT_TRUE(KAVTest::eventually([&] { return user.holdsName(); }));
+    json answer = install(peer->url("/files/demo.exe"));
+    ASSERT_TRUE(answer["ok"].get<bool>()) << answer.dump();
+    EXPECT_EQ(7, ModuleHarness::property(finished(jobOf(answer)), "JobState"));
+    // The installer's own directory, which only root can take away.
+    struct stat st;
+    ASSERT_EQ(0, lstat(root("/tmp/vlr").c_str(), &st));
+    ASSERT_TRUE(S_ISDIR(st.st_mode) && st.st_uid == 0);
+    ASSERT_TRUE(run("rm -r " + root("/tmp/vlr")));
+  }
+  long made = user.stop();
+  EXPECT_GE(made, 10);  // one at least before each installation
+  EXPECT_EQ("", user.entriesIntact(made));
 }
 
 TEST_F(Installer, CancelOfASlowDownload) {
