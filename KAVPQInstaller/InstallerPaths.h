@@ -35,9 +35,9 @@ enum WorkDirResult { WorkDirOk, WorkDirNotMade, WorkDirUnsafe };
 // the name, with the directories given in `within` (relative paths, in
 // order) made inside it there, and then put at the name in one step;
 // another user's entry at the name changes places with it and stays, as
-// it stood, in that directory, whose path is left in movedAside. Any other
-// entry that fails the check is refused. errnoOut holds the reason of a
-// failure.
+// it stood, in that directory (its path there is left in movedAside). Any
+// other entry that fails the check is refused. errnoOut holds the reason
+// of a failure.
 WorkDirResult makeWorkDirectory(const std::string& path, int& errnoOut, std::string& movedAside,
                                 const std::vector<std::string>& within = std::vector<std::string>());
 

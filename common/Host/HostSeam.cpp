@@ -337,9 +337,9 @@ Placed placeAtName(const std::string& made, const std::string& given,
     std::string path = given;
     while (path.size() > 1 && path.back() == '/')
         path.pop_back();
-    // Each call below either settles the name or finds that its user has
-    // just taken the entry away or put one there; whoever races with us
-    // has to do that between every two of our calls, and does not for long.
+    // A pass settles the name unless, between two of its calls, the entry
+    // at the name went or one came: a user who races us must hit those
+    // moments pass after pass, which no loop of theirs does for long.
     for (int tries = 0; tries < 1000; ++tries) {
         if (renameat2(AT_FDCWD, made.c_str(), AT_FDCWD, path.c_str(), RENAME_NOREPLACE) == 0)
             return Placed::Free;
