@@ -3,6 +3,7 @@
 #include "Front.h"
 
 #include <arpa/inet.h>
+#include <chrono>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -236,6 +237,9 @@ Front::Front(const FrontConfig& config) : _config(config), _methods(new Methods)
     // Never served without: every request names its user.
     if (_config.credentials.empty())
         throw std::runtime_error("no credentials file to authenticate requests by");
+    // Looked at before it is read: a change made meanwhile is read again.
+    struct stat seen = {};
+    lstat(_config.credentials.c_str(), &seen);
     _logins.reset(new Logins(
         parseCredentials(readFileChecked(_config.credentials, "credentials file", true), _config.credentials),
         _config.logins));
@@ -265,13 +269,14 @@ Front::Front(const FrontConfig& config) : _config(config), _methods(new Methods)
     handlers.realm = "kavcimom";
     handlers.always = {{"CIMOperation", "MethodResponse"}};
     handlers.log = [this](const std::string& line) { log(line); };
-    handlers.login = [this](HttpRequest& req, int64_t& delayMs) {
-        switch (_logins->check(req.header("Authorization"), req.peer, req.user, delayMs)) {
+    handlers.login = [this](HttpRequest& req, std::function<void()> turn) {
+        switch (_logins->check(req.header("Authorization"), req.peer, req.user, std::move(turn))) {
         case Logins::Accepted: return HttpLogin::Accepted;
         case Logins::Verify: return HttpLogin::Verify;
         default: return HttpLogin::Refused;
         }
     };
+    handlers.nextLogin = [this](int64_t& waitMs) { return _logins->next(waitMs); };
     handlers.verify = [this](HttpRequest& req) {
         return _logins->verify(req.header("Authorization"), req.peer, req.user);
     };
@@ -292,6 +297,7 @@ Front::Front(const FrontConfig& config) : _config(config), _methods(new Methods)
     _port = _http->port();
     if (_exports)
         _exportThread = std::thread([this] { exportLoop(); });
+    _credentialsThread = std::thread([this, seen] { watchCredentials(seen); });
 }
 
 void Front::serve(HttpRequest& req, HttpAnswer& res)
@@ -396,12 +402,51 @@ void Front::serve(HttpRequest& req, HttpAnswer& res)
 
 Front::~Front()
 {
-    _stopping = true;
+    {
+        std::lock_guard<std::mutex> lock(_credentialsMutex);
+        _stopping = true;
+    }
+    _credentialsStop.notify_all();
+    _credentialsThread.join();
     if (_exports)
         shutdown(_exports->fd(), SHUT_RDWR);
     _http.reset();
     if (_exportThread.joinable())
         _exportThread.join();
+}
+
+// The credentials file, looked at once a second and read again when it
+// is another file or has changed (its contents, owner or mode): the users
+// of a file read whole and found sound replace those served, and the
+// logins remembered are forgotten; a file refused is logged, and those
+// served before are kept.
+void Front::watchCredentials(struct stat seen)
+{
+    auto same = [](const struct stat& a, const struct stat& b) {
+        return a.st_dev == b.st_dev && a.st_ino == b.st_ino && a.st_size == b.st_size &&
+               a.st_mtim.tv_sec == b.st_mtim.tv_sec && a.st_mtim.tv_nsec == b.st_mtim.tv_nsec &&
+               a.st_ctim.tv_sec == b.st_ctim.tv_sec && a.st_ctim.tv_nsec == b.st_ctim.tv_nsec;
+    };
+    const std::string& file = _config.credentials;
+    std::unique_lock<std::mutex> lock(_credentialsMutex);
+    while (!_credentialsStop.wait_for(lock, std::chrono::seconds(1), [this] { return _stopping.load(); })) {
+        struct stat now = {};
+        if (lstat(file.c_str(), &now) != 0)
+            now = {};
+        if (same(now, seen))
+            continue;
+        seen = now;
+        lock.unlock();
+        try {
+            std::vector<Credential> users = parseCredentials(readFileChecked(file, "credentials file", true), file);
+            size_t n = users.size();
+            _logins->replace(std::move(users));
+            log("read the credentials file " + file + " again: " + std::to_string(n) + " users");
+        } catch (const std::exception& e) {
+            log(std::string(e.what()) + "; the users read before are still served");
+        }
+        lock.lock();
+    }
 }
 
 void Front::log(const std::string& line) const

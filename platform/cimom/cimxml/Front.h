@@ -8,10 +8,12 @@
 // destinations as ExportIndication requests.
 
 #include <atomic>
+#include <condition_variable>
 #include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
+#include <sys/stat.h>
 #include <thread>
 #include <vector>
 
@@ -39,7 +41,9 @@ struct FrontConfig {
     // authentication as one of these users, and the object manager is
     // asked as that user. The file must belong to root (or the front's own
     // user) and be readable by its owner only; it is opened without
-    // following a link (see parseCredentials for what it may hold).
+    // following a link (see parseCredentials for what it may hold). It is
+    // looked at once a second and read again when it has changed (a file
+    // refused then is logged, and the users read before kept).
     std::string credentials = defaultCredentials();
     LoginLimits logins; // (tests give shorter ones)
     // PEM files: with both, the front speaks HTTPS only (TLS 1.2 and 1.3,
@@ -88,6 +92,7 @@ public:
 
 private:
     void exportLoop();
+    void watchCredentials(struct stat seen);
     void log(const std::string& line) const;
     void serve(HttpRequest& request, HttpAnswer& answer);
 
@@ -97,6 +102,10 @@ private:
     std::unique_ptr<HttpServer> _http;
     int _port = 0;
     std::thread _exportThread;
+    // Stopped by _stopping.
+    std::thread _credentialsThread;
+    std::mutex _credentialsMutex;
+    std::condition_variable _credentialsStop;
     // The object manager's connection that brings what is to be exported.
     std::unique_ptr<CmpiCpp::CimClient> _exports;
     std::atomic<bool> _stopping{false};

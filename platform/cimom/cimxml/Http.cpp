@@ -161,7 +161,6 @@ HttpServer::~HttpServer()
         std::lock_guard<std::mutex> lock(s.mutex);
         s.jobs[0].clear();
         s.jobs[1].clear();
-        s.later.clear();
         for (auto& kv : s.conns)
             shutdown(kv.second->fd, SHUT_RDWR);
         for (MHD_Connection* c : s.suspended)

@@ -81,14 +81,19 @@ private:
 enum class HttpLogin {
     Accepted, // the request's user is set
     Refused,  // answered 401, and the connection ends
-    Verify,   // verify decides, on a worker, after the given delay
+    Verify,   // verify decides, on a worker, in the login's turn
 };
 
 struct HttpHandlers {
     // Called on the server's thread once the head has arrived, before the
-    // body is read; it must not take long (no password hashed there).
-    std::function<HttpLogin(HttpRequest& head, int64_t& delayMs)> login;
-    // Called on a worker for a login answered Verify: true sets the user.
+    // body is read; it must not take long (no password hashed there). A
+    // login answered Verify keeps turn, to be handed back by nextLogin.
+    std::function<HttpLogin(HttpRequest& head, std::function<void()> turn)> login;
+    // On a worker for logins: the turn of a login that may be verified now;
+    // none: none before waitMs (-1: none until another is kept).
+    std::function<std::function<void()>(int64_t& waitMs)> nextLogin;
+    // Called on a worker in the turn of a login answered Verify: true sets
+    // the user.
     std::function<bool(HttpRequest& head)> verify;
     // Called on a worker with the whole request; an answer not given by it
     // is sent as 500.

@@ -100,10 +100,10 @@ struct HttpServer::Impl {
     std::set<MHD_Connection*> suspended;
     // Two queues: answers, and logins to verify (on threads of their own,
     // so that a flood of logins costs no more than they are, and answers
-    // never wait behind it).
+    // never wait behind it). The logins' is the handlers' own (nextLogin),
+    // which decides whose turn it is.
     enum Queue { Answers, Logins };
     std::deque<std::function<void()>> jobs[2];
-    std::multimap<int64_t, std::function<void()>> later; // logins
     std::thread acceptor, watcher;
     std::vector<std::thread> workers;
 
@@ -128,7 +128,7 @@ struct HttpServer::Impl {
     static void* onRequestLine(void* cls, const char* target, MHD_Connection* mc);
 
     // ---- work (HttpWork.cpp) ----
-    void post(std::function<void()> job, Queue queue = Answers, int64_t delayMs = 0);
+    void post(std::function<void()> job, Queue queue = Answers);
     void workLoop(Queue queue);
     void suspend(MHD_Connection* c);
     void resume(MHD_Connection* c);

@@ -12,12 +12,9 @@
 
 namespace CimXml {
 
-void HttpServer::Impl::post(std::function<void()> job, Queue queue, int64_t delayMs)
+void HttpServer::Impl::post(std::function<void()> job, Queue queue)
 {
-    if (delayMs > 0)
-        later.emplace(nowMs() + delayMs, std::move(job));
-    else
-        jobs[queue].push_back(std::move(job));
+    jobs[queue].push_back(std::move(job));
     work[queue].notify_one();
 }
 
@@ -27,20 +24,21 @@ void HttpServer::Impl::workLoop(Queue queue)
     for (;;) {
         if (stopping)
             return;
-        int64_t now = nowMs();
-        while (queue == Logins && !later.empty() && later.begin()->first <= now) {
-            jobs[Logins].push_back(std::move(later.begin()->second));
-            later.erase(later.begin());
+        std::function<void()> job;
+        int64_t waitMs = -1;
+        if (queue == Logins && handlers.nextLogin)
+            job = handlers.nextLogin(waitMs);
+        else if (!jobs[queue].empty()) {
+            job = std::move(jobs[queue].front());
+            jobs[queue].pop_front();
         }
-        if (jobs[queue].empty()) {
-            if (queue == Answers || later.empty())
+        if (!job) {
+            if (waitMs < 0)
                 work[queue].wait(lock);
             else
-                work[queue].wait_for(lock, std::chrono::milliseconds(later.begin()->first - now));
+                work[queue].wait_for(lock, std::chrono::milliseconds(waitMs));
             continue;
         }
-        std::function<void()> job = std::move(jobs[queue].front());
-        jobs[queue].pop_front();
         lock.unlock();
         job();
         job = nullptr; // what it holds goes before the lock is taken
@@ -95,22 +93,23 @@ MHD_Result HttpServer::Impl::request(MHD_Connection* mc, const char* url, const 
         std::string why;
         if (int status = framing(ex, why))
             return refuse(mc, ex, status, why);
-        int64_t delay = 0;
-        HttpLogin login = handlers.login ? handlers.login(r, delay) : HttpLogin::Refused;
-        if (login == HttpLogin::Verify) {
+        // Asked under the lock, so that no worker takes the login's turn
+        // before the connection is suspended to wait for it.
+        std::unique_lock<std::mutex> lock(mutex);
+        auto turn = [this, ex, mc] {
+            bool ok = handlers.verify && handlers.verify(ex->request);
             std::lock_guard<std::mutex> lock(mutex);
+            ex->state = ok ? Exchange::Verified : Exchange::Refused;
+            resume(mc);
+        };
+        HttpLogin login = handlers.login ? handlers.login(r, turn) : HttpLogin::Refused;
+        if (login == HttpLogin::Verify) {
             ex->state = Exchange::Verifying;
             suspend(mc);
-            post(
-                [this, ex, mc] {
-                    bool ok = handlers.verify && handlers.verify(ex->request);
-                    std::lock_guard<std::mutex> lock(mutex);
-                    ex->state = ok ? Exchange::Verified : Exchange::Refused;
-                    resume(mc);
-                },
-                Logins, delay);
+            work[Logins].notify_one();
             return MHD_YES;
         }
+        lock.unlock();
         ex->state = login == HttpLogin::Accepted ? Exchange::Verified : Exchange::Refused;
     }
     {

@@ -3,6 +3,7 @@
 #include "Login.h"
 
 #include <chrono>
+#include <climits>
 #include <crypt.h>
 #include <cstring>
 #include <gnutls/crypto.h>
@@ -124,19 +125,38 @@ std::string hashPassword(const std::string& password)
 }
 
 Logins::Logins(std::vector<Credential> credentials, const LoginLimits& limits, std::function<int64_t()> now)
-    : _credentials(std::move(credentials)), _limits(limits), _now(now ? std::move(now) : steadyMs)
+    : _limits(limits), _now(now ? std::move(now) : steadyMs)
 {
-    if (_credentials.empty())
+    if (gnutls_rnd(GNUTLS_RND_KEY, _key, sizeof _key) != 0)
+        throw std::runtime_error("no random bytes for the logins");
+    _users = usersOf(std::move(credentials));
+}
+
+std::shared_ptr<const Logins::Users> Logins::usersOf(std::vector<Credential> credentials)
+{
+    if (credentials.empty())
         throw std::runtime_error("no user to authenticate requests by");
+    auto users = std::make_shared<Users>();
+    users->credentials = std::move(credentials);
     // A hash of the first user's scheme and cost, of a password no one knows.
     unsigned char random[24];
-    if (gnutls_rnd(GNUTLS_RND_KEY, _key, sizeof _key) != 0 || gnutls_rnd(GNUTLS_RND_NONCE, random, sizeof random) != 0)
+    if (gnutls_rnd(GNUTLS_RND_NONCE, random, sizeof random) != 0)
         throw std::runtime_error("no random bytes for the logins");
     std::string nobody(reinterpret_cast<const char*>(random), sizeof random);
-    const std::string& first = _credentials.front().hash;
-    _dummy = cryptText(nobody, first.substr(0, first.rfind('$')));
-    if (_dummy.empty())
-        _dummy = first;
+    const std::string& first = users->credentials.front().hash;
+    users->dummy = cryptText(nobody, first.substr(0, first.rfind('$')));
+    if (users->dummy.empty())
+        users->dummy = first;
+    return users;
+}
+
+void Logins::replace(std::vector<Credential> credentials)
+{
+    std::shared_ptr<const Users> users = usersOf(std::move(credentials));
+    std::lock_guard<std::mutex> lock(_mutex);
+    _users = std::move(users);
+    _generation++;
+    _remembered.clear();
 }
 
 bool Logins::decode(const std::string& authorization, std::string& name, std::string& password) const
@@ -152,12 +172,30 @@ bool Logins::decode(const std::string& authorization, std::string& name, std::st
     return password.size() <= _limits.maxPassword;
 }
 
-std::string Logins::digest(const std::string& authorization) const
+// False if none could be made: such a login is neither remembered nor
+// found among those remembered.
+bool Logins::digest(const std::string& authorization, std::string& out) const
 {
-    unsigned char out[32];
-    if (gnutls_hmac_fast(GNUTLS_MAC_SHA256, _key, sizeof _key, authorization.data(), authorization.size(), out) != 0)
-        return std::string();
-    return std::string(reinterpret_cast<const char*>(out), sizeof out);
+    unsigned char d[32];
+    if (gnutls_hmac_fast(GNUTLS_MAC_SHA256, _key, sizeof _key, authorization.data(), authorization.size(), d) != 0)
+        return false;
+    out.assign(reinterpret_cast<const char*>(d), sizeof d);
+    return true;
+}
+
+bool Logins::remembered(const std::string& digest, int64_t now, std::string& user) const
+{
+    auto r = _remembered.find(digest);
+    if (r == _remembered.end() || r->second.until <= now)
+        return false;
+    user = r->second.user;
+    return true;
+}
+
+unsigned Logins::failuresOf(const std::string& peer) const
+{
+    auto f = _failures.find(peer);
+    return f == _failures.end() ? 0 : f->second.count;
 }
 
 int64_t Logins::backoff(unsigned count) const
@@ -169,78 +207,132 @@ int64_t Logins::backoff(unsigned count) const
 }
 
 Logins::Outcome Logins::check(const std::string& authorization, const std::string& peer, std::string& user,
-                              int64_t& delayMs)
+                              std::function<void()> turn)
 {
-    delayMs = 0;
     int64_t now = _now();
-    std::string name, password;
+    std::string name, password, d;
     bool wellFormed = decode(authorization, name, password);
+    bool digested = wellFormed && digest(authorization, d);
     std::lock_guard<std::mutex> lock(_mutex);
     prune(now);
     if (!wellFormed) {
         if (!authorization.empty())
-            failed("a:" + peer, now);
+            failed(peer, now);
         return Refused;
     }
-    auto r = _remembered.find(digest(authorization));
-    if (r != _remembered.end() && r->second.until > now) {
-        user = r->second.user;
+    if (digested && remembered(d, now, user))
         return Accepted;
+    // Each attempt after a failure takes the next slot of its address:
+    // attempts sent at once are spread out, not run at once. Past a few
+    // slots the attempt is refused unhashed (and takes none). Only the
+    // address's own failures count here; the name's rate is kept by next.
+    int64_t at = now;
+    auto f = _failures.find(peer);
+    if (f != _failures.end()) {
+        at = f->second.nextAt > now ? f->second.nextAt : now;
+        if (at - now > 2 * _limits.maxDelayMs)
+            return Refused;
+        f->second.nextAt = at + backoff(f->second.count);
     }
-    // Each attempt after a failure takes the next slot of its address and
-    // of its name: attempts sent at once are spread out, not run at once.
-    // Past a few slots the attempt is refused unhashed (and takes none).
-    Failures* records[] = {nullptr, nullptr};
-    int64_t slots[] = {now, now};
-    const std::string keys[] = {"a:" + peer, "u:" + name};
-    for (int i = 0; i < 2; i++) {
-        auto f = _failures.find(keys[i]);
-        if (f == _failures.end())
-            continue;
-        records[i] = &f->second;
-        slots[i] = f->second.nextAt > now ? f->second.nextAt : now;
-        if (slots[i] - now > delayMs)
-            delayMs = slots[i] - now;
-    }
-    if (delayMs > 2 * _limits.maxDelayMs) {
-        delayMs = 0;
-        return Refused;
-    }
-    for (int i = 0; i < 2; i++)
-        if (records[i])
-            records[i]->nextAt = slots[i] + backoff(records[i]->count);
+    _waiting.push_back({name, peer, digested ? d : std::string(), at, _order++, std::move(turn)});
+    _names[name].waiting++;
     return Verify;
+}
+
+std::function<void()> Logins::next(int64_t& waitMs)
+{
+    int64_t now = _now();
+    std::lock_guard<std::mutex> lock(_mutex);
+    waitMs = -1;
+    size_t chosen = _waiting.size();
+    bool free = false; // the chosen was verified meanwhile: it takes no hash
+    unsigned chosenFailures = 0;
+    int64_t chosenLast = 0;
+    for (size_t i = 0; i < _waiting.size() && !free; i++) {
+        const Waiting& w = _waiting[i];
+        const Name& n = _names[w.name];
+        std::string user;
+        if (w.at <= now && !w.digest.empty() && remembered(w.digest, now, user)) {
+            chosen = i;
+            free = true;
+            continue;
+        }
+        int64_t ready = w.at > n.nextAt ? w.at : n.nextAt;
+        if (ready > now) {
+            if (waitMs < 0 || ready - now < waitMs)
+                waitMs = ready - now;
+            continue;
+        }
+        // The fewest failures first, then the address that had its last
+        // turn at the name longest ago, then the first to come.
+        unsigned failures = failuresOf(w.peer);
+        auto l = n.lastTurn.find(w.peer);
+        int64_t last = l == n.lastTurn.end() ? INT64_MIN : l->second;
+        if (chosen == _waiting.size() || failures < chosenFailures ||
+            (failures == chosenFailures &&
+             (last < chosenLast || (last == chosenLast && w.order < _waiting[chosen].order)))) {
+            chosen = i;
+            chosenFailures = failures;
+            chosenLast = last;
+        }
+    }
+    if (chosen == _waiting.size())
+        return nullptr;
+    Waiting w = std::move(_waiting[chosen]);
+    _waiting[chosen] = std::move(_waiting.back());
+    _waiting.pop_back();
+    Name& n = _names[w.name];
+    n.waiting--;
+    if (!free) {
+        n.nextAt = now + _limits.nameIntervalMs;
+        n.lastTurn[w.peer] = now;
+    }
+    waitMs = 0;
+    return std::move(w.turn);
 }
 
 bool Logins::verify(const std::string& authorization, const std::string& peer, std::string& user)
 {
-    std::string name, password;
+    std::string name, password, d;
     if (!decode(authorization, name, password))
         return false;
+    bool digested = digest(authorization, d);
+    std::shared_ptr<const Users> users;
+    uint64_t generation;
+    {
+        std::lock_guard<std::mutex> lock(_mutex);
+        // The same login verified while this one waited.
+        if (digested && remembered(d, _now(), user))
+            return true;
+        users = _users;
+        generation = _generation;
+    }
     const Credential* found = nullptr;
-    for (const Credential& c : _credentials)
+    for (const Credential& c : users->credentials)
         if (c.user == name)
             found = &c;
     // An unknown name is checked against the dummy, at the same cost.
-    const std::string& hash = found ? found->hash : _dummy;
+    const std::string& hash = found ? found->hash : users->dummy;
     bool ok = sameText(cryptText(password, hash), hash) && found;
     _hashes++;
     int64_t now = _now();
     std::lock_guard<std::mutex> lock(_mutex);
     if (!ok) {
-        failed("a:" + peer, now);
-        failed("u:" + name, now);
+        failed(peer, now);
         return false;
     }
-    _failures.erase("a:" + peer);
-    if (_remembered.size() >= _limits.maxRecords) {
-        auto oldest = _remembered.begin();
-        for (auto it = _remembered.begin(); it != _remembered.end(); ++it)
-            if (it->second.until < oldest->second.until)
-                oldest = it;
-        _remembered.erase(oldest);
+    _failures.erase(peer);
+    // A login checked against users since replaced is not remembered.
+    if (digested && generation == _generation) {
+        if (_remembered.size() >= _limits.maxRecords) {
+            auto oldest = _remembered.begin();
+            for (auto it = _remembered.begin(); it != _remembered.end(); ++it)
+                if (it->second.until < oldest->second.until)
+                    oldest = it;
+            _remembered.erase(oldest);
+        }
+        _remembered[d] = {name, now + _limits.rememberMs};
     }
-    _remembered[digest(authorization)] = {name, now + _limits.rememberMs};
     user = name;
     return true;
 }
@@ -272,6 +364,16 @@ void Logins::prune(int64_t now)
         it = now - it->second.last >= _limits.forgetMs && it->second.nextAt <= now ? _failures.erase(it) : ++it;
     for (auto it = _remembered.begin(); it != _remembered.end();)
         it = it->second.until <= now ? _remembered.erase(it) : ++it;
+    for (auto it = _names.begin(); it != _names.end();) {
+        Name& n = it->second;
+        if (n.waiting == 0 && n.nextAt <= now) {
+            it = _names.erase(it);
+            continue;
+        }
+        for (auto l = n.lastTurn.begin(); l != n.lastTurn.end();)
+            l = now - l->second >= _limits.forgetMs ? n.lastTurn.erase(l) : ++l;
+        ++it;
+    }
 }
 
 } // namespace CimXml

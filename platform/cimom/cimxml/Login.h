@@ -3,8 +3,12 @@
 // The front's logins: HTTP basic credentials checked against the users of
 // its credentials file. What costs little is decided on the server's
 // thread (a malformed or overlong login, one verified a short while ago);
-// a password's hash runs on a worker, after a delay that grows with the
-// recent failures from the client's address and for the user name given.
+// a password's hash runs on a worker, in its turn. An address's failures
+// delay its next attempts and, past a few waiting, refuse them unhashed;
+// the hashes for one user name run at a bounded rate whoever asks, and
+// each turn goes to the waiting address with the fewest failures (then the
+// one that has waited longest for that name), so that guesses from
+// elsewhere neither refuse nor hold up a user's right password for long.
 // An unknown name costs a hash as a known one does, so that the answer's
 // time does not tell which names exist.
 
@@ -12,6 +16,7 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -34,8 +39,9 @@ std::string hashPassword(const std::string& password);
 struct LoginLimits {
     size_t maxPassword = 128;     // longer ones are refused unhashed
     int64_t rememberMs = 30000;   // a verified login is taken again without a hash for this long
-    int64_t firstDelayMs = 250;   // after a failure; doubled for each one more
+    int64_t firstDelayMs = 250;   // an address's next attempt after a failure; doubled for each one more
     int64_t maxDelayMs = 2000;
+    int64_t nameIntervalMs = 250; // between two hashes for one user name, from whatever address
     int64_t forgetMs = 60000;     // failures older than this are forgotten
     size_t maxRecords = 4096;     // of failures, and of logins remembered
 };
@@ -46,15 +52,26 @@ public:
     // now: milliseconds of a monotonic clock (tests give their own).
     Logins(std::vector<Credential> credentials, const LoginLimits& limits = LoginLimits(),
            std::function<int64_t()> now = nullptr);
-    // On the server's thread: Accepted (user set), Refused, or Verify, to
-    // be called after delayMs.
-    Outcome check(const std::string& authorization, const std::string& peer, std::string& user, int64_t& delayMs);
-    // On a worker: the hash, and what its outcome teaches.
+    // The users from now on (the credentials file read again); the logins
+    // remembered are forgotten.
+    void replace(std::vector<Credential> credentials);
+    // On the server's thread: Accepted (user set), Refused, or Verify: turn
+    // is kept, and handed out by next once the login may be hashed.
+    Outcome check(const std::string& authorization, const std::string& peer, std::string& user,
+                  std::function<void()> turn);
+    // The turn of a login that may be hashed now, taken from the waiting;
+    // none: none before waitMs (-1: none until another waits).
+    std::function<void()> next(int64_t& waitMs);
+    // In its turn, on a worker: the hash, and what its outcome teaches.
     bool verify(const std::string& authorization, const std::string& peer, std::string& user);
     // Hashes run so far.
     unsigned long hashes() const { return _hashes; }
 
 private:
+    struct Users {
+        std::vector<Credential> credentials;
+        std::string dummy; // the hash an unknown name is checked against
+    };
     struct Failures {
         unsigned count = 0;
         int64_t last = 0, nextAt = 0;
@@ -63,22 +80,43 @@ private:
         std::string user;
         int64_t until;
     };
+    // A login waiting for its turn: not before at (its address's delay),
+    // nor before its name's next hash may run.
+    struct Waiting {
+        std::string name, peer, digest; // digest: empty if none was made
+        int64_t at;
+        uint64_t order;
+        std::function<void()> turn;
+    };
+    // A user name's hashes: when the next may run, and when each address
+    // last had a turn at it.
+    struct Name {
+        int64_t nextAt = 0;
+        size_t waiting = 0;
+        std::map<std::string, int64_t> lastTurn;
+    };
+    static std::shared_ptr<const Users> usersOf(std::vector<Credential> credentials);
     bool decode(const std::string& authorization, std::string& name, std::string& password) const;
-    std::string digest(const std::string& authorization) const;
+    bool digest(const std::string& authorization, std::string& out) const;
+    bool remembered(const std::string& digest, int64_t now, std::string& user) const;
+    unsigned failuresOf(const std::string& peer) const;
     int64_t backoff(unsigned count) const;
     void failed(const std::string& key, int64_t now);
     void prune(int64_t now);
 
-    std::vector<Credential> _credentials;
     LoginLimits _limits;
     std::function<int64_t()> _now;
-    std::string _dummy; // the hash an unknown name is checked against
     unsigned char _key[32];
     std::atomic<unsigned long> _hashes{0};
-    std::mutex _mutex; // guards the two maps
+    mutable std::mutex _mutex; // guards what follows
+    std::shared_ptr<const Users> _users;
+    uint64_t _generation = 0; // of _users
     int64_t _prunedAt = 0;
-    std::map<std::string, Failures> _failures; // "a:" address, "u:" name
+    uint64_t _order = 0;
+    std::map<std::string, Failures> _failures;     // by address
     std::map<std::string, Remembered> _remembered; // by digest of the header
+    std::vector<Waiting> _waiting;
+    std::map<std::string, Name> _names;
 };
 
 } // namespace CimXml

@@ -3,6 +3,11 @@
 // manager's own client is answered over the socket.
 
 #include <arpa/inet.h>
+#include <climits>
+#include <crypt.h>
+#include <dlfcn.h>
+#include <gnutls/crypto.h>
+#include <gnutls/gnutls.h>
 #include <cstdio>
 #include <cstring>
 #include <iconv.h>
@@ -14,6 +19,7 @@
 #include <sys/un.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <condition_variable>
 #include <functional>
 #include <mutex>
@@ -35,6 +41,45 @@
 
 using nlohmann::json;
 using ToyTest::Toy;
+
+// What the logins ran, seen from here: these definitions are taken before
+// the libraries' own, which they call.
+namespace {
+
+struct Crypted {
+    std::string setting, hash;
+};
+std::mutex cryptedMutex;
+std::vector<Crypted> crypted;
+std::atomic<bool> hmacFails{false};
+
+std::vector<Crypted> cryptsRun()
+{
+    std::lock_guard<std::mutex> lock(cryptedMutex);
+    return crypted;
+}
+
+} // namespace
+
+extern "C" char* crypt_r(const char* phrase, const char* setting, struct crypt_data* data) __THROW
+{
+    using Real = char* (*)(const char*, const char*, struct crypt_data*);
+    static Real real = reinterpret_cast<Real>(dlsym(RTLD_NEXT, "crypt_r"));
+    char* h = real(phrase, setting, data);
+    std::lock_guard<std::mutex> lock(cryptedMutex);
+    crypted.push_back({setting, h && h[0] != '*' ? h : ""});
+    return h;
+}
+
+extern "C" int gnutls_hmac_fast(gnutls_mac_algorithm_t algorithm, const void* key, size_t keylen, const void* text,
+                                size_t textlen, void* digest)
+{
+    using Real = int (*)(gnutls_mac_algorithm_t, const void*, size_t, const void*, size_t, void*);
+    static Real real = reinterpret_cast<Real>(dlsym(RTLD_NEXT, "gnutls_hmac_fast"));
+    if (hmacFails)
+        return GNUTLS_E_INTERNAL_ERROR;
+    return real(algorithm, key, keylen, text, textlen, digest);
+}
 
 namespace {
 
@@ -446,18 +491,74 @@ TEST(CimXml, BasicAuthenticationFromAnOwnersOnlyFile)
     EXPECT_EQ(std::string::npos, f.log().find("guess"));
 }
 
-// Logins on a clock of the test's own: what is hashed (a dummy hash for an
-// unknown name, nothing for an overlong password or for a login verified a
-// moment ago), and how failures slow the next attempts, by the client's
-// address and by the name given.
-TEST(CimXmlLogin, HashesWhatItMustAndSlowsFailures)
-{
+// Logins on a clock of the test's own, whose turns run as they come due.
+struct ClockedLogins {
+    explicit ClockedLogins(std::vector<CimXml::Credential> users, const CimXml::LoginLimits& limits = {})
+        : limits(limits), logins(std::move(users), limits, [this] { return now; })
+    {
+    }
+    struct Done {
+        std::string tag;
+        int64_t at;
+        bool verified;
+        std::string user;
+    };
+    // Checks the login: one accepted is done at once, one to verify in its
+    // turn (then told to then).
+    CimXml::Logins::Outcome attempt(const std::string& header, const std::string& peer, const std::string& tag = "",
+                                    std::function<void()> then = nullptr)
+    {
+        std::string user;
+        CimXml::Logins::Outcome o = logins.check(header, peer, user, [this, header, peer, tag, then] {
+            std::string u;
+            bool ok = logins.verify(header, peer, u);
+            done.push_back({tag, now, ok, u});
+            if (then)
+                then();
+        });
+        if (o == CimXml::Logins::Accepted)
+            done.push_back({tag, now, true, user});
+        return o;
+    }
+    // Runs the turns that come due until the clock shows until, moving it
+    // to each; with no until, all those waiting.
+    void run(int64_t until = INT64_MAX)
+    {
+        for (;;) {
+            int64_t wait;
+            if (std::function<void()> turn = logins.next(wait)) {
+                turn();
+                continue;
+            }
+            if (wait < 0 || now + wait > until) {
+                if (until != INT64_MAX && until > now)
+                    now = until;
+                return;
+            }
+            now += wait;
+        }
+    }
     int64_t now = 1000000;
     CimXml::LoginLimits limits;
-    CimXml::Logins logins({{"admin", CimXml::hashPassword("right")}}, limits, [&] { return now; });
-    auto basic = [](const std::string& user, const std::string& password) {
-        return httplib::make_basic_authentication_header(user, password, false).second;
-    };
+    CimXml::Logins logins;
+    std::vector<Done> done;
+};
+
+std::string basic(const std::string& user, const std::string& password)
+{
+    return httplib::make_basic_authentication_header(user, password, false).second;
+}
+
+// What is hashed, counted in what crypt(3) ran (a dummy hash of the user's
+// own scheme, cost and salt for an unknown name, nothing for an overlong
+// password or for a login verified a moment ago), and how failures slow the
+// next attempts from the client's address.
+TEST(CimXmlLogin, HashesWhatItMustAndSlowsFailures)
+{
+    const std::string adminHash = CimXml::hashPassword("right");
+    const std::string setting = adminHash.substr(0, adminHash.rfind('$'));
+    ClockedLogins c({{"admin", adminHash}});
+    const CimXml::LoginLimits& limits = c.limits;
     struct Attempt {
         const char* what;
         std::string header;
@@ -472,52 +573,184 @@ TEST(CimXmlLogin, HashesWhatItMustAndSlowsFailures)
         {"an overlong password", basic("admin", std::string(limits.maxPassword + 1, 'x')), "C",
          CimXml::Logins::Refused, 0, false, 2},
         {"no base64", "Basic !!!!", "C", CimXml::Logins::Refused, 0, false, 2},
-        // A has failed once, and so has the name admin.
+        // A has failed once.
         {"the right password", basic("admin", "right"), "A", CimXml::Logins::Verify, limits.firstDelayMs, true, 3},
         {"the same login again", basic("admin", "right"), "B", CimXml::Logins::Accepted, 0, true, 3},
     };
     for (const Attempt& a : attempts) {
         SCOPED_TRACE(a.what);
-        std::string user;
-        int64_t delay = -1;
-        EXPECT_EQ(a.outcome, logins.check(a.header, a.peer, user, delay));
-        EXPECT_EQ(a.delay, delay);
-        if (a.outcome == CimXml::Logins::Verify) {
-            EXPECT_EQ(a.verified, logins.verify(a.header, a.peer, user));
+        c.done.clear();
+        size_t crypts = cryptsRun().size();
+        int64_t asked = c.now;
+        EXPECT_EQ(a.outcome, c.attempt(a.header, a.peer));
+        c.run();
+        if (a.outcome != CimXml::Logins::Refused) {
+            ASSERT_EQ(1u, c.done.size());
+            EXPECT_EQ(a.delay, c.done[0].at - asked);
+            EXPECT_EQ(a.verified, c.done[0].verified);
+            EXPECT_EQ(a.verified ? "admin" : "", c.done[0].user);
+        } else {
+            EXPECT_TRUE(c.done.empty());
         }
-        EXPECT_EQ(a.verified ? "admin" : "", user);
-        EXPECT_EQ(a.hashes, logins.hashes());
+        EXPECT_EQ(a.hashes, c.logins.hashes());
+        // Each hash counted ran whole, against the user's hash or one of
+        // the same cost.
+        std::vector<Crypted> ran = cryptsRun();
+        ran.erase(ran.begin(), ran.begin() + static_cast<long>(crypts));
+        EXPECT_EQ(a.outcome == CimXml::Logins::Verify ? 1u : 0u, ran.size());
+        for (const Crypted& r : ran) {
+            EXPECT_EQ(setting, r.setting.substr(0, r.setting.rfind('$')));
+            EXPECT_EQ(adminHash.size(), r.hash.size());
+            EXPECT_EQ(setting, r.hash.substr(0, r.hash.rfind('$')));
+        }
     }
     // Remembered a short time only.
-    now += limits.rememberMs;
-    std::string user;
-    int64_t delay;
-    EXPECT_EQ(CimXml::Logins::Verify, logins.check(basic("admin", "right"), "B", user, delay));
+    c.now += limits.rememberMs;
+    EXPECT_EQ(CimXml::Logins::Verify, c.attempt(basic("admin", "right"), "B"));
+    c.run();
     // Attempts sent at once after a failure take slots one after another,
-    // for the address (D) and for the name (bob, from E); another address
-    // and name wait for nothing. Too many waiting are refused unhashed.
-    now += limits.forgetMs;
-    ASSERT_EQ(CimXml::Logins::Verify, logins.check(basic("bob", "x"), "D", user, delay));
-    EXPECT_FALSE(logins.verify(basic("bob", "x"), "D", user));
-    for (int64_t expected : {limits.firstDelayMs, 2 * limits.firstDelayMs, 3 * limits.firstDelayMs}) {
-        EXPECT_EQ(CimXml::Logins::Verify, logins.check(basic("carol", "x"), "D", user, delay));
-        EXPECT_EQ(expected, delay);
+    // for the address (D). The hashes for a name are spaced whoever asks
+    // (bob, from E after D); another address and name wait for nothing.
+    c.now += limits.forgetMs;
+    c.done.clear();
+    int64_t asked = c.now;
+    ASSERT_EQ(CimXml::Logins::Verify, c.attempt(basic("bob", "x"), "D", "bob from D"));
+    c.run();
+    const std::pair<const char*, int64_t> expected[] = {
+        {"bob from D", 0},
+        {"dave from F", 0},
+        {"bob from E", limits.nameIntervalMs}, // (no failure of its address: first)
+        {"carol 1", limits.firstDelayMs},
+        {"carol 2", 2 * limits.firstDelayMs},
+        {"carol 3", 3 * limits.firstDelayMs},
+    };
+    for (const char* carol : {"carol 1", "carol 2", "carol 3"})
+        EXPECT_EQ(CimXml::Logins::Verify, c.attempt(basic("carol", "x"), "D", carol));
+    EXPECT_EQ(CimXml::Logins::Verify, c.attempt(basic("bob", "x"), "E", "bob from E"));
+    EXPECT_EQ(CimXml::Logins::Verify, c.attempt(basic("dave", "x"), "F", "dave from F"));
+    c.run();
+    ASSERT_EQ(6u, c.done.size());
+    for (size_t i = 0; i < 6; i++) {
+        EXPECT_EQ(expected[i].first, c.done[i].tag);
+        EXPECT_EQ(expected[i].second, c.done[i].at - asked) << c.done[i].tag;
     }
-    EXPECT_EQ(CimXml::Logins::Verify, logins.check(basic("bob", "x"), "E", user, delay));
-    EXPECT_EQ(limits.firstDelayMs, delay);
-    EXPECT_EQ(CimXml::Logins::Verify, logins.check(basic("dave", "x"), "F", user, delay));
-    EXPECT_EQ(0, delay);
+    // Too many waiting from one address are refused unhashed.
     int refused = 0;
-    for (int i = 0; i < 40; i++) {
-        CimXml::Logins::Outcome o = logins.check(basic("carol", "x"), "D", user, delay);
-        refused += o == CimXml::Logins::Refused;
-        EXPECT_LE(delay, 2 * limits.maxDelayMs + limits.firstDelayMs);
-    }
+    c.done.clear();
+    asked = c.now;
+    for (int i = 0; i < 40; i++)
+        refused += c.attempt(basic("carol", "x"), "D") == CimXml::Logins::Refused;
     EXPECT_GT(refused, 0);
+    c.run();
+    EXPECT_EQ(40u - static_cast<unsigned>(refused), c.done.size());
+    for (const ClockedLogins::Done& d : c.done)
+        EXPECT_LE(d.at - asked, 2 * limits.maxDelayMs + limits.firstDelayMs);
     // Failures are forgotten in time.
-    now += limits.forgetMs + 2 * 40 * limits.firstDelayMs;
-    EXPECT_EQ(CimXml::Logins::Verify, logins.check(basic("carol", "x"), "D", user, delay));
-    EXPECT_EQ(0, delay);
+    c.now += limits.forgetMs + 2 * 40 * limits.firstDelayMs;
+    c.done.clear();
+    asked = c.now;
+    EXPECT_EQ(CimXml::Logins::Verify, c.attempt(basic("carol", "x"), "D"));
+    c.run();
+    ASSERT_EQ(1u, c.done.size());
+    EXPECT_EQ(asked, c.done[0].at);
+}
+
+// Guesses at a user's name from other addresses, however many they send
+// and from however many addresses, are hashed at the name's rate; the
+// user's right password is never refused for them, and once the guessing
+// addresses have failed it takes the name's next turn.
+TEST(CimXmlLogin, GuessesFromElsewhereNeitherRefuseNorHoldUpTheRightPassword)
+{
+    const struct {
+        const char* what;
+        int addresses, inFlight; // each address keeps that many waiting
+    } attacks[] = {
+        {"eight at once from one address", 1, 8},
+        {"one at a time from each of 64 addresses", 64, 1},
+    };
+    const std::string hash = CimXml::hashPassword("right");
+    for (const auto& attack : attacks) {
+        SCOPED_TRACE(attack.what);
+        CimXml::LoginLimits limits;
+        limits.rememberMs = 0; // each right password hashed too
+        ClockedLogins c({{"root", hash}}, limits);
+        const int64_t start = c.now, length = 30000, step = 10;
+        std::vector<int> waiting(static_cast<size_t>(attack.addresses), 0);
+        std::vector<int64_t> rootAsked;
+        int rootRefused = 0;
+        for (int64_t t = 0; t < length; t += step) {
+            for (int a = 0; a < attack.addresses; a++) {
+                int& w = waiting[static_cast<size_t>(a)];
+                // A refused guess is sent again in the next step.
+                while (w < attack.inFlight && c.attempt(basic("root", "guess"), "10.0.0." + std::to_string(a), "guess",
+                                                        [&w] { w--; }) == CimXml::Logins::Verify)
+                    w++;
+            }
+            if (t == 20000 || t == 24000 || t == 28000) {
+                rootAsked.push_back(c.now);
+                rootRefused += c.attempt(basic("root", "right"), "127.0.0.1", "root") == CimXml::Logins::Refused;
+            }
+            c.run(start + t + step);
+        }
+        EXPECT_EQ(0, rootRefused);
+        std::vector<ClockedLogins::Done> root;
+        unsigned long guesses = 0;
+        for (const ClockedLogins::Done& d : c.done) {
+            if (d.tag == "root")
+                root.push_back(d);
+            else
+                guesses += !d.verified;
+        }
+        ASSERT_EQ(rootAsked.size(), root.size());
+        for (size_t i = 0; i < root.size(); i++) {
+            EXPECT_TRUE(root[i].verified);
+            EXPECT_LE(root[i].at - rootAsked[i], c.limits.nameIntervalMs);
+        }
+        EXPECT_GT(guesses, 0u);
+        EXPECT_LE(c.logins.hashes(), static_cast<unsigned long>(length / c.limits.nameIntervalMs + 1));
+    }
+}
+
+// The turns of one name go round the addresses waiting with as many
+// failures, whatever each sends.
+TEST(CimXmlLogin, TurnsAtANameGoRoundTheAddresses)
+{
+    ClockedLogins c({{"root", CimXml::hashPassword("right")}});
+    // B and C have failed once each, long ago enough to wait for nothing.
+    for (const char* peer : {"B", "C"})
+        c.attempt(basic("root", "guess"), peer);
+    c.run();
+    c.now += c.limits.maxDelayMs;
+    c.done.clear();
+    for (const char* tag : {"B1", "B2", "B3"})
+        c.attempt(basic("root", "guess"), "B", tag);
+    c.attempt(basic("root", "guess"), "C", "C1");
+    c.run();
+    ASSERT_EQ(4u, c.done.size());
+    EXPECT_EQ("B1", c.done[0].tag);
+    EXPECT_EQ("C1", c.done[1].tag);
+}
+
+// A login whose digest cannot be made is not remembered, nor taken for
+// another that could not be: each is hashed.
+TEST(CimXmlLogin, ALoginWithoutADigestIsNotRemembered)
+{
+    ClockedLogins c({{"admin", CimXml::hashPassword("right")}});
+    hmacFails = true;
+    EXPECT_EQ(CimXml::Logins::Verify, c.attempt(basic("admin", "right"), "A"));
+    c.run();
+    const std::pair<const char*, bool> after[] = {{"wrong", false}, {"right", true}};
+    for (const auto& a : after) {
+        SCOPED_TRACE(a.first);
+        c.now += c.limits.maxDelayMs;
+        EXPECT_EQ(CimXml::Logins::Verify, c.attempt(basic("admin", a.first), "B"));
+        c.run();
+        EXPECT_EQ(a.second, c.done.back().verified);
+    }
+    hmacFails = false;
+    ASSERT_EQ(3u, c.done.size());
+    EXPECT_TRUE(c.done[0].verified);
+    EXPECT_EQ(3u, c.logins.hashes());
 }
 
 // The first element of that name under n, depth first.
