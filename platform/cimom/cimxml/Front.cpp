@@ -441,7 +441,7 @@ void Front::watchCredentials(struct stat seen)
             std::vector<Credential> users = parseCredentials(readFileChecked(file, "credentials file", true), file);
             size_t n = users.size();
             _logins->replace(std::move(users));
-            log("read the credentials file " + file + " again: " + std::to_string(n) + " users");
+            log("read the credentials file " + file + " again: " + std::to_string(n) + (n == 1 ? " user" : " users"));
         } catch (const std::exception& e) {
             log(std::string(e.what()) + "; the users read before are still served");
         }

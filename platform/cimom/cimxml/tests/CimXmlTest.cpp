@@ -10,6 +10,7 @@
 #include <gnutls/gnutls.h>
 #include <cstdio>
 #include <cstring>
+#include <fcntl.h>
 #include <iconv.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
@@ -1323,6 +1324,126 @@ TEST(CimXmlFront, FullSlotsMakeRoomAndLoginsHaveABudget)
     EXPECT_EQ("", silent.rest());
     EXPECT_TRUE(silent.closed);
     EXPECT_NE(std::string::npos, g.log().find("no login in time")) << g.log();
+}
+
+// A request that asks for the connection to end after its answer.
+std::string closing(const std::string& body, const std::string& auth = login())
+{
+    return post("Connection: close\r\nContent-Length: " + std::to_string(body.size()) + "\r\n", body, auth);
+}
+
+// Wrong passwords for the test's user, sent without pause by two threads
+// from each of eight other addresses, leave its right password served (each
+// try hashed anew); the hashes for that name stay within its rate.
+TEST(CimXmlFront, GuessesFromElsewhereLeaveTheRightPasswordServed)
+{
+    Fixture f("", [](CimXml::FrontConfig& c) { c.logins.rememberMs = 0; });
+    const CimXml::LoginLimits limits;
+    const std::string& user = KAVTest::frontCredentials.user;
+    std::atomic<bool> stop{false};
+    std::atomic<unsigned> guesses{0}, served{0};
+    unsigned long before = f.front->hashes();
+    auto began = std::chrono::steady_clock::now();
+    std::vector<std::thread> attackers;
+    for (int i = 0; i < 16; i++)
+        attackers.emplace_back([&, i] {
+            std::string from = "127.0.0." + std::to_string(2 + i / 2);
+            while (!stop) {
+                Raw r(f.front->port(), from.c_str());
+                r.put(closing(gizmoNames, basic(user, "guess")));
+                guesses++;
+                // (refused, or cut when its turn came too late)
+                served += statusOf(r.rest()) == 200;
+            }
+        });
+    // Once every address has had a guess hashed.
+    while (f.front->hashes() - before < 8 && std::chrono::steady_clock::now() - began < std::chrono::seconds(60))
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    for (int i = 0; i < 5; i++) {
+        auto asked = std::chrono::steady_clock::now();
+        Raw r(f.front->port());
+        r.put(closing(gizmoNames));
+        EXPECT_EQ(200, statusOf(r.rest())) << "try " << i;
+        // (well under the login's own deadline)
+        EXPECT_LT(std::chrono::steady_clock::now() - asked, std::chrono::seconds(8)) << "try " << i;
+    }
+    stop = true;
+    for (std::thread& t : attackers)
+        t.join();
+    auto lasted = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - began);
+    EXPECT_EQ(0u, served);
+    EXPECT_GT(guesses, 16u);
+    EXPECT_LE(f.front->hashes() - before, static_cast<unsigned long>(lasted.count() / limits.nameIntervalMs + 1));
+}
+
+// The credentials file is read again once it has changed, replaced or
+// rewritten in place: a user removed and an old password are refused
+// (though served a moment before), a user added is served. A file that
+// would be refused at the start is refused whole and logged, and the users
+// read before are still served.
+TEST(CimXmlFront, ChangedCredentialsAreReadAgain)
+{
+    KAVTest::TempDir dir;
+    const std::string file = dir("credentials");
+    auto line = [](const std::string& user, const std::string& password) {
+        return user + ":" + CimXml::hashPassword(password) + "\n";
+    };
+    const std::string alice1 = line("alice", "a1"), alice2 = line("alice", "a2"), bob = line("bob", "b1"),
+                      carol = line("carol", "c1");
+    auto replace = [&](const std::string& text) {
+        KAVTest::writeFile(dir("new"), text);
+        chmod(dir("new").c_str(), 0600);
+        ASSERT_EQ(0, rename(dir("new").c_str(), file.c_str()));
+    };
+    auto rewrite = [&](const std::string& text) {
+        int fd = open(file.c_str(), O_WRONLY | O_TRUNC);
+        ASSERT_LE(0, fd);
+        EXPECT_EQ(static_cast<ssize_t>(text.size()), write(fd, text.data(), text.size()));
+        close(fd);
+    };
+    replace(alice1);
+    Fixture f(file);
+    auto status = [&](const std::string& user, const std::string& password) {
+        Raw r(f.front->port());
+        r.put(closing(gizmoNames, basic(user, password)));
+        return statusOf(r.rest());
+    };
+    ASSERT_EQ(200, status("alice", "a1")); // (and remembered)
+    struct Login {
+        const char* user;
+        const char* password;
+        int status;
+    };
+    const struct {
+        const char* what;
+        std::function<void()> change;
+        const char* logged;
+        std::vector<Login> logins;
+    } steps[] = {
+        {"replaced", [&] { replace(alice2 + bob); }, "again: 2 users",
+         {{"alice", "a1", 401}, {"alice", "a2", 200}, {"bob", "b1", 200}}},
+        {"rewritten in place", [&] { rewrite(bob); }, "again: 1 user", {{"alice", "a2", 401}, {"bob", "b1", 200}}},
+        {"made readable by others", [&] { chmod(file.c_str(), 0644); }, "that only its owner may read",
+         {{"bob", "b1", 200}}},
+        {"replaced by one with a malformed line", [&] { replace(carol + "carol c1\n"); }, "line 2 is not user:hash",
+         {{"bob", "b1", 200}, {"carol", "c1", 401}}},
+        {"replaced by a link",
+         [&] {
+             KAVTest::writeFile(dir("good"), carol);
+             chmod(dir("good").c_str(), 0600);
+             unlink(file.c_str());
+             ASSERT_EQ(0, symlink(dir("good").c_str(), file.c_str()));
+         },
+         "is a symbolic link", {{"bob", "b1", 200}, {"carol", "c1", 401}}},
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.what);
+        step.change();
+        ASSERT_TRUE(f.logs(step.logged)) << f.log();
+        for (const Login& l : step.logins)
+            EXPECT_EQ(l.status, status(l.user, l.password)) << l.user << ":" << l.password;
+    }
+    EXPECT_NE(std::string::npos, f.log().find("the users read before are still served")) << f.log();
 }
 
 // A client that does not read its answer (longer than the sockets'
