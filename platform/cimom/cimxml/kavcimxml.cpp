@@ -13,7 +13,8 @@
 // authenticate as a user of the credentials file (by default
 // /etc/kavcimxml.credentials); --add-user adds one to it (made readable by
 // its owner only), with a salted hash of the password read from the first
-// line of standard input, so that no password shows on a command line.
+// line of standard input, so that no password shows on a command line. A
+// front that serves reads the file again within a second of a change.
 
 #include <csignal>
 #include <cstdio>

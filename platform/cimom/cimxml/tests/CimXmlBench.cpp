@@ -254,6 +254,95 @@ void BM_RequestBesideSlowClients(benchmark::State& state)
         close(fd);
 }
 
+// One request on a connection of its own from the given loopback address,
+// the connection ended after the answer: the answer's status (-1: none).
+int askFrom(int port, const char* from, const std::string& authorization)
+{
+    const std::string body =
+        "<?xml version=\"1.0\"?><CIM CIMVERSION=\"2.0\" DTDVERSION=\"2.2\"><MESSAGE ID=\"1\" PROTOCOLVERSION=\"1.0\">"
+        "<SIMPLEREQ><IMETHODCALL NAME=\"EnumerateInstanceNames\"><LOCALNAMESPACEPATH><NAMESPACE NAME=\"root\"/>"
+        "<NAMESPACE NAME=\"toy\"/></LOCALNAMESPACEPATH><IPARAMVALUE NAME=\"ClassName\"><CLASSNAME NAME=\"Toy_Gizmo\"/>"
+        "</IPARAMVALUE></IMETHODCALL></SIMPLEREQ></MESSAGE></CIM>";
+    std::string request = "POST /cimom HTTP/1.1\r\nHost: localhost\r\nCIMOperation: MethodCall\r\nConnection: close\r\n"
+                          "Authorization: " + authorization + "\r\nContent-Length: " + std::to_string(body.size()) +
+                          "\r\n\r\n" + body;
+    int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in addr = {};
+    addr.sin_family = AF_INET;
+    inet_pton(AF_INET, from, &addr.sin_addr);
+    bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
+    addr.sin_port = htons(static_cast<uint16_t>(port));
+    inet_pton(AF_INET, "127.0.0.1", &addr.sin_addr);
+    std::string answer;
+    if (connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) == 0 &&
+        send(fd, request.data(), request.size(), MSG_NOSIGNAL) == static_cast<ssize_t>(request.size())) {
+        char buf[4096];
+        ssize_t n;
+        while ((n = recv(fd, buf, sizeof buf, 0)) > 0)
+            answer.append(buf, static_cast<size_t>(n));
+    }
+    close(fd);
+    return answer.compare(0, 9, "HTTP/1.1 ") == 0 ? atoi(answer.c_str() + 9) : -1;
+}
+
+// The right password of the test's user, asked again and again (each time
+// hashed: nothing remembered) while eight threads send it wrong without
+// pause, from one address or from eight: how many guesses a second are
+// hashed for that name (and sent), and how long each right login then takes.
+void BM_RightPasswordBesideGuesses(benchmark::State& state)
+{
+    CimXml::raiseDescriptorLimit();
+    CimXml::FrontConfig c;
+    c.socket = toy().socket();
+    c.port = 0;
+    c.exportIndications = false;
+    c.logins.rememberMs = 0;
+    c.log = [](const std::string&) {};
+    CimXml::Front guarded(c);
+    const std::string& user = KAVTest::frontCredentials.user;
+    std::string wrong = httplib::make_basic_authentication_header(user, "guess", false).second;
+    std::string right = httplib::make_basic_authentication_header(user, KAVTest::frontCredentials.password, false).second;
+    std::atomic<bool> stop{false};
+    std::atomic<long> sent{0};
+    std::vector<std::thread> attackers;
+    for (long i = 0; i < 8; i++)
+        attackers.emplace_back([&, i] {
+            std::string from = "127.0.0." + std::to_string(2 + i % state.range(0));
+            while (!stop) {
+                askFrom(guarded.port(), from.c_str(), wrong);
+                sent++;
+            }
+        });
+    // The attack alone, once under way: the guesses hashed a second.
+    std::this_thread::sleep_for(std::chrono::seconds(3));
+    unsigned long hashedBefore = guarded.hashes();
+    long sentBefore = sent;
+    auto start = std::chrono::steady_clock::now();
+    std::this_thread::sleep_for(std::chrono::seconds(2));
+    double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    double hashedPerSecond = static_cast<double>(guarded.hashes() - hashedBefore) / s;
+    double sentPerSecond = static_cast<double>(sent - sentBefore) / s;
+    // Then the right password beside it.
+    double worst = 0, total = 0;
+    long tries = 0, refused = 0;
+    for (auto _ : state) {
+        auto asked = std::chrono::steady_clock::now();
+        refused += askFrom(guarded.port(), "127.0.0.1", right) != 200;
+        double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - asked).count();
+        worst = ms > worst ? ms : worst;
+        total += ms;
+        tries++;
+    }
+    stop = true;
+    for (std::thread& t : attackers)
+        t.join();
+    state.counters["worst_login_ms"] = worst;
+    state.counters["mean_login_ms"] = tries ? total / static_cast<double>(tries) : 0;
+    state.counters["right_refused"] = static_cast<double>(refused);
+    state.counters["guesses_hashed_per_s"] = hashedPerSecond;
+    state.counters["guesses_sent_per_s"] = sentPerSecond;
+}
+
 // A small request (the names of the toy's two gizmos) asked again and
 // again by N clients at once on connections each keeps: requests per second
 // in all, through the front and through the object manager's socket.
@@ -329,6 +418,7 @@ BENCHMARK(BM_KeepAliveOverTheSocket)->Arg(1)->Arg(8)->Unit(benchmark::kMilliseco
 BENCHMARK(BM_KeepAliveOverCimXml)->Arg(1)->Arg(8)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 BENCHMARK(BM_ChunkedBodiesOverTheLimit)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 BENCHMARK(BM_ElementWithManyAttributes)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_RightPasswordBesideGuesses)->Arg(1)->Arg(8)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(10);
 BENCHMARK(BM_RequestBesideSlowClients)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 BENCHMARK(BM_EnumerateOverTheSocket)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 BENCHMARK(BM_EnumerateOverCimXml)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
