@@ -2,7 +2,6 @@
 
 #include "Front.h"
 
-#include <arpa/inet.h>
 #include <chrono>
 #include <cerrno>
 #include <cstring>
@@ -10,7 +9,6 @@
 #include <cstdio>
 #include <fstream>
 #include <map>
-#include <netdb.h>
 #include <poll.h>
 #include <sstream>
 #include <stdexcept>
@@ -19,10 +17,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <httplib.h>
-
 #include "CimClient.h"
 #include "CimXml.h"
+#include "Export.h"
 #include "Http.h"
 #include "ObjectManager.h"
 
@@ -182,28 +179,6 @@ std::string newInstancePath(Front::Pool& pool, const json& request)
     return path;
 }
 
-bool loopbackOnly(const std::string& host)
-{
-    addrinfo hints = {};
-    hints.ai_socktype = SOCK_STREAM;
-    addrinfo* found = nullptr;
-    if (getaddrinfo(host.c_str(), nullptr, &hints, &found) != 0 || found == nullptr)
-        return false;
-    bool loopback = true;
-    for (addrinfo* a = found; a; a = a->ai_next) {
-        if (a->ai_family == AF_INET) {
-            uint32_t ip = ntohl(reinterpret_cast<sockaddr_in*>(a->ai_addr)->sin_addr.s_addr);
-            loopback = loopback && (ip >> 24) == 127;
-        } else if (a->ai_family == AF_INET6) {
-            loopback = loopback && IN6_IS_ADDR_LOOPBACK(&reinterpret_cast<sockaddr_in6*>(a->ai_addr)->sin6_addr);
-        } else {
-            loopback = false;
-        }
-    }
-    freeaddrinfo(found);
-    return loopback;
-}
-
 } // namespace
 
 struct Front::Methods {
@@ -282,21 +257,16 @@ Front::Front(const FrontConfig& config) : _config(config), _methods(new Methods)
     };
     handlers.handle = [this](HttpRequest& req, HttpAnswer& res) { serve(req, res); };
     if (_config.exportIndications) {
-        try {
-            _exports.reset(new CmpiCpp::CimClient(_config.socket));
-            json ok;
-            _exports->send({{"op", "watch"}, {"exports", true}});
-            if (!_exports->receive(ok) || !ok.value("ok", false))
-                throw CmpiCpp::CmpiStatus(CMPI_RC_ERR_FAILED, ok.value("message", std::string("no answer")));
-        } catch (const CmpiCpp::CmpiStatus& s) {
-            log("indications are not exported: " + s.str());
-            _exports.reset();
-        }
+        ExportConfig exports;
+        exports.socket = _config.socket;
+        exports.anyHost = _config.exportToAnyHost;
+        exports.queue = _config.exportQueue;
+        exports.timeoutMs = _config.exportTimeoutMs;
+        exports.log = [this](const std::string& line) { log(line); };
+        _exporter.reset(new Exporter(exports));
     }
     _http.reset(new HttpServer(_config.bindAddress, _config.port, limits, handlers));
     _port = _http->port();
-    if (_exports)
-        _exportThread = std::thread([this] { exportLoop(); });
     _credentialsThread = std::thread([this, seen] { watchCredentials(seen); });
 }
 
@@ -408,11 +378,13 @@ Front::~Front()
     }
     _credentialsStop.notify_all();
     _credentialsThread.join();
-    if (_exports)
-        shutdown(_exports->fd(), SHUT_RDWR);
     _http.reset();
-    if (_exportThread.joinable())
-        _exportThread.join();
+    _exporter.reset();
+}
+
+unsigned Front::exported() const
+{
+    return _exporter ? _exporter->exported() : 0;
 }
 
 // The credentials file, looked at once a second and read again when it
@@ -455,64 +427,6 @@ void Front::log(const std::string& line) const
         _config.log(line);
     else
         fprintf(stderr, "kavcimxml: %s\n", line.c_str());
-}
-
-void Front::exportLoop()
-{
-    CmpiCpp::CimClient& om = *_exports;
-    try {
-        json msg;
-        unsigned id = 0;
-        while (!_stopping && om.receive(msg)) {
-            if (!msg.contains("export"))
-                continue;
-            const json& e = msg["export"];
-            std::string dest = e.value("destination", std::string());
-            std::string where = "the indication for " + dest;
-            // http://host[:port][/path]
-            if (strncasecmp(dest.c_str(), "http://", 7) != 0) {
-                log(where + " is not sent: only http destinations are served");
-                continue;
-            }
-            size_t slash = dest.find('/', 7);
-            std::string hostPort = dest.substr(7, slash == std::string::npos ? std::string::npos : slash - 7);
-            std::string path = slash == std::string::npos ? "/" : dest.substr(slash);
-            std::string host = hostPort;
-            int port = 80;
-            size_t colon = hostPort.rfind(':');
-            if (colon != std::string::npos && hostPort.find(']', colon) == std::string::npos) {
-                host = hostPort.substr(0, colon);
-                port = atoi(hostPort.c_str() + colon + 1);
-            }
-            if (host.size() > 2 && host.front() == '[' && host.back() == ']')
-                host = host.substr(1, host.size() - 2);
-            if (host.empty() || port <= 0 || port > 65535) {
-                log(where + " is not sent: a malformed destination");
-                continue;
-            }
-            if (!_config.exportToAnyHost && !loopbackOnly(host)) {
-                log(where + " is not sent: the destination is not on this host");
-                continue;
-            }
-            httplib::Client client(host, port);
-            client.set_connection_timeout(5, 0);
-            client.set_read_timeout(10, 0);
-            httplib::Headers headers = {{"CIMExport", "MethodRequest"},
-                                        {"CIMExportMethod", "ExportIndication"},
-                                        {"CIMProtocolVersion", "1.0"}};
-            httplib::Result r = client.Post(path.c_str(), headers, exportRequest(std::to_string(++id), e["instance"]),
-                                            contentType);
-            if (!r)
-                log(where + " was not delivered: " + httplib::to_string(r.error()));
-            else if (r->status != 200)
-                log(where + " was refused with HTTP status " + std::to_string(r->status));
-            else
-                _exported++;
-        }
-    } catch (const CmpiCpp::CmpiStatus& s) {
-        if (!_stopping)
-            log("indications are no longer exported: " + s.str());
-    }
 }
 
 } // namespace CimXml

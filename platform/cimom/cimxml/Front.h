@@ -25,6 +25,7 @@ class CimClient;
 
 namespace CimXml {
 
+class Exporter;
 class HttpServer;
 class HttpAnswer;
 struct HttpRequest;
@@ -65,6 +66,10 @@ struct FrontConfig {
     // Handlers' destinations other than loopback addresses are refused
     // unless this is set.
     bool exportToAnyHost = false;
+    // Each destination's own: the indications waiting for it (past this
+    // the oldest are dropped) and how long it may take to take one.
+    size_t exportQueue = 64;
+    int exportTimeoutMs = 2000;
     // A file of the extrinsic methods' declarations (see
     // readMethodDeclarations in CimXml.h): GetClass describes a class's
     // methods from it, so that a client that types a call's parameters by
@@ -77,8 +82,8 @@ class Front {
 public:
     // Binds and serves on threads of its own; a failure (the port, no
     // credentials file, an unsafe or malformed one) throws std::runtime_error.
-    // Once it returns, indications are exported (unless the object manager
-    // could not be reached, which is logged).
+    // Once it returns, indications are exported (see Exporter: an object
+    // manager that cannot be reached yet is logged and watched for).
     explicit Front(const FrontConfig& config);
     ~Front(); // stops serving and exporting
     Front(const Front&) = delete;
@@ -86,12 +91,11 @@ public:
     int port() const { return _port; }
     class Pool;
     // Indications sent on to a handler (for tests and tools).
-    unsigned exported() const { return _exported; }
+    unsigned exported() const;
     // Passwords hashed to check logins (for tests).
     unsigned long hashes() const { return _logins->hashes(); }
 
 private:
-    void exportLoop();
     void watchCredentials(struct stat seen);
     void log(const std::string& line) const;
     void serve(HttpRequest& request, HttpAnswer& answer);
@@ -101,15 +105,12 @@ private:
     std::unique_ptr<Pool> _pool; // of connections to the object manager
     std::unique_ptr<HttpServer> _http;
     int _port = 0;
-    std::thread _exportThread;
     // Stopped by _stopping.
     std::thread _credentialsThread;
     std::mutex _credentialsMutex;
     std::condition_variable _credentialsStop;
-    // The object manager's connection that brings what is to be exported.
-    std::unique_ptr<CmpiCpp::CimClient> _exports;
     std::atomic<bool> _stopping{false};
-    std::atomic<unsigned> _exported{0};
+    std::unique_ptr<Exporter> _exporter; // of indications
     struct Methods;
     std::unique_ptr<Methods> _methods; // from FrontConfig::methods
 };

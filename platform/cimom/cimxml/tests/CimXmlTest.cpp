@@ -20,10 +20,13 @@
 #include <sys/un.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <functional>
 #include <mutex>
+#include <set>
 #include <thread>
 #include <gnutls/gnutls.h>
 #include <gtest/gtest.h>
@@ -109,7 +112,6 @@ struct Fixture {
                      const std::function<void(CimXml::FrontConfig&)>& configure = nullptr)
     {
         CimXml::raiseDescriptorLimit(); // (the test's clients and the front's connections)
-        CimXml::FrontConfig config;
         config.socket = toy.socket();
         config.port = 0;
         if (!credentials.empty())
@@ -147,6 +149,7 @@ struct Fixture {
         return c;
     }
     Toy toy;
+    CimXml::FrontConfig config; // the front's (for another one like it)
     std::unique_ptr<CimXml::Front> front;
     std::string url;
     std::mutex logMutex;
@@ -863,8 +866,7 @@ TEST(CimXml, IndicationsLeaveAsExportRequests)
                         "http://127.0.0.1:" + std::to_string(port) + "/listen");
         f.toy.raise("fan 3 failed & <gone>");
         ASSERT_TRUE(waitFor(1));
-        EXPECT_NE(std::string::npos, f.log().find("http://192.0.2.1/listen is not sent: the destination is not on this host"))
-            << f.log();
+        EXPECT_TRUE(f.logs("http://192.0.2.1/listen is not sent: the destination is not on this host")) << f.log();
         f.toy.raise("fan 4 failed");
         ASSERT_TRUE(waitFor(2));
     }
@@ -894,6 +896,247 @@ TEST(CimXml, IndicationsLeaveAsExportRequests)
         EXPECT_EQ(messages[i], message);
         xmlFreeDoc(doc);
     }
+}
+
+// A handler's listener of the test's own, on loopback: the message of
+// each indication it is sent.
+class Listener {
+public:
+    Listener()
+    {
+        _server.Post("/listen", [this](const httplib::Request& req, httplib::Response&) {
+            const std::string name = "NAME=\"Message\"", open = "<VALUE>";
+            size_t at = req.body.find(open, req.body.find(name));
+            size_t end = req.body.find("</VALUE>", at);
+            std::lock_guard<std::mutex> lock(_mutex);
+            _messages.push_back(at == std::string::npos || end == std::string::npos
+                                    ? std::string()
+                                    : req.body.substr(at + open.size(), end - at - open.size()));
+            _arrived.notify_all();
+        });
+        _port = _server.bind_to_any_port("127.0.0.1");
+        _thread = std::thread([this] { _server.listen_after_bind(); });
+        while (!_server.is_running()) // (a stop before it runs would be missed)
+            std::this_thread::yield();
+    }
+    ~Listener()
+    {
+        _server.stop();
+        _thread.join();
+    }
+    std::string url() const { return "http://127.0.0.1:" + std::to_string(_port) + "/listen"; }
+    // Until n have come (or a generous guard runs out).
+    bool waitFor(size_t n)
+    {
+        std::unique_lock<std::mutex> lock(_mutex);
+        return _arrived.wait_for(lock, std::chrono::seconds(30), [&] { return _messages.size() >= n; });
+    }
+    std::vector<std::string> messages()
+    {
+        std::lock_guard<std::mutex> lock(_mutex);
+        return _messages;
+    }
+
+private:
+    httplib::Server _server;
+    int _port = 0;
+    std::thread _thread;
+    std::mutex _mutex;
+    std::condition_variable _arrived;
+    std::vector<std::string> _messages;
+};
+
+// A peer that accepts connections and never answers: on a TCP port, a
+// handler's listener that reads each request and sends nothing back; on
+// a socket path, an object manager that ends each connection unanswered.
+class Mute {
+public:
+    explicit Mute(const std::string& socketPath = "")
+    {
+        if (socketPath.empty()) {
+            _listen = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+            sockaddr_in addr = {};
+            addr.sin_family = AF_INET;
+            inet_pton(AF_INET, "127.0.0.1", &addr.sin_addr);
+            EXPECT_EQ(0, bind(_listen, reinterpret_cast<sockaddr*>(&addr), sizeof addr));
+            socklen_t size = sizeof addr;
+            getsockname(_listen, reinterpret_cast<sockaddr*>(&addr), &size);
+            _port = ntohs(addr.sin_port);
+        } else {
+            _listen = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+            sockaddr_un addr = {};
+            addr.sun_family = AF_UNIX;
+            snprintf(addr.sun_path, sizeof addr.sun_path, "%s", socketPath.c_str());
+            EXPECT_EQ(0, bind(_listen, reinterpret_cast<sockaddr*>(&addr), sizeof addr)) << socketPath;
+            _path = socketPath;
+        }
+        EXPECT_EQ(0, listen(_listen, 16));
+        EXPECT_EQ(0, pipe(_wake));
+        _thread = std::thread([this] { serve(); });
+    }
+    ~Mute()
+    {
+        EXPECT_EQ(1, write(_wake[1], "x", 1));
+        _thread.join();
+        for (int fd : {_listen, _wake[0], _wake[1]})
+            close(fd);
+        if (!_path.empty())
+            unlink(_path.c_str());
+    }
+    std::string url() const { return "http://127.0.0.1:" + std::to_string(_port) + "/listen"; }
+    // Until n connections have brought something (or were taken, on a
+    // socket path), or a generous guard runs out.
+    bool waitFor(unsigned n)
+    {
+        std::unique_lock<std::mutex> lock(_mutex);
+        return _came.wait_for(lock, std::chrono::seconds(30), [&] { return _heard >= n; });
+    }
+
+private:
+    void serve()
+    {
+        std::vector<int> open;
+        for (;;) {
+            std::vector<pollfd> fds = {{_wake[0], POLLIN, 0}, {_listen, POLLIN, 0}};
+            for (int fd : open)
+                fds.push_back({fd, POLLIN, 0});
+            if (poll(fds.data(), fds.size(), -1) < 0 || fds[0].revents)
+                break;
+            if (fds[1].revents) {
+                int fd = accept4(_listen, nullptr, nullptr, SOCK_CLOEXEC);
+                if (fd >= 0 && !_path.empty()) {
+                    close(fd);
+                    count();
+                } else if (fd >= 0) {
+                    open.push_back(fd);
+                }
+            }
+            for (size_t i = 2; i < fds.size(); i++) {
+                char buf[4096];
+                if (!(fds[i].revents & (POLLIN | POLLHUP)))
+                    continue;
+                ssize_t n = recv(fds[i].fd, buf, sizeof buf, 0);
+                if (n > 0 && _counted.insert(fds[i].fd).second)
+                    count();
+                if (n <= 0) {
+                    close(fds[i].fd);
+                    open.erase(std::find(open.begin(), open.end(), fds[i].fd));
+                    _counted.erase(fds[i].fd);
+                }
+            }
+        }
+        for (int fd : open)
+            close(fd);
+    }
+    void count()
+    {
+        std::lock_guard<std::mutex> lock(_mutex);
+        _heard++;
+        _came.notify_all();
+    }
+    int _listen = -1, _port = 0, _wake[2] = {-1, -1};
+    std::string _path;
+    std::thread _thread;
+    std::set<int> _counted; // the connections that brought something
+    std::mutex _mutex;
+    std::condition_variable _came;
+    unsigned _heard = 0;
+};
+
+size_t occurrences(const std::string& text, const std::string& what)
+{
+    size_t n = 0;
+    for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1))
+        n++;
+    return n;
+}
+
+// The object manager gone and back, in both orders with the front's start:
+// the front says so once each way, however long the object manager stays
+// away (here a few of the front's tries, answered by a socket that ends
+// each connection), and exports again; and it stops with the object
+// manager gone.
+TEST(CimXml, IndicationsAreExportedAgainOnceTheObjectManagerIsBack)
+{
+    struct Case {
+        const char* name;
+        bool downAtStart;
+        const char* gone; // what the front says of it
+    };
+    const Case cases[] = {
+        {"restarted under the front", false, "lost the object manager ("},
+        {"down when the front starts", true, "indications wait for the object manager: "},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Listener listener;
+        Fixture f;
+        f.toy.subscribe("near", "SELECT * FROM Toy_Alert", "root/toy", listener.url());
+        size_t before = 0;
+        std::unique_ptr<Mute> refusing;
+        if (c.downAtStart) {
+            f.front.reset();
+            f.toy.stopServing();
+            f.front.reset(new CimXml::Front(f.config));
+        } else {
+            f.toy.raise("before");
+            ASSERT_TRUE(listener.waitFor(1));
+            before = 1;
+            f.toy.stopServing();
+        }
+        ASSERT_TRUE(f.logs(c.gone)) << f.log();
+        refusing.reset(new Mute(f.toy.socket()));
+        ASSERT_TRUE(refusing->waitFor(2)); // two tries
+        refusing.reset();
+        f.toy.serveAgain();
+        ASSERT_TRUE(f.logs("regained the object manager: indications are exported again")) << f.log();
+        f.toy.raise("after");
+        ASSERT_TRUE(listener.waitFor(before + 1));
+        EXPECT_EQ("after", listener.messages().back());
+        std::string log = f.log();
+        EXPECT_EQ(1u, occurrences(log, "indications wait")) << log;
+        EXPECT_EQ(1u, occurrences(log, c.gone)) << log;
+        EXPECT_EQ(1u, occurrences(log, "regained the object manager")) << log;
+        f.toy.stopServing();
+        f.front.reset();
+    }
+}
+
+// A destination that takes its connection and never answers delays no
+// other: the request that raises an indication returns, the other
+// destination gets every indication at once, the stuck one's queue drops
+// its oldest (and the log counts them), and the front stops without
+// waiting out the stuck send.
+TEST(CimXml, ADestinationThatNeverAnswersDelaysNoOther)
+{
+    Listener good;
+    Mute stuck;
+    const int timeoutMs = 120000; // far longer than the test
+    Fixture f("", [&](CimXml::FrontConfig& c) {
+        c.exportQueue = 8;
+        c.exportTimeoutMs = timeoutMs;
+    });
+    f.toy.subscribe("stuck", "SELECT * FROM Toy_Alert", "root/toy", stuck.url());
+    f.toy.subscribe("good", "SELECT * FROM Toy_Alert", "root/toy", good.url());
+    const int raised = 40;
+    for (int i = 1; i <= raised; i++) {
+        f.toy.raise(std::to_string(i));
+        ASSERT_TRUE(good.waitFor(static_cast<size_t>(i))) << i;
+    }
+    std::vector<std::string> want;
+    for (int i = 1; i <= raised; i++)
+        want.push_back(std::to_string(i));
+    EXPECT_EQ(want, good.messages());
+    ASSERT_TRUE(stuck.waitFor(1)); // its first indication is sent, and waits
+    auto stopping = std::chrono::steady_clock::now();
+    f.front.reset();
+    EXPECT_LT(std::chrono::steady_clock::now() - stopping, std::chrono::milliseconds(timeoutMs / 2));
+    // One in the send that was cut, 8 in the queue, the rest dropped.
+    std::string log = f.log();
+    EXPECT_NE(std::string::npos, log.find("31 indications for " + stuck.url() + " were dropped: its queue of 8 was full"))
+        << log;
+    EXPECT_NE(std::string::npos, log.find("8 indications for " + stuck.url() + " were not sent before the front stopped"))
+        << log;
 }
 
 // ---- clients no one should be: raw connections ----
