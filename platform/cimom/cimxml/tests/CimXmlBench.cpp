@@ -4,14 +4,17 @@
 // keep-alive connections, through the front and through the socket, side
 // by side.
 
+#include <algorithm>
 #include <arpa/inet.h>
 #include <atomic>
 #include <benchmark/benchmark.h>
 #include <chrono>
+#include <condition_variable>
 #include <cstdio>
 #include <cstring>
 #include <netinet/in.h>
 #include <sys/socket.h>
+#include <mutex>
 #include <thread>
 #include <unistd.h>
 #include <vector>
@@ -414,6 +417,131 @@ void BM_KeepAliveOverCimXml(benchmark::State& state)
     keepAliveReport(state, start, done);
 }
 
+// ---- indications ----
+
+double msSince(std::chrono::steady_clock::time_point start)
+{
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+}
+
+// An object manager and a front of their own (the shared ones export
+// nothing), with a handler's listener that counts what it is sent, and
+// what the front has logged.
+struct Exporting {
+    Exporting()
+    {
+        listener.Post("/listen", [this](const httplib::Request&, httplib::Response&) {
+            std::lock_guard<std::mutex> lock(mutex);
+            received++;
+            changed.notify_all();
+        });
+        port = listener.bind_to_any_port("127.0.0.1");
+        serving = std::thread([this] { listener.listen_after_bind(); });
+        while (!listener.is_running())
+            std::this_thread::yield();
+        CimXml::FrontConfig c;
+        c.socket = om.socket();
+        c.port = 0;
+        c.log = [this](const std::string& line) {
+            std::lock_guard<std::mutex> lock(mutex);
+            logged += line + "\n";
+            changed.notify_all();
+        };
+        front.reset(new CimXml::Front(c));
+        om.subscribe("good", "SELECT * FROM Toy_Alert", "root/toy",
+                     "http://127.0.0.1:" + std::to_string(port) + "/listen");
+    }
+    ~Exporting()
+    {
+        front.reset();
+        listener.stop();
+        serving.join();
+    }
+    bool waitFor(long n)
+    {
+        std::unique_lock<std::mutex> lock(mutex);
+        return changed.wait_for(lock, std::chrono::seconds(60), [&] { return received >= n; });
+    }
+    bool logs(const std::string& text)
+    {
+        std::unique_lock<std::mutex> lock(mutex);
+        return changed.wait_for(lock, std::chrono::seconds(60), [&] { return logged.find(text) != std::string::npos; });
+    }
+    ToyTest::Toy om;
+    httplib::Server listener;
+    int port = 0;
+    std::thread serving;
+    std::unique_ptr<CimXml::Front> front;
+    std::mutex mutex;
+    std::condition_variable changed;
+    long received = 0;
+    std::string logged;
+};
+
+// N indications raised beside a destination that takes its connections
+// and never answers (a port whose connections are never accepted), with
+// the front's own queue and timeout: how long each raise takes (mean and
+// longest), how long until the other destination has all N, and how long
+// the front then takes to stop with a send to the stuck one under way.
+void BM_IndicationsBesideAStuckDestination(benchmark::State& state)
+{
+    for (auto _ : state) {
+        int stuck = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_in addr = {};
+        addr.sin_family = AF_INET;
+        addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t size = sizeof addr;
+        if (bind(stuck, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0 || listen(stuck, 64) != 0 ||
+            getsockname(stuck, reinterpret_cast<sockaddr*>(&addr), &size) != 0) {
+            state.SkipWithError("no port for the stuck destination");
+            break;
+        }
+        Exporting e;
+        e.om.subscribe("stuck", "SELECT * FROM Toy_Alert", "root/toy",
+                       "http://127.0.0.1:" + std::to_string(ntohs(addr.sin_port)) + "/listen");
+        double longest = 0, all = 0;
+        auto start = std::chrono::steady_clock::now();
+        for (long i = 0; i < state.range(0); i++) {
+            auto one = std::chrono::steady_clock::now();
+            e.om.raise("tick");
+            double ms = msSince(one);
+            longest = std::max(longest, ms);
+            all += ms;
+        }
+        if (!e.waitFor(state.range(0)))
+            state.SkipWithError("the good destination did not get every indication");
+        state.counters["all_received_ms"] = msSince(start);
+        state.counters["raise_ms_mean"] = all / static_cast<double>(state.range(0));
+        state.counters["raise_ms_longest"] = longest;
+        auto stopping = std::chrono::steady_clock::now();
+        e.front.reset();
+        state.counters["front_stop_ms"] = msSince(stopping);
+        close(stuck);
+    }
+}
+
+// The object manager's socket closed and made again under a running
+// front: how long until the front watches it again, and until an
+// indication raised then has reached its destination.
+void BM_ExportAfterTheObjectManagerIsBack(benchmark::State& state)
+{
+    for (auto _ : state) {
+        Exporting e;
+        e.om.stopServing();
+        if (!e.logs("lost the object manager"))
+            state.SkipWithError("the front did not see the object manager go");
+        auto back = std::chrono::steady_clock::now();
+        e.om.serveAgain();
+        if (!e.logs("regained the object manager"))
+            state.SkipWithError("the front did not see the object manager back");
+        state.counters["watched_again_ms"] = msSince(back);
+        e.om.raise("after");
+        if (!e.waitFor(1))
+            state.SkipWithError("the indication was not exported");
+        state.counters["exported_again_ms"] = msSince(back);
+    }
+}
+
 BENCHMARK(BM_KeepAliveOverTheSocket)->Arg(1)->Arg(8)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 BENCHMARK(BM_KeepAliveOverCimXml)->Arg(1)->Arg(8)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 BENCHMARK(BM_ChunkedBodiesOverTheLimit)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
@@ -422,6 +550,8 @@ BENCHMARK(BM_RightPasswordBesideGuesses)->Arg(1)->Arg(8)->Unit(benchmark::kMilli
 BENCHMARK(BM_RequestBesideSlowClients)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 BENCHMARK(BM_EnumerateOverTheSocket)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 BENCHMARK(BM_EnumerateOverCimXml)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+BENCHMARK(BM_IndicationsBesideAStuckDestination)->Arg(200)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+BENCHMARK(BM_ExportAfterTheObjectManagerIsBack)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 
 } // namespace
 

@@ -1130,7 +1130,8 @@ TEST(CimXml, ADestinationThatNeverAnswersDelaysNoOther)
     ASSERT_TRUE(stuck.waitFor(1)); // its first indication is sent, and waits
     auto stopping = std::chrono::steady_clock::now();
     f.front.reset();
-    EXPECT_LT(std::chrono::steady_clock::now() - stopping, std::chrono::milliseconds(timeoutMs / 2));
+    double stopMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - stopping).count();
+    EXPECT_LT(stopMs, timeoutMs / 2);
     // One in the send that was cut, 8 in the queue, the rest dropped.
     std::string log = f.log();
     EXPECT_NE(std::string::npos, log.find("31 indications for " + stuck.url() + " were dropped: its queue of 8 was full"))
