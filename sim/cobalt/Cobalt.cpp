@@ -201,11 +201,13 @@ void Cobalt::pickUpChanges()
     notePaths();
 }
 
-void Cobalt::inject(const CobaltFault& f)
+void Cobalt::inject(const CobaltFault& f) { injectOn(std::string(), f); }
+
+void Cobalt::injectOn(const std::string& node, const CobaltFault& f)
 {
     std::lock_guard<std::recursive_mutex> lock(_m);
     sync();
-    _faults.push_back(f);
+    _faults.push_back(Scripted{f, node});
 }
 
 void Cobalt::clearFaults()
@@ -214,12 +216,14 @@ void Cobalt::clearFaults()
     _faults.clear();
 }
 
-bool Cobalt::takeFault(int controller, uint8_t code, CobaltFault& out)
+bool Cobalt::takeFault(int controller, uint8_t code, CobaltFault& out, const std::string& node)
 {
     for (auto it = _faults.begin(); it != _faults.end(); ++it) {
-        if ((it->controller < 0 || it->controller == controller) && (it->code < 0 || it->code == code)) {
-            out = *it;
-            if (it->times > 0 && --it->times == 0)
+        CobaltFault& f = it->fault;
+        if ((f.controller < 0 || f.controller == controller) && (f.code < 0 || f.code == code) &&
+            (it->node.empty() || it->node == node)) {
+            out = f;
+            if (f.times > 0 && --f.times == 0)
                 _faults.erase(it);
             return true;
         }

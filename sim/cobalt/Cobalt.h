@@ -68,6 +68,9 @@ public:
     bool present();
 
     void inject(const CobaltFault& f);
+    // A fault of the commands sent through one device node only (the native
+    // path has none).
+    void injectOn(const std::string& node, const CobaltFault& f);
     void clearFaults();
     std::vector<CobaltCommand> commands();
     void clearCommands();
@@ -83,7 +86,7 @@ public:
     json& sectionForUpdate() { return _section; }
     void sync();          // follow the root
     void pickUpChanges(); // read the state file again, queueing events for what changed
-    bool takeFault(int controller, uint8_t code, CobaltFault& out);
+    bool takeFault(int controller, uint8_t code, CobaltFault& out, const std::string& node = std::string());
     void record(const CobaltCommand& c);
     bool popEvent(int controller, CobaltEvent& e);
     void setBlink(int controller, const std::vector<uint8_t>& rec);
@@ -104,7 +107,11 @@ private:
     std::string _root;
     bool _loaded = false;
     json _section;
-    std::deque<CobaltFault> _faults;
+    struct Scripted {
+        CobaltFault fault;
+        std::string node; // empty: any
+    };
+    std::deque<Scripted> _faults;
     std::vector<CobaltCommand> _log;
     std::vector<std::deque<CobaltEvent>> _events;
     std::vector<std::vector<uint8_t>> _blinks;

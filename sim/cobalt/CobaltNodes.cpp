@@ -52,7 +52,7 @@ bool run(int c, CobaltCommand cmd, uint8_t* buf, uint32_t size, CobaltReply& r)
     Cobalt& cb = Cobalt::instance();
     cb.record(cmd);
     CobaltFault f;
-    bool faulted = cb.takeFault(c, cmd.code(), f);
+    bool faulted = cb.takeFault(c, cmd.code(), f, cmd.node);
     if (faulted) {
         switch (f.kind) {
         case CobaltFault::IoctlErrno:
@@ -153,7 +153,8 @@ public:
         if (request == BMIC_IOCTL_PASSTHRU)
             return passthru(*static_cast<IOCTL_Command_struct*>(arg));
         CobaltFault f;
-        if ((request == BMIC_IOCTL_GETPCIINFO || request == BMIC_IOCTL_GETLUNINFO) && cb.takeFault(_c, 0xFE, f)) {
+        if ((request == BMIC_IOCTL_GETPCIINFO || request == BMIC_IOCTL_GETLUNINFO) &&
+            cb.takeFault(_c, 0xFE, f, _path)) {
             // The driver's own information ioctls fail as a whole.
             if (f.kind == CobaltFault::Gone)
                 cb.markGone(_path);
@@ -285,7 +286,7 @@ std::unique_ptr<Node> openNode(const std::string& path, int /*flags*/)
         return nullptr;
     }
     // A node that vanishes before it is opened.
-    if (cb.takeFault(c, 0xFF, f) && f.kind == CobaltFault::Gone) {
+    if (cb.takeFault(c, 0xFF, f, path) && f.kind == CobaltFault::Gone) {
         cb.markGone(path);
         errno = ENOENT;
         return nullptr;
