@@ -1,0 +1,177 @@
+// The client's registration against peers of its own making at the
+// broker's name: a broker that greets late, and another user's socket
+// that accepts and greets like a broker.
+
+#include <gtest/gtest.h>
+
+#include <arpa/inet.h>
+#include <atomic>
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <poll.h>
+#include <string>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+
+#include "Backends.h"
+#include "HostSeam.h"
+#include "TestSupport.h"
+#include "cobalt_eventbroker_client.h"
+
+namespace {
+
+struct sockaddr_un addressOf(const std::string& path)
+{
+    struct sockaddr_un sa;
+    memset(&sa, 0, sizeof sa);
+    sa.sun_family = AF_UNIX;
+    snprintf(sa.sun_path, sizeof sa.sun_path, "%s", path.c_str());
+    return sa;
+}
+
+int listenAt(const std::string& path)
+{
+    struct sockaddr_un sa = addressOf(path);
+    int s = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (s >= 0 && (bind(s, reinterpret_cast<struct sockaddr*>(&sa), sizeof sa) != 0 || listen(s, 5) != 0)) {
+        close(s);
+        s = -1;
+    }
+    return s;
+}
+
+// What the broker says first to a client it has taken in.
+bool greet(int fd)
+{
+    uint32_t len = htonl(sizeof CB_EVENTBROKER_VERSION);
+    return send(fd, &len, 4, MSG_NOSIGNAL) == 4 &&
+           send(fd, CB_EVENTBROKER_VERSION, sizeof CB_EVENTBROKER_VERSION, MSG_NOSIGNAL) ==
+               sizeof CB_EVENTBROKER_VERSION;
+}
+
+class CobaltEventBrokerClient : public ::testing::Test {
+protected:
+    void TearDown() override
+    {
+        if (client.joinable())
+            client.join();
+        if (registered >= 0)
+            cb_eventbroker_disconnect(registered);
+        Sim::Clock::instance().setReal();
+    }
+    void registerInThread()
+    {
+        client = std::thread([this] {
+            clientThread = KAVTest::threadId();
+            registered = cb_eventbroker_register_for_events();
+        });
+    }
+    KAVTest::TempRoot root;
+    const std::string path = root("/tmp/cb_event_broker");
+    std::thread client;
+    std::atomic<pid_t> clientThread{0};
+    std::atomic<int> registered{-2};
+};
+
+// The greeting follows the accept at once, but a busy machine may delay
+// it: its bound is on the system's clock, so a late greeting still
+// registers while the simulated clock runs a thousand times faster.
+TEST_F(CobaltEventBrokerClient, ALateGreetingRegistersWhileTheClockRunsFast)
+{
+    int s = listenAt(path);
+    ASSERT_GE(s, 0) << strerror(errno);
+    Sim::Clock::instance().setScaled(1000);
+    registerInThread();
+    int conn = accept4(s, nullptr, nullptr, SOCK_CLOEXEC);
+    ASSERT_GE(conn, 0);
+    ASSERT_TRUE(KAVTest::eventually([&] { return clientThread != 0; }));
+    KAVTest::waitUntilAsleep(clientThread); // it waits for the greeting
+    // Two minutes of the fast clock (an eighth of a second of the system's)
+    // pass before the greeting comes.
+    KAVHost::sleepMs(120000);
+    ASSERT_TRUE(greet(conn));
+    client.join();
+    EXPECT_GE(registered, 0);
+    close(conn);
+    close(s);
+}
+
+// Another user's socket at the name that takes connections and greets like
+// a broker is left at once, however it answers; the client tries again and
+// registers with the broker once that has the name.
+TEST_F(CobaltEventBrokerClient, AnotherUsersSocketThatAcceptsIsRefused)
+{
+    KAV_NEED_ROOT("a socket of another user");
+    ASSERT_EQ(0, chmod(root("/tmp").c_str(), 01777));
+    int accepted[2], done[2];
+    ASSERT_EQ(0, pipe(accepted));
+    ASSERT_EQ(0, pipe(done));
+    pid_t other = fork();
+    if (other == 0) {
+        close(accepted[0]);
+        close(done[1]);
+        struct sockaddr_un sa = addressOf(path);
+        int s = socket(AF_UNIX, SOCK_STREAM, 0);
+        if (s < 0 || bind(s, reinterpret_cast<struct sockaddr*>(&sa), sizeof sa) != 0 ||
+            chown(path.c_str(), 65534, 65534) != 0 || setgid(65534) != 0 || setuid(65534) != 0 || listen(s, 5) != 0)
+            _exit(2);
+        // Greets every connection (the client may have left already), and
+        // keeps it, until told to end.
+        for (;;) {
+            struct pollfd p[2] = {{s, POLLIN, 0}, {done[0], POLLIN, 0}};
+            if (poll(p, 2, -1) < 0 || p[1].revents != 0)
+                _exit(0);
+            int c = accept(s, nullptr, nullptr);
+            if (c < 0)
+                _exit(3);
+            greet(c);
+            if (write(accepted[1], "a", 1) != 1)
+                _exit(3);
+        }
+    }
+    ASSERT_GT(other, 0);
+    close(accepted[1]);
+    close(done[0]);
+    registerInThread();
+    char c = 0;
+    int status = -1;
+    if (read(accepted[0], &c, 1) != 1) { // the client has met the other user's socket
+        waitpid(other, &status, 0);
+        FAIL() << "the other user's socket took no connection: " << status;
+    }
+
+    // The broker takes the name.
+    ASSERT_EQ(0, unlink(path.c_str()));
+    int s = listenAt(path);
+    ASSERT_GE(s, 0) << strerror(errno);
+    ASSERT_EQ(0, fcntl(s, F_SETFL, O_NONBLOCK));
+    int conn = -1;
+    EXPECT_TRUE(KAVTest::eventually([&] {
+        conn = accept4(s, nullptr, nullptr, SOCK_CLOEXEC);
+        return conn >= 0 || registered != -2;
+    }));
+    if (conn >= 0) {
+        EXPECT_TRUE(greet(conn) && write(conn, "z", 1) == 1);
+    }
+    client.join();
+    ASSERT_EQ(1, write(done[1], "x", 1));
+    ASSERT_EQ(other, waitpid(other, &status, 0));
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    close(accepted[0]);
+    close(done[1]);
+    // What the client holds is the broker's connection.
+    ASSERT_GE(registered, 0);
+    ASSERT_GE(conn, 0);
+    char got = 0;
+    EXPECT_EQ(1, read(registered, &got, 1));
+    EXPECT_EQ('z', got);
+    close(conn);
+    close(s);
+}
+
+} // namespace
