@@ -9,6 +9,7 @@
 
 #include "Backends.h"
 #include "CobaltDiscoverer.h"
+#include "cobalt_eventbroker_client.h"
 #include "CobaltFixture.h"
 #include "HostSeam.h"
 #include "InternalCobaltControllerMRA.h"
@@ -58,6 +59,33 @@ protected:
         }
         gateCond.notify_all();
     }
+    // The broker's NOTIFY through one node fails from now on, so that the
+    // controller's events come through its other node.
+    static void noEventsThrough(const std::string& node)
+    {
+        Sim::Cobalt::instance().injectOn(node, Sim::CobaltFault{Sim::CobaltFault::IoctlErrno, EIO, 0xC0, -1, 0, -1});
+    }
+    // A logger whose records go to standard output, for a test to capture.
+    Logger& shownLog()
+    {
+        Sim::makeDirs(root("/tmp"));
+        Sim::writeFile(root("/tmp/CobaltShown.stdout"), "");
+        shown.reset(new Logger("CobaltShown"));
+        return *shown;
+    }
+    // The nodes through which the reader logged the events it received.
+    static std::vector<std::string> eventNodes(const std::string& out)
+    {
+        std::vector<std::string> nodes;
+        const std::string mark = "Event received from: ";
+        for (size_t at = out.find(mark); at != std::string::npos; at = out.find(mark, at + 1)) {
+            size_t from = at + mark.size(), end = out.find('\n', from);
+            std::string line = out.substr(from, end == std::string::npos ? std::string::npos : end - from);
+            nodes.push_back(line.substr(0, line.rfind('/'))); // less the LUN address
+        }
+        return nodes;
+    }
+    std::unique_ptr<Logger> shown; // outlives the adapter
     Logger log{"CobaltAdapterTest"};
     std::unique_ptr<InternalCobaltControllerMRA> adapter;
     std::mutex gateMutex;
@@ -141,11 +169,13 @@ TEST_F(CobaltAdapter, ChangeBeforeTheReaderRegistersIsTakenUp)
 
 // One controller through two nodes: an event counts for both addresses,
 // whichever node the broker read it through and whichever the adapter
-// follows (here the second one the broker polls).
+// follows (here the event comes through the first node, and the adapter
+// follows the second).
 TEST_F(CobaltAdapter, AnEventCountsForEveryNodeOfItsController)
 {
     Sim::layout(Sim::builtInProfile("storage"), root.path());
     Sim::Cobalt::instance().reload();
+    noEventsThrough("/dev/sg2");
     CobaltDiscoverer found(log);
     ASSERT_EQ(0, found.discover());
     auto addressOf = [&](const std::string& node) {
@@ -165,19 +195,102 @@ TEST_F(CobaltAdapter, AnEventCountsForEveryNodeOfItsController)
     ASSERT_STREQ("/dev/vciss/c0d0", first.get_device_node());
     ASSERT_STREQ("/dev/sg2", second.get_device_node());
     std::vector<CobaltController*> none;
-    CobaltEventMonitor m(log, &none);
-    m.addController(second);
-    m.addController(first);
-    m.identify(second, "QNC0021354");
-    m.identify(first, "QNC0021354");
+    testing::internal::CaptureStdout();
+    bool counted;
+    uint32_t beforeFirst, afterFirst;
+    {
+        CobaltEventMonitor m(shownLog(), &none);
+        m.addController(second);
+        m.addController(first);
+        m.identify(second, "QNC0021354");
+        m.identify(first, "QNC0021354");
+        fast();
+        bool passed = waitFor([&] { return m.passes() > 0; });
+        uint32_t beforeSecond = m.controller_needs_rescan(second);
+        beforeFirst = m.controller_needs_rescan(first);
+        Sim::CobaltEvent ev;
+        ev.eventClass = 1;
+        Sim::Cobalt::instance().queueEvent(0, ev);
+        counted = passed && waitFor([&] { return m.controller_needs_rescan(second) > beforeSecond; });
+        afterFirst = m.controller_needs_rescan(first);
+    }
+    std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_TRUE(counted);
+    EXPECT_EQ(beforeFirst + 1, afterFirst);
+    EXPECT_EQ(std::vector<std::string>{"/dev/vciss/c0d0"}, eventNodes(out));
+}
+
+// The adapter hands the controller out through its first node and skips
+// the second (after the other controller); an event the broker reads through the second node still
+// reaches the controller handed out, which reads itself whole.
+TEST_F(CobaltAdapter, AnEventThroughTheSkippedNodeReachesTheHandedOutController)
+{
+    Sim::layout(Sim::builtInProfile("storage"), root.path());
+    Sim::Cobalt::instance().reload();
+    noEventsThrough("/dev/vciss/c0d0");
+    testing::internal::CaptureStdout();
+    adapter.reset(internalCobaltControllerMRAFactory(shownLog()));
+    CobaltController* c = adapter->getFirstData();
+    CobaltController* next = c != nullptr ? adapter->getNextData(c) : nullptr;
+    bool handedOut = next != nullptr && adapter->getNextData(next) == nullptr; // the second node is skipped
+    std::string node = handedOut ? c->getCBData().get_controller_address().get_device_node() : "";
     fast();
-    ASSERT_TRUE(waitFor([&] { return m.passes() > 0; }));
-    uint32_t before = m.controller_needs_rescan(second);
-    Sim::CobaltEvent ev;
-    ev.eventClass = 1;
-    Sim::Cobalt::instance().queueEvent(0, ev);
-    EXPECT_TRUE(waitFor([&] { return m.controller_needs_rescan(second) > before; }));
-    EXPECT_GT(m.controller_needs_rescan(first), 0u);
+    bool seen = false;
+    if (handedOut && firstFullReadDone()) {
+        uint32_t full = c->getPossibleSignificantDiskVectorChangeCount();
+        Sim::CobaltEvent ev;
+        ev.eventClass = 1;
+        Sim::Cobalt::instance().queueEvent(0, ev);
+        seen = waitFor([&] { return c->getPossibleSignificantDiskVectorChangeCount() > full; });
+    }
+    adapter.reset();
+    std::string out = testing::internal::GetCapturedStdout();
+    ASSERT_TRUE(handedOut);
+    EXPECT_EQ("/dev/vciss/c0d0", node);
+    EXPECT_TRUE(seen);
+    EXPECT_EQ(std::vector<std::string>{"/dev/sg2"}, eventNodes(out));
+}
+
+// What changed before the reader registered may never come to it as an
+// event: here another client comes first and takes what the broker kept
+// while none was connected. Once registered the reader reads every
+// controller whole at once (a timed refresh re-reads nothing of the
+// controller itself).
+TEST_F(CobaltAdapter, AChangeWhoseEventWentElsewhereIsReadOnceRegistered)
+{
+    holdReaderBack();
+    start();
+    CobaltController* c = adapter->getFirstData();
+    ASSERT_NE(nullptr, c);
+    fast();
+    const std::string renamed = "QNC0077777";
+    Sim::Cobalt& sim = Sim::Cobalt::instance();
+    {
+        std::lock_guard<std::recursive_mutex> lock(sim.mutex());
+        Sim::setState(root.path(), "/cobalt/controllers/0/serial", renamed);
+        sim.pickUpChanges();
+        ASSERT_GE(sim.pendingEvents(0), 1u);
+    }
+    ASSERT_TRUE(waitFor([&] { return sim.pendingEvents(0) == 0; }));
+    int other = cb_eventbroker_register_for_events();
+    ASSERT_GE(other, 0);
+    size_t taken = 0;
+    for (;;) {
+        cb_eventbroker_eventdata_t* r = cb_eventbroker_get_event(other, 20000); // a bound, not a pause
+        bool end = r == nullptr || cb_eventbroker_no_more_events(r) || cb_eventbroker_timeout_event(r);
+        taken += end ? 0 : 1;
+        cb_eventbroker_free_event(r);
+        if (end)
+            break;
+    }
+    EXPECT_GE(taken, 1u);
+    letReaderRegister();
+    std::string serial;
+    EXPECT_TRUE(waitFor([&] {
+        c->getCBData().getControllerSerialNumber(serial);
+        return serial == renamed;
+    })) << serial;
+    cb_eventbroker_disconnect(other);
 }
 
 // Without events a controller is refreshed once its last event-driven
