@@ -2,6 +2,7 @@
 
 #include "Front.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cerrno>
 #include <cstring>
@@ -215,9 +216,12 @@ Front::Front(const FrontConfig& config) : _config(config), _methods(new Methods)
     // Looked at before it is read: a change made meanwhile is read again.
     struct stat seen = {};
     lstat(_config.credentials.c_str(), &seen);
+    // A login waits for its hash no longer than its request may take.
+    LoginLimits logins = _config.logins;
+    logins.maxWaitMs = std::min<int64_t>(logins.maxWaitMs, static_cast<int64_t>(_config.readTimeoutSeconds) * 1000);
     _logins.reset(new Logins(
         parseCredentials(readFileChecked(_config.credentials, "credentials file", true), _config.credentials),
-        _config.logins));
+        logins));
     HttpLimits limits;
     // A password crosses the network only inside TLS.
     if (_config.certificate.empty() != _config.key.empty())
@@ -244,7 +248,7 @@ Front::Front(const FrontConfig& config) : _config(config), _methods(new Methods)
     handlers.realm = "kavcimom";
     handlers.always = {{"CIMOperation", "MethodResponse"}};
     handlers.log = [this](const std::string& line) { log(line); };
-    handlers.login = [this](HttpRequest& req, std::function<void()> turn) {
+    handlers.login = [this](HttpRequest& req, std::function<void(bool)> turn) {
         switch (_logins->check(req.header("Authorization"), req.peer, req.user, std::move(turn))) {
         case Logins::Accepted: return HttpLogin::Accepted;
         case Logins::Verify: return HttpLogin::Verify;

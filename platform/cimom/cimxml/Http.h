@@ -87,8 +87,9 @@ enum class HttpLogin {
 struct HttpHandlers {
     // Called on the server's thread once the head has arrived, before the
     // body is read; it must not take long (no password hashed there). A
-    // login answered Verify keeps turn, to be handed back by nextLogin.
-    std::function<HttpLogin(HttpRequest& head, std::function<void()> turn)> login;
+    // login answered Verify keeps turn, to be handed back by nextLogin
+    // (told false: the login is refused unverified).
+    std::function<HttpLogin(HttpRequest& head, std::function<void(bool verify)> turn)> login;
     // On a worker for logins: the turn of a login that may be verified now;
     // none: none before waitMs (-1: none until another is kept).
     std::function<std::function<void()>(int64_t& waitMs)> nextLogin;

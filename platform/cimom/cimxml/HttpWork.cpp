@@ -96,8 +96,8 @@ MHD_Result HttpServer::Impl::request(MHD_Connection* mc, const char* url, const 
         // Asked under the lock, so that no worker takes the login's turn
         // before the connection is suspended to wait for it.
         std::unique_lock<std::mutex> lock(mutex);
-        auto turn = [this, ex, mc] {
-            bool ok = handlers.verify && handlers.verify(ex->request);
+        auto turn = [this, ex, mc](bool verify) {
+            bool ok = verify && handlers.verify && handlers.verify(ex->request);
             std::lock_guard<std::mutex> lock(mutex);
             ex->state = ok ? Exchange::Verified : Exchange::Refused;
             resume(mc);

@@ -207,7 +207,7 @@ int64_t Logins::backoff(unsigned count) const
 }
 
 Logins::Outcome Logins::check(const std::string& authorization, const std::string& peer, std::string& user,
-                              std::function<void()> turn)
+                              std::function<void(bool)> turn)
 {
     int64_t now = _now();
     std::string name, password, d;
@@ -234,7 +234,7 @@ Logins::Outcome Logins::check(const std::string& authorization, const std::strin
             return Refused;
         f->second.nextAt = at + backoff(f->second.count);
     }
-    _waiting.push_back({name, peer, digested ? d : std::string(), at, _order++, std::move(turn)});
+    _waiting.push_back({name, peer, digested ? d : std::string(), at, now, _order++, std::move(turn)});
     _names[name].waiting++;
     return Verify;
 }
@@ -245,19 +245,28 @@ std::function<void()> Logins::next(int64_t& waitMs)
     std::lock_guard<std::mutex> lock(_mutex);
     waitMs = -1;
     size_t chosen = _waiting.size();
-    bool free = false; // the chosen was verified meanwhile: it takes no hash
+    // The chosen was verified meanwhile (free: it takes no hash), or has
+    // waited too long (late: it is refused).
+    bool free = false, late = false;
     unsigned chosenFailures = 0;
     int64_t chosenLast = 0;
-    for (size_t i = 0; i < _waiting.size() && !free; i++) {
+    for (size_t i = 0; i < _waiting.size() && !free && !late; i++) {
         const Waiting& w = _waiting[i];
         const Name& n = _names[w.name];
         std::string user;
+        if (now - w.since >= _limits.maxWaitMs) {
+            chosen = i;
+            late = true;
+            continue;
+        }
         if (w.at <= now && !w.digest.empty() && remembered(w.digest, now, user)) {
             chosen = i;
             free = true;
             continue;
         }
         int64_t ready = w.at > n.nextAt ? w.at : n.nextAt;
+        if (ready > w.since + _limits.maxWaitMs)
+            ready = w.since + _limits.maxWaitMs;
         if (ready > now) {
             if (waitMs < 0 || ready - now < waitMs)
                 waitMs = ready - now;
@@ -283,12 +292,12 @@ std::function<void()> Logins::next(int64_t& waitMs)
     _waiting.pop_back();
     Name& n = _names[w.name];
     n.waiting--;
-    if (!free) {
+    if (!free && !late) {
         n.nextAt = now + _limits.nameIntervalMs;
         n.lastTurn[w.peer] = now;
     }
     waitMs = 0;
-    return std::move(w.turn);
+    return [turn = std::move(w.turn), late] { turn(!late); };
 }
 
 bool Logins::verify(const std::string& authorization, const std::string& peer, std::string& user)

@@ -9,6 +9,8 @@
 // each turn goes to the waiting address with the fewest failures (then the
 // one that has waited longest for that name), so that guesses from
 // elsewhere neither refuse nor hold up a user's right password for long.
+// A login not given its turn within a bound is refused unhashed, so that
+// no more wait than come in that time.
 // An unknown name costs a hash as a known one does, so that the answer's
 // time does not tell which names exist.
 
@@ -42,6 +44,7 @@ struct LoginLimits {
     int64_t firstDelayMs = 250;   // an address's next attempt after a failure; doubled for each one more
     int64_t maxDelayMs = 2000;
     int64_t nameIntervalMs = 250; // between two hashes for one user name, from whatever address
+    int64_t maxWaitMs = 5000;     // a login not given its turn within this is refused unhashed
     int64_t forgetMs = 60000;     // failures older than this are forgotten
     size_t maxRecords = 4096;     // of failures, and of logins remembered
 };
@@ -56,9 +59,11 @@ public:
     // remembered are forgotten.
     void replace(std::vector<Credential> credentials);
     // On the server's thread: Accepted (user set), Refused, or Verify: turn
-    // is kept, and handed out by next once the login may be hashed.
+    // is kept, and handed out by next once the login may be hashed (told
+    // true: verify it), or once it has waited too long (told false: it is
+    // refused, unhashed).
     Outcome check(const std::string& authorization, const std::string& peer, std::string& user,
-                  std::function<void()> turn);
+                  std::function<void(bool verify)> turn);
     // The turn of a login that may be hashed now, taken from the waiting;
     // none: none before waitMs (-1: none until another waits).
     std::function<void()> next(int64_t& waitMs);
@@ -84,9 +89,9 @@ private:
     // nor before its name's next hash may run.
     struct Waiting {
         std::string name, peer, digest; // digest: empty if none was made
-        int64_t at;
+        int64_t at, since;
         uint64_t order;
-        std::function<void()> turn;
+        std::function<void(bool)> turn;
     };
     // A user name's hashes: when the next may run, and when each address
     // last had a turn at it.

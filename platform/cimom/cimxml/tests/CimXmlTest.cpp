@@ -513,9 +513,9 @@ struct ClockedLogins {
                                     std::function<void()> then = nullptr)
     {
         std::string user;
-        CimXml::Logins::Outcome o = logins.check(header, peer, user, [this, header, peer, tag, then] {
+        CimXml::Logins::Outcome o = logins.check(header, peer, user, [this, header, peer, tag, then](bool verify) {
             std::string u;
-            bool ok = logins.verify(header, peer, u);
+            bool ok = verify && logins.verify(header, peer, u);
             done.push_back({tag, now, ok, u});
             if (then)
                 then();
@@ -733,6 +733,24 @@ TEST(CimXmlLogin, TurnsAtANameGoRoundTheAddresses)
     ASSERT_EQ(4u, c.done.size());
     EXPECT_EQ("B1", c.done[0].tag);
     EXPECT_EQ("C1", c.done[1].tag);
+}
+
+// Logins that wait longer than the most a login may are refused unhashed,
+// and so never more wait than come in that time, whatever their addresses.
+TEST(CimXmlLogin, LoginsThatWaitTooLongAreRefusedUnhashed)
+{
+    ClockedLogins c({{"root", CimXml::hashPassword("right")}});
+    const int64_t asked = c.now;
+    for (int a = 0; a < 100; a++)
+        EXPECT_EQ(CimXml::Logins::Verify, c.attempt(basic("root", "guess"), "10.0.1." + std::to_string(a)));
+    c.run();
+    ASSERT_EQ(100u, c.done.size());
+    unsigned long inTime = static_cast<unsigned long>(c.limits.maxWaitMs / c.limits.nameIntervalMs);
+    EXPECT_EQ(inTime, c.logins.hashes());
+    for (const ClockedLogins::Done& d : c.done) {
+        EXPECT_FALSE(d.verified);
+        EXPECT_LE(d.at - asked, c.limits.maxWaitMs);
+    }
 }
 
 // A login whose digest cannot be made is not remembered, nor taken for
