@@ -7,9 +7,10 @@
 // The object manager is watched on a connection of its own; when that
 // connection ends, the loss is logged once, the connection is made again
 // with a back-off (100 ms doubling to 5 s), and the return is logged once.
-// Each destination has a queue and a thread of its own, so that one that is
-// slow or never answers delays no other: past its bound the oldest waiting
-// indication is dropped, and the drops are counted in the log.
+// Each destination has a queue and a thread of its own (given back after a
+// minute without indications), so that one that is slow or never answers
+// delays no other: past its bound the oldest waiting indication is
+// dropped, and the drops are counted in the log.
 
 #include <atomic>
 #include <condition_variable>
@@ -34,8 +35,8 @@ struct ExportConfig {
     std::string socket; // the object manager's
     // Destinations other than loopback addresses are refused unless set.
     bool anyHost = false;
-    size_t queue = 64;      // indications waiting for one destination
-    int timeoutMs = 2000;   // to connect to a destination, and for each step of its answer
+    size_t queue = 64;    // indications waiting for one destination
+    int timeoutMs = 2000; // to connect to a destination, and for each step of its answer
     std::function<void(const std::string&)> log;
 };
 
@@ -45,7 +46,8 @@ public:
     // object manager raises is exported; one that cannot be reached yet is
     // logged and watched for.
     explicit Exporter(const ExportConfig& config);
-    // Stops at once: a send under way is cut, whatever its timeout.
+    // Stops at once: a send under way is cut, whatever its timeout (one
+    // still connecting, within its timeout).
     ~Exporter();
     Exporter(const Exporter&) = delete;
     Exporter& operator=(const Exporter&) = delete;
@@ -62,13 +64,13 @@ private:
     void log(const std::string& line) const;
 
     ExportConfig _config;
-    std::mutex _mutex; // guards all below but the counters
+    std::mutex _mutex; // guards _stopping, _om and the destinations
     std::condition_variable _wake;
     bool _stopping = false;
     std::unique_ptr<CmpiCpp::CimClient> _om; // the watch connection
     std::map<std::string, std::unique_ptr<Destination>> _destinations;
     std::thread _watchThread;
-    unsigned long _ids = 0;
+    unsigned long _ids = 0; // (the watch's thread's only)
     std::atomic<unsigned> _exported{0};
 };
 
