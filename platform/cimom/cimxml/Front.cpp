@@ -234,6 +234,7 @@ Front::Front(const FrontConfig& config) : _config(config), _methods(new Methods)
         limits.key = readFileChecked(_config.key, "key", true);
     }
     limits.maxBody = _config.maxBody;
+    limits.bodyBudget = _config.bodyBudget;
     limits.requestMs = static_cast<int64_t>(_config.readTimeoutSeconds) * 1000;
     limits.perAddress = _config.connectionsPerAddress;
     limits.maxConnections = _config.maxConnections;

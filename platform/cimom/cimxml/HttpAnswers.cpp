@@ -4,7 +4,6 @@
 #include "HttpServer.h"
 
 #include <cstring>
-#include <malloc.h>
 #include <sys/socket.h>
 
 namespace CimXml {
@@ -90,10 +89,7 @@ MHD_Result HttpServer::Impl::refuseBody(MHD_Connection* mc, Exchange* ex, int st
     if (ex->expectContinue || (!ex->chunked && ex->declared == 0))
         return refuse(mc, ex, status, why); // no body will come
     log("refused a request from " + ex->request.peer + ": " + why);
-    bool big = ex->request.body.capacity() > (1u << 20);
-    ex->request.body = std::string();
-    if (big)
-        malloc_trim(0);
+    dropBody(ex);
     ex->state = Exchange::Discard;
     ex->refusal = status;
     if (tls)

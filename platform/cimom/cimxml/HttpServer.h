@@ -6,7 +6,8 @@
 //   HttpAdmission.cpp  accepting, the slots, and which connection makes room
 //   HttpDeadlines.cpp  the watch over every connection's deadlines
 //   HttpWork.cpp       the workers and their queues, and a request's way
-//                      from its head to its handler
+//                      from its head to its handler (and the budget its
+//                      body is held to)
 //   HttpAnswers.cpp    answers handed to the library, refusals, and long
 //                      answers made piece by piece
 // Everything in Impl is guarded by Impl::mutex, taken by the library's
@@ -80,6 +81,7 @@ struct HttpServer::Impl {
         size_t declared = 0;
         bool hasLength = false, chunked = false, expectContinue = false;
         int refusal = 0; // Discard: the status to answer once the body has come
+        size_t charged = 0; // of the bodies' budget, for this one
         HttpAnswer answer;
     };
 
@@ -97,6 +99,7 @@ struct HttpServer::Impl {
     std::map<int, Conn*> conns;
     std::map<std::string, size_t> perAddress;
     size_t live = 0; // conns not cut
+    size_t buffered = 0; // the bodies' budget charged, in all
     std::set<MHD_Connection*> suspended;
     // Two queues: answers, and logins to verify (on threads of their own,
     // so that a flood of logins costs no more than they are, and answers
@@ -138,6 +141,10 @@ struct HttpServer::Impl {
                        const char* data, size_t* size, void** requestContext);
     static MHD_Result collect(void* cls, MHD_ValueKind, const char* key, const char* value);
     void lookAtTarget(Conn* c, const char* target);
+    bool charge(Exchange* ex, size_t capacity);
+    void giveBack(Exchange* ex);
+    static void receive(std::string& body, const char* data, size_t size, size_t capacity);
+    void dropBody(Exchange* ex);
     int framing(Exchange* ex, std::string& why);
     void handle(Exchange* ex);
     static void onCompleted(void* cls, MHD_Connection*, void** requestContext, MHD_RequestTerminationCode);

@@ -4,6 +4,7 @@
 
 #include "HttpServer.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstdlib>
 #include <cstring>
@@ -124,23 +125,41 @@ MHD_Result HttpServer::Impl::request(MHD_Connection* mc, const char* url, const 
     case Exchange::Refused:
         return refuseBody(mc, ex, 401, "without valid credentials");
     case Exchange::Verified: {
+        // A declared length is charged to the bodies' budget whole, before
+        // any of it is read (and the body grows only as it comes).
+        bool room;
         {
             std::lock_guard<std::mutex> lock(mutex);
             ex->conn->authenticated = true;
+            room = ex->declared > limits.maxBody || charge(ex, ex->declared);
         }
         if (ex->declared > limits.maxBody)
             return refuseBody(mc, ex, 413, "the body is longer than " + std::to_string(limits.maxBody) + " bytes");
+        if (!room)
+            return refuseBody(mc, ex, 503, "the bodies being received would pass their budget");
         ex->state = Exchange::Body;
-        if (ex->hasLength)
-            ex->request.body.reserve(ex->declared);
         return MHD_YES;
     }
     case Exchange::Body:
         if (*size) {
-            if (*size > limits.maxBody - ex->request.body.size())
+            std::string& body = ex->request.body;
+            size_t need = body.size() + *size;
+            // The body grows by doubling up to its bound (the declared
+            // length, or the limit), and chunks are charged as it grows.
+            size_t grown = need <= body.capacity() ? body.capacity()
+                                                   : std::min(std::max(need, 2 * body.capacity()),
+                                                              ex->hasLength ? ex->declared : limits.maxBody);
+            bool room;
+            {
+                std::lock_guard<std::mutex> lock(mutex);
+                room = need > limits.maxBody || charge(ex, grown);
+            }
+            if (need > limits.maxBody)
                 refuseBody(mc, ex, 413, "the body is longer than " + std::to_string(limits.maxBody) + " bytes");
+            else if (!room)
+                refuseBody(mc, ex, 503, "the bodies being received would pass their budget");
             else
-                ex->request.body.append(data, *size);
+                receive(body, data, *size, grown);
             *size = 0;
             return MHD_YES;
         }
@@ -267,10 +286,53 @@ void HttpServer::Impl::handle(Exchange* ex)
     }
     if (!answer.sent())
         answer.send(500);
+    dropBody(ex);
+}
+
+// Charges the bodies' budget for the body to hold that much (what it holds
+// already charged): false, and nothing charged, when all bodies would then
+// pass the budget. With the mutex held.
+bool HttpServer::Impl::charge(Exchange* ex, size_t capacity)
+{
+    if (capacity <= ex->charged)
+        return true;
+    size_t more = capacity - ex->charged;
+    if (buffered + more > limits.bodyBudget)
+        return false;
+    buffered += more;
+    ex->charged = capacity;
+    return true;
+}
+
+// With the mutex held.
+void HttpServer::Impl::giveBack(Exchange* ex)
+{
+    buffered -= ex->charged;
+    ex->charged = 0;
+}
+
+// Appends to the body, grown first to hold that much (into a string of
+// its own: the string's own growth would pass what was charged).
+void HttpServer::Impl::receive(std::string& body, const char* data, size_t size, size_t capacity)
+{
+    if (body.capacity() < capacity) {
+        std::string grown;
+        grown.reserve(capacity);
+        grown += body;
+        body.swap(grown);
+    }
+    body.append(data, size);
+}
+
+// The body's memory goes back, and its share of the budget.
+void HttpServer::Impl::dropBody(Exchange* ex)
+{
     bool big = ex->request.body.capacity() > (1u << 20);
     ex->request.body = std::string();
     if (big)
         malloc_trim(0);
+    std::lock_guard<std::mutex> lock(mutex);
+    giveBack(ex);
 }
 
 void HttpServer::Impl::onCompleted(void* cls, MHD_Connection*, void** requestContext, MHD_RequestTerminationCode)
@@ -287,6 +349,8 @@ void HttpServer::Impl::onCompleted(void* cls, MHD_Connection*, void** requestCon
         c->windowStart = 0;
         c->served++;
     }
+    if (ex)
+        self->giveBack(ex);
     delete ex;
 }
 

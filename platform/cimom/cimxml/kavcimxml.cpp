@@ -1,7 +1,7 @@
 // kavcimxml: the stand-in object manager's CIM-XML front.
 //   kavcimxml [--socket PATH] [--port N] [--bind ADDRESS] [--credentials FILE]
-//             [--cert FILE --key FILE] [--max-body BYTES] [--no-export]
-//             [--export-to-any-host] [--quiet] [--methods FILE]
+//             [--cert FILE --key FILE] [--max-body BYTES] [--body-budget BYTES]
+//             [--no-export] [--export-to-any-host] [--quiet] [--methods FILE]
 //   kavcimxml --credentials FILE --add-user NAME   (the password on standard input)
 // It serves CIM operations over HTTP on loopback port 5988 (by default),
 // (HTTPS with --cert and --key, PEM files; an address outside loopback is
@@ -15,6 +15,9 @@
 // its owner only), with a salted hash of the password read from the first
 // line of standard input, so that no password shows on a command line. A
 // front that serves reads the file again within a second of a change.
+// --max-body bounds one request's body (16 MiB by default), --body-budget
+// all the bodies held at once (256 MiB by default): a declared length past
+// either is refused before its body is read, chunks once they pass it.
 
 #include <csignal>
 #include <cstdio>
@@ -37,8 +40,8 @@ namespace {
 [[noreturn]] void usage()
 {
     fprintf(stderr, "usage: kavcimxml [--socket PATH] [--port N] [--bind ADDRESS] [--credentials FILE]\n"
-                    "                 [--cert FILE --key FILE] [--max-body BYTES] [--no-export]\n"
-                    "                 [--export-to-any-host] [--quiet] [--methods FILE]\n"
+                    "                 [--cert FILE --key FILE] [--max-body BYTES] [--body-budget BYTES]\n"
+                    "                 [--no-export] [--export-to-any-host] [--quiet] [--methods FILE]\n"
                     "       kavcimxml --credentials FILE --add-user NAME   (the password on standard input)\n");
     exit(2);
 }
@@ -95,6 +98,8 @@ int main(int argc, char** argv)
             config.key = next();
         else if (a == "--max-body")
             config.maxBody = strtoull(next().c_str(), nullptr, 10);
+        else if (a == "--body-budget")
+            config.bodyBudget = strtoull(next().c_str(), nullptr, 10);
         else if (a == "--no-export")
             config.exportIndications = false;
         else if (a == "--export-to-any-host")
@@ -111,7 +116,7 @@ int main(int argc, char** argv)
     }
     if (adding)
         return addUser(config.credentials, addedUser);
-    if (config.port < 0 || config.port > 65535 || config.maxBody == 0)
+    if (config.port < 0 || config.port > 65535 || config.maxBody == 0 || config.bodyBudget < config.maxBody)
         usage();
     CimXml::raiseDescriptorLimit();
     sigset_t stop;

@@ -203,6 +203,50 @@ void BM_ChunkedBodiesOverTheLimit(benchmark::State& state)
     state.counters["kept_MB"] = static_cast<double>(status("VmRSS:") - before) / 1024.0;
 }
 
+// N clients (of one login, from a few addresses) each sending a body of
+// 16 MiB at once, which the decoder refuses at its first byte: what the
+// front holds is the bodies as they come. Its peak resident set over idle,
+// held by the bodies' budget (256 MiB), and how many were answered by the
+// decoder and refused before their body was read (503). (A body that is
+// parsed costs about as much again while a worker decodes it: at most the
+// workers' number of bodies.)
+void BM_LongBodiesAtOnce(benchmark::State& state)
+{
+    front();
+    const size_t length = 16u << 20;
+    const std::string body(length, 'x');
+    const std::string head = "POST /cimom HTTP/1.1\r\nHost: localhost\r\nCIMOperation: MethodCall\r\n" + loginHeader() +
+                             "Content-Length: " + std::to_string(length) + "\r\nConnection: close\r\n\r\n";
+    std::atomic<long> answered{0}, refused{0};
+    long before = status("VmRSS:");
+    resetPeak();
+    for (auto _ : state) {
+        std::vector<std::thread> clients;
+        for (long i = 0; i < state.range(0); i++)
+            clients.emplace_back([&, i] {
+                std::string from = "127.0.0." + std::to_string(2 + i / 50);
+                int fd = connectFrom(from.c_str());
+                bool sent = send(fd, head.data(), head.size(), MSG_NOSIGNAL) == static_cast<ssize_t>(head.size());
+                for (size_t at = 0; sent && at < body.size();) {
+                    ssize_t n = send(fd, body.data() + at, body.size() - at, MSG_NOSIGNAL);
+                    sent = n > 0;
+                    at += sent ? static_cast<size_t>(n) : 0;
+                }
+                char answer[16] = "";
+                if (recv(fd, answer, sizeof answer - 1, MSG_WAITALL) > 12) {
+                    answered += strncmp(answer + 9, "400", 3) == 0;
+                    refused += strncmp(answer + 9, "503", 3) == 0;
+                }
+                close(fd);
+            });
+        for (std::thread& t : clients)
+            t.join();
+    }
+    state.counters["peak_MB_over_idle"] = static_cast<double>(status("VmHWM:") - before) / 1024.0;
+    state.counters["answered"] = static_cast<double>(answered);
+    state.counters["refused"] = static_cast<double>(refused);
+}
+
 // The front's decoding of one element with N attributes (refused).
 void BM_ElementWithManyAttributes(benchmark::State& state)
 {
@@ -545,6 +589,7 @@ void BM_ExportAfterTheObjectManagerIsBack(benchmark::State& state)
 BENCHMARK(BM_KeepAliveOverTheSocket)->Arg(1)->Arg(8)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 BENCHMARK(BM_KeepAliveOverCimXml)->Arg(1)->Arg(8)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 BENCHMARK(BM_ChunkedBodiesOverTheLimit)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+BENCHMARK(BM_LongBodiesAtOnce)->Arg(64)->Arg(256)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 BENCHMARK(BM_ElementWithManyAttributes)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_RightPasswordBesideGuesses)->Arg(1)->Arg(8)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(10);
 BENCHMARK(BM_RequestBesideSlowClients)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);

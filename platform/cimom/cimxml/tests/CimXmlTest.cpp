@@ -1202,6 +1202,16 @@ public:
         }
         return true;
     }
+    // What comes until the text has (or the front closes the connection,
+    // or the guard runs out).
+    std::string until(const std::string& text)
+    {
+        std::string out;
+        char c;
+        while (out.find(text) == std::string::npos && recv(_fd, &c, 1, 0) == 1)
+            out += c;
+        return out;
+    }
     // Everything until the front closes the connection (or the guard runs out).
     std::string rest()
     {
@@ -1433,6 +1443,88 @@ TEST(CimXml, DecoderRefusesWhatItsBoundsCannotSee)
             EXPECT_NE(std::string::npos, std::string(r.what()).find(c.why)) << r.what();
         }
     }
+}
+
+// All the bodies the front holds at once share a budget: a declared length
+// that would pass it is refused with 503 before its body is sent, and
+// chunks once they would; requests within it are served meanwhile, and
+// what a body held is given back once it has been handled (though its
+// answer is still being taken) or its client has gone.
+TEST(CimXmlFront, BodiesShareABudget)
+{
+    const size_t budget = 100000, held = 60000;
+    Fixture f("", [&](CimXml::FrontConfig& c) {
+        c.bodyBudget = budget;
+        c.readTimeoutSeconds = 60;
+        c.answerWindowMs = 600000;
+    });
+    f.toy.invoke(ToyTest::widget1, "SetPopulation",
+                 json::array({{{"name", "Count"}, {"type", "uint32"}, {"value", 3000}}}));
+    auto padded = [](size_t size, const std::string& body = gizmoNames) {
+        return body + std::string(size - body.size(), ' ');
+    };
+    auto head = [](size_t length) {
+        return post("Content-Length: " + std::to_string(length) + "\r\nExpect: 100-continue\r\nConnection: close\r\n", "");
+    };
+    // (The login is remembered from here on, and taken at once.)
+    std::unique_ptr<httplib::Client> client = f.client();
+    httplib::Result first = client->Post("/cimom", {{"CIMOperation", "MethodCall"}}, gizmoNames, "application/xml");
+    ASSERT_TRUE(first);
+    ASSERT_EQ(200, first->status);
+    // A length charged whole once its head is taken (as the 100 Continue
+    // tells), its body not sent yet; its answer, once it comes, is longer
+    // than the sockets hold and not read.
+    Raw holding(f.front->port(), "127.0.0.1", 4096);
+    holding.put(head(held));
+    ASSERT_EQ(100, statusOf(holding.until("\r\n\r\n")));
+    const struct {
+        const char* what;
+        std::string request;
+        int status;
+    } meanwhile[] = {
+        {"a length that would pass it, without its body", post("Content-Length: 50000\r\n", ""), 503},
+        {"chunks that would pass it", inChunks(padded(50000), 10000), 503},
+        {"a length within it",
+         post("Content-Length: " + std::to_string(budget - held) + "\r\nConnection: close\r\n", padded(budget - held)),
+         200},
+        {"chunks within it", post("Transfer-Encoding: chunked\r\nConnection: close\r\n", chunks(gizmoNames, 100)), 200},
+    };
+    for (const auto& m : meanwhile) {
+        SCOPED_TRACE(m.what);
+        Raw raw(f.front->port());
+        raw.put(m.request);
+        std::string answer = raw.rest();
+        EXPECT_EQ(m.status, statusOf(answer)) << answer.substr(0, 200);
+    }
+    const std::string widgets = call("EnumerateInstances",
+                                     "<IPARAMVALUE NAME=\"ClassName\"><CLASSNAME NAME=\"Toy_Widget\"/></IPARAMVALUE>");
+    ASSERT_TRUE(holding.put(padded(held, widgets)));
+    ASSERT_EQ(200, statusOf(holding.until("\r\n")));
+    // Given back by the requests served, by those refused, by the one whose
+    // answer is still to be taken, and by one whose client went before its
+    // body: a body of nearly the whole budget is taken again, once the
+    // front has seen that client go.
+    {
+        Raw gone(f.front->port());
+        gone.put(head(held));
+        ASSERT_EQ(100, statusOf(gone.until("\r\n\r\n")));
+    }
+    std::string whole;
+    for (int tries = 0; tries < 1000 && whole.empty(); tries++) {
+        Raw raw(f.front->port());
+        raw.put(head(budget - 100));
+        if (statusOf(raw.until("\r\n\r\n")) == 100) {
+            raw.put(padded(budget - 100));
+            whole = raw.rest();
+        } else {
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+    }
+    EXPECT_EQ(200, statusOf(whole)) << whole.substr(0, 200);
+    EXPECT_NE(std::string::npos, whole.find("g2"));
+    std::string answer = holding.rest();
+    EXPECT_NE(std::string::npos, answer.find("</CIM>"));
+    EXPECT_NE(std::string::npos, f.log().find("the bodies being received would pass their budget")) << f.log();
 }
 
 // The authenticated user is the one the object manager answers, under the
