@@ -1055,30 +1055,37 @@ void ObjectManager::enumerate(const CMPIContext* ctx, const CMPIObjectPath* op, 
         else
             checkMI(mi->ft->enumerateInstances(mi, ctx, result.toCMPI(), sub.op, props));
     }
-    std::vector<CMPIInstance*> stored;
+    // (Released however the sink ends: it throws once no one takes more.)
+    struct Stored {
+        std::vector<CMPIInstance*> list;
+        ~Stored()
+        {
+            for (CMPIInstance* i : list)
+                i->ft->release(i);
+        }
+    } stored;
     {
         std::lock_guard<std::mutex> lock(_storeMutex);
         for (CMPIInstance* i : _store) {
             CMPIObjectPath* p = i->ft->getObjectPath(i, nullptr);
             PathHolder h(p);
             if (sameName(pathNameSpace(p), ns) && classIsA(pathClassName(p), cls))
-                stored.push_back(i->ft->clone(i, nullptr));
+                stored.list.push_back(i->ft->clone(i, nullptr));
         }
     }
-    for (CMPIInstance* i : stored) {
+    for (CMPIInstance* i : stored.list) {
         CMPIData d;
         d.state = CMPI_goodValue;
         if (namesOnly) {
             d.type = CMPI_ref;
-            d.value.ref = i->ft->getObjectPath(i, nullptr);
+            PathHolder path(i->ft->getObjectPath(i, nullptr));
+            d.value.ref = path.op;
             sink(d);
-            d.value.ref->ft->release(d.value.ref);
         } else {
             d.type = CMPI_instance;
             d.value.inst = i;
             sink(d);
         }
-        i->ft->release(i);
     }
 }
 

@@ -692,7 +692,18 @@ struct ResultOps {
         OmResult* o = of(r);
         if (o->_done)
             return status(CMPI_RC_ERR_FAILED);
-        o->_sink(d);
+        // Nothing the sink throws crosses the provider: it is told its
+        // result failed (a sink refuses more once no one takes them), and
+        // the result takes nothing more.
+        try {
+            o->_sink(d);
+        } catch (const CmpiCpp::CmpiStatus& s) {
+            o->_done = true;
+            return status(static_cast<CMPIrc>(s.getRC()));
+        } catch (...) {
+            o->_done = true;
+            return status(CMPI_RC_ERR_FAILED);
+        }
         o->_count++;
         return OK;
     }

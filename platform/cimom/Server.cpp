@@ -245,6 +245,11 @@ std::string principalOf(int fd, bool& allowed)
     return std::to_string(cred.uid);
 }
 
+json tooMany()
+{
+    return {{"ok", false}, {"code", static_cast<int>(CMPI_RC_ERR_FAILED)}, {"message", "too many connections"}};
+}
+
 json accessDenied()
 {
     return {{"ok", false}, {"code", static_cast<int>(CMPI_RC_ERR_ACCESS_DENIED)}, {"message", "access denied"}};
@@ -393,12 +398,13 @@ constexpr size_t itemsPerPiece = 64;
 class Pieces {
 public:
     Pieces(const char* key, const Server::PieceWriter& write) : _key(key), _write(write), _items(json::array()) {}
-    // Makes the item only while the client is still there: a client that
-    // went away mid-enumeration costs no more conversions.
+    // Makes the item only while the client is still there. Once it has
+    // gone, the provider's next item is refused (throws, and the result
+    // tells the provider so), so that it makes no more of them.
     template <typename Make> void add(Make&& make)
     {
         if (_dead)
-            return;
+            throw CmpiStatus(CMPI_RC_ERR_FAILED, "the client has gone");
         _items.push_back(make());
         if (_items.size() >= itemsPerPiece) {
             json piece = {{"more", true}, {_key, std::move(_items)}};
@@ -413,7 +419,7 @@ private:
     const char* _key;
     const Server::PieceWriter& _write;
     json _items;
-    bool _dead = false; // the client went away: the rest is dropped
+    bool _dead = false; // the client went away: nothing more is made
 };
 
 } // namespace
@@ -624,11 +630,9 @@ void Server::acceptLoop()
         }
         if (_connections.size() >= _limits.maxConnections) {
             // Told why, without a thread of its own; the others go on.
-            json no = {{"ok", false}, {"code", static_cast<int>(CMPI_RC_ERR_FAILED)},
-                       {"message", "too many connections"}};
             timeval tv = {0, 100000};
             setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &tv, sizeof tv);
-            CmpiCpp::writeMessage(fd, no.dump());
+            CmpiCpp::writeMessage(fd, tooMany().dump());
             close(fd);
             _om.log("refused a connection: " + std::to_string(_connections.size()) + " are open");
             continue;
@@ -679,6 +683,12 @@ void Server::serve(Connection* c)
             }
             text.clear();
             text.shrink_to_fit();
+            if (request.contains("user") && !mayAskForOthers(c)) {
+                send(tooMany());
+                _om.log("refused a connection for other users' requests: " +
+                        std::to_string(_limits.maxConnections - reserve()) + " have them");
+                break;
+            }
             if (!principalFor(request, principal, who)) {
                 if (!send(accessDenied()))
                     break;
@@ -719,10 +729,33 @@ void Server::serve(Connection* c)
             break;
         frames.feed(buf, static_cast<size_t>(n));
     }
-    // The peer sees the end now; the descriptor is closed when the
-    // connection is reaped.
+    {
+        std::lock_guard<std::mutex> lock(_mutex);
+        if (c->forOthers)
+            _forOthers--;
+        c->forOthers = false;
+    }
+    // The peer sees the end now (its room is free already); the descriptor
+    // is closed when the connection is reaped.
     shutdown(c->fd, SHUT_RDWR);
     c->done = true;
+}
+
+size_t Server::reserve() const
+{
+    return std::min(_limits.localReserve, _limits.maxConnections / 2);
+}
+
+bool Server::mayAskForOthers(Connection* c)
+{
+    std::lock_guard<std::mutex> lock(_mutex);
+    if (c->forOthers)
+        return true;
+    if (_forOthers >= _limits.maxConnections - reserve())
+        return false;
+    c->forOthers = true;
+    _forOthers++;
+    return true;
 }
 
 bool Server::principalFor(const json& request, const std::string& peer, std::string& principal)

@@ -40,6 +40,10 @@ struct ServerLimits {
     size_t maxFrame = 32u << 20;   // the longest request
     int64_t frameTimeoutMs = 10000; // a request begun must arrive whole within this
     size_t maxConnections = 64;    // open at once; more are refused
+    // Of those, kept for clients asking for themselves (at most half of
+    // them): connections whose requests name another user, as the CIM-XML
+    // front's do, take no more than the rest.
+    size_t localReserve = 16;
     // Indications waiting to be written to one watching client (or the
     // front); past it the oldest are dropped, so that the request that
     // raised one never waits on a reader.
@@ -69,10 +73,15 @@ private:
         int fd;
         std::thread thread;
         std::atomic<bool> done{false};
+        bool forOthers = false; // its requests name another user (guarded by _mutex)
     };
     void acceptLoop();
     void serve(Connection* c);
     void watch(Connection* c, const nlohmann::json& request);
+    // Whether the connection may carry requests for other users: false
+    // once as many do as the limits leave room for.
+    bool mayAskForOthers(Connection* c);
+    size_t reserve() const; // of the connections, for clients asking for themselves
     // The principal a request is answered for: the socket's peer, or the
     // user a trusted peer (the CIM-XML front) names for it, held to the
     // same rule as a peer; false: refused.
@@ -86,6 +95,7 @@ private:
     std::thread _acceptThread;
     std::mutex _mutex;
     std::list<std::unique_ptr<Connection>> _connections;
+    size_t _forOthers = 0; // connections whose requests name another user
     std::atomic<bool> _stopping{false};
 };
 

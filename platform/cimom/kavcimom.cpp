@@ -1,7 +1,8 @@
 // kavcimom: the stand-in CIM object manager as a long-running program.
 //   kavcimom [--socket PATH] [--registrations FILE] [--classes FILE]
 //            [--modules DIR] [--idle-unload SECONDS] [--simulated FACTOR]
-//            [--daemon] [--pidfile FILE] [--quiet]
+//            [--daemon] [--pidfile FILE] [--quiet] [--max-request BYTES]
+//            [--max-connections N] [--local-connections N]
 // --simulated runs the providers on the simulated server laid out at the
 // system root: its devices are answered in this process and its clock runs
 // FACTOR times faster than real time.
@@ -29,7 +30,7 @@ namespace {
 const char usageText[] =
     "usage: kavcimom [--socket PATH] [--registrations FILE] [--classes FILE] [--modules DIR]\n"
     "                [--idle-unload SECONDS] [--simulated FACTOR] [--daemon] [--pidfile FILE] [--quiet]\n"
-    "                [--max-request BYTES] [--max-connections N]\n"
+    "                [--max-request BYTES] [--max-connections N] [--local-connections N]\n"
     "  --socket PATH         where clients connect (default $KAV_ROOT/var/run/kavcimom.sock)\n"
     "  --registrations FILE  the provider registration list (default $KAV_ROOT/etc/kavcimom/providers.reg)\n"
     "  --classes FILE        the class hierarchy (default $KAV_ROOT/etc/kavcimom/classes)\n"
@@ -41,6 +42,8 @@ const char usageText[] =
     "  --quiet               log nothing\n"
     "  --max-request BYTES   the longest request a client may send (default 32 MiB)\n"
     "  --max-connections N   clients connected at once (default 64)\n"
+    "  --local-connections N of those, kept for clients asking for themselves, not for other users as the\n"
+    "                        CIM-XML front does (default 16, at most half of --max-connections)\n"
     "KAV_ROOT, when set, is the system root put before the default paths.\n";
 
 [[noreturn]] void usage(const std::string& problem)
@@ -96,7 +99,14 @@ int main(int argc, char** argv)
             daemonize = true;
         else if (a == "--quiet")
             quiet = true;
-        else if (a == "--max-request" || a == "--max-connections") {
+        else if (a == "--local-connections") {
+            std::string v = next();
+            char* end = nullptr;
+            unsigned long n = strtoul(v.c_str(), &end, 10);
+            if (v.empty() || *end || v[0] == '-' || n > (1ul << 30))
+                usage(a + " needs a number, not \"" + v + "\"");
+            limits.localReserve = n;
+        } else if (a == "--max-request" || a == "--max-connections") {
             std::string v = next();
             char* end = nullptr;
             unsigned long n = strtoul(v.c_str(), &end, 10);

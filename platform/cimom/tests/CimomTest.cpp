@@ -2,6 +2,7 @@
 // through its factories, asked over the socket as a management client asks.
 
 #include <cstdio>
+#include <pwd.h>
 #include <set>
 #include <sys/socket.h>
 #include <sys/time.h>
@@ -615,6 +616,9 @@ public:
         setsockopt(_fd, SOL_SOCKET, SO_RCVTIMEO, &tv, sizeof tv);
     }
     ~RawClient() { close(_fd); }
+    void send(const json& request) { ASSERT_TRUE(CmpiCpp::writeMessage(_fd, request.dump())); }
+    void done() { shutdown(_fd, SHUT_WR); } // nothing more to send
+    void stopReading() { shutdown(_fd, SHUT_RD); }
     void sendBytes(const std::string& bytes) { ASSERT_EQ(ssize_t(bytes.size()), ::send(_fd, bytes.data(), bytes.size(), MSG_NOSIGNAL)); }
     // Announces a frame of n bytes.
     void announce(uint32_t n) { sendBytes(std::string{char(n >> 24), char(n >> 16), char(n >> 8), char(n)}); }
@@ -704,6 +708,82 @@ TEST(CimomServer, LongAnswersComeInPieces)
 }
 
 } // namespace
+
+// An enumeration whose client has gone, or that no one reads while the
+// server stops (as on SIGTERM), makes no more items: the provider is told
+// its result failed, and the server stops without waiting for the rest.
+TEST(CimomServer, AnEnumerationNoOneTakesMakesNoMoreItems)
+{
+    const unsigned population = 20000;
+    Toy toy;
+    toy.invoke(widget1, "SetPopulation",
+               json::array({{{"name", "Count"}, {"type", "uint32"}, {"value", population}}}));
+    auto made = [&] {
+        std::string state = toy.state();
+        return std::stoul(state.substr(state.find("made=") + 5));
+    };
+    struct Case {
+        const char* what;
+        bool closes; // else it stops reading, and the server stops meanwhile
+    } cases[] = {{"the client closes after the first piece", true},
+                 {"the client stops reading as the server stops", false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        unsigned long before = made();
+        {
+            RawClient client(toy.socket());
+            client.send({{"op", "enumerate"}, {"namespace", "root/toy"}, {"class", "Toy_Widget"}});
+            json first = client.next();
+            ASSERT_TRUE(first.value("more", false)) << first;
+            if (c.closes) {
+                client.done();
+                client.stopReading();
+            }
+            toy.stopServing(); // joins the thread that answers it
+        }
+        toy.serveAgain();
+        EXPECT_LT(made() - before, population / 4);
+    }
+    EXPECT_EQ(2u, toy.call({{"op", "enumerate"}, {"namespace", "root/toy"}, {"class", "Toy_Gizmo"}})["instances"].size());
+}
+
+// Connections whose requests name another user (the CIM-XML front's) take
+// no more than the room the server keeps for its own clients leaves; a
+// client asking for itself still gets in, and the room such a connection
+// held is free once it has ended.
+TEST(CimomServer, RoomIsKeptForClientsAskingForThemselves)
+{
+    Cimom::ServerLimits limits;
+    limits.maxConnections = 4;
+    limits.localReserve = 2;
+    Toy toy("", limits);
+    struct passwd* me = getpwuid(getuid());
+    ASSERT_NE(nullptr, me);
+    json forOthers = {{"op", "ping"}, {"user", me->pw_name}}, ping = {{"op", "ping"}};
+    std::vector<std::unique_ptr<RawClient>> held;
+    auto ask = [&](const json& request) {
+        held.emplace_back(new RawClient(toy.socket()));
+        held.back()->send(request);
+        return held.back()->next();
+    };
+    EXPECT_TRUE(ask(forOthers).value("ok", false));
+    EXPECT_TRUE(ask(forOthers).value("ok", false));
+    json no = ask(forOthers);
+    EXPECT_EQ("too many connections", no.value("message", std::string())) << no;
+    EXPECT_TRUE(held.back()->next().is_null()); // and let go
+    held.pop_back();
+    EXPECT_TRUE(ask(ping).value("ok", false));
+    EXPECT_TRUE(ask(ping).value("ok", false));
+    // One for others ends: another takes its room.
+    held[0]->done();
+    EXPECT_TRUE(held[0]->next().is_null());
+    held.erase(held.begin());
+    EXPECT_TRUE(ask(forOthers).value("ok", false));
+    for (auto& h : held) {
+        h->send(ping);
+        EXPECT_TRUE(h->next().value("ok", false));
+    }
+}
 
 // Requests no client of ours sends, each refused with the reason, and the
 // server still serving: nesting that would overflow a thread's stack, names

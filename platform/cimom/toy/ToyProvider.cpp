@@ -288,7 +288,7 @@ public:
             std::ostringstream s;
             s << "built=" << built << " enabled=" << (_enabled ? 1 : 0) << " filters=" << _filters
               << " query=" << _lastQuery << " properties=" << _lastProperties << " polls=" << _polls
-              << " flag=" << (_lastFlag ? 1 : 0);
+              << " flag=" << (_lastFlag ? 1 : 0) << " made=" << _made;
             result.deliver(s.str());
         } else {
             throw CmpiStatus(CMPI_RC_ERR_METHOD_NOT_FOUND, method.str());
@@ -371,6 +371,7 @@ private:
             auto it = _names.find(id);
             name = it != _names.end() ? it->second : "widget " + std::to_string(id);
             population = _population;
+            _made++;
         }
         CmpiInstance i = makeCmpiInstance(b, widgetPath(id));
         i.addProperty("CreationClassName", "Toy_Widget");
@@ -590,6 +591,7 @@ private:
     std::condition_variable _met;
     unsigned _population = 3;
     std::map<unsigned, std::string> _names; // renamed and made widgets
+    unsigned long _made = 0;                // widget instances built for answers
     bool _enabled = false;
     int _filters = 0;
     int _polls = 0;
