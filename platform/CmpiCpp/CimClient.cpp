@@ -147,6 +147,13 @@ bool CimClient::receivePiece(const std::function<void(const std::string& key, nl
     nlohmann::json piece;
     if (!receive(piece) || !piece.is_object())
         throw CmpiStatus(CMPI_RC_ERR_FAILED, "the object manager closed the connection");
+    return takePiece(piece, onItem, last);
+}
+
+bool CimClient::takePiece(nlohmann::json& piece,
+                          const std::function<void(const std::string& key, nlohmann::json& item)>& onItem,
+                          nlohmann::json& last)
+{
     for (const char* key : itemKeys) {
         auto it = piece.find(key);
         if (it == piece.end() || !it->is_array())

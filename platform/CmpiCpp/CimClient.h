@@ -44,6 +44,10 @@ public:
     // CmpiStatus).
     bool receivePiece(const std::function<void(const std::string& key, nlohmann::json& item)>& onItem,
                       nlohmann::json& last);
+    // The same, for a piece received already.
+    static bool takePiece(nlohmann::json& piece,
+                          const std::function<void(const std::string& key, nlohmann::json& item)>& onItem,
+                          nlohmann::json& last);
     int fd() const { return _fd; }
 
 private:

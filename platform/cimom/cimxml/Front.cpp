@@ -3,8 +3,9 @@
 #include "Front.h"
 
 #include <algorithm>
-#include <chrono>
 #include <cerrno>
+#include <chrono>
+#include <condition_variable>
 #include <cstring>
 #include <fcntl.h>
 #include <cstdio>
@@ -71,57 +72,174 @@ std::string readFileChecked(const std::string& file, const std::string& what, bo
 
 } // namespace
 
-// The front's connections to the object manager, kept between requests. A
-// connection goes back only when its last answer was read whole, and one
-// the object manager has closed meanwhile is not taken again.
+namespace {
+
+// No connection to the object manager came in time: the request is
+// answered 503.
+struct Busy {};
+
+} // namespace
+
+// The front's connections to the object manager: at most its share of them
+// open at once, the idle ones kept between requests. A connection goes
+// back only when its last answer was read whole, and one the object
+// manager has closed meanwhile is not taken again.
 class Front::Pool {
 public:
-    Pool(const std::string& socket, size_t most) : _socket(socket), _most(most) {}
-    std::unique_ptr<CmpiCpp::CimClient> take()
+    Pool(const std::string& socket, size_t kept, const FrontConfig& c)
+        : _socket(socket), _kept(kept), _most(std::max<size_t>(1, c.objectManagerConnections)),
+          _waiting(c.objectManagerWaiting), _waitMs(c.objectManagerWaitMs)
+    {
+    }
+    // An idle connection still open (kept), else a new one while fewer than
+    // the share are open. Past that, a few requests wait their turn for a
+    // while; the others, and those that waited in vain, get Busy.
+    std::unique_ptr<CmpiCpp::CimClient> take(bool& kept)
     {
         std::unique_lock<std::mutex> lock(_mutex);
+        auto free = [this] { return !_idle.empty() || _open < _most; };
+        if (!free()) {
+            if (_queued >= _waiting)
+                throw Busy();
+            _queued++;
+            bool came = _back.wait_for(lock, std::chrono::milliseconds(_waitMs), free);
+            _queued--;
+            if (!came)
+                throw Busy();
+        }
         while (!_idle.empty()) {
             std::unique_ptr<CmpiCpp::CimClient> c = std::move(_idle.back());
             _idle.pop_back();
             pollfd p = {c->fd(), POLLIN, 0};
-            if (poll(&p, 1, 0) == 0)
+            if (poll(&p, 1, 0) == 0) {
+                kept = true;
                 return c;
+            }
+            _open--;
         }
+        _open++;
         lock.unlock();
+        kept = false;
+        try {
+            return fresh();
+        } catch (...) {
+            drop();
+            throw;
+        }
+    }
+    // A new connection in place of a taken one (which the caller closes).
+    std::unique_ptr<CmpiCpp::CimClient> fresh()
+    {
         return std::unique_ptr<CmpiCpp::CimClient>(new CmpiCpp::CimClient(_socket));
     }
+    // A taken connection back, whole.
     void give(std::unique_ptr<CmpiCpp::CimClient> c)
     {
         std::lock_guard<std::mutex> lock(_mutex);
-        if (_idle.size() < _most)
+        if (_idle.size() < _kept)
             _idle.push_back(std::move(c));
+        else
+            _open--;
+        _back.notify_one();
+    }
+    // A taken connection closed.
+    void drop()
+    {
+        std::lock_guard<std::mutex> lock(_mutex);
+        _open--;
+        _back.notify_one();
     }
 
 private:
     std::string _socket;
-    size_t _most;
+    size_t _kept, _most, _waiting;
+    int64_t _waitMs;
     std::mutex _mutex;
+    std::condition_variable _back;
+    size_t _open = 0;   // taken or idle
+    size_t _queued = 0; // requests waiting for one
     std::vector<std::unique_ptr<CmpiCpp::CimClient>> _idle;
 };
 
 namespace {
 
+// Whether the object manager may be asked a request twice: it changes
+// nothing.
+bool repeatable(const json& request)
+{
+    static const char* const reads[] = {"get", "enumerate", "enumerateNames", "associators", "associatorNames",
+                                        "references", "referenceNames"};
+    std::string op = request.value("op", std::string());
+    for (const char* r : reads)
+        if (op == r)
+            return true;
+    return false;
+}
+
 // A connection of the pool for one use: given back if the use marked it
 // whole, closed otherwise.
 struct Lease {
-    explicit Lease(Front::Pool& pool) : pool(pool), om(pool.take()) {}
+    explicit Lease(Front::Pool& pool) : pool(pool), om(pool.take(kept)) {}
     ~Lease()
     {
-        if (whole)
+        if (whole) {
             pool.give(std::move(om));
+        } else {
+            om.reset();
+            pool.drop();
+        }
     }
     Lease(const Lease&) = delete;
     Lease& operator=(const Lease&) = delete;
     CmpiCpp::CimClient* operator->() { return om.get(); }
+    // Sends the request and reads the first message of its answer. A kept
+    // connection the object manager has closed meanwhile (nothing of the
+    // answer came on it) is replaced by a new one, once, where the request
+    // cannot have been taken or may be asked twice.
+    json begin(const json& request)
+    {
+        for (;;) {
+            bool sent = true;
+            try {
+                om->send(request);
+            } catch (const CmpiCpp::CmpiStatus&) {
+                sent = false;
+            }
+            json first;
+            if (sent && om->receive(first) && first.is_object())
+                return first;
+            if (!kept || !first.is_null() || (sent && !repeatable(request)))
+                throw CmpiCpp::CmpiStatus(CMPI_RC_ERR_FAILED, "the object manager closed the connection");
+            kept = false;
+            om = pool.fresh();
+        }
+    }
+    // The whole answer (a failure thrown as CmpiStatus).
+    json call(const json& request)
+    {
+        json answer, piece = begin(request);
+        while (!CmpiCpp::mergePiece(answer, std::move(piece)))
+            if (!om->receive(piece) || !piece.is_object())
+                throw CmpiCpp::CmpiStatus(CMPI_RC_ERR_FAILED, "the object manager closed the connection");
+        whole = true;
+        if (!answer.value("ok", false))
+            throw CmpiCpp::CmpiStatus(answer.value("code", int(CMPI_RC_ERR_FAILED)),
+                                      answer.value("message", std::string()));
+        return answer;
+    }
     Front::Pool& pool;
+    bool kept = false; // om was kept from an earlier use
     std::unique_ptr<CmpiCpp::CimClient> om;
     bool whole = false;
 };
+
+// Every connection to the object manager the front may use is busy, and
+// as many requests wait for one as may.
+void busy(HttpAnswer& res)
+{
+    res.setHeader("Retry-After", "1");
+    res.send(503);
+}
 
 // The first item of an answer (null: none), on a connection of its own:
 // given back if that was all the answer.
@@ -129,15 +247,14 @@ json firstItem(Front::Pool& pool, const json& request)
 {
     Lease lease(pool);
     json first, last;
-    lease->send(request);
-    bool finished = false;
+    auto add = [&](const std::string&, json& item) {
+        if (first.is_null())
+            first = std::move(item);
+    };
+    json piece = lease.begin(request);
+    bool finished = CmpiCpp::CimClient::takePiece(piece, add, last);
     while (first.is_null() && !finished)
-        finished = lease->receivePiece(
-            [&](const std::string&, json& item) {
-                if (first.is_null())
-                    first = std::move(item);
-            },
-            last);
+        finished = lease->receivePiece(add, last);
     lease.whole = finished;
     return first;
 }
@@ -244,7 +361,7 @@ Front::Front(const FrontConfig& config) : _config(config), _methods(new Methods)
     limits.answerMinBytes = _config.answerMinBytes;
     limits.workers = _config.workers;
     // As many kept as workers use at once.
-    _pool.reset(new Pool(_config.socket, _config.workers));
+    _pool.reset(new Pool(_config.socket, _config.workers, _config));
     HttpHandlers handlers;
     handlers.realm = "kavcimom";
     handlers.always = {{"CIMOperation", "MethodResponse"}};
@@ -311,34 +428,44 @@ void Front::serve(HttpRequest& req, HttpAnswer& res)
     if (streamed(call->name)) {
         // The first piece is asked for here, so that a failure is answered
         // whole; the rest as the client takes the answer.
-        auto om = std::make_shared<Lease>(*_pool);
+        std::shared_ptr<Lease> om;
         auto pending = std::make_shared<std::string>(responseHead(*call));
         auto add = [call, pending](const std::string&, json& item) { appendItem(*pending, *call, item); };
         json last;
         bool finished;
         try {
-            (*om)->send(call->request);
-            finished = (*om)->receivePiece(add, last);
+            om = std::make_shared<Lease>(*_pool);
+            json first = om->begin(call->request);
+            finished = CmpiCpp::CimClient::takePiece(first, add, last);
+        } catch (const Busy&) {
+            busy(res);
+            return;
         } catch (const CmpiCpp::CmpiStatus& s) {
             res.send(200, errorResponse(*call, s.getRC(), s.getMsg()), contentType);
             return;
         }
         bool tail = false;
-        // Once begun, a failure leaves the client a truncated answer.
-        res.stream(200, contentType, [om, call, pending, add, finished, tail](std::string& out) mutable {
-            while (!finished && pending->size() < chunkSize) {
-                json last;
-                finished = (*om)->receivePiece(add, last);
-            }
-            if (finished && !tail) {
-                *pending += responseTail(*call);
-                tail = true;
-                om->whole = true;
-            }
-            out.swap(*pending);
-            pending->clear();
-            return !tail;
-        });
+        // Once begun, a failure leaves the client a truncated answer. A
+        // client that has gone lets the connection go at once: the piece
+        // awaited on it ends.
+        int omFd = (*om)->fd();
+        res.stream(
+            200, contentType,
+            [om, call, pending, add, finished, tail](std::string& out) mutable {
+                while (!finished && pending->size() < chunkSize) {
+                    json last;
+                    finished = (*om)->receivePiece(add, last);
+                }
+                if (finished && !tail) {
+                    *pending += responseTail(*call);
+                    tail = true;
+                    om->whole = true;
+                }
+                out.swap(*pending);
+                pending->clear();
+                return !tail;
+            },
+            [om, omFd] { shutdown(omFd, SHUT_RDWR); });
         return;
     }
     std::string out;
@@ -358,8 +485,7 @@ void Front::serve(HttpRequest& req, HttpAnswer& res)
                 request.erase("class");
             }
             Lease om(*_pool);
-            json answer = om->call(request);
-            om.whole = true;
+            json answer = om.call(request);
             out = responseHead(*call);
             if (call->name == "CreateInstance")
                 appendItem(out, *call, answer["path"]);
@@ -369,6 +495,9 @@ void Front::serve(HttpRequest& req, HttpAnswer& res)
                 appendMethodResult(out, *call, answer);
         }
         out += responseTail(*call);
+    } catch (const Busy&) {
+        busy(res);
+        return;
     } catch (const CmpiCpp::CmpiStatus& s) {
         out = errorResponse(*call, s.getRC(), s.getMsg());
     }

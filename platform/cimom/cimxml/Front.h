@@ -63,6 +63,13 @@ struct FrontConfig {
     int64_t answerWindowMs = 10000; // an answer must be taken at answerMinBytes a window
     size_t answerMinBytes = 16u << 10;
     unsigned workers = 8;
+    // The front's share of the object manager's connections (see its
+    // --max-connections and --local-connections): at most this many open
+    // at once. Past it, up to objectManagerWaiting requests wait for one,
+    // each for at most objectManagerWaitMs; the others get 503.
+    size_t objectManagerConnections = 32;
+    size_t objectManagerWaiting = 4;
+    int64_t objectManagerWaitMs = 2000;
     bool exportIndications = true;
     // Handlers' destinations other than loopback addresses are refused
     // unless this is set.

@@ -43,14 +43,17 @@ void HttpAnswer::send(int status, const std::string& body, const std::string& co
     _body = body;
     _contentType = contentType;
     _more = nullptr;
+    _abandon = nullptr;
 }
 
-void HttpAnswer::stream(int status, const std::string& contentType, std::function<bool(std::string& out)> more)
+void HttpAnswer::stream(int status, const std::string& contentType, std::function<bool(std::string& out)> more,
+                        std::function<void()> abandon)
 {
     _status = status;
     _body.clear();
     _contentType = contentType;
     _more = std::move(more);
+    _abandon = std::move(abandon);
 }
 
 void raiseDescriptorLimit()
@@ -149,6 +152,10 @@ HttpServer::~HttpServer()
     {
         std::lock_guard<std::mutex> lock(s.mutex);
         s.stopping = true;
+        // A long answer's piece under way ends, so that its worker does.
+        for (auto& kv : s.conns)
+            if (kv.second->answer)
+                kv.second->answer->abandon();
     }
     s.work[0].notify_all();
     s.work[1].notify_all();

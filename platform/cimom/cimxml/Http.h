@@ -68,9 +68,13 @@ public:
     void send(int status, const std::string& body = std::string(), const std::string& contentType = std::string());
     // An answer in chunks: more is called on a worker each time the client
     // has taken most of what was made; it appends the next piece and
-    // answers false once it has appended the last. A throw cuts the answer
-    // short (the client sees it end unfinished).
-    void stream(int status, const std::string& contentType, std::function<bool(std::string& out)> more);
+    // answers false once it has appended the last. A throw (of anything)
+    // cuts the answer short (the client sees it end unfinished). abandon,
+    // if given, is called on another thread when the client has gone (or
+    // the server stops) before the answer has ended: it must make a call of
+    // more under way return soon.
+    void stream(int status, const std::string& contentType, std::function<bool(std::string& out)> more,
+                std::function<void()> abandon = nullptr);
     bool sent() const { return _status != 0; }
 
 private:
@@ -79,6 +83,7 @@ private:
     std::vector<std::pair<std::string, std::string>> _headers;
     std::string _body, _contentType;
     std::function<bool(std::string&)> _more; // set: streamed
+    std::function<void()> _abandon;
 };
 
 enum class HttpLogin {
@@ -100,7 +105,7 @@ struct HttpHandlers {
     // the user.
     std::function<bool(HttpRequest& head)> verify;
     // Called on a worker with the whole request; an answer not given by it
-    // is sent as 500.
+    // (it may throw anything) is sent as 500.
     std::function<void(HttpRequest& request, HttpAnswer& answer)> handle;
     std::function<void(const std::string&)> log;
     std::string realm;                                        // of the 401's WWW-Authenticate

@@ -21,9 +21,10 @@ MHD_Response* HttpServer::Impl::response(Exchange* ex, std::shared_ptr<Answer>& 
     HttpAnswer& a = ex->answer;
     out = std::make_shared<Answer>();
     out->server = this;
-    if (a._more)
+    if (a._more) {
         out->more = std::move(a._more);
-    else {
+        out->abandoned = std::move(a._abandon);
+    } else {
         out->buf = std::move(a._body);
         out->done = true;
     }
@@ -136,9 +137,18 @@ ssize_t HttpServer::Impl::read(void* cls, uint64_t, char* buf, size_t max)
 void HttpServer::Impl::release(void* cls)
 {
     auto* held = static_cast<std::shared_ptr<Answer>*>(cls);
+    std::function<bool(std::string&)> more; // (what it holds goes outside the lock)
     {
         std::lock_guard<std::mutex> lock((*held)->server->mutex);
-        (*held)->closed = true;
+        Answer& a = **held;
+        a.closed = true;
+        // The client has gone before the end: what the answer holds goes
+        // now, or as soon as the piece under way has ended.
+        if (!a.done) {
+            a.abandon();
+            if (!a.producing)
+                more = std::move(a.more);
+        }
     }
     delete held;
 }
@@ -155,7 +165,11 @@ void HttpServer::Impl::produce(const std::shared_ptr<Answer>& a)
         } catch (const std::exception& e) {
             log(std::string("an answer was cut short: ") + e.what());
             failed = true;
+        } catch (...) {
+            log("an answer was cut short");
+            failed = true;
         }
+        std::function<bool(std::string&)> spent; // (what it holds goes outside the lock)
         std::lock_guard<std::mutex> lock(mutex);
         a->producing = false;
         if (a->taken) {
@@ -163,10 +177,12 @@ void HttpServer::Impl::produce(const std::shared_ptr<Answer>& a)
             a->taken = 0;
         }
         a->buf += piece;
-        a->done = !more || failed;
+        a->done = !more || failed || a->closed;
         a->failed = failed;
-        if (a->done)
-            a->more = nullptr; // what it holds goes now
+        if (a->done) {
+            spent = std::move(a->more); // what it holds goes now
+            a->abandoned = nullptr;
+        }
         if (a->waiting && !a->closed) {
             a->waiting = false;
             resume(a->mhd);

@@ -5,6 +5,7 @@
 #include "HttpServer.h"
 
 #include <algorithm>
+#include <poll.h>
 #include <vector>
 
 namespace CimXml {
@@ -45,6 +46,17 @@ void HttpServer::Impl::watchLoop()
 void HttpServer::Impl::watchAnswer(Conn* c, int64_t now)
 {
     Answer& a = *c->answer;
+    // A client gone while the next piece of its answer is made: the
+    // library looks at no suspended connection, so it is looked at here,
+    // and the piece under way ends.
+    if (a.waiting && a.producing) {
+        pollfd p = {c->fd, POLLRDHUP, 0};
+        if (poll(&p, 1, 0) > 0 && (p.revents & (POLLRDHUP | POLLHUP | POLLERR))) {
+            a.abandon();
+            cut(c, 0, "the client has gone");
+            return;
+        }
+    }
     // Only time in which the client had something to take counts.
     if (a.waiting || a.taken == a.buf.size() || c->windowStart == 0) {
         c->windowStart = now;

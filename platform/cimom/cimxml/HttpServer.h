@@ -65,6 +65,15 @@ struct HttpServer::Impl {
         size_t taken = 0;   // of buf, by the library
         uint64_t total = 0; // taken in all
         std::function<bool(std::string&)> more; // none: whole
+        std::function<void()> abandoned;        // see HttpAnswer::stream
+        // The client has gone (or the server stops) before the end: the
+        // piece under way is ended (once).
+        void abandon()
+        {
+            if (producing && abandoned)
+                abandoned();
+            abandoned = nullptr;
+        }
         bool done = false, failed = false;
         bool producing = false; // a worker makes the next piece
         bool waiting = false;   // the connection is suspended until it has

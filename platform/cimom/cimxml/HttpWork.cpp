@@ -41,7 +41,12 @@ void HttpServer::Impl::workLoop(Queue queue)
             continue;
         }
         lock.unlock();
-        job();
+        try {
+            job();
+        } catch (...) {
+            // (Each job answers its own failures; none ends the server.)
+            log("a job of the server failed");
+        }
         job = nullptr; // what it holds goes before the lock is taken
         lock.lock();
     }
@@ -98,7 +103,12 @@ MHD_Result HttpServer::Impl::request(MHD_Connection* mc, const char* url, const 
         // before the connection is suspended to wait for it.
         std::unique_lock<std::mutex> lock(mutex);
         auto turn = [this, ex, mc](bool verify) {
-            bool ok = verify && handlers.verify && handlers.verify(ex->request);
+            bool ok = false;
+            try {
+                ok = verify && handlers.verify && handlers.verify(ex->request);
+            } catch (...) {
+                log("a login could not be verified");
+            }
             std::lock_guard<std::mutex> lock(mutex);
             ex->state = ok ? Exchange::Verified : Exchange::Refused;
             resume(mc);
@@ -283,6 +293,9 @@ void HttpServer::Impl::handle(Exchange* ex)
         handlers.handle(ex->request, answer);
     } catch (const std::exception& e) {
         log(std::string("a request failed: ") + e.what());
+    } catch (...) {
+        // (Whatever the code below throws: the server outlives it.)
+        log("a request failed");
     }
     if (!answer.sent())
         answer.send(500);

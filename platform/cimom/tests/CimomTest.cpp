@@ -718,10 +718,7 @@ TEST(CimomServer, AnEnumerationNoOneTakesMakesNoMoreItems)
     Toy toy;
     toy.invoke(widget1, "SetPopulation",
                json::array({{{"name", "Count"}, {"type", "uint32"}, {"value", population}}}));
-    auto made = [&] {
-        std::string state = toy.state();
-        return std::stoul(state.substr(state.find("made=") + 5));
-    };
+    auto made = [&] { return toy.invoke(widget1, "Made")["return"]["value"].get<unsigned long>(); };
     struct Case {
         const char* what;
         bool closes; // else it stops reading, and the server stops meanwhile

@@ -6,16 +6,19 @@ namespace ToyTest {
 
 const char* const widget1 = "//toyhost/root/toy:Toy_Widget.CreationClassName=\"Toy_Widget\",Id=\"1\"";
 
+std::string registrations()
+{
+    return std::string("root/toy Toy_Widget Toy_ManagedElement KAVToy ") + TOY_MODULE +
+           " instance,method\n"
+           "root/toy Toy_Gizmo Toy_ManagedElement KAVToy " + TOY_MODULE + " instance\n"
+           "root/toy Toy_Link - KAVToy " + TOY_MODULE + " association\n"
+           "root/toy Toy_Alert CIM_AlertIndication KAVToy " + TOY_MODULE + " indication\n";
+}
+
 Toy::Toy(const std::string& extraRegistrations, const Cimom::ServerLimits& limits, const std::string& rootDir)
     : _limits(limits)
 {
-    std::string reg = std::string("root/toy Toy_Widget Toy_ManagedElement KAVToy ") + TOY_MODULE +
-                      " instance,method\n"
-                      "root/toy Toy_Gizmo Toy_ManagedElement KAVToy " + TOY_MODULE + " instance\n"
-                      "root/toy Toy_Link - KAVToy " + TOY_MODULE + " association\n"
-                      "root/toy Toy_Alert CIM_AlertIndication KAVToy " + TOY_MODULE + " indication\n" +
-                      extraRegistrations;
-    KAVTest::writeFile(_root("/etc/kavcimom/providers.reg"), reg);
+    KAVTest::writeFile(_root("/etc/kavcimom/providers.reg"), registrations() + extraRegistrations);
     Cimom::Config config;
     config.registrations = _root("/etc/kavcimom/providers.reg");
     config.classes = CIMOM_CLASSES;

@@ -15,6 +15,8 @@
 namespace ToyTest {
 
 extern const char* const widget1; // the text of widget 1's path
+// The registration list of the toy's classes.
+std::string registrations();
 
 class Toy {
 public:

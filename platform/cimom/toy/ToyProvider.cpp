@@ -283,12 +283,15 @@ public:
         } else if (method == CmpiName("HoldUnload")) {
             holdUnload = in.getArg("Hold").getBoolean();
             result.deliver(CMPIUint32(0));
+        } else if (method == CmpiName("Made")) {
+            std::lock_guard<std::mutex> lock(_mutex);
+            result.deliver(static_cast<CMPIUint32>(_made));
         } else if (method == CmpiName("State")) {
             std::lock_guard<std::mutex> lock(_mutex);
             std::ostringstream s;
             s << "built=" << built << " enabled=" << (_enabled ? 1 : 0) << " filters=" << _filters
               << " query=" << _lastQuery << " properties=" << _lastProperties << " polls=" << _polls
-              << " flag=" << (_lastFlag ? 1 : 0) << " made=" << _made;
+              << " flag=" << (_lastFlag ? 1 : 0);
             result.deliver(s.str());
         } else {
             throw CmpiStatus(CMPI_RC_ERR_METHOD_NOT_FOUND, method.str());

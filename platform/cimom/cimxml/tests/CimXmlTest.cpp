@@ -18,6 +18,8 @@
 #include <poll.h>
 #include <sys/time.h>
 #include <sys/un.h>
+#include <sys/wait.h>
+#include <csignal>
 #include <unistd.h>
 
 #include <algorithm>
@@ -1191,6 +1193,13 @@ public:
         char c;
         return recv(_fd, &c, 1, MSG_PEEK | MSG_DONTWAIT) == 0;
     }
+    // What has come by now (at least a byte, unless the front has closed).
+    std::string some()
+    {
+        char buf[65536];
+        ssize_t n = recv(_fd, buf, sizeof buf, 0);
+        return n > 0 ? std::string(buf, static_cast<size_t>(n)) : std::string();
+    }
     // False once the front has closed its end.
     bool put(const std::string& bytes)
     {
@@ -2111,6 +2120,264 @@ TEST(CimXmlFront, HttpsWithACertificate)
         SCOPED_TRACE(t.client);
         EXPECT_EQ(t.made, tlsSession(f.front->port(), t.priority));
     }
+}
+
+// ---- the front and the object manager when one of them fails ----
+
+// kavcimom as a process of its own, with the toy module: started, killed
+// and stopped as the host would.
+class OmProcess {
+public:
+    OmProcess() : socket(_dir("om.sock")) { KAVTest::writeFile(_dir("providers.reg"), ToyTest::registrations()); }
+    ~OmProcess()
+    {
+        if (_pid > 0)
+            stop(SIGKILL);
+    }
+    // Until it answers on its socket.
+    void start()
+    {
+        _pid = fork();
+        if (_pid == 0) {
+            execl(KAVCIMOM, "kavcimom", "--socket", socket.c_str(), "--registrations", _dir("providers.reg").c_str(),
+                  "--classes", CIMOM_CLASSES, "--quiet", static_cast<char*>(nullptr));
+            _exit(127);
+        }
+        ASSERT_GT(_pid, 0);
+        for (;;) {
+            try {
+                CmpiCpp::CimClient(socket).call({{"op", "ping"}});
+                return;
+            } catch (const CmpiCpp::CmpiStatus&) {
+            }
+            ASSERT_EQ(0, waitpid(_pid, nullptr, WNOHANG)) << "kavcimom ended before it served";
+            usleep(10000);
+        }
+    }
+    // The status it ended with, on the signal.
+    int stop(int sig)
+    {
+        kill(_pid, sig);
+        int status = 0;
+        waitpid(_pid, &status, 0);
+        _pid = -1;
+        return status;
+    }
+    json call(const json& request) { return CmpiCpp::CimClient(socket).call(request); }
+
+private:
+    KAVTest::TempDir _dir;
+    pid_t _pid = -1;
+
+public:
+    const std::string socket;
+};
+
+const std::string widgets =
+    call("EnumerateInstances", "<IPARAMVALUE NAME=\"ClassName\"><CLASSNAME NAME=\"Toy_Widget\"/></IPARAMVALUE>");
+
+// The object manager down, killed or stopped mid-answer, and back: the
+// front answers every kind of request with the CIM error meanwhile (a
+// streamed answer under way ends unfinished, on its connection only),
+// and serves again on fresh connections once it is back, even where it
+// kept connections the object manager has closed.
+TEST(CimXmlFront, TheFrontOutlivesTheObjectManager)
+{
+    OmProcess om;
+    Fixture f("", [&](CimXml::FrontConfig& c) { c.socket = om.socket; });
+    const std::string gizmo = "<IPARAMVALUE NAME=\"ClassName\"><CLASSNAME NAME=\"Toy_Gizmo\"/></IPARAMVALUE>";
+    const std::string requests[] = {
+        call("EnumerateInstances", gizmo), call("EnumerateInstanceNames", gizmo), call("GetClass", gizmo),
+        call("GetInstance", "<IPARAMVALUE NAME=\"InstanceName\"><INSTANCENAME CLASSNAME=\"Toy_Gizmo\">"
+                            "<KEYBINDING NAME=\"CreationClassName\"><KEYVALUE>Toy_Gizmo</KEYVALUE></KEYBINDING>"
+                            "<KEYBINDING NAME=\"Id\"><KEYVALUE>g2</KEYVALUE></KEYBINDING></INSTANCENAME>"
+                            "</IPARAMVALUE>")};
+    std::unique_ptr<httplib::Client> client = f.client();
+    auto ask = [&](bool up) {
+        for (const std::string& body : requests) {
+            httplib::Result r = client->Post("/cimom", {{"CIMOperation", "MethodCall"}}, body, "application/xml");
+            ASSERT_TRUE(r) << body;
+            EXPECT_EQ(200, r->status);
+            if (up) {
+                EXPECT_EQ(std::string::npos, r->body.find("<ERROR")) << r->body;
+            } else {
+                EXPECT_NE(std::string::npos, r->body.find("<ERROR CODE=\"1\"")) << r->body;
+                EXPECT_NE(std::string::npos, r->body.find("cannot reach the object manager")) << r->body;
+            }
+        }
+    };
+    // A long answer under way when the object manager ends.
+    auto midAnswer = [&](int sig) {
+        om.call({{"op", "invoke"}, {"path", ToyTest::widget1}, {"method", "SetPopulation"},
+                 {"args", json::array({{{"name", "Count"}, {"type", "uint32"}, {"value", 20000}}})}});
+        Raw slow(f.front->port(), "127.0.0.1", 4096);
+        EXPECT_TRUE(slow.put(withLength(widgets)));
+        std::string answer = slow.some();
+        EXPECT_EQ(200, statusOf(answer)) << answer;
+        int status = om.stop(sig);
+        answer += slow.rest();
+        EXPECT_TRUE(slow.closed);
+        EXPECT_EQ(std::string::npos, answer.find("</CIM>"));
+        return status;
+    };
+    {
+        SCOPED_TRACE("never started");
+        ask(false);
+    }
+    om.start();
+    {
+        SCOPED_TRACE("started");
+        ask(true);
+    }
+    {
+        SCOPED_TRACE("killed mid-answer");
+        EXPECT_TRUE(WIFSIGNALED(midAnswer(SIGKILL)));
+        ask(false);
+    }
+    om.start();
+    {
+        SCOPED_TRACE("started again");
+        ask(true);
+    }
+    {
+        SCOPED_TRACE("stopped mid-answer");
+        int status = midAnswer(SIGTERM);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+        ask(false);
+    }
+    // Restarted while the front keeps connections to it: each is found
+    // closed and replaced.
+    om.start();
+    for (int sig : {SIGKILL, SIGTERM}) {
+        SCOPED_TRACE(sig == SIGKILL ? "killed and restarted while idle" : "stopped and restarted while idle");
+        ask(true);
+        om.stop(sig);
+        om.start();
+        ask(true);
+    }
+    EXPECT_EQ(std::string::npos, f.log().find("a request failed")) << f.log();
+}
+
+// The front takes no more than its share of the object manager's
+// connections, however many slow enumerations hold them: past it a request
+// waits its turn (and is served once a connection comes back), and past
+// the requests that may wait, one is answered 503.
+TEST(CimXmlFront, TheFrontTakesOnlyItsShareOfTheObjectManager)
+{
+    Fixture f("", [](CimXml::FrontConfig& c) {
+        c.objectManagerConnections = 2;
+        c.objectManagerWaiting = 1;
+        c.objectManagerWaitMs = 60000; // (a guard: the one waiting is served before)
+        c.answerWindowMs = 600000;
+        c.exportIndications = false;
+    });
+    f.toy.invoke(ToyTest::widget1, "SetPopulation",
+                 json::array({{{"name", "Count"}, {"type", "uint32"}, {"value", 20000}}}));
+    std::vector<std::unique_ptr<Raw>> slow;
+    for (int i = 0; i < 2; i++) {
+        slow.emplace_back(new Raw(f.front->port(), "127.0.0.1", 4096));
+        ASSERT_TRUE(slow.back()->put(withLength(widgets)));
+        EXPECT_EQ(200, statusOf(slow.back()->some()));
+    }
+    std::mutex m;
+    std::condition_variable came;
+    std::vector<httplib::Result> answers;
+    std::vector<std::thread> askers;
+    for (int i = 0; i < 2; i++)
+        askers.emplace_back([&] {
+            std::unique_ptr<httplib::Client> c = f.client();
+            c->set_read_timeout(60, 0);
+            httplib::Result r = c->Post("/cimom", {{"CIMOperation", "MethodCall"}}, gizmoNames, "application/xml");
+            std::lock_guard<std::mutex> lock(m);
+            answers.push_back(std::move(r));
+            came.notify_all();
+        });
+    {
+        // One is refused at once; the other waits until a slow one goes.
+        std::unique_lock<std::mutex> lock(m);
+        came.wait(lock, [&] { return !answers.empty(); });
+        ASSERT_TRUE(answers[0]);
+        EXPECT_EQ(503, answers[0]->status);
+        EXPECT_EQ("1", answers[0]->get_header_value("Retry-After"));
+    }
+    slow.pop_back();
+    for (std::thread& t : askers)
+        t.join();
+    ASSERT_EQ(2u, answers.size());
+    ASSERT_TRUE(answers[1]);
+    EXPECT_EQ(200, answers[1]->status);
+    EXPECT_NE(std::string::npos, answers[1]->body.find("g2")) << answers[1]->body;
+}
+
+// An object manager that answers an enumeration with its first piece and
+// then makes no more (as one whose provider is slow), and sees when the
+// front lets the connection go.
+class Holder {
+public:
+    explicit Holder(const std::string& path) : path(path)
+    {
+        _listen = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_un addr = {};
+        addr.sun_family = AF_UNIX;
+        snprintf(addr.sun_path, sizeof addr.sun_path, "%s", path.c_str());
+        EXPECT_EQ(0, bind(_listen, reinterpret_cast<sockaddr*>(&addr), sizeof addr));
+        EXPECT_EQ(0, listen(_listen, 4));
+        _thread = std::thread([this] {
+            int c = accept4(_listen, nullptr, nullptr, SOCK_CLOEXEC);
+            if (c < 0)
+                return;
+            std::string request;
+            if (CmpiCpp::readMessage(c, request))
+                CmpiCpp::writeMessage(c, json{{"ok", true}, {"more", true}, {"instances", json::array()}}.dump());
+            char byte;
+            while (::recv(c, &byte, 1, 0) > 0) {
+            }
+            close(c);
+            std::lock_guard<std::mutex> lock(_mutex);
+            _gone = true;
+            _changed.notify_all();
+        });
+    }
+    ~Holder()
+    {
+        shutdown(_listen, SHUT_RDWR);
+        _thread.join();
+        close(_listen);
+    }
+    // Whether the front has let the connection go (within a generous guard).
+    bool letGo()
+    {
+        std::unique_lock<std::mutex> lock(_mutex);
+        return _changed.wait_for(lock, std::chrono::seconds(30), [this] { return _gone; });
+    }
+    const std::string path;
+
+private:
+    int _listen;
+    std::thread _thread;
+    std::mutex _mutex;
+    std::condition_variable _changed;
+    bool _gone = false;
+};
+
+// A streamed answer whose client has gone lets its connection to the
+// object manager go at once, even while the next piece is awaited on it.
+TEST(CimXmlFront, AnAnswerWhoseClientHasGoneLetsItsConnectionGo)
+{
+    KAVTest::TempDir dir;
+    Holder om(dir("held.sock"));
+    Fixture f("", [&](CimXml::FrontConfig& c) {
+        c.socket = om.path;
+        c.exportIndications = false;
+        c.answerWindowMs = 600000;
+    });
+    {
+        Raw client(f.front->port());
+        ASSERT_TRUE(client.put(withLength(widgets)));
+        EXPECT_EQ(200, statusOf(client.some()));
+    }
+    EXPECT_TRUE(om.letGo());
+    EXPECT_TRUE(f.logs("the client has gone")) << f.log();
 }
 
 } // namespace
