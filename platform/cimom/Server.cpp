@@ -628,15 +628,16 @@ void Server::acceptLoop()
                 ++it;
             }
         }
-        if (_connections.size() >= _limits.maxConnections) {
+        if (_open >= _limits.maxConnections) {
             // Told why, without a thread of its own; the others go on.
             timeval tv = {0, 100000};
             setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &tv, sizeof tv);
             CmpiCpp::writeMessage(fd, tooMany().dump());
             close(fd);
-            _om.log("refused a connection: " + std::to_string(_connections.size()) + " are open");
+            _om.log("refused a connection: " + std::to_string(_open) + " are open");
             continue;
         }
+        _open++;
         _connections.emplace_back(new Connection);
         Connection* c = _connections.back().get();
         c->fd = fd;
@@ -651,7 +652,7 @@ void Server::serve(Connection* c)
     if (!allowed) {
         CmpiCpp::writeMessage(c->fd, accessDenied().dump());
         _om.log("refused a client (user " + principal + ")");
-        c->done = true;
+        leave(c);
         return;
     }
     auto fail = [&](const std::string& why) {
@@ -729,8 +730,14 @@ void Server::serve(Connection* c)
             break;
         frames.feed(buf, static_cast<size_t>(n));
     }
+    leave(c);
+}
+
+void Server::leave(Connection* c)
+{
     {
         std::lock_guard<std::mutex> lock(_mutex);
+        _open--;
         if (c->forOthers)
             _forOthers--;
         c->forOthers = false;

@@ -77,6 +77,7 @@ private:
     };
     void acceptLoop();
     void serve(Connection* c);
+    void leave(Connection* c); // its room is free, and its peer sees the end
     void watch(Connection* c, const nlohmann::json& request);
     // Whether the connection may carry requests for other users: false
     // once as many do as the limits leave room for.
@@ -95,7 +96,8 @@ private:
     std::thread _acceptThread;
     std::mutex _mutex;
     std::list<std::unique_ptr<Connection>> _connections;
-    size_t _forOthers = 0; // connections whose requests name another user
+    size_t _open = 0;      // connections not ending yet (guarded by _mutex)
+    size_t _forOthers = 0; // of those, whose requests name another user
     std::atomic<bool> _stopping{false};
 };
 

@@ -2,6 +2,7 @@
 //   kavcimxml [--socket PATH] [--port N] [--bind ADDRESS] [--credentials FILE]
 //             [--cert FILE --key FILE] [--max-body BYTES] [--body-budget BYTES]
 //             [--no-export] [--export-to-any-host] [--quiet] [--methods FILE]
+//             [--om-connections N]
 //   kavcimxml --credentials FILE --add-user NAME   (the password on standard input)
 // It serves CIM operations over HTTP on loopback port 5988 (by default),
 // (HTTPS with --cert and --key, PEM files; an address outside loopback is
@@ -9,7 +10,9 @@
 // ("/var/run/kavcimom.sock" under the system root), and sends the
 // indications of CIM-XML handlers on to them, until SIGTERM or SIGINT.
 // With --methods it describes the methods the file declares (see
-// platform/cimom/schema/methods) with their classes. Every request must
+// platform/cimom/schema/methods) with their classes. It opens at most
+// --om-connections (default 32) connections to the object manager at once,
+// inside the room kavcimom leaves besides its --local-connections. Every request must
 // authenticate as a user of the credentials file (by default
 // /etc/kavcimxml.credentials); --add-user adds one to it (made readable by
 // its owner only), with a salted hash of the password read from the first
@@ -42,6 +45,7 @@ namespace {
     fprintf(stderr, "usage: kavcimxml [--socket PATH] [--port N] [--bind ADDRESS] [--credentials FILE]\n"
                     "                 [--cert FILE --key FILE] [--max-body BYTES] [--body-budget BYTES]\n"
                     "                 [--no-export] [--export-to-any-host] [--quiet] [--methods FILE]\n"
+                    "                 [--om-connections N]\n"
                     "       kavcimxml --credentials FILE --add-user NAME   (the password on standard input)\n");
     exit(2);
 }
@@ -100,6 +104,8 @@ int main(int argc, char** argv)
             config.maxBody = strtoull(next().c_str(), nullptr, 10);
         else if (a == "--body-budget")
             config.bodyBudget = strtoull(next().c_str(), nullptr, 10);
+        else if (a == "--om-connections")
+            config.objectManagerConnections = strtoull(next().c_str(), nullptr, 10);
         else if (a == "--no-export")
             config.exportIndications = false;
         else if (a == "--export-to-any-host")
@@ -116,7 +122,8 @@ int main(int argc, char** argv)
     }
     if (adding)
         return addUser(config.credentials, addedUser);
-    if (config.port < 0 || config.port > 65535 || config.maxBody == 0 || config.bodyBudget < config.maxBody)
+    if (config.port < 0 || config.port > 65535 || config.maxBody == 0 || config.bodyBudget < config.maxBody ||
+        config.objectManagerConnections == 0)
         usage();
     CimXml::raiseDescriptorLimit();
     sigset_t stop;

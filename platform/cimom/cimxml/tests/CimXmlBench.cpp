@@ -586,6 +586,61 @@ void BM_ExportAfterTheObjectManagerIsBack(benchmark::State& state)
     }
 }
 
+// The object manager's socket closed and made again (as when it
+// restarts) while the front keeps connections to it: how long the first
+// request takes once it is back (the kept ones are found closed and
+// replaced).
+void BM_RequestOnceTheObjectManagerIsBack(benchmark::State& state)
+{
+    const std::string body =
+        "<?xml version=\"1.0\"?><CIM CIMVERSION=\"2.0\" DTDVERSION=\"2.2\"><MESSAGE ID=\"1\" PROTOCOLVERSION=\"1.0\">"
+        "<SIMPLEREQ><IMETHODCALL NAME=\"EnumerateInstanceNames\"><LOCALNAMESPACEPATH><NAMESPACE NAME=\"root\"/>"
+        "<NAMESPACE NAME=\"toy\"/></LOCALNAMESPACEPATH><IPARAMVALUE NAME=\"ClassName\"><CLASSNAME NAME=\"Toy_Gizmo\"/>"
+        "</IPARAMVALUE></IMETHODCALL></SIMPLEREQ></MESSAGE></CIM>";
+    httplib::Client client("127.0.0.1", front().port());
+    client.set_keep_alive(true);
+    client.set_tcp_nodelay(true);
+    client.set_basic_auth(KAVTest::frontCredentials.user.c_str(), KAVTest::frontCredentials.password.c_str());
+    double slowest = 0;
+    for (auto _ : state) {
+        for (int i = 0; i < 8; i++)
+            client.Post("/cimom", {{"CIMOperation", "MethodCall"}}, body, "application/xml");
+        toy().stopServing();
+        toy().serveAgain();
+        auto back = std::chrono::steady_clock::now();
+        httplib::Result r = client.Post("/cimom", {{"CIMOperation", "MethodCall"}}, body, "application/xml");
+        double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - back).count();
+        if (!r || r->status != 200 || r->body.find("<ERROR") != std::string::npos)
+            state.SkipWithError("the front did not serve once the object manager was back");
+        slowest = std::max(slowest, ms);
+    }
+    state.counters["slowest_ms_once_back"] = slowest;
+}
+
+// Clients that asked for long enumerations and read none of them while the
+// object manager stops (as on SIGTERM): how long it takes to stop.
+void BM_ObjectManagerStopsBesideUnreadEnumerations(benchmark::State& state)
+{
+    setPopulation(100000);
+    double slowest = 0;
+    for (auto _ : state) {
+        std::vector<std::unique_ptr<CmpiCpp::CimClient>> unread;
+        for (long i = 0; i < state.range(0); i++) {
+            unread.emplace_back(new CmpiCpp::CimClient(toy().socket()));
+            unread.back()->send({{"op", "enumerate"}, {"namespace", "root/toy"}, {"class", "Toy_Widget"}});
+            json first;
+            unread.back()->receive(first);
+        }
+        auto start = std::chrono::steady_clock::now();
+        toy().stopServing();
+        slowest = std::max(
+            slowest, std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+        toy().serveAgain();
+    }
+    state.counters["slowest_stop_ms"] = slowest;
+    setPopulation(3);
+}
+
 BENCHMARK(BM_KeepAliveOverTheSocket)->Arg(1)->Arg(8)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 BENCHMARK(BM_KeepAliveOverCimXml)->Arg(1)->Arg(8)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 BENCHMARK(BM_ChunkedBodiesOverTheLimit)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
@@ -594,6 +649,8 @@ BENCHMARK(BM_ElementWithManyAttributes)->Arg(100000)->Unit(benchmark::kMilliseco
 BENCHMARK(BM_RightPasswordBesideGuesses)->Arg(1)->Arg(8)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(10);
 BENCHMARK(BM_RequestBesideSlowClients)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 BENCHMARK(BM_EnumerateOverTheSocket)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+BENCHMARK(BM_RequestOnceTheObjectManagerIsBack)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(20);
+BENCHMARK(BM_ObjectManagerStopsBesideUnreadEnumerations)->Arg(32)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 BENCHMARK(BM_EnumerateOverCimXml)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 BENCHMARK(BM_IndicationsBesideAStuckDestination)->Arg(200)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 BENCHMARK(BM_ExportAfterTheObjectManagerIsBack)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
