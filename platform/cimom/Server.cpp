@@ -641,7 +641,15 @@ void Server::acceptLoop()
         _connections.emplace_back(new Connection);
         Connection* c = _connections.back().get();
         c->fd = fd;
-        c->thread = std::thread([this, c] { serve(c); });
+        // (Whatever the code below throws ends this connection only.)
+        c->thread = std::thread([this, c] {
+            try {
+                serve(c);
+            } catch (...) {
+                _om.log("a client's connection failed");
+                leave(c);
+            }
+        });
     }
 }
 
