@@ -59,6 +59,20 @@ protected:
         }
         gateCond.notify_all();
     }
+    // The first controller's serial number changes, and the controller
+    // raises its event now rather than at the broker's next NOTIFY, so
+    // that the test sees when the broker has taken it.
+    void renameFirstAndLetTheBrokerTakeIt(const std::string& serial)
+    {
+        Sim::Cobalt& sim = Sim::Cobalt::instance();
+        {
+            std::lock_guard<std::recursive_mutex> lock(sim.mutex());
+            Sim::setState(root.path(), "/cobalt/controllers/0/serial", serial);
+            sim.pickUpChanges();
+            ASSERT_GE(sim.pendingEvents(0), 1u);
+        }
+        ASSERT_TRUE(waitFor([&] { return sim.pendingEvents(0) == 0; }));
+    }
     // The broker's NOTIFY through one node fails from now on, so that the
     // controller's events come through its other node.
     static void noEventsThrough(const std::string& node)
@@ -148,16 +162,7 @@ TEST_F(CobaltAdapter, ChangeBeforeTheReaderRegistersIsTakenUp)
     ASSERT_NE(nullptr, c);
     fast();
     const std::string renamed = "QNC0077777";
-    Sim::Cobalt& sim = Sim::Cobalt::instance();
-    {
-        // The controller raises its event now rather than at the broker's
-        // next NOTIFY, so that the test sees when the broker has taken it.
-        std::lock_guard<std::recursive_mutex> lock(sim.mutex());
-        Sim::setState(root.path(), "/cobalt/controllers/0/serial", renamed);
-        sim.pickUpChanges();
-        ASSERT_GE(sim.pendingEvents(0), 1u);
-    }
-    ASSERT_TRUE(waitFor([&] { return sim.pendingEvents(0) == 0; }));
+    ASSERT_NO_FATAL_FAILURE(renameFirstAndLetTheBrokerTakeIt(renamed));
     EXPECT_EQ(0u, adapter->eventMonitor()->registrationAttempts());
     letReaderRegister();
     std::string serial;
@@ -264,14 +269,7 @@ TEST_F(CobaltAdapter, AChangeWhoseEventWentElsewhereIsReadOnceRegistered)
     ASSERT_NE(nullptr, c);
     fast();
     const std::string renamed = "QNC0077777";
-    Sim::Cobalt& sim = Sim::Cobalt::instance();
-    {
-        std::lock_guard<std::recursive_mutex> lock(sim.mutex());
-        Sim::setState(root.path(), "/cobalt/controllers/0/serial", renamed);
-        sim.pickUpChanges();
-        ASSERT_GE(sim.pendingEvents(0), 1u);
-    }
-    ASSERT_TRUE(waitFor([&] { return sim.pendingEvents(0) == 0; }));
+    ASSERT_NO_FATAL_FAILURE(renameFirstAndLetTheBrokerTakeIt(renamed));
     int other = cb_eventbroker_register_for_events();
     ASSERT_GE(other, 0);
     size_t taken = 0;
