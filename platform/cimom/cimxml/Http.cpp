@@ -106,15 +106,29 @@ HttpServer::HttpServer(const std::string& address, int port, const HttpLimits& l
     if (s.tls)
         flags |= MHD_USE_TLS;
     // Room beyond the limit for connections cut and not closed yet.
-    unsigned connections = static_cast<unsigned>(limits.maxConnections * 2 + 64);
+    s.records = limits.maxConnections * 2 + 64;
+    // The library must never reach its own limit: where a connection
+    // handed to it finds its thread's share full, the library (0.9.75)
+    // closes it and leaves that thread's lock of its connection lists
+    // taken, so that the thread waits on itself at its next connection
+    // (and the server closes nothing more, nor stops). Each thread's
+    // share is made room for every record; the records are bounded here.
+    unsigned threads = limits.threads ? limits.threads : 1;
+    unsigned connections = static_cast<unsigned>(s.records * threads);
     // A connection's deadlines are kept here; the library's own timeout
-    // only ends a socket that stalls for long.
-    unsigned stall = static_cast<unsigned>(
+    // only ends a socket that stalls for long, and, over TLS, bounds the
+    // handshake: until its first request line has come, a connection
+    // silent that long is closed by the library itself (which does so
+    // even where, among many handshakes made and dropped at once, it has
+    // missed the end of one that was shut down here).
+    s.stallSeconds = static_cast<unsigned>(
         std::max<int64_t>(60, (limits.requestMs + limits.idleMs + limits.loginMs + limits.answerWindowMs) / 1000));
     // TLS 1.2 and 1.3 only, and only key exchanges with forward secrecy
     // (no static RSA): GnuTLS's defaults otherwise.
     static const char priorities[] =
         "NORMAL:-VERS-ALL:+VERS-TLS1.3:+VERS-TLS1.2:-KX-ALL:+ECDHE-ECDSA:+ECDHE-RSA:+DHE-RSA";
+    unsigned stall = s.tls ? static_cast<unsigned>(std::max<int64_t>(1, (limits.handshakeMs + 999) / 1000))
+                           : s.stallSeconds;
     MHD_OptionItem tlsOptions[] = {
         {s.tls ? MHD_OPTION_HTTPS_MEM_CERT : MHD_OPTION_END, 0, const_cast<char*>(s.limits.certificate.c_str())},
         {s.tls ? MHD_OPTION_HTTPS_MEM_KEY : MHD_OPTION_END, 0, const_cast<char*>(s.limits.key.c_str())},
@@ -123,7 +137,7 @@ HttpServer::HttpServer(const std::string& address, int port, const HttpLimits& l
     };
     s.daemon = MHD_start_daemon(
         flags, 0, nullptr, nullptr, &Impl::onRequest, &s, MHD_OPTION_THREAD_POOL_SIZE,
-        static_cast<unsigned>(limits.threads ? limits.threads : 1), MHD_OPTION_CONNECTION_LIMIT, connections,
+        threads, MHD_OPTION_CONNECTION_LIMIT, connections,
         MHD_OPTION_CONNECTION_MEMORY_LIMIT, limits.maxHead, MHD_OPTION_CONNECTION_TIMEOUT, stall,
         MHD_OPTION_STRICT_FOR_CLIENT, 1, MHD_OPTION_NOTIFY_COMPLETED, &Impl::onCompleted, &s,
         MHD_OPTION_NOTIFY_CONNECTION, &Impl::onConnection, &s, MHD_OPTION_URI_LOG_CALLBACK, &Impl::onRequestLine, &s,

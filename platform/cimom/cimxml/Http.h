@@ -29,6 +29,9 @@ struct HttpLimits {
     int64_t requestMs = 5000;    // a request begun must arrive whole within this
     int64_t idleMs = 5000;       // a connection without a request is closed after this
     int64_t loginMs = 10000;     // a connection not yet authenticated is closed this long after it came
+    // Over TLS, a connection silent this long before its first request
+    // line (in its handshake, say) is closed (in whole seconds).
+    int64_t handshakeMs = 3000;
     // An answer whose client takes less than answerMinBytes in a window of
     // answerWindowMs (while there is more for it) is cut.
     int64_t answerWindowMs = 10000;

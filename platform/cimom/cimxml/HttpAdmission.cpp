@@ -5,11 +5,14 @@
 #include "HttpServer.h"
 
 #include <arpa/inet.h>
+#include <algorithm>
 #include <cerrno>
 #include <fcntl.h>
 #include <netinet/in.h>
-#include <netinet/tcp.h>
+#include <linux/tcp.h>
+#include <cstddef>
 #include <poll.h>
+#include <sys/ioctl.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -44,12 +47,20 @@ std::string hostOf(const sockaddr_storage& from)
 void HttpServer::Impl::acceptLoop()
 {
     for (;;) {
+        // While the library has yet to close too many that were cut here,
+        // no more are taken: they wait in the listen queue (a fresh
+        // client among them) rather than be accepted only to be closed.
+        bool full;
+        {
+            std::unique_lock<std::mutex> lock(mutex);
+            full = !roomFreed.wait_for(lock, std::chrono::milliseconds(50), [this] { return conns.size() < records; });
+        }
         pollfd fds[2] = {{wake[0], POLLIN, 0}, {listenFd, POLLIN, 0}};
-        if (poll(fds, 2, -1) < 0 && errno != EINTR)
+        if (poll(fds, full ? 1 : 2, full ? 0 : -1) < 0 && errno != EINTR)
             return;
         if (fds[0].revents)
             return;
-        if (!fds[1].revents)
+        if (full || !fds[1].revents)
             continue;
         sockaddr_storage from = {};
         socklen_t len = sizeof from;
@@ -84,19 +95,12 @@ bool HttpServer::Impl::admit(int fd, const std::string& peer)
 {
     std::lock_guard<std::mutex> lock(mutex);
     size_t& fromHere = perAddress[peer];
-    bool room = fromHere < limits.perAddress;
+    // Connections cut here stay the library's until it has closed them;
+    // while too many are, no new one is taken.
+    bool room = fromHere < limits.perAddress && conns.size() < records;
     if (room && live >= limits.maxConnections) {
-        // The oldest connection that has not proved a user, or is
-        // idle, makes room; one that is being answered keeps its slot.
-        Conn* oldest = nullptr;
-        for (auto& kv : conns) {
-            Conn* c = kv.second;
-            bool idle = c->requestStart == 0 && !c->answer;
-            if (!c->cut && (!c->authenticated || idle) && (!oldest || c->accepted < oldest->accepted))
-                oldest = c;
-        }
-        if (oldest)
-            cut(oldest, 0, "room was needed for a new one");
+        if (Conn* c = roomMaker())
+            cut(c, 0, "room was needed for a new one");
         room = live < limits.maxConnections;
     }
     if (!room) {
@@ -126,8 +130,81 @@ bool HttpServer::Impl::admit(int fd, const std::string& peer)
     }
     c->peer = peer;
     c->accepted = c->idleSince = nowMs();
+    c->age = c->idleOrder = ++sequence;
     conns[fd] = c;
     return true;
+}
+
+// The connection that makes room for a new one when the slots are full:
+// first the oldest that has not authenticated and is stalled before it
+// could be answered (over TLS, in a hello the library has read and not
+// answered, as a client that stalls in the handshake leaves it; in the
+// clear, before a request line), so that a fresh handshake is not taken
+// before stalled ones however fast they are made again; then the oldest
+// other that has not authenticated; then the one idle longest. One that
+// has authenticated and is mid-request keeps its slot.
+HttpServer::Impl::Conn* HttpServer::Impl::roomMaker()
+{
+    Conn* other = nullptr; // the first of the others, by rank and order
+    int otherRank = 0;
+    uint64_t otherOrder = 0;
+    auto consider = [&](Conn* c, int rank, uint64_t order) {
+        if (!other || rank < otherRank || (rank == otherRank && order < otherOrder)) {
+            other = c;
+            otherRank = rank;
+            otherOrder = order;
+        }
+    };
+    std::vector<Conn*> quiet; // not authenticated, nothing answered
+    for (auto& kv : conns) {
+        Conn* c = kv.second;
+        if (c->cut)
+            continue;
+        if (!c->authenticated) {
+            if (!c->requestStart && !c->answeredHello)
+                quiet.push_back(c);
+            else
+                consider(c, 1, c->age);
+        } else if (c->requestStart == 0 && !c->answer) {
+            consider(c, 2, c->idleOrder);
+        }
+    }
+    // Oldest first. Over TLS, one the library has answered is through its
+    // hello (and stays so); one that has sent nothing yet, or whose bytes
+    // the library has yet to read, may be a fresh client's that waits its
+    // turn, and is passed over this time; stalled is one whose first bytes
+    // the library has read and not answered.
+    while (!quiet.empty()) {
+        auto oldest = std::min_element(quiet.begin(), quiet.end(), [](Conn* a, Conn* b) { return a->age < b->age; });
+        Conn* c = *oldest;
+        Hello hello = tls ? helloOf(c->fd) : Hello::Stalled;
+        if (hello == Hello::Stalled)
+            return c;
+        c->answeredHello = hello == Hello::Answered;
+        consider(c, 1, c->age);
+        *oldest = quiet.back();
+        quiet.pop_back();
+    }
+    return other;
+}
+
+// Over TLS, where the hello on the socket stands, as the socket shows it.
+HttpServer::Impl::Hello HttpServer::Impl::helloOf(int fd)
+{
+    tcp_info info = {};
+    socklen_t len = sizeof info;
+    if (getsockopt(fd, IPPROTO_TCP, TCP_INFO, &info, &len) != 0)
+        return Hello::Stalled;
+    auto has = [len](size_t offset, size_t size) { return len >= offset + size; };
+    if ((has(offsetof(tcp_info, tcpi_bytes_sent), sizeof info.tcpi_bytes_sent) && info.tcpi_bytes_sent > 0) ||
+        (has(offsetof(tcp_info, tcpi_bytes_acked), sizeof info.tcpi_bytes_acked) && info.tcpi_bytes_acked > 0))
+        return Hello::Answered;
+    int unread = 0;
+    bool received = !has(offsetof(tcp_info, tcpi_bytes_received), sizeof info.tcpi_bytes_received) ||
+                    info.tcpi_bytes_received > 0;
+    if (!received || (ioctl(fd, FIONREAD, &unread) == 0 && unread > 0))
+        return Hello::Waiting;
+    return Hello::Stalled;
 }
 
 void HttpServer::Impl::forget(Conn* c)
@@ -140,6 +217,7 @@ void HttpServer::Impl::forget(Conn* c)
     conns.erase(c->key);
     close(c->fd);
     delete c;
+    roomFreed.notify_one();
 }
 
 // Shuts the connection down (the library then closes it); a plain one

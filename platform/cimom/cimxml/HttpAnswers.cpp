@@ -119,8 +119,7 @@ ssize_t HttpServer::Impl::read(void* cls, uint64_t, char* buf, size_t max)
     if (left == 0) {
         if (a->done)
             return a->failed ? MHD_CONTENT_READER_END_WITH_ERROR : MHD_CONTENT_READER_END_OF_STREAM;
-        a->waiting = true;
-        self->suspend(a->mhd);
+        a->waiting = self->suspend(a->mhd); // (not stopping, as seen above)
         return 0;
     }
     size_t n = left < max ? left : max;

@@ -83,6 +83,12 @@ void* HttpServer::Impl::onRequestLine(void* cls, const char* target, MHD_Connect
         c->requestStart = nowMs();
         c->complete = false;
         self->lookAtTarget(c, target);
+        // Through its handshake: the library's timeout is no longer the
+        // handshake's (on the library's thread of this connection).
+        if (self->tls && !c->handshaken) {
+            c->handshaken = true;
+            MHD_set_connection_option(mc, MHD_CONNECTION_OPTION_TIMEOUT, self->stallSeconds);
+        }
     }
     return nullptr;
 }

@@ -49,6 +49,10 @@ struct HttpServer::Impl {
         bool authenticated = false;
         bool answered = false; // an answer was queued before the request was whole, or written here
         bool cut = false;      // shut down here; the library closes it
+        bool answeredHello = false; // over TLS: the library has answered its hello
+        bool handshaken = false;    // over TLS: a request line has come
+        uint64_t age = 0;           // in the order accepted
+        uint64_t idleOrder = 0;     // in the order they became idle
         unsigned served = 0;
         MHD_Connection* mhd = nullptr;
         std::shared_ptr<Answer> answer; // being sent
@@ -100,15 +104,21 @@ struct HttpServer::Impl {
     int listenFd = -1;
     int wake[2] = {-1, -1};
     int port = 0;
+    unsigned stallSeconds = 0; // the library's timeout, once a request has begun
     MHD_Daemon* daemon = nullptr;
 
     std::mutex mutex;
     std::condition_variable work[2], tick; // work: one for each queue
+    std::condition_variable roomFreed;     // a record forgotten
     bool stopping = false;
     std::map<int, Conn*> conns;
     std::map<std::string, size_t> perAddress;
     size_t live = 0; // conns not cut
     size_t buffered = 0; // the bodies' budget charged, in all
+    // At most this many conns, live or cut and not yet closed by the
+    // library (whose own limit is kept out of reach, see Http.cpp).
+    size_t records = 0;
+    uint64_t sequence = 0; // of Conn::age and Conn::idleOrder
     std::set<MHD_Connection*> suspended;
     // Two queues: answers, and logins to verify (on threads of their own,
     // so that a flood of logins costs no more than they are, and answers
@@ -128,6 +138,9 @@ struct HttpServer::Impl {
     // ---- admission (HttpAdmission.cpp) ----
     void acceptLoop();
     bool admit(int fd, const std::string& peer);
+    Conn* roomMaker();
+    enum class Hello { Stalled, Waiting, Answered };
+    static Hello helloOf(int fd);
     void forget(Conn* c);
     void cut(Conn* c, int status, const std::string& why);
     void writeRaw(int fd, int status);
@@ -142,7 +155,7 @@ struct HttpServer::Impl {
     // ---- work (HttpWork.cpp) ----
     void post(std::function<void()> job, Queue queue = Answers);
     void workLoop(Queue queue);
-    void suspend(MHD_Connection* c);
+    bool suspend(MHD_Connection* c);
     void resume(MHD_Connection* c);
     static MHD_Result onRequest(void* cls, MHD_Connection* mc, const char* url, const char* method,
                                 const char* version, const char* data, size_t* size, void** requestContext);

@@ -52,10 +52,17 @@ void HttpServer::Impl::workLoop(Queue queue)
     }
 }
 
-void HttpServer::Impl::suspend(MHD_Connection* c)
+// False once the server is stopping: the connection is then ended, not
+// suspended, for the library may be stopped only with none suspended,
+// and all were resumed once (after the workers that resume them had
+// stopped) when stopping began.
+bool HttpServer::Impl::suspend(MHD_Connection* c)
 {
+    if (stopping)
+        return false;
     suspended.insert(c);
     MHD_suspend_connection(c);
+    return true;
 }
 
 void HttpServer::Impl::resume(MHD_Connection* c)
@@ -116,7 +123,8 @@ MHD_Result HttpServer::Impl::request(MHD_Connection* mc, const char* url, const 
         HttpLogin login = handlers.login ? handlers.login(r, turn) : HttpLogin::Refused;
         if (login == HttpLogin::Verify) {
             ex->state = Exchange::Verifying;
-            suspend(mc);
+            if (!suspend(mc))
+                return MHD_NO;
             work[Logins].notify_one();
             return MHD_YES;
         }
@@ -177,7 +185,8 @@ MHD_Result HttpServer::Impl::request(MHD_Connection* mc, const char* url, const 
             std::lock_guard<std::mutex> lock(mutex);
             ex->conn->complete = true;
             ex->state = Exchange::Handling;
-            suspend(mc);
+            if (!suspend(mc))
+                return MHD_NO;
             post([this, ex, mc] {
                 handle(ex);
                 std::lock_guard<std::mutex> lock(mutex);
@@ -358,6 +367,7 @@ void HttpServer::Impl::onCompleted(void* cls, MHD_Connection*, void** requestCon
         Conn* c = ex->conn;
         c->requestStart = 0;
         c->idleSince = nowMs();
+        c->idleOrder = ++self->sequence;
         c->answer.reset();
         c->windowStart = 0;
         c->served++;

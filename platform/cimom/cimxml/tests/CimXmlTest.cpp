@@ -7,6 +7,7 @@
 #include <crypt.h>
 #include <dlfcn.h>
 #include <gnutls/crypto.h>
+#include <dirent.h>
 #include <gnutls/gnutls.h>
 #include <cstdio>
 #include <cstring>
@@ -27,6 +28,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <functional>
+#include <future>
 #include <mutex>
 #include <set>
 #include <thread>
@@ -1232,6 +1234,28 @@ public:
         closed = n == 0;
         return out;
     }
+    // One answer, read whole by its length, off a connection kept open.
+    std::string answer()
+    {
+        std::string in;
+        char buf[4096];
+        size_t end;
+        while ((end = in.find("\r\n\r\n")) == std::string::npos) {
+            ssize_t n = recv(_fd, buf, sizeof buf, 0);
+            if (n <= 0)
+                return in;
+            in.append(buf, static_cast<size_t>(n));
+        }
+        size_t length = in.find("Content-Length: ");
+        size_t want = end + 4 + (length < end ? strtoul(in.c_str() + length + 16, nullptr, 10) : 0);
+        while (in.size() < want) {
+            ssize_t n = recv(_fd, buf, sizeof buf, 0);
+            if (n <= 0)
+                break;
+            in.append(buf, static_cast<size_t>(n));
+        }
+        return in;
+    }
     bool closed = false;
 
 private:
@@ -2379,5 +2403,493 @@ TEST(CimXmlFront, AnAnswerWhoseClientHasGoneLetsItsConnectionGo)
     EXPECT_TRUE(om.letGo());
     EXPECT_TRUE(f.logs("the client has gone")) << f.log();
 }
+
+// ---- the HTTP server alone: its slots, handshakes, and stopping ----
+
+// A throwaway certificate and its key (PEM texts), made once.
+const std::pair<std::string, std::string>& throwawayCertificate()
+{
+    static const std::pair<std::string, std::string> made = [] {
+        KAVTest::TempDir dir;
+        std::string cert = dir("cert.pem"), key = dir("key.pem");
+        KAVTest::CommandRun r = KAVTest::runCommand(
+            "openssl req -x509 -newkey ec -pkeyopt ec_paramgen_curve:prime256v1 -nodes -days 1 -subj /CN=localhost "
+            "-keyout " + key + " -out " + cert);
+        EXPECT_EQ(0, r.status) << r.output;
+        return std::make_pair(KAVTest::readFile(cert), KAVTest::readFile(key));
+    }();
+    return made;
+}
+
+// The server with handlers of the test's own: any Authorization is a
+// login; "/hold" is answered once the test lets it go, "/stream" in many
+// pieces; a login "Basic slow" waits for a turn that never comes.
+struct Bare {
+    explicit Bare(CimXml::HttpLimits limits, bool tls = false)
+    {
+        if (tls) {
+            limits.certificate = throwawayCertificate().first;
+            limits.key = throwawayCertificate().second;
+        }
+        CimXml::HttpHandlers h;
+        h.login = [this](CimXml::HttpRequest& r, std::function<void(bool)> turn) {
+            if (r.header("Authorization") == "Basic slow") {
+                std::lock_guard<std::mutex> lock(m);
+                kept.push_back(std::move(turn)); // (never handed back)
+                return CimXml::HttpLogin::Verify;
+            }
+            return r.has("Authorization") ? CimXml::HttpLogin::Accepted : CimXml::HttpLogin::Refused;
+        };
+        h.nextLogin = [](int64_t& waitMs) {
+            waitMs = -1;
+            return std::function<void()>();
+        };
+        h.verify = [](CimXml::HttpRequest&) { return true; };
+        h.handle = [this](CimXml::HttpRequest& r, CimXml::HttpAnswer& a) {
+            if (r.target == "/stream") {
+                auto left = std::make_shared<int>(100000);
+                a.stream(200, "text/plain", [left](std::string& out) {
+                    out.append(1000, 'x');
+                    return --*left > 0;
+                });
+                return;
+            }
+            if (r.target == "/hold") {
+                std::unique_lock<std::mutex> lock(m);
+                held++;
+                cv.notify_all();
+                cv.wait(lock, [this] { return let; });
+            }
+            a.send(200, "ok", "text/plain");
+        };
+        h.log = [this](const std::string& line) {
+            std::lock_guard<std::mutex> lock(m);
+            logged += line + "\n";
+        };
+        server.reset(new CimXml::HttpServer("127.0.0.1", 0, limits, h));
+        port = server->port();
+    }
+    ~Bare() { stop(); }
+    // Lets every held request go, and stops the server.
+    void stop()
+    {
+        {
+            std::lock_guard<std::mutex> lock(m);
+            let = true;
+        }
+        cv.notify_all();
+        server.reset();
+    }
+    bool holding(int n)
+    {
+        std::unique_lock<std::mutex> lock(m);
+        return cv.wait_for(lock, std::chrono::seconds(30), [&] { return held >= n; });
+    }
+    std::unique_ptr<CimXml::HttpServer> server;
+    int port = 0;
+    std::mutex m;
+    std::condition_variable cv;
+    int held = 0;
+    bool let = false;
+    std::string logged;
+    std::vector<std::function<void(bool)>> kept; // logins' turns
+};
+
+std::string bareRequest(const std::string& target, const std::string& auth = "Basic ok")
+{
+    return "POST " + target + " HTTP/1.1\r\nHost: localhost\r\nAuthorization: " + auth +
+           "\r\nContent-Length: 2\r\n\r\nhi";
+}
+
+// The descriptors this process has open.
+size_t openDescriptors()
+{
+    size_t n = 0;
+    if (DIR* d = opendir("/proc/self/fd")) {
+        while (dirent* e = readdir(d))
+            n += e->d_name[0] != '.';
+        closedir(d);
+    }
+    return n;
+}
+
+// Sends the first few bytes of a client hello (of a handshake record of
+// 512 bytes), as a client that stalls in the handshake leaves it.
+bool halfHello(int fd)
+{
+    const unsigned char hello[] = {0x16, 0x03, 0x01, 0x02, 0x00, 0x01, 0x00, 0x01, 0xfc, 0x03, 0x03};
+    return send(fd, hello, sizeof hello, MSG_NOSIGNAL | MSG_DONTWAIT) == static_cast<ssize_t>(sizeof hello);
+}
+
+// A connection begun (without waiting) from that address; its half hello
+// is sent at once if it is up already, else once it is (sent tells).
+int connectingTo(int port, const std::string& from, bool& sent)
+{
+    sent = false;
+    int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+    sockaddr_in addr = {};
+    addr.sin_family = AF_INET;
+    inet_pton(AF_INET, from.c_str(), &addr.sin_addr);
+    if (bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0) {
+        close(fd);
+        return -1;
+    }
+    addr.sin_port = htons(static_cast<uint16_t>(port));
+    inet_pton(AF_INET, "127.0.0.1", &addr.sin_addr);
+    if (connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0 && errno != EINPROGRESS) {
+        close(fd);
+        return -1;
+    }
+    pollfd p = {fd, POLLOUT, 0};
+    if (poll(&p, 1, 0) == 1)
+        sent = halfHello(fd);
+    return fd;
+}
+
+// A connection that begins a TLS handshake and stalls in the middle of its
+// hello.
+int stalledHello(int port, const std::string& from)
+{
+    bool sent;
+    int fd = connectingTo(port, from, sent);
+    pollfd p = {fd, POLLOUT, 0};
+    if (fd >= 0 && !sent && poll(&p, 1, 10000) == 1)
+        halfHello(fd);
+    return fd;
+}
+
+// Many such connections, each made again as soon as the server closes it,
+// from a few addresses of their own, until the churn is ended.
+class Churn {
+public:
+    Churn(int port, int count) : _port(port), _fds(static_cast<size_t>(count)), _sent(_fds.size())
+    {
+        for (size_t i = 0; i < _fds.size(); i++) {
+            bool sent;
+            _fds[i] = connectingTo(port, from(i), sent);
+            _sent[i] = sent;
+        }
+        _thread = std::thread([this] { run(); });
+    }
+    ~Churn() { end(); }
+    void end()
+    {
+        if (_thread.joinable()) {
+            _stop = true;
+            _thread.join();
+        }
+        for (int fd : _fds)
+            if (fd >= 0)
+                close(fd);
+        _fds.clear();
+    }
+    std::atomic<uint64_t> made{0};
+
+private:
+    static std::string from(size_t i) { return "127.0.1." + std::to_string(1 + i % 16); }
+    void run()
+    {
+        std::vector<pollfd> p(_fds.size());
+        while (!_stop) {
+            for (size_t i = 0; i < _fds.size(); i++)
+                p[i] = {_fds[i], static_cast<short>(_sent[i] ? POLLIN : POLLOUT), 0};
+            if (poll(p.data(), p.size(), 50) <= 0)
+                continue;
+            for (size_t i = 0; i < _fds.size(); i++) {
+                if (!p[i].revents)
+                    continue;
+                char c;
+                if (!_sent[i] && !(p[i].revents & (POLLERR | POLLHUP))) {
+                    _sent[i] = halfHello(_fds[i]);
+                    continue;
+                }
+                if (_sent[i] && recv(_fds[i], &c, 1, MSG_DONTWAIT) > 0)
+                    continue;
+                if (_fds[i] >= 0)
+                    close(_fds[i]);
+                bool sent;
+                _fds[i] = connectingTo(_port, from(i), sent);
+                _sent[i] = sent;
+                made++;
+            }
+        }
+    }
+    int _port;
+    std::vector<int> _fds;
+    std::vector<char> _sent; // the half hello, on each
+    std::atomic<bool> _stop{false};
+    std::thread _thread;
+};
+
+// A real TLS client (that does not check the certificate): connected and
+// through its handshake, or failed().
+class TlsClient {
+public:
+    explicit TlsClient(int port)
+    {
+        _fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_in addr = {};
+        addr.sin_family = AF_INET;
+        addr.sin_port = htons(static_cast<uint16_t>(port));
+        inet_pton(AF_INET, "127.0.0.1", &addr.sin_addr);
+        timeval guard = {10, 0};
+        setsockopt(_fd, SOL_SOCKET, SO_RCVTIMEO, &guard, sizeof guard);
+        setsockopt(_fd, SOL_SOCKET, SO_SNDTIMEO, &guard, sizeof guard);
+        gnutls_certificate_allocate_credentials(&_creds);
+        gnutls_init(&_session, GNUTLS_CLIENT);
+        gnutls_set_default_priority(_session);
+        gnutls_credentials_set(_session, GNUTLS_CRD_CERTIFICATE, _creds);
+        gnutls_transport_set_int(_session, _fd);
+        gnutls_transport_set_push_function(_session, [](gnutls_transport_ptr_t fd, const void* data, size_t size) {
+            return ::send(static_cast<int>(reinterpret_cast<intptr_t>(fd)), data, size, MSG_NOSIGNAL);
+        });
+        gnutls_handshake_set_timeout(_session, 10000);
+        if (connect(_fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0)
+            return;
+        int r;
+        do
+            r = gnutls_handshake(_session);
+        while (r < 0 && !gnutls_error_is_fatal(r));
+        _up = r == 0;
+    }
+    ~TlsClient()
+    {
+        gnutls_deinit(_session);
+        gnutls_certificate_free_credentials(_creds);
+        close(_fd);
+    }
+    bool failed() const { return !_up; }
+    bool put(const std::string& bytes)
+    {
+        return _up && gnutls_record_send(_session, bytes.data(), bytes.size()) == static_cast<ssize_t>(bytes.size());
+    }
+    // The answer to the request (read whole by its length), or "" when
+    // it failed.
+    std::string request(const std::string& bytes)
+    {
+        std::string out;
+        if (!put(bytes))
+            return out;
+        char buf[4096];
+        ssize_t n;
+        size_t end;
+        while ((end = out.find("\r\n\r\n")) == std::string::npos) {
+            if ((n = gnutls_record_recv(_session, buf, sizeof buf)) <= 0)
+                return out;
+            out.append(buf, static_cast<size_t>(n));
+        }
+        size_t length = out.find("Content-Length: ");
+        size_t want = end + 4 + (length < end ? strtoul(out.c_str() + length + 16, nullptr, 10) : 0);
+        while (out.size() < want && (n = gnutls_record_recv(_session, buf, sizeof buf)) > 0)
+            out.append(buf, static_cast<size_t>(n));
+        return out;
+    }
+
+private:
+    int _fd;
+    bool _up = false;
+    gnutls_certificate_credentials_t _creds;
+    gnutls_session_t _session;
+};
+
+// When every slot is taken, a new connection closes the one the policy
+// names, and no other: the oldest that has not authenticated (a stalled
+// TLS hello before a handshake that was answered), then the one idle
+// longest; never one that has authenticated and is mid-request.
+TEST(CimXmlHttp, FullSlotsCloseTheConnectionThePolicyNames)
+{
+    // Of each connection made in order: u has sent nothing, b has begun a
+    // head, i has been answered and is idle, I is idle but was used again
+    // after the others were made, m has been told to send its body (its
+    // login taken) and has sent none yet, h waits on its handler; over
+    // TLS, s has stalled in its hello, t has finished its handshake and
+    // sent nothing, T has been answered and is idle, M is as m.
+    const struct {
+        const char* kinds;
+        bool tls;
+        int closed; // -1: none, and the new one is refused
+    } cases[] = {
+        {"uumm", false, 0},
+        {"iumm", false, 1},
+        {"ibmm", false, 1},
+        {"iimm", false, 0},
+        {"Iimm", false, 1},
+        {"mhmh", false, -1},
+        {"tsM", true, 1},
+        {"stM", true, 0},
+        {"TtM", true, 1},
+        {"TMM", true, 0},
+    };
+    // (m and M wait for the 100 that says the login was taken)
+    const std::string midHead =
+        "POST / HTTP/1.1\r\nHost: x\r\nAuthorization: Basic ok\r\nExpect: 100-continue\r\nContent-Length: 10\r\n\r\n";
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.kinds);
+        CimXml::HttpLimits limits;
+        limits.maxConnections = strlen(k.kinds);
+        limits.idleMs = limits.loginMs = limits.requestMs = 60000;
+        Bare b(limits, k.tls);
+        std::vector<std::unique_ptr<Raw>> raw;
+        std::vector<std::unique_ptr<TlsClient>> tls;
+        std::vector<int> fds;
+        int holding = 0;
+        for (const char* kind = k.kinds; *kind; kind++) {
+            if (*kind == 't' || *kind == 'T' || *kind == 'M') {
+                tls.emplace_back(new TlsClient(b.port));
+                ASSERT_FALSE(tls.back()->failed());
+                fds.push_back(-1);
+                if (*kind == 'T') {
+                    EXPECT_EQ(200, statusOf(tls.back()->request(bareRequest("/"))));
+                }
+                if (*kind == 'M') {
+                    EXPECT_EQ(100, statusOf(tls.back()->request(midHead)));
+                }
+                continue;
+            }
+            if (*kind == 's') {
+                fds.push_back(stalledHello(b.port, "127.0.0.1"));
+                continue;
+            }
+            raw.emplace_back(new Raw(b.port));
+            fds.push_back(-2 - static_cast<int>(raw.size() - 1));
+            Raw& r = *raw.back();
+            if (*kind == 'b')
+                r.put("POST / HTTP/1.1\r\nHost: x\r\n");
+            if (*kind == 'i' || *kind == 'I') {
+                ASSERT_TRUE(r.put(bareRequest("/")));
+                EXPECT_EQ(200, statusOf(r.answer()));
+            }
+            if (*kind == 'm') {
+                r.put(midHead);
+                EXPECT_EQ(100, statusOf(r.answer()));
+            }
+            if (*kind == 'h') {
+                r.put(bareRequest("/hold"));
+                ASSERT_TRUE(b.holding(++holding));
+            }
+        }
+        for (size_t i = 0; k.kinds[i]; i++)
+            if (k.kinds[i] == 'I') {
+                Raw& r = *raw[static_cast<size_t>(-2 - fds[i])];
+                ASSERT_TRUE(r.put(bareRequest("/")));
+                EXPECT_EQ(200, statusOf(r.answer()));
+            }
+        // The new one: told 503 when there was no room, or answered.
+        if (k.tls) {
+            TlsClient fresh(b.port);
+            EXPECT_EQ(200, statusOf(fresh.request(bareRequest("/"))));
+        } else {
+            Raw fresh(b.port);
+            fresh.put(bareRequest("/"));
+            EXPECT_EQ(k.closed < 0 ? 503 : 200, statusOf(fresh.answer()));
+        }
+        size_t tlsAt = 0;
+        for (size_t i = 0; k.kinds[i]; i++) {
+            SCOPED_TRACE(i);
+            bool closed;
+            if (fds[i] == -1) {
+                // A TLS client sees the end as its next request fails
+                // (or, mid-body, as the rest of it is not answered).
+                closed = statusOf(tls[tlsAt++]->request(k.kinds[i] == 'M' ? "1234567890" : bareRequest("/"))) != 200;
+            } else if (fds[i] >= 0) {
+                char c;
+                pollfd p = {fds[i], POLLIN, 0};
+                closed = poll(&p, 1, 0) == 1 && recv(fds[i], &c, 1, MSG_DONTWAIT) == 0;
+                close(fds[i]);
+            } else {
+                closed = raw[static_cast<size_t>(-2 - fds[i])]->closedNow();
+            }
+            EXPECT_EQ(static_cast<int>(i) == k.closed, closed);
+        }
+    }
+}
+
+// Over TLS, stalled hellos made again as soon as each is closed take the
+// slots over and over; a real client's fresh handshake still gets through
+// and is answered. Once the churn ends, what it held is let go, and a
+// handshake left stalled is closed at its bound (but not a connection
+// that was through its handshake before).
+TEST(CimXmlHttp, StalledHandshakesDoNotLockOutAFreshOne)
+{
+    CimXml::HttpLimits limits;
+    limits.maxConnections = 64;
+    limits.idleMs = limits.loginMs = limits.requestMs = 60000;
+    limits.handshakeMs = 1000;
+    Bare b(limits, true);
+    size_t idle = openDescriptors();
+    {
+        Churn churn(b.port, 128);
+        ASSERT_TRUE(KAVTest::eventually([&] { return churn.made > 1000; }));
+        int served = 0;
+        for (int i = 0; i < 10; i++) {
+            TlsClient root(b.port);
+            served += statusOf(root.request(bareRequest("/"))) == 200;
+        }
+        EXPECT_GE(served, 9);
+    }
+    // Within seconds (the handshakes' bound).
+    EXPECT_TRUE(KAVTest::eventually([&] { return openDescriptors() <= idle; }, 10, 10))
+        << openDescriptors() << " open, " << idle << " before";
+    TlsClient through(b.port);
+    EXPECT_EQ(200, statusOf(through.request(bareRequest("/"))));
+    int stalled = stalledHello(b.port, "127.0.0.1");
+    // The server's end (after an alert, perhaps), before a generous guard.
+    bool ended = false;
+    char buf[256];
+    pollfd p = {stalled, POLLIN, 0};
+    while (!ended && poll(&p, 1, 10000) == 1)
+        ended = recv(stalled, buf, sizeof buf, MSG_DONTWAIT) <= 0;
+    EXPECT_TRUE(ended);
+    close(stalled);
+    EXPECT_EQ(200, statusOf(through.request(bareRequest("/"))));
+}
+
+// The server stops, whatever its connections are doing: waiting on a
+// login's delay, on a handler, in the middle of a long answer, stalled in
+// a handshake made again as soon as it is closed, idle; many times over,
+// to catch an order of stopping that leaves one of the library's threads
+// waiting.
+TEST(CimXmlHttp, StopsWhateverItsConnectionsDo)
+{
+    for (int round = 0; round < 20; round++) {
+        SCOPED_TRACE(round);
+        bool tls = round % 2;
+        CimXml::HttpLimits limits;
+        limits.workers = 2;
+        limits.maxConnections = 16;
+        Bare b(limits, tls);
+        std::vector<std::unique_ptr<Raw>> raw;
+        std::vector<std::unique_ptr<TlsClient>> clients;
+        for (int i = 0; i < 2; i++) {
+            if (tls) {
+                clients.emplace_back(new TlsClient(b.port));
+                continue;
+            }
+            for (const char* target : {"/hold", "/stream"}) {
+                raw.emplace_back(new Raw(b.port, "127.0.0.1", 4096));
+                raw.back()->put(bareRequest(target));
+            }
+            raw.emplace_back(new Raw(b.port));
+            raw.back()->put(bareRequest("/", "Basic slow"));
+        }
+        if (!tls) {
+            ASSERT_TRUE(b.holding(2));
+        }
+        Churn churn(b.port, 256);
+        ASSERT_TRUE(KAVTest::eventually([&] { return churn.made > 500; }));
+        std::promise<void> stopped;
+        std::thread stopping([&] {
+            b.stop();
+            stopped.set_value();
+        });
+        if (stopped.get_future().wait_for(std::chrono::seconds(10)) != std::future_status::ready) {
+            ADD_FAILURE() << "the server did not stop";
+            std::_Exit(1);
+        }
+        stopping.join();
+    }
+}
+
+
 
 } // namespace
