@@ -6,10 +6,12 @@
 // (a request answered, the next piece of a long answer made; passwords are
 // hashed on threads of their own). Workers never wait on a client's socket: an answer is made piece
 // by piece as the client takes it. Connections are accepted here, so that
-// when the slots are full the oldest one that has not authenticated (or is
-// idle) makes room; every connection is held to deadlines (to authenticate,
-// to send a request whole, to take an answer at a minimum rate). Requests
-// on a connection are answered one at a time, in the order they came.
+// when the slots are full the oldest one that has not authenticated (a
+// stalled TLS handshake first), or else the one idle longest, makes room;
+// every connection is held to deadlines (to be through its TLS handshake,
+// to authenticate, to send a request whole, to take an answer at a minimum
+// rate). Requests on a connection are answered one at a time, in the
+// order they came.
 
 #include <cstdint>
 #include <functional>

@@ -12,6 +12,9 @@
 #include <condition_variable>
 #include <cstdio>
 #include <cstring>
+#include <dirent.h>
+#include <gnutls/gnutls.h>
+#include <poll.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <mutex>
@@ -641,6 +644,170 @@ void BM_ObjectManagerStopsBesideUnreadEnumerations(benchmark::State& state)
     setPopulation(3);
 }
 
+// ---- HTTPS under churned handshakes ----
+
+size_t openDescriptors()
+{
+    size_t n = 0;
+    if (DIR* d = opendir("/proc/self/fd")) {
+        while (dirent* e = readdir(d))
+            n += e->d_name[0] != '.';
+        closedir(d);
+    }
+    return n;
+}
+
+// A connection from that address, begun without waiting; the first bytes
+// of a client hello follow once it is up.
+int beginHandshake(int port, const std::string& from)
+{
+    int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+    sockaddr_in addr = {};
+    addr.sin_family = AF_INET;
+    inet_pton(AF_INET, from.c_str(), &addr.sin_addr);
+    bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
+    addr.sin_port = htons(static_cast<uint16_t>(port));
+    inet_pton(AF_INET, "127.0.0.1", &addr.sin_addr);
+    if (connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0 && errno != EINPROGRESS) {
+        close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+bool halfHello(int fd)
+{
+    const unsigned char hello[] = {0x16, 0x03, 0x01, 0x02, 0x00, 0x01, 0x00, 0x01, 0xfc, 0x03, 0x03};
+    return send(fd, hello, sizeof hello, MSG_NOSIGNAL | MSG_DONTWAIT) == static_cast<ssize_t>(sizeof hello);
+}
+
+// A real TLS client's request on a fresh connection: its status (-1: none).
+int overTls(int port, const std::string& request)
+{
+    int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in addr = {};
+    addr.sin_family = AF_INET;
+    addr.sin_port = htons(static_cast<uint16_t>(port));
+    inet_pton(AF_INET, "127.0.0.1", &addr.sin_addr);
+    timeval guard = {10, 0};
+    setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &guard, sizeof guard);
+    setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &guard, sizeof guard);
+    gnutls_certificate_credentials_t creds;
+    gnutls_certificate_allocate_credentials(&creds);
+    gnutls_session_t session;
+    gnutls_init(&session, GNUTLS_CLIENT);
+    gnutls_set_default_priority(session);
+    gnutls_credentials_set(session, GNUTLS_CRD_CERTIFICATE, creds);
+    gnutls_transport_set_int(session, fd);
+    gnutls_transport_set_push_function(session, [](gnutls_transport_ptr_t p, const void* data, size_t size) {
+        return ::send(static_cast<int>(reinterpret_cast<intptr_t>(p)), data, size, MSG_NOSIGNAL);
+    });
+    gnutls_handshake_set_timeout(session, 10000);
+    std::string out;
+    int r = -1;
+    if (connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) == 0) {
+        do
+            r = gnutls_handshake(session);
+        while (r < 0 && !gnutls_error_is_fatal(r));
+    }
+    if (r == 0 && gnutls_record_send(session, request.data(), request.size()) == static_cast<ssize_t>(request.size())) {
+        char buf[4096];
+        ssize_t n;
+        while (out.find("\r\n\r\n") == std::string::npos && (n = gnutls_record_recv(session, buf, sizeof buf)) > 0)
+            out.append(buf, static_cast<size_t>(n));
+    }
+    gnutls_deinit(session);
+    gnutls_certificate_free_credentials(creds);
+    close(fd);
+    return out.compare(0, 9, "HTTP/1.1 ") == 0 ? atoi(out.c_str() + 9) : -1;
+}
+
+// 600 connections stalled in a half-sent client hello, each made again as
+// soon as it is closed, against the HTTP server alone over TLS (its
+// default slots): the churn's connections a second, how many of ten
+// fresh clients were served meanwhile, how long after the churn ended
+// its descriptors took to be back, and how long the server then took to
+// stop while another such churn ran.
+void BM_HttpsUnderChurnedHandshakes(benchmark::State& state)
+{
+    KAVTest::TempDir dir;
+    std::string cert = dir("cert.pem"), key = dir("key.pem");
+    KAVTest::runCommand("openssl req -x509 -newkey ec -pkeyopt ec_paramgen_curve:prime256v1 -nodes -days 1 "
+                        "-subj /CN=localhost -keyout " + key + " -out " + cert);
+    CimXml::HttpLimits limits;
+    limits.certificate = KAVTest::readFile(cert);
+    limits.key = KAVTest::readFile(key);
+    CimXml::HttpHandlers handlers;
+    handlers.login = [](CimXml::HttpRequest&, std::function<void(bool)>) { return CimXml::HttpLogin::Accepted; };
+    handlers.handle = [](CimXml::HttpRequest&, CimXml::HttpAnswer& a) { a.send(200, "ok", "text/plain"); };
+    const std::string request = "POST / HTTP/1.1\r\nHost: x\r\nAuthorization: Basic x\r\nContent-Length: 0\r\n\r\n";
+    for (auto _ : state) {
+        std::unique_ptr<CimXml::HttpServer> server(new CimXml::HttpServer("127.0.0.1", 0, limits, handlers));
+        int port = server->port();
+        size_t idle = openDescriptors();
+        std::atomic<bool> stop{false};
+        std::atomic<uint64_t> made{0};
+        auto churn = [&] {
+            std::vector<int> fds(600);
+            std::vector<char> sent(fds.size());
+            auto from = [](size_t i) { return "127.0.1." + std::to_string(1 + i % 16); };
+            for (size_t i = 0; i < fds.size(); i++)
+                fds[i] = beginHandshake(port, from(i));
+            std::vector<pollfd> p(fds.size());
+            while (!stop) {
+                for (size_t i = 0; i < fds.size(); i++)
+                    p[i] = {fds[i], static_cast<short>(sent[i] ? POLLIN : POLLOUT), 0};
+                if (poll(p.data(), p.size(), 50) <= 0)
+                    continue;
+                for (size_t i = 0; i < fds.size(); i++) {
+                    char c;
+                    if (!p[i].revents)
+                        continue;
+                    if (!sent[i] && !(p[i].revents & (POLLERR | POLLHUP))) {
+                        sent[i] = halfHello(fds[i]);
+                        continue;
+                    }
+                    if (sent[i] && recv(fds[i], &c, 1, MSG_DONTWAIT) > 0)
+                        continue;
+                    close(fds[i]);
+                    fds[i] = beginHandshake(port, from(i));
+                    sent[i] = false;
+                    made++;
+                }
+            }
+            for (int fd : fds)
+                if (fd >= 0)
+                    close(fd);
+        };
+        std::thread attack(churn);
+        auto start = std::chrono::steady_clock::now();
+        int served = 0;
+        for (int i = 0; i < 10; i++)
+            served += overTls(port, request) == 200;
+        while (std::chrono::steady_clock::now() - start < std::chrono::seconds(2))
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        stop = true;
+        attack.join();
+        state.counters["churned_per_s"] = static_cast<double>(made) / seconds;
+        state.counters["served_of_10"] = served;
+        auto ended = std::chrono::steady_clock::now();
+        while (openDescriptors() > idle && std::chrono::steady_clock::now() - ended < std::chrono::seconds(30))
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        state.counters["s_to_idle_descriptors"] =
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - ended).count();
+        stop = false;
+        std::thread again(churn);
+        std::this_thread::sleep_for(std::chrono::milliseconds(500));
+        auto stopping = std::chrono::steady_clock::now();
+        server.reset();
+        state.counters["ms_to_stop"] =
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - stopping).count();
+        stop = true;
+        again.join();
+    }
+}
+
 BENCHMARK(BM_KeepAliveOverTheSocket)->Arg(1)->Arg(8)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 BENCHMARK(BM_KeepAliveOverCimXml)->Arg(1)->Arg(8)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 BENCHMARK(BM_ChunkedBodiesOverTheLimit)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
@@ -654,6 +821,7 @@ BENCHMARK(BM_ObjectManagerStopsBesideUnreadEnumerations)->Arg(32)->Unit(benchmar
 BENCHMARK(BM_EnumerateOverCimXml)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 BENCHMARK(BM_IndicationsBesideAStuckDestination)->Arg(200)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 BENCHMARK(BM_ExportAfterTheObjectManagerIsBack)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+BENCHMARK(BM_HttpsUnderChurnedHandshakes)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 
 } // namespace
 
