@@ -135,57 +135,50 @@ bool HttpServer::Impl::admit(int fd, const std::string& peer)
     return true;
 }
 
-// The connection that makes room for a new one when the slots are full:
-// first the oldest that has not authenticated and is stalled before it
-// could be answered (over TLS, in a hello the library has read and not
-// answered, as a client that stalls in the handshake leaves it; in the
-// clear, before a request line), so that a fresh handshake is not taken
-// before stalled ones however fast they are made again; then the oldest
-// other that has not authenticated; then the one idle longest. One that
-// has authenticated and is mid-request keeps its slot.
+// The connection that makes room for a new one when the slots are full,
+// the oldest of the first of these kinds that has one: one that has not
+// authenticated and is stalled before it could be answered (over TLS, in
+// a hello the library has read and not answered, as a client that stalls
+// in the handshake leaves it; in the clear, before a request line); over
+// TLS, one that has sent nothing yet; one whose first bytes the library
+// has yet to read; another that has not authenticated (a handshake the
+// library has answered, which a stalled client never reaches, or a
+// request without a login); the one idle longest. A fresh client sends
+// its hello at once and is answered as soon as it is read, so that
+// however fast stalled hellos are made again they make room for each
+// other before the fresh one. One that has authenticated and is
+// mid-request keeps its slot.
 HttpServer::Impl::Conn* HttpServer::Impl::roomMaker()
 {
-    Conn* other = nullptr; // the first of the others, by rank and order
-    int otherRank = 0;
-    uint64_t otherOrder = 0;
+    Conn* chosen = nullptr;
+    int chosenRank = 0;
+    uint64_t chosenOrder = 0;
     auto consider = [&](Conn* c, int rank, uint64_t order) {
-        if (!other || rank < otherRank || (rank == otherRank && order < otherOrder)) {
-            other = c;
-            otherRank = rank;
-            otherOrder = order;
+        if (!chosen || rank < chosenRank || (rank == chosenRank && order < chosenOrder)) {
+            chosen = c;
+            chosenRank = rank;
+            chosenOrder = order;
         }
     };
-    std::vector<Conn*> quiet; // not authenticated, nothing answered
     for (auto& kv : conns) {
         Conn* c = kv.second;
         if (c->cut)
             continue;
         if (!c->authenticated) {
-            if (!c->requestStart && !c->answeredHello)
-                quiet.push_back(c);
-            else
-                consider(c, 1, c->age);
+            if (!c->requestStart && !c->answeredHello) {
+                Hello hello = tls ? helloOf(c->fd) : Hello::Stalled;
+                // (one answered stays so)
+                c->answeredHello = hello == Hello::Answered;
+                consider(c, hello == Hello::Stalled ? 0 : hello == Hello::Silent ? 1 : hello == Hello::Unread ? 2 : 3,
+                         c->age);
+            } else {
+                consider(c, 3, c->age);
+            }
         } else if (c->requestStart == 0 && !c->answer) {
-            consider(c, 2, c->idleOrder);
+            consider(c, 4, c->idleOrder);
         }
     }
-    // Oldest first. Over TLS, one the library has answered is through its
-    // hello (and stays so); one that has sent nothing yet, or whose bytes
-    // the library has yet to read, may be a fresh client's that waits its
-    // turn, and is passed over this time; stalled is one whose first bytes
-    // the library has read and not answered.
-    while (!quiet.empty()) {
-        auto oldest = std::min_element(quiet.begin(), quiet.end(), [](Conn* a, Conn* b) { return a->age < b->age; });
-        Conn* c = *oldest;
-        Hello hello = tls ? helloOf(c->fd) : Hello::Stalled;
-        if (hello == Hello::Stalled)
-            return c;
-        c->answeredHello = hello == Hello::Answered;
-        consider(c, 1, c->age);
-        *oldest = quiet.back();
-        quiet.pop_back();
-    }
-    return other;
+    return chosen;
 }
 
 // Over TLS, where the hello on the socket stands, as the socket shows it.
@@ -199,11 +192,14 @@ HttpServer::Impl::Hello HttpServer::Impl::helloOf(int fd)
     if ((has(offsetof(tcp_info, tcpi_bytes_sent), sizeof info.tcpi_bytes_sent) && info.tcpi_bytes_sent > 0) ||
         (has(offsetof(tcp_info, tcpi_bytes_acked), sizeof info.tcpi_bytes_acked) && info.tcpi_bytes_acked > 0))
         return Hello::Answered;
+    if (has(offsetof(tcp_info, tcpi_bytes_received), sizeof info.tcpi_bytes_received) && info.tcpi_bytes_received == 0)
+        return Hello::Silent;
     int unread = 0;
-    bool received = !has(offsetof(tcp_info, tcpi_bytes_received), sizeof info.tcpi_bytes_received) ||
-                    info.tcpi_bytes_received > 0;
-    if (!received || (ioctl(fd, FIONREAD, &unread) == 0 && unread > 0))
-        return Hello::Waiting;
+    if (ioctl(fd, FIONREAD, &unread) == 0 && unread > 0)
+        return Hello::Unread;
+    // (a kernel that counts no bytes received: what it has is unknown)
+    if (!has(offsetof(tcp_info, tcpi_bytes_received), sizeof info.tcpi_bytes_received))
+        return Hello::Unread;
     return Hello::Stalled;
 }
 

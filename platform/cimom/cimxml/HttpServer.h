@@ -139,7 +139,9 @@ struct HttpServer::Impl {
     void acceptLoop();
     bool admit(int fd, const std::string& peer);
     Conn* roomMaker();
-    enum class Hello { Stalled, Waiting, Answered };
+    // Stalled: read by the library and not answered; Silent: nothing
+    // received; Unread: bytes the library has yet to read.
+    enum class Hello { Stalled, Silent, Unread, Answered };
     static Hello helloOf(int fd);
     void forget(Conn* c);
     void cut(Conn* c, int status, const std::string& why);
