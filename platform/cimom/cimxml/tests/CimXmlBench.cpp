@@ -471,11 +471,14 @@ double msSince(std::chrono::steady_clock::time_point start)
     return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
 }
 
-// An object manager and a front of their own (the shared ones export
-// nothing), with a handler's listener that counts what it is sent, and
-// what the front has logged.
+// A front of its own (the shared one exports nothing) on the shared
+// object manager (the toy module makes its provider once for the
+// process, bound to the object manager that first loaded it, so that a
+// second object manager's raises would go to the first), with a handler's
+// listener that counts what it is sent, what the front has logged, and
+// subscriptions of its own, deleted at its end.
 struct Exporting {
-    Exporting()
+    Exporting() : om(toy())
     {
         listener.Post("/listen", [this](const httplib::Request&, httplib::Response&) {
             std::lock_guard<std::mutex> lock(mutex);
@@ -495,14 +498,21 @@ struct Exporting {
             changed.notify_all();
         };
         front.reset(new CimXml::Front(c));
-        om.subscribe("good", "SELECT * FROM Toy_Alert", "root/toy",
-                     "http://127.0.0.1:" + std::to_string(port) + "/listen");
+        subscribe("good", "http://127.0.0.1:" + std::to_string(port) + "/listen");
     }
     ~Exporting()
     {
         front.reset();
         listener.stop();
         serving.join();
+        for (const std::string& path : subscriptions)
+            om.call({{"op", "delete"}, {"path", path}});
+    }
+    void subscribe(const std::string& name, const std::string& destination)
+    {
+        static unsigned made = 0;
+        subscriptions.push_back(
+            om.subscribe(name + std::to_string(++made), "SELECT * FROM Toy_Alert", "root/toy", destination));
     }
     bool waitFor(long n)
     {
@@ -514,7 +524,8 @@ struct Exporting {
         std::unique_lock<std::mutex> lock(mutex);
         return changed.wait_for(lock, std::chrono::seconds(60), [&] { return logged.find(text) != std::string::npos; });
     }
-    ToyTest::Toy om;
+    ToyTest::Toy& om;
+    std::vector<std::string> subscriptions;
     httplib::Server listener;
     int port = 0;
     std::thread serving;
@@ -544,8 +555,7 @@ void BM_IndicationsBesideAStuckDestination(benchmark::State& state)
             break;
         }
         Exporting e;
-        e.om.subscribe("stuck", "SELECT * FROM Toy_Alert", "root/toy",
-                       "http://127.0.0.1:" + std::to_string(ntohs(addr.sin_port)) + "/listen");
+        e.subscribe("stuck", "http://127.0.0.1:" + std::to_string(ntohs(addr.sin_port)) + "/listen");
         double longest = 0, all = 0;
         auto start = std::chrono::steady_clock::now();
         for (long i = 0; i < state.range(0); i++) {
