@@ -28,6 +28,7 @@
 #include "Front.h"
 #include "Http.h"
 #include "FrontCredentials.h"
+#include "Handshakes.h"
 #include "ToyFixture.h"
 
 using nlohmann::json;
@@ -656,17 +657,6 @@ void BM_ObjectManagerStopsBesideUnreadEnumerations(benchmark::State& state)
 
 // ---- HTTPS under churned handshakes ----
 
-size_t openDescriptors()
-{
-    size_t n = 0;
-    if (DIR* d = opendir("/proc/self/fd")) {
-        while (dirent* e = readdir(d))
-            n += e->d_name[0] != '.';
-        closedir(d);
-    }
-    return n;
-}
-
 // A connection from that address, begun without waiting; the first bytes
 // of a client hello follow once it is up.
 int beginHandshake(int port, const std::string& from)
@@ -683,12 +673,6 @@ int beginHandshake(int port, const std::string& from)
         return -1;
     }
     return fd;
-}
-
-bool halfHello(int fd)
-{
-    const unsigned char hello[] = {0x16, 0x03, 0x01, 0x02, 0x00, 0x01, 0x00, 0x01, 0xfc, 0x03, 0x03};
-    return send(fd, hello, sizeof hello, MSG_NOSIGNAL | MSG_DONTWAIT) == static_cast<ssize_t>(sizeof hello);
 }
 
 // A real TLS client's request on a fresh connection: its status (-1: none).

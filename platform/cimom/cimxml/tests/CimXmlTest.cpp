@@ -43,6 +43,7 @@
 #include "Front.h"
 #include "Http.h"
 #include "FrontCredentials.h"
+#include "Handshakes.h"
 #include "ObjectManager.h"
 #include "ToyFixture.h"
 #include "XmlRead.h"
@@ -2499,26 +2500,6 @@ std::string bareRequest(const std::string& target, const std::string& auth = "Ba
 {
     return "POST " + target + " HTTP/1.1\r\nHost: localhost\r\nAuthorization: " + auth +
            "\r\nContent-Length: 2\r\n\r\nhi";
-}
-
-// The descriptors this process has open.
-size_t openDescriptors()
-{
-    size_t n = 0;
-    if (DIR* d = opendir("/proc/self/fd")) {
-        while (dirent* e = readdir(d))
-            n += e->d_name[0] != '.';
-        closedir(d);
-    }
-    return n;
-}
-
-// Sends the first few bytes of a client hello (of a handshake record of
-// 512 bytes), as a client that stalls in the handshake leaves it.
-bool halfHello(int fd)
-{
-    const unsigned char hello[] = {0x16, 0x03, 0x01, 0x02, 0x00, 0x01, 0x00, 0x01, 0xfc, 0x03, 0x03};
-    return send(fd, hello, sizeof hello, MSG_NOSIGNAL | MSG_DONTWAIT) == static_cast<ssize_t>(sizeof hello);
 }
 
 // A connection begun (without waiting) from that address; its half hello
