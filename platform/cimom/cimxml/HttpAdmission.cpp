@@ -4,8 +4,8 @@
 
 #include "HttpServer.h"
 
-#include <arpa/inet.h>
 #include <algorithm>
+#include <arpa/inet.h>
 #include <cerrno>
 #include <fcntl.h>
 #include <netinet/in.h>
@@ -160,23 +160,31 @@ HttpServer::Impl::Conn* HttpServer::Impl::roomMaker()
             chosenOrder = order;
         }
     };
+    std::vector<Conn*> quiet; // not authenticated, nothing answered
     for (auto& kv : conns) {
         Conn* c = kv.second;
         if (c->cut)
             continue;
         if (!c->authenticated) {
-            if (!c->requestStart && !c->answeredHello) {
-                Hello hello = tls ? helloOf(c->fd) : Hello::Stalled;
-                // (one answered stays so)
-                c->answeredHello = hello == Hello::Answered;
-                consider(c, hello == Hello::Stalled ? 0 : hello == Hello::Silent ? 1 : hello == Hello::Unread ? 2 : 3,
-                         c->age);
-            } else {
+            if (!c->requestStart && !c->answeredHello)
+                quiet.push_back(c);
+            else
                 consider(c, 3, c->age);
-            }
         } else if (c->requestStart == 0 && !c->answer) {
             consider(c, 4, c->idleOrder);
         }
+    }
+    // Oldest first, each asked of its socket only until a stalled one is
+    // found (none goes before it): under a churn of stalled hellos, the
+    // first or nearly.
+    std::sort(quiet.begin(), quiet.end(), [](Conn* a, Conn* b) { return a->age < b->age; });
+    for (Conn* c : quiet) {
+        Hello hello = tls ? helloOf(c->fd) : Hello::Stalled;
+        if (hello == Hello::Stalled)
+            return c;
+        // (one answered stays so)
+        c->answeredHello = hello == Hello::Answered;
+        consider(c, hello == Hello::Silent ? 1 : hello == Hello::Unread ? 2 : 3, c->age);
     }
     return chosen;
 }
