@@ -678,41 +678,7 @@ int beginHandshake(int port, const std::string& from)
 // A real TLS client's request on a fresh connection: its status (-1: none).
 int overTls(int port, const std::string& request)
 {
-    int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_in addr = {};
-    addr.sin_family = AF_INET;
-    addr.sin_port = htons(static_cast<uint16_t>(port));
-    inet_pton(AF_INET, "127.0.0.1", &addr.sin_addr);
-    timeval guard = {10, 0};
-    setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &guard, sizeof guard);
-    setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &guard, sizeof guard);
-    gnutls_certificate_credentials_t creds;
-    gnutls_certificate_allocate_credentials(&creds);
-    gnutls_session_t session;
-    gnutls_init(&session, GNUTLS_CLIENT);
-    gnutls_set_default_priority(session);
-    gnutls_credentials_set(session, GNUTLS_CRD_CERTIFICATE, creds);
-    gnutls_transport_set_int(session, fd);
-    gnutls_transport_set_push_function(session, [](gnutls_transport_ptr_t p, const void* data, size_t size) {
-        return ::send(static_cast<int>(reinterpret_cast<intptr_t>(p)), data, size, MSG_NOSIGNAL);
-    });
-    gnutls_handshake_set_timeout(session, 10000);
-    std::string out;
-    int r = -1;
-    if (connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) == 0) {
-        do
-            r = gnutls_handshake(session);
-        while (r < 0 && !gnutls_error_is_fatal(r));
-    }
-    if (r == 0 && gnutls_record_send(session, request.data(), request.size()) == static_cast<ssize_t>(request.size())) {
-        char buf[4096];
-        ssize_t n;
-        while (out.find("\r\n\r\n") == std::string::npos && (n = gnutls_record_recv(session, buf, sizeof buf)) > 0)
-            out.append(buf, static_cast<size_t>(n));
-    }
-    gnutls_deinit(session);
-    gnutls_certificate_free_credentials(creds);
-    close(fd);
+    std::string out = TlsClient(port).request(request);
     return out.compare(0, 9, "HTTP/1.1 ") == 0 ? atoi(out.c_str() + 9) : -1;
 }
 
