@@ -109,18 +109,28 @@ void JobThread::run() {
   }
 
   setResult(_result, 0, "");
-  DownloadControl control;
+  DownloadControl control = _args.download;
   control.cancel = &_cancel;
-  control.maxBytes = _args.maxBytes;
   int result = 0;
   std::string text;
   _doDownload(log, _args.URI, _args.run.localPath, result, text, control);
   if (result == 0 && !_cancel.load()) {
-    // The signature travels beside the package; without one the package
-    // check fails the job.
+    // The signature travels beside the package; where the server has none
+    // the package check fails the job. A signature transfer that fails
+    // otherwise (past its size, out of room, stalled) fails the job here.
+    DownloadControl sigControl = control;
+    sigControl.maxBytes = maxSignatureBytes;
     int sigResult = 0;
     std::string sigText;
-    _doDownload(log, _args.URI + ".sig", _args.run.signaturePath, sigResult, sigText, control);
+    bool refused = false;
+    _doDownload(log, _args.URI + ".sig", _args.run.signaturePath, sigResult, sigText, sigControl, &refused);
+    if (sigResult != 0 && !refused && !_cancel.load()) {
+      const std::string plain = "Failed to download file. ";
+      if (sigText.compare(0, plain.size(), plain) == 0) sigText = "Failed to download signature. " + sigText.substr(plain.size());
+      result = sigResult;
+      text = sigText;
+      unlink(_args.run.localPath.c_str());
+    }
   }
   log.info("done with download, result: %d, resultStr: %s", result, text.c_str());
   setResult(_result, result, text);

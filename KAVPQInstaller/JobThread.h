@@ -30,7 +30,9 @@ class JobThread {
     std::vector<std::string> options;
     FlasherRun run;
     std::function<void()> attach;  // attaches the thread to the broker
-    uint64_t maxBytes = uint64_t(1) << 30;
+    // The package download's bounds (its cancel flag is the thread's own);
+    // the signature's is the same but for its size.
+    DownloadControl download;
     // Told each step of the thread's end of the download (tests stop it
     // there): downloaded, just before the cancel decision; deciding, in
     // it (with the job's lock held), between the look at the cancel

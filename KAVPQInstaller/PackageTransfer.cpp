@@ -6,6 +6,7 @@
 #include <openssl/evp.h>
 #include <openssl/pem.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -38,15 +39,30 @@ struct Transfer {
   int fd;
   uint64_t written;
   uint64_t limit;
+  uint64_t keepFree;
   bool tooLarge;
+  bool noSpace;
   const std::atomic<bool>* cancel;
 };
+
+// Whether n more bytes leave the file's file system its reserve; asked of
+// every piece, so that a body without a length is stopped as it comes.
+bool roomFor(const Transfer& t, size_t n) {
+  struct statvfs fs;
+  if (fstatvfs(t.fd, &fs) != 0) return true;  // the write itself then tells
+  uint64_t free = uint64_t(fs.f_bavail) * uint64_t(fs.f_frsize);
+  return free >= t.keepFree && free - t.keepFree >= n;
+}
 
 size_t writeBody(char* data, size_t size, size_t count, void* user) {
   Transfer* t = static_cast<Transfer*>(user);
   size_t n = size * count;
   if (t->written + n > t->limit) {
     t->tooLarge = true;
+    return 0;
+  }
+  if (!roomFor(*t, n)) {
+    t->noSpace = true;
     return 0;
   }
   size_t done = 0;
@@ -67,7 +83,8 @@ int progress(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
 }  // namespace
 
 bool _doDownload(Logger log, const std::string& uri, const std::string& localPath, int& result,
-                 std::string& resultStr, const DownloadControl& control) {
+                 std::string& resultStr, const DownloadControl& control, bool* serverRefused) {
+  if (serverRefused) *serverRefused = false;
   log.info("::_doDownload");
   result = 0;
   resultStr = "OK";
@@ -79,7 +96,7 @@ bool _doDownload(Logger log, const std::string& uri, const std::string& localPat
     result = 500;
     return false;
   }
-  Transfer t{-1, 0, control.maxBytes, false, control.cancel};
+  Transfer t{-1, 0, control.maxBytes, control.keepFree, false, false, control.cancel};
   t.fd = open(localPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0600);
   if (t.fd < 0) {
     curl_easy_cleanup(curl);
@@ -98,6 +115,8 @@ bool _doDownload(Logger log, const std::string& uri, const std::string& localPat
   curl_easy_setopt(curl, CURLOPT_MAXFILESIZE_LARGE, curl_off_t(control.maxBytes));
   curl_easy_setopt(curl, CURLOPT_USERAGENT, "Mozilla/4.0 (compatible; MSIE 6.0; Windows NT 5.1; SV1)");
   curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, control.connectTimeoutSeconds);
+  curl_easy_setopt(curl, CURLOPT_LOW_SPEED_LIMIT, control.lowSpeedBytes);
+  curl_easy_setopt(curl, CURLOPT_LOW_SPEED_TIME, control.lowSpeedSeconds);
   curl_easy_setopt(curl, CURLOPT_TRANSFERTEXT, 0L);
   curl_easy_setopt(curl, CURLOPT_FAILONERROR, 1L);
   curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
@@ -110,7 +129,19 @@ bool _doDownload(Logger log, const std::string& uri, const std::string& localPat
   if (rc != CURLE_OK) {
     long code = 0;
     curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &code);
-    const char* text = t.tooLarge ? "Maximum file size exceeded" : curl_easy_strerror(rc);
+    curl_off_t connected = 0;
+    curl_easy_getinfo(curl, CURLINFO_CONNECT_TIME_T, &connected);
+    std::string text = curl_easy_strerror(rc);
+    if (t.tooLarge) {
+      text = "Maximum file size exceeded";
+    } else if (t.noSpace) {
+      text = "Not enough free space for the file";
+    } else if (rc == CURLE_OPERATION_TIMEDOUT && connected > 0) {
+      // Connected, so the time-out was the low-speed limit's.
+      text = "Transfer stalled: below " + std::to_string(control.lowSpeedBytes) + " byte/s for " +
+             std::to_string(control.lowSpeedSeconds) + " s";
+    }
+    if (serverRefused) *serverRefused = rc == CURLE_HTTP_RETURNED_ERROR;
     log.error("%s", ("Error (GetFile): Comunication finished with error. Error Code: " + std::to_string(int(rc)) +
                      " Error string: " + text + " ExtendedError: " + std::to_string(code))
                         .c_str());

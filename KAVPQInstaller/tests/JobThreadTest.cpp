@@ -44,11 +44,16 @@ TEST_F(JobThreads, ResultsOfFinishedJobs) {
   struct Case { const char* path; int result; const char* text; } cases[] = {
       {"/files/none.exe", 500, "Failed to download file. HTTP response code said error(404)"},
       {"/files/pkg.exe", 7, "Package signature check failed"},
+      // A server that stalls, or whose signature has no end, fails the job
+      // instead of holding its slot or filling the work directory.
+      {"/stall", 500, "Failed to download file. Transfer stalled: below 1 byte/s for 1 s(200)"},
+      {"/bigsig/pkg.exe", 500, "Failed to download signature. Maximum file size exceeded(200)"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.path);
     KAV::JobThread job;
     KAV::JobThread::Args a = args(peer.url(c.path));
+    a.download.lowSpeedSeconds = 1;
     ASSERT_TRUE(job.start(a, kLong));
     ASSERT_TRUE(job.waitExecutionDone(kLong));
     EXPECT_TRUE(job.downloadDone());

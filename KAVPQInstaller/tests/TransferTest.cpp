@@ -15,6 +15,7 @@
 
 #include "HttpPeer.h"
 #include "PackageTransfer.h"
+#include "PrivateMounts.h"
 #include "TestSupport.h"
 
 namespace {
@@ -33,6 +34,7 @@ TEST_F(Transfers, DownloadsAndFailures) {
   Peer peer(dir("files"));
   KAV::DownloadControl control;
   control.maxBytes = 1 << 20;
+  control.lowSpeedSeconds = 1;
   struct Case { const char* path; int result; const char* text; } cases[] = {
       {"/files/pkg.exe", 0, "OK"},
       {"/redirect/pkg.exe", 0, "OK"},
@@ -41,6 +43,7 @@ TEST_F(Transfers, DownloadsAndFailures) {
       {"/elsewhere", 500, "Failed to download file. Unsupported protocol(302)"},
       {"/cut", 500, "Failed to download file. Transferred a partial file(200)"},
       {"/big", 500, "Failed to download file. Maximum file size exceeded(200)"},
+      {"/stall", 500, "Failed to download file. Transfer stalled: below 1 byte/s for 1 s(200)"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.path);
@@ -66,6 +69,38 @@ TEST_F(Transfers, DownloadsAndFailures) {
   KAV::_doDownload(log, peer.url("/files/pkg.exe"), dir("no/such/dir/pkg.exe"), result, text, control);
   EXPECT_EQ(500, result);
   EXPECT_EQ("Failed to save downloaded file.", text);
+}
+
+// A body is stopped as it comes once it would leave its file system less
+// free than the reserve, whether or not a length was given.
+TEST_F(Transfers, DownloadsLeaveTheirFileSystemsReserve) {
+  std::string noPrivate = KAVTest::privateMountNamespace();
+  if (!noPrivate.empty()) GTEST_SKIP() << noPrivate;
+  const uint64_t MiB = 1 << 20;
+  KAVTest::writeFile(dir("files/pkg.exe"), std::string(3 * MiB, 'p'));
+  Peer peer(dir("files"));
+  ASSERT_EQ(0, mkdir(dir("work").c_str(), 0700));
+  KAVTest::CoveredDirectory work(dir("work"));
+  ASSERT_EQ("", work.tmpfs(8 * MiB));
+  const struct {
+    const char* path;
+    uint64_t keepFree;
+    int result;
+  } cases[] = {{"/files/pkg.exe", 4 * MiB, 0}, {"/files/pkg.exe", 6 * MiB, 500}, {"/big", 3 * MiB, 0},
+               {"/big", 5 * MiB, 500}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.path) + " keeping " + std::to_string(c.keepFree));
+    KAV::DownloadControl control;
+    control.keepFree = c.keepFree;
+    const std::string local = dir("work/local.exe");
+    int result = -1;
+    std::string text;
+    KAV::_doDownload(log, peer.url(c.path), local, result, text, control);
+    EXPECT_EQ(c.result, result);
+    EXPECT_EQ(c.result == 0 ? "OK" : "Failed to download file. Not enough free space for the file(200)", text);
+    EXPECT_EQ(c.result == 0, KAVTest::fileExists(local));
+    unlink(local.c_str());
+  }
 }
 
 TEST_F(Transfers, CancelEndsASlowDownload) {

@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
 """The package server of the download tests, on 127.0.0.1 only. Serves the
-files of the directory given as its argument and a few misbehaving paths;
+files of the directory given as its argument (also under /bigsig/, whose
+signatures never end) and a few misbehaving paths;
 prints its port, then "started <path>" whenever a slow body begins."""
 import http.server, os, socketserver, sys, time
 
@@ -45,6 +46,29 @@ class Handler(http.server.BaseHTTPRequestHandler):
                     time.sleep(0.05)
             except OSError:
                 return
+        if p == "/stall":  # a byte of the body, then nothing until the client hangs up
+            self.send_response(200)
+            self.send_header("Content-Length", "100000")
+            self.end_headers()
+            self.wfile.write(b"t")
+            self.wfile.flush()
+            self.connection.settimeout(30)  # a client that never gives up sees the body cut
+            try:
+                self.rfile.read(1)
+            except OSError:
+                pass
+            return
+        if p.startswith("/bigsig/"):  # the package, and a signature without end
+            if p.endswith(".sig"):
+                self.send_response(200)
+                self.end_headers()
+                try:
+                    for _ in range(16384):
+                        self.wfile.write(b"g" * 65536)
+                except OSError:
+                    pass
+                return
+            p = "/files/" + os.path.basename(p)
         if p.startswith("/files/"):
             path = os.path.join(ROOT, os.path.basename(p))
             if os.path.isfile(path):
