@@ -2,9 +2,14 @@
 
 #include "CimClient.h"
 
+#include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <cstring>
+#include <fcntl.h>
+#include <poll.h>
 #include <sys/socket.h>
+#include <sys/time.h>
 #include <unistd.h>
 
 #include "HostSeam.h"
@@ -41,15 +46,28 @@ bool readAll(int fd, char* p, size_t n)
     return true;
 }
 
+void frameHead(size_t size, unsigned char head[4])
+{
+    uint32_t n = static_cast<uint32_t>(size);
+    head[0] = static_cast<unsigned char>(n >> 24);
+    head[1] = static_cast<unsigned char>(n >> 16);
+    head[2] = static_cast<unsigned char>(n >> 8);
+    head[3] = static_cast<unsigned char>(n);
+}
+
+uint32_t frameLength(const unsigned char head[4])
+{
+    return (uint32_t(head[0]) << 24) | (uint32_t(head[1]) << 16) | (uint32_t(head[2]) << 8) | head[3];
+}
+
 } // namespace
 
 bool writeMessage(int fd, const std::string& text)
 {
     if (text.size() > maxMessage)
         return false;
-    uint32_t n = static_cast<uint32_t>(text.size());
-    unsigned char head[4] = {static_cast<unsigned char>(n >> 24), static_cast<unsigned char>(n >> 16),
-                             static_cast<unsigned char>(n >> 8), static_cast<unsigned char>(n)};
+    unsigned char head[4];
+    frameHead(text.size(), head);
     return writeAll(fd, reinterpret_cast<const char*>(head), 4) && writeAll(fd, text.data(), text.size());
 }
 
@@ -58,11 +76,33 @@ bool readMessage(int fd, std::string& text)
     unsigned char head[4];
     if (!readAll(fd, reinterpret_cast<char*>(head), 4))
         return false;
-    uint32_t n = (uint32_t(head[0]) << 24) | (uint32_t(head[1]) << 16) | (uint32_t(head[2]) << 8) | head[3];
+    uint32_t n = frameLength(head);
     if (n > maxMessage)
         return false;
     text.resize(n);
     return n == 0 || readAll(fd, &text[0], n);
+}
+
+const char* const CimClient::lateMessage = "the object manager did not answer in time";
+const char* const CimClient::cutMessage = "the wait on the object manager was cut";
+
+CimCut::CimCut()
+{
+    if (pipe2(_pipe, O_CLOEXEC | O_NONBLOCK) != 0)
+        throw CmpiStatus(CMPI_RC_ERR_FAILED, std::string("pipe: ") + strerror(errno));
+}
+
+CimCut::~CimCut()
+{
+    close(_pipe[0]);
+    close(_pipe[1]);
+}
+
+void CimCut::cut()
+{
+    // The pipe is never read: once written, it stays readable.
+    if (!_cut.exchange(true) && write(_pipe[1], "x", 1) < 0) {
+    }
 }
 
 std::string CimClient::defaultSocket()
@@ -70,20 +110,53 @@ std::string CimClient::defaultSocket()
     return KAVHost::hostPath("/var/run/kavcimom.sock");
 }
 
-CimClient::CimClient(const std::string& socketPath) : _fd(-1)
+CimClient::CimClient(const std::string& socketPath, int64_t timeoutMs, std::shared_ptr<CimCut> cut)
+    : _fd(-1), _timeoutMs(timeoutMs), _shared(std::move(cut))
 {
+    checkCut();
     KAVHost::UnixSocketAddress addr(socketPath);
     if (!addr.valid())
         throw CmpiStatus(CMPI_RC_ERR_FAILED, addr.error());
     _fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
     if (_fd < 0)
         throw CmpiStatus(CMPI_RC_ERR_FAILED, std::string("socket: ") + strerror(errno));
-    if (connect(_fd, addr.get(), addr.size()) != 0) {
+    // An object manager that takes no connections (it hangs) holds a
+    // connect once its backlog is full, until there is room: with a bound
+    // or a cut, that is waited for in slices, so that they are seen.
+    int64_t end = deadline();
+    bool sliced = end || _shared;
+    for (;;) {
+        try {
+            checkCut();
+            if (sliced) {
+                int64_t slice = 50;
+                if (end) {
+                    int64_t left = end - KAVHost::monotonicMs();
+                    if (left <= 0)
+                        throw CmpiStatus(CMPI_RC_ERR_FAILED, lateMessage);
+                    slice = std::min(slice, left);
+                }
+                timeval tv = {0, static_cast<suseconds_t>(slice * 1000)};
+                setsockopt(_fd, SOL_SOCKET, SO_SNDTIMEO, &tv, sizeof tv);
+            }
+        } catch (...) {
+            close(_fd);
+            _fd = -1;
+            throw;
+        }
+        if (connect(_fd, addr.get(), addr.size()) == 0)
+            break;
         int e = errno;
+        if (e == EINTR || (sliced && (e == EAGAIN || e == EWOULDBLOCK)))
+            continue;
         close(_fd);
         _fd = -1;
         throw CmpiStatus(CMPI_RC_ERR_FAILED,
                          "cannot reach the object manager at " + socketPath + ": " + strerror(e));
+    }
+    if (sliced) {
+        timeval none = {0, 0};
+        setsockopt(_fd, SOL_SOCKET, SO_SNDTIMEO, &none, sizeof none);
     }
 }
 
@@ -93,16 +166,114 @@ CimClient::~CimClient()
         close(_fd);
 }
 
+void CimClient::cut()
+{
+    _cut = true;
+    shutdown(_fd, SHUT_RDWR);
+}
+
+int64_t CimClient::deadline() const
+{
+    int64_t t = _timeoutMs;
+    return t > 0 ? KAVHost::monotonicMs() + t : 0;
+}
+
+void CimClient::checkCut() const
+{
+    if (_cut || (_shared && _shared->isCut()))
+        throw CmpiStatus(CMPI_RC_ERR_FAILED, cutMessage);
+}
+
+void CimClient::await(short events, int64_t deadline)
+{
+    for (;;) {
+        checkCut();
+        pollfd p[2] = {{_fd, events, 0}, {_shared ? _shared->fd() : -1, POLLIN, 0}};
+        int wait = -1;
+        if (deadline) {
+            int64_t left = deadline - KAVHost::monotonicMs();
+            if (left <= 0)
+                throw CmpiStatus(CMPI_RC_ERR_FAILED, lateMessage);
+            wait = static_cast<int>(std::min<int64_t>(left, INT_MAX));
+        }
+        int r = poll(p, 2, wait);
+        if (r < 0 && errno != EINTR)
+            throw CmpiStatus(CMPI_RC_ERR_FAILED, std::string("poll: ") + strerror(errno));
+        if (r > 0 && p[1].revents)
+            checkCut();
+        // Ready, or ended (which the read or write then sees).
+        if (r > 0 && p[0].revents)
+            return;
+    }
+}
+
+// Without a bound or a cut, the socket's calls block as they always did
+// (and a caller's own socket timeouts hold); with one, none blocks and the
+// waits are bounded here.
+void CimClient::writeAll(const char* p, size_t n, int64_t deadline)
+{
+    bool bounded = deadline || _shared;
+    while (n > 0) {
+        ssize_t w = ::send(_fd, p, n, MSG_NOSIGNAL | (bounded ? MSG_DONTWAIT : 0));
+        if (w < 0 && errno == EINTR)
+            continue;
+        if (w < 0 && bounded && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+            await(POLLOUT, deadline);
+            continue;
+        }
+        if (w <= 0) {
+            checkCut();
+            throw CmpiStatus(CMPI_RC_ERR_FAILED, "the object manager closed the connection");
+        }
+        p += w;
+        n -= static_cast<size_t>(w);
+    }
+}
+
+bool CimClient::readAll(char* p, size_t n, int64_t deadline)
+{
+    bool bounded = deadline || _shared;
+    while (n > 0) {
+        ssize_t r = ::recv(_fd, p, n, bounded ? MSG_DONTWAIT : 0);
+        if (r < 0 && errno == EINTR)
+            continue;
+        if (r < 0 && bounded && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+            await(POLLIN, deadline);
+            continue;
+        }
+        if (r <= 0) {
+            checkCut();
+            return false;
+        }
+        p += r;
+        n -= static_cast<size_t>(r);
+    }
+    return true;
+}
+
 void CimClient::send(const nlohmann::json& request)
 {
-    if (!writeMessage(_fd, request.dump()))
-        throw CmpiStatus(CMPI_RC_ERR_FAILED, "the object manager closed the connection");
+    std::string text = request.dump();
+    if (text.size() > maxMessage)
+        throw CmpiStatus(CMPI_RC_ERR_FAILED, "the request is too long for the object manager");
+    unsigned char head[4];
+    frameHead(text.size(), head);
+    int64_t end = deadline();
+    writeAll(reinterpret_cast<const char*>(head), 4, end);
+    writeAll(text.data(), text.size(), end);
 }
 
 bool CimClient::receive(nlohmann::json& message)
 {
-    std::string text;
-    if (!readMessage(_fd, text))
+    int64_t end = deadline();
+    unsigned char head[4];
+    if (!readAll(reinterpret_cast<char*>(head), 4, end))
+        return false;
+    uint32_t n = frameLength(head);
+    if (n > maxMessage)
+        return false;
+    std::string text(n, '\0');
+    if (n && !readAll(&text[0], n, end))
         return false;
     message = nlohmann::json::parse(text, nullptr, false);
     if (message.is_discarded())

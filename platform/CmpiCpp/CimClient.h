@@ -7,8 +7,19 @@
 // throws as CmpiStatus. A long answer comes in pieces: messages with
 // "more":true, each with a part of the answer's items ("instances" or
 // "paths"), before the last one, which has the rest and the status.
+//
+// A connection's waits on the object manager (to connect, to send a
+// message, to receive one: each piece of a long answer) may be bounded by
+// a timeout; past it the wait throws CmpiStatus CMPI_RC_ERR_FAILED
+// "the object manager did not answer in time" (and the connection, whose
+// answer may still come, is of no more use). An owner that stops cuts the
+// waits of every connection it shares a CimCut with, whatever their
+// timeouts.
 
+#include <atomic>
+#include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 
 #include <nlohmann/json.hpp>
@@ -18,15 +29,48 @@
 
 namespace CmpiCpp {
 
+// Cuts the waits of the connections made with it, from any thread: a
+// wait under way on any of them ends at once, and every later one fails
+// at once, thrown as CmpiStatus CMPI_RC_ERR_FAILED (cutMessage).
+class KAV_EXPORT CimCut {
+public:
+    CimCut(); // a failure (no descriptors left) throws CmpiStatus
+    ~CimCut();
+    CimCut(const CimCut&) = delete;
+    CimCut& operator=(const CimCut&) = delete;
+    void cut(); // (again: nothing more)
+    bool isCut() const { return _cut; }
+    int fd() const { return _pipe[0]; } // readable once cut
+
+private:
+    int _pipe[2];
+    std::atomic<bool> _cut{false};
+};
+
 class KAV_EXPORT CimClient {
 public:
     // The object manager's socket, "/var/run/kavcimom.sock" under the root.
     static std::string defaultSocket();
-    // Connects; a failure throws CmpiStatus CMPI_RC_ERR_FAILED.
-    explicit CimClient(const std::string& socketPath = defaultSocket());
+    // Connects; a failure throws CmpiStatus CMPI_RC_ERR_FAILED. Each wait
+    // on the object manager is bounded by timeoutMs (0: none, as long as it
+    // takes) and ends once cut is cut.
+    explicit CimClient(const std::string& socketPath = defaultSocket(), int64_t timeoutMs = 0,
+                       std::shared_ptr<CimCut> cut = nullptr);
     ~CimClient();
     CimClient(const CimClient&) = delete;
     CimClient& operator=(const CimClient&) = delete;
+    // The bound of each wait from now on (0: none), as for the constructor:
+    // a watch, say, bounds its first answer and then waits as long as the
+    // object manager is quiet.
+    void setTimeout(int64_t timeoutMs) { _timeoutMs = timeoutMs; }
+    // Ends a wait under way on this connection, from any thread, and fails
+    // every later one (as its CimCut would); the connection is of no more
+    // use, and is closed by the destructor only, so that this may race
+    // with a wait.
+    void cut();
+    // The messages of the failures a bound or a cut throws.
+    static const char* const lateMessage;
+    static const char* const cutMessage;
 
     // The whole answer, its pieces joined.
     nlohmann::json call(const nlohmann::json& request);
@@ -51,7 +95,18 @@ public:
     int fd() const { return _fd; }
 
 private:
+    // Until the socket is ready for events, by the deadline (0: none);
+    // past it, or once cut, throws.
+    void await(short events, int64_t deadline);
+    void writeAll(const char* p, size_t n, int64_t deadline);
+    bool readAll(char* p, size_t n, int64_t deadline);
+    int64_t deadline() const;
+    void checkCut() const;
+
     int _fd;
+    std::atomic<int64_t> _timeoutMs;
+    std::shared_ptr<CimCut> _shared; // may be none
+    std::atomic<bool> _cut{false};
 };
 
 // Adds one piece of an answer to what has come of it; true once the
