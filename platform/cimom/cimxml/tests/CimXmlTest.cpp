@@ -1639,10 +1639,16 @@ TEST(CimXmlFront, SlowClientsDoNotStopTheFront)
     std::mutex m;
     std::condition_variable cv;
     bool stop = false;
+    // Each trickling request's line comes whole, so that its deadline runs
+    // from the start however slowly the busy test sends the rest (before
+    // its line a connection counts as idle, with a longer deadline).
+    std::string request = withLength(gizmoNames);
+    const size_t line = request.find("\r\n") + 2;
+    for (auto& t : trickling)
+        t->put(request.substr(0, line));
     std::thread trickle([&] {
-        std::string request = withLength(gizmoNames);
         std::unique_lock<std::mutex> lock(m);
-        for (size_t at = 0; !stop; at = (at + 1) % request.size()) {
+        for (size_t at = line; !stop; at = at + 1 < request.size() ? at + 1 : line) {
             for (auto& t : trickling)
                 t->put(request.substr(at, 1));
             cv.wait_for(lock, std::chrono::milliseconds(100), [&] { return stop; });
