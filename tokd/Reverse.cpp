@@ -6,6 +6,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstddef>
 #include <cstring>
 #include <fcntl.h>
 #include <poll.h>
@@ -40,12 +41,32 @@ void make_tok_rev_file()
     debuglog("Successful creating [%s].\n", path);
 }
 
-int proxy_qovd_trap(int sock)
+bool AgentxStream::next(const unsigned char*& pdu, int& n)
+{
+    size_t have = _end - _start;
+    if (have >= sizeof(pdu_hdr)) {
+        memcpy(&_stated, _buf + _start + offsetof(pdu_hdr, payload_length), 4);
+        if (tooLong())
+            return false;
+        size_t whole = sizeof(pdu_hdr) + _stated;
+        if (have >= whole) {
+            pdu = _buf + _start;
+            n = static_cast<int>(whole);
+            _start += whole;
+            return true;
+        }
+    }
+    // What is left of the stream goes to the front, for the rest to follow.
+    memmove(_buf, _buf + _start, have);
+    _start = 0;
+    _end = have;
+    return false;
+}
+
+int proxy_qovd_trap(int sock, AgentxStream& in)
 {
     debuglog(" proxy_qovd_trap\n");
-    unsigned char buf[TOK_MAX_PKT];
-    memset(buf, 0, sizeof buf);
-    ssize_t n = recv(sock, buf, TOK_MAX_AGENTX, 0);
+    ssize_t n = recv(sock, in.room(), in.roomSize(), 0);
     if (n == 0)
         return 1; // the service has closed its end
     if (n < 0) {
@@ -55,16 +76,29 @@ int proxy_qovd_trap(int sock)
         return -1;
     }
     debuglog("proxy_qovd_trap: received %d bytes . . .\n", static_cast<int>(n));
-    if (debug_agentx) {
-        debuglog("BMC_RECV AgentX packet\n");
-        dump_agentx(buf, static_cast<int>(n));
+    in.received(static_cast<size_t>(n));
+    int rc = 0;
+    const unsigned char* pdu = nullptr;
+    int len = 0;
+    while (in.next(pdu, len)) {
+        if (debug_agentx) {
+            debuglog("BMC_RECV AgentX packet\n");
+            dump_agentx(pdu, len);
+        }
+        debuglog("sending %d bytes\n", len);
+        if (send_trap_to_host(pdu, len) < 0) {
+            debuglog(" proxy_qovd_trap send trap() error.  Return -1.\n");
+            rc = -1;
+        }
     }
-    debuglog("sending %d bytes\n", static_cast<int>(n));
-    if (send_trap_to_host(buf, static_cast<int>(n)) < 0) {
-        debuglog(" proxy_qovd_trap send trap() error.  Return -1.\n");
-        return -1;
+    if (in.tooLong()) {
+        // The stream cannot be followed past a PDU that does not fit.
+        toklog(LOG_ERR, "Refused an AgentX PDU of %u payload bytes from the notification source "
+                        "(at most %d fit); connection closed\n",
+               in.stated(), TOK_MAX_AGENTX - static_cast<int>(sizeof(pdu_hdr)));
+        return 1;
     }
-    return 0;
+    return rc;
 }
 
 int proxy_bmc_trap(int chan)
@@ -127,17 +161,23 @@ void tok_rev_proxy_qov()
             continue;
         }
         toklog(LOG_INFO, "TOKD Reverse Proxy Connected.\n");
+        AgentxStream in;
         for (;;) {
             struct pollfd p = {c, POLLIN, 0};
             int r = tok_poll(&p, 1, 1000);
-            bool gone = (p.revents & (POLLHUP | POLLERR | POLLNVAL)) != 0;
-            if (r > 0 && !gone && (p.revents & POLLIN)) {
-                int rc = proxy_qovd_trap(c);
+            // A service that writes and leaves at once is heard to its
+            // last byte: on a hang-up the socket is read until it is empty.
+            bool gone = (p.revents & (POLLERR | POLLNVAL)) != 0;
+            if (r > 0 && !gone && (p.revents & (POLLIN | POLLHUP))) {
+                int rc = proxy_qovd_trap(c, in);
                 if (rc == -1)
                     debuglog("reverse mode: proxy_qovd_trap exit\n");
-                gone = rc == 1;
+                gone = rc == 1 || (rc == -1 && (p.revents & POLLHUP));
             }
             if (gone) {
+                if (in.pending() != 0 && !in.tooLong())
+                    toklog(LOG_ERR, "The notification source left inside an AgentX PDU: %d bytes dropped\n",
+                           static_cast<int>(in.pending()));
                 debuglog("reverse mode: HUP exit index = %d fd = %d\n", 0, c);
                 debuglog("reverse mode: socket exit\n");
                 close(c);

@@ -639,6 +639,12 @@ bool Sim::hasLog(const std::string& part)
     return hasLogLocked(part);
 }
 
+size_t Sim::logCount(const std::string& part)
+{
+    std::lock_guard<std::mutex> g(_m);
+    return logCountLocked(part);
+}
+
 size_t Sim::countLocked(int node, uint16_t cmd)
 {
     size_t n = 0;

@@ -82,6 +82,7 @@ public:
     // ---- logs
     std::vector<LogLine> logs();
     bool hasLog(const std::string& part);
+    size_t logCount(const std::string& part); // lines holding `part`
 
     // Waits (in real time, bounded) until pred holds; pred runs under the
     // simulator's lock, so it may read only through the unlocked helpers
