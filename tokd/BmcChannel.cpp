@@ -44,8 +44,9 @@ Wait waitRound(int fd, int round, const char* timeoutLine)
         return W_ROUND;
     }
     if (r < 0) {
+        // A process that is to end gives its exchange up.
         if (errno == EINTR)
-            return W_ROUND;
+            return tok_term_pending() ? W_FAIL : W_ROUND;
         toklog(LOG_ERR, "Failed: poll() error=%d\n", errno);
         return W_FAIL;
     }
@@ -602,7 +603,9 @@ int do_shutdown(int reboot, uint32_t delay, const char* reason)
     int lock = openPidFile(true);
     if (lock >= 0)
         flock(lock, LOCK_EX);
-    pid_t pid = fork();
+    // The timer is the host's, not the daemon's: SIGTERM to the daemon
+    // leaves it, and SIGTERM to the timer itself cancels it.
+    pid_t pid = tok_fork(false);
     if (pid == 0) {
         tok_close_from(3, lock);
         shutdownTimer(reboot, delay, why);

@@ -8,9 +8,11 @@
 #include <cstdio>
 #include <cstring>
 #include <poll.h>
+#include <set>
 #include <string>
 #include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include "HostSeam.h"
@@ -140,6 +142,13 @@ static void serveConnection(int sock)
     }
     toklog(LOG_INFO, "BMC Proxy Connected.\n");
     for (;;) {
+        // Asked to end (the listener is stopping): the management
+        // processor is told, as when the peer leaves.
+        if (tok_term_requested()) {
+            debuglog(" proxy got SIGTERM. Exit tokd.\n");
+            tok_term_taken();
+            endConnection(sock);
+        }
         struct pollfd p[2] = {{sock, POLLIN, 0}, {bmc_fd, POLLIN, 0}};
         int r = tok_poll(p, 2, 10000);
         if (r == 0)
@@ -173,6 +182,34 @@ static void serveConnection(int sock)
     }
 }
 
+namespace {
+
+// Long enough for a connection's bye to run its course (three rounds of
+// 10 s) when the management processor is slow to answer it.
+const unsigned kSessionEndSeconds = 35;
+
+void reap(std::set<pid_t>& sessions)
+{
+    for (auto it = sessions.begin(); it != sessions.end();) {
+        pid_t r = waitpid(*it, nullptr, WNOHANG);
+        if (r == *it || (r < 0 && errno == ECHILD))
+            it = sessions.erase(it);
+        else
+            ++it;
+    }
+}
+
+[[noreturn]] void endListener(int s, std::set<pid_t>& sessions)
+{
+    toklog(LOG_INFO, "TOK forward proxy shutting down...\n");
+    tok_term_taken();
+    close(s);
+    tok_end_children(sessions, kSessionEndSeconds);
+    _exit(0);
+}
+
+} // namespace
+
 void tokd_forward()
 {
     debuglog(" main forward mode: tok proxy server\n");
@@ -181,25 +218,41 @@ void tokd_forward()
         perror(s == -1 ? "socket" : s == -2 ? "bind" : "listen");
         _exit(1);
     }
+    // Connection processes ignore the end of their own children; the
+    // listener reaps its connection processes itself, so that it knows
+    // which to end when it is asked to stop.
     signal(SIGCHLD, SIG_IGN);
+    tok_watch_children();
+    std::set<pid_t> sessions;
     for (;;) {
         debuglog("TOK main forward mode:  Waiting for a connection...\n");
-        int c = accept(s, nullptr, nullptr);
-        if (c < 0) {
-            if (errno == EINTR || errno == ECONNABORTED)
+        int c = -1;
+        while (c < 0) {
+            struct pollfd p = {s, POLLIN, 0};
+            int r = tok_poll(&p, 1, -1);
+            reap(sessions);
+            if (tok_term_requested())
+                endListener(s, sessions);
+            if (r < 0 && errno != EINTR)
+                _exit(1);
+            if (r <= 0)
                 continue;
-            _exit(1);
+            c = accept(s, nullptr, nullptr);
+            if (c < 0 && errno != EINTR && errno != ECONNABORTED)
+                _exit(1);
         }
         if (!peer_is_root(c)) {
             toklog(LOG_ERR, "Refused an AgentX peer that is not root\n");
             close(c);
             continue;
         }
-        pid_t pid = fork();
+        pid_t pid = tok_fork(true);
         if (pid == 0) {
             close(s);
             serveConnection(c);
         }
+        if (pid > 0)
+            sessions.insert(pid);
         close(c);
     }
 }

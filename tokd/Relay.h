@@ -43,7 +43,8 @@ private:
     uint32_t _stated = 0; // payload length of the last header read
 };
 
-void tok_rev_proxy_qov();
+// The trap-socket process; its id in the caller.
+int tok_rev_proxy_qov();
 void tok_rev_channel_loop();
 // One read of the host service's stream; every PDU it completes goes to the
 // trap path. 0 = go on, -1 = receive or trap path error, 1 = the connection

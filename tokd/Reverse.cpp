@@ -10,6 +10,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <poll.h>
+#include <set>
 #include <string>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -125,11 +126,83 @@ int proxy_bmc_trap(int chan)
     return 0;
 }
 
-void tok_rev_proxy_qov()
+namespace {
+
+pid_t trapSocketPid = 0;
+// Whether the channel loop's channel has said hello, and so is owed a bye.
+bool channelGreeted = false;
+
+// Long enough for the trap-socket process to leave its wait.
+const unsigned kTrapSocketEndSeconds = 5;
+
+// The trap-socket process asked to end (SIGTERM): the relay no longer runs.
+[[noreturn]] void endTrapSocket(int conn)
 {
-    pid_t pid = fork();
-    if (pid != 0)
-        return;
+    debuglog("reverse mode: socket got SIGTERM\n");
+    if (conn >= 0)
+        close(conn);
+    unlink(tok_host_path(tok_rev_file).c_str());
+    _exit(0);
+}
+
+// One connection of the host service, or -1 when asked to end first.
+int acceptService(int s)
+{
+    for (;;) {
+        struct pollfd p = {s, POLLIN, 0};
+        int r = tok_poll(&p, 1, -1);
+        if (tok_term_requested())
+            return -1;
+        if (r < 0 && errno != EINTR) {
+            debuglog("reverse_mode socket accept failed.\n");
+            _exit(1);
+        }
+        if (r <= 0)
+            continue;
+        int c = accept(s, nullptr, nullptr);
+        if (c >= 0)
+            return c;
+        if (errno != EINTR && errno != ECONNABORTED) {
+            debuglog("reverse_mode socket accept failed.\n");
+            _exit(1);
+        }
+    }
+}
+
+// The channel loop's end, on the stop marker or on SIGTERM. SIGTERM ends
+// the trap-socket process too and leaves no running marker, so that the
+// relay can be started again at once.
+[[noreturn]] void endRelay()
+{
+    toklog(LOG_INFO, "TOK Reverse Proxy Service shutting down...\n");
+    bool term = tok_term_requested();
+    if (term) {
+        tok_term_taken();
+        std::set<pid_t> trapSocket;
+        if (trapSocketPid > 0)
+            trapSocket.insert(trapSocketPid);
+        tok_end_children(trapSocket, kTrapSocketEndSeconds);
+    }
+    if (bmc_fd != -1 && channelGreeted)
+        go_bye_rev(bmc_fd);
+    else
+        bmc_close();
+    if (term)
+        unlink(tok_host_path(tok_rev_file).c_str());
+    _exit(0);
+}
+
+bool ending() { return tok_term_requested() || stopRequested(); }
+
+} // namespace
+
+int tok_rev_proxy_qov()
+{
+    pid_t pid = tok_fork(true);
+    if (pid != 0) {
+        trapSocketPid = pid;
+        return pid;
+    }
     setsid();
     close(0);
     close(1);
@@ -148,13 +221,9 @@ void tok_rev_proxy_qov()
         debuglog(" main TOKD reverse_mode loop\n");
         make_tok_rev_file();
         debuglog(" reverse mode:  Waiting for a connection with forward mode QOV...\n");
-        int c = accept(s, nullptr, nullptr);
-        if (c < 0) {
-            if (errno == EINTR || errno == ECONNABORTED)
-                continue;
-            debuglog("reverse_mode socket accept failed.\n");
-            _exit(1);
-        }
+        int c = acceptService(s);
+        if (c < 0)
+            endTrapSocket(-1);
         if (!peer_is_root(c)) {
             toklog(LOG_ERR, "Refused a notification source that is not root\n");
             close(c);
@@ -165,6 +234,8 @@ void tok_rev_proxy_qov()
         for (;;) {
             struct pollfd p = {c, POLLIN, 0};
             int r = tok_poll(&p, 1, 1000);
+            if (tok_term_requested())
+                endTrapSocket(c);
             // A service that writes and leaves at once is heard to its
             // last byte: on a hang-up the socket is read until it is empty.
             bool gone = (p.revents & (POLLERR | POLLNVAL)) != 0;
@@ -183,6 +254,8 @@ void tok_rev_proxy_qov()
                 close(c);
                 unlink(tok_host_path(tok_rev_file).c_str());
                 tok_sleep_s(30);
+                if (tok_term_requested())
+                    endTrapSocket(-1);
                 if (stopRequested())
                     _exit(0);
                 break;
@@ -196,23 +269,25 @@ void tok_rev_proxy_qov()
 void tok_rev_channel_loop()
 {
     for (;;) {
+        if (tok_term_requested())
+            endRelay();
         debuglog(" main BMC reverse proxy loop\n");
         debuglog("reverse mode: call bmc_init()\n");
         bmc_fd = -1;
+        channelGreeted = false;
         bmc_init();
         if (bmc_fd == -1) {
             debuglog("reverse mode: bmc_init() Failed. Sleeping then retrying...\n");
             tok_sleep_s(10);
-            if (stopRequested()) {
-                toklog(LOG_INFO, "TOK Reverse Proxy Service shutting down...\n");
-                _exit(0);
-            }
+            if (ending())
+                endRelay();
             continue;
         }
         bool hello = false;
-        for (int failures = 0; failures < 3; ++failures) {
+        for (int failures = 0; failures < 3 && !tok_term_requested(); ++failures) {
             if (do_hello_rev(bmc_fd) == 0) {
                 hello = true;
+                channelGreeted = true;
                 break;
             }
             debuglog("no Reverse mode Lumo hello,  retries [%d]\n", failures);
@@ -224,6 +299,8 @@ void tok_rev_channel_loop()
         }
         if (!hello)
             continue;
+        if (tok_term_requested())
+            endRelay();
         debuglog("reverse mode: Successful with reverse Lumo Hello.\n");
         do_connect_rev(bmc_fd);
         debuglog("reverse mode: BMC Reverse Proxy Connected. Starting proxy loop\n");
@@ -248,12 +325,8 @@ void tok_rev_channel_loop()
                     debuglog("reverse mode: proxy_bmc_trap exit\n");
                 }
             }
-            if (stopRequested()) {
-                toklog(LOG_INFO, "TOK Reverse Proxy Service shutting down...\n");
-                if (bmc_fd != -1)
-                    go_bye_rev(bmc_fd);
-                _exit(0);
-            }
+            if (ending())
+                endRelay();
         }
     }
 }

@@ -12,6 +12,7 @@
 #include <deque>
 #include <fcntl.h>
 #include <map>
+#include <set>
 #include <string>
 #include <sys/ioctl.h>
 #include <sys/socket.h>
@@ -258,8 +259,154 @@ int chan_close(int fd)
     return close(fd);
 }
 
+namespace {
+
+// SIGTERM and the end of a child only mark the request and make the
+// process's own pipe readable; the waits below watch it.
+volatile sig_atomic_t termRequested = 0;
+bool termTaken = false;
+bool childrenWatched = false;
+struct sigaction chldBefore;
+int wakePipe[2] = {-1, -1};
+
+void wakeUp()
+{
+    int e = errno;
+    if (wakePipe[1] >= 0) {
+        char b = 1;
+        ssize_t r = write(wakePipe[1], &b, 1);
+        (void)r; // a full pipe wakes the process as well
+    }
+    errno = e;
+}
+
+void onTerm(int)
+{
+    termRequested = 1;
+    wakeUp();
+}
+
+void onChild(int) { wakeUp(); }
+
+void closeWakePipe()
+{
+    for (int& fd : wakePipe) {
+        if (fd >= 0)
+            close(fd);
+        fd = -1;
+    }
+}
+
+void openWakePipe()
+{
+    closeWakePipe();
+    if (pipe2(wakePipe, O_CLOEXEC | O_NONBLOCK) != 0)
+        wakePipe[0] = wakePipe[1] = -1;
+}
+
+void drainWake()
+{
+    char b[64];
+    while (read(wakePipe[0], b, sizeof b) > 0) {
+    }
+}
+
+void handle(int sig, void (*handler)(int), struct sigaction* before)
+{
+    struct sigaction sa;
+    memset(&sa, 0, sizeof sa);
+    sa.sa_handler = handler;
+    sa.sa_flags = SA_RESTART;
+    sigemptyset(&sa.sa_mask);
+    sigaction(sig, &sa, before);
+}
+
+} // namespace
+
+void tok_catch_term()
+{
+    openWakePipe();
+    termRequested = 0;
+    termTaken = false;
+    handle(SIGTERM, onTerm, nullptr);
+}
+
+bool tok_term_requested() { return termRequested != 0; }
+
+void tok_term_taken() { termTaken = true; }
+
+bool tok_term_pending() { return termRequested != 0 && !termTaken; }
+
+void tok_watch_children()
+{
+    if (wakePipe[0] < 0)
+        openWakePipe();
+    if (!childrenWatched)
+        handle(SIGCHLD, onChild, &chldBefore);
+    childrenWatched = true;
+}
+
+pid_t tok_fork(bool catchTerm)
+{
+    // Blocked across the fork, so that neither signal reaches the child
+    // before it has its own handling; one sent meanwhile waits for it.
+    sigset_t block, old;
+    sigemptyset(&block);
+    sigaddset(&block, SIGTERM);
+    sigaddset(&block, SIGCHLD);
+    sigprocmask(SIG_BLOCK, &block, &old);
+    pid_t pid = fork();
+    if (pid == 0) {
+        if (childrenWatched)
+            sigaction(SIGCHLD, &chldBefore, nullptr);
+        childrenWatched = false;
+        if (catchTerm) {
+            tok_catch_term();
+        } else {
+            signal(SIGTERM, SIG_DFL);
+            closeWakePipe();
+            termRequested = 0;
+            termTaken = false;
+        }
+    }
+    sigprocmask(SIG_SETMASK, &old, nullptr);
+    return pid;
+}
+
+void tok_end_children(std::set<pid_t>& pids, unsigned graceSeconds)
+{
+    tok_watch_children();
+    for (pid_t pid : pids)
+        kill(pid, SIGTERM);
+    unsigned waited = 0;
+    for (;;) {
+        for (auto it = pids.begin(); it != pids.end();) {
+            pid_t r = waitpid(*it, nullptr, WNOHANG);
+            if (r == *it || (r < 0 && errno == ECHILD))
+                it = pids.erase(it);
+            else
+                ++it;
+        }
+        if (pids.empty() || waited >= graceSeconds)
+            break;
+        // A second at a time: an ended child wakes the wait early.
+        if (tok_poll(nullptr, 0, 1000) == 0)
+            ++waited;
+    }
+    for (pid_t pid : pids) {
+        kill(pid, SIGKILL);
+        while (waitpid(pid, nullptr, 0) < 0 && errno == EINTR) {
+        }
+    }
+    pids.clear();
+}
+
 int tok_poll(struct pollfd* fds, nfds_t n, int timeoutMs)
 {
+    if (tok_term_pending()) {
+        errno = EINTR;
+        return -1;
+    }
     // A simulated channel with a frame already taken off its socket is
     // readable whatever the socket says.
     int queued = 0;
@@ -284,50 +431,95 @@ int tok_poll(struct pollfd* fds, nfds_t n, int timeoutMs)
     }
     int clockFd = -1;
     uint32_t id = timeoutMs > 0 ? askWake(static_cast<unsigned>(timeoutMs), clockFd) : 0;
-    if (id == 0)
-        return poll(fds, n, timeoutMs);
     std::vector<struct pollfd> all(fds, fds + n);
-    all.push_back({clockFd, POLLIN, 0});
+    size_t wakeAt = all.size();
+    if (wakePipe[0] >= 0)
+        all.push_back({wakePipe[0], POLLIN, 0});
+    size_t clockAt = all.size();
+    if (id != 0)
+        all.push_back({clockFd, POLLIN, 0});
+    auto cancel = [&] {
+        uint32_t c = id;
+        sendFrame(clockFd, SIMF_CANCEL, &c, 4);
+    };
     for (;;) {
-        int r = poll(all.data(), all.size(), -1);
+        // With the simulated clock, its wake-up ends the wait.
+        int r = poll(all.data(), all.size(), id != 0 ? -1 : timeoutMs);
         if (r < 0) {
             int e = errno;
-            uint32_t cancel = id;
-            sendFrame(clockFd, SIMF_CANCEL, &cancel, 4);
+            if (id != 0)
+                cancel();
             errno = e;
             return r;
         }
-        bool woke = all[n].revents != 0 && takeWake(clockFd, id);
+        bool woke = id != 0 && all[clockAt].revents != 0 && takeWake(clockFd, id);
+        bool roused = wakeAt < clockAt && all[wakeAt].revents != 0;
+        if (roused)
+            drainWake();
         int ready = 0;
         for (nfds_t i = 0; i < n; ++i) {
             fds[i].revents = all[i].revents;
             if (fds[i].revents != 0)
                 ++ready;
         }
-        if (ready != 0) {
-            if (!woke) {
-                uint32_t cancel = id;
-                sendFrame(clockFd, SIMF_CANCEL, &cancel, 4);
-            }
-            return ready;
+        if (ready != 0 || roused) {
+            if (id != 0 && !woke)
+                cancel();
+            if (ready != 0)
+                return ready;
+            errno = EINTR;
+            return -1;
         }
-        if (woke)
+        if (woke || id == 0)
             return 0;
-        all[n].revents = 0;
     }
 }
 
 void tok_sleep_ms(unsigned ms)
 {
     // The protocol's pauses of a millisecond or so stay real; the waits of
-    // seconds follow the simulated clock when there is one.
-    int fd = -1;
-    uint32_t id = ms >= 1000 ? askWake(ms, fd) : 0;
-    if (id == 0) {
+    // seconds follow the simulated clock when there is one, and end early
+    // for a process that is to end.
+    if (ms < 1000) {
         realSleepNs(static_cast<long long>(ms) * 1000000LL);
         return;
     }
-    while (!takeWake(fd, id)) {
+    if (termRequested)
+        return;
+    int fd = -1;
+    uint32_t id = askWake(ms, fd);
+    if (id == 0 && wakePipe[0] < 0) {
+        realSleepNs(static_cast<long long>(ms) * 1000000LL);
+        return;
+    }
+    struct timespec start;
+    clock_gettime(CLOCK_MONOTONIC, &start);
+    for (;;) {
+        struct pollfd p[2] = {{wakePipe[0], POLLIN, 0}, {fd, POLLIN, 0}};
+        int left = -1;
+        if (id == 0) {
+            struct timespec t;
+            clock_gettime(CLOCK_MONOTONIC, &t);
+            long long passed = (t.tv_sec - start.tv_sec) * 1000LL + (t.tv_nsec - start.tv_nsec) / 1000000LL;
+            if (passed >= ms)
+                return;
+            left = static_cast<int>(ms - passed);
+        }
+        // A descriptor of -1 is passed over by poll().
+        int r = poll(p, id != 0 ? 2 : 1, left);
+        if (r < 0 && errno != EINTR)
+            return;
+        if (r > 0 && p[0].revents != 0)
+            drainWake();
+        if (termRequested) {
+            if (id != 0) {
+                uint32_t c = id;
+                sendFrame(fd, SIMF_CANCEL, &c, 4);
+            }
+            return;
+        }
+        if (id != 0 && r > 0 && p[1].revents != 0 && takeWake(fd, id))
+            return;
     }
 }
 

@@ -10,7 +10,9 @@
 
 #include <cstddef>
 #include <poll.h>
+#include <set>
 #include <string>
+#include <sys/types.h>
 
 // The real path of a fixed host path ($KAV_ROOT in front when that is set).
 std::string tok_host_path(const char* path);
@@ -22,7 +24,31 @@ int chan_read(int fd, void* buf4096);             // the driver's read ioctl
 int chan_close(int fd);
 
 // poll() over sockets and channels alike; a positive time-out is a wait.
+// Returns -1 with EINTR when a signal below woke the process first.
 int tok_poll(struct pollfd* fds, nfds_t n, int timeoutMs);
+
+// Ending on SIGTERM. A process that catches it is only marked by the
+// signal and woken through a pipe of its own: from then on tok_poll
+// returns at once (-1, EINTR) and the pauses of a second or more end
+// early, so that every loop of the process comes round to its end. Once
+// the process has taken the request up (tok_term_taken), tok_poll waits
+// as ever again: its last exchanges, a bye, keep their own bounds.
+void tok_catch_term();
+bool tok_term_requested();
+void tok_term_taken();
+// Requested and not yet taken up: a wait ended by it ends its exchange.
+bool tok_term_pending();
+// The end of a child wakes tok_poll too (-1, EINTR); the children are
+// still reaped by the caller.
+void tok_watch_children();
+// fork() for the daemon's own processes. The child shares no wake-up with
+// its parent and has the child-termination disposition the parent had
+// before it watched its children; with catchTerm it catches SIGTERM on its
+// own, else SIGTERM ends it as by default.
+pid_t tok_fork(bool catchTerm);
+// Asks the children to end (SIGTERM), waits for them for up to
+// graceSeconds (on the daemon's clock), then kills the rest; all reaped.
+void tok_end_children(std::set<pid_t>& pids, unsigned graceSeconds);
 
 void tok_sleep_s(unsigned seconds);
 void tok_sleep_ms(unsigned ms);

@@ -189,6 +189,8 @@ void daemonise(bool startLines)
         toklog(LOG_ERR, "dupe of stdin to stderr failed (errno %d) in tokd()\n", errno);
         _exit(1);
     }
+    // SIGTERM ends the daemon with every process it started for its relay.
+    tok_catch_term();
     if (reverse_mode) {
         snmpEnabled();
         get_host_ipaddress();

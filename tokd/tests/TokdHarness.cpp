@@ -263,6 +263,16 @@ bool Host::waitOutput(int out, const std::string& part, std::string* seen, int r
     return found;
 }
 
+std::vector<pid_t> Host::daemonProcesses() const { return processesOf(_root.path(), tokdBinary()); }
+
+pid_t Host::pidOfLog(const std::string& part)
+{
+    for (const MpSim::LogLine& l : _sim->logs())
+        if (l.text.find(part) != std::string::npos)
+            return l.pid;
+    return 0;
+}
+
 void Host::installRecorders()
 {
     for (const char* cmd : {"reboot", "poweroff"}) {

@@ -60,6 +60,11 @@ public:
     // Waits until the peer's output holds `part`; all of it so far in *seen.
     bool waitOutput(int out, const std::string& part, std::string* seen = nullptr, int realMs = 20000);
 
+    // The daemon's processes running on this root now.
+    std::vector<pid_t> daemonProcesses() const;
+    // The process that wrote the first log line holding `part` (0: none).
+    pid_t pidOfLog(const std::string& part);
+
     // Recorders in place of the host's reboot and power-off commands.
     void installRecorders();
     std::string recorded() const;

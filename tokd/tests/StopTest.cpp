@@ -1,0 +1,231 @@
+// SIGTERM stops the daemon in either mode with every process it started
+// for its relay, tells the management processor, leaves no running marker,
+// and the daemon starts again afterwards.
+#include "TokdHarness.h"
+
+#include "Packets.h"
+
+#include <csignal>
+#include <cstring>
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <tuple>
+#include <unistd.h>
+
+using MpSim::carrier;
+using MpSim::cmdOf;
+
+namespace {
+
+size_t hellos(MpSim::Sim& sim, int node, uint16_t cmd, uint16_t op)
+{
+    size_t n = 0;
+    for (const std::string& p : sim.received(node)) {
+        uint16_t o = 0;
+        if (p.size() >= 10)
+            memcpy(&o, p.data() + 8, 2);
+        n += cmdOf(p) == cmd && o == op;
+    }
+    return n;
+}
+
+// Whether the daemon closes its end of a peer's connection (bounded wait).
+bool closedByDaemon(int s)
+{
+    struct pollfd p = {s, POLLIN, 0};
+    char b;
+    return poll(&p, 1, 20000) == 1 && recv(s, &b, 1, 0) <= 0;
+}
+
+const char* const kListening = "TOK main forward mode:  Waiting for a connection";
+
+enum Whom { Main, Every };
+
+void terminate(TokdTest::Host& host, pid_t main, Whom whom)
+{
+    if (whom == Main) {
+        ASSERT_EQ(0, kill(main, SIGTERM));
+        return;
+    }
+    // As a service script's kill of every process of the name does.
+    for (pid_t p : host.daemonProcesses())
+        kill(p, SIGTERM);
+}
+
+bool allGone(TokdTest::Host& host)
+{
+    return KAVTest::eventually([&] { return host.daemonProcesses().empty(); }, 10, 20);
+}
+
+} // namespace
+
+class ForwardStop : public ::testing::TestWithParam<Whom> {};
+
+TEST_P(ForwardStop, EndsEveryConnectionWithAByeAndStartsAgain)
+{
+    KAV_NEED_ROOT("the daemon's debug log follows a root-owned marker");
+    TokdTest::Host host;
+    MpSim::Sim& sim = host.sim();
+    ASSERT_EQ(0, host.run(TokdTest::tokdBinary(), {}));
+    std::vector<int> peers;
+    for (size_t i = 1; i <= 2; ++i) {
+        peers.push_back(host.connectAgentx("/var/agentx/bmc"));
+        ASSERT_GE(peers.back(), 0);
+        ASSERT_TRUE(sim.waitFor([&] { return sim.logCountLocked("BMC Proxy Connected.") >= i; }));
+    }
+    pid_t listener = host.pidOfLog(kListening);
+    ASSERT_GT(listener, 0);
+    terminate(host, listener, GetParam());
+    for (int node : {15, 14})
+        EXPECT_TRUE(sim.waitFor([&] { return sim.countLocked(node, CMD_HELLO_FWD) >= 2; })) << node;
+    for (int node : {15, 14})
+        EXPECT_EQ(1u, hellos(sim, node, CMD_HELLO_FWD, HELLO_OP_BYE)) << node;
+    for (int s : peers) {
+        EXPECT_TRUE(closedByDaemon(s));
+        close(s);
+    }
+    ASSERT_TRUE(allGone(host));
+    EXPECT_TRUE(sim.waitLog("TOK forward proxy shutting down..."));
+
+    size_t waits = sim.logCount(kListening);
+    ASSERT_EQ(0, host.run(TokdTest::tokdBinary(), {}));
+    ASSERT_TRUE(sim.waitFor([&] { return sim.logCountLocked(kListening) > waits; }));
+    int s = host.connectAgentx("/var/agentx/bmc");
+    ASSERT_GE(s, 0);
+    EXPECT_TRUE(sim.waitFor([&] { return sim.logCountLocked("BMC Proxy Connected.") >= 3; }));
+    EXPECT_EQ(2, sim.opensOf(15)) << "the channel freed by the stop is taken again";
+    close(s);
+}
+
+INSTANTIATE_TEST_SUITE_P(Signalled, ForwardStop, ::testing::Values(Main, Every),
+                         [](const ::testing::TestParamInfo<Whom>& i) {
+                             return i.param == Main ? "TheListener" : "EveryProcess";
+                         });
+
+TEST(ForwardStopHung, AConnectionThatDoesNotEndIsKilledAfterItsGrace)
+{
+    KAV_NEED_ROOT("the daemon's debug log follows a root-owned marker");
+    TokdTest::Host host;
+    MpSim::Sim& sim = host.sim();
+    ASSERT_EQ(0, host.run(TokdTest::tokdBinary(), {}));
+    int s = host.connectAgentx("/var/agentx/bmc");
+    ASSERT_GE(s, 0);
+    ASSERT_TRUE(sim.waitLog("BMC Proxy Connected."));
+    pid_t listener = host.pidOfLog(kListening);
+    pid_t session = host.pidOfLog("BMC Proxy Connected.");
+    ASSERT_GT(listener, 0);
+    ASSERT_GT(session, 0);
+    ASSERT_EQ(0, kill(session, SIGSTOP));
+    ASSERT_EQ(0, kill(listener, SIGTERM));
+    // The listener's grace runs on the daemon's clock.
+    ASSERT_TRUE(sim.waitWakeOf(1000));
+    sim.setClockMode(MpSim::Sim::Auto);
+    sim.advance(1000);
+    EXPECT_TRUE(closedByDaemon(s));
+    close(s);
+    ASSERT_TRUE(allGone(host));
+}
+
+namespace {
+
+class ReverseStop : public ::testing::TestWithParam<std::tuple<bool, Whom>> {
+protected:
+    void SetUp() override
+    {
+        KAV_NEED_ROOT("the daemon's debug log follows a root-owned marker");
+        host.supportedSystem();
+        KAVTest::writeFile(host.path("/etc/vmware/snmp.xml"),
+                           "<enable>true</enable>\n<targets>127.0.0.1@9/public</targets>\n");
+        sim().setEv("VLHVM6", std::string(1, '\1'));
+        sim().setReverseReplies(3);
+    }
+    MpSim::Sim& sim() { return host.sim(); }
+    std::string tokd(const std::string& option, int* status = nullptr)
+    {
+        std::string out;
+        int rc = host.run(TokdTest::tokdBinary(), {option}, &out);
+        if (status != nullptr)
+            *status = rc;
+        return out;
+    }
+    bool running() { return KAVTest::fileExists(host.path("/opt/qov/tok_rev.text")); }
+
+    static constexpr const char* kWaiting = " reverse mode:  Waiting for a connection with forward mode QOV";
+    TokdTest::Host host;
+};
+
+std::string notify(uint32_t last)
+{
+    auto le32 = [](uint32_t v) { return std::string(reinterpret_cast<const char*>(&v), 4); };
+    std::string payload;
+    payload += std::string("\x06\x00\x00\x00", 4); // snmpTrapOID.0, an OBJECT IDENTIFIER
+    payload += std::string("\x06\x06\x00\x00", 4) + le32(3) + le32(1) + le32(1) + le32(4) + le32(1) + le32(0);
+    payload += std::string("\x04\x04\x00\x00", 4) + le32(1) + le32(47011) + le32(0) + le32(last);
+    std::string h(20, '\0');
+    h[0] = 1;
+    h[1] = AGENTX_NOTIFY_PDU;
+    uint32_t len = static_cast<uint32_t>(payload.size());
+    memcpy(&h[16], &len, 4);
+    return h + payload;
+}
+
+} // namespace
+
+TEST_P(ReverseStop, EndsBothProcessesLeavesNoMarkerAndStartsAgain)
+{
+    bool pausing = std::get<0>(GetParam());
+    ASSERT_EQ("TOK Reverse Mode is already enabled.\nTOK Reverse Mode is Enabled.\nStarting TOK Reverse Proxy Service...\n",
+              tokd("-E"));
+    ASSERT_TRUE(sim().waitLog("BMC Reverse Proxy Connected."));
+    int s = host.connectAgentx("/var/agentx/tokd", kWaiting);
+    ASSERT_GE(s, 0);
+    ASSERT_TRUE(sim().waitLog("TOKD Reverse Proxy Connected."));
+    ASSERT_TRUE(running());
+    if (pausing) {
+        // The channel loop in its pause after a reset notification, and
+        // the trap-socket process in its pause after its service left.
+        ASSERT_TRUE(sim().send(15, carrier(CMD_AGENTX_REV, notify(6061))));
+        ASSERT_TRUE(sim().waitWakeOf(10000));
+        close(s);
+        s = -1;
+        ASSERT_TRUE(sim().waitWakeOf(30000));
+    }
+    size_t byes = hellos(sim(), 15, CMD_HELLO_REV, HELLO_OP_BYE);
+    EXPECT_EQ(pausing ? 1u : 0u, byes);
+    pid_t main = host.pidOfLog("BMC Reverse Proxy Connected.");
+    ASSERT_GT(main, 0);
+    terminate(host, main, std::get<1>(GetParam()));
+    // Nothing on the daemon's clock has to pass for it.
+    ASSERT_TRUE(allGone(host));
+    EXPECT_TRUE(sim().waitLog("TOK Reverse Proxy Service shutting down..."));
+    EXPECT_EQ(1u, hellos(sim(), 15, CMD_HELLO_REV, HELLO_OP_BYE)) << "a channel still open is told";
+    if (s >= 0) {
+        EXPECT_TRUE(closedByDaemon(s));
+        close(s);
+    }
+    EXPECT_FALSE(running());
+    int status = -1;
+    EXPECT_EQ("TOK Reverse Mode is Enabled.\nTOK Reverse Proxy Service is not running.\n", tokd("-C", &status));
+    EXPECT_EQ(1, status);
+
+    size_t waits = sim().logCount(kWaiting);
+    ASSERT_EQ("TOK Reverse Mode is already enabled.\nTOK Reverse Mode is Enabled.\nStarting TOK Reverse Proxy Service...\n",
+              tokd("-E"));
+    ASSERT_TRUE(sim().waitFor([&] { return sim().logCountLocked("BMC Reverse Proxy Connected.") >= 2; }));
+    ASSERT_TRUE(sim().waitFor([&] { return sim().logCountLocked(kWaiting) > waits; }));
+    s = host.connectAgentx("/var/agentx/tokd", kWaiting);
+    ASSERT_GE(s, 0);
+    std::string pdu = notify(4242);
+    ASSERT_EQ(static_cast<ssize_t>(pdu.size()), send(s, pdu.data(), pdu.size(), MSG_NOSIGNAL));
+    EXPECT_TRUE(sim().waitLog("tokd_rev: trapOid is [1.3.6.1.4.1.47011.0.4242]."));
+    EXPECT_TRUE(running());
+    close(s);
+}
+
+INSTANTIATE_TEST_SUITE_P(Signalled, ReverseStop,
+                         ::testing::Combine(::testing::Bool(), ::testing::Values(Main, Every)),
+                         [](const ::testing::TestParamInfo<std::tuple<bool, Whom>>& i) {
+                             return std::string(std::get<0>(i.param) ? "Pausing" : "Relaying") +
+                                    (std::get<1>(i.param) == Main ? "TheRelay" : "EveryProcess");
+                         });
