@@ -83,30 +83,42 @@ struct Busy {};
 // The front's connections to the object manager: at most its share of them
 // open at once, the idle ones kept between requests. A connection goes
 // back only when its last answer was read whole, and one the object
-// manager has closed meanwhile is not taken again.
+// manager has closed meanwhile is not taken again. One client (an address
+// with its login) takes at most half of the share, and waits in at most
+// half of the places, so that however many slow answers it keeps under
+// way another client is still served.
 class Front::Pool {
 public:
     Pool(const std::string& socket, size_t kept, const FrontConfig& c)
         : _socket(socket), _kept(kept), _most(std::max<size_t>(1, c.objectManagerConnections)),
-          _waiting(c.objectManagerWaiting), _waitMs(c.objectManagerWaitMs)
+          _waiting(c.objectManagerWaiting), _waitMs(c.objectManagerWaitMs), _each(std::max<size_t>(1, _most / 2)),
+          _waitingEach(std::max<size_t>(1, _waiting / 2))
     {
     }
     // An idle connection still open (kept), else a new one while fewer than
-    // the share are open. Past that, a few requests wait their turn for a
-    // while; the others, and those that waited in vain, get Busy.
-    std::unique_ptr<CmpiCpp::CimClient> take(bool& kept)
+    // the share are open, for a client that has fewer than its part. Past
+    // that, a few requests wait their turn for a while; the others, and
+    // those that waited in vain, get Busy.
+    std::unique_ptr<CmpiCpp::CimClient> take(const std::string& client, bool& kept)
     {
         std::unique_lock<std::mutex> lock(_mutex);
-        auto free = [this] { return !_idle.empty() || _open < _most; };
+        Client& mine = _clients[client];
+        auto free = [this, &mine] { return (!_idle.empty() || _open < _most) && mine.taken < _each; };
         if (!free()) {
-            if (_queued >= _waiting)
+            bool came = false;
+            if (_queued < _waiting && mine.waiting < _waitingEach) {
+                _queued++;
+                mine.waiting++;
+                came = _back.wait_for(lock, std::chrono::milliseconds(_waitMs), free);
+                _queued--;
+                mine.waiting--;
+            }
+            if (!came) {
+                forget(client, mine);
                 throw Busy();
-            _queued++;
-            bool came = _back.wait_for(lock, std::chrono::milliseconds(_waitMs), free);
-            _queued--;
-            if (!came)
-                throw Busy();
+            }
         }
+        mine.taken++;
         while (!_idle.empty()) {
             std::unique_ptr<CmpiCpp::CimClient> c = std::move(_idle.back());
             _idle.pop_back();
@@ -123,7 +135,7 @@ public:
         try {
             return fresh();
         } catch (...) {
-            drop();
+            drop(client);
             throw;
         }
     }
@@ -133,32 +145,52 @@ public:
         return std::unique_ptr<CmpiCpp::CimClient>(new CmpiCpp::CimClient(_socket));
     }
     // A taken connection back, whole.
-    void give(std::unique_ptr<CmpiCpp::CimClient> c)
+    void give(const std::string& client, std::unique_ptr<CmpiCpp::CimClient> c)
     {
         std::lock_guard<std::mutex> lock(_mutex);
         if (_idle.size() < _kept)
             _idle.push_back(std::move(c));
         else
             _open--;
-        _back.notify_one();
+        returned(client);
     }
     // A taken connection closed.
-    void drop()
+    void drop(const std::string& client)
     {
         std::lock_guard<std::mutex> lock(_mutex);
         _open--;
-        _back.notify_one();
+        returned(client);
     }
 
 private:
+    struct Client {
+        size_t taken = 0, waiting = 0;
+    };
+    // With the mutex held. Those waiting may be waiting for another
+    // client's connection than this one: each looks.
+    void returned(const std::string& client)
+    {
+        auto it = _clients.find(client);
+        it->second.taken--;
+        forget(client, it->second);
+        _back.notify_all();
+    }
+    void forget(const std::string& client, const Client& c)
+    {
+        if (c.taken == 0 && c.waiting == 0)
+            _clients.erase(client);
+    }
+
     std::string _socket;
     size_t _kept, _most, _waiting;
     int64_t _waitMs;
+    size_t _each, _waitingEach; // one client's part of the share, and of the places to wait
     std::mutex _mutex;
     std::condition_variable _back;
     size_t _open = 0;   // taken or idle
     size_t _queued = 0; // requests waiting for one
     std::vector<std::unique_ptr<CmpiCpp::CimClient>> _idle;
+    std::map<std::string, Client> _clients; // taking or waiting
 };
 
 namespace {
@@ -179,14 +211,14 @@ bool repeatable(const json& request)
 // A connection of the pool for one use: given back if the use marked it
 // whole, closed otherwise.
 struct Lease {
-    explicit Lease(Front::Pool& pool) : pool(pool), om(pool.take(kept)) {}
+    Lease(Front::Pool& pool, const std::string& client) : pool(pool), client(client), om(pool.take(client, kept)) {}
     ~Lease()
     {
         if (whole) {
-            pool.give(std::move(om));
+            pool.give(client, std::move(om));
         } else {
             om.reset();
-            pool.drop();
+            pool.drop(client);
         }
     }
     Lease(const Lease&) = delete;
@@ -228,6 +260,7 @@ struct Lease {
         return answer;
     }
     Front::Pool& pool;
+    const std::string client; // whose share it is taken from
     bool kept = false; // om was kept from an earlier use
     std::unique_ptr<CmpiCpp::CimClient> om;
     bool whole = false;
@@ -243,9 +276,9 @@ void busy(HttpAnswer& res)
 
 // The first item of an answer (null: none), on a connection of its own:
 // given back if that was all the answer.
-json firstItem(Front::Pool& pool, const json& request)
+json firstItem(Front::Pool& pool, const std::string& client, const json& request)
 {
-    Lease lease(pool);
+    Lease lease(pool, client);
     json first, last;
     auto add = [&](const std::string&, json& item) {
         if (first.is_null())
@@ -260,10 +293,11 @@ json firstItem(Front::Pool& pool, const json& request)
 }
 
 // The key names of a class, from the path of one of its instances.
-std::vector<std::string> keyNames(Front::Pool& pool, const std::string& ns, const std::string& cls, const json& user)
+std::vector<std::string> keyNames(Front::Pool& pool, const std::string& client, const std::string& ns,
+                                  const std::string& cls, const json& user)
 {
     std::vector<std::string> keys;
-    json first = firstItem(pool, {{"op", "enumerateNames"}, {"namespace", ns}, {"class", cls}, {"user", user}});
+    json first = firstItem(pool, client, {{"op", "enumerateNames"}, {"namespace", ns}, {"class", cls}, {"user", user}});
     if (first.is_string()) {
         CmpiCpp::CmpiObjectPath p(Cimom::parseObjectPath(first.get<std::string>()));
         for (unsigned i = 0; i < p.getKeyCount(); i++)
@@ -275,10 +309,10 @@ std::vector<std::string> keyNames(Front::Pool& pool, const std::string& ns, cons
 // The path of a new instance: its class and the values of its keys. A
 // class without instances to learn its keys from gets the keys the
 // standard classes use.
-std::string newInstancePath(Front::Pool& pool, const json& request)
+std::string newInstancePath(Front::Pool& pool, const std::string& client, const json& request)
 {
     std::string ns = request["namespace"], cls = request["class"];
-    std::vector<std::string> keys = keyNames(pool, ns, cls, request["user"]);
+    std::vector<std::string> keys = keyNames(pool, client, ns, cls, request["user"]);
     if (keys.empty())
         keys = {"CreationClassName", "Name", "SystemCreationClassName", "SystemName", "Filter", "Handler",
                 "DeviceID", "InstanceID", "Id"};
@@ -425,6 +459,8 @@ void Front::serve(HttpRequest& req, HttpAnswer& res)
     // The object manager applies to the user what it would to a client of
     // its socket.
     call->request["user"] = req.user;
+    // Whose share of the object manager's connections it takes.
+    const std::string client = req.peer + '\n' + req.user;
     if (streamed(call->name)) {
         // The first piece is asked for here, so that a failure is answered
         // whole; the rest as the client takes the answer.
@@ -434,7 +470,7 @@ void Front::serve(HttpRequest& req, HttpAnswer& res)
         json last;
         bool finished;
         try {
-            om = std::make_shared<Lease>(*_pool);
+            om = std::make_shared<Lease>(*_pool, client);
             json first = om->begin(call->request);
             finished = CmpiCpp::CimClient::takePiece(first, add, last);
         } catch (const Busy&) {
@@ -473,18 +509,18 @@ void Front::serve(HttpRequest& req, HttpAnswer& res)
         json request = call->request;
         if (call->name == "GetClass") {
             std::string cls = request["class"];
-            json first = firstItem(*_pool, request);
+            json first = firstItem(*_pool, client, request);
             if (first.is_null())
                 throw CmpiCpp::CmpiStatus(rcNotFound, "no instance of " + cls + " to describe its class by");
             out = responseHead(*call);
             appendClassFromInstance(out, cls, first, _methods->of(cls));
         } else {
             if (call->name == "CreateInstance") {
-                request["path"] = newInstancePath(*_pool, request);
+                request["path"] = newInstancePath(*_pool, client, request);
                 request.erase("namespace");
                 request.erase("class");
             }
-            Lease om(*_pool);
+            Lease om(*_pool, client);
             json answer = om.call(request);
             out = responseHead(*call);
             if (call->name == "CreateInstance")

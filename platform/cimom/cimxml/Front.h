@@ -65,8 +65,10 @@ struct FrontConfig {
     unsigned workers = 8;
     // The front's share of the object manager's connections (see its
     // --max-connections and --local-connections): at most this many open
-    // at once. Past it, up to objectManagerWaiting requests wait for one,
-    // each for at most objectManagerWaitMs; the others get 503.
+    // at once, and at most half of them taken by one client (an address
+    // with its login). Past that, up to objectManagerWaiting requests wait
+    // for one (at most half of them one client's), each for at most
+    // objectManagerWaitMs; the others get 503.
     size_t objectManagerConnections = 32;
     size_t objectManagerWaiting = 4;
     int64_t objectManagerWaitMs = 2000;

@@ -1189,6 +1189,7 @@ public:
         setsockopt(_fd, SOL_SOCKET, SO_SNDTIMEO, &guard, sizeof guard);
     }
     ~Raw() { close(_fd); }
+    int fd() const { return _fd; } // (to wait on several at once)
     void done() { shutdown(_fd, SHUT_WR); } // nothing more to send
     // Whether the front has closed its end by now (nothing unread before).
     bool closedNow()
@@ -2306,7 +2307,8 @@ TEST(CimXmlFront, TheFrontTakesOnlyItsShareOfTheObjectManager)
                  json::array({{{"name", "Count"}, {"type", "uint32"}, {"value", 20000}}}));
     std::vector<std::unique_ptr<Raw>> slow;
     for (int i = 0; i < 2; i++) {
-        slow.emplace_back(new Raw(f.front->port(), "127.0.0.1", 4096));
+        // (from two clients: one takes at most half of the share)
+        slow.emplace_back(new Raw(f.front->port(), i ? "127.0.0.3" : "127.0.0.2", 4096));
         ASSERT_TRUE(slow.back()->put(withLength(widgets)));
         EXPECT_EQ(200, statusOf(slow.back()->some()));
     }
@@ -2338,6 +2340,72 @@ TEST(CimXmlFront, TheFrontTakesOnlyItsShareOfTheObjectManager)
     ASSERT_TRUE(answers[1]);
     EXPECT_EQ(200, answers[1]->status);
     EXPECT_NE(std::string::npos, answers[1]->body.find("g2")) << answers[1]->body;
+}
+
+// One client (an address with its login) takes at most half of the
+// front's share of the object manager, and waits in at most half of the
+// places: however many slow enumerations it keeps under way, another
+// client is served at once, or once a connection comes back.
+TEST(CimXmlFront, OneClientTakesAtMostHalfOfTheShare)
+{
+    Fixture f("", [](CimXml::FrontConfig& c) {
+        c.objectManagerConnections = 4;
+        c.objectManagerWaiting = 2;
+        c.objectManagerWaitMs = 60000; // (a guard: those waiting are served before)
+        c.answerWindowMs = 600000;
+        c.exportIndications = false;
+    });
+    f.toy.invoke(ToyTest::widget1, "SetPopulation",
+                 json::array({{{"name", "Count"}, {"type", "uint32"}, {"value", 20000}}}));
+    // Enumerations whose client does not read them: each holds its connection.
+    auto slow = [&](const char* from) {
+        std::unique_ptr<Raw> r(new Raw(f.front->port(), from, 4096));
+        EXPECT_TRUE(r->put(withLength(widgets)));
+        return r;
+    };
+    std::vector<std::unique_ptr<Raw>> a, c;
+    for (int i = 0; i < 2; i++) {
+        a.push_back(slow("127.0.0.2"));
+        EXPECT_EQ(200, statusOf(a.back()->some()));
+    }
+    // Two more of its own, while half the share is free: one waits, the
+    // other is refused at once.
+    std::unique_ptr<Raw> more[] = {slow("127.0.0.2"), slow("127.0.0.2")};
+    pollfd p[2] = {{more[0]->fd(), POLLIN, 0}, {more[1]->fd(), POLLIN, 0}};
+    ASSERT_EQ(1, poll(p, 2, 30000));
+    std::unique_ptr<Raw> waiting = std::move(more[p[0].revents ? 1 : 0]), refused = std::move(more[p[0].revents ? 0 : 1]);
+    std::string answer = refused->answer();
+    EXPECT_EQ(503, statusOf(answer)) << answer.substr(0, 200);
+    // Another client takes the rest.
+    for (int i = 0; i < 2; i++) {
+        c.push_back(slow("127.0.0.4"));
+        EXPECT_EQ(200, statusOf(c.back()->some()));
+    }
+    // A third waits in the place left, and is served once one of the
+    // second's goes (not the first's, which has its half); then again.
+    const std::string get = call("GetInstance", "<IPARAMVALUE NAME=\"InstanceName\"><INSTANCENAME CLASSNAME=\"Toy_Gizmo\">"
+                                                "<KEYBINDING NAME=\"CreationClassName\"><KEYVALUE>Toy_Gizmo</KEYVALUE>"
+                                                "</KEYBINDING><KEYBINDING NAME=\"Id\"><KEYVALUE>g2</KEYVALUE>"
+                                                "</KEYBINDING></INSTANCENAME></IPARAMVALUE>");
+    Raw b(f.front->port(), "127.0.0.3");
+    ASSERT_TRUE(b.put(withLength(get)));
+    c.pop_back();
+    for (int i = 0; i < 4; i++) {
+        SCOPED_TRACE(i);
+        if (i) {
+            ASSERT_TRUE(b.put(withLength(get)));
+        }
+        answer = b.answer();
+        EXPECT_EQ(200, statusOf(answer)) << answer.substr(0, 200);
+        EXPECT_NE(std::string::npos, answer.find("g2")) << answer;
+        EXPECT_EQ(std::string::npos, answer.find("<ERROR")) << answer;
+    }
+    // The first's own (nothing has come for it yet), once it holds less
+    // than its half.
+    pollfd w = {waiting->fd(), POLLIN, 0};
+    EXPECT_EQ(0, poll(&w, 1, 0));
+    a.pop_back();
+    EXPECT_EQ(200, statusOf(waiting->some()));
 }
 
 // An object manager that answers an enumeration with its first piece and
