@@ -54,7 +54,9 @@ struct FrontConfig {
     // outside loopback is refused without them.
     std::string certificate, key;
     size_t maxBody = 16u << 20; // longer requests get 413, however framed
-    size_t bodyBudget = 256u << 20; // all bodies held at once: past it, 503
+    // All bodies held at once: past it, 503; one client (an address with
+    // its login) holds at most a quarter of it (or one body of maxBody).
+    size_t bodyBudget = 256u << 20;
     int readTimeoutSeconds = 5; // a request must arrive whole within this
     size_t connectionsPerAddress = 64; // open at once from one client address
     // The connections' other bounds (see HttpLimits; tests shorten them).

@@ -24,8 +24,10 @@ namespace CimXml {
 
 struct HttpLimits {
     size_t maxBody = 16u << 20;  // a longer body gets 413, however it is framed
-    // All bodies being received or handled at once: one that would pass it
-    // gets 503 (a declared length before any of it is read).
+    // All bodies being received or handled at once, charged as they
+    // arrive: one that would pass it gets 503, and so does one that would
+    // take its client (an address with its login) past a quarter of it (or
+    // past maxBody, where that is more).
     size_t bodyBudget = 256u << 20;
     size_t maxHead = 32u << 10;  // the request line and headers (and a chunk's line)
     int64_t requestMs = 5000;    // a request begun must arrive whole within this

@@ -80,14 +80,16 @@ MHD_Result HttpServer::Impl::refuse(MHD_Connection* mc, Exchange* ex, int status
     return queue(mc, ex, true);
 }
 
-// Refused before its body has come (the login, the length): the body
-// is read and dropped, so that closing does not reset the connection
-// before the client has read the answer. A plain client is answered at
-// once, and the connection half closed so that it sees the answer
-// while it still sends; a TLS client once its body has all come.
+// Refused before its body has all come (the login, the length, the
+// budget): what came of it goes at once, and the rest is read and dropped,
+// so that closing does not reset the connection before the client has read
+// the answer. A plain client is answered at once, and the connection half
+// closed so that it sees the answer while it still sends; a TLS client
+// once its body has all come. A client refused at the head that asked to
+// be told before it sends its body sends none.
 MHD_Result HttpServer::Impl::refuseBody(MHD_Connection* mc, Exchange* ex, int status, const std::string& why)
 {
-    if (ex->expectContinue || (!ex->chunked && ex->declared == 0))
+    if ((ex->expectContinue && ex->state != Exchange::Body) || (!ex->chunked && ex->declared == 0))
         return refuse(mc, ex, status, why); // no body will come
     log("refused a request from " + ex->request.peer + ": " + why);
     dropBody(ex);

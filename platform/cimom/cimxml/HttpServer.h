@@ -94,6 +94,7 @@ struct HttpServer::Impl {
         size_t declared = 0;
         bool hasLength = false, chunked = false, expectContinue = false;
         int refusal = 0; // Discard: the status to answer once the body has come
+        std::string client; // its address and login, once logged in
         size_t charged = 0; // of the bodies' budget, for this one
         HttpAnswer answer;
     };
@@ -115,6 +116,7 @@ struct HttpServer::Impl {
     std::map<std::string, size_t> perAddress;
     size_t live = 0; // conns not cut
     size_t buffered = 0; // the bodies' budget charged, in all
+    std::map<std::string, size_t> bufferedBy; // and by client (none at 0)
     // At most this many conns, live or cut and not yet closed by the
     // library (whose own limit is kept out of reach, see Http.cpp).
     size_t records = 0;
@@ -165,7 +167,7 @@ struct HttpServer::Impl {
                        const char* data, size_t* size, void** requestContext);
     static MHD_Result collect(void* cls, MHD_ValueKind, const char* key, const char* value);
     void lookAtTarget(Conn* c, const char* target);
-    bool charge(Exchange* ex, size_t capacity);
+    const char* charge(Exchange* ex, size_t capacity);
     void giveBack(Exchange* ex);
     static void receive(std::string& body, const char* data, size_t size, size_t capacity);
     void dropBody(Exchange* ex);

@@ -143,18 +143,16 @@ MHD_Result HttpServer::Impl::request(MHD_Connection* mc, const char* url, const 
     case Exchange::Refused:
         return refuseBody(mc, ex, 401, "without valid credentials");
     case Exchange::Verified: {
-        // A declared length is charged to the bodies' budget whole, before
-        // any of it is read (and the body grows only as it comes).
-        bool room;
+        // A declared length past the limit is refused before any of the
+        // body is read; within it, the body is charged to the budget only
+        // as it arrives, so that a length declared and not sent holds none.
         {
             std::lock_guard<std::mutex> lock(mutex);
             ex->conn->authenticated = true;
-            room = ex->declared > limits.maxBody || charge(ex, ex->declared);
+            ex->client = ex->request.peer + '\n' + ex->request.user;
         }
         if (ex->declared > limits.maxBody)
             return refuseBody(mc, ex, 413, "the body is longer than " + std::to_string(limits.maxBody) + " bytes");
-        if (!room)
-            return refuseBody(mc, ex, 503, "the bodies being received would pass their budget");
         ex->state = Exchange::Body;
         return MHD_YES;
     }
@@ -167,15 +165,16 @@ MHD_Result HttpServer::Impl::request(MHD_Connection* mc, const char* url, const 
             size_t grown = need <= body.capacity() ? body.capacity()
                                                    : std::min(std::max(need, 2 * body.capacity()),
                                                               ex->hasLength ? ex->declared : limits.maxBody);
-            bool room;
+            const char* full = nullptr;
             {
                 std::lock_guard<std::mutex> lock(mutex);
-                room = need > limits.maxBody || charge(ex, grown);
+                if (need <= limits.maxBody)
+                    full = charge(ex, grown);
             }
             if (need > limits.maxBody)
                 refuseBody(mc, ex, 413, "the body is longer than " + std::to_string(limits.maxBody) + " bytes");
-            else if (!room)
-                refuseBody(mc, ex, 503, "the bodies being received would pass their budget");
+            else if (full)
+                refuseBody(mc, ex, 503, full);
             else
                 receive(body, data, *size, grown);
             *size = 0;
@@ -312,24 +311,39 @@ void HttpServer::Impl::handle(Exchange* ex)
 }
 
 // Charges the bodies' budget for the body to hold that much (what it holds
-// already charged): false, and nothing charged, when all bodies would then
-// pass the budget. With the mutex held.
-bool HttpServer::Impl::charge(Exchange* ex, size_t capacity)
+// already charged): why not, and nothing charged, when all bodies would then
+// pass the budget, or this client's would pass its share. A client (an
+// address with its login) holds at most a quarter of the budget, or one
+// body of the limit where that is more, so that however many bodies it
+// sends at once others still find room. With the mutex held.
+const char* HttpServer::Impl::charge(Exchange* ex, size_t capacity)
 {
     if (capacity <= ex->charged)
-        return true;
+        return nullptr;
     size_t more = capacity - ex->charged;
     if (buffered + more > limits.bodyBudget)
-        return false;
+        return "the bodies being received would pass their budget";
+    size_t& mine = bufferedBy[ex->client];
+    if (mine + more > std::max(limits.bodyBudget / 4, limits.maxBody)) {
+        if (mine == 0)
+            bufferedBy.erase(ex->client);
+        return "the bodies being received from there would pass its share of their budget";
+    }
     buffered += more;
+    mine += more;
     ex->charged = capacity;
-    return true;
+    return nullptr;
 }
 
 // With the mutex held.
 void HttpServer::Impl::giveBack(Exchange* ex)
 {
+    if (ex->charged == 0)
+        return;
     buffered -= ex->charged;
+    auto mine = bufferedBy.find(ex->client);
+    if ((mine->second -= ex->charged) == 0)
+        bufferedBy.erase(mine);
     ex->charged = 0;
 }
 

@@ -19,8 +19,10 @@
 // line of standard input, so that no password shows on a command line. A
 // front that serves reads the file again within a second of a change.
 // --max-body bounds one request's body (16 MiB by default), --body-budget
-// all the bodies held at once (256 MiB by default): a declared length past
-// either is refused before its body is read, chunks once they pass it.
+// all the bodies held at once (256 MiB by default, charged as they arrive,
+// at most a quarter of it one client's): a declared length past --max-body
+// is refused before its body is read, a body that passes a bound once it
+// does. One client takes at most half of the --om-connections.
 
 #include <csignal>
 #include <cstdio>

@@ -1485,83 +1485,6 @@ TEST(CimXml, DecoderRefusesWhatItsBoundsCannotSee)
 // chunks once they would; requests within it are served meanwhile, and
 // what a body held is given back once it has been handled (though its
 // answer is still being taken) or its client has gone.
-TEST(CimXmlFront, BodiesShareABudget)
-{
-    const size_t budget = 100000, held = 60000;
-    Fixture f("", [&](CimXml::FrontConfig& c) {
-        c.bodyBudget = budget;
-        c.readTimeoutSeconds = 60;
-        c.answerWindowMs = 600000;
-    });
-    f.toy.invoke(ToyTest::widget1, "SetPopulation",
-                 json::array({{{"name", "Count"}, {"type", "uint32"}, {"value", 3000}}}));
-    auto padded = [](size_t size, const std::string& body = gizmoNames) {
-        return body + std::string(size - body.size(), ' ');
-    };
-    auto head = [](size_t length) {
-        return post("Content-Length: " + std::to_string(length) + "\r\nExpect: 100-continue\r\nConnection: close\r\n", "");
-    };
-    // (The login is remembered from here on, and taken at once.)
-    std::unique_ptr<httplib::Client> client = f.client();
-    httplib::Result first = client->Post("/cimom", {{"CIMOperation", "MethodCall"}}, gizmoNames, "application/xml");
-    ASSERT_TRUE(first);
-    ASSERT_EQ(200, first->status);
-    // A length charged whole once its head is taken (as the 100 Continue
-    // tells), its body not sent yet; its answer, once it comes, is longer
-    // than the sockets hold and not read.
-    Raw holding(f.front->port(), "127.0.0.1", 4096);
-    holding.put(head(held));
-    ASSERT_EQ(100, statusOf(holding.until("\r\n\r\n")));
-    const struct {
-        const char* what;
-        std::string request;
-        int status;
-    } meanwhile[] = {
-        {"a length that would pass it, without its body", post("Content-Length: 50000\r\n", ""), 503},
-        {"chunks that would pass it", inChunks(padded(50000), 10000), 503},
-        {"a length within it",
-         post("Content-Length: " + std::to_string(budget - held) + "\r\nConnection: close\r\n", padded(budget - held)),
-         200},
-        {"chunks within it", post("Transfer-Encoding: chunked\r\nConnection: close\r\n", chunks(gizmoNames, 100)), 200},
-    };
-    for (const auto& m : meanwhile) {
-        SCOPED_TRACE(m.what);
-        Raw raw(f.front->port());
-        raw.put(m.request);
-        std::string answer = raw.rest();
-        EXPECT_EQ(m.status, statusOf(answer)) << answer.substr(0, 200);
-    }
-    const std::string widgets = call("EnumerateInstances",
-                                     "<IPARAMVALUE NAME=\"ClassName\"><CLASSNAME NAME=\"Toy_Widget\"/></IPARAMVALUE>");
-    ASSERT_TRUE(holding.put(padded(held, widgets)));
-    ASSERT_EQ(200, statusOf(holding.until("\r\n")));
-    // Given back by the requests served, by those refused, by the one whose
-    // answer is still to be taken, and by one whose client went before its
-    // body: a body of nearly the whole budget is taken again, once the
-    // front has seen that client go.
-    {
-        Raw gone(f.front->port());
-        gone.put(head(held));
-        ASSERT_EQ(100, statusOf(gone.until("\r\n\r\n")));
-    }
-    std::string whole;
-    for (int tries = 0; tries < 1000 && whole.empty(); tries++) {
-        Raw raw(f.front->port());
-        raw.put(head(budget - 100));
-        if (statusOf(raw.until("\r\n\r\n")) == 100) {
-            raw.put(padded(budget - 100));
-            whole = raw.rest();
-        } else {
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        }
-    }
-    EXPECT_EQ(200, statusOf(whole)) << whole.substr(0, 200);
-    EXPECT_NE(std::string::npos, whole.find("g2"));
-    std::string answer = holding.rest();
-    EXPECT_NE(std::string::npos, answer.find("</CIM>"));
-    EXPECT_NE(std::string::npos, f.log().find("the bodies being received would pass their budget")) << f.log();
-}
-
 // The authenticated user is the one the object manager answers, under the
 // rule it keeps for the peers of its socket: a user who may not manage it
 // changes nothing.
@@ -2545,15 +2468,25 @@ struct Bare {
         port = server->port();
     }
     ~Bare() { stop(); }
-    // Lets every held request go, and stops the server.
-    void stop()
+    // Lets every held request go (and those to come).
+    void letGo()
     {
         {
             std::lock_guard<std::mutex> lock(m);
             let = true;
         }
         cv.notify_all();
+    }
+    // Lets every held request go, and stops the server.
+    void stop()
+    {
+        letGo();
         server.reset();
+    }
+    std::string log()
+    {
+        std::lock_guard<std::mutex> lock(m);
+        return logged;
     }
     bool holding(int n)
     {
@@ -2574,6 +2507,104 @@ std::string bareRequest(const std::string& target, const std::string& auth = "Ba
 {
     return "POST " + target + " HTTP/1.1\r\nHost: localhost\r\nAuthorization: " + auth +
            "\r\nContent-Length: 2\r\n\r\nhi";
+}
+
+// A request with a body of that size.
+std::string bareBody(const std::string& target, size_t size)
+{
+    return "POST " + target + " HTTP/1.1\r\nHost: localhost\r\nAuthorization: Basic ok\r\nContent-Length: " +
+           std::to_string(size) + "\r\n\r\n" + std::string(size, 'x');
+}
+
+// The bodies held at once share a budget, charged as they arrive: lengths
+// declared and not sent hold none of it; past it, and past a client's
+// quarter of it, a body is refused 503 while others are still taken; what
+// each held is given back once it is handled, refused, or its client has
+// gone.
+TEST(CimXmlHttp, BodiesShareABudget)
+{
+    CimXml::HttpLimits limits;
+    limits.maxBody = 30000;
+    limits.bodyBudget = 120000; // (a client's quarter: 30000)
+    limits.workers = 6;
+    limits.idleMs = limits.loginMs = 60000;
+    limits.requestMs = 2000; // (which ends a body whose client has gone, if the server did not see it go)
+    Bare b(limits);
+    const std::string declared = "POST /hold HTTP/1.1\r\nHost: localhost\r\nAuthorization: Basic ok\r\n"
+                                 "Expect: 100-continue\r\nContent-Length: 30000\r\n\r\n";
+    {
+        // One client's lengths, taken (as the 100 tells) and a byte of each sent.
+        std::vector<std::unique_ptr<Raw>> lengths;
+        for (int i = 0; i < 8; i++) {
+            lengths.emplace_back(new Raw(b.port, "127.0.0.2"));
+            ASSERT_TRUE(lengths.back()->put(declared));
+            ASSERT_EQ(100, statusOf(lengths.back()->until("\r\n\r\n")));
+            ASSERT_TRUE(lengths.back()->put("x"));
+        }
+        Raw other(b.port, "127.0.0.3");
+        ASSERT_TRUE(other.put(bareBody("/", 30000)));
+        EXPECT_EQ(200, statusOf(other.answer()));
+    }
+    // Four clients' bodies held by their handlers.
+    std::vector<std::unique_ptr<Raw>> held;
+    for (int i = 0; i < 4; i++) {
+        held.emplace_back(new Raw(b.port, ("127.0.0." + std::to_string(2 + i)).c_str()));
+        ASSERT_TRUE(held.back()->put(bareBody("/hold", 25000)));
+        ASSERT_TRUE(b.holding(i + 1));
+    }
+    auto chunked = [](size_t size, size_t each) {
+        std::string r = "POST / HTTP/1.1\r\nHost: localhost\r\nAuthorization: Basic ok\r\n"
+                        "Transfer-Encoding: chunked\r\n\r\n";
+        return r + chunks(std::string(size, 'x'), each);
+    };
+    // (A 100 comes first.)
+    auto told = [](size_t size) {
+        std::string r = bareBody("/", size);
+        return r.insert(r.find("\r\n\r\n") + 2, "Expect: 100-continue\r\n");
+    };
+    const struct {
+        const char* what;
+        const char* from;
+        std::string request;
+        int status;
+    } meanwhile[] = {
+        {"past its client's quarter", "127.0.0.2", bareBody("/", 10000), 503},
+        {"told to send, past its client's quarter", "127.0.0.2", told(25000), 503},
+        {"chunks past its client's quarter", "127.0.0.3", chunked(10000, 1000), 503},
+        {"past the budget", "127.0.0.6", bareBody("/", 25000), 503},
+        {"within both", "127.0.0.6", bareBody("/", 20000), 200},
+        {"chunks within both", "127.0.0.7", chunked(2000, 100), 200},
+    };
+    for (const auto& m : meanwhile) {
+        SCOPED_TRACE(m.what);
+        Raw raw(b.port, m.from);
+        raw.put(m.request);
+        if (m.request.find("Expect:") != std::string::npos) {
+            EXPECT_EQ(100, statusOf(raw.until("\r\n\r\n")));
+        }
+        std::string answer = raw.answer();
+        EXPECT_EQ(m.status, statusOf(answer)) << answer.substr(0, 200);
+    }
+    std::string log = b.log();
+    EXPECT_NE(std::string::npos, log.find("would pass its share of their budget")) << log;
+    EXPECT_NE(std::string::npos, log.find("would pass their budget")) << log;
+    b.letGo();
+    for (auto& h : held)
+        EXPECT_EQ(200, statusOf(h->answer()));
+    // Given back by those handled and refused, and by one whose client went
+    // in the middle of its body (once the server has seen it go): the
+    // client's whole quarter is taken again.
+    {
+        Raw gone(b.port, "127.0.0.2");
+        std::string r = bareBody("/", 30000);
+        ASSERT_TRUE(gone.put(r.substr(0, r.size() - 10000)));
+    }
+    EXPECT_TRUE(KAVTest::eventually([&] {
+        Raw raw(b.port, "127.0.0.2");
+        raw.put(bareBody("/", 30000));
+        std::string a = raw.answer();
+        return statusOf(a) == 200;
+    })) << b.log();
 }
 
 // A connection begun (without waiting) from that address; its half hello
