@@ -134,6 +134,8 @@ public:
     HttpServer(const HttpServer&) = delete;
     HttpServer& operator=(const HttpServer&) = delete;
     int port() const;
+    // Requests (and pieces of long answers) waiting for a worker (for tests).
+    size_t waiting() const;
     struct Impl;
 
 private:

@@ -19,6 +19,14 @@ void HttpServer::Impl::post(std::function<void()> job, Queue queue)
     work[queue].notify_one();
 }
 
+size_t HttpServer::waiting() const
+{
+    std::lock_guard<std::mutex> lock(_impl->mutex);
+    return _impl->jobs[Impl::Answers].size();
+}
+
+// Answers first come, first served: a request or a piece of a long answer
+// waits behind those that came before it only.
 void HttpServer::Impl::workLoop(Queue queue)
 {
     std::unique_lock<std::mutex> lock(mutex);

@@ -2444,6 +2444,10 @@ struct Bare {
         };
         h.verify = [](CimXml::HttpRequest&) { return true; };
         h.handle = [this](CimXml::HttpRequest& r, CimXml::HttpAnswer& a) {
+            {
+                std::lock_guard<std::mutex> lock(m);
+                order.push_back(r.target);
+            }
             if (r.target == "/stream") {
                 auto left = std::make_shared<int>(100000);
                 a.stream(200, "text/plain", [left](std::string& out) {
@@ -2483,6 +2487,12 @@ struct Bare {
         letGo();
         server.reset();
     }
+    // The targets of the requests handled, in the order their handling began.
+    std::vector<std::string> handled()
+    {
+        std::lock_guard<std::mutex> lock(m);
+        return order;
+    }
     std::string log()
     {
         std::lock_guard<std::mutex> lock(m);
@@ -2501,6 +2511,7 @@ struct Bare {
     bool let = false;
     std::string logged;
     std::vector<std::function<void(bool)>> kept; // logins' turns
+    std::vector<std::string> order;              // see handled
 };
 
 std::string bareRequest(const std::string& target, const std::string& auth = "Basic ok")
@@ -2605,6 +2616,30 @@ TEST(CimXmlHttp, BodiesShareABudget)
         std::string a = raw.answer();
         return statusOf(a) == 200;
     })) << b.log();
+}
+
+// Requests wait for a worker first come, first served: with the only
+// worker held, those that came meanwhile are handled in the order they
+// came.
+TEST(CimXmlHttp, AnswersAreServedFirstComeFirstServed)
+{
+    CimXml::HttpLimits limits;
+    limits.workers = 1;
+    Bare b(limits);
+    Raw holding(b.port);
+    ASSERT_TRUE(holding.put(bareRequest("/hold")));
+    ASSERT_TRUE(b.holding(1));
+    std::vector<std::unique_ptr<Raw>> waiting;
+    for (size_t i = 0; i < 4; i++) {
+        waiting.emplace_back(new Raw(b.port));
+        ASSERT_TRUE(waiting.back()->put(bareRequest("/" + std::to_string(i))));
+        ASSERT_TRUE(KAVTest::eventually([&] { return b.server->waiting() == i + 1; })) << i;
+    }
+    b.letGo();
+    EXPECT_EQ(200, statusOf(holding.answer()));
+    for (auto& w : waiting)
+        EXPECT_EQ(200, statusOf(w->answer()));
+    EXPECT_EQ((std::vector<std::string>{"/hold", "/0", "/1", "/2", "/3"}), b.handled());
 }
 
 // A connection begun (without waiting) from that address; its half hello
