@@ -217,7 +217,7 @@ MHD_Result HttpServer::Impl::request(MHD_Connection* mc, const char* url, const 
         return queue(mc, ex, true);
     case Exchange::Handled: {
         std::lock_guard<std::mutex> lock(mutex);
-        ex->request = HttpRequest(); // a long body's memory goes back
+        ex->request = HttpRequest(); // (its body went once handled)
     }
         return queue(mc, ex, false);
     }
@@ -368,11 +368,12 @@ void HttpServer::Impl::receive(std::string& body, const char* data, size_t size,
     body.append(data, size);
 }
 
-// The body's memory goes back, and its share of the budget.
+// The body's memory goes back, and then its share of the budget. (Swapped
+// out: a string assigned an empty one keeps its memory.)
 void HttpServer::Impl::dropBody(Exchange* ex)
 {
     bool big = ex->request.body.capacity() > (1u << 20);
-    ex->request.body = std::string();
+    std::string().swap(ex->request.body);
     if (big)
         malloc_trim(0);
     std::lock_guard<std::mutex> lock(mutex);

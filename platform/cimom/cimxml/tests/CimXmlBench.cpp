@@ -210,8 +210,8 @@ void BM_ChunkedBodiesOverTheLimit(benchmark::State& state)
 // N clients (of one login, from a few addresses) each sending a body of
 // 16 MiB at once, which the decoder refuses at its first byte: what the
 // front holds is the bodies as they come. Its peak resident set over idle,
-// held by the bodies' budget (256 MiB), and how many were answered by the
-// decoder and refused before their body was read (503). (A body that is
+// held by the bodies' budget (256 MiB, a quarter of it an address's), and
+// how many were answered by the decoder and refused (503). (A body that is
 // parsed costs about as much again while a worker decodes it: at most the
 // workers' number of bodies.)
 void BM_LongBodiesAtOnce(benchmark::State& state)
