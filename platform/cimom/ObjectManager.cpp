@@ -50,6 +50,11 @@ void checkMI(CMPIStatus st)
     throw CmpiStatus(st.rc);
 }
 
+CmpiStatus storeFull()
+{
+    return CmpiStatus(CMPI_RC_ERR_FAILED, "the store is full");
+}
+
 std::string pathText(const CMPIObjectPath* op)
 {
     return CmpiCpp::CmpiObjectPath(op).str();
@@ -1151,6 +1156,7 @@ CMPIObjectPath* ObjectManager::createInstance(const CMPIContext* ctx, const CMPI
         keep->ft->release(keep);
         throw CmpiStatus(CMPI_RC_ERR_INVALID_PARAMETER, "the path of a new " + cls + " names no keys");
     }
+    const size_t bytes = instanceBytes(keep);
     {
         std::lock_guard<std::mutex> lock(_storeMutex);
         for (CMPIInstance* i : _store) {
@@ -1160,7 +1166,12 @@ CMPIObjectPath* ObjectManager::createInstance(const CMPIContext* ctx, const CMPI
                 throw CmpiStatus(CMPI_RC_ERR_ALREADY_EXISTS, path.str() + " exists");
             }
         }
+        if (bytes > _config.storeBytes - _storeBytes) {
+            keep->ft->release(keep);
+            throw storeFull();
+        }
         _store.push_back(keep);
+        _storeBytes += bytes;
     }
     if (classIsA(cls, "CIM_IndicationSubscription")) {
         Selection selection;
@@ -1170,6 +1181,7 @@ CMPIObjectPath* ObjectManager::createInstance(const CMPIContext* ctx, const CMPI
         } catch (...) {
             std::lock_guard<std::mutex> lock(_storeMutex);
             _store.erase(std::find(_store.begin(), _store.end(), keep));
+            _storeBytes -= std::min(_storeBytes, instanceBytes(keep));
             keep->ft->release(keep);
             throw;
         }
@@ -1207,6 +1219,10 @@ void ObjectManager::modifyInstance(const CMPIContext* ctx, const CMPIObjectPath*
         CmpiCpp::CmpiObjectPath p(i->ft->getObjectPath(i, nullptr));
         if (p != want)
             continue;
+        // The properties to set, and what the kept instance gains and loses
+        // by them, weighed before any is set.
+        std::vector<std::pair<std::string, CMPIData>> changes;
+        size_t gained = 0, lost = 0;
         CMPICount n = inst->ft->getPropertyCount(inst, nullptr);
         for (CMPICount k = 0; k < n; k++) {
             CMPIString* name = nullptr;
@@ -1214,10 +1230,23 @@ void ObjectManager::modifyInstance(const CMPIContext* ctx, const CMPIObjectPath*
             std::string pn = chars(name);
             if (name)
                 name->ft->release(name);
-            if (props == nullptr || asked.count(lower(pn)))
-                i->ft->setProperty(i, pn.c_str(), (d.state & CMPI_nullValue) ? nullptr : &d.value,
-                                   (d.state & CMPI_nullValue) ? CMPIType(CMPI_null) : d.type);
+            if (props != nullptr && !asked.count(lower(pn)))
+                continue;
+            CMPIStatus found = {CMPI_RC_OK, nullptr};
+            CMPIData old = i->ft->getProperty(i, pn.c_str(), &found);
+            if (found.rc == CMPI_RC_OK)
+                lost += namedBytes(pn, old);
+            gained += namedBytes(pn, d);
+            changes.emplace_back(std::move(pn), d);
         }
+        if (gained > lost && gained - lost > _config.storeBytes - _storeBytes)
+            throw storeFull();
+        for (const auto& c : changes) {
+            const CMPIData& d = c.second;
+            i->ft->setProperty(i, c.first.c_str(), (d.state & CMPI_nullValue) ? nullptr : &d.value,
+                               (d.state & CMPI_nullValue) ? CMPIType(CMPI_null) : d.type);
+        }
+        _storeBytes = _storeBytes + gained - lost;
         return;
     }
     throw CmpiStatus(CMPI_RC_ERR_NOT_FOUND, "no instance " + want.str());
@@ -1244,6 +1273,7 @@ void ObjectManager::deleteInstance(const CMPIContext* ctx, const CMPIObjectPath*
             if (p == want) {
                 gone = *it;
                 _store.erase(it);
+                _storeBytes -= std::min(_storeBytes, instanceBytes(gone));
                 break;
             }
         }

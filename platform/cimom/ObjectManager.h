@@ -56,6 +56,12 @@ struct Config {
     // false: the broker's function table is a standard one, which ends at
     // getProperty and announces no restartProviders.
     bool restartProviders = true;
+    // What the instances the object manager keeps (those of classes no
+    // provider serves) may take together, as instanceBytes counts them: a
+    // create or modify that would pass it is refused with
+    // CMPI_RC_ERR_FAILED "the store is full", so that clients filling the
+    // store leave an i386 process the memory to go on answering.
+    size_t storeBytes = 256u << 20;
 };
 
 class Module;
@@ -180,6 +186,7 @@ private:
     // Instances of classes that no provider serves.
     mutable std::mutex _storeMutex;
     std::vector<CMPIInstance*> _store;
+    size_t _storeBytes = 0; // what _store takes, as instanceBytes counts
     // Active subscriptions per indication provider.
     std::map<std::string, int> _activeFilters;
 

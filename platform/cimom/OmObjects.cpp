@@ -1051,4 +1051,86 @@ void freeKeptContexts()
     keptContexts().clear();
 }
 
+// ---- what a kept object takes ----
+
+namespace {
+
+// What one element, one string or one object costs besides its text: the
+// object and its allocation.
+constexpr size_t itemCost = 32;
+// What one named value costs besides its value: its name, kept twice (as
+// given and in lower case for the index), and the bookkeeping of both.
+constexpr size_t namedCost = 96;
+
+size_t releasedTextBytes(CMPIString* s)
+{
+    size_t n = strlen(chars(s));
+    if (s)
+        s->ft->release(s);
+    return n;
+}
+
+size_t pathBytes(const CMPIObjectPath* op)
+{
+    if (op == nullptr)
+        return 0;
+    size_t n = itemCost + releasedTextBytes(op->ft->getNameSpace(op, nullptr)) +
+               releasedTextBytes(op->ft->getHostname(op, nullptr)) +
+               releasedTextBytes(op->ft->getClassName(op, nullptr));
+    CMPICount keys = op->ft->getKeyCount(op, nullptr);
+    for (CMPICount i = 0; i < keys; i++) {
+        CMPIString* name = nullptr;
+        CMPIData d = op->ft->getKeyAt(op, i, &name, nullptr);
+        n += namedCost + 2 * releasedTextBytes(name) + dataBytes(d);
+    }
+    return n;
+}
+
+} // namespace
+
+size_t dataBytes(const CMPIData& d)
+{
+    if (d.state & CMPI_nullValue)
+        return 0;
+    if (d.type & CMPI_ARRAY) {
+        const CMPIArray* a = d.value.array;
+        if (a == nullptr)
+            return 0;
+        size_t n = itemCost;
+        CMPICount size = a->ft->getSize(a, nullptr);
+        for (CMPICount i = 0; i < size; i++)
+            n += itemCost + dataBytes(a->ft->getElementAt(a, i, nullptr));
+        return n;
+    }
+    switch (d.type) {
+    case CMPI_string: return d.value.string ? itemCost + strlen(chars(d.value.string)) : 0;
+    case CMPI_chars: return d.value.chars ? itemCost + strlen(d.value.chars) : 0;
+    case CMPI_ref: return pathBytes(d.value.ref);
+    case CMPI_instance: return d.value.inst ? instanceBytes(d.value.inst) : 0;
+    case CMPI_dateTime:
+    case CMPI_args: return itemCost;
+    default: return 0; // held in the value itself
+    }
+}
+
+size_t namedBytes(const std::string& name, const CMPIData& d)
+{
+    return namedCost + 2 * strlen(name.c_str()) + dataBytes(d);
+}
+
+size_t instanceBytes(const CMPIInstance* inst)
+{
+    CMPIObjectPath* op = inst->ft->getObjectPath(inst, nullptr);
+    size_t n = itemCost + pathBytes(op);
+    if (op)
+        op->ft->release(op);
+    CMPICount props = inst->ft->getPropertyCount(inst, nullptr);
+    for (CMPICount i = 0; i < props; i++) {
+        CMPIString* name = nullptr;
+        CMPIData d = inst->ft->getPropertyAt(inst, i, &name, nullptr);
+        n += namedCost + 2 * releasedTextBytes(name) + dataBytes(d);
+    }
+    return n;
+}
+
 } // namespace Cimom

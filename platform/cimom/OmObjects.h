@@ -115,6 +115,13 @@ private:
     size_t _count;
 };
 
+// What a value, a named value (a property or a key) and an instance take
+// in memory, roughly: the text and the elements they hold and a little for
+// each object. The same content always counts the same.
+size_t dataBytes(const CMPIData& d);
+size_t namedBytes(const std::string& name, const CMPIData& d);
+size_t instanceBytes(const CMPIInstance* inst);
+
 // Accessors used by the object manager on its own objects.
 std::string pathNameSpace(const CMPIObjectPath* op);
 std::string pathClassName(const CMPIObjectPath* op);

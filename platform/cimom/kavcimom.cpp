@@ -2,7 +2,7 @@
 //   kavcimom [--socket PATH] [--registrations FILE] [--classes FILE]
 //            [--modules DIR] [--idle-unload SECONDS] [--simulated FACTOR]
 //            [--daemon] [--pidfile FILE] [--quiet] [--max-request BYTES]
-//            [--max-connections N] [--local-connections N]
+//            [--max-connections N] [--local-connections N] [--max-store BYTES]
 // --simulated runs the providers on the simulated server laid out at the
 // system root: its devices are answered in this process and its clock runs
 // FACTOR times faster than real time.
@@ -30,7 +30,7 @@ namespace {
 const char usageText[] =
     "usage: kavcimom [--socket PATH] [--registrations FILE] [--classes FILE] [--modules DIR]\n"
     "                [--idle-unload SECONDS] [--simulated FACTOR] [--daemon] [--pidfile FILE] [--quiet]\n"
-    "                [--max-request BYTES] [--max-connections N] [--local-connections N]\n"
+    "                [--max-request BYTES] [--max-connections N] [--local-connections N] [--max-store BYTES]\n"
     "  --socket PATH         where clients connect (default $KAV_ROOT/var/run/kavcimom.sock)\n"
     "  --registrations FILE  the provider registration list (default $KAV_ROOT/etc/kavcimom/providers.reg)\n"
     "  --classes FILE        the class hierarchy (default $KAV_ROOT/etc/kavcimom/classes)\n"
@@ -44,6 +44,8 @@ const char usageText[] =
     "  --max-connections N   clients connected at once (default 64)\n"
     "  --local-connections N of those, kept for clients asking for themselves, not for other users as the\n"
     "                        CIM-XML front does (default 16, at most half of --max-connections)\n"
+    "  --max-store BYTES     what the instances kept by the object manager (filters, handlers,\n"
+    "                        subscriptions) may take together (default 256 MiB)\n"
     "KAV_ROOT, when set, is the system root put before the default paths.\n";
 
 [[noreturn]] void usage(const std::string& problem)
@@ -106,6 +108,14 @@ int main(int argc, char** argv)
             if (v.empty() || *end || v[0] == '-' || n > (1ul << 30))
                 usage(a + " needs a number, not \"" + v + "\"");
             limits.localReserve = n;
+        } else if (a == "--max-store") {
+            std::string v = next();
+            char* end = nullptr;
+            errno = 0;
+            unsigned long long n = strtoull(v.c_str(), &end, 10);
+            if (v.empty() || *end || v[0] == '-' || n == 0 || errno == ERANGE || n != static_cast<size_t>(n))
+                usage(a + " needs a positive number of bytes, not \"" + v + "\"");
+            config.storeBytes = static_cast<size_t>(n);
         } else if (a == "--max-request" || a == "--max-connections") {
             std::string v = next();
             char* end = nullptr;

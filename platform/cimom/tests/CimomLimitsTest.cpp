@@ -1,0 +1,220 @@
+// What one client can take of the object manager: the bytes its store
+// keeps, the memory of one request, the room of its connections.
+
+#include <cstring>
+#include <memory>
+#include <mutex>
+#include <poll.h>
+#include <pwd.h>
+#include <stdexcept>
+#include <sys/fsuid.h>
+#include <sys/socket.h>
+#include <sys/time.h>
+#include <sys/un.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include "CimClient.h"
+#include "ObjectManager.h"
+#include "Server.h"
+#include "TestSupport.h"
+
+using nlohmann::json;
+
+namespace {
+
+// The object manager with no provider (what it is asked for, it keeps),
+// on a socket under a private root. Its log may be told to throw at a line.
+class Om {
+public:
+    explicit Om(const Cimom::ServerLimits& limits = Cimom::ServerLimits(), size_t storeBytes = 256u << 20)
+    {
+        KAVTest::writeFile(_root("/etc/kavcimom/providers.reg"), "");
+        Cimom::Config config;
+        config.registrations = _root("/etc/kavcimom/providers.reg");
+        config.classes = CIMOM_CLASSES;
+        config.storeBytes = storeBytes;
+        config.log = [this](const std::string& line) {
+            std::lock_guard<std::mutex> lock(_mutex);
+            _log += line + "\n";
+            if (!_throwAt.empty() && line.compare(0, _throwAt.size(), _throwAt) == 0)
+                throw std::runtime_error("the log failed");
+        };
+        _om.reset(new Cimom::ObjectManager(config));
+        socket = _root("/var/run/kavcimom.sock");
+        _server.reset(new Cimom::Server(*_om, socket, limits));
+    }
+    ~Om()
+    {
+        _server.reset();
+        _om.reset();
+    }
+    // A client whose reads give up after a generous while, so that a
+    // server that never answers fails the test instead of hanging it.
+    std::unique_ptr<CmpiCpp::CimClient> client()
+    {
+        std::unique_ptr<CmpiCpp::CimClient> c(new CmpiCpp::CimClient(socket));
+        timeval tv = {30, 0};
+        setsockopt(c->fd(), SOL_SOCKET, SO_RCVTIMEO, &tv, sizeof tv);
+        return c;
+    }
+    json call(const json& request) { return client()->call(request); }
+    // The status a request fails with (CMPI_RC_OK when it does not).
+    CmpiCpp::CmpiStatus failure(const json& request)
+    {
+        try {
+            call(request);
+        } catch (const CmpiCpp::CmpiStatus& s) {
+            return s;
+        }
+        return CmpiCpp::CmpiStatus(CMPI_RC_OK);
+    }
+    void throwAt(const std::string& start)
+    {
+        std::lock_guard<std::mutex> lock(_mutex);
+        _throwAt = start;
+    }
+    std::string log()
+    {
+        std::lock_guard<std::mutex> lock(_mutex);
+        return _log;
+    }
+    std::string socket;
+
+private:
+    KAVTest::TempRoot _root;
+    std::mutex _mutex;
+    std::string _log, _throwAt;
+    std::unique_ptr<Cimom::ObjectManager> _om;
+    std::unique_ptr<Cimom::Server> _server;
+};
+
+std::string filter(const std::string& name)
+{
+    json quoted = name;
+    return "root/interop:CIM_IndicationFilter.CreationClassName=\"CIM_IndicationFilter\",Name=" + quoted.dump() +
+           ",SystemCreationClassName=\"CIM_ComputerSystem\",SystemName=\"localhost\"";
+}
+
+// Properties of a filter: only its query, of that text.
+json withQuery(const std::string& text)
+{
+    return json::array({{{"name", "Query"}, {"type", "string"}, {"value", text}}});
+}
+
+json create(const std::string& name, const json& properties)
+{
+    return {{"op", "create"}, {"path", filter(name)}, {"properties", properties}};
+}
+
+// Whether the answer (or the status thrown) says the store is full.
+bool full(const CmpiCpp::CmpiStatus& s)
+{
+    return s.getRC() == CMPI_RC_ERR_FAILED && s.getMsg() == "the store is full";
+}
+
+std::string myName()
+{
+    struct passwd* me = getpwuid(getuid());
+    return me ? me->pw_name : "root";
+}
+
+// Whatever an instance holds counts against the store's bound: each shape
+// of about 8 KiB fills a 64 KiB store after a few, and no more than 8 fit.
+TEST(CimomStore, EveryShapeOfValueCountsAgainstTheBound)
+{
+    const size_t bound = 64u << 10;
+    json many = json::array();
+    for (int i = 0; i < 80; i++)
+        many.push_back({{"name", "P" + std::to_string(i)}, {"type", "uint8"}, {"value", i}});
+    json names = {{"name", "Names"}, {"type", "string"}, {"array", true},
+                  {"value", std::vector<std::string>(32, std::string(256, 'n'))}};
+    struct Shape {
+        const char* what;
+        std::string key; // the name's stem
+        json properties;
+    } shapes[] = {
+        {"a long string", "f", withQuery(std::string(8192, 'q'))},
+        {"an array of strings", "f", {names}},
+        {"many small properties", "f", many},
+        {"a long key", std::string(8192, 'k'), json::array()},
+    };
+    for (const Shape& s : shapes) {
+        SCOPED_TRACE(s.what);
+        Om om(Cimom::ServerLimits(), bound);
+        int made = 0;
+        CmpiCpp::CmpiStatus refused(CMPI_RC_OK);
+        for (; made < 100; made++) {
+            refused = om.failure(create(s.key + std::to_string(made), s.properties));
+            if (refused.getRC() != CMPI_RC_OK)
+                break;
+        }
+        EXPECT_TRUE(full(refused)) << refused.str();
+        EXPECT_GE(made, 4);
+        EXPECT_LE(made, 8);
+        EXPECT_EQ(static_cast<size_t>(made), om.call({{"op", "enumerateNames"}, {"namespace", "root/interop"},
+                                                      {"class", "CIM_IndicationFilter"}})["paths"]
+                                                 .size());
+    }
+}
+
+// A full store refuses what would grow it, creates and modifies alike, for
+// every client (a request for another user, as the CIM-XML front's, too);
+// everything else is still answered, and what a modify or a delete gives
+// back is room again: the store fills to the same count once emptied.
+TEST(CimomStore, AFullStoreRefusesOnlyWhatWouldGrowIt)
+{
+    Om om(Cimom::ServerLimits(), 64u << 10);
+    const std::string big(8192, 'q');
+    auto fill = [&](const std::string& stem, const std::string& text) {
+        int made = 0;
+        while (made < 100 && om.failure(create(stem + std::to_string(made), withQuery(text))).getRC() == CMPI_RC_OK)
+            made++;
+        return made;
+    };
+    auto queryOf = [&](const std::string& name) {
+        return om.call({{"op", "get"}, {"path", filter(name)}})["instances"][0]["properties"][0]["value"];
+    };
+    // Filled with large ones, then to the brim with small ones.
+    const int made = fill("f", big);
+    ASSERT_GE(made, 4);
+    const int small = fill("s", "small");
+    EXPECT_EQ(CMPI_RC_ERR_NOT_FOUND, om.failure({{"op", "get"}, {"path", filter("f" + std::to_string(made))}}).getRC());
+    json forOthers = create("g", withQuery("small"));
+    forOthers["user"] = myName();
+    struct Case {
+        const char* what;
+        json request;
+    } refused[] = {
+        {"a create", create("g", withQuery("small"))},
+        {"a create for another user", forOthers},
+        {"a modify that grows", {{"op", "modify"}, {"path", filter("f0")}, {"properties", withQuery(big + big)}}},
+        {"a modify that adds", {{"op", "modify"}, {"path", filter("f0")},
+                                {"properties", {{{"name", "Name2"}, {"type", "string"}, {"value", big}}}}}},
+    };
+    for (const Case& c : refused) {
+        SCOPED_TRACE(c.what);
+        CmpiCpp::CmpiStatus no = om.failure(c.request);
+        EXPECT_TRUE(full(no)) << no.str();
+        EXPECT_EQ(big, queryOf("f0"));
+        EXPECT_EQ(1u, om.call({{"op", "get"}, {"path", filter("f0")}})["instances"][0]["properties"].size());
+    }
+    // Answered meanwhile, for this client and for another user.
+    json names = {{"op", "enumerateNames"}, {"namespace", "root/interop"}, {"class", "CIM_IndicationFilter"}};
+    EXPECT_EQ(static_cast<size_t>(made + small), om.call(names)["paths"].size());
+    names["user"] = myName();
+    EXPECT_EQ(static_cast<size_t>(made + small), om.call(names)["paths"].size());
+    // A modify that shrinks is taken, and leaves room.
+    om.call({{"op", "modify"}, {"path", filter("f0")}, {"properties", withQuery("small")}});
+    EXPECT_EQ("small", queryOf("f0"));
+    EXPECT_EQ(0u, om.failure(create("g", withQuery("small"))).getRC());
+    // Emptied, it takes as many again.
+    const json kept = om.call(names);
+    for (const json& p : kept["paths"])
+        om.call({{"op", "delete"}, {"path", p}});
+    EXPECT_EQ(made, fill("again", big));
+}
+
+} // namespace
