@@ -10,6 +10,7 @@
 #include <cstring>
 #include <deque>
 #include <fcntl.h>
+#include <new>
 #include <poll.h>
 #include <pwd.h>
 #include <stdexcept>
@@ -248,6 +249,15 @@ std::string principalOf(int fd, bool& allowed)
 json tooMany()
 {
     return {{"ok", false}, {"code", static_cast<int>(CMPI_RC_ERR_FAILED)}, {"message", "too many connections"}};
+}
+
+// A request whose allocations failed: what it held is given back as it
+// unwinds, and the server goes on with the next.
+json outOfMemory()
+{
+    return {{"ok", false},
+            {"code", static_cast<int>(CMPI_RC_ERR_FAILED)},
+            {"message", "the object manager ran out of memory for the request"}};
 }
 
 json accessDenied()
@@ -535,6 +545,8 @@ void Server::answer(const json& request, const std::string& principal, const Pie
         }
     } catch (const CmpiStatus& s) {
         answer = json{{"ok", false}, {"code", static_cast<int>(s.getRC())}, {"message", s.getMsg()}};
+    } catch (const std::bad_alloc&) {
+        answer = outOfMemory();
     } catch (const std::exception& e) {
         answer = json{{"ok", false}, {"code", static_cast<int>(CMPI_RC_ERR_INVALID_PARAMETER)},
                       {"message", std::string("bad request: ") + e.what()}};
@@ -618,39 +630,70 @@ void Server::acceptLoop()
         int fd = accept4(_listen, nullptr, nullptr, SOCK_CLOEXEC);
         if (fd < 0)
             continue;
-        std::lock_guard<std::mutex> lock(_mutex);
-        for (auto it = _connections.begin(); it != _connections.end();) {
-            if ((*it)->done) {
-                (*it)->thread.join();
-                close((*it)->fd);
-                it = _connections.erase(it);
-            } else {
-                ++it;
+        // Whatever taking it in throws (no memory, no thread to be had)
+        // refuses this connection only.
+        bool taken = false;
+        try {
+            taken = admit(fd);
+        } catch (...) {
+            try {
+                _om.log("refused a connection: there is no memory or thread for it");
+            } catch (...) {
             }
         }
-        if (_open >= _limits.maxConnections) {
-            // Told why, without a thread of its own; the others go on.
-            timeval tv = {0, 100000};
-            setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &tv, sizeof tv);
-            CmpiCpp::writeMessage(fd, tooMany().dump());
+        if (!taken)
             close(fd);
-            _om.log("refused a connection: " + std::to_string(_open) + " are open");
-            continue;
+    }
+}
+
+bool Server::admit(int fd)
+{
+    std::unique_lock<std::mutex> lock(_mutex);
+    for (auto it = _connections.begin(); it != _connections.end();) {
+        if ((*it)->done) {
+            (*it)->thread.join();
+            close((*it)->fd);
+            it = _connections.erase(it);
+        } else {
+            ++it;
         }
-        _open++;
-        _connections.emplace_back(new Connection);
-        Connection* c = _connections.back().get();
-        c->fd = fd;
-        // (Whatever the code below throws ends this connection only.)
+    }
+    if (_open >= _limits.maxConnections) {
+        size_t open = _open;
+        lock.unlock();
+        // Told why, without a thread of its own; the others go on.
+        timeval tv = {0, 100000};
+        setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &tv, sizeof tv);
+        CmpiCpp::writeMessage(fd, tooMany().dump());
+        _om.log("refused a connection: " + std::to_string(open) + " are open");
+        return false;
+    }
+    std::unique_ptr<Connection> owned(new Connection);
+    owned->fd = fd;
+    Connection* c = owned.get();
+    _connections.push_back(std::move(owned));
+    try {
+        // (Whatever the code below throws ends this connection only: its
+        // room and its socket are given back first, as saying so may fail
+        // too.)
         c->thread = std::thread([this, c] {
             try {
                 serve(c);
             } catch (...) {
-                _om.log("a client's connection failed");
                 leave(c);
+                try {
+                    _om.log("a client's connection failed");
+                } catch (...) {
+                }
             }
         });
+    } catch (...) {
+        _connections.pop_back();
+        throw;
     }
+    // (Its thread leaves only under the lock held here.)
+    _open++;
+    return true;
 }
 
 void Server::serve(Connection* c)
@@ -672,8 +715,17 @@ void Server::serve(Connection* c)
     std::string text;
     int64_t frameStart = 0;
     char buf[65536];
+    // A request there is no memory for is answered so, and ends the
+    // connection where its bytes could not be kept.
+    auto noMemory = [&] { return send(outOfMemory()); };
     while (!_stopping) {
-        FrameDecoder::Status got = frames.next(text);
+        FrameDecoder::Status got = FrameDecoder::NeedMore;
+        try {
+            got = frames.next(text);
+        } catch (const std::bad_alloc&) {
+            noMemory();
+            break;
+        }
         if (got == FrameDecoder::TooLong) {
             fail("the request is longer than " + std::to_string(_limits.maxFrame) + " bytes");
             break;
@@ -687,6 +739,12 @@ void Server::serve(Connection* c)
             } catch (const CmpiStatus& s) {
                 text.clear();
                 if (!send({{"ok", false}, {"code", static_cast<int>(s.getRC())}, {"message", s.getMsg()}}))
+                    break;
+                continue;
+            } catch (const std::bad_alloc&) {
+                text.clear();
+                text.shrink_to_fit();
+                if (!noMemory())
                     break;
                 continue;
             }
@@ -705,7 +763,12 @@ void Server::serve(Connection* c)
                 watch(c, request);
                 break;
             } else {
-                answer(request, who, send);
+                try {
+                    answer(request, who, send);
+                } catch (const std::bad_alloc&) {
+                    if (!noMemory())
+                        break;
+                }
             }
             continue;
         }
@@ -736,13 +799,20 @@ void Server::serve(Connection* c)
             continue;
         if (n <= 0)
             break;
-        frames.feed(buf, static_cast<size_t>(n));
+        try {
+            frames.feed(buf, static_cast<size_t>(n));
+        } catch (const std::bad_alloc&) {
+            noMemory();
+            break;
+        }
     }
     leave(c);
 }
 
 void Server::leave(Connection* c)
 {
+    if (c->done)
+        return; // (left already)
     {
         std::lock_guard<std::mutex> lock(_mutex);
         _open--;

@@ -76,6 +76,9 @@ private:
         bool forOthers = false; // its requests name another user (guarded by _mutex)
     };
     void acceptLoop();
+    // Takes an accepted connection in, with its thread; false: refused
+    // (the descriptor stays the caller's to close).
+    bool admit(int fd);
     void serve(Connection* c);
     void leave(Connection* c); // its room is free, and its peer sees the end
     void watch(Connection* c, const nlohmann::json& request);

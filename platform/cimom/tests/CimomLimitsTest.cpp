@@ -17,11 +17,14 @@
 #include <gtest/gtest.h>
 
 #include "CimClient.h"
+#include "FailingAllocations.h"
 #include "ObjectManager.h"
 #include "Server.h"
 #include "TestSupport.h"
 
 using nlohmann::json;
+
+using CimomTest::FailingAllocations;
 
 namespace {
 
@@ -114,6 +117,17 @@ bool full(const CmpiCpp::CmpiStatus& s)
 {
     return s.getRC() == CMPI_RC_ERR_FAILED && s.getMsg() == "the store is full";
 }
+
+// Waits for the end of a client's connection: false if bytes came
+// instead, or nothing within a generous bound.
+bool ended(CmpiCpp::CimClient& c)
+{
+    pollfd p = {c.fd(), POLLIN, 0};
+    char byte;
+    return poll(&p, 1, 30000) == 1 && recv(c.fd(), &byte, 1, MSG_DONTWAIT) == 0;
+}
+
+json ping = {{"op", "ping"}};
 
 std::string myName()
 {
@@ -215,6 +229,95 @@ TEST(CimomStore, AFullStoreRefusesOnlyWhatWouldGrowIt)
     for (const json& p : kept["paths"])
         om.call({{"op", "delete"}, {"path", p}});
     EXPECT_EQ(made, fill("again", big));
+}
+
+// A request whose allocations fail is answered CIM_ERR_FAILED, and the
+// server goes on: a request it could not keep ends its connection only,
+// an answer it could not make leaves the connection serving; nothing kept
+// is lost either way.
+TEST(CimomServer, ARequestWithoutMemoryIsAnsweredAndTheServerGoesOn)
+{
+    Om om;
+    const std::string stored(300u << 10, 's');
+    for (int i = 0; i < 4; i++)
+        om.call(create("s" + std::to_string(i), withQuery(stored)));
+    auto outOfMemory = [](const json& answer) {
+        return answer.value("ok", true) == false && answer.value("code", 0) == CMPI_RC_ERR_FAILED &&
+               answer.value("message", std::string()).find("out of memory") != std::string::npos;
+    };
+    {
+        SCOPED_TRACE("a request too long for the memory left");
+        std::string text = create("huge", withQuery(std::string(2u << 20, 'h'))).dump();
+        uint32_t n = static_cast<uint32_t>(text.size());
+        text.insert(0, std::string{char(n >> 24), char(n >> 16), char(n >> 8), char(n)});
+        auto c = om.client();
+        json answer;
+        bool answered;
+        {
+            FailingAllocations failing(1u << 20);
+            // The server stops reading at the failure: the rest of the
+            // request may be refused.
+            for (size_t at = 0; at < text.size();) {
+                ssize_t put = ::send(c->fd(), text.data() + at, text.size() - at, MSG_NOSIGNAL);
+                if (put <= 0)
+                    break;
+                at += static_cast<size_t>(put);
+            }
+            answered = c->receive(answer);
+        }
+        ASSERT_TRUE(answered);
+        EXPECT_TRUE(outOfMemory(answer)) << answer;
+        EXPECT_TRUE(ended(*c));
+        EXPECT_EQ(CMPI_RC_ERR_NOT_FOUND, om.failure({{"op", "get"}, {"path", filter("huge")}}).getRC());
+    }
+    {
+        SCOPED_TRACE("an answer too long for the memory left");
+        auto c = om.client();
+        const std::string text = json{{"op", "enumerate"}, {"namespace", "root/interop"},
+                                      {"class", "CIM_IndicationFilter"}}
+                                     .dump();
+        bool sent, answered;
+        json answer;
+        {
+            FailingAllocations failing(256u << 10);
+            sent = CmpiCpp::writeMessage(c->fd(), text);
+            answered = c->receive(answer);
+        }
+        ASSERT_TRUE(sent && answered);
+        EXPECT_TRUE(outOfMemory(answer)) << answer;
+        EXPECT_TRUE(c->call(ping).value("ok", false)); // the same connection
+    }
+    json all = om.call({{"op", "enumerate"}, {"namespace", "root/interop"}, {"class", "CIM_IndicationFilter"}});
+    ASSERT_EQ(4u, all["instances"].size());
+    for (const json& i : all["instances"])
+        EXPECT_EQ(stored, i["properties"][0]["value"]);
+}
+
+// A connection the server has no memory to take in is refused alone: its
+// room is not lost, and the next one is served.
+TEST(CimomServer, AConnectionWithoutMemoryIsRefusedAlone)
+{
+    Cimom::ServerLimits limits;
+    limits.maxConnections = 1;
+    Om om(limits);
+    sockaddr_un addr = {};
+    addr.sun_family = AF_UNIX;
+    snprintf(addr.sun_path, sizeof addr.sun_path, "%s", om.socket.c_str());
+    int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    ASSERT_GE(fd, 0);
+    int connected, got;
+    char byte;
+    {
+        // Every allocation fails, this thread's too: only system calls here.
+        FailingAllocations failing(1);
+        connected = connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
+        pollfd p = {fd, POLLIN, 0};
+        got = poll(&p, 1, 30000) == 1 ? static_cast<int>(recv(fd, &byte, 1, 0)) : -2;
+    }
+    close(fd);
+    ASSERT_EQ(0, connected);
+    EXPECT_EQ(0, got) << "-2: not closed in time";
+    EXPECT_TRUE(om.call(ping).value("ok", false));
 }
 
 } // namespace
