@@ -320,4 +320,101 @@ TEST(CimomServer, AConnectionWithoutMemoryIsRefusedAlone)
     EXPECT_TRUE(om.call(ping).value("ok", false));
 }
 
+// Of the connections, the room kept for clients asking for themselves is
+// at most half, whatever was asked for; a connection's room for other
+// users' requests is free the moment it ends, before the server has reaped
+// it (no connection has come since).
+TEST(CimomServer, RoomForOtherUsersIsAtLeastHalfAndFreeAsSoonAsAConnectionEnds)
+{
+    Cimom::ServerLimits limits;
+    limits.maxConnections = 4;
+    limits.localReserve = 3; // taken as 2
+    Om om(limits);
+    json forOthers = {{"op", "ping"}, {"user", myName()}};
+    auto a = om.client(), b = om.client(), local = om.client();
+    EXPECT_TRUE(a->call(forOthers).value("ok", false));
+    EXPECT_TRUE(b->call(forOthers).value("ok", false));
+    EXPECT_TRUE(local->call(ping).value("ok", false));
+    {
+        auto third = om.client();
+        CmpiCpp::CmpiStatus no(CMPI_RC_OK);
+        try {
+            third->call(forOthers);
+        } catch (const CmpiCpp::CmpiStatus& s) {
+            no = s;
+        }
+        EXPECT_EQ("too many connections", no.getMsg());
+        EXPECT_TRUE(ended(*third));
+    }
+    shutdown(a->fd(), SHUT_WR);
+    EXPECT_TRUE(ended(*a));
+    EXPECT_TRUE(local->call(forOthers).value("ok", false));
+}
+
+// A client that may not manage the server is told so, and its connection's
+// room is free for the next one.
+TEST(CimomServer, AClientRefusedAccessGivesItsRoomBack)
+{
+    KAV_NEED_ROOT("a client of another user");
+    Cimom::ServerLimits limits;
+    limits.maxConnections = 1;
+    Om om(limits);
+    sockaddr_un addr = {};
+    addr.sun_family = AF_UNIX;
+    snprintf(addr.sun_path, sizeof addr.sun_path, "%s", om.socket.c_str());
+    pid_t other = fork();
+    if (other == 0) {
+        // Connected as "nobody", the socket's path still reached as root.
+        if (setegid(65534) != 0 || seteuid(65534) != 0)
+            _exit(2);
+        setfsuid(0);
+        int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+        timeval tv = {30, 0};
+        if (fd < 0 || setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &tv, sizeof tv) != 0 ||
+            connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0)
+            _exit(2);
+        // The refusal, then the end.
+        char buf[256];
+        size_t have = 0;
+        ssize_t n;
+        while ((n = recv(fd, buf + have, sizeof buf - have, 0)) > 0)
+            have += static_cast<size_t>(n);
+        bool refused = have > 4 && memmem(buf, have, "access denied", 13) != nullptr;
+        _exit(!refused ? 3 : n == 0 ? 0 : 4);
+    }
+    ASSERT_GT(other, 0);
+    int status = -1;
+    ASSERT_EQ(other, waitpid(other, &status, 0));
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(0, WEXITSTATUS(status)) << "3: not refused, 4: the connection was not ended";
+    EXPECT_TRUE(om.call(ping).value("ok", false));
+}
+
+// Whatever a connection's thread throws, its room and its socket are given
+// back: here the log throws as a connection is refused for other users.
+TEST(CimomServer, AClientThreadThatThrowsGivesBackItsRoomAndSocket)
+{
+    Cimom::ServerLimits limits;
+    limits.maxConnections = 3;
+    limits.localReserve = 1;
+    Om om(limits);
+    om.throwAt("refused a connection for other users");
+    json forOthers = {{"op", "ping"}, {"user", myName()}};
+    auto a = om.client(), b = om.client();
+    EXPECT_TRUE(a->call(forOthers).value("ok", false));
+    EXPECT_TRUE(b->call(forOthers).value("ok", false));
+    {
+        auto thrower = om.client();
+        thrower->send(forOthers);
+        json no;
+        ASSERT_TRUE(thrower->receive(no));
+        EXPECT_EQ("too many connections", no.value("message", std::string())) << no;
+        EXPECT_TRUE(ended(*thrower));
+    }
+    // (Said once the room is given back.)
+    EXPECT_TRUE(KAVTest::eventually([&] { return om.log().find("a client's connection failed") != std::string::npos; }))
+        << om.log();
+    EXPECT_TRUE(om.call(ping).value("ok", false));
+}
+
 } // namespace
