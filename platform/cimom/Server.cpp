@@ -648,6 +648,8 @@ void Server::acceptLoop()
 
 bool Server::admit(int fd)
 {
+    if (_limits.sendBuffer > 0)
+        setsockopt(fd, SOL_SOCKET, SO_SNDBUF, &_limits.sendBuffer, sizeof _limits.sendBuffer);
     std::unique_lock<std::mutex> lock(_mutex);
     for (auto it = _connections.begin(); it != _connections.end();) {
         if ((*it)->done) {

@@ -48,6 +48,11 @@ struct ServerLimits {
     // front); past it the oldest are dropped, so that the request that
     // raised one never waits on a reader.
     size_t watchQueue = 1024;
+    // Each connection's socket send buffer, in bytes (the kernel doubles
+    // it); 0: the system's default. What a client that does not read can
+    // leave waiting in the kernel is this much; tests fix it so that what
+    // fills a client's socket does not depend on the system.
+    int sendBuffer = 0;
 };
 
 class Server {

@@ -518,6 +518,7 @@ TEST(Cimom, AWatcherThatDoesNotReadHoldsUpNoRequest)
         SCOPED_TRACE(watch.dump());
         Cimom::ServerLimits limits;
         limits.watchQueue = 4;
+        limits.sendBuffer = 64 << 10; // what the watcher's socket holds: two of them
         Toy toy("", limits);
         toy.subscribe("all", "SELECT * FROM Toy_Alert", "root/toy", "http://localhost:1/listen");
         CmpiCpp::CimClient watcher(toy.socket());
@@ -715,7 +716,10 @@ TEST(CimomServer, LongAnswersComeInPieces)
 TEST(CimomServer, AnEnumerationNoOneTakesMakesNoMoreItems)
 {
     const unsigned population = 20000;
-    Toy toy;
+    // What a client that stops reading leaves in its socket: a few pieces.
+    Cimom::ServerLimits limits;
+    limits.sendBuffer = 64 << 10;
+    Toy toy("", limits);
     toy.invoke(widget1, "SetPopulation",
                json::array({{{"name", "Count"}, {"type", "uint32"}, {"value", population}}}));
     auto made = [&] { return toy.invoke(widget1, "Made")["return"]["value"].get<unsigned long>(); };
