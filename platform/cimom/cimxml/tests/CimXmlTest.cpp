@@ -2907,34 +2907,39 @@ TEST(CimXmlHttp, StopsWhateverItsConnectionsDo)
         CimXml::HttpLimits limits;
         limits.workers = 2;
         limits.maxConnections = 16;
-        Bare b(limits, tls);
+        // Shared with the thread that stops it, which keeps it should the
+        // stop never return.
+        auto b = std::make_shared<Bare>(limits, tls);
         std::vector<std::unique_ptr<Raw>> raw;
         std::vector<std::unique_ptr<TlsClient>> clients;
         for (int i = 0; i < 2; i++) {
             if (tls) {
-                clients.emplace_back(new TlsClient(b.port));
+                clients.emplace_back(new TlsClient(b->port));
                 continue;
             }
             for (const char* target : {"/hold", "/stream"}) {
-                raw.emplace_back(new Raw(b.port, "127.0.0.1", 4096));
+                raw.emplace_back(new Raw(b->port, "127.0.0.1", 4096));
                 raw.back()->put(bareRequest(target));
             }
-            raw.emplace_back(new Raw(b.port));
+            raw.emplace_back(new Raw(b->port));
             raw.back()->put(bareRequest("/", "Basic slow"));
         }
         if (!tls) {
-            ASSERT_TRUE(b.holding(2));
+            ASSERT_TRUE(b->holding(2));
         }
-        Churn churn(b.port, 256);
+        Churn churn(b->port, 256);
         ASSERT_TRUE(KAVTest::eventually([&] { return churn.made > 500; }));
-        std::promise<void> stopped;
-        std::thread stopping([&] {
-            b.stop();
-            stopped.set_value();
+        auto stopped = std::make_shared<std::promise<void>>();
+        std::future<void> done = stopped->get_future();
+        std::thread stopping([b, stopped] {
+            b->stop();
+            stopped->set_value();
         });
-        if (stopped.get_future().wait_for(std::chrono::seconds(10)) != std::future_status::ready) {
-            ADD_FAILURE() << "the server did not stop";
-            std::_Exit(1);
+        if (done.wait_for(std::chrono::seconds(10)) != std::future_status::ready) {
+            // This test fails; the server is left to the thread, so that
+            // the other tests still run.
+            stopping.detach();
+            FAIL() << "the server did not stop within 10 s";
         }
         stopping.join();
     }
