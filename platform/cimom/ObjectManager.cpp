@@ -1066,7 +1066,8 @@ void ObjectManager::enumerate(const CMPIContext* ctx, const CMPIObjectPath* op, 
         ~Stored()
         {
             for (CMPIInstance* i : list)
-                i->ft->release(i);
+                if (i)
+                    i->ft->release(i);
         }
     } stored;
     {
@@ -1074,8 +1075,10 @@ void ObjectManager::enumerate(const CMPIContext* ctx, const CMPIObjectPath* op, 
         for (CMPIInstance* i : _store) {
             CMPIObjectPath* p = i->ft->getObjectPath(i, nullptr);
             PathHolder h(p);
-            if (sameName(pathNameSpace(p), ns) && classIsA(pathClassName(p), cls))
-                stored.list.push_back(i->ft->clone(i, nullptr));
+            if (sameName(pathNameSpace(p), ns) && classIsA(pathClassName(p), cls)) {
+                stored.list.push_back(nullptr);
+                stored.list.back() = i->ft->clone(i, nullptr);
+            }
         }
     }
     for (CMPIInstance* i : stored.list) {
@@ -1114,12 +1117,15 @@ void ObjectManager::getInstance(const CMPIContext* ctx, const CMPIObjectPath* op
     CMPIInstance* found = findStored(want);
     if (found == nullptr)
         throw CmpiStatus(CMPI_RC_ERR_NOT_FOUND, "no instance " + want.str());
+    struct Found {
+        CMPIInstance* i;
+        ~Found() { i->ft->release(i); }
+    } held{found};
     CMPIData d;
     d.type = CMPI_instance;
     d.state = CMPI_goodValue;
     d.value.inst = found;
     sink(d);
-    found->ft->release(found);
 }
 
 CMPIObjectPath* ObjectManager::createInstance(const CMPIContext* ctx, const CMPIObjectPath* op,

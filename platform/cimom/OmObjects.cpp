@@ -55,9 +55,18 @@ struct NamedList {
     NamedList() {}
     NamedList(const NamedList& o) : index(o.index)
     {
+        // (What was copied is freed again should a copy fail.)
         items.reserve(o.items.size());
-        for (const auto& it : o.items)
-            items.emplace_back(it.first, copyData(it.second));
+        try {
+            for (const auto& it : o.items) {
+                items.emplace_back(it.first, nullData());
+                items.back().second = copyData(it.second);
+            }
+        } catch (...) {
+            for (auto& it : items)
+                freeData(it.second);
+            throw;
+        }
     }
     NamedList& operator=(const NamedList&) = delete;
     ~NamedList()
@@ -229,8 +238,13 @@ CMPIArray* arrClone(const CMPIArray* a, CMPIStatus* rc)
     const OmArray* o = static_cast<const OmArray*>(a->hdl);
     CMPIArray* n = newArray(static_cast<CMPICount>(o->elements.size()), o->type);
     OmArray* no = static_cast<OmArray*>(n->hdl);
-    for (size_t i = 0; i < o->elements.size(); i++)
-        no->elements[i] = copyData(o->elements[i]);
+    try {
+        for (size_t i = 0; i < o->elements.size(); i++)
+            no->elements[i] = copyData(o->elements[i]);
+    } catch (...) {
+        arrRelease(n);
+        throw;
+    }
     setRc(rc, CMPI_RC_OK);
     return n;
 }
@@ -411,7 +425,14 @@ const CMPIInstanceFT instanceFT = {CMPICurrentVersion, instRelease, instClone, i
 CMPIInstance* instClone(const CMPIInstance* i, CMPIStatus* rc)
 {
     const OmInstance* o = instOf(i);
-    OmInstance* n = new OmInstance{{nullptr, &instanceFT}, o->path->ft->clone(o->path, nullptr), o->props};
+    CMPIObjectPath* path = o->path->ft->clone(o->path, nullptr);
+    OmInstance* n;
+    try {
+        n = new OmInstance{{nullptr, &instanceFT}, path, o->props};
+    } catch (...) {
+        path->ft->release(path);
+        throw;
+    }
     n->c.hdl = n;
     setRc(rc, CMPI_RC_OK);
     return &n->c;

@@ -27,14 +27,45 @@ FailingAllocations::~FailingAllocations()
 
 } // namespace CimomTest
 
-void* operator new(std::size_t n)
+// Every form but the aligned ones (which no code here uses), so that each
+// allocation is freed by the same allocator that made it.
+namespace {
+
+void* allocate(std::size_t n)
 {
     size_t from = failingFrom.load(std::memory_order_relaxed);
     if (from != 0 && n >= from)
-        throw std::bad_alloc();
-    if (void* p = std::malloc(n ? n : 1))
+        return nullptr;
+    return std::malloc(n ? n : 1);
+}
+
+void* allocateOrThrow(std::size_t n)
+{
+    if (void* p = allocate(n))
         return p;
     throw std::bad_alloc();
+}
+
+} // namespace
+
+void* operator new(std::size_t n)
+{
+    return allocateOrThrow(n);
+}
+
+void* operator new[](std::size_t n)
+{
+    return allocateOrThrow(n);
+}
+
+void* operator new(std::size_t n, const std::nothrow_t&) noexcept
+{
+    return allocate(n);
+}
+
+void* operator new[](std::size_t n, const std::nothrow_t&) noexcept
+{
+    return allocate(n);
 }
 
 void operator delete(void* p) noexcept
@@ -42,7 +73,27 @@ void operator delete(void* p) noexcept
     std::free(p);
 }
 
+void operator delete[](void* p) noexcept
+{
+    std::free(p);
+}
+
 void operator delete(void* p, std::size_t) noexcept
+{
+    std::free(p);
+}
+
+void operator delete[](void* p, std::size_t) noexcept
+{
+    std::free(p);
+}
+
+void operator delete(void* p, const std::nothrow_t&) noexcept
+{
+    std::free(p);
+}
+
+void operator delete[](void* p, const std::nothrow_t&) noexcept
 {
     std::free(p);
 }
