@@ -404,6 +404,7 @@ Front::Front(const FrontConfig& config) : _config(config), _methods(new Methods)
         switch (_logins->check(req.header("Authorization"), req.peer, req.user, std::move(turn))) {
         case Logins::Accepted: return HttpLogin::Accepted;
         case Logins::Verify: return HttpLogin::Verify;
+        case Logins::Familiar: return HttpLogin::VerifyFamiliar;
         default: return HttpLogin::Refused;
         }
     };

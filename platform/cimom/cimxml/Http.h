@@ -97,6 +97,9 @@ enum class HttpLogin {
     Accepted, // the request's user is set
     Refused,  // answered 401, and the connection ends
     Verify,   // verify decides, on a worker, in the login's turn
+    // As Verify, from a client that has logged in so of late: its
+    // connection keeps its slot while it waits (it is not cut for room).
+    VerifyFamiliar,
 };
 
 struct HttpHandlers {

@@ -136,18 +136,21 @@ bool HttpServer::Impl::admit(int fd, const std::string& peer)
 }
 
 // The connection that makes room for a new one when the slots are full,
-// the oldest of the first of these kinds that has one: one that has not
-// authenticated and is stalled before it could be answered (over TLS, in
-// a hello the library has read and not answered, as a client that stalls
-// in the handshake leaves it; in the clear, before a request line); over
-// TLS, one that has sent nothing yet; one whose first bytes the library
-// has yet to read; another that has not authenticated (a handshake the
-// library has answered, which a stalled client never reaches, or a
-// request without a login); the one idle longest. A fresh client sends
-// its hello at once and is answered as soon as it is read, so that
-// however fast stalled hellos are made again they make room for each
-// other before the fresh one. One that has authenticated and is
-// mid-request keeps its slot.
+// the oldest of the first of these kinds that has one, among those that
+// have not authenticated: one stalled before it could be answered (a
+// hello the library has read and not answered, as a client that stalls
+// in the TLS handshake leaves it; in the clear, bytes read and no request
+// line); one that has sent nothing yet; one that has begun a request and
+// not sent its login; one whose first bytes the library has yet to read;
+// over TLS, one whose handshake the library has answered (which a
+// stalled client never reaches); one whose login waits for its turn.
+// Then the one idle longest. A fresh client sends its first bytes at once
+// and is answered (over TLS) or has its login asked for as soon as they
+// are read, so that however fast stalled hellos, or requests begun and
+// never ended, are made again, they make room for each other before the
+// fresh one. One that has authenticated and is mid-request keeps its
+// slot, and so does one whose login waits for its turn from a client
+// that has logged in so of late.
 HttpServer::Impl::Conn* HttpServer::Impl::roomMaker()
 {
     Conn* chosen = nullptr;
@@ -166,12 +169,18 @@ HttpServer::Impl::Conn* HttpServer::Impl::roomMaker()
         if (c->cut)
             continue;
         if (!c->authenticated) {
-            if (!c->requestStart && !c->answeredHello)
+            if (c->login == Conn::WaitingFamiliar)
+                continue;
+            if (c->login == Conn::Waiting)
+                consider(c, 5, c->age);
+            else if (c->requestStart)
+                consider(c, 2, c->age);
+            else if (!c->answeredHello)
                 quiet.push_back(c);
             else
-                consider(c, 3, c->age);
+                consider(c, 4, c->age);
         } else if (c->requestStart == 0 && !c->answer) {
-            consider(c, 4, c->idleOrder);
+            consider(c, 6, c->idleOrder);
         }
     }
     // Oldest first, each asked of its socket only until a stalled one is
@@ -179,17 +188,18 @@ HttpServer::Impl::Conn* HttpServer::Impl::roomMaker()
     // first or nearly.
     std::sort(quiet.begin(), quiet.end(), [](Conn* a, Conn* b) { return a->age < b->age; });
     for (Conn* c : quiet) {
-        Hello hello = tls ? helloOf(c->fd) : Hello::Stalled;
+        Hello hello = helloOf(c->fd);
         if (hello == Hello::Stalled)
             return c;
         // (one answered stays so)
         c->answeredHello = hello == Hello::Answered;
-        consider(c, hello == Hello::Silent ? 1 : hello == Hello::Unread ? 2 : 3, c->age);
+        consider(c, hello == Hello::Silent ? 1 : hello == Hello::Unread ? 3 : 4, c->age);
     }
     return chosen;
 }
 
-// Over TLS, where the hello on the socket stands, as the socket shows it.
+// Where a connection's first bytes (over TLS, its hello) stand, as the
+// socket shows them.
 HttpServer::Impl::Hello HttpServer::Impl::helloOf(int fd)
 {
     tcp_info info = {};

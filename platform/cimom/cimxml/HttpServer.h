@@ -47,6 +47,9 @@ struct HttpServer::Impl {
         int64_t requestStart = 0; // 0: no request begun
         bool complete = false;    // the request begun has arrived whole
         bool authenticated = false;
+        // Its login waits for its turn (told by the handler whether from a
+        // client that has logged in so of late).
+        enum LoginWait : char { NotWaiting, Waiting, WaitingFamiliar } login = NotWaiting;
         bool answered = false; // an answer was queued before the request was whole, or written here
         bool cut = false;      // shut down here; the library closes it
         bool answeredHello = false; // over TLS: the library has answered its hello

@@ -126,16 +126,23 @@ MHD_Result HttpServer::Impl::request(MHD_Connection* mc, const char* url, const 
             }
             std::lock_guard<std::mutex> lock(mutex);
             ex->state = ok ? Exchange::Verified : Exchange::Refused;
+            // Authenticated from now, not only once the library takes it
+            // up again: meanwhile it is mid-request, and keeps its slot.
+            ex->conn->authenticated = ok;
+            ex->conn->login = Conn::NotWaiting;
             resume(mc);
         };
         HttpLogin login = handlers.login ? handlers.login(r, turn) : HttpLogin::Refused;
-        if (login == HttpLogin::Verify) {
+        if (login == HttpLogin::Verify || login == HttpLogin::VerifyFamiliar) {
             ex->state = Exchange::Verifying;
             if (!suspend(mc))
                 return MHD_NO;
+            ex->conn->login = login == HttpLogin::VerifyFamiliar ? Conn::WaitingFamiliar : Conn::Waiting;
             work[Logins].notify_one();
             return MHD_YES;
         }
+        // (mid-request from now: it keeps its slot)
+        ex->conn->authenticated = ex->conn->authenticated || login == HttpLogin::Accepted;
         lock.unlock();
         ex->state = login == HttpLogin::Accepted ? Exchange::Verified : Exchange::Refused;
     }

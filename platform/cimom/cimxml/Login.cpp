@@ -8,6 +8,7 @@
 #include <cstring>
 #include <gnutls/crypto.h>
 #include <gnutls/gnutls.h>
+#include <iterator>
 #include <memory>
 #include <sstream>
 #include <stdexcept>
@@ -220,8 +221,10 @@ Logins::Outcome Logins::check(const std::string& authorization, const std::strin
             failed(peer, now);
         return Refused;
     }
-    if (digested && remembered(d, now, user))
+    if (digested && remembered(d, now, user)) {
+        loggedIn(user, peer, now);
         return Accepted;
+    }
     // Each attempt after a failure takes the next slot of its address:
     // attempts sent at once are spread out, not run at once. Past a few
     // slots the attempt is refused unhashed (and takes none). Only the
@@ -234,9 +237,10 @@ Logins::Outcome Logins::check(const std::string& authorization, const std::strin
             return Refused;
         f->second.nextAt = at + backoff(f->second.count);
     }
-    _waiting.push_back({name, peer, digested ? d : std::string(), at, now, _order++, std::move(turn)});
+    bool known = familiar(name, peer, now);
+    _waiting.push_back({name, peer, digested ? d : std::string(), at, now, _order++, known, std::move(turn)});
     _names[name].waiting++;
-    return Verify;
+    return known ? Familiar : Verify;
 }
 
 std::function<void()> Logins::next(int64_t& waitMs)
@@ -248,6 +252,7 @@ std::function<void()> Logins::next(int64_t& waitMs)
     // The chosen was verified meanwhile (free: it takes no hash), or has
     // waited too long (late: it is refused).
     bool free = false, late = false;
+    bool chosenFamiliar = false;
     unsigned chosenFailures = 0;
     int64_t chosenLast = 0;
     for (size_t i = 0; i < _waiting.size() && !free && !late; i++) {
@@ -272,15 +277,21 @@ std::function<void()> Logins::next(int64_t& waitMs)
                 waitMs = ready - now;
             continue;
         }
-        // The fewest failures first, then the address that had its last
-        // turn at the name longest ago, then the first to come.
+        // An address familiar to the name first (guesses from however many
+        // others never go before it), then the fewest failures, then the
+        // address whose last turn at the name that did not log in is
+        // oldest, then the first to come.
         unsigned failures = failuresOf(w.peer);
         auto l = n.lastTurn.find(w.peer);
         int64_t last = l == n.lastTurn.end() ? INT64_MIN : l->second;
-        if (chosen == _waiting.size() || failures < chosenFailures ||
-            (failures == chosenFailures &&
-             (last < chosenLast || (last == chosenLast && w.order < _waiting[chosen].order)))) {
+        bool better = chosen == _waiting.size() ? true
+                      : w.familiar != chosenFamiliar ? w.familiar
+                      : failures != chosenFailures   ? failures < chosenFailures
+                      : last != chosenLast           ? last < chosenLast
+                                                     : w.order < _waiting[chosen].order;
+        if (better) {
             chosen = i;
+            chosenFamiliar = w.familiar;
             chosenFailures = failures;
             chosenLast = last;
         }
@@ -296,6 +307,11 @@ std::function<void()> Logins::next(int64_t& waitMs)
         n.nextAt = now + _limits.nameIntervalMs;
         n.lastTurn[w.peer] = now;
     }
+    // Refused for lateness: a failure of its address, so that an address
+    // whose logins keep coming to no turn is slowed and goes after others
+    // as one that guesses does.
+    if (late)
+        failed(w.peer, now);
     waitMs = 0;
     return [turn = std::move(w.turn), late] { turn(!late); };
 }
@@ -331,6 +347,11 @@ bool Logins::verify(const std::string& authorization, const std::string& peer, s
         return false;
     }
     _failures.erase(peer);
+    // Its turn does not count against the address's next ones.
+    auto n = _names.find(name);
+    if (n != _names.end())
+        n->second.lastTurn.erase(peer);
+    loggedIn(name, peer, now);
     // A login checked against users since replaced is not remembered.
     if (digested && generation == _generation) {
         if (_remembered.size() >= _limits.maxRecords) {
@@ -364,6 +385,59 @@ void Logins::failed(const std::string& key, int64_t now)
         f.nextAt = next;
 }
 
+bool Logins::familiar(const std::string& name, const std::string& peer, int64_t now) const
+{
+    auto n = _familiar.find(name);
+    if (n == _familiar.end())
+        return false;
+    auto p = n->second.find(peer);
+    return p != n->second.end() && now - p->second < _limits.familiarMs;
+}
+
+// The address has logged in as the name: familiar to it from now. Past a
+// name's share the address of that name longest unused is forgotten, and
+// past all names' the one longest unused of any.
+void Logins::loggedIn(const std::string& name, const std::string& peer, int64_t now)
+{
+    if (_limits.familiarPerName == 0 || _limits.maxRecords == 0)
+        return;
+    std::map<std::string, int64_t>& peers = _familiar[name];
+    auto p = peers.find(peer);
+    if (p != peers.end()) {
+        p->second = now;
+        return;
+    }
+    auto oldestOf = [](std::map<std::string, int64_t>& m) {
+        auto oldest = m.begin();
+        for (auto it = m.begin(); it != m.end(); ++it)
+            if (it->second < oldest->second)
+                oldest = it;
+        return oldest;
+    };
+    if (peers.size() >= _limits.familiarPerName) {
+        peers.erase(oldestOf(peers));
+        _familiarCount--;
+    } else if (_familiarCount >= _limits.maxRecords) {
+        // (a name's map left empty goes at the next prune)
+        std::map<std::string, int64_t>* from = nullptr;
+        std::map<std::string, int64_t>::iterator oldest;
+        for (auto& kv : _familiar)
+            if (!kv.second.empty()) {
+                auto o = oldestOf(kv.second);
+                if (!from || o->second < oldest->second) {
+                    from = &kv.second;
+                    oldest = o;
+                }
+            }
+        if (from) {
+            from->erase(oldest);
+            _familiarCount--;
+        }
+    }
+    peers[peer] = now;
+    _familiarCount++;
+}
+
 void Logins::prune(int64_t now)
 {
     if (now - _prunedAt < 1000)
@@ -382,6 +456,17 @@ void Logins::prune(int64_t now)
         for (auto l = n.lastTurn.begin(); l != n.lastTurn.end();)
             l = now - l->second >= _limits.forgetMs ? n.lastTurn.erase(l) : ++l;
         ++it;
+    }
+    for (auto it = _familiar.begin(); it != _familiar.end();) {
+        for (auto p = it->second.begin(); p != it->second.end();) {
+            if (now - p->second >= _limits.familiarMs) {
+                p = it->second.erase(p);
+                _familiarCount--;
+            } else {
+                ++p;
+            }
+        }
+        it = it->second.empty() ? _familiar.erase(it) : std::next(it);
     }
 }
 

@@ -6,11 +6,15 @@
 // a password's hash runs on a worker, in its turn. An address's failures
 // delay its next attempts and, past a few waiting, refuse them unhashed;
 // the hashes for one user name run at a bounded rate whoever asks, and
-// each turn goes to the waiting address with the fewest failures (then the
-// one that has waited longest for that name), so that guesses from
-// elsewhere neither refuse nor hold up a user's right password for long.
-// A login not given its turn within a bound is refused unhashed, so that
-// no more wait than come in that time.
+// each turn goes first to an address that has logged in as that name of
+// late (a day), then to the waiting address with the fewest failures,
+// then to the one whose last turn at that name that failed is oldest, so
+// that guesses from elsewhere, from however many addresses, neither
+// refuse nor hold up a user's right password from where it logs in.
+// A login not given its turn within a bound is refused unhashed, and
+// counts as a failure of its address, so that no more wait than come in
+// that time and an address that keeps sending them is slowed as a
+// guessing one is.
 // An unknown name costs a hash as a known one does, so that the answer's
 // time does not tell which names exist.
 
@@ -46,22 +50,31 @@ struct LoginLimits {
     int64_t nameIntervalMs = 250; // between two hashes for one user name, from whatever address
     int64_t maxWaitMs = 5000;     // a login not given its turn within this is refused unhashed
     int64_t forgetMs = 60000;     // failures older than this are forgotten
-    size_t maxRecords = 4096;     // of failures, and of logins remembered
+    // An address that has logged in as a name within this is familiar to
+    // it, and takes turns at it first; each name keeps at most
+    // familiarPerName such addresses (the one longest unused goes first),
+    // so that no user's logins push out another's.
+    int64_t familiarMs = 24 * 3600 * 1000;
+    size_t familiarPerName = 64;
+    size_t maxRecords = 4096;     // of failures, of logins remembered, and of familiar addresses
 };
 
 class Logins {
 public:
-    enum Outcome { Accepted, Refused, Verify };
+    // Familiar: as Verify, from an address that has logged in as that name
+    // of late; its turn comes before the others', and its connection is
+    // worth keeping while it waits.
+    enum Outcome { Accepted, Refused, Verify, Familiar };
     // now: milliseconds of a monotonic clock (tests give their own).
     Logins(std::vector<Credential> credentials, const LoginLimits& limits = LoginLimits(),
            std::function<int64_t()> now = nullptr);
     // The users from now on (the credentials file read again); the logins
     // remembered are forgotten.
     void replace(std::vector<Credential> credentials);
-    // On the server's thread: Accepted (user set), Refused, or Verify: turn
-    // is kept, and handed out by next once the login may be hashed (told
-    // true: verify it), or once it has waited too long (told false: it is
-    // refused, unhashed).
+    // On the server's thread: Accepted (user set), Refused, or Verify (or
+    // Familiar): turn is kept, and handed out by next once the login may be
+    // hashed (told true: verify it), or once it has waited too long (told
+    // false: it is refused, unhashed).
     Outcome check(const std::string& authorization, const std::string& peer, std::string& user,
                   std::function<void(bool verify)> turn);
     // The turn of a login that may be hashed now, taken from the waiting;
@@ -91,10 +104,11 @@ private:
         std::string name, peer, digest; // digest: empty if none was made
         int64_t at, since;
         uint64_t order;
+        bool familiar;
         std::function<void(bool)> turn;
     };
     // A user name's hashes: when the next may run, and when each address
-    // last had a turn at it.
+    // last had a turn at it that did not log in.
     struct Name {
         int64_t nextAt = 0;
         size_t waiting = 0;
@@ -107,6 +121,8 @@ private:
     unsigned failuresOf(const std::string& peer) const;
     int64_t backoff(unsigned count) const;
     void failed(const std::string& key, int64_t now);
+    bool familiar(const std::string& name, const std::string& peer, int64_t now) const;
+    void loggedIn(const std::string& name, const std::string& peer, int64_t now);
     void prune(int64_t now);
 
     LoginLimits _limits;
@@ -122,6 +138,9 @@ private:
     std::map<std::string, Remembered> _remembered; // by digest of the header
     std::vector<Waiting> _waiting;
     std::map<std::string, Name> _names;
+    // The familiar addresses, by name: when each last logged in as it.
+    std::map<std::string, std::map<std::string, int64_t>> _familiar;
+    size_t _familiarCount = 0;
 };
 
 } // namespace CimXml

@@ -37,6 +37,7 @@
 #include <httplib.h>
 #include <libxml/parser.h>
 #include <libxml/tree.h>
+#include <microhttpd.h>
 
 #include "CimXml.h"
 #include "CmpiCpp.h"
@@ -88,6 +89,92 @@ extern "C" int gnutls_hmac_fast(gnutls_mac_algorithm_t algorithm, const void* ke
     if (hmacFails)
         return GNUTLS_E_INTERNAL_ERROR;
     return real(algorithm, key, keylen, text, textlen, digest);
+}
+
+// What the HTTP server's tests see of the library: its thread held where
+// the server reads a request's headers, at a test's word (and let go once
+// the server stops), and the connections suspended once stopping has
+// begun, counted while a test watches (and let go again at once, as the
+// library may not be stopped with one suspended).
+namespace {
+
+struct LibraryHold {
+    std::mutex m;
+    std::condition_variable cv;
+    bool armed = false;    // the next request's headers are held
+    bool holding = false;  // a thread of the library's is held there
+    bool watching = false; // suspensions after MHD_stop_daemon are counted
+    bool stopping = false; // in MHD_stop_daemon
+    int suspendedStopping = 0;
+    unsigned long suspensions = 0; // in all
+    void arm()
+    {
+        std::lock_guard<std::mutex> lock(m);
+        armed = true;
+    }
+    unsigned long suspended()
+    {
+        std::lock_guard<std::mutex> lock(m);
+        return suspensions;
+    }
+    bool held()
+    {
+        std::unique_lock<std::mutex> lock(m);
+        return cv.wait_for(lock, std::chrono::seconds(30), [this] { return holding; });
+    }
+    void letGo()
+    {
+        std::lock_guard<std::mutex> lock(m);
+        holding = armed = false;
+        cv.notify_all();
+    }
+} libraryHold;
+
+} // namespace
+
+extern "C" int MHD_get_connection_values(struct MHD_Connection* connection, enum MHD_ValueKind kind,
+                                         MHD_KeyValueIterator iterator, void* cls)
+{
+    using Real = int (*)(struct MHD_Connection*, enum MHD_ValueKind, MHD_KeyValueIterator, void*);
+    static Real real = reinterpret_cast<Real>(dlsym(RTLD_NEXT, "MHD_get_connection_values"));
+    {
+        std::unique_lock<std::mutex> lock(libraryHold.m);
+        if (libraryHold.armed && !libraryHold.holding) {
+            libraryHold.holding = true;
+            libraryHold.cv.notify_all();
+            libraryHold.cv.wait(lock, [] { return !libraryHold.holding || libraryHold.stopping; });
+        }
+    }
+    return real(connection, kind, iterator, cls);
+}
+
+extern "C" void MHD_suspend_connection(struct MHD_Connection* connection)
+{
+    using Real = void (*)(struct MHD_Connection*);
+    static Real real = reinterpret_cast<Real>(dlsym(RTLD_NEXT, "MHD_suspend_connection"));
+    static Real resume = reinterpret_cast<Real>(dlsym(RTLD_NEXT, "MHD_resume_connection"));
+    real(connection);
+    std::lock_guard<std::mutex> lock(libraryHold.m);
+    libraryHold.suspensions++;
+    if (libraryHold.watching && libraryHold.stopping) {
+        libraryHold.suspendedStopping++;
+        resume(connection);
+    }
+}
+
+extern "C" void MHD_stop_daemon(struct MHD_Daemon* daemon)
+{
+    using Real = void (*)(struct MHD_Daemon*);
+    static Real real = reinterpret_cast<Real>(dlsym(RTLD_NEXT, "MHD_stop_daemon"));
+    {
+        std::lock_guard<std::mutex> lock(libraryHold.m);
+        libraryHold.stopping = true;
+        libraryHold.cv.notify_all();
+    }
+    real(daemon);
+    std::lock_guard<std::mutex> lock(libraryHold.m);
+    libraryHold.stopping = false;
+    libraryHold.holding = libraryHold.armed = false;
 }
 
 namespace {
@@ -613,9 +700,10 @@ TEST(CimXmlLogin, HashesWhatItMustAndSlowsFailures)
             EXPECT_EQ(setting, r.hash.substr(0, r.hash.rfind('$')));
         }
     }
-    // Remembered a short time only.
+    // Remembered a short time only (B, having logged in, is familiar to
+    // the name).
     c.now += limits.rememberMs;
-    EXPECT_EQ(CimXml::Logins::Verify, c.attempt(basic("admin", "right"), "B"));
+    EXPECT_EQ(CimXml::Logins::Familiar, c.attempt(basic("admin", "right"), "B"));
     c.run();
     // Attempts sent at once after a failure take slots one after another,
     // for the address (D). The hashes for a name are spaced whoever asks
@@ -756,6 +844,104 @@ TEST(CimXmlLogin, LoginsThatWaitTooLongAreRefusedUnhashed)
         EXPECT_FALSE(d.verified);
         EXPECT_LE(d.at - asked, c.limits.maxWaitMs);
     }
+    // Refused for lateness counts as a failure of the address (the last
+    // to come had no turn): its next login waits out the first delay.
+    c.done.clear();
+    const int64_t again = c.now;
+    EXPECT_EQ(CimXml::Logins::Verify, c.attempt(basic("root", "guess"), "10.0.1.99"));
+    c.run();
+    ASSERT_EQ(1u, c.done.size());
+    EXPECT_EQ(c.limits.firstDelayMs, c.done[0].at - again);
+}
+
+// The order of a name's turns among logins waiting at once, after a guess
+// from X (never seen before, as U and V) has just had one, or right after
+// F's own: F, which has logged in as the name, goes first however many
+// came before it, while it is familiar to the name (a day); its own turn
+// that logged in never puts it after others.
+TEST(CimXmlLogin, AFamiliarAddressTakesTheNextTurn)
+{
+    const std::string hash = CimXml::hashPassword("right");
+    const struct {
+        const char* what;
+        size_t familiarPerName; // 0: no address is familiar
+        int64_t after;          // from F's login to the next ones (0: X waits for the name's next turn)
+        const char* arrivals;
+        const char* order;
+    } cases[] = {
+        {"F familiar, last to come", 64, 1000, "UVF", "XFUV"},
+        {"F not familiar, first to come", 0, 0, "FUV", "XFUV"},
+        {"F familiar no more, last to come", 64, 24 * 3600 * 1000, "UVF", "XUVF"},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.what);
+        CimXml::LoginLimits limits;
+        limits.rememberMs = 0; // (each hashed)
+        limits.familiarPerName = k.familiarPerName;
+        ClockedLogins c({{"root", hash}}, limits);
+        c.attempt(basic("root", "right"), "F");
+        c.run();
+        c.now += k.after;
+        c.done.clear();
+        c.attempt(basic("root", "guess"), "X", "X");
+        c.run(c.now);
+        for (const char* a = k.arrivals; *a; a++) {
+            std::string peer(1, *a);
+            bool familiar = peer == "F" && k.familiarPerName && k.after < limits.familiarMs;
+            EXPECT_EQ(familiar ? CimXml::Logins::Familiar : CimXml::Logins::Verify,
+                      c.attempt(basic("root", peer == "F" ? "right" : "guess"), peer, peer));
+        }
+        c.run();
+        std::string order;
+        for (const ClockedLogins::Done& d : c.done) {
+            order += d.tag;
+            EXPECT_EQ(d.tag == "F", d.verified);
+        }
+        EXPECT_EQ(k.order, order);
+    }
+}
+
+// The attack of a local user who may send from any loopback address: 200
+// guesses for root kept waiting at once, from a pool of 5,000 addresses
+// taken in turn, for 70 s, while root logs in from its usual address every
+// 3 s (a hash needed once its last is no longer remembered). Every one of
+// root's logins is served within the name's interval, and the guesses are
+// hashed at no more than the name's rate.
+TEST(CimXmlLogin, GuessesFromAPoolOfAddressesLeaveAFamiliarOneServed)
+{
+    ClockedLogins c({{"root", CimXml::hashPassword("right")}});
+    const int64_t start = c.now, length = 70000, step = 10;
+    ASSERT_EQ(CimXml::Logins::Verify, c.attempt(basic("root", "right"), "127.0.0.1", "root"));
+    c.run();
+    int waiting = 0, next = 0;
+    std::vector<int64_t> rootAsked;
+    for (int64_t t = 0; t < length; t += step) {
+        while (waiting < 200) {
+            std::string from = "10.1." + std::to_string(next / 250) + "." + std::to_string(next % 250);
+            next = (next + 1) % 5000;
+            if (c.attempt(basic("root", "guess"), from, "guess", [&waiting] { waiting--; }) ==
+                CimXml::Logins::Refused)
+                break;
+            waiting++;
+        }
+        if (t % 3000 == 0) {
+            rootAsked.push_back(c.now);
+            c.attempt(basic("root", "right"), "127.0.0.1", "root");
+        }
+        c.run(start + t + step);
+    }
+    c.run();
+    std::vector<ClockedLogins::Done> root;
+    for (const ClockedLogins::Done& d : c.done)
+        if (d.tag == "root")
+            root.push_back(d);
+    ASSERT_EQ(rootAsked.size() + 1, root.size());
+    for (size_t i = 0; i < rootAsked.size(); i++) {
+        SCOPED_TRACE(i);
+        EXPECT_TRUE(root[i + 1].verified);
+        EXPECT_LE(root[i + 1].at - rootAsked[i], c.limits.nameIntervalMs);
+    }
+    EXPECT_LE(c.logins.hashes(), static_cast<unsigned long>((c.now - start) / c.limits.nameIntervalMs + 2));
 }
 
 // A login whose digest cannot be made is not remembered, nor taken for
@@ -1694,6 +1880,56 @@ TEST(CimXmlFront, GuessesFromElsewhereLeaveTheRightPasswordServed)
     EXPECT_LE(f.front->hashes() - before, static_cast<unsigned long>(lasted.count() / limits.nameIntervalMs + 1));
 }
 
+// While the slots are full of connections that begin a request and never
+// end it, made one after another from a few addresses, and guesses wait
+// for their turn at the test's user, that user's right password from the
+// address it logged in from before waits for its turn (the name's next,
+// two seconds on) with its connection kept, and is served.
+TEST(CimXmlFront, UnfinishedRequestsAndGuessesLeaveAFamiliarLoginServed)
+{
+    Fixture f("", [](CimXml::FrontConfig& c) {
+        c.maxConnections = 48;
+        c.readTimeoutSeconds = 10;
+        c.idleTimeoutMs = c.loginTimeoutMs = 60000;
+        c.logins.rememberMs = 0; // (each login hashed)
+        c.logins.nameIntervalMs = 2000;
+    });
+    const std::string& user = KAVTest::frontCredentials.user;
+    {
+        Raw first(f.front->port());
+        first.put(closing(gizmoNames));
+        ASSERT_EQ(200, statusOf(first.rest()));
+    }
+    // Until n more connections wait for their login's turn.
+    auto waitingFor = [](unsigned long before, unsigned long n) {
+        return KAVTest::eventually([&] { return libraryHold.suspended() >= before + n; });
+    };
+    const std::string begun = "POST /cimom HTTP/1.1\r\nHost: localhost\r\n";
+    std::vector<std::unique_ptr<Raw>> attack;
+    auto from = [](size_t i, int base) { return "127.0.0." + std::to_string(base + static_cast<int>(i % 4)); };
+    for (size_t i = 0; i < 8; i++) {
+        unsigned long before = libraryHold.suspended();
+        attack.emplace_back(new Raw(f.front->port(), from(i, 10).c_str()));
+        attack.back()->put(closing(gizmoNames, basic(user, "guess")));
+        ASSERT_TRUE(waitingFor(before, 1));
+    }
+    for (size_t i = 0; i < 38; i++) {
+        attack.emplace_back(new Raw(f.front->port(), from(i, 2).c_str()));
+        attack.back()->put(begun);
+    }
+    unsigned long before = libraryHold.suspended();
+    Raw root(f.front->port());
+    root.put(closing(gizmoNames));
+    ASSERT_TRUE(waitingFor(before, 1));
+    // A few hundred more, each taking the place of one before.
+    for (size_t i = 0; i < 300; i++) {
+        attack.emplace_back(new Raw(f.front->port(), from(i, 2).c_str()));
+        attack.back()->put(begun);
+    }
+    EXPECT_EQ(200, statusOf(root.rest()));
+    EXPECT_NE(std::string::npos, f.log().find("room was needed")) << f.log();
+}
+
 // The credentials file is read again once it has changed, replaced or
 // rewritten in place: a user removed and an old password are refused
 // (though served a moment before), a user added is served. A file that
@@ -2431,10 +2667,12 @@ struct Bare {
         }
         CimXml::HttpHandlers h;
         h.login = [this](CimXml::HttpRequest& r, std::function<void(bool)> turn) {
-            if (r.header("Authorization") == "Basic slow") {
+            std::string login = r.header("Authorization");
+            if (login == "Basic slow" || login == "Basic familiar") {
                 std::lock_guard<std::mutex> lock(m);
                 kept.push_back(std::move(turn)); // (never handed back)
-                return CimXml::HttpLogin::Verify;
+                cv.notify_all();
+                return login == "Basic slow" ? CimXml::HttpLogin::Verify : CimXml::HttpLogin::VerifyFamiliar;
             }
             return r.has("Authorization") ? CimXml::HttpLogin::Accepted : CimXml::HttpLogin::Refused;
         };
@@ -2502,6 +2740,12 @@ struct Bare {
     {
         std::unique_lock<std::mutex> lock(m);
         return cv.wait_for(lock, std::chrono::seconds(30), [&] { return held >= n; });
+    }
+    // Until n logins wait for their turn.
+    bool keeping(size_t n)
+    {
+        std::unique_lock<std::mutex> lock(m);
+        return cv.wait_for(lock, std::chrono::seconds(30), [&] { return kept.size() >= n; });
     }
     std::unique_ptr<CimXml::HttpServer> server;
     int port = 0;
@@ -2744,16 +2988,20 @@ private:
 
 // When every slot is taken, a new connection closes the one the policy
 // names, and no other: the oldest that has not authenticated (a stalled
-// TLS hello before a handshake that was answered), then the one idle
-// longest; never one that has authenticated and is mid-request.
+// TLS hello before a handshake that was answered), then the oldest whose
+// login waits for its turn, then the one idle longest; never one that has
+// authenticated and is mid-request, nor one whose login waits for its
+// turn from a client that has logged in so of late.
 TEST(CimXmlHttp, FullSlotsCloseTheConnectionThePolicyNames)
 {
     // Of each connection made in order: u has sent nothing, b has begun a
     // head, i has been answered and is idle, I is idle but was used again
     // after the others were made, m has been told to send its body (its
-    // login taken) and has sent none yet, h waits on its handler; over
-    // TLS, s has stalled in its hello, t has finished its handshake and
-    // sent nothing, T has been answered and is idle, M is as m.
+    // login taken) and has sent none yet, h waits on its handler, w has
+    // sent a request whose login waits for its turn, f is as w from a
+    // client that has logged in so of late; over TLS, s has stalled in its
+    // hello, t has finished its handshake and sent nothing, T has been
+    // answered and is idle, M is as m.
     const struct {
         const char* kinds;
         bool tls;
@@ -2765,6 +3013,9 @@ TEST(CimXmlHttp, FullSlotsCloseTheConnectionThePolicyNames)
         {"iimm", false, 0},
         {"Iimm", false, 1},
         {"mhmh", false, -1},
+        {"wbmm", false, 1},
+        {"wimm", false, 0},
+        {"fmm", false, -1},
         {"tsM", true, 1},
         {"stM", true, 0},
         {"TtM", true, 1},
@@ -2778,11 +3029,15 @@ TEST(CimXmlHttp, FullSlotsCloseTheConnectionThePolicyNames)
         CimXml::HttpLimits limits;
         limits.maxConnections = strlen(k.kinds);
         limits.idleMs = limits.loginMs = limits.requestMs = 60000;
+        // (one thread of the library's: each connection's bytes are read
+        // before the next connection's answer is written)
+        limits.threads = 1;
         Bare b(limits, k.tls);
         std::vector<std::unique_ptr<Raw>> raw;
         std::vector<std::unique_ptr<TlsClient>> tls;
         std::vector<int> fds;
         int holding = 0;
+        size_t waiting = 0;
         for (const char* kind = k.kinds; *kind; kind++) {
             if (*kind == 't' || *kind == 'T' || *kind == 'M') {
                 tls.emplace_back(new TlsClient(b.port));
@@ -2816,6 +3071,10 @@ TEST(CimXmlHttp, FullSlotsCloseTheConnectionThePolicyNames)
             if (*kind == 'h') {
                 r.put(bareRequest("/hold"));
                 ASSERT_TRUE(b.holding(++holding));
+            }
+            if (*kind == 'w' || *kind == 'f') {
+                r.put(bareRequest("/", *kind == 'w' ? "Basic slow" : "Basic familiar"));
+                ASSERT_TRUE(b.keeping(++waiting));
             }
         }
         for (size_t i = 0; k.kinds[i]; i++)
