@@ -3113,6 +3113,61 @@ TEST(CimXmlHttp, FullSlotsCloseTheConnectionThePolicyNames)
     }
 }
 
+// Over TLS, with the library's only thread held (so that what comes
+// stays unread), a connection that has sent nothing makes room before an
+// older one whose hello the library has yet to read.
+TEST(CimXmlHttp, FullSlotsCloseASilentConnectionBeforeAnUnreadOne)
+{
+    CimXml::HttpLimits limits;
+    limits.maxConnections = 3;
+    limits.threads = 1;
+    limits.idleMs = limits.loginMs = limits.requestMs = 60000;
+    Bare b(limits, true);
+    TlsClient holding(b.port);
+    ASSERT_FALSE(holding.failed());
+    libraryHold.arm();
+    ASSERT_TRUE(holding.put(bareRequest("/")));
+    ASSERT_TRUE(libraryHold.held());
+    int unread = stalledHello(b.port, "127.0.0.1");
+    ASSERT_GE(unread, 0);
+    Raw silent(b.port);
+    auto ended = [](int fd) {
+        char c;
+        return recv(fd, &c, 1, MSG_DONTWAIT) == 0 || (errno != EAGAIN && errno != EWOULDBLOCK);
+    };
+    Raw fresh(b.port);
+    EXPECT_TRUE(KAVTest::eventually([&] { return silent.closedNow() || ended(unread); }));
+    EXPECT_TRUE(silent.closedNow());
+    EXPECT_FALSE(ended(unread));
+    close(unread);
+    libraryHold.letGo();
+}
+
+// A request that comes as the server begins to stop, its login to wait
+// for its turn, ends its connection rather than suspend it: the library
+// may not be stopped with a connection suspended. (The library's thread
+// is held between the request's first look at the server's state and its
+// login, until the server stops the library.)
+TEST(CimXmlHttp, NoConnectionIsSuspendedOnceStoppingHasBegun)
+{
+    CimXml::HttpLimits limits;
+    limits.threads = 1;
+    Bare b(limits);
+    {
+        std::lock_guard<std::mutex> lock(libraryHold.m);
+        libraryHold.watching = true;
+        libraryHold.suspendedStopping = 0;
+    }
+    libraryHold.arm();
+    Raw r(b.port);
+    ASSERT_TRUE(r.put(bareRequest("/", "Basic slow")));
+    ASSERT_TRUE(libraryHold.held());
+    b.stop();
+    std::lock_guard<std::mutex> lock(libraryHold.m);
+    libraryHold.watching = false;
+    EXPECT_EQ(0, libraryHold.suspendedStopping);
+}
+
 // Over TLS, stalled hellos made again as soon as each is closed take the
 // slots over and over; a real client's fresh handshake still gets through
 // and is answered. Once the churn ends, what it held is let go, and a
