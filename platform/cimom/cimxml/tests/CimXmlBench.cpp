@@ -394,6 +394,128 @@ void BM_RightPasswordBesideGuesses(benchmark::State& state)
     state.counters["guesses_sent_per_s"] = sentPerSecond;
 }
 
+// A local user who may send from any loopback address guesses root's
+// password from a pool of 5,000 addresses, 200 guesses at once (each a
+// connection of its own), and with the argument 1 also keeps 450
+// connections that begin a request and never end it (each made again once
+// closed). Root, who logged in from its usual address before, sends its
+// right password from there every 3 s (its login remembered as usual).
+// For KAV_LOGIN_ATTACK_SECONDS (default 3): how many of root's tries were
+// answered 200 within 3 s, refused, closed unanswered or slower; the
+// guesses hashed (and sent) a second; the connections cut for room.
+int beginHandshake(int port, const std::string& from);
+
+void BM_RootBesideGuessesFromManyAddresses(benchmark::State& state)
+{
+    CimXml::raiseDescriptorLimit();
+    const char* env = getenv("KAV_LOGIN_ATTACK_SECONDS");
+    const int seconds = env && atoi(env) > 0 ? atoi(env) : 3;
+    std::atomic<long> cuts{0};
+    CimXml::FrontConfig c;
+    c.socket = toy().socket();
+    c.port = 0;
+    c.exportIndications = false;
+    c.log = [&cuts](const std::string& line) { cuts += line.find("room was needed") != std::string::npos; };
+    const std::string& user = KAVTest::frontCredentials.user;
+    const std::string wrong = httplib::make_basic_authentication_header(user, "guess", false).second;
+    const std::string right =
+        httplib::make_basic_authentication_header(user, KAVTest::frontCredentials.password, false).second;
+    for (auto _ : state) {
+        CimXml::Front guarded(c);
+        const int port = guarded.port();
+        if (askFrom(port, "127.0.0.1", right) != 200) {
+            state.SkipWithError("root's first login failed");
+            break;
+        }
+        cuts = 0;
+        std::atomic<bool> stop{false};
+        std::atomic<long> sent{0};
+        std::atomic<unsigned> nextAddress{0};
+        std::vector<std::thread> attackers;
+        for (int i = 0; i < 200; i++)
+            attackers.emplace_back([&] {
+                while (!stop) {
+                    unsigned a = nextAddress++ % 5000;
+                    std::string from = "127.2." + std::to_string(a / 250) + "." + std::to_string(1 + a % 250);
+                    askFrom(port, from.c_str(), wrong);
+                    sent++;
+                }
+            });
+        if (state.range(0))
+            attackers.emplace_back([&] {
+                const std::string begun = "POST /cimom HTTP/1.1\r\nHost: localhost\r\n";
+                std::vector<int> fds(450, -1);
+                auto from = [](size_t i) { return "127.3.0." + std::to_string(1 + i % 30); };
+                std::vector<pollfd> p(fds.size());
+                while (!stop) {
+                    for (size_t i = 0; i < fds.size(); i++) {
+                        if (fds[i] >= 0)
+                            continue;
+                        fds[i] = beginHandshake(port, from(i));
+                        p[i] = {fds[i], POLLOUT, 0};
+                    }
+                    for (size_t i = 0; i < fds.size(); i++)
+                        p[i].fd = fds[i];
+                    if (poll(p.data(), p.size(), 50) <= 0)
+                        continue;
+                    for (size_t i = 0; i < fds.size(); i++) {
+                        char buf[256];
+                        if (!p[i].revents)
+                            continue;
+                        if (p[i].events == POLLOUT && !(p[i].revents & (POLLERR | POLLHUP))) {
+                            send(fds[i], begun.data(), begun.size(), MSG_NOSIGNAL);
+                            p[i].events = POLLIN;
+                            continue;
+                        }
+                        if (recv(fds[i], buf, sizeof buf, MSG_DONTWAIT) > 0)
+                            continue;
+                        close(fds[i]);
+                        fds[i] = -1;
+                    }
+                }
+                for (int fd : fds)
+                    if (fd >= 0)
+                        close(fd);
+            });
+        unsigned long hashedBefore = guarded.hashes();
+        long served = 0, refused = 0, closed = 0, slow = 0, tries = 0;
+        double worst = 0;
+        auto start = std::chrono::steady_clock::now();
+        for (auto next = start; std::chrono::steady_clock::now() - start < std::chrono::seconds(seconds);
+             next += std::chrono::seconds(3)) {
+            std::this_thread::sleep_until(next);
+            auto asked = std::chrono::steady_clock::now();
+            int status = askFrom(port, "127.0.0.1", right);
+            double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - asked).count();
+            worst = std::max(worst, ms);
+            tries++;
+            if (status == 200 && ms <= 3000)
+                served++;
+            else if (status == 200)
+                slow++;
+            else if (status < 0)
+                closed++;
+            else
+                refused++;
+        }
+        double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        long sentThen = sent;
+        unsigned long hashed = guarded.hashes() - hashedBefore;
+        stop = true;
+        for (std::thread& t : attackers)
+            t.join();
+        state.counters["root_tries"] = static_cast<double>(tries);
+        state.counters["root_served_3s"] = static_cast<double>(served);
+        state.counters["root_refused"] = static_cast<double>(refused);
+        state.counters["root_closed"] = static_cast<double>(closed);
+        state.counters["root_slower"] = static_cast<double>(slow);
+        state.counters["root_worst_ms"] = worst;
+        state.counters["hashed_per_s"] = static_cast<double>(hashed) / s;
+        state.counters["guesses_sent_per_s"] = static_cast<double>(sentThen) / s;
+        state.counters["cut_for_room"] = static_cast<double>(cuts);
+    }
+}
+
 // A small request (the names of the toy's two gizmos) asked again and
 // again by N clients at once on connections each keeps: requests per second
 // in all, through the front and through the object manager's socket.
@@ -774,6 +896,7 @@ BENCHMARK(BM_ChunkedBodiesOverTheLimit)->Unit(benchmark::kMillisecond)->UseRealT
 BENCHMARK(BM_LongBodiesAtOnce)->Arg(64)->Arg(256)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 BENCHMARK(BM_ElementWithManyAttributes)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_RightPasswordBesideGuesses)->Arg(1)->Arg(8)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(10);
+BENCHMARK(BM_RootBesideGuessesFromManyAddresses)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 BENCHMARK(BM_RequestBesideSlowClients)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 BENCHMARK(BM_EnumerateOverTheSocket)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 BENCHMARK(BM_RequestOnceTheObjectManagerIsBack)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(20);
