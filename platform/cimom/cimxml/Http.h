@@ -7,7 +7,9 @@
 // hashed on threads of their own). Workers never wait on a client's socket: an answer is made piece
 // by piece as the client takes it. Connections are accepted here, so that
 // when the slots are full the oldest one that has not authenticated (a
-// stalled TLS handshake first), or else the one idle longest, makes room;
+// stalled TLS handshake first), or else the one idle longest, makes room
+// (never one whose login waits for its turn from a client that has logged
+// in so of late);
 // every connection is held to deadlines (to be through its TLS handshake,
 // to authenticate, to send a request whole, to take an answer at a minimum
 // rate). Requests on a connection are answered one at a time, in the

@@ -6,11 +6,12 @@
 // a password's hash runs on a worker, in its turn. An address's failures
 // delay its next attempts and, past a few waiting, refuse them unhashed;
 // the hashes for one user name run at a bounded rate whoever asks, and
-// each turn goes first to an address that has logged in as that name of
-// late (a day), then to the waiting address with the fewest failures,
-// then to the one whose last turn at that name that failed is oldest, so
-// that guesses from elsewhere, from however many addresses, neither
-// refuse nor hold up a user's right password from where it logs in.
+// each turn goes first to an address familiar to that name (one that has
+// logged in as it within a day), then to the waiting address with the
+// fewest failures, then to the one whose last failed turn at that name is
+// oldest, so that guesses from elsewhere, from however many addresses,
+// neither refuse nor hold up a user's right password from where it logs
+// in.
 // A login not given its turn within a bound is refused unhashed, and
 // counts as a failure of its address, so that no more wait than come in
 // that time and an address that keeps sending them is slowed as a
