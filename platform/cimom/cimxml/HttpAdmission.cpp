@@ -140,10 +140,11 @@ bool HttpServer::Impl::admit(int fd, const std::string& peer)
 // have not authenticated: one stalled before it could be answered (a
 // hello the library has read and not answered, as a client that stalls
 // in the TLS handshake leaves it; in the clear, bytes read and no request
-// line); one that has sent nothing yet; one that has begun a request and
-// not sent its login; one whose first bytes the library has yet to read;
-// over TLS, one whose handshake the library has answered (which a
-// stalled client never reaches); one whose login waits for its turn.
+// line); one that has sent nothing yet; in the clear, one that has begun
+// a request without a login; one whose first bytes the library has yet to
+// read; over TLS, one whose handshake the library has answered (which a
+// stalled client never reaches) or that has begun a request without a
+// login; one whose login waits for its turn.
 // Then the one idle longest. A fresh client sends its first bytes at once
 // and is answered (over TLS) or has its login asked for as soon as they
 // are read, so that however fast stalled hellos, or requests begun and
@@ -174,7 +175,7 @@ HttpServer::Impl::Conn* HttpServer::Impl::roomMaker()
             if (c->login == Conn::Waiting)
                 consider(c, 5, c->age);
             else if (c->requestStart)
-                consider(c, 2, c->age);
+                consider(c, tls ? 4 : 2, c->age);
             else if (!c->answeredHello)
                 quiet.push_back(c);
             else
