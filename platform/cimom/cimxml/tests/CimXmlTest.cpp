@@ -2827,7 +2827,9 @@ TEST(CimXmlHttp, BodiesShareABudget)
         {"told to send, past its client's quarter", "127.0.0.2", told(25000), 503},
         {"chunks past its client's quarter", "127.0.0.3", chunked(10000, 1000), 503},
         {"past the budget", "127.0.0.6", bareBody("/", 25000), 503},
-        {"within both", "127.0.0.6", bareBody("/", 20000), 200},
+        // (within by more than the first lengths' bytes, which may be
+        // given back only once the server has seen their clients go)
+        {"within both", "127.0.0.6", bareBody("/", 19000), 200},
         {"chunks within both", "127.0.0.7", chunked(2000, 100), 200},
     };
     for (const auto& m : meanwhile) {
