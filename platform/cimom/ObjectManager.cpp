@@ -1178,6 +1178,7 @@ CMPIObjectPath* ObjectManager::createInstance(const CMPIContext* ctx, const CMPI
         }
         _store.push_back(keep);
         _storeBytes += bytes;
+        indexHandler(keep);
     }
     if (classIsA(cls, "CIM_IndicationSubscription")) {
         Selection selection;
@@ -1253,6 +1254,7 @@ void ObjectManager::modifyInstance(const CMPIContext* ctx, const CMPIObjectPath*
                                (d.state & CMPI_nullValue) ? CMPIType(CMPI_null) : d.type);
         }
         _storeBytes = _storeBytes + gained - lost;
+        indexHandler(i);
         return;
     }
     throw CmpiStatus(CMPI_RC_ERR_NOT_FOUND, "no instance " + want.str());
@@ -1280,6 +1282,7 @@ void ObjectManager::deleteInstance(const CMPIContext* ctx, const CMPIObjectPath*
                 gone = *it;
                 _store.erase(it);
                 _storeBytes -= std::min(_storeBytes, instanceBytes(gone));
+                unindexHandler(p.toCMPI());
                 break;
             }
         }
@@ -1399,54 +1402,55 @@ void ObjectManager::deliverIndication(const CMPIContext*, const std::string& ns,
     }
     // Only what a subscription's filter selects (its class or a subclass,
     // from its source namespace) goes anywhere: to the watchers of that
-    // namespace once, and to each selecting subscription's CIM-XML handler.
+    // namespace once, and to the exporters once with the destinations of
+    // the selecting subscriptions' CIM-XML handlers. However many
+    // subscriptions there are, this costs a look-up each: the exporters
+    // only queue, and the requests to the destinations are sent after.
     std::vector<std::pair<int, std::shared_ptr<IndicationSink>>> targets;
     std::vector<std::pair<int, std::shared_ptr<ExportSink>>> exporters;
-    std::vector<std::string> handlers;
+    std::vector<std::string> destinations, unusable;
     {
         std::lock_guard<std::mutex> lock(_watchMutex);
         _delivered++;
         bool selected = false;
+        std::unordered_map<std::string, bool> isA; // by query class, for this indication's class
+        std::unordered_set<std::string> handlers;
         for (const Selection& s : _subscriptions) {
-            if (!sameName(s.sourceNs, ns) || !classIsA(cls, s.queryClass))
+            if (!sameName(s.sourceNs, ns))
+                continue;
+            auto a = isA.find(s.queryClass);
+            if (a == isA.end())
+                a = isA.emplace(s.queryClass, classIsA(cls, s.queryClass)).first;
+            if (!a->second)
                 continue;
             selected = true;
-            if (!s.handler.empty() && std::find(handlers.begin(), handlers.end(), s.handler) == handlers.end())
-                handlers.push_back(s.handler);
+            if (s.handlerKey.empty() || !handlers.insert(s.handlerKey).second)
+                continue;
+            auto h = _handlers.find(s.handlerKey);
+            if (h == _handlers.end())
+                continue; // not kept, or not a CIM-XML handler
+            if (h->second)
+                destinations.push_back(*h->second);
+            else
+                unusable.push_back(s.handler);
         }
         if (!selected)
             return;
         for (auto& w : _watchers)
             if (w.second.ns.empty() || sameName(w.second.ns, ns))
                 targets.emplace_back(w.first, w.second.sink);
-        for (auto& e : _exporters)
-            exporters.emplace_back(e.first, e.second);
+        if (!destinations.empty())
+            for (auto& e : _exporters)
+                exporters.emplace_back(e.first, e.second);
     }
+    for (const std::string& h : unusable)
+        log("handler " + h + " has no Destination: no indication is exported to it");
     for (auto& t : targets)
         if (!(*t.second)(ns, ind))
             removeWatcher(t.first);
-    if (exporters.empty())
-        return;
-    for (const std::string& h : handlers) {
-        std::string destination;
-        try {
-            PathHolder hp(parseObjectPath(h));
-            CMPIInstance* handler = findStored(CmpiCpp::CmpiObjectPath(static_cast<const CMPIObjectPath*>(hp.op)));
-            if (handler == nullptr)
-                continue;
-            CmpiCpp::CmpiInstance hi(handler);
-            std::string hcls = hi.getPath().getClassName().str();
-            if (!classIsA(hcls, "CIM_ListenerDestinationCIMXML") && !classIsA(hcls, "CIM_IndicationHandlerCIMXML"))
-                continue;
-            destination = std::string(hi.getProperty("Destination"));
-        } catch (const CmpiStatus& s) {
-            log("handler " + h + ": " + s.str());
-            continue;
-        }
-        for (auto& e : exporters)
-            if (!(*e.second)(destination, ns, ind))
-                removeExporter(e.first);
-    }
+    for (auto& e : exporters)
+        if (!(*e.second)(ns, ind, destinations))
+            removeExporter(e.first);
 }
 
 int ObjectManager::addExporter(ExportSink sink)
@@ -1513,6 +1517,29 @@ CMPIInstance* ObjectManager::findStored(const CmpiCpp::CmpiObjectPath& want) con
     return nullptr;
 }
 
+void ObjectManager::indexHandler(const CMPIInstance* kept)
+{
+    PathHolder path(kept->ft->getObjectPath(kept, nullptr));
+    std::string hcls = pathClassName(path.op);
+    if (!classIsA(hcls, "CIM_ListenerDestinationCIMXML") && !classIsA(hcls, "CIM_IndicationHandlerCIMXML"))
+        return;
+    std::optional<std::string> destination;
+    CMPIStatus st = {CMPI_RC_OK, nullptr};
+    CMPIData d = kept->ft->getProperty(kept, "Destination", &st);
+    if (st.rc == CMPI_RC_OK && d.type == CMPI_string && !(d.state & CMPI_nullValue))
+        destination = chars(d.value.string);
+    std::string key = pathKey(path.op);
+    std::lock_guard<std::mutex> lock(_watchMutex);
+    _handlers[key] = std::move(destination);
+}
+
+void ObjectManager::unindexHandler(const CMPIObjectPath* path)
+{
+    std::string key = pathKey(path);
+    std::lock_guard<std::mutex> lock(_watchMutex);
+    _handlers.erase(key);
+}
+
 ObjectManager::Selection ObjectManager::selectionOf(const CMPIInstance* subscription) const
 {
     CmpiCpp::CmpiInstance sub(subscription);
@@ -1538,7 +1565,9 @@ ObjectManager::Selection ObjectManager::selectionOf(const CMPIInstance* subscrip
     if (s.queryClass.empty())
         throw CmpiStatus(CMPI_RC_ERR_INVALID_QUERY, "no class in \"" + s.query + "\"");
     try {
-        s.handler = CmpiCpp::CmpiObjectPath(sub.getProperty("Handler")).str();
+        CmpiCpp::CmpiObjectPath handler(sub.getProperty("Handler"));
+        s.handler = handler.str();
+        s.handlerKey = pathKey(handler.toCMPI());
     } catch (const CmpiStatus&) {
     }
     return s;
@@ -1605,6 +1634,36 @@ void ObjectManager::activateSubscription(const CMPIContext* ctx, const CMPIInsta
 }
 
 // ---- object path text ----------------------------------------------------
+
+std::string pathKey(const CMPIObjectPath* op)
+{
+    // Each part with its length before it, so that no text of one part
+    // can pass for another's.
+    std::string key;
+    auto add = [&](const std::string& part) {
+        key += std::to_string(part.size());
+        key += ':';
+        key += part;
+    };
+    add(lower(pathHost(op)));
+    add(lower(pathNameSpace(op)));
+    add(lower(pathClassName(op)));
+    std::vector<std::pair<std::string, std::string>> keys;
+    CMPICount n = op->ft->getKeyCount(op, nullptr);
+    for (CMPICount i = 0; i < n; i++) {
+        CMPIString* name = nullptr;
+        CMPIData d = op->ft->getKeyAt(op, i, &name, nullptr);
+        keys.emplace_back(lower(chars(name)), CmpiCpp::CmpiData(d).str());
+        if (name)
+            name->ft->release(name);
+    }
+    std::sort(keys.begin(), keys.end());
+    for (const auto& k : keys) {
+        add(k.first);
+        add(k.second);
+    }
+    return key;
+}
 
 CMPIObjectPath* parseObjectPath(const std::string& text)
 {

@@ -16,9 +16,11 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <set>
 #include <string>
 #include <thread>
+#include <unordered_map>
 #include <vector>
 
 #include "OmObjects.h"
@@ -69,10 +71,12 @@ class Module;
 // What a watching client is given: the namespace and the indication.
 // Answering false ends the watch.
 using IndicationSink = std::function<bool(const std::string& ns, const CMPIInstance* indication)>;
-// What the sender of export requests is given: a CIM-XML handler's
-// destination, the namespace and the indication.
-using ExportSink =
-    std::function<bool(const std::string& destination, const std::string& ns, const CMPIInstance* indication)>;
+// What the sender of export requests is given, once for each indication:
+// the namespace, the indication and the Destination of every CIM-XML
+// handler a selecting subscription names (one for each handler, the same
+// text for two handlers that give it).
+using ExportSink = std::function<bool(const std::string& ns, const CMPIInstance* indication,
+                                      const std::vector<std::string>& destinations)>;
 // Called when a subscription has been created (after its indication
 // providers were activated) and when it has been deleted (after they were
 // deactivated), on the thread of the request, without a lock held.
@@ -131,8 +135,10 @@ public:
     // ---- watching clients ----
     // An indication goes out only when a subscription's filter selects it
     // (the filter's query class or a subclass, from the filter's source
-    // namespace): once to every watcher of its namespace, and once per
-    // selecting subscription with a CIM-XML handler to every exporter.
+    // namespace): once to every watcher of its namespace, and once to every
+    // exporter with the destinations of the selecting subscriptions'
+    // CIM-XML handlers. Sinks are called on the thread that raised it and
+    // are expected to queue, not to wait.
     int addWatcher(const std::string& ns, IndicationSink sink); // ns "" for all
     void removeWatcher(int id);
     int addExporter(ExportSink sink);
@@ -157,13 +163,18 @@ private:
     struct Selection {
         std::string subscription; // its path
         std::string query, lang, sourceNs, queryClass;
-        std::string handler; // the handler's path
+        std::string handler;    // the handler's path
+        std::string handlerKey; // and its pathKey
     };
     Selection selectionOf(const CMPIInstance* subscription) const; // throws when the filter is missing
     void activateSubscription(const CMPIContext* ctx, const CMPIInstance* subscription, bool activate);
     void subscriptionChanged(const CMPIContext* ctx, const CMPIInstance* subscription, bool created);
     // A copy of the kept instance with that path, or null.
     CMPIInstance* findStored(const CmpiCpp::CmpiObjectPath& want) const;
+    // Keeps _handlers in step with a kept instance made, changed or
+    // removed (called with _storeMutex held).
+    void indexHandler(const CMPIInstance* kept);
+    void unindexHandler(const CMPIObjectPath* path);
     void restartLoop();
     void unloadAll();
 
@@ -198,10 +209,19 @@ private:
     std::map<int, Watcher> _watchers;
     std::map<int, std::shared_ptr<ExportSink>> _exporters;
     std::vector<Selection> _subscriptions; // the active ones
+    // The kept CIM-XML handlers by pathKey: their Destination, or none
+    // where it is missing or not a string. An indication finds its
+    // handlers here, not by a scan of the store.
+    std::unordered_map<std::string, std::optional<std::string>> _handlers;
     std::shared_ptr<SubscriptionHook> _subscriptionHook;
     int _nextWatcher = 1;
     unsigned _delivered = 0;
 };
+
+// What two object paths that compare equal (CmpiObjectPath's ==) share
+// and no other pair does: host, namespace, class and key names in any
+// case, the keys in any order.
+std::string pathKey(const CMPIObjectPath* op);
 
 // The text form of an object path, parsed: "//host/ns:Class.Key=\"v\",N=5".
 // Keys in quotes are strings, bare ones integers or true/false. A malformed

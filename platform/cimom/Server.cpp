@@ -17,6 +17,7 @@
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <utility>
 
 #include "CimClient.h"
 #include "CmpiCpp.h"
@@ -556,8 +557,102 @@ void Server::answer(const json& request, const std::string& principal, const Pie
 
 // ---- the socket -----------------------------------------------------------
 
-Server::Server(ObjectManager& om, const std::string& socketPath, const ServerLimits& limits)
-    : _om(om), _path(socketPath), _limits(limits), _listen(-1)
+namespace {
+
+// One indication waiting for a watch's writer: a watcher's message whole,
+// or for an exporter the instance's text once with the destinations it
+// goes to, written as a message each, so that a thousand handlers hold one
+// copy of it.
+struct Outgoing {
+    std::string text;
+    std::string ns;
+    std::vector<std::string> destinations;
+    size_t bytes = 0; // what it holds
+    void weigh()
+    {
+        bytes = sizeof(Outgoing) + text.size() + ns.size();
+        for (const std::string& d : destinations)
+            bytes += sizeof(std::string) + d.size();
+    }
+};
+
+std::string exportMessage(const Outgoing& o, size_t i)
+{
+    auto quoted = [](const std::string& t) { return json(t).dump(-1, ' ', false, json::error_handler_t::replace); };
+    return "{\"export\":{\"destination\":" + quoted(o.destinations[i]) + ",\"namespace\":" + quoted(o.ns) +
+           ",\"instance\":" + o.text + "}}";
+}
+
+ThreadStarter plainThreads()
+{
+    return [](std::function<void()> run) { return std::thread(std::move(run)); };
+}
+
+} // namespace
+
+// What the threads that raise indications leave for one watch's writer:
+// they only queue, within the bounds (the oldest dropped and counted), so
+// that a request that raises one never waits on a client that does not
+// read, nor does such a client hold more than the bounds.
+struct Server::Channel {
+    std::mutex mutex;
+    std::condition_variable wake;
+    std::deque<Outgoing> queue;
+    size_t bytes = 0; // what the queue holds
+    const size_t most, mostBytes;
+    unsigned long dropped = 0, droppedForBytes = 0; // since the writer last said so
+    bool ready = false; // in place: the writer may tell its client so
+    bool open = true;
+
+    explicit Channel(const ServerLimits& limits)
+        : most(std::max<size_t>(limits.watchQueue, 1)), mostBytes(limits.watchQueueBytes)
+    {
+    }
+    // With the mutex held.
+    void take(Outgoing&& o)
+    {
+        while (!queue.empty() && queue.size() >= most) {
+            pop();
+            dropped++;
+        }
+        while (!queue.empty() && bytes + o.bytes > mostBytes) {
+            pop();
+            droppedForBytes++;
+        }
+        bytes += o.bytes;
+        queue.push_back(std::move(o));
+    }
+    Outgoing pop()
+    {
+        Outgoing o = std::move(queue.front());
+        queue.pop_front();
+        bytes -= o.bytes;
+        return o;
+    }
+    bool put(Outgoing&& o)
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        if (!open)
+            return false;
+        take(std::move(o));
+        wake.notify_one();
+        return true;
+    }
+};
+
+// The indications for CIM-XML handlers: given to every exporter watching,
+// and while none does (the front not started yet, or gone and not back),
+// kept under the same bounds for the next that comes.
+struct Server::Exports {
+    std::mutex mutex; // before any channel's
+    std::vector<std::shared_ptr<Channel>> watching;
+    Channel waiting; // no writer: always open
+    explicit Exports(const ServerLimits& limits) : waiting(limits) {}
+};
+
+Server::Server(ObjectManager& om, const std::string& socketPath, const ServerLimits& limits, ThreadStarter startThread)
+    : _om(om), _path(socketPath), _limits(limits), _listen(-1),
+      _startThread(startThread ? std::move(startThread) : plainThreads()), _exports(std::make_shared<Exports>(limits))
 {
     for (size_t slash = _path.find('/', 1); slash != std::string::npos; slash = _path.find('/', slash + 1))
         mkdir(_path.substr(0, slash).c_str(), 0755);
@@ -589,6 +684,34 @@ Server::Server(ObjectManager& om, const std::string& socketPath, const ServerLim
     }
     chmod(_path.c_str(), 0600);
     _acceptThread = std::thread([this] { acceptLoop(); });
+    std::shared_ptr<Exports> exports = _exports;
+    ObjectManager* omp = &_om;
+    _exportId = _om.addExporter([exports, omp](const std::string& ns, const CMPIInstance* ind,
+                                               const std::vector<std::string>& destinations) {
+        Outgoing o;
+        o.text = instanceToJson(ind).dump();
+        o.ns = ns;
+        o.destinations = destinations;
+        o.weigh();
+        bool firstDrop = false;
+        {
+            std::lock_guard<std::mutex> lock(exports->mutex);
+            bool taken = false;
+            for (const std::shared_ptr<Channel>& channel : exports->watching)
+                taken = channel->put(Outgoing(o)) || taken;
+            if (!taken) {
+                Channel& w = exports->waiting;
+                bool dropping = w.dropped + w.droppedForBytes > 0;
+                w.take(std::move(o));
+                firstDrop = !dropping && w.dropped + w.droppedForBytes > 0;
+            }
+        }
+        if (firstDrop)
+            omp->log("indications for CIM-XML handlers wait for an exporter: past " +
+                     std::to_string(exports->waiting.most) + " or " + std::to_string(exports->waiting.mostBytes) +
+                     " bytes the oldest are dropped");
+        return true;
+    });
 }
 
 Server::~Server()
@@ -608,6 +731,16 @@ Server::~Server()
         close(conn->fd);
     }
     _connections.clear();
+    _om.removeExporter(_exportId);
+    size_t lost;
+    {
+        std::lock_guard<std::mutex> lock(_exports->mutex);
+        lost = _exports->waiting.queue.size();
+    }
+    sayDropped(_exports->waiting, "CIM-XML handlers (no exporter watching)");
+    if (lost)
+        _om.log(std::to_string(lost) + " indications for CIM-XML handlers were lost: the object manager stopped "
+                                       "before an exporter took them");
     close(_listen);
     close(_wake[0]);
     close(_wake[1]);
@@ -637,6 +770,12 @@ void Server::acceptLoop()
             taken = admit(fd);
         } catch (...) {
             try {
+                // Told why, as far as that can be done without either.
+                timeval tv = {0, 100000};
+                setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &tv, sizeof tv);
+                CmpiCpp::writeMessage(fd, "{\"ok\":false,\"code\":" + std::to_string(CMPI_RC_ERR_FAILED) +
+                                              ",\"message\":\"the object manager has no memory or thread for "
+                                              "the connection\"}");
                 _om.log("refused a connection: there is no memory or thread for it");
             } catch (...) {
             }
@@ -678,7 +817,7 @@ bool Server::admit(int fd)
         // (Whatever the code below throws ends this connection only: its
         // room and its socket are given back first, as saying so may fail
         // too.)
-        c->thread = std::thread([this, c] {
+        c->thread = _startThread([this, c] {
             try {
                 serve(c);
             } catch (...) {
@@ -875,88 +1014,66 @@ void Server::watch(Connection* c, const json& request)
         CmpiCpp::writeMessage(c->fd, no.dump());
         return;
     }
-    // What a delivering thread leaves for the watch's own writer: it only
-    // queues (dropping the oldest past the bound), so that the request
-    // that raised an indication never waits on a client that does not read.
-    struct Channel {
-        std::mutex mutex;
-        std::condition_variable wake;
-        std::deque<std::string> queue;
-        size_t most;
-        unsigned long dropped = 0; // since the writer last said so
-        bool open = true;
-        bool put(std::string&& text)
-        {
-            std::lock_guard<std::mutex> lock(mutex);
-            if (!open)
-                return false;
-            if (queue.size() >= most) {
-                queue.pop_front();
-                dropped++;
+    bool exports = request.contains("exports") && request["exports"].is_boolean() && request["exports"].get<bool>();
+    const std::string who = exports ? "the exporter" : "a watcher";
+    auto channel = std::make_shared<Channel>(_limits);
+    // The writer is made before the watch is registered: a watch that
+    // cannot have one is refused with nothing left behind.
+    std::thread writer;
+    try {
+        writer = _startThread([this, c, channel, who] {
+            try {
+                writeWatch(c, *channel, who);
+            } catch (const std::exception& e) {
+                _om.log("the writer of " + who + " failed: " + e.what());
             }
-            queue.push_back(std::move(text));
-            wake.notify_one();
-            return true;
-        }
-    };
-    auto channel = std::make_shared<Channel>();
-    channel->most = std::max<size_t>(_limits.watchQueue, 1);
+            std::lock_guard<std::mutex> lock(channel->mutex);
+            channel->open = false;
+        });
+    } catch (const std::exception& e) {
+        _om.log("refused a watch: no thread could be made for it (" + std::string(e.what()) + ")");
+        json no = {{"ok", false},
+                   {"code", static_cast<int>(CMPI_RC_ERR_FAILED)},
+                   {"message", "the object manager could not make a thread for the watch"}};
+        CmpiCpp::writeMessage(c->fd, no.dump());
+        return;
+    }
     // An exporter (the CIM-XML front) is given what goes to CIM-XML
     // handlers, with their destinations; a watcher what its namespace
     // raises. The client is told once it is in place, before anything it
     // is sent (which waits in the queue meanwhile).
-    bool exports = request.contains("exports") && request["exports"].is_boolean() && request["exports"].get<bool>();
-    std::string who = exports ? "the exporter" : "a watcher";
-    int id = exports ? _om.addExporter([channel](const std::string& destination, const std::string& where,
-                                                 const CMPIInstance* ind) {
-        json msg = {{"export", {{"destination", destination}, {"namespace", where}, {"instance", instanceToJson(ind)}}}};
-        return channel->put(msg.dump());
-    })
-                     : _om.addWatcher(ns, [channel](const std::string& where, const CMPIInstance* ind) {
-                           json msg = {{"indication", {{"namespace", where}, {"instance", instanceToJson(ind)}}}};
-                           return channel->put(msg.dump());
-                       });
-    auto sayDropped = [&](unsigned long dropped) {
-        if (dropped)
-            _om.log(std::to_string(dropped) + " indications for " + who + " were dropped: its queue of " +
-                    std::to_string(channel->most) + " was full");
-    };
-    std::thread writer;
-    if (CmpiCpp::writeMessage(c->fd, json{{"ok", true}}.dump())) {
-        writer = std::thread([c, channel, &sayDropped] {
-            std::unique_lock<std::mutex> lock(channel->mutex);
-            for (;;) {
-                channel->wake.wait(lock, [&] { return !channel->open || !channel->queue.empty(); });
-                if (!channel->open)
-                    break;
-                std::string text = std::move(channel->queue.front());
-                channel->queue.pop_front();
-                unsigned long dropped = channel->dropped;
-                channel->dropped = 0;
-                lock.unlock();
-                sayDropped(dropped);
-                bool written = CmpiCpp::writeMessage(c->fd, text);
-                lock.lock();
-                if (!written)
-                    channel->open = false;
-            }
-        });
-    } else {
-        std::lock_guard<std::mutex> lock(channel->mutex);
-        channel->open = false;
+    int id = 0;
+    bool watching = false;
+    std::exception_ptr failure;
+    try {
+        if (exports) {
+            attachExporter(channel);
+        } else {
+            id = _om.addWatcher(ns, [channel](const std::string& where, const CMPIInstance* ind) {
+                Outgoing o;
+                o.text = json{{"indication", {{"namespace", where}, {"instance", instanceToJson(ind)}}}}.dump();
+                o.weigh();
+                return channel->put(std::move(o));
+            });
+        }
+        watching = true;
+        {
+            std::lock_guard<std::mutex> lock(channel->mutex);
+            channel->ready = true;
+            channel->wake.notify_one();
+        }
+        // The client ends the watch by closing its end.
+        char buf[256];
+        while (!_stopping) {
+            ssize_t r = recv(c->fd, buf, sizeof buf, 0);
+            if (r == 0 || (r < 0 && errno != EINTR))
+                break;
+        }
+    } catch (...) {
+        failure = std::current_exception();
     }
-    // The client ends the watch by closing its end.
-    char buf[256];
-    while (!_stopping) {
-        ssize_t r = recv(c->fd, buf, sizeof buf, 0);
-        if (r == 0 || (r < 0 && errno != EINTR))
-            break;
-    }
-    if (exports)
-        _om.removeExporter(id);
-    else
+    if (watching && !exports)
         _om.removeWatcher(id);
-    unsigned long dropped;
     {
         std::lock_guard<std::mutex> lock(channel->mutex);
         channel->open = false;
@@ -964,13 +1081,108 @@ void Server::watch(Connection* c, const json& request)
     }
     // A write under way ends with the connection.
     shutdown(c->fd, SHUT_RDWR);
-    if (writer.joinable())
-        writer.join();
-    {
-        std::lock_guard<std::mutex> lock(channel->mutex);
-        dropped = channel->dropped;
+    writer.join();
+    if (exports)
+        detachExporter(channel);
+    sayDropped(*channel, who);
+    if (failure)
+        std::rethrow_exception(failure);
+}
+
+void Server::writeWatch(Connection* c, Channel& channel, const std::string& who)
+{
+    std::unique_lock<std::mutex> lock(channel.mutex);
+    channel.wake.wait(lock, [&] { return channel.ready || !channel.open; });
+    if (!channel.open)
+        return;
+    lock.unlock();
+    bool written = CmpiCpp::writeMessage(c->fd, json{{"ok", true}}.dump());
+    lock.lock();
+    while (written) {
+        channel.wake.wait(lock, [&] { return !channel.open || !channel.queue.empty(); });
+        if (!channel.open)
+            break;
+        Outgoing o = channel.pop();
+        lock.unlock();
+        sayDropped(channel, who);
+        size_t sent = 0;
+        if (o.destinations.empty()) {
+            written = CmpiCpp::writeMessage(c->fd, o.text);
+        } else {
+            // A message for each destination; the end of the watch (or a
+            // stop) is seen between two.
+            bool open = true;
+            while (written && open && sent < o.destinations.size()) {
+                written = CmpiCpp::writeMessage(c->fd, exportMessage(o, sent));
+                sent += written ? 1 : 0;
+                std::lock_guard<std::mutex> check(channel.mutex);
+                open = channel.open;
+            }
+        }
+        lock.lock();
+        if (sent < o.destinations.size()) {
+            // What the exporter did not get goes first to the next.
+            o.destinations.erase(o.destinations.begin(), o.destinations.begin() + static_cast<long>(sent));
+            o.weigh();
+            channel.bytes += o.bytes;
+            channel.queue.push_front(std::move(o));
+            break;
+        }
     }
-    sayDropped(dropped);
+}
+
+void Server::sayDropped(Channel& channel, const std::string& who)
+{
+    unsigned long dropped, droppedForBytes;
+    {
+        std::lock_guard<std::mutex> lock(channel.mutex);
+        dropped = std::exchange(channel.dropped, 0);
+        droppedForBytes = std::exchange(channel.droppedForBytes, 0);
+    }
+    if (dropped)
+        _om.log(std::to_string(dropped) + " indications for " + who + " were dropped: its queue of " +
+                std::to_string(channel.most) + " was full");
+    if (droppedForBytes)
+        _om.log(std::to_string(droppedForBytes) + " indications for " + who + " were dropped: its queue of " +
+                std::to_string(channel.mostBytes) + " bytes was full");
+}
+
+void Server::attachExporter(const std::shared_ptr<Channel>& channel)
+{
+    size_t handed;
+    {
+        std::lock_guard<std::mutex> lock(_exports->mutex);
+        _exports->watching.push_back(channel);
+        Channel& w = _exports->waiting;
+        std::lock_guard<std::mutex> own(channel->mutex);
+        handed = w.queue.size();
+        while (!w.queue.empty())
+            channel->take(w.pop());
+    }
+    sayDropped(_exports->waiting, "CIM-XML handlers (no exporter watching)");
+    if (handed)
+        _om.log("the exporter is given " + std::to_string(handed) +
+                " indications for CIM-XML handlers raised while no exporter watched");
+}
+
+void Server::detachExporter(const std::shared_ptr<Channel>& channel)
+{
+    std::lock_guard<std::mutex> lock(_exports->mutex);
+    auto& watching = _exports->watching;
+    watching.erase(std::remove(watching.begin(), watching.end(), channel), watching.end());
+    std::lock_guard<std::mutex> own(channel->mutex);
+    if (!watching.empty())
+        return; // the others have had every indication too
+    // What this exporter did not take waits for the next, before what has
+    // come since its watch ended.
+    Channel& w = _exports->waiting;
+    std::deque<Outgoing> since = std::move(w.queue);
+    w.queue.clear();
+    w.bytes = 0;
+    while (!channel->queue.empty())
+        w.take(channel->pop());
+    for (Outgoing& o : since)
+        w.take(std::move(o));
 }
 
 } // namespace Cimom

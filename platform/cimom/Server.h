@@ -45,9 +45,14 @@ struct ServerLimits {
     // front's do, take no more than the rest.
     size_t localReserve = 16;
     // Indications waiting to be written to one watching client (or the
-    // front); past it the oldest are dropped, so that the request that
-    // raised one never waits on a reader.
+    // front), by count and by the bytes they hold; past either the oldest
+    // are dropped (and counted in the log), so that the request that
+    // raised one never waits on a reader and a reader that stops costs no
+    // more memory than this. An indication larger than the bytes alone
+    // waits alone. Those for CIM-XML handlers wait under the same bounds
+    // while no exporter watches, and go to the first that does.
     size_t watchQueue = 1024;
+    size_t watchQueueBytes = 32u << 20;
     // Each connection's socket send buffer, in bytes (the kernel doubles
     // it); 0: the system's default. What a client that does not read can
     // leave waiting in the kernel is this much; tests fix it so that what
@@ -55,11 +60,17 @@ struct ServerLimits {
     int sendBuffer = 0;
 };
 
+// How the server makes the threads of its connections and watches; a test
+// gives one that fails on demand, as the system does when the process may
+// have no more threads.
+using ThreadStarter = std::function<std::thread(std::function<void()>)>;
+
 class Server {
 public:
     // Listens on the socket (made afresh, readable and writable by its
     // owner only); a failure throws std::runtime_error.
-    Server(ObjectManager& om, const std::string& socketPath, const ServerLimits& limits = ServerLimits());
+    Server(ObjectManager& om, const std::string& socketPath, const ServerLimits& limits = ServerLimits(),
+           ThreadStarter startThread = ThreadStarter());
     ~Server(); // stops listening, ends every connection and joins its thread
     Server(const Server&) = delete;
     Server& operator=(const Server&) = delete;
@@ -87,6 +98,12 @@ private:
     void serve(Connection* c);
     void leave(Connection* c); // its room is free, and its peer sees the end
     void watch(Connection* c, const nlohmann::json& request);
+    struct Channel; // what waits for one watch's writer
+    struct Exports; // the exporters' channels, and what waits for one
+    void writeWatch(Connection* c, Channel& channel, const std::string& who);
+    void sayDropped(Channel& channel, const std::string& who);
+    void attachExporter(const std::shared_ptr<Channel>& channel);
+    void detachExporter(const std::shared_ptr<Channel>& channel);
     // Whether the connection may carry requests for other users: false
     // once as many do as the limits leave room for.
     bool mayAskForOthers(Connection* c);
@@ -107,6 +124,9 @@ private:
     size_t _open = 0;      // connections not ending yet (guarded by _mutex)
     size_t _forOthers = 0; // of those, whose requests name another user
     std::atomic<bool> _stopping{false};
+    ThreadStarter _startThread;
+    std::shared_ptr<Exports> _exports; // shared with the export sink the object manager calls
+    int _exportId = 0;
 };
 
 } // namespace Cimom

@@ -1,9 +1,20 @@
 // Enumerating the toy's widgets: through the object manager (its broker
 // up-call, and a client over the socket) beside a direct call of the
-// provider's function table.
+// provider's function table; raising an indication that many handlers'
+// subscriptions select.
+//
+// KAV_BENCH_HANDLERS (a comma list) gives the handler counts raised to;
+// CTest gives a small one, so that its run stays short.
 
 #include <benchmark/benchmark.h>
+#include <chrono>
+#include <condition_variable>
+#include <cstdlib>
 #include <dlfcn.h>
+#include <mutex>
+#include <sstream>
+#include <sys/socket.h>
+#include <thread>
 
 #include "OmObjects.h"
 #include "ToyFixture.h"
@@ -93,6 +104,56 @@ void BM_ModifyWithManyProperties(benchmark::State& state)
     toy().call({{"op", "delete"}, {"path", path}});
 }
 
+// The toy's Raise, as a client over the socket calls it, while the
+// subscriptions of N CIM-XML handlers select the indication and an
+// exporter watches and reads: the raising call's time, and beside it the
+// time until the exporter has had them all (from the first raise).
+void BM_RaiseToManyHandlers(benchmark::State& state)
+{
+    ToyTest::Toy t;
+    const long handlers = state.range(0);
+    for (long i = 0; i < handlers; i++)
+        t.subscribe("h" + std::to_string(i), "SELECT * FROM Toy_Alert", "root/toy",
+                    "http://localhost:1/" + std::to_string(i));
+    CmpiCpp::CimClient exporter(t.socket());
+    exporter.send({{"op", "watch"}, {"exports", true}});
+    json ok;
+    if (!exporter.receive(ok) || !ok.value("ok", false)) {
+        state.SkipWithError("the exporter was refused");
+        return;
+    }
+    std::mutex m;
+    std::condition_variable more;
+    long exported = 0;
+    std::thread reader([&] {
+        json msg;
+        while (exporter.receive(msg)) {
+            std::lock_guard<std::mutex> lock(m);
+            exported++;
+            more.notify_one();
+        }
+    });
+    CmpiCpp::CimClient raiser(t.socket());
+    const json raise = {{"op", "invoke"},
+                        {"path", ToyTest::widget1},
+                        {"method", "Raise"},
+                        {"args", {{{"name", "Message"}, {"type", "string"}, {"value", "fan 3 failed"}}}}};
+    auto start = std::chrono::steady_clock::now();
+    for (auto _ : state)
+        raiser.call(raise);
+    // Then until the exporter has had every one (or a minute has passed).
+    const long all = handlers * static_cast<long>(state.iterations());
+    {
+        std::unique_lock<std::mutex> lock(m);
+        more.wait_until(lock, start + std::chrono::minutes(1), [&] { return exported >= all; });
+    }
+    std::chrono::duration<double, std::milli> drained = std::chrono::steady_clock::now() - start;
+    shutdown(exporter.fd(), SHUT_RDWR);
+    reader.join();
+    state.counters["exported"] = static_cast<double>(exported);
+    state.counters["all_exported_ms"] = drained.count();
+}
+
 BENCHMARK(BM_ModifyWithManyProperties)->Arg(80000)->Arg(160000)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 BENCHMARK(BM_DirectProviderCall)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ThroughTheBroker)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
@@ -100,4 +161,16 @@ BENCHMARK(BM_ThroughTheSocket)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisec
 
 } // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv)
+{
+    const char* counts = getenv("KAV_BENCH_HANDLERS");
+    std::istringstream list(counts && *counts ? counts : "100,1000,4000");
+    auto* raising = benchmark::RegisterBenchmark("BM_RaiseToManyHandlers", BM_RaiseToManyHandlers);
+    for (std::string n; std::getline(list, n, ',');)
+        raising->Arg(std::stol(n));
+    raising->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
