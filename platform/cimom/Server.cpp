@@ -567,6 +567,7 @@ struct Outgoing {
     std::string text;
     std::string ns;
     std::vector<std::string> destinations;
+    uint64_t seq = 0; // an exporter's: in the order raised
     size_t bytes = 0; // what it holds
     void weigh()
     {
@@ -603,6 +604,7 @@ struct Server::Channel {
     unsigned long dropped = 0, droppedForBytes = 0; // since the writer last said so
     bool ready = false; // in place: the writer may tell its client so
     bool open = true;
+    uint64_t since = 0; // an exporter's: the first indication it was given as raised
 
     explicit Channel(const ServerLimits& limits)
         : most(std::max<size_t>(limits.watchQueue, 1)), mostBytes(limits.watchQueueBytes)
@@ -647,6 +649,7 @@ struct Server::Exports {
     std::mutex mutex; // before any channel's
     std::vector<std::shared_ptr<Channel>> watching;
     Channel waiting; // no writer: always open
+    uint64_t next = 0; // the seq of the next indication
     explicit Exports(const ServerLimits& limits) : waiting(limits) {}
 };
 
@@ -696,6 +699,7 @@ Server::Server(ObjectManager& om, const std::string& socketPath, const ServerLim
         bool firstDrop = false;
         {
             std::lock_guard<std::mutex> lock(exports->mutex);
+            o.seq = exports->next++;
             bool taken = false;
             for (const std::shared_ptr<Channel>& channel : exports->watching)
                 taken = channel->put(Outgoing(o)) || taken;
@@ -1155,6 +1159,7 @@ void Server::attachExporter(const std::shared_ptr<Channel>& channel)
         _exports->watching.push_back(channel);
         Channel& w = _exports->waiting;
         std::lock_guard<std::mutex> own(channel->mutex);
+        channel->since = _exports->next;
         handed = w.queue.size();
         while (!w.queue.empty())
             channel->take(w.pop());
@@ -1171,18 +1176,32 @@ void Server::detachExporter(const std::shared_ptr<Channel>& channel)
     auto& watching = _exports->watching;
     watching.erase(std::remove(watching.begin(), watching.end(), channel), watching.end());
     std::lock_guard<std::mutex> own(channel->mutex);
-    if (!watching.empty())
-        return; // the others have had every indication too
-    // What this exporter did not take waits for the next, before what has
-    // come since its watch ended.
-    Channel& w = _exports->waiting;
-    std::deque<Outgoing> since = std::move(w.queue);
-    w.queue.clear();
-    w.bytes = 0;
-    while (!channel->queue.empty())
-        w.take(channel->pop());
-    for (Outgoing& o : since)
-        w.take(std::move(o));
+    // What this exporter did not take goes before what has come since: to
+    // the next exporter, or to each that watches already and was not given
+    // it (it came before them).
+    auto before = [&](Channel& to, uint64_t since) {
+        std::deque<Outgoing> merged;
+        for (const Outgoing& o : channel->queue)
+            if (o.seq < since)
+                merged.push_back(o);
+        for (Outgoing& o : to.queue)
+            merged.push_back(std::move(o));
+        to.queue.clear();
+        to.bytes = 0;
+        for (Outgoing& o : merged)
+            to.take(std::move(o));
+        to.wake.notify_one();
+    };
+    if (watching.empty()) {
+        before(_exports->waiting, UINT64_MAX);
+    } else {
+        for (const std::shared_ptr<Channel>& other : watching) {
+            std::lock_guard<std::mutex> theirs(other->mutex);
+            before(*other, other->since);
+        }
+    }
+    channel->queue.clear();
+    channel->bytes = 0;
 }
 
 } // namespace Cimom

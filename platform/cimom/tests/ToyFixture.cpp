@@ -82,6 +82,13 @@ std::string Toy::state()
 std::string Toy::subscribe(const std::string& name, const std::string& query, const std::string& sourceNs,
                            const std::string& destination, const std::string& handlerClass)
 {
+    return ToyTest::subscribe([this](const json& r) { return call(r); }, name, query, sourceNs, destination,
+                              handlerClass);
+}
+
+std::string subscribe(const std::function<json(const json&)>& call, const std::string& name, const std::string& query,
+                      const std::string& sourceNs, const std::string& destination, const std::string& handlerClass)
+{
     json quotedName = name;
     std::string keys = ",Name=" + quotedName.dump() + ",SystemCreationClassName=\"CIM_ComputerSystem\",SystemName=\"localhost\"";
     std::string filter =

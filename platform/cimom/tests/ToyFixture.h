@@ -3,6 +3,7 @@
 // The stand-in object manager with the toy provider module, serving on a
 // socket under a private root.
 
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -18,6 +19,14 @@ extern const char* const widget1; // the text of widget 1's path
 // The registration list of the toy's classes.
 std::string registrations();
 
+// A filter (query, source namespace), a handler (its class and
+// destination) and the subscription between them in "root/interop", all
+// named name, made through call; answers the subscription's path.
+std::string subscribe(const std::function<nlohmann::json(const nlohmann::json&)>& call, const std::string& name,
+                      const std::string& query, const std::string& sourceNs,
+                      const std::string& destination = "http://localhost",
+                      const std::string& handlerClass = "CIM_IndicationHandlerCIMXML");
+
 class Toy {
 public:
     // extraRegistrations: more lines for the registration list; rootDir:
@@ -32,9 +41,7 @@ public:
                           const nlohmann::json& args = nlohmann::json::array());
     // The toy's own report: "built=... enabled=... filters=... ..."
     std::string state();
-    // A filter (query, source namespace), a handler (its class and
-    // destination) and the subscription between them in "root/interop",
-    // all named name; answers the subscription's path.
+    // ToyTest::subscribe, over the toy's socket.
     std::string subscribe(const std::string& name, const std::string& query, const std::string& sourceNs,
                           const std::string& destination = "http://localhost",
                           const std::string& handlerClass = "CIM_IndicationHandlerCIMXML");

@@ -2449,6 +2449,36 @@ TEST(CimXmlFront, TheFrontOutlivesTheObjectManager)
     EXPECT_EQ(std::string::npos, f.log().find("a request failed")) << f.log();
 }
 
+// What the object manager, restarted under the front, raises for a
+// CIM-XML handler before the front watches it again waits for the front,
+// and is exported once it does.
+TEST(CimXmlFront, IndicationsRaisedBeforeTheFrontWatchesAgainAreExported)
+{
+    OmProcess om;
+    Listener listener;
+    om.start();
+    Fixture f("", [&](CimXml::FrontConfig& c) { c.socket = om.socket; });
+    auto subscribe = [&] {
+        // (Subscriptions live as long as the object manager's process.)
+        ToyTest::subscribe([&](const json& r) { return om.call(r); }, "near", "SELECT * FROM Toy_Alert", "root/toy",
+                           listener.url());
+    };
+    auto raise = [&](const std::string& message) {
+        om.call({{"op", "invoke"}, {"path", ToyTest::widget1}, {"method", "Raise"},
+                 {"args", {{{"name", "Message"}, {"type", "string"}, {"value", message}}}}});
+    };
+    subscribe();
+    raise("before");
+    ASSERT_TRUE(listener.waitFor(1));
+    om.stop(SIGTERM);
+    om.start();
+    subscribe();
+    raise("after 1");
+    raise("after 2");
+    ASSERT_TRUE(listener.waitFor(3)) << f.log();
+    EXPECT_EQ((std::vector<std::string>{"before", "after 1", "after 2"}), listener.messages());
+}
+
 // The front takes no more than its share of the object manager's
 // connections, however many slow enumerations hold them: past it a request
 // waits its turn (and is served once a connection comes back), and past

@@ -1,0 +1,224 @@
+// Indications on their way out of the object manager: the bounds of a
+// watching client's queue, what waits for an exporter while none watches,
+// a stop in the middle of a fan-out, and a watch or connection that cannot
+// have its thread.
+
+#include <atomic>
+#include <cerrno>
+#include <poll.h>
+#include <sys/socket.h>
+#include <system_error>
+
+#include <gtest/gtest.h>
+
+#include "ToyFixture.h"
+
+using nlohmann::json;
+using ToyTest::Toy;
+
+namespace {
+
+// A watch (or, exports, the front's watch) over the socket, in place.
+std::unique_ptr<CmpiCpp::CimClient> watch(const std::string& socket, bool exports)
+{
+    std::unique_ptr<CmpiCpp::CimClient> c(new CmpiCpp::CimClient(socket));
+    c->send(exports ? json{{"op", "watch"}, {"exports", true}} : json{{"op", "watch"}, {"namespace", "root/toy"}});
+    json ok;
+    EXPECT_TRUE(c->receive(ok));
+    EXPECT_TRUE(ok.value("ok", false)) << ok;
+    return c;
+}
+
+// The toy's alerts carry "N filler": N is what the tests compare.
+std::string numbered(int n, size_t fill)
+{
+    return std::to_string(n) + " " + std::string(fill, 'x');
+}
+
+int numberOf(const json& msg)
+{
+    const json& ind = msg.contains("export") ? msg["export"] : msg["indication"];
+    for (const json& p : ind["instance"]["properties"])
+        if (p["name"] == "Message")
+            return std::stoi(p["value"].get<std::string>());
+    return -1;
+}
+
+// Until the object manager has begun writing the next message to the
+// client (a generous guard as a safety net).
+bool writing(int fd)
+{
+    pollfd p = {fd, POLLIN, 0};
+    return poll(&p, 1, 30000) == 1;
+}
+
+// What the log's lines ending in tail count together.
+unsigned long counted(const std::string& log, const std::string& tail)
+{
+    unsigned long n = 0;
+    for (size_t at = log.find(tail); at != std::string::npos; at = log.find(tail, at + 1)) {
+        size_t line = log.rfind('\n', at);
+        n += std::stoul(log.substr(line == std::string::npos ? 0 : line + 1));
+    }
+    return n;
+}
+
+// So large that its writer cannot hand it to the socket whole while the
+// client does not read: the writer is held on it until the client does.
+const size_t stuck = 8u << 20;
+
+} // namespace
+
+// A client that does not read holds its writer on one message; what is
+// raised meanwhile waits in its queue, past the bound of the queue (by
+// count or by bytes) the oldest dropped and counted, and exactly the
+// newest the bound holds are written once the client reads again.
+TEST(CimomWatch, AFullQueueKeepsExactlyItsNewest)
+{
+    struct Case {
+        const char* name;
+        bool exports;
+        size_t count, bytes;
+        int kept; // of 10 raised of about 10 kB each
+        const char* tail;
+    };
+    const Case cases[] = {
+        {"a watcher's, by count", false, 4, 64u << 20, 4, " were dropped: its queue of 4 was full"},
+        {"a watcher's, by bytes", false, 1024, 35000, 3, " were dropped: its queue of 35000 bytes was full"},
+        {"the exporter's, by count", true, 4, 64u << 20, 4, " were dropped: its queue of 4 was full"},
+        {"the exporter's, by bytes", true, 1024, 35000, 3, " were dropped: its queue of 35000 bytes was full"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Cimom::ServerLimits limits;
+        limits.watchQueue = c.count;
+        limits.watchQueueBytes = c.bytes;
+        Toy toy("", limits);
+        toy.subscribe("all", "SELECT * FROM Toy_Alert", "root/toy", "http://localhost:1/listen");
+        std::unique_ptr<CmpiCpp::CimClient> watcher = watch(toy.socket(), c.exports);
+        toy.raise(numbered(0, stuck));
+        ASSERT_TRUE(writing(watcher->fd()));
+        const int raised = 10;
+        for (int i = 1; i <= raised; i++)
+            toy.raise(numbered(i, 10000));
+        json msg;
+        ASSERT_TRUE(watcher->receive(msg));
+        EXPECT_EQ(0, numberOf(msg));
+        std::vector<int> got, newest;
+        for (int i = raised - c.kept + 1; i <= raised; i++)
+            newest.push_back(i);
+        while (got.size() < newest.size() && watcher->receive(msg))
+            got.push_back(numberOf(msg));
+        EXPECT_EQ(newest, got);
+        EXPECT_EQ(static_cast<unsigned long>(raised - c.kept), counted(toy.log(), c.tail)) << toy.log();
+    }
+}
+
+// While no exporter watches (the front not started, or gone), what goes
+// to CIM-XML handlers waits, bounded, for the first that does; what an
+// exporter that leaves has not taken waits for the next.
+TEST(CimomWatch, IndicationsForCimXmlHandlersWaitForAnExporter)
+{
+    Cimom::ServerLimits limits;
+    limits.watchQueue = 3;
+    Toy toy("", limits);
+    toy.subscribe("near", "SELECT * FROM Toy_Alert", "root/toy", "http://localhost:1/listen");
+    for (int i = 1; i <= 5; i++)
+        toy.raise(numbered(i, 0));
+    auto take = [](CmpiCpp::CimClient& exporter, int n) {
+        std::vector<int> got;
+        json msg;
+        while (static_cast<int>(got.size()) < n && exporter.receive(msg)) {
+            EXPECT_EQ("http://localhost:1/listen", msg["export"]["destination"]);
+            got.push_back(numberOf(msg));
+        }
+        return got;
+    };
+    {
+        std::unique_ptr<CmpiCpp::CimClient> exporter = watch(toy.socket(), true);
+        EXPECT_EQ((std::vector<int>{3, 4, 5}), take(*exporter, 3));
+        toy.raise(numbered(6, 0));
+        EXPECT_EQ((std::vector<int>{6}), take(*exporter, 1));
+        std::string log = toy.log();
+        EXPECT_EQ(2u, counted(log, " (no exporter watching) were dropped: its queue of 3 was full")) << log;
+        EXPECT_NE(std::string::npos, log.find("the exporter is given 3 indications")) << log;
+        // It leaves with its writer held on one message and two behind it.
+        toy.raise(numbered(7, stuck));
+        ASSERT_TRUE(writing(exporter->fd()));
+        toy.raise(numbered(8, 0));
+        toy.raise(numbered(9, 0));
+    }
+    // (The next may come before the object manager has seen the last go.)
+    std::unique_ptr<CmpiCpp::CimClient> next = watch(toy.socket(), true);
+    json msg;
+    ASSERT_TRUE(next->receive(msg));
+    EXPECT_EQ(7, numberOf(msg));
+    EXPECT_EQ(msg.dump().size() > stuck, true) << "7 came whole";
+    EXPECT_EQ((std::vector<int>{8, 9}), take(*next, 2));
+}
+
+// The object manager stops while its writer is held on an exporter that
+// does not read, halfway through an indication's destinations, and says
+// what it could not hand over.
+TEST(CimomWatch, AStopMidFanOutEndsAndSaysWhatIsLost)
+{
+    Toy toy;
+    for (int i = 0; i < 20; i++)
+        toy.subscribe("h" + std::to_string(i), "SELECT * FROM Toy_Alert", "root/toy",
+                      "http://localhost:1/" + std::to_string(i));
+    std::unique_ptr<CmpiCpp::CimClient> exporter = watch(toy.socket(), true);
+    toy.raise(numbered(1, 1u << 20));
+    ASSERT_TRUE(writing(exporter->fd()));
+    toy.raise(numbered(2, 0));
+    toy.stopServing();
+    std::string log = toy.log();
+    EXPECT_EQ(2u, counted(log, " indications for CIM-XML handlers were lost: the object manager stopped before an "
+                               "exporter took them"))
+        << log;
+}
+
+// A connection or a watch whose thread cannot be made (the process at its
+// limit of threads) is refused, and leaves nothing registered: the server
+// goes on, and an exporter that comes next is given what was raised.
+TEST(CimomWatch, AThreadThatCannotBeMadeLeavesNothingBehind)
+{
+    Toy toy;
+    toy.subscribe("near", "SELECT * FROM Toy_Alert", "root/toy", "http://localhost:1/listen");
+    std::atomic<int> failAt(0); // the nth thread made from now fails
+    Cimom::ThreadStarter starter = [&](std::function<void()> run) {
+        if (failAt > 0 && --failAt == 0)
+            throw std::system_error(EAGAIN, std::generic_category(), "no more threads");
+        return std::thread(std::move(run));
+    };
+    const std::string socket = toy.socket() + ".2";
+    Cimom::Server server(toy.om(), socket, Cimom::ServerLimits(), starter);
+    const struct {
+        const char* name;
+        int failAt;
+        json request;
+        const char* refused;
+    } cases[] = {
+        {"a connection", 1, {{"op", "ping"}}, "could not make a thread for the connection"},
+        {"a watch", 2, {{"op", "watch"}, {"exports", true}}, "could not make a thread for the watch"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        failAt = c.failAt;
+        CmpiCpp::CimClient client(socket);
+        client.send(c.request);
+        json answer;
+        ASSERT_TRUE(client.receive(answer));
+        EXPECT_FALSE(answer.value("ok", true)) << answer;
+        EXPECT_NE(std::string::npos, answer.value("message", "").find(c.refused)) << answer;
+        EXPECT_EQ(0, failAt);
+    }
+    EXPECT_NO_THROW(CmpiCpp::CimClient(socket).call({{"op", "ping"}}));
+    toy.raise(numbered(1, 0));
+    toy.raise(numbered(2, 0));
+    std::unique_ptr<CmpiCpp::CimClient> exporter = watch(socket, true);
+    std::vector<int> got;
+    json msg;
+    while (got.size() < 2 && exporter->receive(msg))
+        got.push_back(numberOf(msg));
+    EXPECT_EQ((std::vector<int>{1, 2}), got);
+}
