@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <poll.h>
 #include <sys/socket.h>
+#include <sys/time.h>
 #include <system_error>
 
 #include <gtest/gtest.h>
@@ -18,10 +19,20 @@ using ToyTest::Toy;
 
 namespace {
 
+// A client whose reads give up after a generous guard, so that a message
+// that never comes fails the test rather than holding it.
+std::unique_ptr<CmpiCpp::CimClient> client(const std::string& socket)
+{
+    std::unique_ptr<CmpiCpp::CimClient> c(new CmpiCpp::CimClient(socket));
+    timeval guard = {30, 0};
+    setsockopt(c->fd(), SOL_SOCKET, SO_RCVTIMEO, &guard, sizeof guard);
+    return c;
+}
+
 // A watch (or, exports, the front's watch) over the socket, in place.
 std::unique_ptr<CmpiCpp::CimClient> watch(const std::string& socket, bool exports)
 {
-    std::unique_ptr<CmpiCpp::CimClient> c(new CmpiCpp::CimClient(socket));
+    std::unique_ptr<CmpiCpp::CimClient> c = client(socket);
     c->send(exports ? json{{"op", "watch"}, {"exports", true}} : json{{"op", "watch"}, {"namespace", "root/toy"}});
     json ok;
     EXPECT_TRUE(c->receive(ok));
@@ -204,10 +215,10 @@ TEST(CimomWatch, AThreadThatCannotBeMadeLeavesNothingBehind)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         failAt = c.failAt;
-        CmpiCpp::CimClient client(socket);
-        client.send(c.request);
+        std::unique_ptr<CmpiCpp::CimClient> asking = client(socket);
+        asking->send(c.request);
         json answer;
-        ASSERT_TRUE(client.receive(answer));
+        ASSERT_TRUE(asking->receive(answer));
         EXPECT_FALSE(answer.value("ok", true)) << answer;
         EXPECT_NE(std::string::npos, answer.value("message", "").find(c.refused)) << answer;
         EXPECT_EQ(0, failAt);
