@@ -3,6 +3,7 @@
 //            [--modules DIR] [--idle-unload SECONDS] [--simulated FACTOR]
 //            [--daemon] [--pidfile FILE] [--quiet] [--max-request BYTES]
 //            [--max-connections N] [--local-connections N] [--max-store BYTES]
+//            [--watch-queue-bytes BYTES]
 // --simulated runs the providers on the simulated server laid out at the
 // system root: its devices are answered in this process and its clock runs
 // FACTOR times faster than real time.
@@ -31,6 +32,7 @@ const char usageText[] =
     "usage: kavcimom [--socket PATH] [--registrations FILE] [--classes FILE] [--modules DIR]\n"
     "                [--idle-unload SECONDS] [--simulated FACTOR] [--daemon] [--pidfile FILE] [--quiet]\n"
     "                [--max-request BYTES] [--max-connections N] [--local-connections N] [--max-store BYTES]\n"
+    "                [--watch-queue-bytes BYTES]\n"
     "  --socket PATH         where clients connect (default $KAV_ROOT/var/run/kavcimom.sock)\n"
     "  --registrations FILE  the provider registration list (default $KAV_ROOT/etc/kavcimom/providers.reg)\n"
     "  --classes FILE        the class hierarchy (default $KAV_ROOT/etc/kavcimom/classes)\n"
@@ -46,6 +48,9 @@ const char usageText[] =
     "                        CIM-XML front does (default 16, at most half of --max-connections)\n"
     "  --max-store BYTES     what the instances kept by the object manager (filters, handlers,\n"
     "                        subscriptions) may take together (default 256 MiB)\n"
+    "  --watch-queue-bytes BYTES  what the indications waiting for one watching client (or for the CIM-XML\n"
+    "                        front, while it does not watch) may hold, past which the oldest are dropped\n"
+    "                        (default 32 MiB; also at most 1024 of them)\n"
     "KAV_ROOT, when set, is the system root put before the default paths.\n";
 
 [[noreturn]] void usage(const std::string& problem)
@@ -116,13 +121,14 @@ int main(int argc, char** argv)
             if (v.empty() || *end || v[0] == '-' || n == 0 || errno == ERANGE || n != static_cast<size_t>(n))
                 usage(a + " needs a positive number of bytes, not \"" + v + "\"");
             config.storeBytes = static_cast<size_t>(n);
-        } else if (a == "--max-request" || a == "--max-connections") {
+        } else if (a == "--max-request" || a == "--max-connections" || a == "--watch-queue-bytes") {
             std::string v = next();
             char* end = nullptr;
             unsigned long n = strtoul(v.c_str(), &end, 10);
             if (v.empty() || *end || v[0] == '-' || n == 0 || n > (1ul << 30))
                 usage(a + " needs a positive number, not \"" + v + "\"");
-            (a == "--max-request" ? limits.maxFrame : limits.maxConnections) = n;
+            (a == "--max-request" ? limits.maxFrame : a == "--max-connections" ? limits.maxConnections
+                                                                                 : limits.watchQueueBytes) = n;
         }
         else if (a == "--help" || a == "-h") {
             fputs(usageText, stdout);
