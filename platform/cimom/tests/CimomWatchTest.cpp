@@ -83,21 +83,19 @@ const size_t stuck = 8u << 20;
 // A client that does not read holds its writer on one message; what is
 // raised meanwhile waits in its queue, past the bound of the queue (by
 // count or by bytes) the oldest dropped and counted, and exactly the
-// newest the bound holds are written once the client reads again.
+// newest the bound holds are written once the client reads again. A
+// watcher and the exporter each have their own.
 TEST(CimomWatch, AFullQueueKeepsExactlyItsNewest)
 {
     struct Case {
         const char* name;
-        bool exports;
         size_t count, bytes;
         int kept; // of 10 raised of about 10 kB each
         const char* tail;
     };
     const Case cases[] = {
-        {"a watcher's, by count", false, 4, 64u << 20, 4, " were dropped: its queue of 4 was full"},
-        {"a watcher's, by bytes", false, 1024, 35000, 3, " were dropped: its queue of 35000 bytes was full"},
-        {"the exporter's, by count", true, 4, 64u << 20, 4, " were dropped: its queue of 4 was full"},
-        {"the exporter's, by bytes", true, 1024, 35000, 3, " were dropped: its queue of 35000 bytes was full"},
+        {"by count", 4, 64u << 20, 4, " were dropped: its queue of 4 was full"},
+        {"by bytes", 1024, 35000, 3, " were dropped: its queue of 35000 bytes was full"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -106,22 +104,28 @@ TEST(CimomWatch, AFullQueueKeepsExactlyItsNewest)
         limits.watchQueueBytes = c.bytes;
         Toy toy("", limits);
         toy.subscribe("all", "SELECT * FROM Toy_Alert", "root/toy", "http://localhost:1/listen");
-        std::unique_ptr<CmpiCpp::CimClient> watcher = watch(toy.socket(), c.exports);
+        std::unique_ptr<CmpiCpp::CimClient> watchers[] = {watch(toy.socket(), false), watch(toy.socket(), true)};
         toy.raise(numbered(0, stuck));
-        ASSERT_TRUE(writing(watcher->fd()));
+        for (auto& w : watchers)
+            ASSERT_TRUE(writing(w->fd()));
         const int raised = 10;
         for (int i = 1; i <= raised; i++)
             toy.raise(numbered(i, 10000));
-        json msg;
-        ASSERT_TRUE(watcher->receive(msg));
-        EXPECT_EQ(0, numberOf(msg));
-        std::vector<int> got, newest;
+        std::vector<int> newest;
         for (int i = raised - c.kept + 1; i <= raised; i++)
             newest.push_back(i);
-        while (got.size() < newest.size() && watcher->receive(msg))
-            got.push_back(numberOf(msg));
-        EXPECT_EQ(newest, got);
-        EXPECT_EQ(static_cast<unsigned long>(raised - c.kept), counted(toy.log(), c.tail)) << toy.log();
+        for (auto& w : watchers) {
+            json msg;
+            ASSERT_TRUE(w->receive(msg));
+            EXPECT_EQ(0, numberOf(msg));
+            std::vector<int> got;
+            while (got.size() < newest.size() && w->receive(msg))
+                got.push_back(numberOf(msg));
+            EXPECT_EQ(newest, got);
+        }
+        const unsigned long dropped = raised - c.kept;
+        for (const char* who : {"a watcher", "the exporter"})
+            EXPECT_EQ(dropped, counted(toy.log(), std::string(" indications for ") + who + c.tail)) << toy.log();
     }
 }
 
