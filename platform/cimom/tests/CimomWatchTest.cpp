@@ -4,10 +4,10 @@
 // have its thread.
 
 #include <atomic>
+#include <algorithm>
 #include <cerrno>
+#include <fstream>
 #include <poll.h>
-#include <sys/socket.h>
-#include <sys/time.h>
 #include <system_error>
 
 #include <gtest/gtest.h>
@@ -19,14 +19,11 @@ using ToyTest::Toy;
 
 namespace {
 
-// A client whose reads give up after a generous guard, so that a message
+// A client whose waits give up after a generous guard, so that a message
 // that never comes fails the test rather than holding it.
 std::unique_ptr<CmpiCpp::CimClient> client(const std::string& socket)
 {
-    std::unique_ptr<CmpiCpp::CimClient> c(new CmpiCpp::CimClient(socket));
-    timeval guard = {30, 0};
-    setsockopt(c->fd(), SOL_SOCKET, SO_RCVTIMEO, &guard, sizeof guard);
-    return c;
+    return std::unique_ptr<CmpiCpp::CimClient>(new CmpiCpp::CimClient(socket, 30000));
 }
 
 // A watch (or, exports, the front's watch) over the socket, in place.
@@ -75,8 +72,15 @@ unsigned long counted(const std::string& log, const std::string& tail)
 }
 
 // So large that its writer cannot hand it to the socket whole while the
-// client does not read: the writer is held on it until the client does.
-const size_t stuck = 8u << 20;
+// client does not read (four times what the kernel lets a new socket hold
+// unsent): the writer is held on it until the client does.
+size_t stuckSize()
+{
+    size_t sendBuffer = 0;
+    std::ifstream("/proc/sys/net/core/wmem_default") >> sendBuffer;
+    return 4 * std::max<size_t>(sendBuffer, 256u << 10);
+}
+const size_t stuck = stuckSize();
 
 } // namespace
 
@@ -168,7 +172,7 @@ TEST(CimomWatch, IndicationsForCimXmlHandlersWaitForAnExporter)
     json msg;
     ASSERT_TRUE(next->receive(msg));
     EXPECT_EQ(7, numberOf(msg));
-    EXPECT_EQ(msg.dump().size() > stuck, true) << "7 came whole";
+    EXPECT_GT(msg.dump().size(), stuck) << "7 came whole";
     EXPECT_EQ((std::vector<int>{8, 9}), take(*next, 2));
 }
 
@@ -182,7 +186,7 @@ TEST(CimomWatch, AStopMidFanOutEndsAndSaysWhatIsLost)
         toy.subscribe("h" + std::to_string(i), "SELECT * FROM Toy_Alert", "root/toy",
                       "http://localhost:1/" + std::to_string(i));
     std::unique_ptr<CmpiCpp::CimClient> exporter = watch(toy.socket(), true);
-    toy.raise(numbered(1, 1u << 20));
+    toy.raise(numbered(1, stuck));
     ASSERT_TRUE(writing(exporter->fd()));
     toy.raise(numbered(2, 0));
     toy.stopServing();
