@@ -6,6 +6,7 @@
 // KAV_BENCH_HANDLERS (a comma list) gives the handler counts raised to;
 // CTest gives a small one, so that its run stays short.
 
+#include <algorithm>
 #include <benchmark/benchmark.h>
 #include <chrono>
 #include <condition_variable>
@@ -15,6 +16,7 @@
 #include <sstream>
 #include <sys/socket.h>
 #include <thread>
+#include <vector>
 
 #include "OmObjects.h"
 #include "ToyFixture.h"
@@ -110,11 +112,15 @@ void BM_ModifyWithManyProperties(benchmark::State& state)
 // time until the exporter has had them all (from the first raise).
 void BM_RaiseToManyHandlers(benchmark::State& state)
 {
-    ToyTest::Toy t;
+    // (The toy's module raises through the object manager that loaded it
+    // first: the one the other benchmarks share. Its handlers are made
+    // up to the count, one count after another.)
+    ToyTest::Toy& t = toy();
+    static long made = 0;
     const long handlers = state.range(0);
-    for (long i = 0; i < handlers; i++)
-        t.subscribe("h" + std::to_string(i), "SELECT * FROM Toy_Alert", "root/toy",
-                    "http://localhost:1/" + std::to_string(i));
+    for (; made < handlers; made++)
+        t.subscribe("h" + std::to_string(made), "SELECT * FROM Toy_Alert", "root/toy",
+                    "http://localhost:1/" + std::to_string(made));
     CmpiCpp::CimClient exporter(t.socket());
     exporter.send({{"op", "watch"}, {"exports", true}});
     json ok;
@@ -165,9 +171,13 @@ int main(int argc, char** argv)
 {
     const char* counts = getenv("KAV_BENCH_HANDLERS");
     std::istringstream list(counts && *counts ? counts : "100,1000,4000");
-    auto* raising = benchmark::RegisterBenchmark("BM_RaiseToManyHandlers", BM_RaiseToManyHandlers);
+    std::vector<long> handlers;
     for (std::string n; std::getline(list, n, ',');)
-        raising->Arg(std::stol(n));
+        handlers.push_back(std::stol(n));
+    std::sort(handlers.begin(), handlers.end()); // (each count adds to the last)
+    auto* raising = benchmark::RegisterBenchmark("BM_RaiseToManyHandlers", BM_RaiseToManyHandlers);
+    for (long n : handlers)
+        raising->Arg(n);
     raising->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
