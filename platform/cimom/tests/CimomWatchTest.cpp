@@ -4,9 +4,7 @@
 // have its thread.
 
 #include <atomic>
-#include <algorithm>
 #include <cerrno>
-#include <fstream>
 #include <poll.h>
 #include <system_error>
 
@@ -71,16 +69,16 @@ unsigned long counted(const std::string& log, const std::string& tail)
     return n;
 }
 
-// So large that its writer cannot hand it to the socket whole while the
-// client does not read (four times what the kernel lets a new socket hold
-// unsent): the writer is held on it until the client does.
-size_t stuckSize()
+// The server's limits with its sockets' send buffers fixed, and a message
+// so large that its writer cannot hand it to such a socket whole while the
+// client does not read: the writer is held on it until the client does.
+Cimom::ServerLimits fixedBuffers()
 {
-    size_t sendBuffer = 0;
-    std::ifstream("/proc/sys/net/core/wmem_default") >> sendBuffer;
-    return 4 * std::max<size_t>(sendBuffer, 256u << 10);
+    Cimom::ServerLimits limits;
+    limits.sendBuffer = 64 << 10;
+    return limits;
 }
-const size_t stuck = stuckSize();
+const size_t stuck = 1u << 20;
 
 } // namespace
 
@@ -103,7 +101,7 @@ TEST(CimomWatch, AFullQueueKeepsExactlyItsNewest)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        Cimom::ServerLimits limits;
+        Cimom::ServerLimits limits = fixedBuffers();
         limits.watchQueue = c.count;
         limits.watchQueueBytes = c.bytes;
         Toy toy("", limits);
@@ -138,7 +136,7 @@ TEST(CimomWatch, AFullQueueKeepsExactlyItsNewest)
 // exporter that leaves has not taken waits for the next.
 TEST(CimomWatch, IndicationsForCimXmlHandlersWaitForAnExporter)
 {
-    Cimom::ServerLimits limits;
+    Cimom::ServerLimits limits = fixedBuffers();
     limits.watchQueue = 3;
     Toy toy("", limits);
     toy.subscribe("near", "SELECT * FROM Toy_Alert", "root/toy", "http://localhost:1/listen");
@@ -181,7 +179,7 @@ TEST(CimomWatch, IndicationsForCimXmlHandlersWaitForAnExporter)
 // what it could not hand over.
 TEST(CimomWatch, AStopMidFanOutEndsAndSaysWhatIsLost)
 {
-    Toy toy;
+    Toy toy("", fixedBuffers());
     for (int i = 0; i < 20; i++)
         toy.subscribe("h" + std::to_string(i), "SELECT * FROM Toy_Alert", "root/toy",
                       "http://localhost:1/" + std::to_string(i));
@@ -217,7 +215,7 @@ TEST(CimomWatch, AThreadThatCannotBeMadeLeavesNothingBehind)
         json request;
         const char* refused;
     } cases[] = {
-        {"a connection", 1, {{"op", "ping"}}, "could not make a thread for the connection"},
+        {"a connection", 1, {{"op", "ping"}}, "no memory or thread for the connection"},
         {"a watch", 2, {{"op", "watch"}, {"exports", true}}, "could not make a thread for the watch"},
     };
     for (const auto& c : cases) {
