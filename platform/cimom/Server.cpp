@@ -859,6 +859,7 @@ void Server::serve(Connection* c)
     FrameDecoder frames(_limits.maxFrame);
     std::string text;
     int64_t frameStart = 0;
+    size_t requests = 0;
     char buf[65536];
     // A request there is no memory for is answered so, and ends the
     // connection where its bytes could not be kept.
@@ -877,6 +878,8 @@ void Server::serve(Connection* c)
         }
         if (got == FrameDecoder::Frame) {
             frameStart = 0;
+            if (_limits.closeAfter && ++requests > _limits.closeAfter)
+                break;
             json request;
             std::string who;
             try {

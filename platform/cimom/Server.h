@@ -58,6 +58,9 @@ struct ServerLimits {
     // leave waiting in the kernel is this much; tests fix it so that what
     // fills a client's socket does not depend on the system.
     int sendBuffer = 0;
+    // (For tests of clients that keep connections.) A connection is closed
+    // unanswered as its request past this many arrives (0: never).
+    size_t closeAfter = 0;
 };
 
 // How the server makes the threads of its connections and watches; a test

@@ -3,7 +3,7 @@
 //            [--modules DIR] [--idle-unload SECONDS] [--simulated FACTOR]
 //            [--daemon] [--pidfile FILE] [--quiet] [--max-request BYTES]
 //            [--max-connections N] [--local-connections N] [--max-store BYTES]
-//            [--watch-queue-bytes BYTES]
+//            [--watch-queue-bytes BYTES] [--close-after N]
 // --simulated runs the providers on the simulated server laid out at the
 // system root: its devices are answered in this process and its clock runs
 // FACTOR times faster than real time.
@@ -32,7 +32,7 @@ const char usageText[] =
     "usage: kavcimom [--socket PATH] [--registrations FILE] [--classes FILE] [--modules DIR]\n"
     "                [--idle-unload SECONDS] [--simulated FACTOR] [--daemon] [--pidfile FILE] [--quiet]\n"
     "                [--max-request BYTES] [--max-connections N] [--local-connections N] [--max-store BYTES]\n"
-    "                [--watch-queue-bytes BYTES]\n"
+    "                [--watch-queue-bytes BYTES] [--close-after N]\n"
     "  --socket PATH         where clients connect (default $KAV_ROOT/var/run/kavcimom.sock)\n"
     "  --registrations FILE  the provider registration list (default $KAV_ROOT/etc/kavcimom/providers.reg)\n"
     "  --classes FILE        the class hierarchy (default $KAV_ROOT/etc/kavcimom/classes)\n"
@@ -51,6 +51,7 @@ const char usageText[] =
     "  --watch-queue-bytes BYTES  what the indications waiting for one watching client (or for the CIM-XML\n"
     "                        front, while it does not watch) may hold, past which the oldest are dropped\n"
     "                        (default 32 MiB; also at most 1024 of them)\n"
+    "  --close-after N       (for tests) close each connection, unanswered, as its request past N arrives\n"
     "KAV_ROOT, when set, is the system root put before the default paths.\n";
 
 [[noreturn]] void usage(const std::string& problem)
@@ -106,13 +107,13 @@ int main(int argc, char** argv)
             daemonize = true;
         else if (a == "--quiet")
             quiet = true;
-        else if (a == "--local-connections") {
+        else if (a == "--local-connections" || a == "--close-after") {
             std::string v = next();
             char* end = nullptr;
             unsigned long n = strtoul(v.c_str(), &end, 10);
             if (v.empty() || *end || v[0] == '-' || n > (1ul << 30))
                 usage(a + " needs a number, not \"" + v + "\"");
-            limits.localReserve = n;
+            (a == "--local-connections" ? limits.localReserve : limits.closeAfter) = n;
         } else if (a == "--max-store") {
             std::string v = next();
             char* end = nullptr;
