@@ -15,7 +15,6 @@
 #include <sstream>
 #include <stdexcept>
 #include <strings.h>
-#include <sys/socket.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -86,14 +85,24 @@ struct Busy {};
 // manager has closed meanwhile is not taken again. One client (an address
 // with its login) takes at most half of the share, and waits in at most
 // half of the places, so that however many slow answers it keeps under
-// way another client is still served.
+// way another client is still served. Every wait on a connection is
+// bounded, and a stop cuts them all.
 class Front::Pool {
 public:
     Pool(const std::string& socket, size_t kept, const FrontConfig& c)
         : _socket(socket), _kept(kept), _most(std::max<size_t>(1, c.objectManagerConnections)),
           _waiting(c.objectManagerWaiting), _waitMs(c.objectManagerWaitMs), _each(std::max<size_t>(1, _most / 2)),
-          _waitingEach(std::max<size_t>(1, _waiting / 2))
+          _waitingEach(std::max<size_t>(1, _waiting / 2)),
+          _timeoutMs(std::max<int64_t>(1, c.objectManagerTimeoutMs)), _cut(std::make_shared<CmpiCpp::CimCut>())
     {
+    }
+    // Every wait under way on a connection ends, and none begins again
+    // (the requests are answered the failure).
+    void stop()
+    {
+        std::lock_guard<std::mutex> lock(_mutex);
+        _cut->cut();
+        _back.notify_all();
     }
     // An idle connection still open (kept), else a new one while fewer than
     // the share are open, for a client that has fewer than its part. Past
@@ -103,7 +112,9 @@ public:
     {
         std::unique_lock<std::mutex> lock(_mutex);
         Client& mine = _clients[client];
-        auto free = [this, &mine] { return (!_idle.empty() || _open < _most) && mine.taken < _each; };
+        auto free = [this, &mine] {
+            return ((!_idle.empty() || _open < _most) && mine.taken < _each) || _cut->isCut();
+        };
         if (!free()) {
             bool came = false;
             if (_queued < _waiting && mine.waiting < _waitingEach) {
@@ -142,7 +153,7 @@ public:
     // A new connection in place of a taken one (which the caller closes).
     std::unique_ptr<CmpiCpp::CimClient> fresh()
     {
-        return std::unique_ptr<CmpiCpp::CimClient>(new CmpiCpp::CimClient(_socket));
+        return std::unique_ptr<CmpiCpp::CimClient>(new CmpiCpp::CimClient(_socket, _timeoutMs, _cut));
     }
     // A taken connection back, whole.
     void give(const std::string& client, std::unique_ptr<CmpiCpp::CimClient> c)
@@ -185,6 +196,8 @@ private:
     size_t _kept, _most, _waiting;
     int64_t _waitMs;
     size_t _each, _waitingEach; // one client's part of the share, and of the places to wait
+    int64_t _timeoutMs;
+    std::shared_ptr<CmpiCpp::CimCut> _cut;
     std::mutex _mutex;
     std::condition_variable _back;
     size_t _open = 0;   // taken or idle
@@ -264,6 +277,29 @@ struct Lease {
     bool kept = false; // om was kept from an earlier use
     std::unique_ptr<CmpiCpp::CimClient> om;
     bool whole = false;
+};
+
+// The connection of a long answer, between the calls that make its pieces
+// (and the one that ends it when its client has gone, on another thread).
+// It goes back to the pool as soon as the answer's last piece has come,
+// before the client has the tail: a keep-alive client's next request finds
+// it there.
+struct Streamed {
+    std::mutex mutex; // guards lease against cut (only the pieces' calls change it)
+    std::unique_ptr<Lease> lease;
+    void giveBack()
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        if (lease)
+            lease->whole = true;
+        lease.reset();
+    }
+    void cut()
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        if (lease)
+            (*lease)->cut();
+    }
 };
 
 // Every connection to the object manager the front may use is busy, and
@@ -465,14 +501,14 @@ void Front::serve(HttpRequest& req, HttpAnswer& res)
     if (streamed(call->name)) {
         // The first piece is asked for here, so that a failure is answered
         // whole; the rest as the client takes the answer.
-        std::shared_ptr<Lease> om;
+        auto om = std::make_shared<Streamed>();
         auto pending = std::make_shared<std::string>(responseHead(*call));
         auto add = [call, pending](const std::string&, json& item) { appendItem(*pending, *call, item); };
         json last;
         bool finished;
         try {
-            om = std::make_shared<Lease>(*_pool, client);
-            json first = om->begin(call->request);
+            om->lease.reset(new Lease(*_pool, client));
+            json first = om->lease->begin(call->request);
             finished = CmpiCpp::CimClient::takePiece(first, add, last);
         } catch (const Busy&) {
             busy(res);
@@ -481,28 +517,33 @@ void Front::serve(HttpRequest& req, HttpAnswer& res)
             res.send(200, errorResponse(*call, s.getRC(), s.getMsg()), contentType);
             return;
         }
+        if (finished)
+            om->giveBack();
         bool tail = false;
-        // Once begun, a failure leaves the client a truncated answer. A
-        // client that has gone lets the connection go at once: the piece
-        // awaited on it ends.
-        int omFd = (*om)->fd();
+        // Once begun, a failure (the object manager late with a piece, say)
+        // leaves the client a truncated answer. A client that has gone lets
+        // the connection go at once: the piece awaited on it ends.
         res.stream(
             200, contentType,
             [om, call, pending, add, finished, tail](std::string& out) mutable {
-                while (!finished && pending->size() < chunkSize) {
-                    json last;
-                    finished = (*om)->receivePiece(add, last);
+                try {
+                    while (!finished && pending->size() < chunkSize) {
+                        json last;
+                        finished = (*om->lease)->receivePiece(add, last);
+                    }
+                } catch (const CmpiCpp::CmpiStatus& s) {
+                    throw std::runtime_error(s.getMsg()); // (the server logs why)
                 }
                 if (finished && !tail) {
+                    om->giveBack();
                     *pending += responseTail(*call);
                     tail = true;
-                    om->whole = true;
                 }
                 out.swap(*pending);
                 pending->clear();
                 return !tail;
             },
-            [om, omFd] { shutdown(omFd, SHUT_RDWR); });
+            [om] { om->cut(); });
         return;
     }
     std::string out;
@@ -549,6 +590,9 @@ Front::~Front()
     }
     _credentialsStop.notify_all();
     _credentialsThread.join();
+    // The requests waiting on the object manager end now, whatever it does
+    // (it may hang), so that the workers that serve them do.
+    _pool->stop();
     _http.reset();
     _exporter.reset();
 }

@@ -74,6 +74,11 @@ struct FrontConfig {
     size_t objectManagerConnections = 32;
     size_t objectManagerWaiting = 4;
     int64_t objectManagerWaitMs = 2000;
+    // Each wait on the object manager (to connect, for an answer, for each
+    // piece of a long one): past it the request is answered CIM_ERR_FAILED
+    // "the object manager did not answer in time" (or, once its answer has
+    // begun, cut short), and the connection is closed, not kept.
+    int64_t objectManagerTimeoutMs = 30000;
     bool exportIndications = true;
     // Handlers' destinations other than loopback addresses are refused
     // unless this is set.

@@ -2,7 +2,7 @@
 //   kavcimxml [--socket PATH] [--port N] [--bind ADDRESS] [--credentials FILE]
 //             [--cert FILE --key FILE] [--max-body BYTES] [--body-budget BYTES]
 //             [--no-export] [--export-to-any-host] [--quiet] [--methods FILE]
-//             [--om-connections N]
+//             [--om-connections N] [--om-timeout SECONDS]
 //   kavcimxml --credentials FILE --add-user NAME   (the password on standard input)
 // It serves CIM operations over HTTP on loopback port 5988 (by default),
 // (HTTPS with --cert and --key, PEM files; an address outside loopback is
@@ -12,7 +12,10 @@
 // With --methods it describes the methods the file declares (see
 // platform/cimom/schema/methods) with their classes. It opens at most
 // --om-connections (default 32) connections to the object manager at once,
-// inside the room kavcimom leaves besides its --local-connections. Every request must
+// inside the room kavcimom leaves besides its --local-connections, and waits
+// at most --om-timeout (default 30) seconds on it at a time (for an answer,
+// or for each piece of a long one): past that the request is answered the
+// CIM error, and the connection closed. Every request must
 // authenticate as a user of the credentials file (by default
 // /etc/kavcimxml.credentials); --add-user adds one to it (made readable by
 // its owner only), with a salted hash of the password read from the first
@@ -47,7 +50,7 @@ namespace {
     fprintf(stderr, "usage: kavcimxml [--socket PATH] [--port N] [--bind ADDRESS] [--credentials FILE]\n"
                     "                 [--cert FILE --key FILE] [--max-body BYTES] [--body-budget BYTES]\n"
                     "                 [--no-export] [--export-to-any-host] [--quiet] [--methods FILE]\n"
-                    "                 [--om-connections N]\n"
+                    "                 [--om-connections N] [--om-timeout SECONDS]\n"
                     "       kavcimxml --credentials FILE --add-user NAME   (the password on standard input)\n");
     exit(2);
 }
@@ -108,7 +111,15 @@ int main(int argc, char** argv)
             config.bodyBudget = strtoull(next().c_str(), nullptr, 10);
         else if (a == "--om-connections")
             config.objectManagerConnections = strtoull(next().c_str(), nullptr, 10);
-        else if (a == "--no-export")
+        else if (a == "--om-timeout") {
+            // (Whole seconds, up to a day: past that a wait is as good as none.)
+            std::string v = next();
+            char* end = nullptr;
+            unsigned long n = strtoul(v.c_str(), &end, 10);
+            if (v.empty() || *end || v[0] == '-' || n == 0 || n > 86400)
+                usage();
+            config.objectManagerTimeoutMs = static_cast<int64_t>(n) * 1000;
+        } else if (a == "--no-export")
             config.exportIndications = false;
         else if (a == "--export-to-any-host")
             config.exportToAnyHost = true;

@@ -2037,7 +2037,8 @@ TEST(CimXmlFront, SlowReadersHoldNoWorkerAndAreCut)
 }
 
 // Between the front and the object manager: carries the bytes of each
-// connection the front opens, and counts them.
+// connection the front opens, and counts them (and those open whose last
+// bytes were the front's: a request awaits its answer on them).
 class Relay {
 public:
     Relay(const std::string& path, const std::string& to) : path(path), _to(to)
@@ -2065,7 +2066,7 @@ public:
         close(_listen);
     }
     const std::string path;
-    std::atomic<int> opened{0};
+    std::atomic<int> opened{0}, closed{0}, awaiting{0};
 
 private:
     void carry(int c)
@@ -2076,6 +2077,7 @@ private:
         int om = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
         bool up = connect(om, reinterpret_cast<sockaddr*>(&addr), sizeof addr) == 0;
         char buf[65536];
+        bool asked = false;
         while (up) {
             pollfd p[2] = {{c, POLLIN, 0}, {om, POLLIN, 0}};
             poll(p, 2, -1);
@@ -2084,10 +2086,15 @@ private:
                     continue;
                 ssize_t n = read(p[i].fd, buf, sizeof buf);
                 up = n > 0 && write(p[1 - i].fd, buf, static_cast<size_t>(n)) == n;
+                if (up && asked != (i == 0))
+                    awaiting += (asked = i == 0) ? 1 : -1;
             }
         }
+        if (asked)
+            awaiting--;
         close(om);
         close(c);
+        closed++;
     }
     std::string _to;
     int _listen;
@@ -2325,13 +2332,18 @@ public:
         if (_pid > 0)
             stop(SIGKILL);
     }
-    // Until it answers on its socket.
-    void start()
+    // Until it answers on its socket; with options of kavcimom's besides.
+    void start(const std::vector<std::string>& options = {})
     {
+        std::string registrations = _dir("providers.reg");
+        std::vector<const char*> argv = {"kavcimom", "--socket", socket.c_str(), "--registrations",
+                                         registrations.c_str(), "--classes", CIMOM_CLASSES, "--quiet"};
+        for (const std::string& o : options)
+            argv.push_back(o.c_str());
+        argv.push_back(nullptr);
         _pid = fork();
         if (_pid == 0) {
-            execl(KAVCIMOM, "kavcimom", "--socket", socket.c_str(), "--registrations", _dir("providers.reg").c_str(),
-                  "--classes", CIMOM_CLASSES, "--quiet", static_cast<char*>(nullptr));
+            execv(KAVCIMOM, const_cast<char* const*>(argv.data()));
             _exit(127);
         }
         ASSERT_GT(_pid, 0);
@@ -2355,6 +2367,9 @@ public:
         return status;
     }
     json call(const json& request) { return CmpiCpp::CimClient(socket).call(request); }
+    // Hung (as when a provider never returns), and running again.
+    void pause() { kill(_pid, SIGSTOP); }
+    void resume() { kill(_pid, SIGCONT); }
 
 private:
     KAVTest::TempDir _dir;
@@ -2666,6 +2681,222 @@ TEST(CimXmlFront, AnAnswerWhoseClientHasGoneLetsItsConnectionGo)
     }
     EXPECT_TRUE(om.letGo());
     EXPECT_TRUE(f.logs("the client has gone")) << f.log();
+}
+
+// ---- the front and an object manager that hangs ----
+
+// A request of each kind the front carries to the object manager, and
+// what its answer holds once served.
+struct Asked {
+    std::string body, holds;
+};
+const std::vector<Asked>& eachKind()
+{
+    static const std::string gizmo = "<IPARAMVALUE NAME=\"ClassName\"><CLASSNAME NAME=\"Toy_Gizmo\"/></IPARAMVALUE>";
+    static const std::vector<Asked> kinds = {
+        {call("EnumerateInstances", gizmo), "g2"},
+        {call("EnumerateInstanceNames", gizmo), "g2"},
+        {call("GetInstance", "<IPARAMVALUE NAME=\"InstanceName\"><INSTANCENAME CLASSNAME=\"Toy_Gizmo\">"
+                             "<KEYBINDING NAME=\"CreationClassName\"><KEYVALUE>Toy_Gizmo</KEYVALUE></KEYBINDING>"
+                             "<KEYBINDING NAME=\"Id\"><KEYVALUE>g2</KEYVALUE></KEYBINDING></INSTANCENAME>"
+                             "</IPARAMVALUE>"),
+         "g2"},
+        {call("GetClass", gizmo), "<CLASS NAME=\"Toy_Gizmo\""},
+    };
+    return kinds;
+}
+
+// The request on a connection of its own (with a generous guard).
+std::future<httplib::Result> asking(const Fixture& f, const std::string& body)
+{
+    std::shared_ptr<httplib::Client> c = f.client();
+    return std::async(std::launch::async, [c, body] {
+        c->set_read_timeout(60, 0);
+        return c->Post("/cimom", {{"CIMOperation", "MethodCall"}}, body, "application/xml");
+    });
+}
+
+// Served as the object manager answers: what the kind's answer holds, and
+// no error (nor anything of another answer's, as a connection left with
+// the rest of one would give).
+void expectServed(const httplib::Result& r, const Asked& kind)
+{
+    ASSERT_TRUE(r) << kind.body;
+    EXPECT_EQ(200, r->status);
+    EXPECT_EQ(std::string::npos, r->body.find("<ERROR")) << r->body;
+    EXPECT_NE(std::string::npos, r->body.find(kind.holds)) << r->body;
+    EXPECT_EQ(std::string::npos, r->body.find("Toy_Widget")) << r->body;
+}
+
+// An object manager that hangs costs each request the CIM error once the
+// front's bound has passed (a long answer whose next piece is late is cut
+// short), and the connections that waited are not kept: once it runs
+// again, every request is served as before.
+TEST(CimXmlFront, AHungObjectManagerCostsEachRequestAnErrorInBoundedTime)
+{
+    OmProcess om;
+    om.start();
+    KAVTest::TempDir dir;
+    std::unique_ptr<Relay> relay;
+    Fixture f("", [&](CimXml::FrontConfig& c) {
+        relay.reset(new Relay(dir("relay.sock"), om.socket));
+        c.socket = relay->path;
+        c.objectManagerTimeoutMs = 1500;
+        c.exportIndications = false;
+        c.answerWindowMs = 600000;
+    });
+    om.call({{"op", "invoke"}, {"path", ToyTest::widget1}, {"method", "SetPopulation"},
+             {"args", json::array({{{"name", "Count"}, {"type", "uint32"}, {"value", 20000}}})}});
+    auto askEach = [&](bool up) {
+        std::vector<std::future<httplib::Result>> asked;
+        for (const Asked& kind : eachKind())
+            asked.push_back(asking(f, kind.body));
+        for (size_t i = 0; i < asked.size(); i++) {
+            httplib::Result r = asked[i].get();
+            if (up) {
+                expectServed(r, eachKind()[i]);
+                continue;
+            }
+            ASSERT_TRUE(r) << eachKind()[i].body;
+            EXPECT_EQ(200, r->status);
+            EXPECT_NE(std::string::npos, r->body.find("<ERROR CODE=\"1\"")) << r->body;
+            EXPECT_NE(std::string::npos, r->body.find("the object manager did not answer in time")) << r->body;
+        }
+    };
+    askEach(true);
+    {
+        SCOPED_TRACE("hung between the pieces of a long answer");
+        Raw slow(f.front->port(), "127.0.0.1", 4096);
+        ASSERT_TRUE(slow.put(withLength(widgets)));
+        EXPECT_EQ(200, statusOf(slow.some()));
+        om.pause();
+        std::string answer = slow.rest();
+        EXPECT_TRUE(slow.closed);
+        EXPECT_EQ(std::string::npos, answer.find("</CIM>"));
+        EXPECT_TRUE(f.logs("an answer was cut short: the object manager did not answer in time")) << f.log();
+    }
+    {
+        SCOPED_TRACE("hung");
+        askEach(false);
+        // Closed, each connection a request waited on, not kept for the
+        // next request to take the late answer for its own.
+        EXPECT_TRUE(KAVTest::eventually([&] { return relay->awaiting == 0; })) << relay->awaiting;
+    }
+    om.resume();
+    SCOPED_TRACE("running again");
+    askEach(true);
+}
+
+// While every worker waits on a hung object manager (however long the
+// bound), a wrong password is still refused, and the front stops at once;
+// once the object manager runs again, a front serves as before.
+TEST(CimXmlFront, AHungObjectManagerHoldsUpNeitherARefusalNorTheStop)
+{
+    OmProcess om;
+    om.start();
+    KAVTest::TempDir dir;
+    std::unique_ptr<Relay> relay;
+    Fixture f("", [&](CimXml::FrontConfig& c) {
+        relay.reset(new Relay(dir("relay.sock"), om.socket));
+        c.socket = relay->path;
+        c.objectManagerTimeoutMs = 600000; // (never, in this test)
+        c.exportIndications = false;
+        c.workers = 2;
+    });
+    om.pause();
+    // One waits for its answer whole, the other for a long answer's first piece.
+    std::vector<std::future<httplib::Result>> waiting;
+    for (size_t kind : {2, 0})
+        waiting.push_back(asking(f, eachKind()[kind].body));
+    ASSERT_TRUE(KAVTest::eventually([&] { return relay->opened >= 2; }));
+    httplib::Client wrong("localhost", f.front->port());
+    wrong.set_basic_auth(KAVTest::frontCredentials.user.c_str(), "not the password");
+    wrong.set_read_timeout(60, 0);
+    httplib::Result refused = wrong.Post("/cimom", {{"CIMOperation", "MethodCall"}}, gizmoNames, "application/xml");
+    ASSERT_TRUE(refused);
+    EXPECT_EQ(401, refused->status);
+
+    std::promise<void> stopped;
+    std::thread stopping([&] {
+        f.front.reset();
+        stopped.set_value();
+    });
+    bool inTime = stopped.get_future().wait_for(std::chrono::seconds(30)) == std::future_status::ready;
+    om.resume(); // (else a front that waits on it would never stop)
+    stopping.join();
+    EXPECT_TRUE(inTime) << "the front did not stop while the object manager hung";
+    for (auto& w : waiting)
+        w.get();
+
+    f.front.reset(new CimXml::Front(f.config));
+    for (const Asked& kind : eachKind())
+        expectServed(asking(f, kind.body).get(), kind);
+}
+
+// Connections the front keeps that the object manager has closed cost
+// nothing: idle ones it closed (it restarted) give their share back, so
+// that as many requests as the share are served at once again; and a kept
+// one it closes as the next request arrives is replaced, and the request
+// (one that may be asked twice) asked again on the new one.
+TEST(CimXmlFront, KeptConnectionsTheObjectManagerClosedAreReplaced)
+{
+    {
+        SCOPED_TRACE("closed while idle");
+        OmProcess om;
+        om.start();
+        KAVTest::TempDir dir;
+        std::unique_ptr<Relay> relay;
+        Fixture f("", [&](CimXml::FrontConfig& c) {
+            relay.reset(new Relay(dir("relay.sock"), om.socket));
+            c.socket = relay->path;
+            c.objectManagerConnections = 2;
+            c.objectManagerWaiting = 0; // (past the share: 503 at once)
+            c.exportIndications = false;
+        });
+        // The share's worth of requests, from two clients (each may take
+        // half of it), each held on a connection of its own until all
+        // have one (or one was refused).
+        auto atOnce = [&](int opened) {
+            om.pause();
+            std::vector<std::future<std::string>> asked;
+            for (const char* from : {"127.0.0.2", "127.0.0.3"})
+                asked.push_back(std::async(std::launch::async, [&f, from] {
+                    Raw client(f.front->port(), from);
+                    client.put(withLength(eachKind()[2].body));
+                    return client.answer();
+                }));
+            KAVTest::eventually([&] {
+                return relay->opened >= opened ||
+                       std::any_of(asked.begin(), asked.end(), [](std::future<std::string>& a) {
+                           return a.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
+                       });
+            });
+            om.resume();
+            for (auto& a : asked) {
+                std::string answer = a.get();
+                EXPECT_EQ(200, statusOf(answer)) << answer;
+                EXPECT_EQ(std::string::npos, answer.find("<ERROR")) << answer;
+                EXPECT_NE(std::string::npos, answer.find("g2")) << answer;
+            }
+        };
+        atOnce(2);
+        om.stop(SIGTERM);
+        om.start();
+        ASSERT_TRUE(KAVTest::eventually([&] { return relay->closed >= 2; }));
+        atOnce(4);
+    }
+    SCOPED_TRACE("closed as the next request arrives");
+    OmProcess om;
+    om.start({"--close-after", "1"});
+    Fixture f("", [&](CimXml::FrontConfig& c) {
+        c.socket = om.socket;
+        c.exportIndications = false;
+    });
+    std::unique_ptr<httplib::Client> client = f.client();
+    for (int round = 0; round < 3; round++)
+        for (const Asked& kind : eachKind())
+            expectServed(client->Post("/cimom", {{"CIMOperation", "MethodCall"}}, kind.body, "application/xml"),
+                         kind);
 }
 
 // ---- the HTTP server alone: its slots, handshakes, and stopping ----
