@@ -5,11 +5,13 @@
 // alerts and traps raised since the last look, a client's write of a
 // membership's "Included", a trap as text, a path naming this host
 // otherwise, the management processor's event-filter bits in hex, and
-// clients reading and writing while the worker polls.
+// clients reading and writing while the worker polls or while a poll is
+// held inside its locks.
 
 #include <atomic>
 #include <cstdio>
 #include <functional>
+#include <sched.h>
 #include <string>
 #include <thread>
 #include <vector>
@@ -148,6 +150,83 @@ inline int pollWhileReadingAndWriting(ModuleHarness& h, const std::string& autos
     done = true;
     reader.join();
     return wrong.load();
+}
+
+// A poll held inside its locks, at its first sensor read (made under the
+// provider mutex, within the worker guard), while a read, a write (none
+// when write is empty) and a second poll arrive, one after the other:
+// none of them gets in beside it. Each waits asleep: the read and the
+// write at one lock (the provider mutex), the second poll at another (the
+// worker guard). Once the poll goes on, all of them are answered. No
+// thread needs to happen to overlap another: each comes while the poll is
+// held.
+inline void checkHeldPollKeepsOthersOut(ModuleHarness& h, const std::string& autostart,
+                                        const std::function<void()>& read, const std::function<void()>& write)
+{
+    struct Arrival {
+        const char* what;
+        std::function<void()> run;
+        std::atomic<pid_t> tid{0};
+        std::atomic<bool> done{false};
+        uintptr_t waitsOn = 0;
+        std::thread thread;
+    } arrivals[3];
+    arrivals[0].what = "the read";
+    arrivals[0].run = read;
+    arrivals[1].what = "the write";
+    arrivals[1].run = write;
+    arrivals[2].what = "a second poll";
+    arrivals[2].run = [&] { EXPECT_EQ(0, h.performWork(autostart)["value"].get<int>()); };
+    Sim::Mp& mp = Sim::Mp::instance();
+    std::atomic<int> heldResult{-1};
+    mp.holdNextSensorRead();
+    std::thread held([&] { heldResult = h.performWork(autostart)["value"].get<int>(); });
+    // Whatever fails below, the poll goes on and every thread ends.
+    struct LetGo {
+        Sim::Mp& mp;
+        std::thread& held;
+        Arrival* arrivals;
+        ~LetGo()
+        {
+            mp.releaseSensorRead();
+            if (held.joinable())
+                held.join();
+            for (int i = 0; i < 3; ++i)
+                if (arrivals[i].thread.joinable())
+                    arrivals[i].thread.join();
+        }
+    } letGo{mp, held, arrivals};
+    ASSERT_TRUE(mp.heldSensorRead()) << "the poll reads no sensor";
+    for (Arrival& a : arrivals) {
+        if (!a.run)
+            continue;
+        a.thread = std::thread([&a] {
+            a.tid = threadId();
+            a.run();
+            a.done = true;
+        });
+        while (a.tid.load() == 0)
+            sched_yield();
+        waitUntilAsleep(a.tid.load());
+        a.waitsOn = a.done ? 0 : lockWaitedOn(a.tid.load());
+        EXPECT_FALSE(a.done.load()) << a.what << " was answered while a poll was inside";
+    }
+    uintptr_t requests = arrivals[0].waitsOn;
+    EXPECT_NE(0u, requests) << "the read waits on no lock";
+    if (write) {
+        EXPECT_EQ(requests, arrivals[1].waitsOn) << "the read and the write do not wait at one lock";
+    }
+    EXPECT_NE(0u, arrivals[2].waitsOn) << "the second poll waits on no lock";
+    EXPECT_NE(requests, arrivals[2].waitsOn)
+        << "the second poll got past the worker guard: it waits where requests wait";
+    mp.releaseSensorRead();
+    held.join();
+    for (Arrival& a : arrivals)
+        if (a.thread.joinable()) {
+            a.thread.join();
+            EXPECT_TRUE(a.done.load()) << a.what;
+        }
+    EXPECT_EQ(0, heldResult.load());
 }
 
 // What a module's first redundancy set (group 1) and its collection

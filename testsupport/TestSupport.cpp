@@ -273,4 +273,20 @@ void waitUntilAsleep(pid_t tid)
     }
 }
 
+uintptr_t lockWaitedOn(pid_t tid)
+{
+    // "NR arg1 ..." while the thread is in a system call: a futex's first
+    // argument is the word it waits on, a mutex's first.
+    std::istringstream in(readFile("/proc/self/task/" + std::to_string(tid) + "/syscall"));
+    long nr = -1;
+    std::string word;
+    if (!(in >> nr >> word))
+        return 0;
+    bool futex = nr == SYS_futex;
+#ifdef SYS_futex_time64
+    futex = futex || nr == SYS_futex_time64;
+#endif
+    return futex ? static_cast<uintptr_t>(strtoull(word.c_str(), nullptr, 16)) : 0;
+}
+
 } // namespace KAVTest

@@ -2,6 +2,7 @@
 #define KAV_TEST_SUPPORT_H
 // Helpers shared by the tests of every directory.
 
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <sys/types.h>
@@ -107,6 +108,10 @@ void useWbemcliLogin(const std::string& user, const std::string& password, const
 // block rather than wake in slices.
 pid_t threadId();
 void waitUntilAsleep(pid_t tid);
+// Where thread tid, asleep, waits for a lock: the address of the futex
+// (a mutex's) it waits on, 0 when it waits on none (or is not asleep), so
+// that a test can tell which of two locks a thread stopped at.
+uintptr_t lockWaitedOn(pid_t tid);
 
 } // namespace KAVTest
 

@@ -1,6 +1,7 @@
 // Clients reading the power supplies and writing "Included" while the
 // worker polls: every answer is whole, and the last write is what the
-// supply, its store line and its filter bit keep.
+// supply, its store line and its filter bit keep. A poll held inside its
+// locks keeps a read, a write and another poll out.
 
 #include <gtest/gtest.h>
 
@@ -36,4 +37,17 @@ TEST(PowerSupplyConcurrency, PollsReadsAndWritesDoNotOverlap)
     std::vector<uint8_t> bits;
     ASSERT_TRUE(Sim::Mp::instance().variable("VLHVM2", bits));
     EXPECT_EQ((std::vector<uint8_t>{0xFF, 0xFF}), bits);
+}
+
+TEST(PowerSupplyConcurrency, AHeldPollKeepsReadsWritesAndPollsOut)
+{
+    KAVTest::ModuleHarness h(Sim::builtInProfile("default"), MODULE_DIR, "KAVPowerSupply.reg",
+                             "libKAVPowerSupplyProvider.so");
+    const char* autostart = "root/qnz:KAV_AutoStartPowerSupply.ProviderName=\"KAVPowerSupply\"";
+    h.subscribe("KAV_PowerSupplyIndication");
+    std::string member = h.names("KAV_MemberOfPowerRedundancy")[1];
+    KAVTest::checkHeldPollKeepsOthersOut(
+        h, autostart, [&] { EXPECT_EQ(2u, h.instances("KAV_PowerSupply").size()); },
+        [&] { h.call(KAVTest::includedWrite(member, false)); });
+    EXPECT_EQ(false, h.property(h.call({{"op", "get"}, {"path", member}})["instances"][0], "Included"));
 }

@@ -1,6 +1,7 @@
 // The sensor worker against enumerations on other threads: requests wait
 // for the provider mutex while the worker re-reads the sensors (run under
-// ThreadSanitizer as well).
+// ThreadSanitizer as well), and a poll held inside its locks keeps a read
+// and another poll out.
 
 #include <atomic>
 #include <string>
@@ -9,7 +10,7 @@
 
 #include <gtest/gtest.h>
 
-#include "ModuleHarness.h"
+#include "ModuleTest.h"
 
 using nlohmann::json;
 using KAVTest::ModuleHarness;
@@ -42,4 +43,14 @@ TEST(SensorConcurrency, WorkerRunsWhileClientsEnumerate)
         t.join();
     EXPECT_EQ(0, bad.load());
     EXPECT_EQ(20u, h.takeIndications().size());
+}
+
+TEST(SensorConcurrency, AHeldPollKeepsReadsAndPollsOut)
+{
+    ModuleHarness h(Sim::builtInProfile("default"), MODULE_DIR, "KAVSensor.reg", "libKAVSensorProvider.so");
+    const char* autostart = "root/qnz:KAV_AutoStartSensor.ProviderName=\"KAVSensor\"";
+    h.subscribe("KAV_SensorIndication");
+    EXPECT_EQ(json(0), h.performWork(autostart)["value"]);
+    KAVTest::checkHeldPollKeepsOthersOut(
+        h, autostart, [&] { EXPECT_FALSE(h.instances("KAV_NumericSensor").empty()); }, nullptr);
 }

@@ -1,6 +1,7 @@
 #include "Mp.h"
 
 #include <arpa/inet.h>
+#include <chrono>
 #include <sys/stat.h>
 
 #include "Backends.h"
@@ -257,6 +258,38 @@ unsigned long Mp::sensorReads()
 {
     std::lock_guard<std::recursive_mutex> lock(_m);
     return _sensorReads;
+}
+
+void Mp::holdNextSensorRead()
+{
+    std::lock_guard<std::mutex> lock(_holdMutex);
+    _hold = ReadHold::Armed;
+}
+
+bool Mp::heldSensorRead()
+{
+    std::unique_lock<std::mutex> lock(_holdMutex);
+    return _holdCond.wait_for(lock, std::chrono::seconds(60), [this] { return _hold == ReadHold::Held; });
+}
+
+void Mp::releaseSensorRead()
+{
+    {
+        std::lock_guard<std::mutex> lock(_holdMutex);
+        _hold = ReadHold::None;
+    }
+    _holdCond.notify_all();
+}
+
+void Mp::passSensorReadHold()
+{
+    std::unique_lock<std::mutex> lock(_holdMutex);
+    if (_hold != ReadHold::Armed)
+        return;
+    _hold = ReadHold::Held;
+    _holdCond.notify_all();
+    _holdCond.wait_for(lock, std::chrono::seconds(120), [this] { return _hold != ReadHold::Held; });
+    _hold = ReadHold::None;
 }
 
 bool Mp::takeSensorReadFault(unsigned recordId, int& code)

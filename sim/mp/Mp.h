@@ -12,6 +12,7 @@
 // (kavsim set), it takes over what changed and keeps what the system told
 // it meanwhile. A test may also load a section itself.
 
+#include <condition_variable>
 #include <cstdint>
 #include <deque>
 #include <map>
@@ -91,6 +92,14 @@ public:
     void failSensorReads(unsigned recordId, int count, int code);
     // Sensor reads answered, failed ones included, since the process began.
     unsigned long sensorReads();
+    // Holds the next sensor read (of any record) inside the call, its
+    // caller waiting there, until releaseSensorRead(), so that a test can
+    // keep a worker inside what it does under its locks. heldSensorRead()
+    // waits until a read is held (false after 60 s of the system's time);
+    // a held read goes on by itself after 120 s.
+    void holdNextSensorRead();
+    bool heldSensorRead();
+    void releaseSensorRead();
 
     // ---- for the answering code (sim/mp) --------------------------------
     std::recursive_mutex& mutex() { return _m; }
@@ -107,6 +116,9 @@ public:
     int variableFailure() const { return _evFail; }
     // Counts a sensor read; true with the code when it is to fail.
     bool takeSensorReadFault(unsigned recordId, int& code);
+    // Called first in every sensor read, with no lock held: waits there
+    // while the read is the one to hold.
+    void passSensorReadHold();
 
 private:
     Mp() = default;
@@ -137,6 +149,10 @@ private:
     int _evFail = 0;
     std::map<unsigned, std::pair<int, int>> _sensorFaults; // record: reads left, code
     unsigned long _sensorReads = 0;
+    enum class ReadHold { None, Armed, Held };
+    std::mutex _holdMutex;
+    std::condition_variable _holdCond;
+    ReadHold _hold = ReadHold::None;
 
     friend class MpVars;
 };
