@@ -1,4 +1,5 @@
 #include "HostSeam.h"
+#include "SystemClock.h"
 
 #include <atomic>
 #include <cerrno>
@@ -49,6 +50,7 @@ struct Backends {
     std::atomic<DeviceBackend*> device{nullptr};
     std::atomic<ClockBackend*> clock{nullptr};
     std::atomic<HostBackend*> host{nullptr};
+    std::atomic<SystemClockReader> systemClock{nullptr};
 };
 
 namespace {
@@ -192,6 +194,17 @@ int64_t monotonicMs()
     clock_gettime(CLOCK_MONOTONIC, &ts);
     return static_cast<int64_t>(ts.tv_sec) * 1000 + ts.tv_nsec / 1000000;
 }
+
+int64_t systemClockNs(clockid_t id)
+{
+    if (SystemClockReader r = backends().systemClock.load(std::memory_order_acquire))
+        return r(id);
+    struct timespec ts;
+    clock_gettime(id, &ts);
+    return static_cast<int64_t>(ts.tv_sec) * 1000000000LL + ts.tv_nsec;
+}
+
+void installSystemClock(SystemClockReader reader) { backends().systemClock.store(reader, std::memory_order_release); }
 
 void systemSleepNs(int64_t ns)
 {

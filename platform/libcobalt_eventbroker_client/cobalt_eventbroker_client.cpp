@@ -13,6 +13,7 @@
 #include <unistd.h>
 
 #include "HostSeam.h"
+#include "SystemClock.h"
 
 namespace {
 
@@ -39,16 +40,14 @@ bool writeAll(int fd, const void* p, size_t n)
 // the next event is the reader's schedule and runs on the clock seam, so a
 // clock run faster shortens it too. The broker's answers that follow at
 // once (its greeting after the accept, the rest of a record it has begun)
-// are bounded on the system's own clock: a busy machine may delay them,
-// but a clock run a thousand times faster must not turn their bound of
-// seconds into milliseconds.
+// are bounded on the system's own monotonic clock: a busy machine may
+// delay them, but a clock run a thousand times faster must not turn their
+// bound of seconds into milliseconds, nor a step of the wall clock end it.
 enum WaitClock { ScheduleClock, SystemClock };
 
 int64_t systemMs()
 {
-    struct timespec ts;
-    clock_gettime(CLOCK_MONOTONIC, &ts);
-    return static_cast<int64_t>(ts.tv_sec) * 1000 + ts.tv_nsec / 1000000;
+    return KAVHost::systemClockNs(CLOCK_MONOTONIC) / 1000000;
 }
 
 // Waits until fd is readable, for at most ms of the given clock (-1: no

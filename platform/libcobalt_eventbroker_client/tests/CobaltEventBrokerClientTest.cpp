@@ -10,6 +10,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <poll.h>
+#include <signal.h>
 #include <string>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -20,6 +21,7 @@
 
 #include "Backends.h"
 #include "HostSeam.h"
+#include "SystemClock.h"
 #include "TestSupport.h"
 #include "cobalt_eventbroker_client.h"
 
@@ -62,6 +64,7 @@ protected:
             client.join();
         if (registered >= 0)
             cb_eventbroker_disconnect(registered);
+        KAVHost::installSystemClock(nullptr);
         Sim::Clock::instance().setReal();
     }
     void registerInThread()
@@ -96,6 +99,51 @@ TEST_F(CobaltEventBrokerClient, ALateGreetingRegistersWhileTheClockRunsFast)
     KAVHost::sleepMs(120000);
     ASSERT_TRUE(greet(conn));
     client.join();
+    EXPECT_GE(registered, 0);
+    close(conn);
+    close(s);
+}
+
+// The system's clocks with the wall clock an hour on, from a step a test
+// makes.
+std::atomic<bool> wallClockStepped{false};
+int64_t steppedSystemClock(clockid_t id)
+{
+    struct timespec ts;
+    clock_gettime(id, &ts);
+    int64_t ns = static_cast<int64_t>(ts.tv_sec) * 1000000000LL + ts.tv_nsec;
+    return id == CLOCK_REALTIME && wallClockStepped ? ns + 3600 * 1000000000LL : ns;
+}
+
+std::atomic<int> interruptions{0};
+void interrupted(int) { ++interruptions; }
+
+// Nor does a step of the wall clock end that bound: the wall clock goes an
+// hour on while the client waits for the greeting, and a signal makes it
+// look at the time again; it goes on waiting and registers.
+TEST_F(CobaltEventBrokerClient, AStepOfTheWallClockDoesNotEndTheWaitForTheGreeting)
+{
+    int s = listenAt(path);
+    ASSERT_GE(s, 0) << strerror(errno);
+    struct sigaction sa, before;
+    memset(&sa, 0, sizeof sa);
+    sa.sa_handler = interrupted; // no SA_RESTART: the wait is cut short
+    ASSERT_EQ(0, sigaction(SIGUSR1, &sa, &before));
+    wallClockStepped = false;
+    KAVHost::installSystemClock(steppedSystemClock);
+    registerInThread();
+    int conn = accept4(s, nullptr, nullptr, SOCK_CLOEXEC);
+    ASSERT_GE(conn, 0);
+    ASSERT_TRUE(KAVTest::eventually([&] { return clientThread != 0; }));
+    KAVTest::waitUntilAsleep(clientThread); // it waits for the greeting
+    wallClockStepped = true;
+    ASSERT_EQ(0, pthread_kill(client.native_handle(), SIGUSR1));
+    ASSERT_TRUE(KAVTest::eventually([&] { return interruptions > 0; }));
+    KAVTest::waitUntilAsleep(clientThread); // waiting again, or gone
+    EXPECT_EQ(-2, registered.load()) << "the client gave up on the greeting";
+    ASSERT_TRUE(greet(conn));
+    client.join();
+    sigaction(SIGUSR1, &before, nullptr);
     EXPECT_GE(registered, 0);
     close(conn);
     close(s);
