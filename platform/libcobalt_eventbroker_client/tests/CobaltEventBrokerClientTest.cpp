@@ -10,10 +10,12 @@
 #include <cstring>
 #include <fcntl.h>
 #include <poll.h>
+#include <sched.h>
 #include <signal.h>
 #include <string>
 #include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/un.h>
 #include <sys/wait.h>
 #include <thread>
@@ -60,6 +62,7 @@ class CobaltEventBrokerClient : public ::testing::Test {
 protected:
     void TearDown() override
     {
+        Sim::Clock::instance().setGated(false);
         if (client.joinable())
             client.join();
         if (registered >= 0)
@@ -220,6 +223,57 @@ TEST_F(CobaltEventBrokerClient, AnotherUsersSocketThatAcceptsIsRefused)
     EXPECT_EQ('z', got);
     close(conn);
     close(s);
+}
+
+// Setting this thread's effective user alone (the system call, not the
+// library's, which sets every thread's).
+int setThreadEuid(uid_t uid)
+{
+#ifdef SYS_setresuid32
+    return static_cast<int>(syscall(SYS_setresuid32, -1, uid, -1));
+#else
+    return static_cast<int>(syscall(SYS_setresuid, -1, uid, -1));
+#endif
+}
+
+// After leaving another user's socket the client pauses (on the clock
+// seam, held at its gate here) before it tries the name again: each try
+// is one connection, however readily the socket takes them.
+TEST_F(CobaltEventBrokerClient, TheClientPausesAfterLeavingAnotherUsersSocket)
+{
+    KAV_NEED_ROOT("a socket of another user");
+    struct sockaddr_un sa = addressOf(path);
+    int other = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+    ASSERT_GE(other, 0);
+    ASSERT_EQ(0, bind(other, reinterpret_cast<struct sockaddr*>(&sa), sizeof sa));
+    ASSERT_EQ(0, chown(path.c_str(), 65534, 65534));
+    // The peer a client meets is who listened.
+    ASSERT_EQ(0, setThreadEuid(65534));
+    int listened = listen(other, 64);
+    ASSERT_EQ(0, setThreadEuid(0));
+    ASSERT_EQ(0, listened);
+    auto connections = [&] {
+        int n = 0;
+        for (int c; (c = accept4(other, nullptr, nullptr, SOCK_CLOEXEC)) >= 0; ++n)
+            close(c);
+        return n;
+    };
+    Sim::Clock& clock = Sim::Clock::instance();
+    clock.setManual(1700000000LL * 1000000000LL);
+    clock.setGated(true);
+    registerInThread();
+    while (clientThread == 0) // not on the clock seam, whose sleeps wait at the gate
+        sched_yield();
+    KAVTest::waitUntilAsleep(clientThread); // at the gate, or gone
+    EXPECT_EQ(1, connections()) << "before the first pause";
+    for (int pause = 1; pause <= 3 && registered == -2; ++pause) {
+        clock.step(1); // the client passes the gate, tries once, and waits there again
+        EXPECT_EQ(1, connections()) << "after pause " << pause;
+    }
+    EXPECT_EQ(-2, registered.load());
+    clock.setGated(false);
+    client.join();
+    close(other);
 }
 
 } // namespace
