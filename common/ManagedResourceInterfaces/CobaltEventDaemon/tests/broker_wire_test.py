@@ -38,7 +38,10 @@ class Broker:
         self.p = subprocess.Popen([SERVE, root, str(allow), str(period)], stdout=subprocess.PIPE, text=True)
 
     def wait_listening(self):
+        """Reads the log until the broker listens; the lines are kept."""
+        self.lines = []
         for line in self.p.stdout:
+            self.lines.append(line)
             if "Top of loop" in line:
                 return True
         return False
@@ -238,6 +241,9 @@ for owner, kind in ((os.getuid(), "stale"), (4242, "stale"), (65534, "listening"
         check(st is not None and st.st_uid == owner, "another user's %s is moved aside: %s" % (kind, aside))
         check(st is not None and (stat.S_ISLNK if kind == "link" else stat.S_ISSOCK)(st.st_mode),
               "moved aside as it stood: %s" % kind)
+        # The administrator learns what was there and where it went.
+        said = "'%s' was another user's: moved aside to '%s'" % (sock_path(root), aside[0] if aside else "")
+        check(any(said in line for line in s.lines), "the move of another user's %s is logged: %s" % (kind, said))
     if listener:
         os.close(listener[1])
         check(os.waitpid(listener[0], 0)[1] == 0, "nobody connected to another user's socket")
