@@ -59,19 +59,19 @@ protected:
         }
         gateCond.notify_all();
     }
-    // The first controller's serial number changes, and the controller
-    // raises its event now rather than at the broker's next NOTIFY, so
-    // that the test sees when the broker has taken it.
-    void renameFirstAndLetTheBrokerTakeIt(const std::string& serial)
+    // The serial number of the simulated controller at index changes, and
+    // the controller raises its event now rather than at the broker's next
+    // NOTIFY, so that the test sees when the broker has taken it.
+    void renameAndLetTheBrokerTakeIt(const std::string& serial, size_t index = 0)
     {
         Sim::Cobalt& sim = Sim::Cobalt::instance();
         {
             std::lock_guard<std::recursive_mutex> lock(sim.mutex());
-            Sim::setState(root.path(), "/cobalt/controllers/0/serial", serial);
+            Sim::setState(root.path(), "/cobalt/controllers/" + std::to_string(index) + "/serial", serial);
             sim.pickUpChanges();
-            ASSERT_GE(sim.pendingEvents(0), 1u);
+            ASSERT_GE(sim.pendingEvents(index), 1u);
         }
-        ASSERT_TRUE(waitFor([&] { return sim.pendingEvents(0) == 0; }));
+        ASSERT_TRUE(waitFor([&] { return sim.pendingEvents(index) == 0; }));
     }
     // The broker's NOTIFY through one node fails from now on, so that the
     // controller's events come through its other node.
@@ -162,7 +162,7 @@ TEST_F(CobaltAdapter, ChangeBeforeTheReaderRegistersIsTakenUp)
     ASSERT_NE(nullptr, c);
     fast();
     const std::string renamed = "QNC0077777";
-    ASSERT_NO_FATAL_FAILURE(renameFirstAndLetTheBrokerTakeIt(renamed));
+    ASSERT_NO_FATAL_FAILURE(renameAndLetTheBrokerTakeIt(renamed));
     EXPECT_EQ(0u, adapter->eventMonitor()->registrationAttempts());
     letReaderRegister();
     std::string serial;
@@ -259,17 +259,22 @@ TEST_F(CobaltAdapter, AnEventThroughTheSkippedNodeReachesTheHandedOutController)
 // What changed before the reader registered may never come to it as an
 // event: here another client comes first and takes what the broker kept
 // while none was connected. Once registered the reader reads every
-// controller whole at once (a timed refresh re-reads nothing of the
-// controller itself).
+// controller whole at once, the second as well as the first (a timed
+// refresh re-reads nothing of the controller itself).
 TEST_F(CobaltAdapter, AChangeWhoseEventWentElsewhereIsReadOnceRegistered)
 {
+    Sim::layout(Sim::builtInProfile("storage"), root.path());
+    Sim::Cobalt::instance().reload();
     holdReaderBack();
     start();
-    CobaltController* c = adapter->getFirstData();
-    ASSERT_NE(nullptr, c);
+    std::vector<CobaltController*> handedOut;
+    for (CobaltController* c = adapter->getFirstData(); c != nullptr; c = adapter->getNextData(c))
+        handedOut.push_back(c);
+    ASSERT_EQ(2u, handedOut.size());
     fast();
-    const std::string renamed = "QNC0077777";
-    ASSERT_NO_FATAL_FAILURE(renameFirstAndLetTheBrokerTakeIt(renamed));
+    const std::string renamed[] = {"QNC0077777", "QNC0088888"};
+    for (size_t i = 0; i < 2; ++i)
+        ASSERT_NO_FATAL_FAILURE(renameAndLetTheBrokerTakeIt(renamed[i], i));
     int other = cb_eventbroker_register_for_events();
     ASSERT_GE(other, 0);
     size_t taken = 0;
@@ -281,13 +286,16 @@ TEST_F(CobaltAdapter, AChangeWhoseEventWentElsewhereIsReadOnceRegistered)
         if (end)
             break;
     }
-    EXPECT_GE(taken, 1u);
+    EXPECT_GE(taken, 2u);
     letReaderRegister();
-    std::string serial;
-    EXPECT_TRUE(waitFor([&] {
-        c->getCBData().getControllerSerialNumber(serial);
-        return serial == renamed;
-    })) << serial;
+    for (size_t i = 0; i < 2; ++i) {
+        SCOPED_TRACE(renamed[i]);
+        std::string serial;
+        EXPECT_TRUE(waitFor([&] {
+            handedOut[i]->getCBData().getControllerSerialNumber(serial);
+            return serial == renamed[i];
+        })) << serial;
+    }
     cb_eventbroker_disconnect(other);
 }
 
