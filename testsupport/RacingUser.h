@@ -3,7 +3,8 @@
 // Another user (uid and gid 65534) who keeps taking a name in a directory
 // that every user may write, for tests of code that must have that name
 // all the same. Four threads make an entry at the name whenever it is
-// free, two a symbolic link and two a directory, and never remove one.
+// free, two a symbolic link and two a directory, and never remove one;
+// each yields the processor between its tries.
 //
 // The user is the test program itself, started anew with KAV_RACING_USER
 // set: such a start is that user and nothing else, before main (so a test
@@ -18,6 +19,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <grp.h>
+#include <sched.h>
 #include <string>
 #include <sys/stat.h>
 #include <sys/types.h>
@@ -210,9 +212,14 @@ __attribute__((constructor)) static void kavRacingUser()
     std::vector<std::thread> threads;
     for (int i = 0; i < 4; ++i)
         threads.emplace_back([&, i] {
-            while (!done.load(std::memory_order_relaxed))
+            // Each try gives the processor up after it: on an idle core the
+            // next comes at once, and on a busy machine the tests beside
+            // this user still run.
+            while (!done.load(std::memory_order_relaxed)) {
                 if ((i % 2 == 0 ? symlinkat(target.c_str(), dfd, name.c_str()) : mkdirat(dfd, name.c_str(), 0755)) == 0)
                     made.fetch_add(1);
+                sched_yield();
+            }
         });
     bool ok = write(1, "ready\n", 6) == 6;
     char c;
