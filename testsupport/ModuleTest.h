@@ -152,8 +152,9 @@ inline int pollWhileReadingAndWriting(ModuleHarness& h, const std::string& autos
     return wrong.load();
 }
 
-// A poll held inside its locks, at its first sensor read (made under the
-// provider mutex, within the worker guard), while a read, a write (none
+// A poll held inside its locks, at its first sensor read or request to the
+// management processor (made under the provider mutex, within the worker
+// guard), while a read, a write (none
 // when write is empty) and a second poll arrive, one after the other:
 // none of them gets in beside it. Each waits asleep: the read and the
 // write at one lock (the provider mutex), the second poll at another (the
@@ -179,7 +180,7 @@ inline void checkHeldPollKeepsOthersOut(ModuleHarness& h, const std::string& aut
     arrivals[2].run = [&] { EXPECT_EQ(0, h.performWork(autostart)["value"].get<int>()); };
     Sim::Mp& mp = Sim::Mp::instance();
     std::atomic<int> heldResult{-1};
-    mp.holdNextSensorRead();
+    mp.holdNextRequest();
     std::thread held([&] { heldResult = h.performWork(autostart)["value"].get<int>(); });
     // Whatever fails below, the poll goes on and every thread ends.
     struct LetGo {
@@ -188,7 +189,7 @@ inline void checkHeldPollKeepsOthersOut(ModuleHarness& h, const std::string& aut
         Arrival* arrivals;
         ~LetGo()
         {
-            mp.releaseSensorRead();
+            mp.releaseRequest();
             if (held.joinable())
                 held.join();
             for (int i = 0; i < 3; ++i)
@@ -196,7 +197,7 @@ inline void checkHeldPollKeepsOthersOut(ModuleHarness& h, const std::string& aut
                     arrivals[i].thread.join();
         }
     } letGo{mp, held, arrivals};
-    ASSERT_TRUE(mp.heldSensorRead()) << "the poll reads no sensor";
+    ASSERT_TRUE(mp.heldRequest()) << "the poll asks the management processor nothing";
     for (Arrival& a : arrivals) {
         if (!a.run)
             continue;
@@ -219,7 +220,7 @@ inline void checkHeldPollKeepsOthersOut(ModuleHarness& h, const std::string& aut
     EXPECT_NE(0u, arrivals[2].waitsOn) << "the second poll waits on no lock";
     EXPECT_NE(requests, arrivals[2].waitsOn)
         << "the second poll got past the worker guard: it waits where requests wait";
-    mp.releaseSensorRead();
+    mp.releaseRequest();
     held.join();
     for (Arrival& a : arrivals)
         if (a.thread.joinable()) {

@@ -1,6 +1,7 @@
 // Clients reading the processor collection (which recomputes its roll-up)
 // and writing "Included" while the worker polls: every answer is whole, and
-// the last write is what the processor and its filter bit keep.
+// the last write is what the processor and its filter bit keep. A poll held
+// inside its locks keeps a read, a write and another poll out.
 
 #include <gtest/gtest.h>
 
@@ -29,4 +30,16 @@ TEST(MPLiteConcurrency, PollsReadsAndWritesDoNotOverlap)
     std::vector<uint8_t> bits;
     ASSERT_TRUE(Sim::Mp::instance().variable("VLHVM3", bits));
     EXPECT_EQ((std::vector<uint8_t>{0xFF}), bits);
+}
+
+TEST(MPLiteConcurrency, AHeldPollKeepsReadsWritesAndPollsOut)
+{
+    KAVTest::ModuleHarness h(Sim::builtInProfile("default"), MODULE_DIR, "KAVMPLite.reg", "libKAVMPLiteProvider.so");
+    const char* autostart = "root/qnz:KAV_AutoStartMP.ProviderName=\"KAVMPLite\"";
+    h.subscribe("KAV_MPIndication");
+    std::string member = h.names("KAV_MPMemberOfCollection")[0];
+    KAVTest::checkHeldPollKeepsOthersOut(
+        h, autostart, [&] { EXPECT_FALSE(h.instances("KAV_MPConsolidatedStatusView").empty()); },
+        [&] { h.call(KAVTest::includedWrite(member, false)); });
+    EXPECT_EQ(false, h.property(h.call({{"op", "get"}, {"path", member}})["instances"][0], "Included"));
 }

@@ -260,19 +260,19 @@ unsigned long Mp::sensorReads()
     return _sensorReads;
 }
 
-void Mp::holdNextSensorRead()
+void Mp::holdNextRequest()
 {
     std::lock_guard<std::mutex> lock(_holdMutex);
     _hold = ReadHold::Armed;
 }
 
-bool Mp::heldSensorRead()
+bool Mp::heldRequest()
 {
     std::unique_lock<std::mutex> lock(_holdMutex);
     return _holdCond.wait_for(lock, std::chrono::seconds(60), [this] { return _hold == ReadHold::Held; });
 }
 
-void Mp::releaseSensorRead()
+void Mp::releaseRequest()
 {
     {
         std::lock_guard<std::mutex> lock(_holdMutex);
@@ -281,7 +281,7 @@ void Mp::releaseSensorRead()
     _holdCond.notify_all();
 }
 
-void Mp::passSensorReadHold()
+void Mp::passRequestHold()
 {
     std::unique_lock<std::mutex> lock(_holdMutex);
     if (_hold != ReadHold::Armed)

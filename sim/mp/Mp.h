@@ -92,14 +92,15 @@ public:
     void failSensorReads(unsigned recordId, int count, int code);
     // Sensor reads answered, failed ones included, since the process began.
     unsigned long sensorReads();
-    // Holds the next sensor read (of any record) inside the call, its
-    // caller waiting there, until releaseSensorRead(), so that a test can
-    // keep a worker inside what it does under its locks. heldSensorRead()
-    // waits until a read is held (false after 60 s of the system's time);
-    // a held read goes on by itself after 120 s.
-    void holdNextSensorRead();
-    bool heldSensorRead();
-    void releaseSensorRead();
+    // Holds the next sensor read or request written to the processor's
+    // nodes (whatever its record or command) inside the call, its caller
+    // waiting there, until releaseRequest(), so that a test can keep a
+    // worker inside what it does under its locks. heldRequest() waits
+    // until one is held (false after 60 s of the system's time); a held
+    // one goes on by itself after 120 s.
+    void holdNextRequest();
+    bool heldRequest();
+    void releaseRequest();
 
     // ---- for the answering code (sim/mp) --------------------------------
     std::recursive_mutex& mutex() { return _m; }
@@ -116,9 +117,9 @@ public:
     int variableFailure() const { return _evFail; }
     // Counts a sensor read; true with the code when it is to fail.
     bool takeSensorReadFault(unsigned recordId, int& code);
-    // Called first in every sensor read, with no lock held: waits there
-    // while the read is the one to hold.
-    void passSensorReadHold();
+    // Called first in every sensor read and request, with no lock held:
+    // waits there while it is the one to hold.
+    void passRequestHold();
 
 private:
     Mp() = default;

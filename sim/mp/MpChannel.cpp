@@ -125,6 +125,7 @@ public:
     long write(const void* buf, size_t len) override
     {
         Mp& mp = Mp::instance();
+        mp.passRequestHold();
         std::lock_guard<std::recursive_mutex> lock(mp.mutex());
         if (len < sizeof(QUILLHDR)) {
             errno = EINVAL;

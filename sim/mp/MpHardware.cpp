@@ -389,7 +389,7 @@ std::unique_ptr<SdrSet> hwSdrs()
 int hwSensorRead(const SDR_entry_t* sdr, IPMI_sensor_values_t* values)
 {
     memset(values, 0, sizeof *values);
-    Mp::instance().passSensorReadHold();
+    Mp::instance().passRequestHold();
     int fault = 0;
     if (Mp::instance().takeSensorReadFault(sdr->RecID, fault))
         return fault;

@@ -309,6 +309,7 @@ public:
     long write(const void* buf, size_t len) override
     {
         Mp& mp = Mp::instance();
+        mp.passRequestHold();
         std::lock_guard<std::recursive_mutex> lock(mp.mutex());
         const uint8_t* p = static_cast<const uint8_t*>(buf);
         if (len < sizeof(pkt_hdr)) {
