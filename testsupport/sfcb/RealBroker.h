@@ -213,8 +213,21 @@ private:
     }
     bool setupBroker()
     {
-        CommandRun p = runCommand("python3 -c 'import socket; s=socket.socket(); s.bind((\"127.0.0.1\", 0)); "
-                                  "print(s.getsockname()[1])'");
+        // The broker binds its port only once it is set up, seconds later: a
+        // port of the ephemeral range could be handed to another socket
+        // meanwhile (any connect or bind to port 0 on a busy machine), so a
+        // free one below that range is taken, where only a chosen bind lands.
+        CommandRun p = runCommand(
+            "python3 -c 'import random, socket\n"
+            "low = int(open(\"/proc/sys/net/ipv4/ip_local_port_range\").read().split()[0])\n"
+            "for port in random.sample(range(10000, max(low, 10001)), min(200, max(low - 10000, 1))):\n"
+            "    s = socket.socket()\n"
+            "    try:\n"
+            "        s.bind((\"127.0.0.1\", port))\n"
+            "    except OSError:\n"
+            "        continue\n"
+            "    print(port)\n"
+            "    break\n'");
         _port = atoi(p.output.c_str());
         return _port > 0 &&
                run("python3 " + q(_script) + " setup --prefix " + q(_prefix) + " --dir " + q(_dir) +
