@@ -398,11 +398,14 @@ void BM_RightPasswordBesideGuesses(benchmark::State& state)
 // password from a pool of 5,000 addresses, 200 guesses at once (each a
 // connection of its own), and with the argument 1 also keeps 450
 // connections that begin a request and never end it (each made again once
-// closed). Root, who logged in from its usual address before, sends its
-// right password from there every 3 s (its login remembered as usual).
+// closed: as soon as it is, or with a second argument, at most that many a
+// second in all, as an attacker slower than this one would). Root, who
+// logged in from its usual address before, sends its right password from
+// there every 3 s (its login remembered as usual).
 // For KAV_LOGIN_ATTACK_SECONDS (default 3): how many of root's tries were
 // answered 200 within 3 s, refused, closed unanswered or slower; the
-// guesses hashed (and sent) a second; the connections cut for room.
+// guesses hashed (and sent) a second; the connections cut for room (in all
+// and a second).
 int beginHandshake(int port, const std::string& from);
 
 void BM_RootBesideGuessesFromManyAddresses(benchmark::State& state)
@@ -441,22 +444,31 @@ void BM_RootBesideGuessesFromManyAddresses(benchmark::State& state)
                     sent++;
                 }
             });
+        const long perSecond = state.range(1);
         if (state.range(0))
             attackers.emplace_back([&] {
                 const std::string begun = "POST /cimom HTTP/1.1\r\nHost: localhost\r\n";
                 std::vector<int> fds(450, -1);
                 auto from = [](size_t i) { return "127.3.0." + std::to_string(1 + i % 30); };
                 std::vector<pollfd> p(fds.size());
+                // Paced: made again no sooner than the rate allows (the
+                // first 450 at once).
+                long made = -static_cast<long>(fds.size());
+                const auto began = std::chrono::steady_clock::now();
                 while (!stop) {
+                    double since = std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count();
                     for (size_t i = 0; i < fds.size(); i++) {
                         if (fds[i] >= 0)
                             continue;
+                        if (perSecond && static_cast<double>(made) >= since * static_cast<double>(perSecond))
+                            break;
+                        made++;
                         fds[i] = beginHandshake(port, from(i));
                         p[i] = {fds[i], POLLOUT, 0};
                     }
                     for (size_t i = 0; i < fds.size(); i++)
                         p[i].fd = fds[i];
-                    if (poll(p.data(), p.size(), 50) <= 0)
+                    if (poll(p.data(), p.size(), perSecond ? 5 : 50) <= 0)
                         continue;
                     for (size_t i = 0; i < fds.size(); i++) {
                         char buf[256];
@@ -513,6 +525,7 @@ void BM_RootBesideGuessesFromManyAddresses(benchmark::State& state)
         state.counters["hashed_per_s"] = static_cast<double>(hashed) / s;
         state.counters["guesses_sent_per_s"] = static_cast<double>(sentThen) / s;
         state.counters["cut_for_room"] = static_cast<double>(cuts);
+        state.counters["cut_per_s"] = static_cast<double>(cuts) / s;
     }
 }
 
@@ -896,7 +909,7 @@ BENCHMARK(BM_ChunkedBodiesOverTheLimit)->Unit(benchmark::kMillisecond)->UseRealT
 BENCHMARK(BM_LongBodiesAtOnce)->Arg(64)->Arg(256)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 BENCHMARK(BM_ElementWithManyAttributes)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_RightPasswordBesideGuesses)->Arg(1)->Arg(8)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(10);
-BENCHMARK(BM_RootBesideGuessesFromManyAddresses)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+BENCHMARK(BM_RootBesideGuessesFromManyAddresses)->Args({0, 0})->Args({1, 0})->Args({1, 300})->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 BENCHMARK(BM_RequestBesideSlowClients)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 BENCHMARK(BM_EnumerateOverTheSocket)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 BENCHMARK(BM_RequestOnceTheObjectManagerIsBack)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(20);
