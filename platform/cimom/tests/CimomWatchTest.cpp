@@ -215,14 +215,17 @@ TEST(CimomWatch, AThreadThatCannotBeMadeLeavesNothingBehind)
         json request;
         const char* refused;
     } cases[] = {
-        {"a connection", 1, {{"op", "ping"}}, "no memory or thread for the connection"},
+        // (Refused before any request: the server may have closed it by the
+        // time one would be sent.)
+        {"a connection", 1, nullptr, "no memory or thread for the connection"},
         {"a watch", 2, {{"op", "watch"}, {"exports", true}}, "could not make a thread for the watch"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         failAt = c.failAt;
         std::unique_ptr<CmpiCpp::CimClient> asking = client(socket);
-        asking->send(c.request);
+        if (!c.request.is_null())
+            asking->send(c.request);
         json answer;
         ASSERT_TRUE(asking->receive(answer));
         EXPECT_FALSE(answer.value("ok", true)) << answer;
