@@ -2728,23 +2728,38 @@ void expectServed(const httplib::Result& r, const Asked& kind)
     EXPECT_EQ(std::string::npos, r->body.find("Toy_Widget")) << r->body;
 }
 
+// kavcimom as a process of its own, and a front beside it through a relay
+// that sees the front's connections to it.
+struct Relayed {
+    explicit Relayed(const std::function<void(CimXml::FrontConfig&)>& configure)
+    {
+        om.start();
+        relay.reset(new Relay(dir("relay.sock"), om.socket));
+        fixture.reset(new Fixture("", [&](CimXml::FrontConfig& c) {
+            c.socket = relay->path;
+            c.exportIndications = false;
+            configure(c);
+        }));
+    }
+    OmProcess om;
+    KAVTest::TempDir dir;
+    std::unique_ptr<Relay> relay;
+    std::unique_ptr<Fixture> fixture; // (gone first)
+};
+
 // An object manager that hangs costs each request the CIM error once the
 // front's bound has passed (a long answer whose next piece is late is cut
 // short), and the connections that waited are not kept: once it runs
 // again, every request is served as before.
 TEST(CimXmlFront, AHungObjectManagerCostsEachRequestAnErrorInBoundedTime)
 {
-    OmProcess om;
-    om.start();
-    KAVTest::TempDir dir;
-    std::unique_ptr<Relay> relay;
-    Fixture f("", [&](CimXml::FrontConfig& c) {
-        relay.reset(new Relay(dir("relay.sock"), om.socket));
-        c.socket = relay->path;
+    Relayed r([](CimXml::FrontConfig& c) {
         c.objectManagerTimeoutMs = 1500;
-        c.exportIndications = false;
         c.answerWindowMs = 600000;
     });
+    OmProcess& om = r.om;
+    Fixture& f = *r.fixture;
+    Relay* relay = r.relay.get();
     om.call({{"op", "invoke"}, {"path", ToyTest::widget1}, {"method", "SetPopulation"},
              {"args", json::array({{{"name", "Count"}, {"type", "uint32"}, {"value", 20000}}})}});
     auto askEach = [&](bool up) {
@@ -2792,17 +2807,13 @@ TEST(CimXmlFront, AHungObjectManagerCostsEachRequestAnErrorInBoundedTime)
 // once the object manager runs again, a front serves as before.
 TEST(CimXmlFront, AHungObjectManagerHoldsUpNeitherARefusalNorTheStop)
 {
-    OmProcess om;
-    om.start();
-    KAVTest::TempDir dir;
-    std::unique_ptr<Relay> relay;
-    Fixture f("", [&](CimXml::FrontConfig& c) {
-        relay.reset(new Relay(dir("relay.sock"), om.socket));
-        c.socket = relay->path;
+    Relayed r([](CimXml::FrontConfig& c) {
         c.objectManagerTimeoutMs = 600000; // (never, in this test)
-        c.exportIndications = false;
         c.workers = 2;
     });
+    OmProcess& om = r.om;
+    Fixture& f = *r.fixture;
+    Relay* relay = r.relay.get();
     om.pause();
     // One waits for its answer whole, the other for a long answer's first piece.
     std::vector<std::future<httplib::Result>> waiting;
@@ -2842,17 +2853,13 @@ TEST(CimXmlFront, KeptConnectionsTheObjectManagerClosedAreReplaced)
 {
     {
         SCOPED_TRACE("closed while idle");
-        OmProcess om;
-        om.start();
-        KAVTest::TempDir dir;
-        std::unique_ptr<Relay> relay;
-        Fixture f("", [&](CimXml::FrontConfig& c) {
-            relay.reset(new Relay(dir("relay.sock"), om.socket));
-            c.socket = relay->path;
+        Relayed r([](CimXml::FrontConfig& c) {
             c.objectManagerConnections = 2;
             c.objectManagerWaiting = 0; // (past the share: 503 at once)
-            c.exportIndications = false;
         });
+        OmProcess& om = r.om;
+        Fixture& f = *r.fixture;
+        Relay* relay = r.relay.get();
         // The share's worth of requests, from two clients (each may take
         // half of it), each held on a connection of its own until all
         // have one (or one was refused).
