@@ -25,10 +25,13 @@
 #include <httplib.h>
 
 #include "CimXml.h"
+#include "Export.h"
+#include "ExportPeers.h"
 #include "Front.h"
 #include "Http.h"
 #include "FrontCredentials.h"
 #include "Handshakes.h"
+#include "TestSupport.h"
 #include "ToyFixture.h"
 
 using nlohmann::json;
@@ -903,6 +906,46 @@ void BM_HttpsUnderChurnedHandshakes(benchmark::State& state)
     }
 }
 
+// One indication to each of N destinations (paths of one listener), on the
+// exporter alone with an object manager of the benchmark's own, so that
+// the figures are the front's: the threads and resident memory it adds at
+// most while they go out, and how long until every one has come.
+void BM_OneIndicationToManyDestinations(benchmark::State& state)
+{
+    for (auto _ : state) {
+        KAVTest::TempDir dir;
+        WatchedSocket om(dir("om.sock"));
+        Listeners listeners;
+        long threadsBefore = status("Threads:"), before = status("VmRSS:");
+        resetPeak();
+        CimXml::ExportConfig c;
+        c.socket = dir("om.sock");
+        std::atomic<size_t> failed{0}; // (logged: one line for each that did not go)
+        c.log = [&](const std::string& line) { failed += line.find("indication for") != std::string::npos; };
+        CimXml::Exporter exporter(c);
+        if (!om.waitForWatch()) {
+            state.SkipWithError("the exporter did not watch");
+            break;
+        }
+        const size_t n = static_cast<size_t>(state.range(0));
+        auto start = std::chrono::steady_clock::now();
+        long threads = 0;
+        for (size_t i = 0; i < n; i++) {
+            om.exportTo(listeners.url(std::to_string(i)), "tick");
+            if (i % 64 == 0)
+                threads = std::max(threads, status("Threads:"));
+        }
+        while (listeners.count() + failed < n && msSince(start) < 120000) {
+            threads = std::max(threads, status("Threads:"));
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        state.counters["not_delivered"] = static_cast<double>(n - listeners.count());
+        state.counters["all_received_ms"] = msSince(start);
+        state.counters["threads_added_most"] = static_cast<double>(std::max(threads, status("Threads:")) - threadsBefore);
+        state.counters["rss_MB_added_most"] = static_cast<double>(status("VmHWM:") - before) / 1024.0;
+    }
+}
+
 BENCHMARK(BM_KeepAliveOverTheSocket)->Arg(1)->Arg(8)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 BENCHMARK(BM_KeepAliveOverCimXml)->Arg(1)->Arg(8)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 BENCHMARK(BM_ChunkedBodiesOverTheLimit)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
@@ -917,6 +960,7 @@ BENCHMARK(BM_ObjectManagerStopsBesideUnreadEnumerations)->Arg(32)->Unit(benchmar
 BENCHMARK(BM_EnumerateOverCimXml)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 BENCHMARK(BM_IndicationsBesideAStuckDestination)->Arg(200)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 BENCHMARK(BM_ExportAfterTheObjectManagerIsBack)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+BENCHMARK(BM_OneIndicationToManyDestinations)->Arg(100)->Arg(1000)->Arg(4000)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 BENCHMARK(BM_HttpsUnderChurnedHandshakes)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 
 } // namespace

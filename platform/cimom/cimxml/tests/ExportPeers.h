@@ -1,0 +1,225 @@
+#ifndef CIMOM_CIMXML_TESTS_EXPORTPEERS_H
+#define CIMOM_CIMXML_TESTS_EXPORTPEERS_H
+// What the exporter's tests and benchmarks share: an object manager as the
+// exporter sees it (a socket that takes its watch and then sends it what
+// the test asks), and handlers' listeners that count what they are sent.
+
+#include <chrono>
+#include <condition_variable>
+#include <map>
+#include <mutex>
+#include <poll.h>
+#include <string>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <thread>
+#include <unistd.h>
+#include <vector>
+
+#include <httplib.h>
+#include <nlohmann/json.hpp>
+
+#include "CimClient.h"
+
+namespace {
+
+// Each connection to it is a try of the exporter's: Answers takes the
+// watch (the latest connection is the one exports go on), Silent takes
+// the request and never answers (as an object manager that hangs),
+// Closes ends the connection unanswered.
+class WatchedSocket {
+public:
+    enum Mode { Answers, Silent, Closes };
+    WatchedSocket(const std::string& path, Mode mode = Answers) : _path(path), _mode(mode)
+    {
+        _listen = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_un addr = {};
+        addr.sun_family = AF_UNIX;
+        snprintf(addr.sun_path, sizeof addr.sun_path, "%s", path.c_str());
+        unlink(path.c_str());
+        if (bind(_listen, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0 || listen(_listen, 64) != 0 ||
+            pipe(_wake) != 0)
+            abort();
+        _thread = std::thread([this] { serve(); });
+    }
+    ~WatchedSocket()
+    {
+        if (write(_wake[1], "x", 1) != 1)
+            abort();
+        _thread.join();
+        for (int fd : _open)
+            close(fd);
+        for (int fd : {_listen, _wake[0], _wake[1]})
+            close(fd);
+        unlink(_path.c_str());
+    }
+    void setMode(Mode mode)
+    {
+        std::lock_guard<std::mutex> lock(_mutex);
+        _mode = mode;
+    }
+    // Until the exporter has tried n times, or a generous guard runs out.
+    bool waitForTries(size_t n)
+    {
+        std::unique_lock<std::mutex> lock(_mutex);
+        return _changed.wait_for(lock, std::chrono::seconds(60), [&] { return _tries.size() >= n; });
+    }
+    // Until a watch has been answered, or a generous guard runs out.
+    bool waitForWatch()
+    {
+        std::unique_lock<std::mutex> lock(_mutex);
+        return _changed.wait_for(lock, std::chrono::seconds(60), [&] { return _watch >= 0; });
+    }
+    std::vector<std::chrono::steady_clock::time_point> tries()
+    {
+        std::lock_guard<std::mutex> lock(_mutex);
+        return _tries;
+    }
+    // One indication for the destination (its Message the text), on the
+    // watch; false without one.
+    bool exportTo(const std::string& destination, const std::string& message)
+    {
+        nlohmann::json instance = {
+            {"className", "Toy_Alert"},
+            {"properties", nlohmann::json::array({{{"name", "Message"}, {"type", "string"}, {"value", message}}})}};
+        nlohmann::json msg = {{"export", {{"destination", destination}, {"namespace", "root/toy"}, {"instance", instance}}}};
+        std::lock_guard<std::mutex> lock(_mutex);
+        return _watch >= 0 && CmpiCpp::writeMessage(_watch, msg.dump());
+    }
+    // Ends the watch, as an object manager that stops.
+    void endWatch()
+    {
+        std::lock_guard<std::mutex> lock(_mutex);
+        if (_watch >= 0)
+            shutdown(_watch, SHUT_RDWR);
+        _watch = -1;
+    }
+
+private:
+    void serve()
+    {
+        for (;;) {
+            pollfd fds[] = {{_wake[0], POLLIN, 0}, {_listen, POLLIN, 0}};
+            if (poll(fds, 2, -1) < 0 || fds[0].revents)
+                return;
+            int fd = accept4(_listen, nullptr, nullptr, SOCK_CLOEXEC);
+            if (fd < 0)
+                continue;
+            std::unique_lock<std::mutex> lock(_mutex);
+            _tries.push_back(std::chrono::steady_clock::now());
+            Mode mode = _mode;
+            _changed.notify_all();
+            if (mode == Closes) {
+                close(fd);
+                continue;
+            }
+            _open.push_back(fd);
+            if (mode == Silent)
+                continue;
+            lock.unlock();
+            std::string request;
+            bool asked = CmpiCpp::readMessage(fd, request);
+            lock.lock();
+            if (asked && CmpiCpp::writeMessage(fd, "{\"ok\":true}")) {
+                _watch = fd;
+                _changed.notify_all();
+            }
+        }
+    }
+    const std::string _path;
+    Mode _mode;
+    int _listen = -1, _wake[2] = {-1, -1};
+    std::thread _thread;
+    std::mutex _mutex;
+    std::condition_variable _changed;
+    std::vector<std::chrono::steady_clock::time_point> _tries;
+    std::vector<int> _open; // (closed at the end)
+    int _watch = -1;
+};
+
+// Handlers' listener on loopback: each path under /listen/ is a
+// destination of its own; it keeps the messages each was sent, in order.
+// A hold keeps the next requests unanswered until released.
+class Listeners {
+public:
+    Listeners()
+    {
+        _server.Post(R"(/listen/(\w+))", [this](const httplib::Request& req, httplib::Response&) {
+            const std::string name = "NAME=\"Message\"", open = "<VALUE>";
+            size_t at = req.body.find(open, req.body.find(name));
+            size_t end = req.body.find("</VALUE>", at);
+            std::string message = at == std::string::npos || end == std::string::npos
+                                      ? std::string()
+                                      : req.body.substr(at + open.size(), end - at - open.size());
+            std::unique_lock<std::mutex> lock(_mutex);
+            _held += _holding;
+            _changed.notify_all();
+            _changed.wait(lock, [this] { return !_holding; });
+            _messages[req.matches[1]].push_back(message);
+            _count++;
+            _changed.notify_all();
+        });
+        _port = _server.bind_to_any_port("127.0.0.1");
+        _thread = std::thread([this] { _server.listen_after_bind(); });
+        while (!_server.is_running()) // (a stop before it runs would be missed)
+            std::this_thread::yield();
+    }
+    ~Listeners()
+    {
+        release();
+        _server.stop();
+        _thread.join();
+    }
+    int port() const { return _port; }
+    std::string url(const std::string& name) const
+    {
+        return "http://127.0.0.1:" + std::to_string(_port) + "/listen/" + name;
+    }
+    // Until n have come in all, or a generous guard runs out.
+    bool waitFor(size_t n)
+    {
+        std::unique_lock<std::mutex> lock(_mutex);
+        return _changed.wait_for(lock, std::chrono::seconds(60), [&] { return _count >= n; });
+    }
+    std::vector<std::string> messages(const std::string& name)
+    {
+        std::lock_guard<std::mutex> lock(_mutex);
+        return _messages[name];
+    }
+    size_t count()
+    {
+        std::lock_guard<std::mutex> lock(_mutex);
+        return _count;
+    }
+    void hold()
+    {
+        std::lock_guard<std::mutex> lock(_mutex);
+        _holding = true;
+    }
+    // Until n requests are held, or a generous guard runs out.
+    bool waitForHeld(size_t n)
+    {
+        std::unique_lock<std::mutex> lock(_mutex);
+        return _changed.wait_for(lock, std::chrono::seconds(60), [&] { return _held >= n; });
+    }
+    void release()
+    {
+        std::lock_guard<std::mutex> lock(_mutex);
+        _holding = false;
+        _changed.notify_all();
+    }
+
+private:
+    httplib::Server _server;
+    int _port = 0;
+    std::thread _thread;
+    std::mutex _mutex;
+    std::condition_variable _changed;
+    std::map<std::string, std::vector<std::string>> _messages;
+    size_t _count = 0, _held = 0;
+    bool _holding = false;
+};
+
+} // namespace
+
+#endif
