@@ -4,32 +4,229 @@
 
 #include <algorithm>
 #include <arpa/inet.h>
+#include <cerrno>
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
-#include <deque>
+#include <cstring>
+#include <fcntl.h>
 #include <netdb.h>
+#include <poll.h>
 #include <strings.h>
 #include <sys/socket.h>
-
-#include <httplib.h>
+#include <system_error>
+#include <unistd.h>
 
 #include "CimClient.h"
 #include "CimXml.h"
 
 using nlohmann::json;
+using Clock = std::chrono::steady_clock;
 
 namespace CimXml {
 
 namespace {
 
-const char contentType[] = "application/xml; charset=\"utf-8\"";
-constexpr int64_t firstBackoffMs = 100, lastBackoffMs = 5000;
-// A destination sent nothing for this long gives up its thread.
-constexpr int64_t idleMs = 60000;
-// How often a send under way is cut again while the sender stops (a cut
-// that comes before the send has its socket misses it).
-constexpr int64_t cutAgainMs = 20;
+constexpr int64_t firstBackoffMs = 100, lastBackoffMs = 1000;
+// The head of a destination's answer that is read for its status.
+constexpr size_t maxAnswerHead = 16384;
+
+bool loopback(const addrinfo* found)
+{
+    bool all = found != nullptr;
+    for (const addrinfo* a = found; a; a = a->ai_next) {
+        if (a->ai_family == AF_INET) {
+            uint32_t ip = ntohl(reinterpret_cast<const sockaddr_in*>(a->ai_addr)->sin_addr.s_addr);
+            all = all && (ip >> 24) == 127;
+        } else if (a->ai_family == AF_INET6) {
+            all = all && IN6_IS_ADDR_LOOPBACK(&reinterpret_cast<const sockaddr_in6*>(a->ai_addr)->sin6_addr);
+        } else {
+            all = false;
+        }
+    }
+    return all;
+}
+
+// Until fd is ready for the events: 1; the deadline passed: 0; the stop
+// came: -1.
+int await(int fd, short events, Clock::time_point until, int stopFd)
+{
+    for (;;) {
+        auto left = std::chrono::duration_cast<std::chrono::milliseconds>(until - Clock::now()).count() + 1;
+        if (until <= Clock::now())
+            return 0;
+        pollfd fds[] = {{fd, events, 0}, {stopFd, POLLIN, 0}};
+        int n = poll(fds, 2, static_cast<int>(std::min<int64_t>(left, 60000)));
+        if (n < 0 && errno != EINTR)
+            return 0;
+        if (n > 0 && fds[1].revents)
+            return -1;
+        if (n > 0 && fds[0].revents)
+            return 1;
+    }
+}
+
+struct Socket {
+    explicit Socket(int fd) : fd(fd) {}
+    ~Socket()
+    {
+        if (fd >= 0)
+            close(fd);
+    }
+    Socket(const Socket&) = delete;
+    Socket& operator=(const Socket&) = delete;
+    int fd;
+};
+
+const char stopped[] = " was not delivered: the front stopped";
+
+// One ExportIndication request to the destination, on a connection of its
+// own: "" once it was taken (answered 200), else what became of it. The
+// host is looked up once and the addresses checked are the ones connected
+// to, so that a name that comes to stand for another host between the two
+// cannot take an indication off this host.
+std::string post(const Exporter::Target& t, const std::string& body, const ExportConfig& config, int stopFd,
+                 bool& offHost)
+{
+    addrinfo hints = {};
+    hints.ai_socktype = SOCK_STREAM;
+    hints.ai_flags = AI_NUMERICSERV;
+    addrinfo* found = nullptr;
+    int rc = getaddrinfo(t.host.c_str(), t.port.c_str(), &hints, &found);
+    if (rc != 0 || found == nullptr)
+        return std::string(" was not delivered: its host was not found (") +
+               (rc == EAI_SYSTEM ? strerror(errno) : gai_strerror(rc)) + ")";
+    std::unique_ptr<addrinfo, void (*)(addrinfo*)> owned(found, freeaddrinfo);
+    if (!config.anyHost && !loopback(found)) {
+        offHost = true;
+        return " is not sent: the destination is not on this host";
+    }
+    const auto timeout = std::chrono::milliseconds(config.timeoutMs);
+    Clock::time_point connectBy = Clock::now() + timeout;
+    std::string why = "no address";
+    std::unique_ptr<Socket> s;
+    for (const addrinfo* a = found; a && !s; a = a->ai_next) {
+        std::unique_ptr<Socket> tried(new Socket(socket(a->ai_family, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0)));
+        if (tried->fd < 0) {
+            why = strerror(errno);
+            continue;
+        }
+        if (connect(tried->fd, a->ai_addr, a->ai_addrlen) != 0) {
+            if (errno != EINPROGRESS) {
+                why = strerror(errno);
+                continue;
+            }
+            int ready = await(tried->fd, POLLOUT, connectBy, stopFd);
+            if (ready < 0)
+                return stopped;
+            int error = 0;
+            socklen_t size = sizeof error;
+            if (ready == 0) {
+                why = "it did not take the connection in time";
+                break;
+            }
+            if (getsockopt(tried->fd, SOL_SOCKET, SO_ERROR, &error, &size) != 0 || error != 0) {
+                why = strerror(error ? error : errno);
+                continue;
+            }
+        }
+        s = std::move(tried);
+    }
+    if (!s)
+        return " was not delivered: no connection (" + why + ")";
+    const std::string head = "POST " + t.path + " HTTP/1.1\r\nHost: " + t.hostHeader +
+                             "\r\nContent-Type: application/xml; charset=\"utf-8\"\r\nContent-Length: " +
+                             std::to_string(body.size()) +
+                             "\r\nCIMExport: MethodRequest\r\nCIMExportMethod: ExportIndication\r\n"
+                             "CIMProtocolVersion: 1.0\r\nConnection: close\r\n\r\n";
+    // The request taken and answered within the timeout, however it drips.
+    Clock::time_point answerBy = Clock::now() + timeout;
+    for (const std::string* part : {&head, &body}) {
+        for (size_t at = 0; at < part->size();) {
+            ssize_t n = send(s->fd, part->data() + at, part->size() - at, MSG_NOSIGNAL);
+            if (n > 0) {
+                at += static_cast<size_t>(n);
+                continue;
+            }
+            if (n < 0 && errno != EAGAIN && errno != EINTR)
+                return std::string(" was not delivered: ") + strerror(errno);
+            int ready = await(s->fd, POLLOUT, answerBy, stopFd);
+            if (ready < 0)
+                return stopped;
+            if (ready == 0)
+                return " was not delivered: it did not take the request in time";
+        }
+    }
+    std::string in;
+    for (;;) {
+        size_t end = in.find("\r\n\r\n");
+        if (end != std::string::npos) {
+            // "HTTP/1.x NNN ...": an interim answer (1xx) is passed over.
+            int status = 0;
+            if (in.compare(0, 7, "HTTP/1.") != 0 || in.size() < 12 || in[8] != ' ' ||
+                sscanf(in.c_str() + 9, "%3d", &status) != 1)
+                return " was not delivered: it answered something other than HTTP";
+            if (status >= 200)
+                return status == 200 ? std::string() : " was refused with HTTP status " + std::to_string(status);
+            in.erase(0, end + 4);
+            continue;
+        }
+        if (in.size() > maxAnswerHead)
+            return " was not delivered: its answer's head was too long";
+        char buf[4096];
+        ssize_t n = recv(s->fd, buf, sizeof buf, 0);
+        if (n > 0) {
+            in.append(buf, static_cast<size_t>(n));
+            continue;
+        }
+        if (n == 0)
+            return " was not delivered: it closed the connection before it answered";
+        if (errno != EAGAIN && errno != EINTR)
+            return std::string(" was not delivered: ") + strerror(errno);
+        int ready = await(s->fd, POLLIN, answerBy, stopFd);
+        if (ready < 0)
+            return stopped;
+        if (ready == 0)
+            return " was not delivered: it did not answer in time";
+    }
+}
+
+// http://host[:port][/path]: "" and where it points, else why it is
+// refused. A host given as an address is checked here; a name at each
+// send.
+std::string parse(const std::string& name, bool anyHost, Exporter::Target& t)
+{
+    if (strncasecmp(name.c_str(), "http://", 7) != 0)
+        return " is not sent: only http destinations are served";
+    size_t slash = name.find('/', 7);
+    std::string hostPort = name.substr(7, slash == std::string::npos ? std::string::npos : slash - 7);
+    t.path = slash == std::string::npos ? "/" : name.substr(slash);
+    t.hostHeader = hostPort;
+    std::string host = hostPort;
+    long port = 80;
+    size_t colon = hostPort.rfind(':');
+    if (colon != std::string::npos && hostPort.find(']', colon) == std::string::npos) {
+        host = hostPort.substr(0, colon);
+        const char* digits = hostPort.c_str() + colon + 1;
+        char* end = nullptr;
+        port = *digits ? strtol(digits, &end, 10) : -1;
+        if (end && *end)
+            port = -1;
+    }
+    if (host.size() > 2 && host.front() == '[' && host.back() == ']')
+        host = host.substr(1, host.size() - 2);
+    if (host.empty() || port <= 0 || port > 65535 ||
+        t.path.find_first_of(std::string(" \r\n\t\0", 5)) != std::string::npos ||
+        hostPort.find_first_of(std::string(" \r\n\t\0", 5)) != std::string::npos)
+        return " is not sent: a malformed destination";
+    t.host = host;
+    t.port = std::to_string(port);
+    unsigned char address[sizeof(in6_addr)];
+    if (!anyHost && (inet_pton(AF_INET, host.c_str(), address) == 1 || inet_pton(AF_INET6, host.c_str(), address) == 1) &&
+        !loopbackOnly(host))
+        return " is not sent: the destination is not on this host";
+    return "";
+}
 
 } // namespace
 
@@ -40,57 +237,59 @@ bool loopbackOnly(const std::string& host)
     addrinfo* found = nullptr;
     if (getaddrinfo(host.c_str(), nullptr, &hints, &found) != 0 || found == nullptr)
         return false;
-    bool loopback = true;
-    for (addrinfo* a = found; a; a = a->ai_next) {
-        if (a->ai_family == AF_INET) {
-            uint32_t ip = ntohl(reinterpret_cast<sockaddr_in*>(a->ai_addr)->sin_addr.s_addr);
-            loopback = loopback && (ip >> 24) == 127;
-        } else if (a->ai_family == AF_INET6) {
-            loopback = loopback && IN6_IS_ADDR_LOOPBACK(&reinterpret_cast<sockaddr_in6*>(a->ai_addr)->sin6_addr);
-        } else {
-            loopback = false;
-        }
-    }
+    bool all = loopback(found);
     freeaddrinfo(found);
-    return loopback;
+    return all;
 }
 
-// One destination's queue and the thread that sends it on.
+// One destination's queue, and where it stands with the senders.
 struct Exporter::Destination {
-    explicit Destination(const std::string& name) : name(name) {}
+    Destination(const std::string& name, const Target& where) : name(name), where(where) {}
     std::string name; // as the handler gives it
+    Target where;
     std::deque<std::string> queue; // request bodies
-    unsigned long dropped = 0;      // since the sender last said so
-    std::condition_variable wake;
-    httplib::Client* sending = nullptr; // while a send is under way
-    bool ended = false;                 // its thread has returned, or is about to
-    std::thread thread;
+    unsigned long dropped = 0;     // since the log last said so
+    bool sending = false;          // a sender has it
+    bool ready = false;            // in _ready
+    std::list<Destination*>::iterator use; // in _byUse
 };
 
 Exporter::Exporter(const ExportConfig& config) : _config(config)
 {
+    _config.senders = std::max<size_t>(_config.senders, 1);
+    _config.destinations = std::max<size_t>(_config.destinations, 1);
+    _config.queue = std::max<size_t>(_config.queue, 1);
+    if (pipe2(_stopPipe, O_CLOEXEC) != 0)
+        throw std::system_error(errno, std::generic_category(), "the exporter's stop");
+    _senders.reserve(_config.senders); // (so that a thread made is always kept)
     std::string why;
     bool watching = watch(why);
     if (!watching)
         log("indications wait for the object manager: " + why);
-    _watchThread = std::thread([this, watching] {
-        bool w = watching;
-        // Whatever the code below throws ends this watch connection, not
-        // the front: the next is made as after a loss.
-        for (;;) {
-            try {
-                watchLoop(w);
-                return;
-            } catch (...) {
-                std::lock_guard<std::mutex> lock(_mutex);
-                if (_stopping)
+    try {
+        _watchThread = makeThread([this, watching] {
+            bool w = watching;
+            // Whatever the code below throws ends this watch connection, not
+            // the front: the next is made as after a loss.
+            for (;;) {
+                try {
+                    watchLoop(w);
                     return;
-                _om.reset();
+                } catch (...) {
+                    std::lock_guard<std::mutex> lock(_mutex);
+                    if (_stopping)
+                        return;
+                    _om.reset();
+                }
+                w = false;
+                log("the watch of the object manager failed: it is made again");
             }
-            w = false;
-            log("the watch of the object manager failed: it is made again");
-        }
-    });
+        });
+    } catch (...) {
+        close(_stopPipe[0]);
+        close(_stopPipe[1]);
+        throw;
+    }
 }
 
 Exporter::~Exporter()
@@ -99,22 +298,19 @@ Exporter::~Exporter()
     _stopping = true;
     if (_om)
         shutdown(_om->fd(), SHUT_RDWR);
+    // Every send waits on the pipe as well as on its socket: one byte
+    // cuts them all, at whatever step, and any that starts after it.
+    if (write(_stopPipe[1], "x", 1) != 1)
+        log("the exporter's senders could not be told to stop");
     _wake.notify_all();
+    _work.notify_all();
+    _roomMade.notify_all();
     lock.unlock();
-    _watchThread.join();
-    // No destination is added now; each one's send under way is cut until
-    // its thread has seen the stop.
-    lock.lock();
+    if (_watchThread.joinable())
+        _watchThread.join();
+    for (std::thread& t : _senders)
+        t.join();
     for (auto& d : _destinations) {
-        d.second->wake.notify_all();
-        while (d.second->sending) {
-            d.second->sending->stop();
-            d.second->wake.wait_for(lock, std::chrono::milliseconds(cutAgainMs));
-        }
-    }
-    lock.unlock();
-    for (auto& d : _destinations) {
-        d.second->thread.join();
         if (d.second->dropped)
             log(std::to_string(d.second->dropped) + " indications for " + d.second->name +
                 " were dropped: its queue of " + std::to_string(_config.queue) + " was full");
@@ -122,6 +318,8 @@ Exporter::~Exporter()
             log(std::to_string(d.second->queue.size()) + " indications for " + d.second->name +
                 " were not sent before the front stopped");
     }
+    close(_stopPipe[0]);
+    close(_stopPipe[1]);
 }
 
 void Exporter::log(const std::string& line) const
@@ -130,6 +328,11 @@ void Exporter::log(const std::string& line) const
         _config.log(line);
     else
         fprintf(stderr, "kavcimxml: %s\n", line.c_str());
+}
+
+std::thread Exporter::makeThread(std::function<void()> run)
+{
+    return _config.makeThread ? _config.makeThread(std::move(run)) : std::thread(std::move(run));
 }
 
 bool Exporter::watch(std::string& why)
@@ -151,7 +354,13 @@ bool Exporter::watch(std::string& why)
     json ok;
     try {
         _om->send({{"op", "watch"}, {"exports", true}});
-        if (!_om->receive(ok))
+        pollfd answer = {_om->fd(), POLLIN, 0};
+        int ready;
+        while ((ready = poll(&answer, 1, std::max(_config.watchTimeoutMs, 1))) < 0 && errno == EINTR) {
+        }
+        if (ready == 0)
+            why = "it did not answer in time";
+        else if (!_om->receive(ok))
             why = "it closed the connection";
         else if (!ok.value("ok", false))
             why = ok.value("message", std::string("it refused to be watched"));
@@ -223,126 +432,159 @@ std::string Exporter::takeExports()
     }
 }
 
-void Exporter::queue(const std::string& destination, std::string&& body)
+void Exporter::forget(Destination* d, const std::string& why, std::vector<std::string>& said)
 {
-    std::lock_guard<std::mutex> lock(_mutex);
-    if (_stopping)
-        return;
-    // The threads of destinations that have gone idle are given back.
-    for (auto it = _destinations.begin(); it != _destinations.end();) {
-        if (it->second->ended) {
-            it->second->thread.join();
-            it = _destinations.erase(it);
-        } else {
-            ++it;
-        }
+    if (d->ready)
+        _ready.erase(std::find(_ready.begin(), _ready.end(), d));
+    _byUse.erase(d->use);
+    if (!why.empty()) {
+        std::string line = "forgot the destination " + d->name + ": " + why;
+        if (!d->queue.empty())
+            line += ", and the " + std::to_string(d->queue.size()) + " indications waiting for it";
+        said.push_back(line);
     }
-    std::unique_ptr<Destination>& d = _destinations[destination];
-    if (!d) {
-        d.reset(new Destination(destination));
-        Destination* started = d.get();
-        d->thread = std::thread([this, started] {
-            try {
-                sendLoop(started);
-            } catch (...) {
-                log("the sender of the indications for " + started->name + " failed");
-            }
-            std::lock_guard<std::mutex> lock(_mutex);
-            started->sending = nullptr;
-            started->ended = true;
-        });
-    }
-    if (d->queue.size() >= std::max<size_t>(_config.queue, 1)) {
-        d->queue.pop_front();
-        d->dropped++;
-    }
-    d->queue.push_back(std::move(body));
-    d->wake.notify_one();
+    if (d->dropped)
+        said.push_back(std::to_string(d->dropped) + " indications for " + d->name + " were dropped: its queue of " +
+                       std::to_string(_config.queue) + " was full");
+    _destinations.erase(d->name);
 }
 
-void Exporter::sendLoop(Destination* d)
+void Exporter::queue(const std::string& destination, std::string&& body)
 {
-    std::string where = "the indication for " + d->name;
-    // http://host[:port][/path], on this host unless any host is allowed.
-    std::string refused, host, path = "/";
-    int port = 80;
-    if (strncasecmp(d->name.c_str(), "http://", 7) != 0) {
-        refused = " is not sent: only http destinations are served";
-    } else {
-        size_t slash = d->name.find('/', 7);
-        std::string hostPort = d->name.substr(7, slash == std::string::npos ? std::string::npos : slash - 7);
-        if (slash != std::string::npos)
-            path = d->name.substr(slash);
-        host = hostPort;
-        size_t colon = hostPort.rfind(':');
-        if (colon != std::string::npos && hostPort.find(']', colon) == std::string::npos) {
-            host = hostPort.substr(0, colon);
-            port = atoi(hostPort.c_str() + colon + 1);
+    std::vector<std::string> said;
+    {
+        std::unique_lock<std::mutex> lock(_mutex);
+        if (_stopping)
+            return;
+        auto found = _destinations.find(destination);
+        Destination* d = found == _destinations.end() ? nullptr : found->second.get();
+        if (!d) {
+            Target where;
+            std::string refused = parse(destination, _config.anyHost, where);
+            if (!refused.empty()) {
+                said.push_back("the indication for " + destination + refused);
+            } else {
+                // Room for it: the one idle longest goes. While every one
+                // held has something waiting, the watch waits for one to
+                // come free (the object manager's queue for the front
+                // holds what comes meanwhile), so that a burst to more
+                // destinations than are held loses nothing here.
+                std::list<Destination*>::iterator idle;
+                auto findIdle = [&] {
+                    idle = std::find_if(_byUse.begin(), _byUse.end(),
+                                        [](Destination* o) { return !o->sending && o->queue.empty(); });
+                    return _stopping || _destinations.size() < _config.destinations || idle != _byUse.end();
+                };
+                _roomMade.wait(lock, findIdle);
+                if (_stopping)
+                    return;
+                if (_destinations.size() >= _config.destinations)
+                    forget(*idle,
+                           "the longest idle of the " + std::to_string(_config.destinations) +
+                               " held, to make room for " + destination,
+                           said);
+                d = new Destination(destination, where);
+                _destinations[destination].reset(d);
+                d->use = _byUse.insert(_byUse.end(), d);
+            }
         }
-        if (host.size() > 2 && host.front() == '[' && host.back() == ']')
-            host = host.substr(1, host.size() - 2);
-        if (host.empty() || port <= 0 || port > 65535)
-            refused = " is not sent: a malformed destination";
-        else if (!_config.anyHost && !loopbackOnly(host))
-            refused = " is not sent: the destination is not on this host";
+        if (d) {
+            _byUse.splice(_byUse.end(), _byUse, d->use);
+            if (d->queue.size() >= _config.queue) {
+                d->queue.pop_front();
+                d->dropped++;
+            }
+            d->queue.push_back(std::move(body));
+            if (!d->sending && !d->ready) {
+                d->ready = true;
+                _ready.push_back(d);
+            }
+            // A sender for each destination waiting: one free, or a new
+            // one while there may be more. One that cannot be made leaves
+            // it waiting for the next indication's try, or a sender that
+            // comes free.
+            if (_ready.size() > _idleSenders && _senders.size() < _config.senders) {
+                try {
+                    _senders.push_back(makeThread([this] { sendLoop(); }));
+                    _idleSenders++;
+                    _senderFailed = false;
+                } catch (const std::exception& e) {
+                    if (!_senderFailed)
+                        said.push_back(std::string("a sender of indications could not be made (") + e.what() +
+                                       "): indications wait for one");
+                    _senderFailed = true;
+                }
+            }
+            _work.notify_one();
+        }
     }
-    std::unique_ptr<httplib::Client> client;
-    if (refused.empty()) {
-        client.reset(new httplib::Client(host, port));
-        time_t seconds = _config.timeoutMs / 1000, micros = (_config.timeoutMs % 1000) * 1000;
-        client->set_connection_timeout(seconds, micros);
-        client->set_read_timeout(seconds, micros);
-        client->set_write_timeout(seconds, micros);
-    }
-    const httplib::Headers headers = {
-        {"CIMExport", "MethodRequest"}, {"CIMExportMethod", "ExportIndication"}, {"CIMProtocolVersion", "1.0"}};
+    for (const std::string& line : said)
+        log(line);
+}
+
+void Exporter::sendLoop()
+{
     std::unique_lock<std::mutex> lock(_mutex);
-    while (!_stopping) {
-        if (d->queue.empty()) {
-            if (!d->wake.wait_for(lock, std::chrono::milliseconds(idleMs),
-                                  [&] { return _stopping || !d->queue.empty(); }))
-                break;
-            continue;
-        }
+    for (;;) {
+        _work.wait(lock, [this] { return _stopping || !_ready.empty(); });
+        if (_stopping)
+            return;
+        Destination* d = _ready.front();
+        _ready.pop_front();
+        d->ready = false;
+        d->sending = true;
+        _idleSenders--;
         std::string body = std::move(d->queue.front());
         d->queue.pop_front();
         unsigned long dropped = d->dropped;
         d->dropped = 0;
-        d->sending = client.get();
+        const std::string name = d->name;
+        const Target where = d->where;
         lock.unlock();
         std::string said;
+        bool offHost = false;
+        // Whatever one send throws costs that indication only.
         try {
             if (dropped)
-                log(std::to_string(dropped) + " indications for " + d->name + " were dropped: its queue of " +
+                log(std::to_string(dropped) + " indications for " + name + " were dropped: its queue of " +
                     std::to_string(_config.queue) + " was full");
-            if (!client) {
-                said = where + refused;
-            } else {
-                httplib::Result r = client->Post(path.c_str(), headers, body, contentType);
-                if (!r)
-                    said = where + " was not delivered: " + httplib::to_string(r.error());
-                else if (r->status != 200)
-                    said = where + " was refused with HTTP status " + std::to_string(r->status);
-                else
-                    _exported++;
-            }
+            said = post(where, body, _config, _stopPipe[0], offHost);
         } catch (const std::exception& e) {
-            said = where + " was not delivered: " + e.what();
+            said = std::string(" was not delivered: ") + e.what();
         } catch (...) {
-            said = where + " was not delivered";
+            said = " was not delivered";
         }
         lock.lock();
-        d->sending = nullptr;
-        d->wake.notify_all(); // (a stop waits for that)
-        if (_stopping)
-            break;
-        if (!said.empty()) {
-            lock.unlock();
-            log(said);
-            lock.lock();
+        _idleSenders++;
+        d->sending = false;
+        if (said.empty())
+            _exported++;
+        if (_stopping) {
+            // (Counted with what waits, when the stop says what was not sent.)
+            if (!said.empty())
+                d->queue.push_front(std::move(body));
+            return;
         }
+        std::vector<std::string> lines;
+        if (!said.empty())
+            lines.push_back("the indication for " + name + said);
+        if (offHost && d->queue.empty()) {
+            forget(d, "", lines); // (nothing held for what is refused)
+        } else {
+            _byUse.splice(_byUse.end(), _byUse, d->use);
+            if (!d->queue.empty()) {
+                d->ready = true;
+                _ready.push_back(d);
+                _work.notify_one();
+            } else {
+                _roomMade.notify_all();
+            }
+        }
+        lock.unlock();
+        for (const std::string& line : lines)
+            log(line);
+        lock.lock();
     }
-    d->sending = nullptr;
 }
 
 } // namespace CimXml

@@ -4,23 +4,36 @@
 // CIM-XML handlers goes on to each handler's destination as an
 // ExportIndication request.
 //
-// The object manager is watched on a connection of its own; when that
-// connection ends, the loss is logged once, the connection is made again
-// with a back-off (100 ms doubling to 5 s), and the return is logged once.
-// Each destination has a queue and a thread of its own (given back after a
-// minute without indications), so that one that is slow or never answers
-// delays no other: past its bound the oldest waiting indication is
-// dropped, and the drops are counted in the log.
+// The object manager is watched on a connection of its own, its answer to
+// the watch awaited for a bounded time, so that one that hangs holds up
+// neither the front's start nor its stop; when the watch cannot be made
+// or ends, the loss is logged once, the watch is made again with a
+// back-off (100 ms doubling to 1 s), and the return is logged once.
+//
+// Each destination has a queue: past its bound the oldest waiting
+// indication is dropped, and the drops are counted in the log. A few
+// sender threads, shared by all, take the destinations that have
+// something waiting in turn, one send at a time for each, so that one
+// that is slow or never answers holds a single sender, for at most its
+// timeout a send. At most `destinations` are held; past that the one idle
+// longest (nothing waiting for it) is forgotten, and the log says so; while
+// none is idle, the watch waits for one. A destination refused (not
+// http, malformed, an address not on this host) is logged and holds
+// nothing. Each send looks the destination's host up once, checks every
+// address it has, and connects only to those addresses.
 
 #include <atomic>
 #include <condition_variable>
 #include <cstddef>
+#include <deque>
 #include <functional>
+#include <list>
 #include <map>
 #include <memory>
 #include <mutex>
 #include <string>
 #include <thread>
+#include <vector>
 
 namespace CmpiCpp {
 class CimClient;
@@ -36,23 +49,36 @@ struct ExportConfig {
     // Destinations other than loopback addresses are refused unless set.
     bool anyHost = false;
     size_t queue = 64;    // indications waiting for one destination
-    int timeoutMs = 2000; // to connect to a destination, and for each step of its answer
+    int timeoutMs = 2000; // to connect to a destination, and then for it to take the request and answer
+    size_t senders = 16;       // sender threads at most
+    size_t destinations = 1024; // destinations held at most
+    int watchTimeoutMs = 2000; // for the object manager to answer a watch
+    // Makes the exporter's threads (a test's may fail); by default a
+    // std::thread. A failure is logged and tried again with the next
+    // indication; what waits meanwhile stays queued.
+    std::function<std::thread(std::function<void()>)> makeThread;
     std::function<void(const std::string&)> log;
 };
 
 class Exporter {
 public:
-    // Watches the object manager at once, so that once it returns what the
-    // object manager raises is exported; one that cannot be reached yet is
-    // logged and watched for.
+    // Tries the watch at once (for at most watchTimeoutMs), so that once it
+    // returns what the object manager raises is exported; one that cannot
+    // be reached or does not answer is logged and watched for.
     explicit Exporter(const ExportConfig& config);
-    // Stops at once: a send under way is cut, whatever its timeout (one
-    // still connecting, within its timeout).
+    // Stops at once: a send under way is cut, whatever its timeout and
+    // whatever step it is at; what it was sending and what waits are
+    // counted in the log.
     ~Exporter();
     Exporter(const Exporter&) = delete;
     Exporter& operator=(const Exporter&) = delete;
     // Indications a destination took (answered 200).
     unsigned exported() const { return _exported; }
+
+    // Where a destination's requests go (see Export.cpp).
+    struct Target {
+        std::string host, port, path, hostHeader;
+    };
 
 private:
     struct Destination;
@@ -60,15 +86,27 @@ private:
     std::string takeExports();    // until the watch connection ends: why it did
     void watchLoop(bool watching);
     void queue(const std::string& destination, std::string&& body);
-    void sendLoop(Destination* d);
+    void sendLoop();
+    // (Under _mutex.) Drops the destination, saying why (unless empty) and
+    // what it held.
+    void forget(Destination* d, const std::string& why, std::vector<std::string>& said);
     void log(const std::string& line) const;
+    std::thread makeThread(std::function<void()> run);
 
     ExportConfig _config;
-    std::mutex _mutex; // guards _stopping, _om and the destinations
-    std::condition_variable _wake;
+    int _stopPipe[2] = {-1, -1}; // written at the stop: every send's wait wakes
+    std::mutex _mutex; // guards everything below but the watch thread and its ids
+    std::condition_variable _wake; // the watch's back-off
+    std::condition_variable _work; // the senders' wait
+    std::condition_variable _roomMade; // a destination held has come idle
     bool _stopping = false;
     std::unique_ptr<CmpiCpp::CimClient> _om; // the watch connection
     std::map<std::string, std::unique_ptr<Destination>> _destinations;
+    std::list<Destination*> _byUse;  // idle longest first
+    std::deque<Destination*> _ready; // with something waiting, none of it being sent; in turn
+    std::vector<std::thread> _senders;
+    size_t _idleSenders = 0;
+    bool _senderFailed = false; // (said once until one is made)
     std::thread _watchThread;
     unsigned long _ids = 0; // (the watch's thread's only)
     std::atomic<unsigned> _exported{0};

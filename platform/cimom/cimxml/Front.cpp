@@ -455,6 +455,8 @@ Front::Front(const FrontConfig& config) : _config(config), _methods(new Methods)
         exports.anyHost = _config.exportToAnyHost;
         exports.queue = _config.exportQueue;
         exports.timeoutMs = _config.exportTimeoutMs;
+        exports.senders = _config.exportSenders;
+        exports.destinations = _config.exportDestinations;
         exports.log = [this](const std::string& line) { log(line); };
         _exporter.reset(new Exporter(exports));
     }

@@ -87,6 +87,10 @@ struct FrontConfig {
     // the oldest are dropped) and how long it may take to take one.
     size_t exportQueue = 64;
     int exportTimeoutMs = 2000;
+    // The threads that send indications on, and the destinations held
+    // (past that the one idle longest is forgotten).
+    size_t exportSenders = 16;
+    size_t exportDestinations = 1024;
     // A file of the extrinsic methods' declarations (see
     // readMethodDeclarations in CimXml.h): GetClass describes a class's
     // methods from it, so that a client that types a call's parameters by

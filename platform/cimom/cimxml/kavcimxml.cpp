@@ -3,6 +3,7 @@
 //             [--cert FILE --key FILE] [--max-body BYTES] [--body-budget BYTES]
 //             [--no-export] [--export-to-any-host] [--quiet] [--methods FILE]
 //             [--om-connections N] [--om-timeout SECONDS]
+//             [--export-senders N] [--export-destinations N]
 //   kavcimxml --credentials FILE --add-user NAME   (the password on standard input)
 // It serves CIM operations over HTTP on loopback port 5988 (by default),
 // (HTTPS with --cert and --key, PEM files; an address outside loopback is
@@ -15,7 +16,10 @@
 // inside the room kavcimom leaves besides its --local-connections, and waits
 // at most --om-timeout (default 30) seconds on it at a time (for an answer,
 // or for each piece of a long one): past that the request is answered the
-// CIM error, and the connection closed. Every request must
+// CIM error, and the connection closed. Indications go out on at most
+// --export-senders threads (default 16), to at most --export-destinations
+// destinations held at once (default 1024; past it the one idle longest is
+// forgotten). Every request must
 // authenticate as a user of the credentials file (by default
 // /etc/kavcimxml.credentials); --add-user adds one to it (made readable by
 // its owner only), with a salted hash of the password read from the first
@@ -51,6 +55,7 @@ namespace {
                     "                 [--cert FILE --key FILE] [--max-body BYTES] [--body-budget BYTES]\n"
                     "                 [--no-export] [--export-to-any-host] [--quiet] [--methods FILE]\n"
                     "                 [--om-connections N] [--om-timeout SECONDS]\n"
+                    "                 [--export-senders N] [--export-destinations N]\n"
                     "       kavcimxml --credentials FILE --add-user NAME   (the password on standard input)\n");
     exit(2);
 }
@@ -119,7 +124,11 @@ int main(int argc, char** argv)
             if (v.empty() || *end || v[0] == '-' || n == 0 || n > 86400)
                 usage();
             config.objectManagerTimeoutMs = static_cast<int64_t>(n) * 1000;
-        } else if (a == "--no-export")
+        } else if (a == "--export-senders")
+            config.exportSenders = strtoull(next().c_str(), nullptr, 10);
+        else if (a == "--export-destinations")
+            config.exportDestinations = strtoull(next().c_str(), nullptr, 10);
+        else if (a == "--no-export")
             config.exportIndications = false;
         else if (a == "--export-to-any-host")
             config.exportToAnyHost = true;
@@ -136,7 +145,7 @@ int main(int argc, char** argv)
     if (adding)
         return addUser(config.credentials, addedUser);
     if (config.port < 0 || config.port > 65535 || config.maxBody == 0 || config.bodyBudget < config.maxBody ||
-        config.objectManagerConnections == 0)
+        config.objectManagerConnections == 0 || config.exportSenders == 0 || config.exportDestinations == 0)
         usage();
     CimXml::raiseDescriptorLimit();
     sigset_t stop;

@@ -916,6 +916,7 @@ void BM_OneIndicationToManyDestinations(benchmark::State& state)
         KAVTest::TempDir dir;
         WatchedSocket om(dir("om.sock"));
         Listeners listeners;
+        httplib::Client("127.0.0.1", listeners.port()).Post("/listen/warm", "", "text/plain"); // (its threads made)
         long threadsBefore = status("Threads:"), before = status("VmRSS:");
         resetPeak();
         CimXml::ExportConfig c;
@@ -935,11 +936,11 @@ void BM_OneIndicationToManyDestinations(benchmark::State& state)
             if (i % 64 == 0)
                 threads = std::max(threads, status("Threads:"));
         }
-        while (listeners.count() + failed < n && msSince(start) < 120000) {
+        while (listeners.count() + failed < n + 1 && msSince(start) < 120000) {
             threads = std::max(threads, status("Threads:"));
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
         }
-        state.counters["not_delivered"] = static_cast<double>(n - listeners.count());
+        state.counters["not_delivered"] = static_cast<double>(n + 1 - listeners.count());
         state.counters["all_received_ms"] = msSince(start);
         state.counters["threads_added_most"] = static_cast<double>(std::max(threads, status("Threads:")) - threadsBefore);
         state.counters["rss_MB_added_most"] = static_cast<double>(status("VmHWM:") - before) / 1024.0;

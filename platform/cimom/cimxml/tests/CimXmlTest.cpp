@@ -1260,6 +1260,17 @@ size_t occurrences(const std::string& text, const std::string& what)
     return n;
 }
 
+// The sum of the counts that begin the lines that end with the text.
+unsigned long loggedCount(const std::string& log, const std::string& text)
+{
+    unsigned long sum = 0;
+    for (size_t at = log.find(text); at != std::string::npos; at = log.find(text, at + 1)) {
+        size_t line = log.rfind('\n', at);
+        sum += strtoul(log.c_str() + (line == std::string::npos ? 0 : line + 1), nullptr, 10);
+    }
+    return sum;
+}
+
 // The object manager gone and back, in both orders with the front's start:
 // the front says so once each way, however long the object manager stays
 // away (here a few of the front's tries, answered by a socket that ends
@@ -1341,11 +1352,13 @@ TEST(CimXml, ADestinationThatNeverAnswersDelaysNoOther)
     f.front.reset();
     double stopMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - stopping).count();
     EXPECT_LT(stopMs, timeoutMs / 2);
-    // One in the send that was cut, 8 in the queue, the rest dropped.
+    // The one in the send that was cut and the 8 in the queue not sent,
+    // the rest dropped: counted when its first send began (if its queue
+    // overflowed before its turn came) and at the stop.
     std::string log = f.log();
-    EXPECT_NE(std::string::npos, log.find("31 indications for " + stuck.url() + " were dropped: its queue of 8 was full"))
+    EXPECT_EQ(31u, loggedCount(log, " indications for " + stuck.url() + " were dropped: its queue of 8 was full"))
         << log;
-    EXPECT_NE(std::string::npos, log.find("8 indications for " + stuck.url() + " were not sent before the front stopped"))
+    EXPECT_NE(std::string::npos, log.find("9 indications for " + stuck.url() + " were not sent before the front stopped"))
         << log;
 }
 
