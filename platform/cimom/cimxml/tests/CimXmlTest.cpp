@@ -1342,19 +1342,23 @@ TEST(CimXml, ADestinationThatNeverAnswersDelaysNoOther)
     for (int i = 1; i <= raised; i++) {
         f.toy.raise(std::to_string(i));
         ASSERT_TRUE(good.waitFor(static_cast<size_t>(i))) << i;
+        // Its first indication is sent, and waits, before the rest come:
+        // what the queue then holds and drops does not depend on when a
+        // sender took it.
+        if (i == 1) {
+            ASSERT_TRUE(stuck.waitFor(1));
+        }
     }
     std::vector<std::string> want;
     for (int i = 1; i <= raised; i++)
         want.push_back(std::to_string(i));
     EXPECT_EQ(want, good.messages());
-    ASSERT_TRUE(stuck.waitFor(1)); // its first indication is sent, and waits
     auto stopping = std::chrono::steady_clock::now();
     f.front.reset();
     double stopMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - stopping).count();
     EXPECT_LT(stopMs, timeoutMs / 2);
     // The one in the send that was cut and the 8 in the queue not sent,
-    // the rest dropped: counted when its first send began (if its queue
-    // overflowed before its turn came) and at the stop.
+    // the rest dropped (counted in the log's lines together).
     std::string log = f.log();
     EXPECT_EQ(31u, loggedCount(log, " indications for " + stuck.url() + " were dropped: its queue of 8 was full"))
         << log;

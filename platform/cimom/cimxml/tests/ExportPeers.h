@@ -142,7 +142,8 @@ private:
 // A hold keeps the next requests unanswered until released.
 class Listeners {
 public:
-    Listeners()
+    // On the address, and the port if one is given.
+    explicit Listeners(const char* address = "127.0.0.1", int port = 0)
     {
         _server.Post(R"(/listen/(\w+))", [this](const httplib::Request& req, httplib::Response&) {
             const std::string name = "NAME=\"Message\"", open = "<VALUE>";
@@ -159,7 +160,7 @@ public:
             _count++;
             _changed.notify_all();
         });
-        _port = _server.bind_to_any_port("127.0.0.1");
+        _port = port ? (_server.bind_to_port(address, port) ? port : -1) : _server.bind_to_any_port(address);
         _thread = std::thread([this] { _server.listen_after_bind(); });
         while (!_server.is_running()) // (a stop before it runs would be missed)
             std::this_thread::yield();

@@ -28,9 +28,10 @@
 
 namespace {
 
-// A host name whose first look-up gives loopback and every later one
-// 0.0.0.0: a name that comes to stand for an address not on this host
-// (one that still reaches only this host, should anything connect to it).
+// A host name whose first look-up gives a loopback address and every
+// later one 0.0.0.0: a name that comes to stand for an address not on this
+// host (one that still reaches only this host, its 127.0.0.1, should
+// anything connect to it).
 const char movingName[] = "moving.invalid";
 std::atomic<int> movingLookups{0};
 
@@ -43,7 +44,7 @@ extern "C" int getaddrinfo(const char* node, const char* service, const struct a
     using Real = int (*)(const char*, const char*, const struct addrinfo*, struct addrinfo**);
     static Real real = reinterpret_cast<Real>(dlsym(RTLD_NEXT, "getaddrinfo"));
     if (node && strcmp(node, movingName) == 0)
-        node = movingLookups++ == 0 ? "127.0.0.1" : "0.0.0.0";
+        node = movingLookups++ == 0 ? "127.0.0.2" : "0.0.0.0";
     return real(node, service, hints, res);
 }
 
@@ -275,7 +276,7 @@ TEST(Exporter, AStopCutsASendAtAnyStep)
         SCOPED_TRACE(connecting ? "connecting" : "awaiting its answer");
         Full full;
         Listeners listeners;
-        std::unique_ptr<Exporting> e(new Exporting([](CimXml::ExportConfig& c) { c.timeoutMs = 600000; }));
+        std::unique_ptr<Exporting> e(new Exporting([](CimXml::ExportConfig& c) { c.timeoutMs = 90000; }));
         std::string url = connecting ? "http://127.0.0.1:" + std::to_string(full.port) + "/listen"
                                      : listeners.url("never");
         if (!connecting)
@@ -335,17 +336,20 @@ TEST(Exporter, SendersThatCannotBeMadeLoseNothing)
 // address not on this host, nothing more goes to it.
 TEST(Exporter, SendsGoOnlyToTheAddressesChecked)
 {
-    Listeners listeners;
+    // What goes to 0.0.0.0 comes to the second, on the same port.
+    Listeners elsewhere;
+    Listeners checked("127.0.0.2", elsewhere.port());
+    ASSERT_EQ(elsewhere.port(), checked.port());
     Exporting e;
     movingLookups = 0;
-    std::string url = "http://" + std::string(movingName) + ":" + std::to_string(listeners.port()) + "/listen/moving";
+    std::string url = "http://" + std::string(movingName) + ":" + std::to_string(checked.port()) + "/listen/moving";
     ASSERT_TRUE(e.om.exportTo(url, "here"));
-    ASSERT_TRUE(listeners.waitFor(1));
     ASSERT_TRUE(e.om.exportTo(url, "gone"));
     EXPECT_TRUE(e.logs("the indication for " + url + " is not sent: the destination is not on this host")) << e.log();
-    ASSERT_TRUE(e.om.exportTo(listeners.url("after"), "after"));
-    ASSERT_TRUE(listeners.waitFor(2));
-    EXPECT_EQ(std::vector<std::string>{"here"}, listeners.messages("moving"));
+    ASSERT_TRUE(e.om.exportTo(elsewhere.url("after"), "after"));
+    ASSERT_TRUE(elsewhere.waitFor(1));
+    EXPECT_EQ(std::vector<std::string>{"here"}, checked.messages("moving"));
+    EXPECT_EQ(std::vector<std::string>{}, elsewhere.messages("moving"));
 }
 
 // While the object manager is away the exporter tries again at least
