@@ -9,12 +9,10 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
-#include <fcntl.h>
 #include <netdb.h>
 #include <poll.h>
 #include <strings.h>
 #include <sys/socket.h>
-#include <system_error>
 #include <unistd.h>
 
 #include "CimClient.h"
@@ -259,49 +257,40 @@ Exporter::Exporter(const ExportConfig& config) : _config(config)
     _config.senders = std::max<size_t>(_config.senders, 1);
     _config.destinations = std::max<size_t>(_config.destinations, 1);
     _config.queue = std::max<size_t>(_config.queue, 1);
-    if (pipe2(_stopPipe, O_CLOEXEC) != 0)
-        throw std::system_error(errno, std::generic_category(), "the exporter's stop");
+    _cut = std::make_shared<CmpiCpp::CimCut>();
     _senders.reserve(_config.senders); // (so that a thread made is always kept)
     std::string why;
     bool watching = watch(why);
     if (!watching)
         log("indications wait for the object manager: " + why);
-    try {
-        _watchThread = makeThread([this, watching] {
-            bool w = watching;
-            // Whatever the code below throws ends this watch connection, not
-            // the front: the next is made as after a loss.
-            for (;;) {
-                try {
-                    watchLoop(w);
+    _watchThread = makeThread([this, watching] {
+        bool w = watching;
+        // Whatever the code below throws ends this watch connection, not
+        // the front: the next is made as after a loss.
+        for (;;) {
+            try {
+                watchLoop(w);
+                return;
+            } catch (...) {
+                std::lock_guard<std::mutex> lock(_mutex);
+                if (_stopping)
                     return;
-                } catch (...) {
-                    std::lock_guard<std::mutex> lock(_mutex);
-                    if (_stopping)
-                        return;
-                    _om.reset();
-                }
-                w = false;
-                log("the watch of the object manager failed: it is made again");
+                _om.reset();
             }
-        });
-    } catch (...) {
-        close(_stopPipe[0]);
-        close(_stopPipe[1]);
-        throw;
-    }
+            w = false;
+            log("the watch of the object manager failed: it is made again");
+        }
+    });
 }
 
 Exporter::~Exporter()
 {
     std::unique_lock<std::mutex> lock(_mutex);
     _stopping = true;
-    if (_om)
-        shutdown(_om->fd(), SHUT_RDWR);
-    // Every send waits on the pipe as well as on its socket: one byte
-    // cuts them all, at whatever step, and any that starts after it.
-    if (write(_stopPipe[1], "x", 1) != 1)
-        log("the exporter's senders could not be told to stop");
+    // The watch's waits on the object manager (its connect among them),
+    // and every send's, which waits on the cut as well as on its socket:
+    // all are cut at whatever step, and any that starts after.
+    _cut->cut();
     _wake.notify_all();
     _work.notify_all();
     _roomMade.notify_all();
@@ -318,8 +307,6 @@ Exporter::~Exporter()
             log(std::to_string(d.second->queue.size()) + " indications for " + d.second->name +
                 " were not sent before the front stopped");
     }
-    close(_stopPipe[0]);
-    close(_stopPipe[1]);
 }
 
 void Exporter::log(const std::string& line) const
@@ -339,7 +326,7 @@ bool Exporter::watch(std::string& why)
 {
     std::unique_ptr<CmpiCpp::CimClient> om;
     try {
-        om.reset(new CmpiCpp::CimClient(_config.socket));
+        om.reset(new CmpiCpp::CimClient(_config.socket, std::max(_config.watchTimeoutMs, 1), _cut));
     } catch (const CmpiCpp::CmpiStatus& s) {
         why = s.getMsg();
         return false;
@@ -354,13 +341,7 @@ bool Exporter::watch(std::string& why)
     json ok;
     try {
         _om->send({{"op", "watch"}, {"exports", true}});
-        pollfd answer = {_om->fd(), POLLIN, 0};
-        int ready;
-        while ((ready = poll(&answer, 1, std::max(_config.watchTimeoutMs, 1))) < 0 && errno == EINTR) {
-        }
-        if (ready == 0)
-            why = "it did not answer in time";
-        else if (!_om->receive(ok))
+        if (!_om->receive(ok))
             why = "it closed the connection";
         else if (!ok.value("ok", false))
             why = ok.value("message", std::string("it refused to be watched"));
@@ -369,8 +350,10 @@ bool Exporter::watch(std::string& why)
     } catch (const std::exception& e) {
         why = e.what();
     }
-    if (why.empty())
+    if (why.empty()) {
+        _om->setTimeout(0); // (indications may be far apart)
         return true;
+    }
     std::lock_guard<std::mutex> lock(_mutex);
     _om.reset();
     return false;
@@ -548,7 +531,7 @@ void Exporter::sendLoop()
             if (dropped)
                 log(std::to_string(dropped) + " indications for " + name + " were dropped: its queue of " +
                     std::to_string(_config.queue) + " was full");
-            said = post(where, body, _config, _stopPipe[0], offHost);
+            said = post(where, body, _config, _cut->fd(), offHost);
         } catch (const std::exception& e) {
             said = std::string(" was not delivered: ") + e.what();
         } catch (...) {

@@ -37,6 +37,7 @@
 
 namespace CmpiCpp {
 class CimClient;
+class CimCut;
 }
 
 namespace CimXml {
@@ -94,7 +95,7 @@ private:
     std::thread makeThread(std::function<void()> run);
 
     ExportConfig _config;
-    int _stopPipe[2] = {-1, -1}; // written at the stop: every send's wait wakes
+    std::shared_ptr<CmpiCpp::CimCut> _cut; // at the stop: every wait of the watch and the sends ends
     std::mutex _mutex; // guards everything below but the watch thread and its ids
     std::condition_variable _wake; // the watch's back-off
     std::condition_variable _work; // the senders' wait

@@ -100,6 +100,16 @@ struct Exporting {
     }
     ~Exporting() { exporter.reset(); }
     std::string log() { return logged.text(); }
+    // Until n sends have ended taken (their destinations then idle: a
+    // listener has its request before its answer has come back), or a
+    // generous guard runs out.
+    bool exportedAll(unsigned n)
+    {
+        for (auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+             exporter->exported() < n && std::chrono::steady_clock::now() < until;)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        return exporter->exported() >= n;
+    }
     bool logs(const std::string& text) { return logged.has(text); }
     // Until the watch has taken what was sent before (the exports come in
     // order: a refused one's line says it has come).
@@ -162,6 +172,7 @@ TEST(Exporter, DestinationsShareAFewSendersAndRefusedOnesHoldNothing)
     for (size_t i = 0; i < many; i++)
         EXPECT_EQ(std::vector<std::string>{std::to_string(i)}, listeners.messages("d" + std::to_string(i))) << i;
     EXPECT_LE(e.threadsMade, 4u);
+    EXPECT_TRUE(e.logs("to make room for " + listeners.url("d" + std::to_string(many - 1)))) << e.log();
     EXPECT_EQ(many + 1 - 8, occurrences(e.log(), "forgot the destination")) << e.log();
 }
 
@@ -179,7 +190,7 @@ TEST(Exporter, PastTheBoundTheLongestIdleDestinationIsForgotten)
     size_t sent = 0;
     auto send = [&](const std::string& name) {
         ASSERT_TRUE(e.om.exportTo(listeners.url(name), name));
-        ASSERT_TRUE(listeners.waitFor(++sent)) << name;
+        ASSERT_TRUE(e.exportedAll(++sent)) << name;
     };
     for (const char* name : {"a", "b", "c", "a", "d"})
         send(name);
@@ -197,7 +208,7 @@ TEST(Exporter, PastTheBoundTheLongestIdleDestinationIsForgotten)
     ASSERT_TRUE(listeners.waitForHeld(3));
     ASSERT_TRUE(e.om.exportTo(listeners.url("e"), "e"));
     listeners.release();
-    ASSERT_TRUE(listeners.waitFor(sent + 4));
+    ASSERT_TRUE(e.exportedAll(sent + 4));
     EXPECT_EQ(std::vector<std::string>{"e"}, listeners.messages("e"));
     EXPECT_EQ(3u, occurrences(e.log(), "forgot the destination")) << e.log();
 }
@@ -428,7 +439,7 @@ TEST(Exporter, AFrozenObjectManagerHoldsUpNeitherStartNorStop)
             om.thaw(); // (so that it returns)
         std::unique_ptr<CimXml::Exporter> exporter(started.get());
         EXPECT_NE(std::string::npos,
-                  logged.text().find("indications wait for the object manager: it did not answer in time"))
+                  logged.text().find("indications wait for the object manager: the object manager did not answer in time"))
             << logged.text();
         if (thawed) {
             om.thaw();
