@@ -487,16 +487,25 @@ void Exporter::queue(const std::string& destination, std::string&& body)
             // it waiting for the next indication's try, or a sender that
             // comes free.
             if (_ready.size() > _idleSenders && _senders.size() < _config.senders) {
+                std::string why;
                 try {
-                    _senders.push_back(makeThread([this] { sendLoop(); }));
+                    _senders.push_back(makeThread([this] {
+                        // (Each send's own failures are caught within.)
+                        try {
+                            sendLoop();
+                        } catch (...) {
+                            log("a sender of indications failed");
+                        }
+                    }));
                     _idleSenders++;
-                    _senderFailed = false;
                 } catch (const std::exception& e) {
-                    if (!_senderFailed)
-                        said.push_back(std::string("a sender of indications could not be made (") + e.what() +
-                                       "): indications wait for one");
-                    _senderFailed = true;
+                    why = std::string(" (") + e.what() + ")";
+                } catch (...) {
+                    why = " (a failure of no known kind)";
                 }
+                if (!why.empty() && !_senderFailed)
+                    said.push_back("a sender of indications could not be made" + why + ": indications wait for one");
+                _senderFailed = !why.empty();
             }
             _work.notify_one();
         }
