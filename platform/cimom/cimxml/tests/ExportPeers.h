@@ -161,6 +161,8 @@ public:
             _changed.notify_all();
         });
         _port = port ? (_server.bind_to_port(address, port) ? port : -1) : _server.bind_to_any_port(address);
+        if (_port < 0)
+            return; // (serving nothing)
         _thread = std::thread([this] { _server.listen_after_bind(); });
         while (!_server.is_running()) // (a stop before it runs would be missed)
             std::this_thread::yield();
@@ -169,7 +171,8 @@ public:
     {
         release();
         _server.stop();
-        _thread.join();
+        if (_thread.joinable())
+            _thread.join();
     }
     int port() const { return _port; }
     std::string url(const std::string& name) const

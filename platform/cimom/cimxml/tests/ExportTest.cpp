@@ -347,9 +347,15 @@ TEST(Exporter, SendersThatCannotBeMadeLoseNothing)
 // address not on this host, nothing more goes to it.
 TEST(Exporter, SendsGoOnlyToTheAddressesChecked)
 {
-    // What goes to 0.0.0.0 comes to the second, on the same port.
-    Listeners elsewhere;
-    Listeners checked("127.0.0.2", elsewhere.port());
+    // What goes to 0.0.0.0 comes to the second, on the same port (tried
+    // again while another process holds that port on the first address).
+    std::unique_ptr<Listeners> elsewherePtr, checkedPtr;
+    for (int tries = 0; tries < 20 && (!checkedPtr || checkedPtr->port() < 0); tries++) {
+        checkedPtr.reset();
+        elsewherePtr.reset(new Listeners);
+        checkedPtr.reset(new Listeners("127.0.0.2", elsewherePtr->port()));
+    }
+    Listeners &elsewhere = *elsewherePtr, &checked = *checkedPtr;
     ASSERT_EQ(elsewhere.port(), checked.port());
     Exporting e;
     movingLookups = 0;
