@@ -1,6 +1,7 @@
 // The host trap path and the reverse relay: notifications read from real
 // and hand-built AgentX bytes, the host's SNMP configuration, and the
 // reverse relay end to end against the simulated management processor.
+#include "AgentxBytes.h"
 #include "AgentxCapture.h"
 #include "TokdHarness.h"
 
@@ -16,21 +17,11 @@
 
 using MpSim::carrier;
 using MpSim::cmdOf;
+using TokdTest::le32;
+using TokdTest::oid;
+using TokdTest::vb;
 
 namespace {
-
-std::string le32(uint32_t v) { return std::string(reinterpret_cast<const char*>(&v), 4); }
-
-std::string oid(uint8_t prefix, std::vector<uint32_t> subids)
-{
-    std::string o;
-    o += static_cast<char>(subids.size());
-    o += static_cast<char>(prefix);
-    o += std::string(2, '\0');
-    for (uint32_t s : subids)
-        o += le32(s);
-    return o;
-}
 
 std::string octets(const std::string& s)
 {
@@ -39,23 +30,12 @@ std::string octets(const std::string& s)
     return v;
 }
 
-std::string vb(uint16_t type, const std::string& name, const std::string& value)
-{
-    std::string v(reinterpret_cast<const char*>(&type), 2);
-    return v + std::string(2, '\0') + name + value;
-}
-
 std::string notify(const std::vector<std::string>& vbs, int lengthDelta = 0)
 {
     std::string payload;
     for (const std::string& v : vbs)
         payload += v;
-    std::string h(20, '\0');
-    h[0] = 1;
-    h[1] = AGENTX_NOTIFY_PDU;
-    uint32_t len = static_cast<uint32_t>(static_cast<int>(payload.size()) + lengthDelta);
-    memcpy(&h[16], &len, 4);
-    return h + payload;
+    return TokdTest::header(static_cast<uint32_t>(static_cast<int>(payload.size()) + lengthDelta)) + payload;
 }
 
 const std::string kUptime = vb(67, oid(2, {1, 1, 3, 0}), le32(4200));

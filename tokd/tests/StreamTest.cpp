@@ -2,6 +2,7 @@
 // it into AgentX PDUs by the payload length of each header, however the
 // service's writes and the relay's reads fall, and refuses a PDU that
 // cannot fit.
+#include "AgentxBytes.h"
 #include "TokdHarness.h"
 
 #include "Packets.h"
@@ -15,32 +16,10 @@
 
 namespace {
 
-std::string le32(uint32_t v) { return std::string(reinterpret_cast<const char*>(&v), 4); }
-
-std::string oid(uint8_t prefix, std::vector<uint32_t> subids)
-{
-    std::string o;
-    o += static_cast<char>(subids.size());
-    o += static_cast<char>(prefix);
-    o += std::string(2, '\0');
-    for (uint32_t s : subids)
-        o += le32(s);
-    return o;
-}
-
-std::string vb(uint16_t type, const std::string& name, const std::string& value)
-{
-    return std::string(reinterpret_cast<const char*>(&type), 2) + std::string(2, '\0') + name + value;
-}
-
-std::string header(uint32_t payloadLength)
-{
-    std::string h(20, '\0');
-    h[0] = 1;
-    h[1] = AGENTX_NOTIFY_PDU;
-    memcpy(&h[16], &payloadLength, 4);
-    return h;
-}
+using TokdTest::header;
+using TokdTest::le32;
+using TokdTest::oid;
+using TokdTest::vb;
 
 // A notification of trap 1.3.6.1.4.1.47011.0.<last>, padded with a string
 // varbind to `size` bytes in all when that is given.
