@@ -152,17 +152,19 @@ inline int pollWhileReadingAndWriting(ModuleHarness& h, const std::string& autos
     return wrong.load();
 }
 
-// A poll held inside its locks, at its first sensor read or request to the
-// management processor (made under the provider mutex, within the worker
-// guard), while a read, a write (none
-// when write is empty) and a second poll arrive, one after the other:
-// none of them gets in beside it. Each waits asleep: the read and the
-// write at one lock (the provider mutex), the second poll at another (the
-// worker guard). Once the poll goes on, all of them are answered. No
-// thread needs to happen to overlap another: each comes while the poll is
-// held.
+// A poll held inside its locks, at the first call it makes to the held
+// device (by default its first sensor read or request to the management
+// processor, made under the provider mutex, within the worker guard),
+// while a read, a write (none when write is empty) and a second poll
+// arrive, one after the other: none of them gets in beside it. Each waits
+// asleep: the read and the write at one lock (the provider mutex), the
+// second poll at another (the worker guard). Once the poll goes on, all of
+// them are answered. No thread needs to happen to overlap another: each
+// comes while the poll is held.
 inline void checkHeldPollKeepsOthersOut(ModuleHarness& h, const std::string& autostart,
-                                        const std::function<void()>& read, const std::function<void()>& write)
+                                        const std::function<void()>& read, const std::function<void()>& write,
+                                        Sim::CallHold& hold = Sim::Mp::instance().requestHold(),
+                                        const char* device = "the management processor")
 {
     struct Arrival {
         const char* what;
@@ -178,26 +180,25 @@ inline void checkHeldPollKeepsOthersOut(ModuleHarness& h, const std::string& aut
     arrivals[1].run = write;
     arrivals[2].what = "a second poll";
     arrivals[2].run = [&] { EXPECT_EQ(0, h.performWork(autostart)["value"].get<int>()); };
-    Sim::Mp& mp = Sim::Mp::instance();
     std::atomic<int> heldResult{-1};
-    mp.holdNextRequest();
+    hold.arm();
     std::thread held([&] { heldResult = h.performWork(autostart)["value"].get<int>(); });
     // Whatever fails below, the poll goes on and every thread ends.
     struct LetGo {
-        Sim::Mp& mp;
+        Sim::CallHold& hold;
         std::thread& held;
         Arrival* arrivals;
         ~LetGo()
         {
-            mp.releaseRequest();
+            hold.release();
             if (held.joinable())
                 held.join();
             for (int i = 0; i < 3; ++i)
                 if (arrivals[i].thread.joinable())
                     arrivals[i].thread.join();
         }
-    } letGo{mp, held, arrivals};
-    ASSERT_TRUE(mp.heldRequest()) << "the poll asks the management processor nothing";
+    } letGo{hold, held, arrivals};
+    ASSERT_TRUE(hold.held()) << "the poll asks " << device << " nothing";
     for (Arrival& a : arrivals) {
         if (!a.run)
             continue;
@@ -220,7 +221,7 @@ inline void checkHeldPollKeepsOthersOut(ModuleHarness& h, const std::string& aut
     EXPECT_NE(0u, arrivals[2].waitsOn) << "the second poll waits on no lock";
     EXPECT_NE(requests, arrivals[2].waitsOn)
         << "the second poll got past the worker guard: it waits where requests wait";
-    mp.releaseRequest();
+    hold.release();
     held.join();
     for (Arrival& a : arrivals)
         if (a.thread.joinable()) {

@@ -260,38 +260,6 @@ unsigned long Mp::sensorReads()
     return _sensorReads;
 }
 
-void Mp::holdNextRequest()
-{
-    std::lock_guard<std::mutex> lock(_holdMutex);
-    _hold = ReadHold::Armed;
-}
-
-bool Mp::heldRequest()
-{
-    std::unique_lock<std::mutex> lock(_holdMutex);
-    return _holdCond.wait_for(lock, std::chrono::seconds(60), [this] { return _hold == ReadHold::Held; });
-}
-
-void Mp::releaseRequest()
-{
-    {
-        std::lock_guard<std::mutex> lock(_holdMutex);
-        _hold = ReadHold::None;
-    }
-    _holdCond.notify_all();
-}
-
-void Mp::passRequestHold()
-{
-    std::unique_lock<std::mutex> lock(_holdMutex);
-    if (_hold != ReadHold::Armed)
-        return;
-    _hold = ReadHold::Held;
-    _holdCond.notify_all();
-    _holdCond.wait_for(lock, std::chrono::seconds(120), [this] { return _hold != ReadHold::Held; });
-    _hold = ReadHold::None;
-}
-
 bool Mp::takeSensorReadFault(unsigned recordId, int& code)
 {
     std::lock_guard<std::recursive_mutex> lock(_m);

@@ -12,7 +12,6 @@
 // (kavsim set), it takes over what changed and keeps what the system told
 // it meanwhile. A test may also load a section itself.
 
-#include <condition_variable>
 #include <cstdint>
 #include <deque>
 #include <map>
@@ -21,6 +20,7 @@
 #include <sys/types.h>
 #include <vector>
 
+#include "CallHold.h"
 #include "Profile.h"
 
 namespace Sim {
@@ -93,14 +93,8 @@ public:
     // Sensor reads answered, failed ones included, since the process began.
     unsigned long sensorReads();
     // Holds the next sensor read or request written to the processor's
-    // nodes (whatever its record or command) inside the call, its caller
-    // waiting there, until releaseRequest(), so that a test can keep a
-    // worker inside what it does under its locks. heldRequest() waits
-    // until one is held (false after 60 s of the system's time); a held
-    // one goes on by itself after 120 s.
-    void holdNextRequest();
-    bool heldRequest();
-    void releaseRequest();
+    // nodes (whatever its record or command) inside the call: see CallHold.
+    CallHold& requestHold() { return _requestHold; }
 
     // ---- for the answering code (sim/mp) --------------------------------
     std::recursive_mutex& mutex() { return _m; }
@@ -119,7 +113,7 @@ public:
     bool takeSensorReadFault(unsigned recordId, int& code);
     // Called first in every sensor read and request, with no lock held:
     // waits there while it is the one to hold.
-    void passRequestHold();
+    void passRequestHold() { _requestHold.pass(); }
 
 private:
     Mp() = default;
@@ -150,10 +144,7 @@ private:
     int _evFail = 0;
     std::map<unsigned, std::pair<int, int>> _sensorFaults; // record: reads left, code
     unsigned long _sensorReads = 0;
-    enum class ReadHold { None, Armed, Held };
-    std::mutex _holdMutex;
-    std::condition_variable _holdCond;
-    ReadHold _hold = ReadHold::None;
+    CallHold _requestHold;
 
     friend class MpVars;
 };
