@@ -1,7 +1,9 @@
 // "PerformWork" on the simulated controllers while clients enumerate every
 // class the module registers, follow the controller's associations and
 // blink every element that takes "Identify": the controllers change
-// between runs, each run raises its alerts, and every answer is whole.
+// between runs, each run raises its alerts, and every answer is whole. A
+// poll held inside its locks keeps a read, an "Identify" and another poll
+// out.
 
 #include <atomic>
 #include <thread>
@@ -14,6 +16,7 @@
 #include "CobaltRegistered.h"
 #include "HostSeam.h"
 #include "ModuleHarness.h"
+#include "ModuleTest.h"
 
 using nlohmann::json;
 
@@ -104,6 +107,36 @@ TEST(CobaltConcurrency, PerformWorkWhileClientsEnumerateAndIdentify)
     Sim::Clock::instance().setReal();
     EXPECT_EQ(0, wrong.load());
     EXPECT_GT(answered.load(), 0);
+}
+
+// The poll asks no simulated device inside its locks but to relay an
+// alert: it compares the pictures the adapter's reader thread takes. So a
+// drive already failed at load makes the first poll relay that drive's
+// trap to the management processor, inside the provider mutex and the
+// worker guard, and that relay is what is held. The read and "Identify"
+// (which takes the provider mutex for its blink) wait at the provider
+// mutex, the second poll at the worker guard.
+TEST(CobaltConcurrency, AHeldPollKeepsReadsIdentifyAndPollsOut)
+{
+    Sim::Cobalt::instance().reload();
+    Sim::Profile p = Sim::builtInProfile("default");
+    p.doc["cobalt"]["controllers"][0]["drives"][6]["status"] = "failed";
+    KAVTest::ModuleHarness h(p, MODULE_DIR, "KAVCobalt.reg", "libKAVCobaltProvider.so");
+    h.subscribe("CIM_AlertIndication");
+    std::string drive = h.names("KAV_CBDiskDrive").at(0);
+    json identify = {{"op", "invoke"},
+                     {"path", drive},
+                     {"method", "Identify"},
+                     {"args", json::array({{{"name", "Duration"}, {"type", "uint32"}, {"value", 1}}})}};
+    json blinked;
+    KAVTest::checkHeldPollKeepsOthersOut(
+        h, autostart, [&] { EXPECT_FALSE(h.instances("KAV_CBDiskDrive").empty()); },
+        [&] { blinked = h.call(identify); });
+    EXPECT_EQ(json(0), blinked["return"]["value"]);
+    std::vector<uint32_t> relayed;
+    for (const Sim::MpTrap& t : h.takeTraps())
+        relayed.push_back(t.specific);
+    EXPECT_EQ(std::vector<uint32_t>{3046}, relayed);
 }
 
 } // namespace
