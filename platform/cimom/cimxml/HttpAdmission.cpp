@@ -143,8 +143,10 @@ bool HttpServer::Impl::admit(int fd, const std::string& peer)
 // line); one that has sent nothing yet; in the clear, one that has begun
 // a request without a login; one whose first bytes the library has yet to
 // read; over TLS, one whose handshake the library has answered (which a
-// stalled client never reaches) or that has begun a request without a
-// login; one whose login waits for its turn.
+// stalled client never reaches) or whose whole hello waits to be read (as
+// a fresh client's does while the library's threads are slow to come), or
+// that has begun a request without a login; one whose login waits for its
+// turn.
 // Then the one idle longest. A fresh client sends its first bytes at once
 // and is answered (over TLS) or has its login asked for as soon as they
 // are read, so that however fast stalled hellos, or requests begun and
@@ -214,8 +216,16 @@ HttpServer::Impl::Hello HttpServer::Impl::helloOf(int fd)
     if (has(offsetof(tcp_info, tcpi_bytes_received), sizeof info.tcpi_bytes_received) && info.tcpi_bytes_received == 0)
         return Hello::Silent;
     int unread = 0;
-    if (ioctl(fd, FIONREAD, &unread) == 0 && unread > 0)
+    if (ioctl(fd, FIONREAD, &unread) == 0 && unread > 0) {
+        // A handshake record (type 22) as long as its header says has
+        // come whole; a stalled client's stops short of that.
+        unsigned char header[5];
+        if (unread >= static_cast<int>(sizeof header) &&
+            recv(fd, header, sizeof header, MSG_PEEK | MSG_DONTWAIT) == static_cast<ssize_t>(sizeof header) &&
+            header[0] == 22 && unread >= static_cast<int>(sizeof header) + (header[3] << 8 | header[4]))
+            return Hello::Whole;
         return Hello::Unread;
+    }
     // (a kernel that counts no bytes received: what it has is unknown)
     if (!has(offsetof(tcp_info, tcpi_bytes_received), sizeof info.tcpi_bytes_received))
         return Hello::Unread;

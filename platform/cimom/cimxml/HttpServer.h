@@ -145,8 +145,9 @@ struct HttpServer::Impl {
     bool admit(int fd, const std::string& peer);
     Conn* roomMaker();
     // Stalled: read by the library and not answered; Silent: nothing
-    // received; Unread: bytes the library has yet to read.
-    enum class Hello { Stalled, Silent, Unread, Answered };
+    // received; Unread: bytes the library has yet to read; Whole: a whole
+    // TLS handshake record the library has yet to read.
+    enum class Hello { Stalled, Silent, Unread, Whole, Answered };
     static Hello helloOf(int fd);
     void forget(Conn* c);
     void cut(Conn* c, int status, const std::string& why);

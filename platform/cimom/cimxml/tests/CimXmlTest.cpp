@@ -3198,6 +3198,14 @@ int connectingTo(int port, const std::string& from, bool& sent)
     return fd;
 }
 
+// Whether the server has closed the connection (having sent nothing on
+// it).
+bool endedNow(int fd)
+{
+    char c;
+    return recv(fd, &c, 1, MSG_DONTWAIT) == 0 || (errno != EAGAIN && errno != EWOULDBLOCK);
+}
+
 // A connection that begins a TLS handshake and stalls in the middle of its
 // hello.
 int stalledHello(int port, const std::string& from)
@@ -3418,15 +3426,39 @@ TEST(CimXmlHttp, FullSlotsCloseASilentConnectionBeforeAnUnreadOne)
     int unread = stalledHello(b.port, "127.0.0.1");
     ASSERT_GE(unread, 0);
     Raw silent(b.port);
-    auto ended = [](int fd) {
-        char c;
-        return recv(fd, &c, 1, MSG_DONTWAIT) == 0 || (errno != EAGAIN && errno != EWOULDBLOCK);
-    };
     Raw fresh(b.port);
-    EXPECT_TRUE(KAVTest::eventually([&] { return silent.closedNow() || ended(unread); }));
+    EXPECT_TRUE(KAVTest::eventually([&] { return silent.closedNow() || endedNow(unread); }));
     EXPECT_TRUE(silent.closedNow());
-    EXPECT_FALSE(ended(unread));
+    EXPECT_FALSE(endedNow(unread));
     close(unread);
+    libraryHold.letGo();
+}
+
+// So too, while the library is slow to read anything, a half hello makes
+// room before an older whole one: a fresh client's, which the library
+// answers as soon as it comes to it.
+TEST(CimXmlHttp, FullSlotsCloseAHalfHelloBeforeAWholeOne)
+{
+    CimXml::HttpLimits limits;
+    limits.maxConnections = 3;
+    limits.threads = 1;
+    limits.idleMs = limits.loginMs = limits.requestMs = 60000;
+    Bare b(limits, true);
+    TlsClient holding(b.port);
+    ASSERT_FALSE(holding.failed());
+    libraryHold.arm();
+    ASSERT_TRUE(holding.put(bareRequest("/")));
+    ASSERT_TRUE(libraryHold.held());
+    Raw whole(b.port);
+    // A handshake record of 64 bytes, all there.
+    ASSERT_TRUE(whole.put(std::string("\x16\x03\x01\x00\x40", 5) + std::string(64, '\x01')));
+    int half = stalledHello(b.port, "127.0.0.1");
+    ASSERT_GE(half, 0);
+    Raw fresh(b.port);
+    EXPECT_TRUE(KAVTest::eventually([&] { return whole.closedNow() || endedNow(half); }));
+    EXPECT_TRUE(endedNow(half));
+    EXPECT_FALSE(whole.closedNow());
+    close(half);
     libraryHold.letGo();
 }
 
