@@ -95,6 +95,8 @@ public:
     // Holds the next sensor read or request written to the processor's
     // nodes (whatever its record or command) inside the call: see CallHold.
     CallHold& requestHold() { return _requestHold; }
+    // Holds the next read of an event-log entry inside the call.
+    CallHold& eventLogHold() { return _eventLogHold; }
 
     // ---- for the answering code (sim/mp) --------------------------------
     std::recursive_mutex& mutex() { return _m; }
@@ -145,6 +147,7 @@ private:
     std::map<unsigned, std::pair<int, int>> _sensorFaults; // record: reads left, code
     unsigned long _sensorReads = 0;
     CallHold _requestHold;
+    CallHold _eventLogHold;
 
     friend class MpVars;
 };

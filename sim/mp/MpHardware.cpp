@@ -478,6 +478,7 @@ int hwCmdRsp(const uint8_t* req, int reqLen, uint8_t* resp, int respSize)
 
 int hwRvlGet(RVL_entry_t* entry)
 {
+    Mp::instance().eventLogHold().pass();
     StateCache& c = cache();
     std::lock_guard<std::mutex> lock(c.m);
     const json& doc = currentState(c);

@@ -228,6 +228,7 @@ void NicManagement::resetCalls()
 
 int NicManagement::call(int command, void* in, void* out)
 {
+    _callHold.pass();
     std::shared_ptr<const json> state = readStateShared(currentRoot());
     std::string name;
     if (command != NICMGMT_GET_NIC_LIST && in != nullptr)

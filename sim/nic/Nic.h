@@ -25,6 +25,8 @@
 #include <map>
 #include <string>
 
+#include "CallHold.h"
+
 namespace Sim {
 
 class NicManagement {
@@ -36,11 +38,14 @@ public:
     unsigned calls(int command, const std::string& nic);
     unsigned totalCalls();
     void resetCalls();
+    // Holds the next call (whatever its command) inside it: see CallHold.
+    CallHold& callHold() { return _callHold; }
 
     int call(int command, void* in, void* out);
 
 private:
     std::map<std::pair<int, std::string>, unsigned> _calls;
+    CallHold _callHold;
 };
 
 } // namespace Sim
