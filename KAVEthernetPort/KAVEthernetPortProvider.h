@@ -51,6 +51,8 @@ public:
 protected:
     int _backgroundWorker(const CmpiCpp::CmpiContext& context) override;
     void _beforeRequest(const CmpiCpp::CmpiContext& context, const char* request) override;
+    // Loads the model under the provider mutex; true when it holds anything.
+    bool _beforeWork(const CmpiCpp::CmpiContext& context) override;
 
 private:
     void _loadFactory(const CmpiCpp::CmpiContext& context);

@@ -115,19 +115,27 @@ void KAVEthernetPortProvider::getInstance(const CmpiContext& context, const Cmpi
         throw CmpiStatus(CMPI_RC_ERR_NOT_FOUND);
 }
 
+bool KAVEthernetPortProvider::_beforeWork(const CmpiContext& context)
+{
+    AutoMutex lock(&_mutex);
+    _loadFactory(context);
+    if (_managedCollection.size() == 0)
+        return false;
+    _log.info("Upcalls are Done;Collection exists: Continue to _backgroundWorker...");
+    return true;
+}
+
 void KAVEthernetPortProvider::invokeMethod(const CmpiContext& context, const CmpiObjectPath& path,
                                            const CmpiName& methodName, const CmpiArgs& in, CmpiMethodResult& result)
 {
     _log.info("ZIV invokeMethod");
-    {
-        AutoMutex lock(&_mutex);
-        _loadFactory(context);
-    }
-    if (_managedCollection.size() == 0) {
-        result.deliver(static_cast<CMPIUint32>(KAVUtil::WorkerMethodFailWrongMethod));
-        return;
-    }
-    _log.info("Upcalls are Done;Collection exists: Continue to _backgroundWorker...");
+    // "PerformWork" loads and looks at the model only once it holds the
+    // worker mutex (see _beforeWork): a second poll that looked before it
+    // waited there could find the model that a running poll's reload had
+    // just emptied, and answer that nothing could be loaded. Any other
+    // method loads it here, as every request does, and is answered 1.
+    if (methodName != CmpiName(WorkerMethodName))
+        _beforeWork(context);
     HardwareProvider::invokeMethod(context, path, methodName, in, result);
 }
 

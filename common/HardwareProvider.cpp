@@ -97,7 +97,8 @@ void HardwareProvider::invokeMethod(const CmpiContext& context, const CmpiObject
     CMPIUint32 status = 1;
     if (methodName == CmpiName(WorkerMethodName)) {
         WorkerGuard guard(in, &_workerMutex);
-        status = static_cast<CMPIUint32>(_backgroundWorker(context));
+        if (_beforeWork(context))
+            status = static_cast<CMPIUint32>(_backgroundWorker(context));
     } else if (_otherMethod == OtherMethodNotFoundNamed) {
         throw CmpiStatus(CMPI_RC_ERR_METHOD_NOT_FOUND, methodName.str());
     } else if (_otherMethod == OtherMethodNotFound) {

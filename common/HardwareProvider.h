@@ -70,6 +70,12 @@ protected:
     // for the executive's calls only. It takes the provider mutex itself
     // around what changes instance state.
     virtual int _backgroundWorker(const CmpiCpp::CmpiContext& context) = 0;
+    // Runs in "PerformWork" within the worker mutex, before the worker: a
+    // module that builds its model lazily builds it here, so that a second
+    // poll waits at the worker mutex rather than meeting the model a
+    // running poll rebuilds. False answers the call with
+    // WorkerMethodFailWrongMethod and runs no worker.
+    virtual bool _beforeWork(const CmpiCpp::CmpiContext&) { return true; }
     // Runs first in every instance and association request, with the
     // provider mutex held; a module that builds its model lazily builds it
     // here. request names the operation ("enumInstances").
