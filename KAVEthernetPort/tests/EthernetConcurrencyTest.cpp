@@ -1,25 +1,38 @@
 // Clients enumerating the Ethernet ports and writing their inclusion
 // while the worker re-reads the links, rebuilds the model when a NIC goes
 // and comes back, and raises the port alerts: every answer is one whole
-// model and every write lands on a port that exists.
+// model and every write lands on a port that exists. A poll held inside
+// its locks keeps a read, a write and another poll out.
 
 #include <atomic>
+#include <string>
 #include <thread>
+#include <vector>
 
 #include <gtest/gtest.h>
 
 #include "ModuleTest.h"
+#include "Nic.h"
 
 using nlohmann::json;
 
+namespace {
+
+const char* const autostart = "root/qnz:KAV_AutoStartEthernetPort.ProviderName=\"KAVEthernetPort\"";
+
+// The module beside the stand-in of the host's network classes.
+std::vector<KAVTest::RegisteredModule> modules()
+{
+    return {{MODULE_DIR, "KAVEthernetPort.reg", "libKAVEthernetPortProvider.so"},
+            {HOSTNET_DIR, "KAVHostNetwork.reg", "libKAVHostNetwork.so"}};
+}
+
+} // namespace
+
 TEST(EthernetConcurrency, PollsRequestsAndWritesDoNotMeet)
 {
-    KAVTest::ModuleHarness h(Sim::builtInProfile("default"),
-                             std::vector<KAVTest::RegisteredModule>{
-                                 {MODULE_DIR, "KAVEthernetPort.reg", "libKAVEthernetPortProvider.so"},
-                                 {HOSTNET_DIR, "KAVHostNetwork.reg", "libKAVHostNetwork.so"}});
+    KAVTest::ModuleHarness h(Sim::builtInProfile("default"), modules());
     h.subscribe("KAV_EthernetIndication");
-    const char* autostart = "root/qnz:KAV_AutoStartEthernetPort.ProviderName=\"KAVEthernetPort\"";
     ASSERT_EQ(json(0), h.performWork(autostart)["value"]);
     std::atomic<bool> done(false);
     std::atomic<int> wrong(0);
@@ -63,4 +76,22 @@ TEST(EthernetConcurrency, PollsRequestsAndWritesDoNotMeet)
     for (std::thread& c : clients)
         c.join();
     EXPECT_EQ(0, wrong.load());
+}
+
+// The poll is held at its first call to the NIC management: the NIC list
+// it compares with the ports it has, within the worker guard and under
+// the provider mutex. An enumeration (the request lock), a write of a
+// port's inclusion (the module's own lock on the same mutex) and a second
+// poll arrive meanwhile; none gets in, the second poll waiting at the
+// worker guard.
+TEST(EthernetConcurrency, AHeldPollKeepsRequestsWritesAndPollsOut)
+{
+    KAVTest::ModuleHarness h(Sim::builtInProfile("default"), modules());
+    h.subscribe("KAV_EthernetIndication");
+    std::string member = h.names("KAV_EthernetMemberOfCollection")[0];
+    KAVTest::checkHeldPollKeepsOthersOut(
+        h, autostart, [&] { EXPECT_EQ(6u, h.names("KAV_EthernetPort").size()); },
+        [&] { h.call(KAVTest::includedWrite(member, false)); }, Sim::NicManagement::instance().callHold(),
+        "the NIC management");
+    EXPECT_EQ(false, h.property(h.call({{"op", "get"}, {"path", member}})["instances"][0], "Included"));
 }
