@@ -400,6 +400,7 @@ static void count(std::vector<std::pair<uint16_t, int>>& v, uint16_t ax)
 
 int MemoryRom::execute(_CMN_REGISTERS& r)
 {
+    _cruHold.pass();
     std::lock_guard<std::recursive_mutex> lock(_m);
     syncRoot();
     uint16_t ax = r.eax.w.x;

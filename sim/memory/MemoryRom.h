@@ -34,6 +34,7 @@
 #include <string>
 #include <vector>
 
+#include "CallHold.h"
 #include "Profile.h"
 #include "ResMemTypes.h"
 #include "taplink.h"
@@ -69,6 +70,12 @@ public:
     std::vector<int> spdOffsets(); // their offsets, in order (the latest, when records are trimmed)
     int opens();
 
+    // ---- holds ----
+    // Holds the next control request to the ROM (whatever its function)
+    // inside the call: see CallHold. The memory services make their calls
+    // with their model locked, so whatever reads the model waits meanwhile.
+    CallHold& cruHold() { return _cruHold; }
+
     // ---- the answering code ----
     int execute(_CMN_REGISTERS& regs);
     std::vector<uint8_t> icru(const uint8_t* req, size_t n);
@@ -103,6 +110,7 @@ private:
     std::vector<int> _spdOffsets;
     int _spdRequests = 0;
     int _opens = 0;
+    CallHold _cruHold;
 };
 
 // 256 SPD bytes from a readable description.
