@@ -152,19 +152,37 @@ inline int pollWhileReadingAndWriting(ModuleHarness& h, const std::string& autos
     return wrong.load();
 }
 
-// A poll held inside its locks, at the first call it makes to the held
-// device (by default its first sensor read or request to the management
-// processor, made under the provider mutex, within the worker guard),
-// while a read, a write (none when write is empty) and a second poll
-// arrive, one after the other: none of them gets in beside it. Each waits
-// asleep: the read and the write at one lock (the provider mutex), the
-// second poll at another (the worker guard). Once the poll goes on, all of
-// them are answered. No thread needs to happen to overlap another: each
-// comes while the poll is held.
+// What keeps a poll inside its locks. arm() runs before the poll starts
+// and answers whether the hold is set; held() answers, once the poll has
+// started, whether it is held (waiting up to a minute); release() lets it
+// go on, and may be called when nothing is held. notHeld says what was
+// missing when the poll is not held.
+struct PollHold {
+    std::function<bool()> arm;
+    std::function<bool()> held;
+    std::function<void()> release;
+    std::string notHeld;
+};
+
+// The hold of a call the poll makes to device inside its locks.
+inline PollHold heldAtCall(Sim::CallHold& hold, const std::string& device)
+{
+    return {[&hold] {
+                hold.arm();
+                return true;
+            },
+            [&hold] { return hold.held(); }, [&hold] { hold.release(); }, "the poll asks " + device + " nothing"};
+}
+
+// A poll held inside its locks while a read, a write (none when write is
+// empty) and a second poll arrive, one after the other: none of them gets
+// in beside it. Each waits asleep: the read and the write at one lock (the
+// one requests take), the second poll at another (the worker guard). Once
+// the poll goes on, all of them are answered. No thread needs to happen to
+// overlap another: each comes while the poll is held.
 inline void checkHeldPollKeepsOthersOut(ModuleHarness& h, const std::string& autostart,
                                         const std::function<void()>& read, const std::function<void()>& write,
-                                        Sim::CallHold& hold = Sim::Mp::instance().requestHold(),
-                                        const char* device = "the management processor")
+                                        const PollHold& hold)
 {
     struct Arrival {
         const char* what;
@@ -181,11 +199,11 @@ inline void checkHeldPollKeepsOthersOut(ModuleHarness& h, const std::string& aut
     arrivals[2].what = "a second poll";
     arrivals[2].run = [&] { EXPECT_EQ(0, h.performWork(autostart)["value"].get<int>()); };
     std::atomic<int> heldResult{-1};
-    hold.arm();
-    std::thread held([&] { heldResult = h.performWork(autostart)["value"].get<int>(); });
+    std::atomic<pid_t> heldTid{0};
+    std::thread held;
     // Whatever fails below, the poll goes on and every thread ends.
     struct LetGo {
-        Sim::CallHold& hold;
+        const PollHold& hold;
         std::thread& held;
         Arrival* arrivals;
         ~LetGo()
@@ -198,7 +216,16 @@ inline void checkHeldPollKeepsOthersOut(ModuleHarness& h, const std::string& aut
                     arrivals[i].thread.join();
         }
     } letGo{hold, held, arrivals};
-    ASSERT_TRUE(hold.held()) << "the poll asks " << device << " nothing";
+    ASSERT_TRUE(hold.arm()) << hold.notHeld;
+    held = std::thread([&] {
+        heldTid = threadId();
+        heldResult = h.performWork(autostart)["value"].get<int>();
+    });
+    ASSERT_TRUE(hold.held()) << hold.notHeld;
+    while (heldTid.load() == 0)
+        sched_yield();
+    waitUntilAsleep(heldTid.load());
+    ASSERT_EQ(-1, heldResult.load()) << hold.notHeld << ": the poll was answered before anything arrived";
     for (Arrival& a : arrivals) {
         if (!a.run)
             continue;
@@ -229,6 +256,17 @@ inline void checkHeldPollKeepsOthersOut(ModuleHarness& h, const std::string& aut
             EXPECT_TRUE(a.done.load()) << a.what;
         }
     EXPECT_EQ(0, heldResult.load());
+}
+
+// The same, the poll held at the first call it makes to the held device
+// (by default its first sensor read or request to the management
+// processor, made under the provider mutex, within the worker guard).
+inline void checkHeldPollKeepsOthersOut(ModuleHarness& h, const std::string& autostart,
+                                        const std::function<void()>& read, const std::function<void()>& write,
+                                        Sim::CallHold& hold = Sim::Mp::instance().requestHold(),
+                                        const char* device = "the management processor")
+{
+    checkHeldPollKeepsOthersOut(h, autostart, read, write, heldAtCall(hold, device));
 }
 
 // What a module's first redundancy set (group 1) and its collection
