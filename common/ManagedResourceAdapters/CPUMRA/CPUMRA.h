@@ -180,5 +180,9 @@ private:
 };
 
 KAV_EXPORT CPUMRA* cpuMRAFactory(Logger& log);
+// The event-log pass runs in the first walk of the process only; this has
+// the next walk run it once more, for a test that must see a walk ask the
+// management processor.
+KAV_EXPORT void cpuMRAReadEventLogAgain();
 
 #endif

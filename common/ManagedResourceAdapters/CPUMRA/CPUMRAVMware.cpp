@@ -136,6 +136,11 @@ CPUMRA* cpuMRAFactory(Logger& log)
     return new CPUMRATaplink(log);
 }
 
+void cpuMRAReadEventLogAgain()
+{
+    updateCPUStatusOnce = true;
+}
+
 CPUMRATaplink::CPUMRATaplink(Logger& log) : _log(log), _iterationNumber(0)
 {
     _log.appendLogSource(":CPUMRA");
