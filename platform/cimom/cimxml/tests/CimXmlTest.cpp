@@ -3408,21 +3408,38 @@ TEST(CimXmlHttp, FullSlotsCloseTheConnectionThePolicyNames)
     }
 }
 
-// Over TLS, with the library's only thread held (so that what comes
-// stays unread), a connection that has sent nothing makes room before an
-// older one whose hello the library has yet to read.
+// A TLS server of three slots whose library's only thread is held on a
+// request of the first (so that what comes after stays unread), until the
+// end of the test.
+struct HeldTlsLibrary {
+    static CimXml::HttpLimits limits()
+    {
+        CimXml::HttpLimits l;
+        l.maxConnections = 3;
+        l.threads = 1;
+        l.idleMs = l.loginMs = l.requestMs = 60000;
+        return l;
+    }
+    bool hold()
+    {
+        if (holding.failed())
+            return false;
+        libraryHold.arm();
+        return holding.put(bareRequest("/")) && libraryHold.held();
+    }
+    ~HeldTlsLibrary() { libraryHold.letGo(); }
+    Bare b{limits(), true};
+    TlsClient holding{b.port};
+};
+
+// Over TLS, with the library's only thread held, a connection that has
+// sent nothing makes room before an older one whose hello the library has
+// yet to read.
 TEST(CimXmlHttp, FullSlotsCloseASilentConnectionBeforeAnUnreadOne)
 {
-    CimXml::HttpLimits limits;
-    limits.maxConnections = 3;
-    limits.threads = 1;
-    limits.idleMs = limits.loginMs = limits.requestMs = 60000;
-    Bare b(limits, true);
-    TlsClient holding(b.port);
-    ASSERT_FALSE(holding.failed());
-    libraryHold.arm();
-    ASSERT_TRUE(holding.put(bareRequest("/")));
-    ASSERT_TRUE(libraryHold.held());
+    HeldTlsLibrary s;
+    ASSERT_TRUE(s.hold());
+    Bare& b = s.b;
     int unread = stalledHello(b.port, "127.0.0.1");
     ASSERT_GE(unread, 0);
     Raw silent(b.port);
@@ -3431,7 +3448,6 @@ TEST(CimXmlHttp, FullSlotsCloseASilentConnectionBeforeAnUnreadOne)
     EXPECT_TRUE(silent.closedNow());
     EXPECT_FALSE(endedNow(unread));
     close(unread);
-    libraryHold.letGo();
 }
 
 // So too, while the library is slow to read anything, a half hello makes
@@ -3439,16 +3455,9 @@ TEST(CimXmlHttp, FullSlotsCloseASilentConnectionBeforeAnUnreadOne)
 // answers as soon as it comes to it.
 TEST(CimXmlHttp, FullSlotsCloseAHalfHelloBeforeAWholeOne)
 {
-    CimXml::HttpLimits limits;
-    limits.maxConnections = 3;
-    limits.threads = 1;
-    limits.idleMs = limits.loginMs = limits.requestMs = 60000;
-    Bare b(limits, true);
-    TlsClient holding(b.port);
-    ASSERT_FALSE(holding.failed());
-    libraryHold.arm();
-    ASSERT_TRUE(holding.put(bareRequest("/")));
-    ASSERT_TRUE(libraryHold.held());
+    HeldTlsLibrary s;
+    ASSERT_TRUE(s.hold());
+    Bare& b = s.b;
     Raw whole(b.port);
     // A handshake record of 64 bytes, all there.
     ASSERT_TRUE(whole.put(std::string("\x16\x03\x01\x00\x40", 5) + std::string(64, '\x01')));
@@ -3459,7 +3468,6 @@ TEST(CimXmlHttp, FullSlotsCloseAHalfHelloBeforeAWholeOne)
     EXPECT_TRUE(endedNow(half));
     EXPECT_FALSE(whole.closedNow());
     close(half);
-    libraryHold.letGo();
 }
 
 // A request that comes as the server begins to stop, its login to wait
