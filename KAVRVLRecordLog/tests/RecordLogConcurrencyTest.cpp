@@ -9,12 +9,14 @@
 #include <gtest/gtest.h>
 
 #include "Backends.h"
-#include "ModuleHarness.h"
 #include "ModuleTest.h"
 
 using nlohmann::json;
 
 namespace {
+
+const char* const logPath = "root/qnz:KAV_RVLRecordLog.InstanceID=\"QNZ:KAV_RVLRecordLog:1\"";
+const char* const autostart = "root/qnz:KAV_AutoStartRVL.ProviderName=\"KAVRVLRecordLog\"";
 
 // Twenty entries, every other one severe.
 json twentyEntries()
@@ -33,7 +35,6 @@ TEST(RecordLogConcurrency, RequestsSeeWholeBuildsWhileTheLogMethodsRun)
     json entries = twentyEntries();
     p.doc["eventlog"] = {{"entries", entries}};
     KAVTest::ModuleHarness h(p, MODULE_DIR, "KAVRVLRecordLog.reg", "libKAVRVLRecordLogProvider.so");
-    const char* logPath = "root/qnz:KAV_RVLRecordLog.InstanceID=\"QNZ:KAV_RVLRecordLog:1\"";
     std::atomic<bool> done(false);
     std::atomic<int> wrong(0);
     std::vector<std::thread> clients;
@@ -55,7 +56,7 @@ TEST(RecordLogConcurrency, RequestsSeeWholeBuildsWhileTheLogMethodsRun)
                     {"method", "Repair"}});
         });
         EXPECT_EQ(json(0), h.call({{"op", "invoke"}, {"path", logPath}, {"method", "RepairAll"}})["return"]["value"]);
-        EXPECT_EQ(0, h.performWork("root/qnz:KAV_AutoStartRVL.ProviderName=\"KAVRVLRecordLog\"")["value"].get<int>());
+        EXPECT_EQ(0, h.performWork(autostart)["value"].get<int>());
         EXPECT_EQ(json(0), h.call({{"op", "invoke"}, {"path", logPath}, {"method", "ClearLog"}})["return"]["value"]);
         repairer.join();
     }
@@ -76,10 +77,9 @@ TEST(RecordLogConcurrency, AHeldRebuildKeepsRequestsMethodsAndPollsOut)
     Sim::Profile p = Sim::builtInProfile("default");
     p.doc["eventlog"] = {{"entries", twentyEntries()}};
     KAVTest::ModuleHarness h(p, MODULE_DIR, "KAVRVLRecordLog.reg", "libKAVRVLRecordLogProvider.so");
-    const char* logPath = "root/qnz:KAV_RVLRecordLog.InstanceID=\"QNZ:KAV_RVLRecordLog:1\"";
     ASSERT_EQ(20u, h.names("KAV_RVLLogEntry").size());
     KAVTest::checkHeldPollKeepsOthersOut(
-        h, "root/qnz:KAV_AutoStartRVL.ProviderName=\"KAVRVLRecordLog\"",
+        h, autostart,
         [&] {
             // Whole, before the clear or after it.
             size_t n = h.names("KAV_RVLLogEntry").size();
