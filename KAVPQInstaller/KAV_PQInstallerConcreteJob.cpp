@@ -102,10 +102,15 @@ KAV_PQInstallerConcreteJob::KAV_PQInstallerConcreteJob(Logger& log, const std::s
 
 KAV_PQInstallerConcreteJob::~KAV_PQInstallerConcreteJob() {
   _log.info("dxtor()");
-  _executeJobThread.reset();  // a thread still running is told to stop and joined
-  unlink(_statusFile.c_str());
+  // A thread still running is told to stop and joined; on every way out
+  // it removes the download it made.
+  _executeJobThread.reset();
+  // Only what is this job's own by name: the status file once it was kept
+  // under the job's number, the discovery, use and unpack places of that
+  // number. The download and the status file the flasher writes have
+  // names every job shares; by now they may be a later job's.
+  if (_statusFile != KAVHost::hostPath(InstallerPaths::StatusFile)) unlink(_statusFile.c_str());
   unlink(_discoveryFile.c_str());
-  unlink(_localFile.c_str());
   if (!_useFile.empty()) unlink(_useFile.c_str());
   _log.info("Clearing all files in unpack dir %s", _unpackDir.c_str());
   _clearDir(_unpackDir);

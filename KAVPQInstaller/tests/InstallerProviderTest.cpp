@@ -483,6 +483,36 @@ TEST_F(Installer, CancelOfASlowDownload) {
   }
 }
 
+// The download is named by the URI's last segment and the flasher's
+// status file is one for every job: an ended job removed 300 s after its
+// end takes neither from a later job. Here the later job downloads under
+// the name of the earlier one's failed download, and a status file stands
+// that is not the earlier job's.
+TEST_F(Installer, AnEndedJobsRemovalLeavesALaterJobsFiles) {
+  KAV_NEED_ROOT("the rights list is trusted only when root-owned");
+  std::string failed = jobOf(install(peer->url("/files/slow")));
+  EXPECT_EQ(500, ModuleHarness::property(finished(failed), "ErrorCode"));
+  const int64_t ended = int64_t(KAVHost::timeNow()) - 1;
+  std::string later = jobOf(install(peer->url("/slow")));
+  EXPECT_EQ("started /slow", peer->line());
+  const std::string download = root("/tmp/vlr/KAVPQInstaller/slow");
+  ASSERT_TRUE(KAVTest::fileExists(download));
+  KAVTest::writeFile(root("/var/vlr/Component.log"), "another job's status\n");
+
+  Sim::Clock::instance().setManual(ended * 1000000000);
+  Sim::Clock::instance().advance(int64_t(302) * 1000000000);
+  performWork();
+  EXPECT_EQ(1u, names("KAV_PQInstallerConcreteJob").size());  // the later one, still running
+  EXPECT_EQ(4, ModuleHarness::property(get(later), "JobState"));
+  EXPECT_TRUE(KAVTest::fileExists(download));
+  EXPECT_EQ("another job's status\n", KAVTest::readFile(root("/var/vlr/Component.log")));
+
+  Sim::Clock::instance().setReal();
+  EXPECT_EQ(4096, invoke(later, "RequestStateChange", json::array({arg("RequestedState", "uint16", 4)}))["return"]["value"]);
+  EXPECT_EQ(8, ModuleHarness::property(finished(later), "JobState"));
+  EXPECT_FALSE(KAVTest::fileExists(download));  // its own, removed at its end
+}
+
 TEST_F(Installer, FlasherOptions) {
   KAV_NEED_ROOT("the rights list and the keys are trusted only when root-owned");
   build(package("opts.exe", {{"discovery", "board=R3\n"}}));
