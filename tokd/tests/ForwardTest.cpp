@@ -4,7 +4,9 @@
 
 #include "Packets.h"
 
+#include <algorithm>
 #include <cerrno>
+#include <csignal>
 #include <cstring>
 #include <gtest/gtest.h>
 #include <poll.h>
@@ -395,6 +397,68 @@ TEST_F(Shutdown, AbortWithoutTimerIsAnsweredNormally)
     request(15, 2, 0, "nothing pending");
     EXPECT_TRUE(sim().waitLog("Shutdown due to nothing pending has been Aborted."));
     EXPECT_TRUE(sim().waitLog("Shutdown timer PID is 0.  Nothing to terminate."));
+}
+
+// SIGTERM to a pending timer cancels its wait: the timer ends without its
+// command, never running it early. SIGTERM to the daemon's own processes
+// leaves the timer to wait out the whole delay.
+TEST_F(Shutdown, SigtermCancelsThePendingTimerOrLeavesItWaiting)
+{
+    connectPeer();
+    auto running = [&](pid_t pid) {
+        std::vector<pid_t> all = host.daemonProcesses(); // never a process that has ended
+        return std::find(all.begin(), all.end(), pid) != all.end();
+    };
+    const struct {
+        const char* what;
+        bool toTimer;
+    } cases[] = {{"to the timer", true}, {"to the daemon", false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        size_t timers = sim().logCount("Shutdown timer started.");
+        int64_t start = sim().now();
+        request(15, 1, 60, "overheat");
+        ASSERT_TRUE(sim().waitFor([&] {
+            return sim().logCountLocked("Shutdown timer started.") > timers && sim().wakeCountLocked(5000) == 1;
+        }));
+        pid_t timer = 0;
+        for (const MpSim::LogLine& l : sim().logs())
+            if (l.text.find("Shutdown timer started.") != std::string::npos)
+                timer = l.pid;
+        ASSERT_GT(timer, 0);
+        std::vector<pid_t> ended;
+        if (c.toTimer) {
+            ended.push_back(timer);
+        } else {
+            for (pid_t p : host.daemonProcesses())
+                if (p != timer)
+                    ended.push_back(p);
+        }
+        for (pid_t p : ended)
+            kill(p, SIGTERM);
+        for (pid_t p : ended)
+            ASSERT_TRUE(KAVTest::eventually([&] { return !running(p); })) << p;
+        if (c.toTimer) {
+            EXPECT_TRUE(sim().waitFor([&] { return sim().wakeCountLocked(5000) == 0; }));
+            for (int i = 0; i < 24; ++i)
+                sim().advance(5000);
+            EXPECT_FALSE(sim().hasLog("The host is being"));
+            EXPECT_EQ("", host.recorded());
+            continue;
+        }
+        // The timer waits on alone, and runs its command only at the end.
+        for (int step = 0; step < 12; ++step) {
+            ASSERT_TRUE(sim().waitFor([&] {
+                return sim().wakeCountLocked(5000) == 1 || sim().hasLogLocked("system command returns");
+            }));
+            EXPECT_FALSE(sim().hasLog("The host is being")) << step;
+            EXPECT_EQ("", host.recorded()) << step;
+            sim().advance(5000);
+        }
+        ASSERT_TRUE(sim().waitLog("system command returns"));
+        EXPECT_EQ("reboot\n", host.recorded());
+        EXPECT_EQ(60000, loggedAt("The host is being") - start);
+    }
 }
 
 TEST_F(Forward, ResettingManagementProcessorIsWaitedForBeforeTheNextHello)
