@@ -72,7 +72,8 @@ TEST_F(Transfers, DownloadsAndFailures) {
 }
 
 // A body is stopped as it comes once it would leave its file system less
-// free than the reserve, whether or not a length was given.
+// free than the reserve, whether or not a length was given, and so is one
+// that starts with less free than the reserve.
 TEST_F(Transfers, DownloadsLeaveTheirFileSystemsReserve) {
   std::string noPrivate = KAVTest::privateMountNamespace();
   if (!noPrivate.empty()) GTEST_SKIP() << noPrivate;
@@ -87,7 +88,7 @@ TEST_F(Transfers, DownloadsLeaveTheirFileSystemsReserve) {
     uint64_t keepFree;
     int result;
   } cases[] = {{"/files/pkg.exe", 4 * MiB, 0}, {"/files/pkg.exe", 6 * MiB, 500}, {"/big", 3 * MiB, 0},
-               {"/big", 5 * MiB, 500}};
+               {"/big", 5 * MiB, 500},         {"/files/pkg.exe", 9 * MiB, 500}, {"/big", 9 * MiB, 500}};
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.path) + " keeping " + std::to_string(c.keepFree));
     KAV::DownloadControl control;
