@@ -13,6 +13,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
@@ -72,11 +73,22 @@ class InstallerRig {
     KAVTest::writeFile(root("/etc/cim/KAVPQInstaller/keys/installer.pem"),
                        KAVTest::readFile(keys().path() + "/own.pem"));
     KAVTest::makeMarker(root("/tmp/KAV.heartbeats"), 0);
+    start();
+    peer.reset(new Peer(root("/srv")));
+  }
+  void start() {
     KAVTest::startObjectManager(root,
                                 {{MODULE_DIR, "KAVPQInstaller.reg", "libKAVPQInstallerProvider.so"},
                                  {AUTHZ_DIR, "KAVUserAuthorization.reg", "libKAVUserAuthorization.so"}},
                                 om, server);
-    peer.reset(new Peer(root("/srv")));
+  }
+  // Loads the modules again with the installer's text log on: it is
+  // written to "KAVPQInstaller.log" in the current directory.
+  void restartWithLog() {
+    server.reset();
+    om.reset();
+    KAVTest::makeMarker(root("/tmp/KAVPQInstaller.text"), 0);
+    start();
   }
   virtual ~InstallerRig() {
     Sim::Clock::instance().setReal();
@@ -388,11 +400,21 @@ TEST_F(Installer, AWorkDirectoryNameTakenFirstIsMovedAside) {
   };
   const std::string tmp = root("/tmp");
   ASSERT_EQ(0, chmod(tmp.c_str(), 01777));
+  KAVTest::TempDir logs(true);
+  restartWithLog();
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     ASSERT_TRUE(run("cd " + tmp + " && rm -rf vlr vlr.moved-* && " + c.plant));
     json inst = finished(jobOf(install(peer->url("/files/demo.exe"))));
     EXPECT_EQ(7, ModuleHarness::property(inst, "JobState"));
+    // The warning names where the entry went.
+    std::vector<std::string> aside;
+    for (const auto& e : std::filesystem::directory_iterator(tmp))
+      if (e.path().filename().string().rfind("vlr.moved-", 0) == 0) aside.push_back(e.path().string() + "/vlr");
+    ASSERT_EQ(1u, aside.size());
+    std::string said = "work directory /tmp/vlr/ was another user's: moved aside to " + aside[0] + "\n";
+    std::string log = KAVTest::readFile(logs("KAVPQInstaller.log"));
+    EXPECT_NE(std::string::npos, log.find(said)) << said;
     for (const char* dir : {"/tmp/vlr", "/tmp/vlr/KAVPQInstaller"}) {
       struct stat st;
       ASSERT_EQ(0, lstat(root(dir).c_str(), &st)) << dir;
