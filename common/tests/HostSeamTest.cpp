@@ -12,6 +12,7 @@
 
 #include "Backends.h"
 #include "HostSeam.h"
+#include "SystemClock.h"
 #include "TestSupport.h"
 
 namespace {
@@ -218,6 +219,23 @@ TEST(ClockSeam, ScaledAndManualClocksShortenWaits)
     t.join();
     c.setReal();
     EXPECT_NEAR(time(nullptr), KAVHost::timeNow(), 1);
+}
+
+// The system's own clocks, beside the seam, are read in ns: a reading lies
+// between two of the system's, whichever clock runs in the seam.
+TEST(SystemClock, ReadsTheSystemsClocksInNanoseconds)
+{
+    Sim::Clock::instance().setManual(5LL * 1000000000LL);
+    for (clockid_t id : {CLOCK_MONOTONIC, CLOCK_REALTIME}) {
+        SCOPED_TRACE(id);
+        struct timespec a, b;
+        clock_gettime(id, &a);
+        int64_t ns = KAVHost::systemClockNs(id);
+        clock_gettime(id, &b);
+        EXPECT_LE(a.tv_sec * 1000000000LL + a.tv_nsec, ns);
+        EXPECT_GE(b.tv_sec * 1000000000LL + b.tv_nsec, ns);
+    }
+    Sim::Clock::instance().setReal();
 }
 
 // A wait for descriptors blocks for its whole time on the clock in force,

@@ -58,6 +58,24 @@ bool greet(int fd)
                sizeof CB_EVENTBROKER_VERSION;
 }
 
+// The system's clocks as a test sets them: the wall clock an hour on once
+// stepped, the monotonic clock held where heldMonotonicNs puts it (0: it
+// runs).
+std::atomic<bool> wallClockStepped{false};
+std::atomic<int64_t> heldMonotonicNs{0};
+int64_t testSystemClock(clockid_t id)
+{
+    if (id == CLOCK_MONOTONIC && heldMonotonicNs != 0)
+        return heldMonotonicNs;
+    struct timespec ts;
+    clock_gettime(id, &ts);
+    int64_t ns = static_cast<int64_t>(ts.tv_sec) * 1000000000LL + ts.tv_nsec;
+    return id == CLOCK_REALTIME && wallClockStepped ? ns + 3600 * 1000000000LL : ns;
+}
+
+std::atomic<int> interruptions{0};
+void interrupted(int) { ++interruptions; }
+
 class CobaltEventBrokerClient : public ::testing::Test {
 protected:
     void TearDown() override
@@ -68,7 +86,33 @@ protected:
         if (registered >= 0)
             cb_eventbroker_disconnect(registered);
         KAVHost::installSystemClock(nullptr);
+        wallClockStepped = false;
+        heldMonotonicNs = 0;
+        if (signalSet)
+            sigaction(SIGUSR1, &signalBefore, nullptr);
+        for (int fd : {conn, listener})
+            if (fd >= 0)
+                close(fd);
         Sim::Clock::instance().setReal();
+    }
+    // The client registering on the test's system clock, taken in at a
+    // listener (conn) and waiting for the greeting; SIGUSR1 cuts its wait
+    // short, so that it looks at the clock again.
+    void awaitGreeting()
+    {
+        listener = listenAt(path);
+        ASSERT_GE(listener, 0) << strerror(errno);
+        struct sigaction sa;
+        memset(&sa, 0, sizeof sa);
+        sa.sa_handler = interrupted; // no SA_RESTART
+        ASSERT_EQ(0, sigaction(SIGUSR1, &sa, &signalBefore));
+        signalSet = true;
+        KAVHost::installSystemClock(testSystemClock);
+        registerInThread();
+        conn = accept4(listener, nullptr, nullptr, SOCK_CLOEXEC);
+        ASSERT_GE(conn, 0);
+        ASSERT_TRUE(KAVTest::eventually([&] { return clientThread != 0; }));
+        KAVTest::waitUntilAsleep(clientThread); // it waits for the greeting
     }
     void registerInThread()
     {
@@ -82,6 +126,9 @@ protected:
     std::thread client;
     std::atomic<pid_t> clientThread{0};
     std::atomic<int> registered{-2};
+    int listener = -1, conn = -1;
+    struct sigaction signalBefore;
+    bool signalSet = false;
 };
 
 // The greeting follows the accept at once, but a busy machine may delay
@@ -107,49 +154,56 @@ TEST_F(CobaltEventBrokerClient, ALateGreetingRegistersWhileTheClockRunsFast)
     close(s);
 }
 
-// The system's clocks with the wall clock an hour on, from a step a test
-// makes.
-std::atomic<bool> wallClockStepped{false};
-int64_t steppedSystemClock(clockid_t id)
-{
-    struct timespec ts;
-    clock_gettime(id, &ts);
-    int64_t ns = static_cast<int64_t>(ts.tv_sec) * 1000000000LL + ts.tv_nsec;
-    return id == CLOCK_REALTIME && wallClockStepped ? ns + 3600 * 1000000000LL : ns;
-}
-
-std::atomic<int> interruptions{0};
-void interrupted(int) { ++interruptions; }
-
 // Nor does a step of the wall clock end that bound: the wall clock goes an
 // hour on while the client waits for the greeting, and a signal makes it
 // look at the time again; it goes on waiting and registers.
 TEST_F(CobaltEventBrokerClient, AStepOfTheWallClockDoesNotEndTheWaitForTheGreeting)
 {
-    int s = listenAt(path);
-    ASSERT_GE(s, 0) << strerror(errno);
-    struct sigaction sa, before;
-    memset(&sa, 0, sizeof sa);
-    sa.sa_handler = interrupted; // no SA_RESTART: the wait is cut short
-    ASSERT_EQ(0, sigaction(SIGUSR1, &sa, &before));
-    wallClockStepped = false;
-    KAVHost::installSystemClock(steppedSystemClock);
-    registerInThread();
-    int conn = accept4(s, nullptr, nullptr, SOCK_CLOEXEC);
-    ASSERT_GE(conn, 0);
-    ASSERT_TRUE(KAVTest::eventually([&] { return clientThread != 0; }));
-    KAVTest::waitUntilAsleep(clientThread); // it waits for the greeting
+    awaitGreeting();
+    if (HasFatalFailure())
+        return;
     wallClockStepped = true;
+    int seen = interruptions;
     ASSERT_EQ(0, pthread_kill(client.native_handle(), SIGUSR1));
-    ASSERT_TRUE(KAVTest::eventually([&] { return interruptions > 0; }));
+    ASSERT_TRUE(KAVTest::eventually([&] { return interruptions > seen; }));
     KAVTest::waitUntilAsleep(clientThread); // waiting again, or gone
     EXPECT_EQ(-2, registered.load()) << "the client gave up on the greeting";
     ASSERT_TRUE(greet(conn));
     client.join();
-    sigaction(SIGUSR1, &before, nullptr);
     EXPECT_GE(registered, 0);
-    close(conn);
-    close(s);
+}
+
+// The greeting's bound is 30 s of the system's clock, read in ns: with
+// that clock held, the client still waits a millisecond short of it, and
+// gives up (no registration) once it has passed, whatever the real time.
+TEST_F(CobaltEventBrokerClient, TheWaitForTheGreetingEndsAfter30SecondsOfTheSystemsClock)
+{
+    const int64_t start = 1000 * 1000000000LL;
+    heldMonotonicNs = start;
+    awaitGreeting();
+    if (HasFatalFailure())
+        return;
+    const struct {
+        int64_t afterMs;
+        bool waiting;
+    } steps[] = {{29999, true}, {30000, false}};
+    for (const auto& st : steps) {
+        SCOPED_TRACE(st.afterMs);
+        heldMonotonicNs = start + st.afterMs * 1000000LL;
+        int seen = interruptions;
+        if (registered == -2) {
+            ASSERT_EQ(0, pthread_kill(client.native_handle(), SIGUSR1));
+            ASSERT_TRUE(KAVTest::eventually([&] { return interruptions > seen || registered != -2; }));
+        }
+        if (st.waiting) {
+            KAVTest::waitUntilAsleep(clientThread); // waiting again, or gone
+            EXPECT_EQ(-2, registered.load()) << "the client gave up on the greeting early";
+        } else {
+            ASSERT_TRUE(KAVTest::eventually([&] { return registered != -2; }));
+            EXPECT_EQ(-1, registered.load());
+        }
+    }
+    client.join();
 }
 
 // Another user's socket at the name that takes connections and greets like
