@@ -95,3 +95,16 @@ TEST(EthernetConcurrency, AHeldPollKeepsRequestsWritesAndPollsOut)
         "the NIC management");
     EXPECT_EQ(false, h.property(h.call({{"op", "get"}, {"path", member}})["instances"][0], "Included"));
 }
+
+// The first poll loads the model, under the lock requests take: held at
+// its first call to the NIC management, inside the load, it keeps out a
+// read (which waits for the load and finds the whole model) and a second
+// poll.
+TEST(EthernetConcurrency, AReadArrivingWhileAPollLoadsTheModelWaitsForIt)
+{
+    KAVTest::ModuleHarness h(Sim::builtInProfile("default"), modules());
+    h.subscribe("KAV_EthernetIndication");
+    KAVTest::checkHeldPollKeepsOthersOut(
+        h, autostart, [&] { EXPECT_EQ(6u, h.names("KAV_EthernetPort").size()); }, nullptr,
+        Sim::NicManagement::instance().callHold(), "the NIC management");
+}
