@@ -73,22 +73,11 @@ class InstallerRig {
     KAVTest::writeFile(root("/etc/cim/KAVPQInstaller/keys/installer.pem"),
                        KAVTest::readFile(keys().path() + "/own.pem"));
     KAVTest::makeMarker(root("/tmp/KAV.heartbeats"), 0);
-    start();
-    peer.reset(new Peer(root("/srv")));
-  }
-  void start() {
     KAVTest::startObjectManager(root,
                                 {{MODULE_DIR, "KAVPQInstaller.reg", "libKAVPQInstallerProvider.so"},
                                  {AUTHZ_DIR, "KAVUserAuthorization.reg", "libKAVUserAuthorization.so"}},
                                 om, server);
-  }
-  // Loads the modules again with the installer's text log on: it is
-  // written to "KAVPQInstaller.log" in the current directory.
-  void restartWithLog() {
-    server.reset();
-    om.reset();
-    KAVTest::makeMarker(root("/tmp/KAVPQInstaller.text"), 0);
-    start();
+    peer.reset(new Peer(root("/srv")));
   }
   virtual ~InstallerRig() {
     Sim::Clock::instance().setReal();
@@ -400,8 +389,10 @@ TEST_F(Installer, AWorkDirectoryNameTakenFirstIsMovedAside) {
   };
   const std::string tmp = root("/tmp");
   ASSERT_EQ(0, chmod(tmp.c_str(), 01777));
+  // The installer's text log, switched on before its first request, goes
+  // to the current directory.
   KAVTest::TempDir logs(true);
-  restartWithLog();
+  KAVTest::makeMarker(root("/tmp/KAVPQInstaller.text"), 0);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     ASSERT_TRUE(run("cd " + tmp + " && rm -rf vlr vlr.moved-* && " + c.plant));
