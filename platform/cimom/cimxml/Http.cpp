@@ -65,6 +65,24 @@ void raiseDescriptorLimit()
     }
 }
 
+// A TLS connection takes the front's priorities before the library begins
+// its handshake; one that cannot is shut down unserved.
+void HttpServer::Impl::onTlsConnection(void* cls, MHD_Connection* mc, void** socketContext,
+                                       MHD_ConnectionNotificationCode code)
+{
+    if (code == MHD_CONNECTION_NOTIFY_STARTED) {
+        Impl* self = static_cast<Impl*>(cls);
+        const MHD_ConnectionInfo* session = MHD_get_connection_info(mc, MHD_CONNECTION_INFO_GNUTLS_SESSION);
+        if (!session || !session->tls_session ||
+            gnutls_priority_set(static_cast<gnutls_session_t>(session->tls_session), self->priorities) != 0) {
+            const MHD_ConnectionInfo* fd = MHD_get_connection_info(mc, MHD_CONNECTION_INFO_CONNECTION_FD);
+            if (fd)
+                shutdown(fd->connect_fd, SHUT_RDWR);
+        }
+    }
+    onConnection(cls, mc, socketContext, code);
+}
+
 HttpServer::HttpServer(const std::string& address, int port, const HttpLimits& limits, HttpHandlers handlers)
     : _impl(new Impl)
 {
@@ -124,15 +142,28 @@ HttpServer::HttpServer(const std::string& address, int port, const HttpLimits& l
     s.stallSeconds = static_cast<unsigned>(
         std::max<int64_t>(60, (limits.requestMs + limits.idleMs + limits.loginMs + limits.answerWindowMs) / 1000));
     // TLS 1.2 and 1.3 only, and only key exchanges with forward secrecy
-    // (no static RSA): GnuTLS's defaults otherwise.
-    static const char priorities[] =
-        "NORMAL:-VERS-ALL:+VERS-TLS1.3:+VERS-TLS1.2:-KX-ALL:+ECDHE-ECDSA:+ECDHE-RSA:+DHE-RSA";
+    // (no static RSA): the host's default priorities (with what its GnuTLS
+    // policy narrows) less the rest, so that nothing the host's
+    // administrator left out is offered. The library takes a priority
+    // string only, which cannot say "the default": each session is given
+    // these as it starts (onTlsConnection), before its handshake.
+    if (s.tls) {
+        const char* wrong = nullptr;
+        int rc = gnutls_priority_init2(&s.priorities, "-VERS-SSL3.0:-VERS-TLS1.0:-VERS-TLS1.1:-RSA", &wrong,
+                                       GNUTLS_PRIORITY_INIT_DEF_APPEND);
+        if (rc != GNUTLS_E_SUCCESS) {
+            close(s.listenFd);
+            close(s.wake[0]);
+            close(s.wake[1]);
+            throw std::runtime_error(std::string("cannot serve: the host's TLS priorities are refused: ") +
+                                     gnutls_strerror(rc));
+        }
+    }
     unsigned stall = s.tls ? static_cast<unsigned>(std::max<int64_t>(1, (limits.handshakeMs + 999) / 1000))
                            : s.stallSeconds;
     MHD_OptionItem tlsOptions[] = {
         {s.tls ? MHD_OPTION_HTTPS_MEM_CERT : MHD_OPTION_END, 0, const_cast<char*>(s.limits.certificate.c_str())},
         {s.tls ? MHD_OPTION_HTTPS_MEM_KEY : MHD_OPTION_END, 0, const_cast<char*>(s.limits.key.c_str())},
-        {s.tls ? MHD_OPTION_HTTPS_PRIORITIES : MHD_OPTION_END, 0, const_cast<char*>(priorities)},
         {MHD_OPTION_END, 0, nullptr},
     };
     s.daemon = MHD_start_daemon(
@@ -140,7 +171,7 @@ HttpServer::HttpServer(const std::string& address, int port, const HttpLimits& l
         threads, MHD_OPTION_CONNECTION_LIMIT, connections,
         MHD_OPTION_CONNECTION_MEMORY_LIMIT, limits.maxHead, MHD_OPTION_CONNECTION_TIMEOUT, stall,
         MHD_OPTION_STRICT_FOR_CLIENT, 1, MHD_OPTION_NOTIFY_COMPLETED, &Impl::onCompleted, &s,
-        MHD_OPTION_NOTIFY_CONNECTION, &Impl::onConnection, &s, MHD_OPTION_URI_LOG_CALLBACK, &Impl::onRequestLine, &s,
+        MHD_OPTION_NOTIFY_CONNECTION, s.tls ? &Impl::onTlsConnection : &Impl::onConnection, &s, MHD_OPTION_URI_LOG_CALLBACK, &Impl::onRequestLine, &s,
         MHD_OPTION_ARRAY, tlsOptions, MHD_OPTION_END);
     if (!s.daemon) {
         close(s.listenFd);

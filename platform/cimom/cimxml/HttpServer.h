@@ -19,6 +19,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <deque>
+#include <gnutls/gnutls.h>
 #include <map>
 #include <microhttpd.h>
 #include <mutex>
@@ -105,6 +106,14 @@ struct HttpServer::Impl {
     HttpLimits limits;
     HttpHandlers handlers;
     bool tls = false;
+    // Each TLS session's (Http.cpp): made before the library starts, then
+    // only read.
+    gnutls_priority_t priorities = nullptr;
+    ~Impl()
+    {
+        if (priorities)
+            gnutls_priority_deinit(priorities);
+    }
     int listenFd = -1;
     int wake[2] = {-1, -1};
     int port = 0;
@@ -154,6 +163,8 @@ struct HttpServer::Impl {
     void writeRaw(int fd, int status);
     static void onConnection(void* cls, MHD_Connection* mc, void** socketContext, MHD_ConnectionNotificationCode code);
     static Conn* connOf(MHD_Connection* mc);
+    static void onTlsConnection(void* cls, MHD_Connection* mc, void** socketContext,
+                                MHD_ConnectionNotificationCode code);
 
     // ---- deadlines (HttpDeadlines.cpp) ----
     void watchLoop();

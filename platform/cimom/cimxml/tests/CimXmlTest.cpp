@@ -2184,6 +2184,17 @@ std::string tlsSession(int port, const char* priority)
     return made;
 }
 
+// A throwaway certificate for localhost and its key (readable by its
+// owner only), made in dir as cert.pem and key.pem.
+void throwawayCertificate(KAVTest::TempDir& dir)
+{
+    KAVTest::CommandRun made = KAVTest::runCommand(
+        "openssl req -x509 -newkey rsa:2048 -nodes -days 1 -subj /CN=localhost "
+        "-addext subjectAltName=DNS:localhost,IP:127.0.0.1 -keyout " + dir("key.pem") + " -out " + dir("cert.pem"));
+    ASSERT_EQ(0, made.status) << made.output;
+    chmod(dir("key.pem").c_str(), 0600);
+}
+
 // HTTPS with a throwaway certificate: wbemcli that trusts it is answered,
 // one that does not is refused, and nothing is served in the clear. An
 // address outside loopback is not served without a certificate, nor with
@@ -2192,11 +2203,7 @@ TEST(CimXmlFront, HttpsWithACertificate)
 {
     KAVTest::TempDir dir;
     std::string cert = dir("cert.pem"), key = dir("key.pem");
-    KAVTest::CommandRun made = KAVTest::runCommand(
-        "openssl req -x509 -newkey rsa:2048 -nodes -days 1 -subj /CN=localhost "
-        "-addext subjectAltName=DNS:localhost,IP:127.0.0.1 -keyout " + key + " -out " + cert);
-    ASSERT_EQ(0, made.status) << made.output;
-    chmod(key.c_str(), 0600);
+    ASSERT_NO_FATAL_FAILURE(throwawayCertificate(dir));
     auto certificateCopy = [&](const char* name, mode_t mode, uid_t owner) {
         std::string copy = dir(name);
         KAVTest::writeFile(copy, KAVTest::readFile(cert));
@@ -2317,21 +2324,64 @@ TEST(CimXmlFront, HttpsWithACertificate)
         ASSERT_NE(std::string::npos, at) << r.output;
         EXPECT_EQ(t.status, statusOf(r.output.substr(at))) << r.output;
     }
-    // TLS 1.2 and 1.3 only, and a key exchange with forward secrecy only.
+}
+
+// TLS 1.2 and 1.3 only, and a key exchange with forward secrecy only, as
+// far as the host's GnuTLS policy allows: its administrator's default
+// priorities narrow what the front offers (here, one without DHE), never
+// the other way round. GnuTLS reads its policy file (GNUTLS_SYSTEM_PRIORITY_FILE)
+// as it loads, so each policy's rows run in a start of this program of
+// their own under it (the front and its client alike), whatever the host's.
+TEST(CimXmlFront, HttpsSessionsUnderAPolicy)
+{
+    const char* const policies[] = {
+        "", // none
+        "[overrides]\ndefault-priority-string = NORMAL:-DHE-RSA\n",
+    };
     const struct {
+        size_t policy;
         const char* client; // offers
         const char* priority;
         const char* made; // "": refused
     } sessions[] = {
-        {"TLS 1.0", "NORMAL:-VERS-ALL:+VERS-TLS1.0", ""},
-        {"TLS 1.1", "NORMAL:-VERS-ALL:+VERS-TLS1.1", ""},
-        {"TLS 1.2, static RSA only", "NORMAL:-VERS-ALL:+VERS-TLS1.2:-KX-ALL:+RSA", ""},
-        {"TLS 1.2, ECDHE", "NORMAL:-VERS-ALL:+VERS-TLS1.2:-KX-ALL:+ECDHE-RSA", "TLS1.2 ECDHE-RSA"},
-        {"TLS 1.2, DHE", "NORMAL:-VERS-ALL:+VERS-TLS1.2:-KX-ALL:+DHE-RSA", "TLS1.2 DHE-RSA"},
-        {"TLS 1.3", "NORMAL:-VERS-ALL:+VERS-TLS1.3", "TLS1.3 ECDHE-RSA"},
-        {"any", "NORMAL", "TLS1.3 ECDHE-RSA"},
+        {0, "TLS 1.0", "NORMAL:-VERS-ALL:+VERS-TLS1.0", ""},
+        {0, "TLS 1.1", "NORMAL:-VERS-ALL:+VERS-TLS1.1", ""},
+        {0, "TLS 1.2, static RSA only", "NORMAL:-VERS-ALL:+VERS-TLS1.2:-KX-ALL:+RSA", ""},
+        {0, "TLS 1.2, ECDHE", "NORMAL:-VERS-ALL:+VERS-TLS1.2:-KX-ALL:+ECDHE-RSA", "TLS1.2 ECDHE-RSA"},
+        {0, "TLS 1.2, DHE", "NORMAL:-VERS-ALL:+VERS-TLS1.2:-KX-ALL:+DHE-RSA", "TLS1.2 DHE-RSA"},
+        {0, "TLS 1.3", "NORMAL:-VERS-ALL:+VERS-TLS1.3", "TLS1.3 ECDHE-RSA"},
+        {0, "any", "NORMAL", "TLS1.3 ECDHE-RSA"},
+        {1, "TLS 1.2, DHE, where the host's default leaves DHE out", "NORMAL:-VERS-ALL:+VERS-TLS1.2:-KX-ALL:+DHE-RSA",
+         ""},
+        {1, "any, where the host's default leaves DHE out", "NORMAL", "TLS1.3 ECDHE-RSA"},
     };
+    const char* mine = getenv("KAV_TLS_POLICY");
+    if (!mine) {
+        char self[PATH_MAX] = {};
+        ASSERT_GT(readlink("/proc/self/exe", self, sizeof self - 1), 0);
+        KAVTest::TempDir dir;
+        for (size_t p = 0; p < sizeof policies / sizeof *policies; p++) {
+            std::string file = dir("policy" + std::to_string(p));
+            KAVTest::writeFile(file, policies[p]);
+            // (the whole test, not a share of it)
+            KAVTest::CommandRun run = KAVTest::runCommand(
+                "env -u GTEST_TOTAL_SHARDS -u GTEST_SHARD_INDEX GNUTLS_SYSTEM_PRIORITY_FILE=" + file +
+                " KAV_TLS_POLICY=" + std::to_string(p) + " " + self +
+                " --gtest_filter=CimXmlFront.HttpsSessionsUnderAPolicy --gtest_brief=1");
+            EXPECT_TRUE(run.status == 0 && run.output.find("PASSED  ] 1 test.") != std::string::npos)
+                << "under the policy \"" << policies[p] << "\":\n" << run.output;
+        }
+        return;
+    }
+    KAVTest::TempDir dir;
+    ASSERT_NO_FATAL_FAILURE(throwawayCertificate(dir));
+    Fixture f("", [&](CimXml::FrontConfig& c) {
+        c.certificate = dir("cert.pem");
+        c.key = dir("key.pem");
+    });
     for (const auto& t : sessions) {
+        if (t.policy != strtoul(mine, nullptr, 10))
+            continue;
         SCOPED_TRACE(t.client);
         EXPECT_EQ(t.made, tlsSession(f.front->port(), t.priority));
     }
