@@ -166,10 +166,13 @@ CimClient::~CimClient()
         close(_fd);
 }
 
+// Ended for reading only: the wait under way sees it (and the object
+// manager's writes fail), while the connection's own end stays for its
+// owner to see the object manager's (see Front's pool).
 void CimClient::cut()
 {
     _cut = true;
-    shutdown(_fd, SHUT_RDWR);
+    shutdown(_fd, SHUT_RD);
 }
 
 int64_t CimClient::deadline() const
@@ -188,7 +191,8 @@ void CimClient::await(short events, int64_t deadline)
 {
     for (;;) {
         checkCut();
-        pollfd p[2] = {{_fd, events, 0}, {_shared ? _shared->fd() : -1, POLLIN, 0}};
+        // (A cut shows as the end of reading, also to a wait to write.)
+        pollfd p[2] = {{_fd, static_cast<short>(events | POLLRDHUP), 0}, {_shared ? _shared->fd() : -1, POLLIN, 0}};
         int wait = -1;
         if (deadline) {
             int64_t left = deadline - KAVHost::monotonicMs();

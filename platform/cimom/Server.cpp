@@ -855,7 +855,14 @@ void Server::serve(Connection* c)
         json no = {{"ok", false}, {"code", static_cast<int>(CMPI_RC_ERR_INVALID_PARAMETER)}, {"message", why}};
         CmpiCpp::writeMessage(c->fd, no.dump());
     };
-    auto send = [&](json&& piece) { return CmpiCpp::writeMessage(c->fd, piece.dump()); };
+    // A client that no longer reads its answers (it has gone, or given up
+    // on one) is served no more: its connection ends once the request under
+    // way returns, so that its room is free.
+    bool gone = false;
+    auto send = [&](json&& piece) {
+        gone = gone || !CmpiCpp::writeMessage(c->fd, piece.dump());
+        return !gone;
+    };
     FrameDecoder frames(_limits.maxFrame);
     std::string text;
     int64_t frameStart = 0;
@@ -918,6 +925,8 @@ void Server::serve(Connection* c)
                         break;
                 }
             }
+            if (gone)
+                break;
             continue;
         }
         // Between requests a client may stay as long as it likes; once a

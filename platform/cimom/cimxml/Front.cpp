@@ -3,6 +3,7 @@
 #include "Front.h"
 
 #include <algorithm>
+#include <arpa/inet.h>
 #include <cerrno>
 #include <chrono>
 #include <condition_variable>
@@ -15,7 +16,9 @@
 #include <sstream>
 #include <stdexcept>
 #include <strings.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <thread>
 #include <unistd.h>
 
 #include "CimClient.h"
@@ -82,11 +85,18 @@ struct Busy {};
 // The front's connections to the object manager: at most its share of them
 // open at once, the idle ones kept between requests. A connection goes
 // back only when its last answer was read whole, and one the object
-// manager has closed meanwhile is not taken again. One client (an address
-// with its login) takes at most half of the share, and waits in at most
-// half of the places, so that however many slow answers it keeps under
-// way another client is still served. Every wait on a connection is
-// bounded, and a stop cuts them all.
+// manager has closed meanwhile is not taken again. One given up on (its
+// answer late, or not read whole) still counts, against the share and its
+// client's part of it, until the object manager has closed it: the object
+// manager keeps its room for it until its call returns, and the front
+// never asks for more than it has. Such a connection is ended on the
+// front's side (what still comes on it is read and dropped, so that the
+// object manager's writes do not wait) and watched on a thread of the
+// pool's own until the object manager closes its end. One client (an
+// address with its login) takes at most half of the share, and waits in
+// at most half of the places, so that however many slow or hung calls it
+// keeps under way another client is still served. Every wait on a
+// connection is bounded, and a stop cuts them all.
 class Front::Pool {
 public:
     Pool(const std::string& socket, size_t kept, const FrontConfig& c)
@@ -95,6 +105,16 @@ public:
           _waitingEach(std::max<size_t>(1, _waiting / 2)),
           _timeoutMs(std::max<int64_t>(1, c.objectManagerTimeoutMs)), _cut(std::make_shared<CmpiCpp::CimCut>())
     {
+        if (pipe2(_wake, O_CLOEXEC | O_NONBLOCK) != 0)
+            throw std::runtime_error(std::string("pipe: ") + strerror(errno));
+        _reaper = std::thread([this] { reap(); });
+    }
+    ~Pool()
+    {
+        stop();
+        _reaper.join();
+        close(_wake[0]);
+        close(_wake[1]);
     }
     // Every wait under way on a connection ends, and none begins again
     // (the requests are answered the failure).
@@ -172,11 +192,81 @@ public:
         _open--;
         returned(client);
     }
+    // A taken connection given up on: it counts as taken until the object
+    // manager has closed it (at once once stopping). Its answer is no
+    // longer read, so that the object manager's writes of it fail (and a
+    // provider making items is refused the next); and it is asked one more
+    // request, so that an object manager that has answered already and
+    // waits for the next sees that failure too. Either way it then closes
+    // its end, which is all that is watched for here.
+    void leave(const std::string& client, std::unique_ptr<CmpiCpp::CimClient> c)
+    {
+        std::unique_lock<std::mutex> lock(_mutex);
+        if (!_reaping) {
+            lock.unlock();
+            c.reset();
+            drop(client);
+            return;
+        }
+        shutdown(c->fd(), SHUT_RD);
+        static const std::string bye = [] {
+            std::string text = json{{"op", "ping"}}.dump();
+            uint32_t n = htonl(static_cast<uint32_t>(text.size()));
+            return std::string(reinterpret_cast<const char*>(&n), 4) + text;
+        }();
+        if (::send(c->fd(), bye.data(), bye.size(), MSG_NOSIGNAL | MSG_DONTWAIT) < 0) {
+        } // (it has closed, or reads no more: either way it ends the connection)
+        _leaving.push_back({client, std::move(c)});
+        if (::write(_wake[1], "x", 1) < 0) {
+        } // (full: the reaper has been woken already)
+    }
 
 private:
     struct Client {
         size_t taken = 0, waiting = 0;
     };
+    struct Leaving {
+        std::string client;
+        std::unique_ptr<CmpiCpp::CimClient> om;
+    };
+    // The connections given up on, until the object manager closes each
+    // (or the pool stops).
+    void reap()
+    {
+        std::unique_lock<std::mutex> lock(_mutex);
+        std::vector<pollfd> fds;
+        char buf[64];
+        while (!_cut->isCut()) {
+            fds.assign({{_wake[0], POLLIN, 0}, {_cut->fd(), POLLIN, 0}});
+            // (Ended on this side for reading: only the end of the object
+            // manager's side, or a failure, shows.)
+            for (const Leaving& l : _leaving)
+                fds.push_back({l.om->fd(), 0, 0});
+            lock.unlock();
+            int r = poll(fds.data(), fds.size(), -1);
+            while (r > 0 && fds[0].revents && ::read(_wake[0], buf, sizeof buf) > 0) {
+            }
+            lock.lock();
+            // (Only this thread takes from _leaving: those polled are its
+            // first entries still, in order.)
+            for (size_t i = fds.size(); r > 0 && i-- > 2;) {
+                if (!fds[i].revents)
+                    continue;
+                Leaving l = std::move(_leaving[i - 2]);
+                _leaving.erase(_leaving.begin() + static_cast<long>(i - 2));
+                l.om.reset();
+                _open--;
+                returned(l.client);
+            }
+        }
+        _reaping = false;
+        for (Leaving& l : _leaving) {
+            l.om.reset();
+            _open--;
+            returned(l.client);
+        }
+        _leaving.clear();
+    }
     // With the mutex held. Those waiting may be waiting for another
     // client's connection than this one: each looks.
     void returned(const std::string& client)
@@ -203,7 +293,11 @@ private:
     size_t _open = 0;   // taken or idle
     size_t _queued = 0; // requests waiting for one
     std::vector<std::unique_ptr<CmpiCpp::CimClient>> _idle;
-    std::map<std::string, Client> _clients; // taking or waiting
+    std::map<std::string, Client> _clients; // taking or waiting (or with a connection leaving)
+    std::vector<Leaving> _leaving;          // taken still, until closed
+    bool _reaping = true;                   // false once the reaper has stopped
+    int _wake[2] = {-1, -1};                // tells the reaper of one more leaving
+    std::thread _reaper;
 };
 
 namespace {
@@ -227,12 +321,10 @@ struct Lease {
     Lease(Front::Pool& pool, const std::string& client) : pool(pool), client(client), om(pool.take(client, kept)) {}
     ~Lease()
     {
-        if (whole) {
+        if (whole)
             pool.give(client, std::move(om));
-        } else {
-            om.reset();
-            pool.drop(client);
-        }
+        else
+            pool.leave(client, std::move(om));
     }
     Lease(const Lease&) = delete;
     Lease& operator=(const Lease&) = delete;

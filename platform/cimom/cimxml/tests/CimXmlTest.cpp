@@ -2102,7 +2102,7 @@ private:
                 if (!p[i].revents)
                     continue;
                 ssize_t n = read(p[i].fd, buf, sizeof buf);
-                up = n > 0 && write(p[1 - i].fd, buf, static_cast<size_t>(n)) == n;
+                up = n > 0 && send(p[1 - i].fd, buf, static_cast<size_t>(n), MSG_NOSIGNAL) == n;
                 if (up && asked != (i == 0))
                     awaiting += (asked = i == 0) ? 1 : -1;
             }
@@ -2681,7 +2681,8 @@ TEST(CimXmlFront, OneClientTakesAtMostHalfOfTheShare)
 
 // An object manager that answers an enumeration with its first piece and
 // then makes no more (as one whose provider is slow), and sees when the
-// front lets the connection go.
+// front lets the connection go: once the front says anything more (or
+// closes), the next piece can no longer be written.
 class Holder {
 public:
     explicit Holder(const std::string& path) : path(path)
@@ -2697,14 +2698,16 @@ public:
             if (c < 0)
                 return;
             std::string request;
+            const std::string piece = json{{"ok", true}, {"more", true}, {"instances", json::array()}}.dump();
             if (CmpiCpp::readMessage(c, request))
-                CmpiCpp::writeMessage(c, json{{"ok", true}, {"more", true}, {"instances", json::array()}}.dump());
+                CmpiCpp::writeMessage(c, piece);
             char byte;
-            while (::recv(c, &byte, 1, 0) > 0) {
-            }
+            ::recv(c, &byte, 1, 0);
+            bool gone = !CmpiCpp::writeMessage(c, piece);
             close(c);
             std::lock_guard<std::mutex> lock(_mutex);
-            _gone = true;
+            _gone = gone;
+            _ended = true;
             _changed.notify_all();
         });
     }
@@ -2718,7 +2721,8 @@ public:
     bool letGo()
     {
         std::unique_lock<std::mutex> lock(_mutex);
-        return _changed.wait_for(lock, std::chrono::seconds(30), [this] { return _gone; });
+        _changed.wait_for(lock, std::chrono::seconds(30), [this] { return _ended; });
+        return _gone;
     }
     const std::string path;
 
@@ -2727,7 +2731,7 @@ private:
     std::thread _thread;
     std::mutex _mutex;
     std::condition_variable _changed;
-    bool _gone = false;
+    bool _gone = false, _ended = false;
 };
 
 // A streamed answer whose client has gone lets its connection to the
@@ -2860,11 +2864,12 @@ TEST(CimXmlFront, AHungObjectManagerCostsEachRequestAnErrorInBoundedTime)
     {
         SCOPED_TRACE("hung");
         askEach(false);
-        // Closed, each connection a request waited on, not kept for the
-        // next request to take the late answer for its own.
-        EXPECT_TRUE(KAVTest::eventually([&] { return relay->awaiting == 0; })) << relay->awaiting;
     }
     om.resume();
+    // Each connection a request waited on was not kept for the next
+    // request to take the late answer for its own: the answer can no longer
+    // be written, and the connection ends.
+    EXPECT_TRUE(KAVTest::eventually([&] { return relay->awaiting == 0; })) << relay->awaiting;
     SCOPED_TRACE("running again");
     askEach(true);
 }
@@ -2971,6 +2976,68 @@ TEST(CimXmlFront, KeptConnectionsTheObjectManagerClosedAreReplaced)
         for (const Asked& kind : eachKind())
             expectServed(client->Post("/cimom", {{"CIMOperation", "MethodCall"}}, kind.body, "application/xml"),
                          kind);
+}
+
+// The toy's rendezvous of that many parties, over CIM-XML: its provider
+// call returns once they have all come (or a call of fewer parties comes).
+std::string rendezvous(unsigned parties)
+{
+    return "<?xml version=\"1.0\"?><CIM CIMVERSION=\"2.0\" DTDVERSION=\"2.2\"><MESSAGE ID=\"1\" "
+           "PROTOCOLVERSION=\"1.0\"><SIMPLEREQ><METHODCALL NAME=\"Rendezvous\"><LOCALINSTANCEPATH>"
+           "<LOCALNAMESPACEPATH><NAMESPACE NAME=\"root\"/><NAMESPACE NAME=\"toy\"/></LOCALNAMESPACEPATH>"
+           "<INSTANCENAME CLASSNAME=\"Toy_Widget\"><KEYBINDING NAME=\"Id\"><KEYVALUE VALUETYPE=\"string\">1"
+           "</KEYVALUE></KEYBINDING></INSTANCENAME></LOCALINSTANCEPATH><PARAMVALUE NAME=\"Parties\" "
+           "PARAMTYPE=\"uint32\"><VALUE>" +
+           std::to_string(parties) + "</VALUE></PARAMVALUE></METHODCALL></SIMPLEREQ></MESSAGE></CIM>";
+}
+
+// A call the front gave up on (its answer late) holds its room in the
+// object manager until the provider returns: the front counts it as taken
+// until the object manager has closed it, so that one client's hung calls
+// take no more than its half of the share, and another client is served
+// beside them (the object manager's room for the front being the share).
+// Once the calls have returned, the share is whole again.
+TEST(CimXmlFront, CallsGivenUpOnCountUntilTheObjectManagerHasClosedThem)
+{
+    OmProcess om;
+    om.start({"--max-connections", "8", "--local-connections", "4"}); // (the front's: 4)
+    Fixture f("", [&](CimXml::FrontConfig& c) {
+        c.socket = om.socket;
+        c.objectManagerConnections = 4;
+        c.objectManagerWaiting = 0; // (past a share: 503 at once)
+        c.objectManagerTimeoutMs = 300;
+        c.exportIndications = false;
+    });
+    auto ask = [&](const char* from, const std::string& body) {
+        Raw client(f.front->port(), from);
+        EXPECT_TRUE(client.put(withLength(body)));
+        return client.answer();
+    };
+    const std::string& get = eachKind()[2].body;
+    // One client's calls that hang: its half of the share, then refused.
+    for (int i = 0; i < 6; i++) {
+        SCOPED_TRACE(i);
+        std::string answer = ask("127.0.0.2", rendezvous(1000));
+        if (i < 2) {
+            EXPECT_NE(std::string::npos, answer.find("the object manager did not answer in time")) << answer;
+        } else {
+            EXPECT_EQ(503, statusOf(answer)) << answer;
+        }
+    }
+    for (const char* from : {"127.0.0.3", "127.0.0.4"}) {
+        SCOPED_TRACE(from);
+        std::string answer = ask(from, get);
+        EXPECT_EQ(200, statusOf(answer)) << answer;
+        EXPECT_EQ(std::string::npos, answer.find("<ERROR")) << answer;
+        EXPECT_NE(std::string::npos, answer.find("g2")) << answer;
+    }
+    // The calls return (the object manager closes their connections).
+    om.call({{"op", "invoke"}, {"path", ToyTest::widget1}, {"method", "Rendezvous"},
+             {"args", json::array({{{"name", "Parties"}, {"type", "uint32"}, {"value", 1}}})}});
+    EXPECT_TRUE(KAVTest::eventually([&] {
+        std::string a = ask("127.0.0.2", get), b = ask("127.0.0.2", get);
+        return a.find("g2") != std::string::npos && b.find("g2") != std::string::npos;
+    }));
 }
 
 // ---- the HTTP server alone: its slots, handshakes, and stopping ----
