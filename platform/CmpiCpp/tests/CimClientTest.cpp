@@ -1,7 +1,9 @@
 // A connection to an object manager that hangs: its waits end at their
 // bound, or at once when cut, and are never longer.
 
+#include <chrono>
 #include <condition_variable>
+#include <functional>
 #include <future>
 #include <mutex>
 #include <sys/socket.h>
@@ -76,24 +78,39 @@ private:
     unsigned _requests = 0;
 };
 
-// The message what throws (as CmpiStatus) within a generous guard; "" when
-// it returned, "hung" when it did not end (its thread is then left).
-std::string failureOf(std::function<void()> what)
+// How a wait ended: the message it threw (as CmpiStatus), "" when it
+// returned, "hung" when it did not end within a generous guard; and after
+// how long.
+struct Ended {
+    std::string message;
+    int64_t ms = 0;
+};
+
+// Runs what on a thread of its own; one that hangs is ended by unhang (a
+// cut of what it waits on) and joined all the same, so that nothing of it
+// runs on once the test has moved on.
+Ended ending(const std::function<void()>& what, const std::function<void()>& unhang)
 {
-    auto said = std::make_shared<std::promise<std::string>>();
-    std::future<std::string> ran = said->get_future();
-    std::thread([what, said] {
+    Ended e;
+    std::promise<void> done;
+    std::future<void> ran = done.get_future();
+    std::thread waiting([&] {
+        auto start = std::chrono::steady_clock::now();
         try {
             what();
         } catch (const CmpiCpp::CmpiStatus& s) {
-            said->set_value(s.getMsg());
-            return;
+            e.message = s.getMsg();
         }
-        said->set_value(std::string());
-    }).detach();
-    if (ran.wait_for(std::chrono::seconds(30)) != std::future_status::ready)
-        return "hung";
-    return ran.get();
+        e.ms = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count();
+        done.set_value();
+    });
+    bool hung = ran.wait_for(std::chrono::seconds(30)) != std::future_status::ready;
+    if (hung)
+        unhang();
+    waiting.join();
+    if (hung)
+        e.message = "hung";
+    return e;
 }
 
 const json ping = {{"op", "ping"}};
@@ -101,30 +118,51 @@ const json firstPiece = {{"ok", true}, {"more", true}, {"paths", {"a"}}};
 
 } // namespace
 
-// Each wait is bounded: for the answer, for each piece of a streamed one
-// (however many came before), and for a connection the peer does not
-// take.
+// Each wait is bounded, and ends at its bound, not later (however loaded
+// the machine, well within ten times it): for the answer, for each piece
+// of a streamed one (however many came before), and for a connection the
+// peer does not take.
 TEST(CimClient, EveryWaitEndsAtItsBound)
 {
     KAVTest::TempDir dir;
     Silent mute(dir("mute.sock"), {}), stalled(dir("stalled.sock"), {firstPiece}),
         full(dir("full.sock"), {}, false);
-    EXPECT_EQ(CmpiCpp::CimClient::lateMessage,
-              failureOf([&] { CmpiCpp::CimClient(mute.path, 200).call(ping); }));
-    std::vector<json> items;
-    EXPECT_EQ(CmpiCpp::CimClient::lateMessage, failureOf([&] {
-                  CmpiCpp::CimClient(stalled.path, 200).stream(ping, [&](const std::string&, json& item) {
-                      items.push_back(item);
-                  });
-              }));
-    EXPECT_EQ(1u, items.size());
-    // The backlog takes one; the next connect waits for room.
-    CmpiCpp::CimClient first(full.path);
-    EXPECT_EQ(CmpiCpp::CimClient::lateMessage, failureOf([&] { CmpiCpp::CimClient(full.path, 200); }));
-    // A bound set later holds from then on.
-    CmpiCpp::CimClient later(mute.path);
-    later.setTimeout(200);
-    EXPECT_EQ(CmpiCpp::CimClient::lateMessage, failureOf([&] { later.call(ping); }));
+    const int64_t bound = 250;
+    auto unhang = std::make_shared<CmpiCpp::CimCut>(); // (should one hang)
+    auto expectLate = [&](const Ended& e) {
+        EXPECT_EQ(CmpiCpp::CimClient::lateMessage, e.message);
+        EXPECT_GE(e.ms, bound);
+        EXPECT_LT(e.ms, 10 * bound);
+    };
+    auto cut = [&] { unhang->cut(); };
+    {
+        SCOPED_TRACE("the answer");
+        expectLate(ending([&] { CmpiCpp::CimClient(mute.path, bound, unhang).call(ping); }, cut));
+    }
+    {
+        SCOPED_TRACE("a piece");
+        std::vector<json> items;
+        expectLate(ending(
+            [&] {
+                CmpiCpp::CimClient(stalled.path, bound, unhang).stream(ping, [&](const std::string&, json& item) {
+                    items.push_back(item);
+                });
+            },
+            cut));
+        EXPECT_EQ(1u, items.size());
+    }
+    {
+        SCOPED_TRACE("the connect");
+        // The backlog takes one; the next connect waits for room.
+        CmpiCpp::CimClient first(full.path);
+        expectLate(ending([&] { CmpiCpp::CimClient(full.path, bound, unhang); }, cut));
+    }
+    {
+        SCOPED_TRACE("a bound set later");
+        CmpiCpp::CimClient later(mute.path, 0, unhang);
+        later.setTimeout(bound);
+        expectLate(ending([&] { later.call(ping); }, cut));
+    }
 }
 
 // A cut ends every wait of the connections made with it at once, however
@@ -136,25 +174,27 @@ TEST(CimClient, ACutEndsTheWaitsUnderWay)
     Silent mute(dir("mute.sock"), {}), full(dir("full.sock"), {}, false);
     auto cut = std::make_shared<CmpiCpp::CimCut>();
     CmpiCpp::CimClient first(full.path);
-    std::vector<std::future<std::string>> waits;
+    std::vector<std::future<Ended>> waits;
+    auto unhang = [&] { cut->cut(); };
     for (int64_t bound : {int64_t(0), int64_t(600000)}) {
         waits.push_back(std::async(std::launch::async, [&, bound] {
-            return failureOf([&] { CmpiCpp::CimClient(mute.path, bound, cut).call(ping); });
+            return ending([&] { CmpiCpp::CimClient(mute.path, bound, cut).call(ping); }, unhang);
         }));
         waits.push_back(std::async(std::launch::async, [&, bound] {
-            return failureOf([&] { CmpiCpp::CimClient(full.path, bound, cut); });
+            return ending([&] { CmpiCpp::CimClient(full.path, bound, cut); }, unhang);
         }));
     }
     ASSERT_TRUE(mute.asked(2));
     cut->cut();
     for (auto& w : waits)
-        EXPECT_EQ(CmpiCpp::CimClient::cutMessage, w.get());
+        EXPECT_EQ(CmpiCpp::CimClient::cutMessage, w.get().message);
     // Once cut, nothing more is tried.
-    EXPECT_EQ(CmpiCpp::CimClient::cutMessage, failureOf([&] { CmpiCpp::CimClient(mute.path, 0, cut); }));
+    EXPECT_EQ(CmpiCpp::CimClient::cutMessage,
+              ending([&] { CmpiCpp::CimClient(mute.path, 0, cut); }, unhang).message);
 
     CmpiCpp::CimClient alone(mute.path);
-    auto wait = std::async(std::launch::async, [&] { return failureOf([&] { alone.call(ping); }); });
+    auto wait = std::async(std::launch::async, [&] { return ending([&] { alone.call(ping); }, [&] { alone.cut(); }); });
     ASSERT_TRUE(mute.asked(3));
     alone.cut();
-    EXPECT_EQ(CmpiCpp::CimClient::cutMessage, wait.get());
+    EXPECT_EQ(CmpiCpp::CimClient::cutMessage, wait.get().message);
 }

@@ -369,8 +369,11 @@ TEST(Exporter, SendsGoOnlyToTheAddressesChecked)
     EXPECT_EQ(std::vector<std::string>{}, elsewhere.messages("moving"));
 }
 
-// While the object manager is away the exporter tries again at least
-// every second, however long it stays away.
+// While the object manager is away the exporter tries again at once, then
+// backs off (100 ms, doubling) up to a second, and tries at least every
+// second however long it stays away. (A wait never ends before its time,
+// so the back-off's lower bound holds on any machine; the upper one has a
+// generous margin.)
 TEST(Exporter, TriesTheObjectManagerAgainAtLeastEverySecond)
 {
     Exporting e;
@@ -380,8 +383,12 @@ TEST(Exporter, TriesTheObjectManagerAgainAtLeastEverySecond)
     const size_t tries = 9; // (the first the watch, then a back-off growing past a second)
     ASSERT_TRUE(e.om.waitForTries(tries));
     std::vector<std::chrono::steady_clock::time_point> at = e.om.tries();
-    for (size_t i = 2; i < tries; i++)
-        EXPECT_LT(at[i] - at[i - 1], std::chrono::milliseconds(2500)) << i;
+    for (size_t i = 2; i < tries; i++) {
+        SCOPED_TRACE(i);
+        auto backoff = std::chrono::milliseconds(std::min<int64_t>(100 << (i - 2), 1000));
+        EXPECT_GE(at[i] - at[i - 1], backoff);
+        EXPECT_LT(at[i] - at[i - 1], std::chrono::milliseconds(2500));
+    }
 }
 
 // A real object manager, frozen (SIGSTOP) and thawed.
