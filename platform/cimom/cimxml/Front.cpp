@@ -394,6 +394,14 @@ struct Streamed {
     }
 };
 
+// An answer the front has no room to hold for its client (see
+// FrontConfig::answerBudget).
+std::string tooLong(const Call& call, size_t size, const char* why)
+{
+    return errorResponse(call, CMPI_RC_ERR_FAILED,
+                         "the answer of " + std::to_string(size) + " bytes is not sent: " + why);
+}
+
 // Every connection to the object manager the front may use is busy, and
 // as many requests wait for one as may.
 void busy(HttpAnswer& res)
@@ -514,6 +522,7 @@ Front::Front(const FrontConfig& config) : _config(config), _methods(new Methods)
     }
     limits.maxBody = _config.maxBody;
     limits.bodyBudget = _config.bodyBudget;
+    limits.answerBudget = _config.answerBudget;
     limits.requestMs = static_cast<int64_t>(_config.readTimeoutSeconds) * 1000;
     limits.perAddress = _config.connectionsPerAddress;
     limits.maxConnections = _config.maxConnections;
@@ -613,6 +622,11 @@ void Front::serve(HttpRequest& req, HttpAnswer& res)
         }
         if (finished)
             om->giveBack();
+        if (const char* why = res.room(pending->size())) {
+            res.send(200, tooLong(*call, pending->size(), why), contentType);
+            log("refused an answer of " + std::to_string(pending->size()) + " bytes: " + why);
+            return;
+        }
         bool tail = false;
         // Once begun, a failure (the object manager late with a piece, say)
         // leaves the client a truncated answer. A client that has gone lets
@@ -672,6 +686,12 @@ void Front::serve(HttpRequest& req, HttpAnswer& res)
         return;
     } catch (const CmpiCpp::CmpiStatus& s) {
         out = errorResponse(*call, s.getRC(), s.getMsg());
+    }
+    if (const char* why = res.room(out.size())) {
+        size_t size = out.size();
+        std::string().swap(out);
+        out = tooLong(*call, size, why);
+        log("refused an answer of " + std::to_string(size) + " bytes: " + why);
     }
     res.send(200, out, contentType);
 }

@@ -57,6 +57,11 @@ struct FrontConfig {
     // All bodies held at once: past it, 503; one client (an address with
     // its login) holds at most a quarter of it (or one body of maxBody).
     size_t bodyBudget = 256u << 20;
+    // All answers held until their clients have taken them (see
+    // HttpLimits::answerBudget): one that would pass it (or its client's
+    // quarter of it) is answered CIM_ERR_FAILED instead, and a long one
+    // under way is cut short.
+    size_t answerBudget = 256u << 20;
     int readTimeoutSeconds = 5; // a request must arrive whole within this
     size_t connectionsPerAddress = 64; // open at once from one client address
     // The connections' other bounds (see HttpLimits; tests shorten them).
@@ -77,7 +82,8 @@ struct FrontConfig {
     // Each wait on the object manager (to connect, for an answer, for each
     // piece of a long one): past it the request is answered CIM_ERR_FAILED
     // "the object manager did not answer in time" (or, once its answer has
-    // begun, cut short), and the connection is closed, not kept.
+    // begun, cut short), and the connection is given up, not kept (it
+    // counts until the object manager has closed it: see Front::Pool).
     int64_t objectManagerTimeoutMs = 30000;
     bool exportIndications = true;
     // Handlers' destinations other than loopback addresses are refused

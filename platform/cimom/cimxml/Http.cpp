@@ -88,6 +88,10 @@ HttpServer::HttpServer(const std::string& address, int port, const HttpLimits& l
 {
     Impl& s = *_impl;
     s.limits = limits;
+    s.bodies.most = limits.bodyBudget;
+    s.bodies.share = std::max(limits.bodyBudget / 4, limits.maxBody);
+    s.answers.most = limits.answerBudget;
+    s.answers.share = limits.answerBudget / 4;
     s.handlers = std::move(handlers);
     s.tls = !limits.certificate.empty() || !limits.key.empty();
     addrinfo hints = {};

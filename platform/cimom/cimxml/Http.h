@@ -31,6 +31,13 @@ struct HttpLimits {
     // take its client (an address with its login) past a quarter of it (or
     // past maxBody, where that is more).
     size_t bodyBudget = 256u << 20;
+    // All answers held until their clients have taken them (a whole one,
+    // and what has been made of a long one and not yet taken): past it a
+    // handler is refused room for a whole answer (see HttpAnswer::room),
+    // and a long answer whose next piece would pass it is cut short; so is
+    // one that would take its client (an address with its login) past a
+    // quarter of it. A short answer (a refusal, an error) is held anyway.
+    size_t answerBudget = 256u << 20;
     size_t maxHead = 32u << 10;  // the request line and headers (and a chunk's line)
     int64_t requestMs = 5000;    // a request begun must arrive whole within this
     int64_t idleMs = 5000;       // a connection without a request is closed after this
@@ -85,9 +92,14 @@ public:
     void stream(int status, const std::string& contentType, std::function<bool(std::string& out)> more,
                 std::function<void()> abandon = nullptr);
     bool sent() const { return _status != 0; }
+    // Asked before a long whole answer is sent, with its length: why it
+    // may not be (within HttpLimits::answerBudget), or nullptr, and that
+    // much is then held for it until its client has taken it.
+    const char* room(size_t bytes) { return _room ? _room(bytes) : nullptr; }
 
 private:
     friend class HttpServer;
+    std::function<const char*(size_t)> _room; // (the server's)
     int _status = 0;
     std::vector<std::pair<std::string, std::string>> _headers;
     std::string _body, _contentType;

@@ -3,8 +3,10 @@
 
 #include "HttpServer.h"
 
+#include <algorithm>
 #include <cstring>
 #include <sys/socket.h>
+#include <utility>
 
 namespace CimXml {
 
@@ -13,6 +15,13 @@ namespace {
 // What a worker makes of a long answer at a time, and what is left when
 // the next piece is asked for.
 constexpr size_t lowWater = 64u << 10;
+
+// Why the answers' budget has no room for one (see Budget::take).
+const char* noRoom(bool whole)
+{
+    return whole ? "the answers held for their clients would pass their budget"
+                 : "the answers held for this client would pass its share of their budget";
+}
 
 } // namespace
 
@@ -44,6 +53,30 @@ MHD_Response* HttpServer::Impl::response(Exchange* ex, std::shared_ptr<Answer>& 
     return r;
 }
 
+// Room for an answer of that many bytes (what the exchange holds already
+// counted), on the handler's worker.
+const char* HttpServer::Impl::room(Exchange* ex, size_t bytes)
+{
+    std::lock_guard<std::mutex> lock(mutex);
+    bool whole;
+    if (bytes > ex->held && !answers.take(ex->client, bytes - ex->held, whole))
+        return noRoom(whole);
+    ex->held = std::max(ex->held, bytes);
+    return nullptr;
+}
+
+// The answer's part of the budget, now that it holds that much (a short
+// one held whatever the budget: what is long asked for room before).
+// With the mutex held.
+void HttpServer::Impl::hold(Answer& a, size_t bytes)
+{
+    if (bytes > a.held)
+        answers.force(a.client, bytes - a.held);
+    else
+        answers.giveBack(a.client, a.held - bytes);
+    a.held = bytes;
+}
+
 // Queues the answer; the connection ends after it when asked.
 MHD_Result HttpServer::Impl::queue(MHD_Connection* mc, Exchange* ex, bool close)
 {
@@ -57,6 +90,12 @@ MHD_Result HttpServer::Impl::queue(MHD_Connection* mc, Exchange* ex, bool close)
         MHD_add_response_header(r, MHD_HTTP_HEADER_CONNECTION, "close");
     {
         std::lock_guard<std::mutex> lock(mutex);
+        // What the exchange held for it is the answer's now (a long one's
+        // covers its first piece until that is made).
+        out->client = ex->client;
+        out->held = std::exchange(ex->held, 0);
+        if (!out->more)
+            hold(*out, out->buf.size());
         out->mhd = mc;
         if (c) {
             if (!c->complete)
@@ -129,8 +168,10 @@ ssize_t HttpServer::Impl::read(void* cls, uint64_t, char* buf, size_t max)
     a->taken += n;
     a->total += n;
     if (a->taken == a->buf.size()) {
-        a->buf.clear();
+        // (Swapped out: a string cleared keeps its memory.)
+        std::string().swap(a->buf);
         a->taken = 0;
+        self->hold(*a, 0);
     }
     return static_cast<ssize_t>(n);
 }
@@ -143,6 +184,7 @@ void HttpServer::Impl::release(void* cls)
         std::lock_guard<std::mutex> lock((*held)->server->mutex);
         Answer& a = **held;
         a.closed = true;
+        a.server->hold(a, 0);
         // The client has gone before the end: what the answer holds goes
         // now, or as soon as the piece under way has ended.
         if (!a.done) {
@@ -177,7 +219,21 @@ void HttpServer::Impl::produce(const std::shared_ptr<Answer>& a)
             a->buf.erase(0, a->taken);
             a->taken = 0;
         }
-        a->buf += piece;
+        // What it holds once the piece is added is held to the budget:
+        // past it, the answer is cut short here.
+        size_t holds = a->buf.size() + piece.size();
+        bool whole = false;
+        if (a->closed) {
+            holds = 0;
+        } else if (holds > a->held && !answers.take(a->client, holds - a->held, whole)) {
+            log(std::string("an answer was cut short: ") + noRoom(whole));
+            failed = true;
+            holds = a->buf.size();
+        } else {
+            a->held = std::max(a->held, holds);
+            a->buf += piece;
+        }
+        hold(*a, holds);
         a->done = !more || failed || a->closed;
         a->failed = failed;
         if (a->done) {

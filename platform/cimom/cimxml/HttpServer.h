@@ -37,6 +37,19 @@ inline int64_t nowMs()
 struct HttpServer::Impl {
     struct Answer;
 
+    // Bytes held at once, in all and by client (none at 0): a client takes
+    // at most its share of the whole.
+    struct Budget {
+        size_t most = 0, share = 0;
+        size_t held = 0;
+        std::map<std::string, size_t> by;
+        // That much more for the client; false, and nothing taken, past
+        // the whole (whole is then true) or the client's share.
+        bool take(const std::string& client, size_t more, bool& whole);
+        void force(const std::string& client, size_t more); // (within or not)
+        void giveBack(const std::string& client, size_t less);
+    };
+
     // One accepted socket, from accept until the library has closed it.
     struct Conn {
         int key; // the library's descriptor
@@ -74,6 +87,8 @@ struct HttpServer::Impl {
         uint64_t total = 0; // taken in all
         std::function<bool(std::string&)> more; // none: whole
         std::function<void()> abandoned;        // see HttpAnswer::stream
+        std::string client;                     // whose answer it is
+        size_t held = 0;                        // of the answers' budget
         // The client has gone (or the server stops) before the end: the
         // piece under way is ended (once).
         void abandon()
@@ -100,6 +115,7 @@ struct HttpServer::Impl {
         int refusal = 0; // Discard: the status to answer once the body has come
         std::string client; // its address and login, once logged in
         size_t charged = 0; // of the bodies' budget, for this one
+        size_t held = 0;    // of the answers', for its answer until it is queued
         HttpAnswer answer;
     };
 
@@ -127,8 +143,7 @@ struct HttpServer::Impl {
     std::map<int, Conn*> conns;
     std::map<std::string, size_t> perAddress;
     size_t live = 0; // conns not cut
-    size_t buffered = 0; // the bodies' budget charged, in all
-    std::map<std::string, size_t> bufferedBy; // and by client (none at 0)
+    Budget bodies, answers;
     // At most this many conns, live or cut and not yet closed by the
     // library (whose own limit is kept out of reach, see Http.cpp).
     size_t records = 0;
@@ -195,6 +210,8 @@ struct HttpServer::Impl {
     MHD_Result queue(MHD_Connection* mc, Exchange* ex, bool close);
     MHD_Result refuse(MHD_Connection* mc, Exchange* ex, int status, const std::string& why);
     MHD_Result refuseBody(MHD_Connection* mc, Exchange* ex, int status, const std::string& why);
+    const char* room(Exchange* ex, size_t bytes);
+    void hold(Answer& a, size_t bytes);
     static ssize_t read(void* cls, uint64_t, char* buf, size_t max);
     static void release(void* cls);
     void produce(const std::shared_ptr<Answer>& a);

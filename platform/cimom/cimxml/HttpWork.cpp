@@ -312,6 +312,7 @@ int HttpServer::Impl::framing(Exchange* ex, std::string& why)
 void HttpServer::Impl::handle(Exchange* ex)
 {
     HttpAnswer& answer = ex->answer;
+    answer._room = [this, ex](size_t bytes) { return room(ex, bytes); };
     try {
         handlers.handle(ex->request, answer);
     } catch (const std::exception& e) {
@@ -320,9 +321,42 @@ void HttpServer::Impl::handle(Exchange* ex)
         // (Whatever the code below throws: the server outlives it.)
         log("a request failed");
     }
+    answer._room = nullptr;
     if (!answer.sent())
         answer.send(500);
     dropBody(ex);
+}
+
+bool HttpServer::Impl::Budget::take(const std::string& client, size_t more, bool& whole)
+{
+    whole = held + more > most;
+    if (whole)
+        return false;
+    size_t& mine = by[client];
+    if (mine + more > share) {
+        if (mine == 0)
+            by.erase(client);
+        return false;
+    }
+    held += more;
+    mine += more;
+    return true;
+}
+
+void HttpServer::Impl::Budget::force(const std::string& client, size_t more)
+{
+    held += more;
+    by[client] += more;
+}
+
+void HttpServer::Impl::Budget::giveBack(const std::string& client, size_t less)
+{
+    if (less == 0)
+        return;
+    held -= less;
+    auto mine = by.find(client);
+    if ((mine->second -= less) == 0)
+        by.erase(mine);
 }
 
 // Charges the bodies' budget for the body to hold that much (what it holds
@@ -335,17 +369,10 @@ const char* HttpServer::Impl::charge(Exchange* ex, size_t capacity)
 {
     if (capacity <= ex->charged)
         return nullptr;
-    size_t more = capacity - ex->charged;
-    if (buffered + more > limits.bodyBudget)
-        return "the bodies being received would pass their budget";
-    size_t& mine = bufferedBy[ex->client];
-    if (mine + more > std::max(limits.bodyBudget / 4, limits.maxBody)) {
-        if (mine == 0)
-            bufferedBy.erase(ex->client);
-        return "the bodies being received from there would pass its share of their budget";
-    }
-    buffered += more;
-    mine += more;
+    bool whole;
+    if (!bodies.take(ex->client, capacity - ex->charged, whole))
+        return whole ? "the bodies being received would pass their budget"
+                     : "the bodies being received from there would pass its share of their budget";
     ex->charged = capacity;
     return nullptr;
 }
@@ -353,12 +380,7 @@ const char* HttpServer::Impl::charge(Exchange* ex, size_t capacity)
 // With the mutex held.
 void HttpServer::Impl::giveBack(Exchange* ex)
 {
-    if (ex->charged == 0)
-        return;
-    buffered -= ex->charged;
-    auto mine = bufferedBy.find(ex->client);
-    if ((mine->second -= ex->charged) == 0)
-        bufferedBy.erase(mine);
+    bodies.giveBack(ex->client, ex->charged);
     ex->charged = 0;
 }
 
@@ -402,8 +424,10 @@ void HttpServer::Impl::onCompleted(void* cls, MHD_Connection*, void** requestCon
         c->windowStart = 0;
         c->served++;
     }
-    if (ex)
+    if (ex) {
         self->giveBack(ex);
+        self->answers.giveBack(ex->client, ex->held);
+    }
     delete ex;
 }
 

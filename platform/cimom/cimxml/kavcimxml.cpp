@@ -1,7 +1,7 @@
 // kavcimxml: the stand-in object manager's CIM-XML front.
 //   kavcimxml [--socket PATH] [--port N] [--bind ADDRESS] [--credentials FILE]
 //             [--cert FILE --key FILE] [--max-body BYTES] [--body-budget BYTES]
-//             [--no-export] [--export-to-any-host] [--quiet] [--methods FILE]
+//             [--answer-budget BYTES] [--no-export] [--export-to-any-host] [--quiet] [--methods FILE]
 //             [--om-connections N] [--om-timeout SECONDS]
 //             [--export-senders N] [--export-destinations N]
 //   kavcimxml --credentials FILE --add-user NAME   (the password on standard input)
@@ -29,7 +29,10 @@
 // all the bodies held at once (256 MiB by default, charged as they arrive,
 // at most a quarter of it one client's): a declared length past --max-body
 // is refused before its body is read, a body that passes a bound once it
-// does. One client takes at most half of the --om-connections.
+// does. --answer-budget bounds the answers held until their clients take
+// them (256 MiB by default, at most a quarter of it one client's): an
+// answer past it is answered CIM_ERR_FAILED, and a long one under way is
+// cut short. One client takes at most half of the --om-connections.
 
 #include <csignal>
 #include <cstdio>
@@ -53,7 +56,7 @@ namespace {
 {
     fprintf(stderr, "usage: kavcimxml [--socket PATH] [--port N] [--bind ADDRESS] [--credentials FILE]\n"
                     "                 [--cert FILE --key FILE] [--max-body BYTES] [--body-budget BYTES]\n"
-                    "                 [--no-export] [--export-to-any-host] [--quiet] [--methods FILE]\n"
+                    "                 [--answer-budget BYTES] [--no-export] [--export-to-any-host] [--quiet] [--methods FILE]\n"
                     "                 [--om-connections N] [--om-timeout SECONDS]\n"
                     "                 [--export-senders N] [--export-destinations N]\n"
                     "       kavcimxml --credentials FILE --add-user NAME   (the password on standard input)\n");
@@ -114,6 +117,8 @@ int main(int argc, char** argv)
             config.maxBody = strtoull(next().c_str(), nullptr, 10);
         else if (a == "--body-budget")
             config.bodyBudget = strtoull(next().c_str(), nullptr, 10);
+        else if (a == "--answer-budget")
+            config.answerBudget = strtoull(next().c_str(), nullptr, 10);
         else if (a == "--om-connections")
             config.objectManagerConnections = strtoull(next().c_str(), nullptr, 10);
         else if (a == "--om-timeout") {
@@ -145,6 +150,7 @@ int main(int argc, char** argv)
     if (adding)
         return addUser(config.credentials, addedUser);
     if (config.port < 0 || config.port > 65535 || config.maxBody == 0 || config.bodyBudget < config.maxBody ||
+        config.answerBudget == 0 ||
         config.objectManagerConnections == 0 || config.exportSenders == 0 || config.exportDestinations == 0)
         usage();
     CimXml::raiseDescriptorLimit();

@@ -3040,6 +3040,52 @@ TEST(CimXmlFront, CallsGivenUpOnCountUntilTheObjectManagerHasClosedThem)
     }));
 }
 
+// An answer the front has no room to hold for its client (past its part
+// of the answers' budget) is answered CIM_ERR_FAILED saying so, whole or
+// long; a short one beside it is served.
+TEST(CimXmlFront, AnAnswerPastItsBudgetIsRefused)
+{
+    Fixture f("", [](CimXml::FrontConfig& c) {
+        c.answerBudget = 40000; // (a client's quarter: 10000)
+        c.exportIndications = false;
+    });
+    f.toy.subscribe("long", "SELECT * FROM Toy_Alert WHERE Message = '" + std::string(20000, 'a') + "'", "root/toy");
+    const std::string filter =
+        "<INSTANCENAME CLASSNAME=\"CIM_IndicationFilter\"><KEYBINDING NAME=\"CreationClassName\"><KEYVALUE>"
+        "CIM_IndicationFilter</KEYVALUE></KEYBINDING><KEYBINDING NAME=\"Name\"><KEYVALUE>long</KEYVALUE></KEYBINDING>"
+        "<KEYBINDING NAME=\"SystemCreationClassName\"><KEYVALUE>CIM_ComputerSystem</KEYVALUE></KEYBINDING>"
+        "<KEYBINDING NAME=\"SystemName\"><KEYVALUE>localhost</KEYVALUE></KEYBINDING></INSTANCENAME>";
+    const struct {
+        const char* what;
+        std::string body;
+        bool refused;
+    } asked[] = {
+        {"whole", call("GetInstance", "<IPARAMVALUE NAME=\"InstanceName\">" + filter + "</IPARAMVALUE>", "interop"),
+         true},
+        {"long",
+         call("EnumerateInstances",
+              "<IPARAMVALUE NAME=\"ClassName\"><CLASSNAME NAME=\"CIM_IndicationFilter\"/></IPARAMVALUE>", "interop"),
+         true},
+        {"short", eachKind()[2].body, false},
+    };
+    std::unique_ptr<httplib::Client> client = f.client();
+    for (const auto& a : asked) {
+        SCOPED_TRACE(a.what);
+        httplib::Result r = client->Post("/cimom", {{"CIMOperation", "MethodCall"}}, a.body, "application/xml");
+        ASSERT_TRUE(r);
+        EXPECT_EQ(200, r->status);
+        if (a.refused) {
+            EXPECT_NE(std::string::npos, r->body.find("<ERROR CODE=\"1\"")) << r->body;
+            EXPECT_NE(std::string::npos,
+                      r->body.find("bytes is not sent: the answers held for this client would pass its share"))
+                << r->body;
+        } else {
+            expectServed(r, eachKind()[2]);
+        }
+    }
+    EXPECT_TRUE(f.logs("refused an answer of")) << f.log();
+}
+
 // ---- the HTTP server alone: its slots, handshakes, and stopping ----
 
 // A throwaway certificate and its key (PEM texts), made once.
@@ -3092,6 +3138,24 @@ struct Bare {
                 auto left = std::make_shared<int>(100000);
                 a.stream(200, "text/plain", [left](std::string& out) {
                     out.append(1000, 'x');
+                    return --*left > 0;
+                });
+                return;
+            }
+            // /long/N: N bytes whole, where there is room for them (507
+            // and why not, where not); /pieces/N: ten pieces of N bytes.
+            size_t n = strtoul(r.target.c_str() + r.target.find_last_of('/') + 1, nullptr, 10);
+            if (r.target.compare(0, 6, "/long/") == 0) {
+                if (const char* why = a.room(n))
+                    a.send(507, why, "text/plain");
+                else
+                    a.send(200, std::string(n, 'x'), "text/plain");
+                return;
+            }
+            if (r.target.compare(0, 8, "/pieces/") == 0) {
+                auto left = std::make_shared<int>(10);
+                a.stream(200, "text/plain", [left, n](std::string& out) {
+                    out.append(n, 'x');
                     return --*left > 0;
                 });
                 return;
@@ -3269,6 +3333,93 @@ TEST(CimXmlHttp, BodiesShareABudget)
 // Requests wait for a worker first come, first served: with the only
 // worker held, those that came meanwhile are handled in the order they
 // came.
+// The answers held until their clients take them share a budget: a whole
+// one the handler asks room for is refused where it would take the
+// answers held past it, or its client past a quarter of it (a short one
+// is held anyway); a long one whose next piece would is cut short. What an
+// answer held is given back as its client takes it.
+TEST(CimXmlHttp, AnswersShareABudget)
+{
+    CimXml::HttpLimits limits;
+    limits.answerBudget = 4000000; // (a client's quarter: 1000000)
+    limits.sendBuffer = 4096;      // (so that the kernel takes little of an answer not read)
+    limits.idleMs = limits.loginMs = 60000;
+    limits.answerWindowMs = 600000;
+    Bare b(limits);
+    {
+        SCOPED_TRACE("past its client's quarter");
+        Raw raw(b.port, "127.0.0.7");
+        raw.put(bareRequest("/long/1000001"));
+        std::string answer = raw.answer();
+        EXPECT_EQ(507, statusOf(answer)) << answer.substr(0, 200);
+        EXPECT_NE(std::string::npos, answer.find("the answers held for this client would pass its share of their budget"))
+            << answer.substr(0, 200);
+    }
+    // Four clients' answers, held for them as they do not read.
+    const std::string big = bareRequest("/long/990000");
+    std::vector<std::unique_ptr<Raw>> slow;
+    std::vector<std::string> got;
+    for (int i = 0; i < 4; i++) {
+        slow.emplace_back(new Raw(b.port, ("127.0.0." + std::to_string(2 + i)).c_str(), 4096));
+        ASSERT_TRUE(slow.back()->put(big));
+        got.push_back(slow.back()->some());
+        EXPECT_EQ(200, statusOf(got.back()));
+    }
+    const struct {
+        const char* what;
+        const char* from;
+        std::string target;
+        int status;
+        const char* why;
+    } meanwhile[] = {
+        {"past the budget", "127.0.0.6", "/long/990000", 507, "the answers held for their clients would pass their budget"},
+        {"within both", "127.0.0.6", "/long/1000", 200, ""},
+        {"short, held anyway", "127.0.0.6", "/", 200, "ok"},
+    };
+    for (const auto& m : meanwhile) {
+        SCOPED_TRACE(m.what);
+        Raw raw(b.port, m.from);
+        raw.put(bareRequest(m.target));
+        std::string answer = raw.answer();
+        EXPECT_EQ(m.status, statusOf(answer)) << answer.substr(0, 200);
+        EXPECT_NE(std::string::npos, answer.find(m.why)) << answer.substr(0, 200);
+    }
+    // Taken whole by their clients: given back.
+    for (size_t i = 0; i < slow.size(); i++) {
+        auto whole = [&] {
+            size_t head = got[i].find("\r\n\r\n");
+            return head != std::string::npos && got[i].size() >= head + 4 + 990000;
+        };
+        for (std::string more = "-"; !whole() && !more.empty(); got[i] += more)
+            more = slow[i]->some();
+        EXPECT_TRUE(whole()) << got[i].size();
+    }
+    EXPECT_TRUE(KAVTest::eventually([&] {
+        Raw raw(b.port, "127.0.0.6");
+        raw.put(big);
+        return statusOf(raw.answer()) == 200;
+    })) << b.log();
+
+    SCOPED_TRACE("a long answer");
+    limits.answerBudget = 40000; // (a client's quarter: 10000)
+    Bare pieces(limits);
+    const struct {
+        std::string target;
+        bool whole;
+    } longOnes[] = {{"/pieces/1000", true}, {"/pieces/20000", false}};
+    for (const auto& l : longOnes) {
+        SCOPED_TRACE(l.target);
+        Raw raw(pieces.port);
+        raw.put(bareRequest(l.target));
+        std::string answer = raw.until("\r\n0\r\n\r\n"); // (the end of the chunks, or of the connection)
+        EXPECT_EQ(200, statusOf(answer)) << answer.substr(0, 200);
+        EXPECT_EQ(l.whole, answer.find("\r\n0\r\n\r\n") != std::string::npos) << answer.size();
+    }
+    EXPECT_NE(std::string::npos,
+              pieces.log().find("an answer was cut short: the answers held for this client would pass its share"))
+        << pieces.log();
+}
+
 TEST(CimXmlHttp, AnswersAreServedFirstComeFirstServed)
 {
     CimXml::HttpLimits limits;
