@@ -230,10 +230,11 @@ void tokd_forward()
         while (c < 0) {
             struct pollfd p = {s, POLLIN, 0};
             int r = tok_poll(&p, 1, -1);
+            int pollErr = errno; // the reaping's waitpid may set errno
             reap(sessions);
             if (tok_term_requested())
                 endListener(s, sessions);
-            if (r < 0 && errno != EINTR)
+            if (r < 0 && pollErr != EINTR)
                 _exit(1);
             if (r <= 0)
                 continue;

@@ -11,6 +11,7 @@
 #include <ctime>
 #include <deque>
 #include <fcntl.h>
+#include <functional>
 #include <map>
 #include <set>
 #include <string>
@@ -321,6 +322,54 @@ void handle(int sig, void (*handler)(int), struct sigaction* before)
     sigaction(sig, &sa, before);
 }
 
+// Waits up to ms on the daemon's clock, or until done() holds: it is asked
+// first and whenever a signal of the process's own handling wakes it.
+// True when done() held.
+bool waitOnClock(unsigned ms, const std::function<bool()>& done)
+{
+    if (done())
+        return true;
+    int fd = -1;
+    uint32_t id = askWake(ms, fd);
+    if (id == 0 && wakePipe[0] < 0) {
+        realSleepNs(static_cast<long long>(ms) * 1000000LL);
+        return done();
+    }
+    auto cancel = [&] {
+        uint32_t c = id;
+        if (id != 0)
+            sendFrame(fd, SIMF_CANCEL, &c, 4);
+    };
+    struct timespec start;
+    clock_gettime(CLOCK_MONOTONIC, &start);
+    for (;;) {
+        struct pollfd p[2] = {{wakePipe[0], POLLIN, 0}, {fd, POLLIN, 0}};
+        int left = -1;
+        if (id == 0) {
+            struct timespec t;
+            clock_gettime(CLOCK_MONOTONIC, &t);
+            long long passed = (t.tv_sec - start.tv_sec) * 1000LL + (t.tv_nsec - start.tv_nsec) / 1000000LL;
+            if (passed >= ms)
+                return done();
+            left = static_cast<int>(ms - passed);
+        }
+        // A descriptor of -1 is passed over by poll().
+        int r = poll(p, id != 0 ? 2 : 1, left);
+        if (r < 0 && errno != EINTR) {
+            cancel();
+            return done();
+        }
+        if (r > 0 && p[0].revents != 0)
+            drainWake();
+        if (done()) {
+            cancel();
+            return true;
+        }
+        if (id != 0 && r > 0 && p[1].revents != 0 && takeWake(fd, id))
+            return done();
+    }
+}
+
 } // namespace
 
 void tok_catch_term()
@@ -378,8 +427,9 @@ void tok_end_children(std::set<pid_t>& pids, unsigned graceSeconds)
     tok_watch_children();
     for (pid_t pid : pids)
         kill(pid, SIGTERM);
-    unsigned waited = 0;
-    for (;;) {
+    // One deadline for the whole grace: a wake-up by a signal (a child's
+    // end, a further SIGTERM) does not move it.
+    waitOnClock(graceSeconds * 1000U, [&pids] {
         for (auto it = pids.begin(); it != pids.end();) {
             pid_t r = waitpid(*it, nullptr, WNOHANG);
             if (r == *it || (r < 0 && errno == ECHILD))
@@ -387,12 +437,8 @@ void tok_end_children(std::set<pid_t>& pids, unsigned graceSeconds)
             else
                 ++it;
         }
-        if (pids.empty() || waited >= graceSeconds)
-            break;
-        // A second at a time: an ended child wakes the wait early.
-        if (tok_poll(nullptr, 0, 1000) == 0)
-            ++waited;
-    }
+        return pids.empty();
+    });
     for (pid_t pid : pids) {
         kill(pid, SIGKILL);
         while (waitpid(pid, nullptr, 0) < 0 && errno == EINTR) {
@@ -484,43 +530,7 @@ void tok_sleep_ms(unsigned ms)
         realSleepNs(static_cast<long long>(ms) * 1000000LL);
         return;
     }
-    if (termRequested)
-        return;
-    int fd = -1;
-    uint32_t id = askWake(ms, fd);
-    if (id == 0 && wakePipe[0] < 0) {
-        realSleepNs(static_cast<long long>(ms) * 1000000LL);
-        return;
-    }
-    struct timespec start;
-    clock_gettime(CLOCK_MONOTONIC, &start);
-    for (;;) {
-        struct pollfd p[2] = {{wakePipe[0], POLLIN, 0}, {fd, POLLIN, 0}};
-        int left = -1;
-        if (id == 0) {
-            struct timespec t;
-            clock_gettime(CLOCK_MONOTONIC, &t);
-            long long passed = (t.tv_sec - start.tv_sec) * 1000LL + (t.tv_nsec - start.tv_nsec) / 1000000LL;
-            if (passed >= ms)
-                return;
-            left = static_cast<int>(ms - passed);
-        }
-        // A descriptor of -1 is passed over by poll().
-        int r = poll(p, id != 0 ? 2 : 1, left);
-        if (r < 0 && errno != EINTR)
-            return;
-        if (r > 0 && p[0].revents != 0)
-            drainWake();
-        if (termRequested) {
-            if (id != 0) {
-                uint32_t c = id;
-                sendFrame(fd, SIMF_CANCEL, &c, 4);
-            }
-            return;
-        }
-        if (id != 0 && r > 0 && p[1].revents != 0 && takeWake(fd, id))
-            return;
-    }
+    waitOnClock(ms, [] { return termRequested != 0; });
 }
 
 void tok_sleep_s(unsigned seconds) { tok_sleep_ms(seconds * 1000U); }

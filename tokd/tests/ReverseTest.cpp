@@ -19,6 +19,7 @@ using MpSim::carrier;
 using MpSim::cmdOf;
 using TokdTest::le32;
 using TokdTest::oid;
+using TokdTest::trapId;
 using TokdTest::vb;
 
 namespace {
@@ -39,7 +40,6 @@ std::string notify(const std::vector<std::string>& vbs, int lengthDelta = 0)
 }
 
 const std::string kUptime = vb(67, oid(2, {1, 1, 3, 0}), le32(4200));
-std::string trapId(uint32_t last) { return vb(6, oid(6, {3, 1, 1, 4, 1, 0}), oid(4, {1, 47011, 0, last})); }
 
 TrapNotification parsed(const std::string& pdu)
 {

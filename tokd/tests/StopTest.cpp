@@ -1,6 +1,8 @@
 // SIGTERM stops the daemon in either mode with every process it started
 // for its relay, tells the management processor, leaves no running marker,
 // and the daemon starts again afterwards.
+#include "AgentxBytes.h"
+#include "ReverseHost.h"
 #include "TokdHarness.h"
 
 #include "Packets.h"
@@ -10,6 +12,7 @@
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <sys/socket.h>
+#include <string>
 #include <tuple>
 #include <unistd.h>
 
@@ -103,7 +106,7 @@ INSTANTIATE_TEST_SUITE_P(Signalled, ForwardStop, ::testing::Values(Main, Every),
                              return i.param == Main ? "TheListener" : "EveryProcess";
                          });
 
-TEST(ForwardStopHung, AConnectionThatDoesNotEndIsKilledAfterItsGrace)
+TEST(ForwardStopHung, AConnectionThatDoesNotEndIsKilledAtTheEndOfItsGrace)
 {
     KAV_NEED_ROOT("the daemon's debug log follows a root-owned marker");
     TokdTest::Host host;
@@ -116,12 +119,23 @@ TEST(ForwardStopHung, AConnectionThatDoesNotEndIsKilledAfterItsGrace)
     pid_t session = host.pidOfLog("BMC Proxy Connected.");
     ASSERT_GT(listener, 0);
     ASSERT_GT(session, 0);
+    // Stopped in its wait, with its wake-up asked for.
+    ASSERT_TRUE(sim.waitWakeOf(10000));
     ASSERT_EQ(0, kill(session, SIGSTOP));
     ASSERT_EQ(0, kill(listener, SIGTERM));
-    // The listener's grace runs on the daemon's clock.
-    ASSERT_TRUE(sim.waitWakeOf(1000));
-    sim.setClockMode(MpSim::Sim::Auto);
-    sim.advance(1000);
+    // The grace runs on the daemon's clock, 35 s from the first SIGTERM
+    // however often the listener is woken meanwhile: further SIGTERMs (a
+    // service script's repeated kill) come just before each second is up.
+    const int64_t kGraceMs = 35000;
+    ASSERT_TRUE(sim.waitLog("TOK forward proxy shutting down..."));
+    ASSERT_TRUE(sim.waitWakes(2)) << "the listener's and the stopped connection's";
+    int64_t start = sim.now();
+    while (sim.now() - start + 999 < kGraceMs) {
+        sim.advance(999);
+        ASSERT_EQ(0, kill(listener, SIGTERM));
+        ASSERT_TRUE(TokdTest::living(session)) << "killed " << sim.now() - start << " ms after the stop";
+    }
+    sim.advance(kGraceMs - (sim.now() - start));
     EXPECT_TRUE(closedByDaemon(s));
     close(s);
     ASSERT_TRUE(allGone(host));
@@ -129,46 +143,7 @@ TEST(ForwardStopHung, AConnectionThatDoesNotEndIsKilledAfterItsGrace)
 
 namespace {
 
-class ReverseStop : public ::testing::TestWithParam<std::tuple<bool, Whom>> {
-protected:
-    void SetUp() override
-    {
-        KAV_NEED_ROOT("the daemon's debug log follows a root-owned marker");
-        host.supportedSystem();
-        KAVTest::writeFile(host.path("/etc/vmware/snmp.xml"),
-                           "<enable>true</enable>\n<targets>127.0.0.1@9/public</targets>\n");
-        sim().setEv("VLHVM6", std::string(1, '\1'));
-        sim().setReverseReplies(3);
-    }
-    MpSim::Sim& sim() { return host.sim(); }
-    std::string tokd(const std::string& option, int* status = nullptr)
-    {
-        std::string out;
-        int rc = host.run(TokdTest::tokdBinary(), {option}, &out);
-        if (status != nullptr)
-            *status = rc;
-        return out;
-    }
-    bool running() { return KAVTest::fileExists(host.path("/opt/qov/tok_rev.text")); }
-
-    static constexpr const char* kWaiting = " reverse mode:  Waiting for a connection with forward mode QOV";
-    TokdTest::Host host;
-};
-
-std::string notify(uint32_t last)
-{
-    auto le32 = [](uint32_t v) { return std::string(reinterpret_cast<const char*>(&v), 4); };
-    std::string payload;
-    payload += std::string("\x06\x00\x00\x00", 4); // snmpTrapOID.0, an OBJECT IDENTIFIER
-    payload += std::string("\x06\x06\x00\x00", 4) + le32(3) + le32(1) + le32(1) + le32(4) + le32(1) + le32(0);
-    payload += std::string("\x04\x04\x00\x00", 4) + le32(1) + le32(47011) + le32(0) + le32(last);
-    std::string h(20, '\0');
-    h[0] = 1;
-    h[1] = AGENTX_NOTIFY_PDU;
-    uint32_t len = static_cast<uint32_t>(payload.size());
-    memcpy(&h[16], &len, 4);
-    return h + payload;
-}
+class ReverseStop : public TokdTest::ReverseHost, public ::testing::WithParamInterface<std::tuple<bool, Whom>> {};
 
 } // namespace
 
@@ -185,7 +160,7 @@ TEST_P(ReverseStop, EndsBothProcessesLeavesNoMarkerAndStartsAgain)
     if (pausing) {
         // The channel loop in its pause after a reset notification, and
         // the trap-socket process in its pause after its service left.
-        ASSERT_TRUE(sim().send(15, carrier(CMD_AGENTX_REV, notify(6061))));
+        ASSERT_TRUE(sim().send(15, carrier(CMD_AGENTX_REV, TokdTest::notify(6061))));
         ASSERT_TRUE(sim().waitWakeOf(10000));
         close(s);
         s = -1;
@@ -216,7 +191,7 @@ TEST_P(ReverseStop, EndsBothProcessesLeavesNoMarkerAndStartsAgain)
     ASSERT_TRUE(sim().waitFor([&] { return sim().logCountLocked(kWaiting) > waits; }));
     s = host.connectAgentx("/var/agentx/tokd", kWaiting);
     ASSERT_GE(s, 0);
-    std::string pdu = notify(4242);
+    std::string pdu = TokdTest::notify(4242);
     ASSERT_EQ(static_cast<ssize_t>(pdu.size()), send(s, pdu.data(), pdu.size(), MSG_NOSIGNAL));
     EXPECT_TRUE(sim().waitLog("tokd_rev: trapOid is [1.3.6.1.4.1.47011.0.4242]."));
     EXPECT_TRUE(running());

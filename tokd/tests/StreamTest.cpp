@@ -17,23 +17,7 @@
 namespace {
 
 using TokdTest::header;
-using TokdTest::le32;
-using TokdTest::oid;
-using TokdTest::vb;
-
-// A notification of trap 1.3.6.1.4.1.47011.0.<last>, padded with a string
-// varbind to `size` bytes in all when that is given.
-std::string notify(uint32_t last, size_t size = 0)
-{
-    std::string payload = vb(67, oid(2, {1, 1, 3, 0}), le32(4200)) +
-                          vb(6, oid(6, {3, 1, 1, 4, 1, 0}), oid(4, {1, 47011, 0, last}));
-    if (size != 0) {
-        std::string name = oid(4, {1, 47011, 9});
-        size_t text = size - 20 - payload.size() - 4 - name.size() - 4;
-        payload += vb(4, name, le32(static_cast<uint32_t>(text)) + std::string(text, 'x'));
-    }
-    return header(static_cast<uint32_t>(payload.size())) + payload;
-}
+using TokdTest::notify;
 
 std::string trapOf(uint32_t last) { return "1.3.6.1.4.1.47011.0." + std::to_string(last); }
 

@@ -346,6 +346,28 @@ void smbiosChecksums(std::string& ep)
     ep[4] = static_cast<char>(-sum);
 }
 
+bool living(pid_t pid)
+{
+    // Every thread: the first may be a zombie while another (a sanitizer's)
+    // still holds the process's files.
+    std::string tasks = "/proc/" + std::to_string(pid) + "/task";
+    DIR* d = opendir(tasks.c_str());
+    if (d == nullptr)
+        return false;
+    bool live = false;
+    while (struct dirent* e = readdir(d)) {
+        if (e->d_name[0] == '.')
+            continue;
+        std::ifstream f(tasks + "/" + e->d_name + "/stat");
+        std::string stat((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
+        // The state follows the command name, which is in parentheses.
+        size_t paren = stat.rfind(')');
+        live = live || (paren != std::string::npos && paren + 2 < stat.size() && stat[paren + 2] != 'Z');
+    }
+    closedir(d);
+    return live;
+}
+
 int freeUdpPort()
 {
     int s = socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);

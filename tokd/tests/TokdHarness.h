@@ -90,6 +90,10 @@ private:
 std::string smbiosEntryPoint(size_t tableLength);
 void smbiosChecksums(std::string& entryPoint);
 
+// Whether a process is there and has not ended to the last thread (a
+// zombie has).
+bool living(pid_t pid);
+
 // A UDP port on loopback that nothing uses right now.
 int freeUdpPort();
 
