@@ -5,6 +5,7 @@
 #include "TrapPath.h"
 
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <cstddef>
 #include <cstring>
@@ -13,6 +14,7 @@
 #include <set>
 #include <string>
 #include <sys/socket.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 const char* const agentxTokdSocket = "/var/agentx/tokd";
@@ -131,28 +133,32 @@ namespace {
 pid_t trapSocketPid = 0;
 // Whether the channel loop's channel has said hello, and so is owed a bye.
 bool channelGreeted = false;
+// The trap-socket process ended before the channel loop asked it to.
+bool trapSocketLost = false;
 
 // Long enough for the trap-socket process to leave its wait.
 const unsigned kTrapSocketEndSeconds = 5;
 
-// The trap-socket process asked to end (SIGTERM): the relay no longer runs.
+// The trap-socket process's end, on SIGTERM or on the stop marker: the
+// relay no longer runs.
 [[noreturn]] void endTrapSocket(int conn)
 {
-    debuglog("reverse mode: socket got SIGTERM\n");
+    debuglog(tok_term_requested() ? "reverse mode: socket got SIGTERM\n" : "reverse mode: socket stop requested\n");
     if (conn >= 0)
         close(conn);
     unlink(tok_host_path(tok_rev_file).c_str());
     _exit(0);
 }
 
-// One connection of the host service, or -1 when asked to end first.
+// One connection of the host service. The wait looks at the stop marker
+// every second: with no service connected the process must end on it too.
 int acceptService(int s)
 {
     for (;;) {
         struct pollfd p = {s, POLLIN, 0};
-        int r = tok_poll(&p, 1, -1);
-        if (tok_term_requested())
-            return -1;
+        int r = tok_poll(&p, 1, 1000);
+        if (tok_term_requested() || stopRequested())
+            endTrapSocket(-1);
         if (r < 0 && errno != EINTR) {
             debuglog("reverse_mode socket accept failed.\n");
             _exit(1);
@@ -169,35 +175,59 @@ int acceptService(int s)
     }
 }
 
-// The channel loop's end, on the stop marker or on SIGTERM. SIGTERM ends
-// the trap-socket process too and leaves no running marker, so that the
-// relay can be started again at once.
+// Reaps the channel loop's children (the trap-socket process and ended
+// shutdown timers); true once the trap-socket process has ended unasked.
+bool trapSocketEnded()
+{
+    int status = 0;
+    pid_t pid;
+    while ((pid = waitpid(-1, &status, WNOHANG)) > 0) {
+        if (pid != trapSocketPid)
+            continue;
+        trapSocketPid = 0;
+        trapSocketLost = true;
+        if (WIFSIGNALED(status))
+            toklog(LOG_ERR, "TOK Reverse Proxy socket process (PID [%d]) was killed by signal %d.\n",
+                   static_cast<int>(pid), WTERMSIG(status));
+        else
+            toklog(LOG_ERR, "TOK Reverse Proxy socket process (PID [%d]) exited with status %d.\n",
+                   static_cast<int>(pid), WEXITSTATUS(status));
+    }
+    return trapSocketLost;
+}
+
+// The channel loop's end, on the stop marker, on SIGTERM or when the
+// trap-socket process has gone: the trap-socket process is ended too and no
+// running marker is left, so that the relay can be started again at once.
 [[noreturn]] void endRelay()
 {
     toklog(LOG_INFO, "TOK Reverse Proxy Service shutting down...\n");
-    bool term = tok_term_requested();
-    if (term) {
+    if (tok_term_requested())
         tok_term_taken();
-        std::set<pid_t> trapSocket;
-        if (trapSocketPid > 0)
-            trapSocket.insert(trapSocketPid);
-        tok_end_children(trapSocket, kTrapSocketEndSeconds);
-    }
+    std::set<pid_t> trapSocket;
+    if (trapSocketPid > 0)
+        trapSocket.insert(trapSocketPid);
+    tok_end_children(trapSocket, kTrapSocketEndSeconds);
     if (bmc_fd != -1 && channelGreeted)
         go_bye_rev(bmc_fd);
     else
         bmc_close();
-    if (term)
-        unlink(tok_host_path(tok_rev_file).c_str());
-    _exit(0);
+    unlink(tok_host_path(tok_rev_file).c_str());
+    _exit(trapSocketLost ? 1 : 0);
 }
 
-bool ending() { return tok_term_requested() || stopRequested(); }
+bool ending() { return tok_term_requested() || stopRequested() || trapSocketEnded(); }
 
 } // namespace
 
 int tok_rev_proxy_qov()
 {
+    // The channel loop reaps its children itself, whatever it inherited:
+    // with an ignored SIGCHLD the trap-socket process's end would go unseen
+    // and its id could be reused before the loop signals it. Their end wakes
+    // the loop's waits.
+    signal(SIGCHLD, SIG_DFL);
+    tok_watch_children();
     pid_t pid = tok_fork(true);
     if (pid != 0) {
         trapSocketPid = pid;
@@ -222,8 +252,6 @@ int tok_rev_proxy_qov()
         make_tok_rev_file();
         debuglog(" reverse mode:  Waiting for a connection with forward mode QOV...\n");
         int c = acceptService(s);
-        if (c < 0)
-            endTrapSocket(-1);
         if (!peer_is_root(c)) {
             toklog(LOG_ERR, "Refused a notification source that is not root\n");
             close(c);
@@ -254,14 +282,12 @@ int tok_rev_proxy_qov()
                 close(c);
                 unlink(tok_host_path(tok_rev_file).c_str());
                 tok_sleep_s(30);
-                if (tok_term_requested())
+                if (tok_term_requested() || stopRequested())
                     endTrapSocket(-1);
-                if (stopRequested())
-                    _exit(0);
                 break;
             }
             if (stopRequested())
-                _exit(0);
+                endTrapSocket(c);
         }
     }
 }
@@ -269,7 +295,7 @@ int tok_rev_proxy_qov()
 void tok_rev_channel_loop()
 {
     for (;;) {
-        if (tok_term_requested())
+        if (ending())
             endRelay();
         debuglog(" main BMC reverse proxy loop\n");
         debuglog("reverse mode: call bmc_init()\n");
@@ -284,7 +310,7 @@ void tok_rev_channel_loop()
             continue;
         }
         bool hello = false;
-        for (int failures = 0; failures < 3 && !tok_term_requested(); ++failures) {
+        for (int failures = 0; failures < 3 && !ending(); ++failures) {
             if (do_hello_rev(bmc_fd) == 0) {
                 hello = true;
                 channelGreeted = true;
@@ -299,7 +325,7 @@ void tok_rev_channel_loop()
         }
         if (!hello)
             continue;
-        if (tok_term_requested())
+        if (ending())
             endRelay();
         debuglog("reverse mode: Successful with reverse Lumo Hello.\n");
         do_connect_rev(bmc_fd);

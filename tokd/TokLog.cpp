@@ -1,17 +1,21 @@
 #include "TokLog.h"
 #include "TokHost.h"
 
+#include <cerrno>
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
+#include <fcntl.h>
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
 
 char tok_rev_file[256] = "/opt/qov/tok_rev.text";
 char stop_tok_rev[256] = "/opt/qov/stop_tok_rev.text";
+char tok_rev_lock[256] = "/opt/qov/tok_rev.lock";
 const char* const tokRevFile = "tok_rev.text";
 const char* const stoptokRevFile = "stop_tok_rev.text";
+const char* const tokRevLockFile = "tok_rev.lock";
 const char* const tokEV = "VLHVM6";
 const char* const qovDir = "/opt/qov";
 int reverse_mode = 0;
@@ -81,9 +85,55 @@ void init_state_paths()
 {
     snprintf(tok_rev_file, sizeof tok_rev_file, "%s/%s", qovDir, tokRevFile);
     snprintf(stop_tok_rev, sizeof stop_tok_rev, "%s/%s", qovDir, stoptokRevFile);
+    snprintf(tok_rev_lock, sizeof tok_rev_lock, "%s/%s", qovDir, tokRevLockFile);
 }
 
 int tok_rev_running()
 {
     return access(tok_host_path(tok_rev_file).c_str(), F_OK) == 0;
+}
+
+namespace {
+
+// A lock of the open file, not of the process: the relay's forks share it,
+// and it goes only with the last of them.
+struct flock wholeFile(short type)
+{
+    struct flock l;
+    memset(&l, 0, sizeof l);
+    l.l_type = type;
+    l.l_whence = SEEK_SET;
+    return l;
+}
+
+int revLockFd = -1;
+
+} // namespace
+
+int tok_rev_hold()
+{
+    if (revLockFd >= 0)
+        return 1;
+    int fd = open(tok_host_path(tok_rev_lock).c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (fd < 0)
+        return -1;
+    struct flock l = wholeFile(F_WRLCK);
+    if (fcntl(fd, F_OFD_SETLK, &l) != 0) {
+        bool held = errno == EAGAIN || errno == EACCES;
+        close(fd);
+        return held ? 0 : -1;
+    }
+    revLockFd = fd;
+    return 1;
+}
+
+bool tok_rev_locked()
+{
+    int fd = open(tok_host_path(tok_rev_lock).c_str(), O_RDWR | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0)
+        return false; // made by the first relay that ran
+    struct flock l = wholeFile(F_WRLCK);
+    bool held = fcntl(fd, F_OFD_GETLK, &l) == 0 && l.l_type != F_UNLCK;
+    close(fd);
+    return held;
 }

@@ -7,8 +7,10 @@
 
 extern char tok_rev_file[256];
 extern char stop_tok_rev[256];
+extern char tok_rev_lock[256];
 extern const char* const tokRevFile;
 extern const char* const stoptokRevFile;
+extern const char* const tokRevLockFile;
 extern const char* const tokEV;
 extern const char* const qovDir;
 extern int reverse_mode;
@@ -22,6 +24,13 @@ void dump_raw(const void* bytes, int count);
 void init_debug_mode();
 void init_state_paths();
 int tok_rev_running();
+// The reverse relay's lock: held by every process of a running relay for
+// its whole life (taken before the first fork, inherited by the forks), so
+// that whether a relay runs does not hang on the running marker.
+// tok_rev_hold: 1 when this process now holds it, 0 when another relay
+// does, -1 when the lock file cannot be opened or locked.
+int tok_rev_hold();
+bool tok_rev_locked();
 
 // The longest line any of the daemon's log functions writes.
 enum { TOK_LOG_MAX = 511 };

@@ -48,7 +48,9 @@ void optionD()
     supportCheck();
     toklog(LOG_INFO, "esxcli: Disable and stop TOK Reverse Proxy Service.\n");
     int enabled = getRevModeConfig();
-    if (tok_rev_running()) {
+    // A relay runs also while its running marker is away (in the pause
+    // after a service connection ended, or once a process removed it).
+    if (tok_rev_running() || tok_rev_locked()) {
         puts("Stopping TOK Reverse Proxy Service...");
         bool made = false;
         for (int left = 3; left > 0 && !made; --left) {
@@ -86,6 +88,15 @@ void optionD()
 
 void optionR(bool& startLines)
 {
+    // One relay at a time: the lock is taken before anything of a relay
+    // that may still be ending (its stop marker) is touched.
+    int held = tok_rev_hold();
+    if (held == 0) {
+        puts("TOK Reverse Proxy Service is already running.");
+        exit(0);
+    }
+    if (held < 0)
+        toklog(LOG_ERR, "Failed to create [%s].\n", tok_rev_lock);
     unlink(tok_host_path(stop_tok_rev).c_str());
     char out[256];
     snprintf(out, sizeof out, "%s/ipv4.txt", qovDir);
@@ -102,7 +113,7 @@ void optionE(bool& startLines)
     supportCheck();
     toklog(LOG_INFO, "esxcli: Enable and start TOK Reverse Proxy Service.\n");
     int enabled = getRevModeConfig();
-    bool running = tok_rev_running();
+    bool running = tok_rev_running() || tok_rev_locked();
     if (enabled && running) {
         puts("TOK Reverse Mode is already enabled.");
         puts("TOK Reverse Proxy Service is already running.");
