@@ -97,7 +97,7 @@ TrapReceiver::TrapReceiver() : _pid(-1), _port(freeUdpPort()), _ready(false)
                        "format1 V1 agent=%a ent=%N gen=%w spec=%q up=%T comm=%P vbs=%v\\n\n"
                        "format2 V2 up=%T comm=%P vbs=%v\\n\n");
     std::string listen = "udp:127.0.0.1:" + std::to_string(_port);
-    _pid = spawn({"snmptrapd", "-f", "-C", "-c", _dir("trapd.conf"), "-Lf", _dir("trapd.log"), "-On", "-n",
+    _pid = spawn({"/usr/sbin/snmptrapd", "-f", "-C", "-c", _dir("trapd.conf"), "-Lf", _dir("trapd.log"), "-On", "-n",
                   listen},
                  _dir.path(), _dir("trapd.out"));
     _ready = awaitStart(_pid, _dir("trapd.log"));
@@ -111,7 +111,7 @@ Agent::Agent() : _pid(-1), _port(freeUdpPort()), _ready(false)
                                            "rwcommunity private 127.0.0.1\n"
                                            "sysLocation rack 4\n");
     std::string listen = "udp:127.0.0.1:" + std::to_string(_port);
-    _pid = spawn({"snmpd", "-f", "-C", "-c", _dir("snmpd.conf"), "-Lf", _dir("snmpd.log"), listen}, _dir.path(),
+    _pid = spawn({"/usr/sbin/snmpd", "-f", "-C", "-c", _dir("snmpd.conf"), "-Lf", _dir("snmpd.log"), listen}, _dir.path(),
                  _dir("snmpd.out"));
     _ready = awaitStart(_pid, _dir("snmpd.log"));
 }

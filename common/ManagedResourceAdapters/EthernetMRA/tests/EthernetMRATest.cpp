@@ -397,7 +397,7 @@ TEST(EthernetLeases, KeptFixtures)
 TEST(EthernetLeases, WrittenByDhcpPeers)
 {
     KAV_NEED_ROOT("network namespaces for the DHCP server and client");
-    if (KAVTest::runCommand("command -v dhcpd && command -v dhclient").status != 0)
+    if (KAVTest::runCommand("PATH=/usr/sbin:/sbin:$PATH; command -v dhcpd && command -v dhclient").status != 0)
         GTEST_SKIP() << "dhcpd or dhclient missing (scripts/deps.sh installs them)";
     TempRoot root;
     Sim::layout(Sim::defaultProfile(), root.path());

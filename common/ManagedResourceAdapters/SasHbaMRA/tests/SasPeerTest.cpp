@@ -192,7 +192,7 @@ TEST_F(SasPeerTest, HdparmReadsTheSataDrivesIdentify)
     }
     std::string file = s->root.path() + "/identify.txt";
     KAVTest::writeFile(file, words);
-    std::string out = run("hdparm --Istdin < " + file);
+    std::string out = run("/sbin/hdparm --Istdin < " + file);
     for (const char* t : {"Model Number:       QNDRV QD1200SAS", "Serial Number:      QS1003", "Firmware Revision:  Q1A0",
                           "Nominal Media Rotation Rate: Solid State Device", "Checksum: correct"})
         EXPECT_NE(std::string::npos, out.find(t)) << out;

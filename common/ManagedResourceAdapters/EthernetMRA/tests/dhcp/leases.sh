@@ -5,6 +5,8 @@
 # address. Needs root, dhcpd and dhclient. Nothing leaves the namespaces.
 #   leases.sh DIR
 set -euo pipefail
+# (the system's tools, whatever the caller's PATH: plain "su" keeps a user's)
+PATH=/usr/sbin:/usr/bin:/sbin:/bin:$PATH
 out=$(realpath -m "$1")
 mkdir -p "$out"
 tag=kav$$
