@@ -11,6 +11,7 @@
 #include <cstring>
 #include <netdb.h>
 #include <poll.h>
+#include <sys/eventfd.h>
 #include <strings.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -78,115 +79,14 @@ struct Socket {
 
 const char stopped[] = " was not delivered: the front stopped";
 
-// One ExportIndication request to the destination, on a connection of its
-// own: "" once it was taken (answered 200), else what became of it. The
-// host is looked up once and the addresses checked are the ones connected
-// to, so that a name that comes to stand for another host between the two
-// cannot take an indication off this host.
-std::string post(const Exporter::Target& t, const std::string& body, const ExportConfig& config, int stopFd,
-                 bool& offHost)
+// "HTTP/1.x NNN[ reason]" at the head's start: NNN, else -1.
+int statusOf(const std::string& head)
 {
-    addrinfo hints = {};
-    hints.ai_socktype = SOCK_STREAM;
-    hints.ai_flags = AI_NUMERICSERV;
-    addrinfo* found = nullptr;
-    int rc = getaddrinfo(t.host.c_str(), t.port.c_str(), &hints, &found);
-    if (rc != 0 || found == nullptr)
-        return std::string(" was not delivered: its host was not found (") +
-               (rc == EAI_SYSTEM ? strerror(errno) : gai_strerror(rc)) + ")";
-    std::unique_ptr<addrinfo, void (*)(addrinfo*)> owned(found, freeaddrinfo);
-    if (!config.anyHost && !loopback(found)) {
-        offHost = true;
-        return " is not sent: the destination is not on this host";
-    }
-    const auto timeout = std::chrono::milliseconds(config.timeoutMs);
-    Clock::time_point connectBy = Clock::now() + timeout;
-    std::string why = "no address";
-    std::unique_ptr<Socket> s;
-    for (const addrinfo* a = found; a && !s; a = a->ai_next) {
-        std::unique_ptr<Socket> tried(new Socket(socket(a->ai_family, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0)));
-        if (tried->fd < 0) {
-            why = strerror(errno);
-            continue;
-        }
-        if (connect(tried->fd, a->ai_addr, a->ai_addrlen) != 0) {
-            if (errno != EINPROGRESS) {
-                why = strerror(errno);
-                continue;
-            }
-            int ready = await(tried->fd, POLLOUT, connectBy, stopFd);
-            if (ready < 0)
-                return stopped;
-            int error = 0;
-            socklen_t size = sizeof error;
-            if (ready == 0) {
-                why = "it did not take the connection in time";
-                break;
-            }
-            if (getsockopt(tried->fd, SOL_SOCKET, SO_ERROR, &error, &size) != 0 || error != 0) {
-                why = strerror(error ? error : errno);
-                continue;
-            }
-        }
-        s = std::move(tried);
-    }
-    if (!s)
-        return " was not delivered: no connection (" + why + ")";
-    const std::string head = "POST " + t.path + " HTTP/1.1\r\nHost: " + t.hostHeader +
-                             "\r\nContent-Type: application/xml; charset=\"utf-8\"\r\nContent-Length: " +
-                             std::to_string(body.size()) +
-                             "\r\nCIMExport: MethodRequest\r\nCIMExportMethod: ExportIndication\r\n"
-                             "CIMProtocolVersion: 1.0\r\nConnection: close\r\n\r\n";
-    // The request taken and answered within the timeout, however it drips.
-    Clock::time_point answerBy = Clock::now() + timeout;
-    for (const std::string* part : {&head, &body}) {
-        for (size_t at = 0; at < part->size();) {
-            ssize_t n = send(s->fd, part->data() + at, part->size() - at, MSG_NOSIGNAL);
-            if (n > 0) {
-                at += static_cast<size_t>(n);
-                continue;
-            }
-            if (n < 0 && errno != EAGAIN && errno != EINTR)
-                return std::string(" was not delivered: ") + strerror(errno);
-            int ready = await(s->fd, POLLOUT, answerBy, stopFd);
-            if (ready < 0)
-                return stopped;
-            if (ready == 0)
-                return " was not delivered: it did not take the request in time";
-        }
-    }
-    std::string in;
-    for (;;) {
-        size_t end = in.find("\r\n\r\n");
-        if (end != std::string::npos) {
-            // "HTTP/1.x NNN ...": an interim answer (1xx) is passed over.
-            int status = 0;
-            if (in.compare(0, 7, "HTTP/1.") != 0 || in.size() < 12 || in[8] != ' ' ||
-                sscanf(in.c_str() + 9, "%3d", &status) != 1)
-                return " was not delivered: it answered something other than HTTP";
-            if (status >= 200)
-                return status == 200 ? std::string() : " was refused with HTTP status " + std::to_string(status);
-            in.erase(0, end + 4);
-            continue;
-        }
-        if (in.size() > maxAnswerHead)
-            return " was not delivered: its answer's head was too long";
-        char buf[4096];
-        ssize_t n = recv(s->fd, buf, sizeof buf, 0);
-        if (n > 0) {
-            in.append(buf, static_cast<size_t>(n));
-            continue;
-        }
-        if (n == 0)
-            return " was not delivered: it closed the connection before it answered";
-        if (errno != EAGAIN && errno != EINTR)
-            return std::string(" was not delivered: ") + strerror(errno);
-        int ready = await(s->fd, POLLIN, answerBy, stopFd);
-        if (ready < 0)
-            return stopped;
-        if (ready == 0)
-            return " was not delivered: it did not answer in time";
-    }
+    auto digit = [&](size_t i) { return head[i] >= '0' && head[i] <= '9'; };
+    if (head.size() < 13 || head.compare(0, 7, "HTTP/1.") != 0 || !digit(7) || head[8] != ' ' || !digit(9) ||
+        !digit(10) || !digit(11) || (head[12] != ' ' && head[12] != '\r'))
+        return -1;
+    return (head[9] - '0') * 100 + (head[10] - '0') * 10 + (head[11] - '0');
 }
 
 // http://host[:port][/path]: "" and where it points, else why it is
@@ -246,17 +146,218 @@ struct Exporter::Destination {
     std::string name; // as the handler gives it
     Target where;
     std::deque<std::string> queue; // request bodies
-    unsigned long dropped = 0;     // since the log last said so
+    size_t bytes = 0;              // theirs
+    // Since the log last said so: for its queue's count, its bytes, and the
+    // bytes of all.
+    unsigned long dropped = 0, droppedForBytes = 0, droppedForAll = 0;
+    std::shared_ptr<LookUp> lookUp; // left running by its last send
     bool sending = false;          // a sender has it
     bool ready = false;            // in _ready
     std::list<Destination*>::iterator use; // in _byUse
 };
+
+// A look-up of a host's addresses (see Export.h): kept by its thread and
+// by the sends that wait for it, until the last lets go.
+struct Exporter::LookUp {
+    LookUp() = default;
+    LookUp(const LookUp&) = delete;
+    LookUp& operator=(const LookUp&) = delete;
+    ~LookUp()
+    {
+        if (found)
+            freeaddrinfo(found);
+        if (fd >= 0)
+            close(fd);
+    }
+    bool ended()
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        return done;
+    }
+    std::mutex mutex; // guards the four below
+    bool done = false;
+    int rc = 0, error = 0;
+    addrinfo* found = nullptr;
+    int fd = -1; // readable once done (none for an address, done at once)
+};
+
+std::string Exporter::lookUp(const Target& t, Clock::time_point by, std::shared_ptr<LookUp>& pending,
+                             std::shared_ptr<LookUp>& got)
+{
+    addrinfo hints = {};
+    hints.ai_socktype = SOCK_STREAM;
+    hints.ai_flags = AI_NUMERICSERV;
+    unsigned char address[sizeof(in6_addr)];
+    if (inet_pton(AF_INET, t.host.c_str(), address) == 1 || inet_pton(AF_INET6, t.host.c_str(), address) == 1) {
+        // An address is looked up by nobody, here and now.
+        got = std::make_shared<LookUp>();
+        hints.ai_flags |= AI_NUMERICHOST;
+        got->rc = getaddrinfo(t.host.c_str(), t.port.c_str(), &hints, &got->found);
+        got->error = errno;
+        got->done = true;
+    } else {
+        // One an earlier send left running is waited for; one that has
+        // ended since is old, and made again.
+        if (pending && pending->ended())
+            pending.reset();
+        if (!pending) {
+            if (_lookUps->load() >= _config.senders)
+                return " was not delivered: its host was not looked up (" + std::to_string(_config.senders) +
+                       " look-ups are under way)";
+            auto l = std::make_shared<LookUp>();
+            l->fd = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
+            if (l->fd < 0)
+                return std::string(" was not delivered: its host was not looked up (") + strerror(errno) + ")";
+            ++*_lookUps;
+            try {
+                makeThread([l, hints, host = t.host, port = t.port, underWay = _lookUps] {
+                    // (Nothing below throws but the lock, on a broken system.)
+                    try {
+                        addrinfo* found = nullptr;
+                        int rc = getaddrinfo(host.c_str(), port.c_str(), &hints, &found);
+                        int error = errno;
+                        std::lock_guard<std::mutex> lock(l->mutex);
+                        --*underWay;
+                        l->rc = rc;
+                        l->error = error;
+                        l->found = found;
+                        l->done = true;
+                        uint64_t one = 1;
+                        if (write(l->fd, &one, sizeof one) != sizeof one)
+                            return; // (an eventfd written once never fails)
+                    } catch (...) {
+                    }
+                }).detach();
+            } catch (const std::exception& e) {
+                --*_lookUps;
+                return std::string(" was not delivered: its host was not looked up (") + e.what() + ")";
+            }
+            pending = std::move(l);
+        }
+        int ready = await(pending->fd, POLLIN, by, _cut->fd());
+        if (ready < 0)
+            return stopped;
+        if (ready == 0)
+            return " was not delivered: its host was not looked up in time";
+        got = std::move(pending);
+    }
+    std::lock_guard<std::mutex> lock(got->mutex);
+    if (got->rc != 0 || got->found == nullptr)
+        return std::string(" was not delivered: its host was not found (") +
+               (got->rc == EAI_SYSTEM ? strerror(got->error) : gai_strerror(got->rc)) + ")";
+    return "";
+}
+
+// One ExportIndication request to the destination, on a connection of its
+// own. The host is looked up once and the addresses checked are the ones
+// connected to, so that a name that comes to stand for another host
+// between the two cannot take an indication off this host.
+std::string Exporter::post(const Target& t, const std::string& body, std::shared_ptr<LookUp>& pending, bool& offHost)
+{
+    const int stopFd = _cut->fd();
+    const Clock::time_point by = Clock::now() + std::chrono::milliseconds(_config.timeoutMs);
+    std::shared_ptr<LookUp> addresses;
+    std::string lost = lookUp(t, by, pending, addresses);
+    if (!lost.empty())
+        return lost;
+    const addrinfo* found = addresses->found; // (done: no longer written)
+    if (!_config.anyHost && !loopback(found)) {
+        offHost = true;
+        return " is not sent: the destination is not on this host";
+    }
+    std::string why = "no address";
+    std::unique_ptr<Socket> s;
+    for (const addrinfo* a = found; a && !s; a = a->ai_next) {
+        std::unique_ptr<Socket> tried(new Socket(socket(a->ai_family, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0)));
+        if (tried->fd < 0) {
+            why = strerror(errno);
+            continue;
+        }
+        if (connect(tried->fd, a->ai_addr, a->ai_addrlen) != 0) {
+            if (errno != EINPROGRESS) {
+                why = strerror(errno);
+                continue;
+            }
+            int ready = await(tried->fd, POLLOUT, by, stopFd);
+            if (ready < 0)
+                return stopped;
+            int error = 0;
+            socklen_t size = sizeof error;
+            if (ready == 0) {
+                why = "it did not take the connection in time";
+                break;
+            }
+            if (getsockopt(tried->fd, SOL_SOCKET, SO_ERROR, &error, &size) != 0 || error != 0) {
+                why = strerror(error ? error : errno);
+                continue;
+            }
+        }
+        s = std::move(tried);
+    }
+    if (!s)
+        return " was not delivered: no connection (" + why + ")";
+    const std::string head = "POST " + t.path + " HTTP/1.1\r\nHost: " + t.hostHeader +
+                             "\r\nContent-Type: application/xml; charset=\"utf-8\"\r\nContent-Length: " +
+                             std::to_string(body.size()) +
+                             "\r\nCIMExport: MethodRequest\r\nCIMExportMethod: ExportIndication\r\n"
+                             "CIMProtocolVersion: 1.0\r\nConnection: close\r\n\r\n";
+    // The request taken and answered by the same deadline, however it drips.
+    for (const std::string* part : {&head, &body}) {
+        for (size_t at = 0; at < part->size();) {
+            ssize_t n = send(s->fd, part->data() + at, part->size() - at, MSG_NOSIGNAL);
+            if (n > 0) {
+                at += static_cast<size_t>(n);
+                continue;
+            }
+            if (n < 0 && errno != EAGAIN && errno != EINTR)
+                return std::string(" was not delivered: ") + strerror(errno);
+            int ready = await(s->fd, POLLOUT, by, stopFd);
+            if (ready < 0)
+                return stopped;
+            if (ready == 0)
+                return " was not delivered: it did not take the request in time";
+        }
+    }
+    // Each head of the answer (an interim one, 1xx, is passed over) whole
+    // within maxAnswerHead.
+    std::string in;
+    for (;;) {
+        size_t end = in.find("\r\n\r\n");
+        if (end != std::string::npos) {
+            int status = statusOf(in);
+            if (status < 0)
+                return " was not delivered: it answered something other than HTTP";
+            if (status >= 200)
+                return status == 200 ? std::string() : " was refused with HTTP status " + std::to_string(status);
+            in.erase(0, end + 4);
+            continue;
+        }
+        if (in.size() >= maxAnswerHead)
+            return " was not delivered: its answer's head was too long";
+        char buf[4096];
+        ssize_t n = recv(s->fd, buf, std::min(sizeof buf, maxAnswerHead - in.size()), 0);
+        if (n > 0) {
+            in.append(buf, static_cast<size_t>(n));
+            continue;
+        }
+        if (n == 0)
+            return " was not delivered: it closed the connection before it answered";
+        if (errno != EAGAIN && errno != EINTR)
+            return std::string(" was not delivered: ") + strerror(errno);
+        int ready = await(s->fd, POLLIN, by, stopFd);
+        if (ready < 0)
+            return stopped;
+        if (ready == 0)
+            return " was not delivered: it did not answer in time";
+    }
+}
 
 Exporter::Exporter(const ExportConfig& config) : _config(config)
 {
     _config.senders = std::max<size_t>(_config.senders, 1);
     _config.destinations = std::max<size_t>(_config.destinations, 1);
     _config.queue = std::max<size_t>(_config.queue, 1);
+    _lookUps = std::make_shared<std::atomic<size_t>>(0);
     _cut = std::make_shared<CmpiCpp::CimCut>();
     _senders.reserve(_config.senders); // (so that a thread made is always kept)
     std::string why;
@@ -299,14 +400,15 @@ Exporter::~Exporter()
         _watchThread.join();
     for (std::thread& t : _senders)
         t.join();
+    std::vector<std::string> said;
     for (auto& d : _destinations) {
-        if (d.second->dropped)
-            log(std::to_string(d.second->dropped) + " indications for " + d.second->name +
-                " were dropped: its queue of " + std::to_string(_config.queue) + " was full");
+        sayDropped(d.second.get(), said);
         if (!d.second->queue.empty())
-            log(std::to_string(d.second->queue.size()) + " indications for " + d.second->name +
-                " were not sent before the front stopped");
+            said.push_back(std::to_string(d.second->queue.size()) + " indications for " + d.second->name +
+                           " were not sent before the front stopped");
     }
+    for (const std::string& line : said)
+        log(line);
 }
 
 void Exporter::log(const std::string& line) const
@@ -426,10 +528,33 @@ void Exporter::forget(Destination* d, const std::string& why, std::vector<std::s
             line += ", and the " + std::to_string(d->queue.size()) + " indications waiting for it";
         said.push_back(line);
     }
-    if (d->dropped)
-        said.push_back(std::to_string(d->dropped) + " indications for " + d->name + " were dropped: its queue of " +
-                       std::to_string(_config.queue) + " was full");
+    sayDropped(d, said);
+    _queuedBytes -= d->bytes;
     _destinations.erase(d->name);
+}
+
+std::string Exporter::popOldest(Destination* d)
+{
+    std::string body = std::move(d->queue.front());
+    d->queue.pop_front();
+    d->bytes -= body.size();
+    _queuedBytes -= body.size();
+    return body;
+}
+
+void Exporter::sayDropped(Destination* d, std::vector<std::string>& said)
+{
+    const std::string what = " indications for " + d->name + " were dropped: ";
+    if (d->dropped)
+        said.push_back(std::to_string(d->dropped) + what + "its queue of " + std::to_string(_config.queue) +
+                       " was full");
+    if (d->droppedForBytes)
+        said.push_back(std::to_string(d->droppedForBytes) + what + "its queue of " +
+                       std::to_string(_config.queueBytes / 4) + " bytes was full");
+    if (d->droppedForAll)
+        said.push_back(std::to_string(d->droppedForAll) + what + "the queues' " + std::to_string(_config.queueBytes) +
+                       " bytes for all destinations were full, it held most");
+    d->dropped = d->droppedForBytes = d->droppedForAll = 0;
 }
 
 void Exporter::queue(const std::string& destination, std::string&& body)
@@ -473,10 +598,30 @@ void Exporter::queue(const std::string& destination, std::string&& body)
         }
         if (d) {
             _byUse.splice(_byUse.end(), _byUse, d->use);
-            if (d->queue.size() >= _config.queue) {
-                d->queue.pop_front();
-                d->dropped++;
+            // Its own bounds first; then, past the bytes of all, the
+            // oldest of the one holding most (this one's, maybe), each
+            // dropping while something is left to drop.
+            const size_t size = body.size(), share = std::max<size_t>(_config.queueBytes / 4, 1);
+            while (!d->queue.empty() && (d->queue.size() >= _config.queue || d->bytes + size > share)) {
+                (d->queue.size() >= _config.queue ? d->dropped : d->droppedForBytes)++;
+                popOldest(d);
             }
+            while (_queuedBytes + size > _config.queueBytes) {
+                Destination* most = nullptr;
+                for (auto& o : _destinations)
+                    if (!most || o.second->bytes > most->bytes)
+                        most = o.second.get();
+                if (most->queue.empty())
+                    break;
+                most->droppedForAll++;
+                popOldest(most);
+                if (most != d && most->queue.empty() && most->ready) {
+                    _ready.erase(std::find(_ready.begin(), _ready.end(), most));
+                    most->ready = false;
+                }
+            }
+            d->bytes += size;
+            _queuedBytes += size;
             d->queue.push_back(std::move(body));
             if (!d->sending && !d->ready) {
                 d->ready = true;
@@ -526,21 +671,21 @@ void Exporter::sendLoop()
         d->ready = false;
         d->sending = true;
         _idleSenders--;
-        std::string body = std::move(d->queue.front());
-        d->queue.pop_front();
-        unsigned long dropped = d->dropped;
-        d->dropped = 0;
+        std::string body = popOldest(d);
+        std::vector<std::string> lines;
+        sayDropped(d, lines);
         const std::string name = d->name;
         const Target where = d->where;
+        std::shared_ptr<LookUp> pending = std::move(d->lookUp);
         lock.unlock();
         std::string said;
         bool offHost = false;
         // Whatever one send throws costs that indication only.
         try {
-            if (dropped)
-                log(std::to_string(dropped) + " indications for " + name + " were dropped: its queue of " +
-                    std::to_string(_config.queue) + " was full");
-            said = post(where, body, _config, _cut->fd(), offHost);
+            for (const std::string& line : lines)
+                log(line);
+            lines.clear();
+            said = post(where, body, pending, offHost);
         } catch (const std::exception& e) {
             said = std::string(" was not delivered: ") + e.what();
         } catch (...) {
@@ -557,11 +702,13 @@ void Exporter::sendLoop()
                 d->queue.push_front(std::move(body));
             return;
         }
-        std::vector<std::string> lines;
+        d->lookUp = std::move(pending); // (one still running, for the next send)
+        lines.clear();
         if (!said.empty())
             lines.push_back("the indication for " + name + said);
         if (offHost && d->queue.empty()) {
             forget(d, "", lines); // (nothing held for what is refused)
+            _roomMade.notify_all();
         } else {
             _byUse.splice(_byUse.end(), _byUse, d->use);
             if (!d->queue.empty()) {

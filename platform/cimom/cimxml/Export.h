@@ -10,8 +10,10 @@
 // or ends, the loss is logged once, the watch is made again with a
 // back-off (100 ms doubling to 1 s), and the return is logged once.
 //
-// Each destination has a queue: past its bound the oldest waiting
-// indication is dropped, and the drops are counted in the log. A few
+// Each destination has a queue: past its bound (a count, and a quarter of
+// the bytes all queues may hold) the oldest waiting indication is dropped;
+// past the bytes of all, the oldest of the destination holding most; the
+// drops are counted in the log. A few
 // sender threads, shared by all, take the destinations that have
 // something waiting in turn, one send at a time for each, so that one
 // that is slow or never answers holds a single sender, for at most its
@@ -20,7 +22,13 @@
 // none is idle, the watch waits for one. A destination refused (not
 // http, malformed, an address not on this host) is logged and holds
 // nothing. Each send looks the destination's host up once, checks every
-// address it has, and connects only to those addresses.
+// address it has, and connects only to those addresses; one deadline (the
+// timeout) covers the whole send, the look-up too. A look-up of a name
+// runs on a thread of its own, so that neither a send past its deadline
+// nor the stop waits for it: left running, it ends alone, and the
+// destination's next send waits for it rather than starting another. At
+// most `senders` look-ups are under way (left ones too); past that a send
+// that needs one fails at once.
 
 #include <atomic>
 #include <condition_variable>
@@ -50,7 +58,10 @@ struct ExportConfig {
     // Destinations other than loopback addresses are refused unless set.
     bool anyHost = false;
     size_t queue = 64;    // indications waiting for one destination
-    int timeoutMs = 2000; // to connect to a destination, and then for it to take the request and answer
+    // Bytes of the indications waiting for all destinations; one
+    // destination's at most a quarter of them.
+    size_t queueBytes = 32u << 20;
+    int timeoutMs = 2000; // for a send: to look the host up, connect, have it take the request and answer
     size_t senders = 16;       // sender threads at most
     size_t destinations = 1024; // destinations held at most
     int watchTimeoutMs = 2000; // for the object manager to answer a watch
@@ -83,6 +94,7 @@ public:
 
 private:
     struct Destination;
+    struct LookUp;
     bool watch(std::string& why); // a new watch connection; false: none, and why
     std::string takeExports();    // until the watch connection ends: why it did
     void watchLoop(bool watching);
@@ -91,6 +103,17 @@ private:
     // (Under _mutex.) Drops the destination, saying why (unless empty) and
     // what it held.
     void forget(Destination* d, const std::string& why, std::vector<std::string>& said);
+    // (Under _mutex.) The oldest waiting for the destination, off its queue.
+    std::string popOldest(Destination* d);
+    // (Under _mutex.) The drops the destination has had since it said so.
+    void sayDropped(Destination* d, std::vector<std::string>& said);
+    // One send to the destination: "" once taken, else what became of it.
+    std::string post(const Target& t, const std::string& body, std::shared_ptr<LookUp>& pending, bool& offHost);
+    // The host's addresses within the deadline, its look-up's (pending: one
+    // left running by an earlier send) on a thread of its own; "" or why
+    // not.
+    std::string lookUp(const Target& t, std::chrono::steady_clock::time_point by, std::shared_ptr<LookUp>& pending,
+                       std::shared_ptr<LookUp>& found);
     void log(const std::string& line) const;
     std::thread makeThread(std::function<void()> run);
 
@@ -105,12 +128,15 @@ private:
     std::map<std::string, std::unique_ptr<Destination>> _destinations;
     std::list<Destination*> _byUse;  // idle longest first
     std::deque<Destination*> _ready; // with something waiting, none of it being sent; in turn
+    size_t _queuedBytes = 0;         // in all the queues
     std::vector<std::thread> _senders;
     size_t _idleSenders = 0;
     bool _senderFailed = false; // (said once until one is made)
     std::thread _watchThread;
     unsigned long _ids = 0; // (the watch's thread's only)
     std::atomic<unsigned> _exported{0};
+    // Look-ups under way, those left running too (shared with their threads).
+    std::shared_ptr<std::atomic<size_t>> _lookUps;
 };
 
 } // namespace CimXml

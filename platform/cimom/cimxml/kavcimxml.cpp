@@ -17,9 +17,9 @@
 // at most --om-timeout (default 30) seconds on it at a time (for an answer,
 // or for each piece of a long one): past that the request is answered the
 // CIM error, and the connection closed. Indications go out on at most
-// --export-senders threads (default 16), to at most --export-destinations
-// destinations held at once (default 1024; past it the one idle longest is
-// forgotten). Every request must
+// --export-senders threads (default 16, at most 1024), to at most
+// --export-destinations destinations held at once (default 1024, at most
+// 1048576; past it the one idle longest is forgotten). Every request must
 // authenticate as a user of the credentials file (by default
 // /etc/kavcimxml.credentials); --add-user adds one to it (made readable by
 // its owner only), with a salted hash of the password read from the first
@@ -61,6 +61,23 @@ namespace {
                     "                 [--export-senders N] [--export-destinations N]\n"
                     "       kavcimxml --credentials FILE --add-user NAME   (the password on standard input)\n");
     exit(2);
+}
+
+// Threads, and destinations held, past which a front would only fail.
+constexpr size_t maxExportSenders = 1024, maxExportDestinations = 1u << 20;
+
+// The option's whole number from 1 to most; else the front does not start.
+size_t count(const std::string& option, const std::string& v, size_t most)
+{
+    char* end = nullptr;
+    errno = 0;
+    unsigned long long n = strtoull(v.c_str(), &end, 10);
+    if (v.empty() || *end || v.find_first_not_of("0123456789") != std::string::npos || errno == ERANGE || n == 0 ||
+        n > most) {
+        fprintf(stderr, "kavcimxml: %s needs a number from 1 to %zu, not \"%s\"\n", option.c_str(), most, v.c_str());
+        usage();
+    }
+    return static_cast<size_t>(n);
 }
 
 int addUser(const std::string& file, const std::string& user)
@@ -130,9 +147,9 @@ int main(int argc, char** argv)
                 usage();
             config.objectManagerTimeoutMs = static_cast<int64_t>(n) * 1000;
         } else if (a == "--export-senders")
-            config.exportSenders = strtoull(next().c_str(), nullptr, 10);
+            config.exportSenders = count(a, next(), maxExportSenders);
         else if (a == "--export-destinations")
-            config.exportDestinations = strtoull(next().c_str(), nullptr, 10);
+            config.exportDestinations = count(a, next(), maxExportDestinations);
         else if (a == "--no-export")
             config.exportIndications = false;
         else if (a == "--export-to-any-host")

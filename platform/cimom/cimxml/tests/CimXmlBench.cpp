@@ -947,6 +947,49 @@ void BM_OneIndicationToManyDestinations(benchmark::State& state)
     }
 }
 
+// 64 indications of 1 MiB for each of 24 destinations that never answer
+// (the senders' default timeout, 2 s), on the exporter alone with an
+// object manager of the benchmark's own: the resident memory the front
+// adds at most while they wait, and how many it dropped (as logged).
+void BM_LargeIndicationsForSilentDestinations(benchmark::State& state)
+{
+    for (auto _ : state) {
+        KAVTest::TempDir dir;
+        WatchedSocket om(dir("om.sock"));
+        RawDestination silent;
+        long before = status("VmRSS:");
+        resetPeak();
+        std::atomic<unsigned long> dropped{0};
+        std::atomic<bool> synced{false};
+        CimXml::ExportConfig c;
+        c.socket = dir("om.sock");
+        c.log = [&](const std::string& line) {
+            if (line.find(" were dropped") != std::string::npos)
+                dropped += strtoul(line.c_str(), nullptr, 10);
+            if (line.find("ftp://sync") != std::string::npos)
+                synced = true;
+        };
+        {
+            CimXml::Exporter exporter(c);
+            if (!om.waitForWatch()) {
+                state.SkipWithError("the exporter did not watch");
+                break;
+            }
+            const std::string mib(1u << 20, 'x');
+            auto start = std::chrono::steady_clock::now();
+            for (int i = 0; i < 64; i++)
+                for (int d = 0; d < 24; d++)
+                    om.exportTo(silent.url("/" + std::to_string(d)), mib);
+            om.exportTo("ftp://sync", "sync"); // (its refusal says all before it was taken)
+            while (!synced && msSince(start) < 300000)
+                std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            state.counters["all_taken_ms"] = msSince(start);
+            state.counters["rss_MB_added_most"] = static_cast<double>(status("VmHWM:") - before) / 1024.0;
+        }
+        state.counters["dropped"] = static_cast<double>(dropped);
+    }
+}
+
 BENCHMARK(BM_KeepAliveOverTheSocket)->Arg(1)->Arg(8)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 BENCHMARK(BM_KeepAliveOverCimXml)->Arg(1)->Arg(8)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 BENCHMARK(BM_ChunkedBodiesOverTheLimit)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
@@ -962,6 +1005,7 @@ BENCHMARK(BM_EnumerateOverCimXml)->Arg(10000)->Arg(100000)->Unit(benchmark::kMil
 BENCHMARK(BM_IndicationsBesideAStuckDestination)->Arg(200)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 BENCHMARK(BM_ExportAfterTheObjectManagerIsBack)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 BENCHMARK(BM_OneIndicationToManyDestinations)->Arg(100)->Arg(1000)->Arg(4000)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+BENCHMARK(BM_LargeIndicationsForSilentDestinations)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 BENCHMARK(BM_HttpsUnderChurnedHandshakes)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 
 } // namespace

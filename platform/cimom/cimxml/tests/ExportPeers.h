@@ -2,11 +2,13 @@
 #define CIMOM_CIMXML_TESTS_EXPORTPEERS_H
 // What the exporter's tests and benchmarks share: an object manager as the
 // exporter sees it (a socket that takes its watch and then sends it what
-// the test asks), and handlers' listeners that count what they are sent.
+// the test asks), handlers' listeners that count what they are sent, and
+// a destination that answers each request as the test has it.
 
 #include <chrono>
 #include <condition_variable>
 #include <map>
+#include <netinet/in.h>
 #include <mutex>
 #include <poll.h>
 #include <string>
@@ -222,6 +224,90 @@ private:
     std::map<std::string, std::vector<std::string>> _messages;
     size_t _count = 0, _held = 0;
     bool _holding = false;
+};
+
+// A destination on loopback that reads each request's head and then
+// answers it as told: at once, a piece at a time (the first piece, then
+// each later one every interval, round again), or never (Silent), keeping
+// the connection until the peer closes it or the destination ends.
+class RawDestination {
+public:
+    explicit RawDestination(std::vector<std::string> pieces = {}, int intervalMs = 0)
+        : _pieces(std::move(pieces)), _intervalMs(intervalMs)
+    {
+        _listen = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_in addr = {};
+        addr.sin_family = AF_INET;
+        addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t size = sizeof addr;
+        if (bind(_listen, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0 || listen(_listen, 64) != 0 ||
+            getsockname(_listen, reinterpret_cast<sockaddr*>(&addr), &size) != 0 || pipe(_wake) != 0)
+            abort();
+        _port = ntohs(addr.sin_port);
+        _thread = std::thread([this] { serve(); });
+    }
+    ~RawDestination()
+    {
+        if (write(_wake[1], "x", 1) != 1)
+            abort();
+        _thread.join();
+        for (std::thread& t : _connections)
+            t.join();
+        for (int fd : {_listen, _wake[0], _wake[1]})
+            close(fd);
+    }
+    int port() const { return _port; }
+    std::string url(const std::string& path = "/") const
+    {
+        return "http://127.0.0.1:" + std::to_string(_port) + path;
+    }
+
+private:
+    void serve()
+    {
+        for (;;) {
+            pollfd fds[] = {{_wake[0], POLLIN, 0}, {_listen, POLLIN, 0}};
+            if (poll(fds, 2, -1) < 0 || fds[0].revents)
+                return;
+            int fd = accept4(_listen, nullptr, nullptr, SOCK_CLOEXEC);
+            if (fd >= 0)
+                _connections.emplace_back([this, fd] { answer(fd); });
+        }
+    }
+    // Until the wake or the fd's events, or the interval (-1: none) runs out.
+    bool wait(int fd, short events, int ms)
+    {
+        pollfd fds[] = {{_wake[0], POLLIN, 0}, {fd, events, 0}};
+        return poll(fds, 2, ms) >= 0 && !fds[0].revents;
+    }
+    void answer(int fd)
+    {
+        std::string in;
+        char buf[4096];
+        while (in.find("\r\n\r\n") == std::string::npos) {
+            ssize_t n = wait(fd, POLLIN, -1) ? recv(fd, buf, sizeof buf, 0) : 0;
+            if (n <= 0) {
+                close(fd);
+                return;
+            }
+            in.append(buf, static_cast<size_t>(n));
+        }
+        for (size_t i = 0; i < _pieces.size(); i = i + 1 < _pieces.size() ? i + 1 : (_intervalMs ? 1 : i + 1)) {
+            if (i > 0 && _intervalMs && !wait(fd, 0, _intervalMs))
+                break;
+            if (send(fd, _pieces[i].data(), _pieces[i].size(), MSG_NOSIGNAL) < 0)
+                break;
+        }
+        // Open until the peer closes it (or the end).
+        while (wait(fd, POLLIN, -1) && recv(fd, buf, sizeof buf, 0) > 0) {
+        }
+        close(fd);
+    }
+    const std::vector<std::string> _pieces;
+    const int _intervalMs;
+    int _listen = -1, _wake[2] = {-1, -1}, _port = 0;
+    std::thread _thread;
+    std::vector<std::thread> _connections; // (the serving thread's)
 };
 
 } // namespace

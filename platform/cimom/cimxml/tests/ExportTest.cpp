@@ -5,9 +5,11 @@
 
 #include <arpa/inet.h>
 #include <dlfcn.h>
+#include <fcntl.h>
 #include <netdb.h>
 #include <netinet/in.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -23,17 +25,69 @@
 #include <gtest/gtest.h>
 
 #include "Export.h"
+#include "Front.h"
+#include "CimXml.h"
 #include "ExportPeers.h"
 #include "TestSupport.h"
 
 namespace {
 
-// A host name whose first look-up gives a loopback address and every
-// later one 0.0.0.0: a name that comes to stand for an address not on this
-// host (one that still reaches only this host, its 127.0.0.1, should
-// anything connect to it).
+// Host names of the tests', looked up without the host's resolver:
+// movingName's first look-up gives a loopback address and every later one
+// 0.0.0.0 (a name that comes to stand for an address not on this host, one
+// that still reaches only this host, its 127.0.0.1, should anything
+// connect to it); each of the others stands for the addresses the table
+// gives, in order (192.0.2.1 is not on this host, and nothing may connect
+// to it); gatedName's look-up waits until the gate opens, then gives the
+// gate's address.
 const char movingName[] = "moving.invalid";
 std::atomic<int> movingLookups{0};
+const std::map<std::string, std::vector<const char*>> namedAddresses = {
+    {"offhost-first.invalid", {"192.0.2.1", "127.0.0.1"}},
+    {"offhost-last.invalid", {"127.0.0.1", "192.0.2.1"}},
+    {"loopbacks.invalid", {"127.0.0.2", "127.0.0.1"}},
+};
+const char gatedName[] = "gated.invalid";
+
+// (Never destroyed: a look-up left waiting may outlive the test.)
+struct Gate {
+    std::mutex mutex;
+    std::condition_variable changed;
+    bool open = true;
+    std::string address = "127.0.0.1";
+    size_t entered = 0;
+};
+Gate& gate()
+{
+    static Gate* g = new Gate;
+    return *g;
+}
+void closeGate(const std::string& address)
+{
+    std::lock_guard<std::mutex> lock(gate().mutex);
+    gate().open = false;
+    gate().address = address;
+    gate().entered = 0;
+}
+void openGate()
+{
+    std::lock_guard<std::mutex> lock(gate().mutex);
+    gate().open = true;
+    gate().changed.notify_all();
+}
+// Until n look-ups have come to the closed gate, or a generous guard runs out.
+bool lookUpsAtTheGate(size_t n)
+{
+    std::unique_lock<std::mutex> lock(gate().mutex);
+    return gate().changed.wait_for(lock, std::chrono::seconds(60), [&] { return gate().entered >= n; });
+}
+
+// The lists joined of several look-ups: for each but the last, its last node.
+std::mutex joinedMutex;
+std::map<addrinfo*, addrinfo*> joined;
+
+using RealGetaddrinfo = int (*)(const char*, const char*, const struct addrinfo*, struct addrinfo**);
+using RealFreeaddrinfo = void (*)(struct addrinfo*);
 
 } // namespace
 
@@ -41,11 +95,61 @@ std::atomic<int> movingLookups{0};
 extern "C" int getaddrinfo(const char* node, const char* service, const struct addrinfo* hints,
                            struct addrinfo** res)
 {
-    using Real = int (*)(const char*, const char*, const struct addrinfo*, struct addrinfo**);
-    static Real real = reinterpret_cast<Real>(dlsym(RTLD_NEXT, "getaddrinfo"));
+    static RealGetaddrinfo real = reinterpret_cast<RealGetaddrinfo>(dlsym(RTLD_NEXT, "getaddrinfo"));
+    std::string gated;
     if (node && strcmp(node, movingName) == 0)
         node = movingLookups++ == 0 ? "127.0.0.2" : "0.0.0.0";
-    return real(node, service, hints, res);
+    if (node && strcmp(node, gatedName) == 0) {
+        std::unique_lock<std::mutex> lock(gate().mutex);
+        gate().entered++;
+        gate().changed.notify_all();
+        gate().changed.wait(lock, [] { return gate().open; });
+        gated = gate().address;
+        node = gated.c_str();
+    }
+    auto named = node ? namedAddresses.find(node) : namedAddresses.end();
+    if (named == namedAddresses.end())
+        return real(node, service, hints, res);
+    addrinfo *head = nullptr, *segment = nullptr, *last = nullptr;
+    for (const char* address : named->second) {
+        addrinfo* found = nullptr;
+        int rc = real(address, service, hints, &found);
+        if (rc != 0) {
+            freeaddrinfo(head);
+            return rc;
+        }
+        if (last) {
+            std::lock_guard<std::mutex> lock(joinedMutex);
+            joined[segment] = last;
+            last->ai_next = found;
+        } else {
+            head = found;
+        }
+        segment = found;
+        for (last = found; last->ai_next; last = last->ai_next) {
+        }
+    }
+    *res = head;
+    return 0;
+}
+
+extern "C" void freeaddrinfo(struct addrinfo* res)
+{
+    static RealFreeaddrinfo real = reinterpret_cast<RealFreeaddrinfo>(dlsym(RTLD_NEXT, "freeaddrinfo"));
+    while (res) {
+        addrinfo* rest = nullptr;
+        {
+            std::lock_guard<std::mutex> lock(joinedMutex);
+            auto j = joined.find(res);
+            if (j != joined.end()) {
+                rest = j->second->ai_next;
+                j->second->ai_next = nullptr;
+                joined.erase(j);
+            }
+        }
+        real(res);
+        res = rest;
+    }
 }
 
 namespace {
@@ -154,6 +258,14 @@ TEST(Exporter, DestinationsShareAFewSendersAndRefusedOnesHoldNothing)
         {"http://127.0.0.1:8o/listen", "a malformed destination"},
         {"http://192.0.2.1/listen", "the destination is not on this host"},
         {"http://[2001:db8::1]:80/listen", "the destination is not on this host"},
+        // (A blank, CR or LF would end the request's line or header.)
+        {"http://127.0.0.1/li sten", "a malformed destination"},
+        {"http://127.0.0.1/li\tsten", "a malformed destination"},
+        {"http://127.0.0.1/listen\r\nX-Added: 1", "a malformed destination"},
+        {"http://127.0.0.1/listen\n", "a malformed destination"},
+        {"http://127.0.0.1 :80/listen", "a malformed destination"},
+        {"http://127.0.0.1\r\nX-Added: 1/listen", "a malformed destination"},
+        {"http://127.0.0.1\n/listen", "a malformed destination"},
     };
     ASSERT_TRUE(e.om.exportTo(listeners.url("held"), "first"));
     ASSERT_TRUE(listeners.waitFor(1));
@@ -253,9 +365,15 @@ public:
     }
     ~Full()
     {
+        if (_taken >= 0)
+            close(_taken);
         close(_filler);
         close(_listen);
     }
+    // Takes the connection that fills the queue, so that the next
+    // handshake tried (the kernel's first try again, a second after the
+    // first) is taken into the queue, never to be accepted.
+    void makeRoom() { _taken = accept4(_listen, nullptr, nullptr, SOCK_CLOEXEC); }
     // Until a connection waits on the port's handshake, or a generous
     // guard runs out.
     bool waitForConnecting()
@@ -275,36 +393,95 @@ public:
     int port = 0;
 
 private:
-    int _listen = -1, _filler = -1;
+    int _listen = -1, _filler = -1, _taken = -1;
 };
 
+// The queues are bounded in bytes too: one destination's at a quarter of
+// what all may hold, the oldest dropped; past what all may hold, the oldest
+// of the one holding most, so that one with little waiting loses nothing
+// to those with much.
+TEST(Exporter, QueuesAreBoundedInBytes)
+{
+    auto message = [&](const std::string& tag) { // (h1's a little longer than the others')
+        return tag + "." + std::string(tag.compare(0, 2, "h1") == 0 ? 4200 : 4000, 'x');
+    };
+    nlohmann::json instance = {
+        {"className", "Toy_Alert"},
+        {"properties", nlohmann::json::array({{{"name", "Message"}, {"type", "string"}, {"value", message("h0-1")}}})}};
+    const size_t body = CimXml::exportRequest("10", instance).size();
+    // Three bodies fit in a destination's quarter, thirteen in all.
+    const size_t all = body * 13;
+    Listeners listeners;
+    Exporting e([&](CimXml::ExportConfig& c) { c.queueBytes = all; });
+    listeners.hold();
+    for (const char* name : {"h0", "h1", "h2", "h3", "meek"})
+        ASSERT_TRUE(e.om.exportTo(listeners.url(name), "first"));
+    ASSERT_TRUE(listeners.waitForHeld(5)); // (each one's first being sent, in no queue)
+    auto send = [&](const std::string& name, int from, int to) {
+        for (int i = from; i <= to; i++)
+            ASSERT_TRUE(e.om.exportTo(listeners.url(name), message(name + "-" + std::to_string(i))));
+    };
+    send("h0", 1, 5); // past its quarter: its two oldest dropped
+    send("h1", 1, 3); // the most of all
+    send("h2", 1, 2);
+    send("h3", 1, 2);
+    send("meek", 1, 3); // past all at its third: h1's oldest dropped
+    ASSERT_TRUE(e.synced());
+    listeners.release();
+    ASSERT_TRUE(listeners.waitFor(17));
+    auto tags = [&](const std::string& name) {
+        std::vector<std::string> got;
+        for (const std::string& m : listeners.messages(name))
+            got.push_back(m.substr(0, m.find('.')));
+        return got;
+    };
+    EXPECT_EQ((std::vector<std::string>{"first", "h0-3", "h0-4", "h0-5"}), tags("h0"));
+    EXPECT_EQ((std::vector<std::string>{"first", "h1-2", "h1-3"}), tags("h1"));
+    EXPECT_EQ((std::vector<std::string>{"first", "h2-1", "h2-2"}), tags("h2"));
+    EXPECT_EQ((std::vector<std::string>{"first", "meek-1", "meek-2", "meek-3"}), tags("meek"));
+    EXPECT_TRUE(e.logs("2 indications for " + listeners.url("h0") + " were dropped: its queue of " +
+                       std::to_string(all / 4) + " bytes was full"))
+        << e.log();
+    const std::string forAll = " bytes for all destinations were full, it held most";
+    EXPECT_TRUE(e.logs("1 indications for " + listeners.url("h1") + " were dropped: the queues' " +
+                       std::to_string(all) + forAll))
+        << e.log();
+    EXPECT_EQ(1u, occurrences(e.log(), forAll)) << e.log();
+}
+
 // A stop cuts a send at whatever step it is, with a timeout far longer
-// than the test, and says it was not sent: still connecting (no socket
-// taken yet) and waiting for its answer.
+// than the test, and says it was not sent: looking its host up (a look-up
+// that never answers), still connecting (no socket taken yet) and waiting
+// for its answer.
 TEST(Exporter, AStopCutsASendAtAnyStep)
 {
-    for (bool connecting : {true, false}) {
-        SCOPED_TRACE(connecting ? "connecting" : "awaiting its answer");
+    for (const char* step : {"looking up", "connecting", "awaiting its answer"}) {
+        SCOPED_TRACE(step);
         Full full;
         Listeners listeners;
         std::unique_ptr<Exporting> e(new Exporting([](CimXml::ExportConfig& c) { c.timeoutMs = 90000; }));
-        std::string url = connecting ? "http://127.0.0.1:" + std::to_string(full.port) + "/listen"
-                                     : listeners.url("never");
-        if (!connecting)
+        std::string url = step[0] == 'l'   ? "http://" + std::string(gatedName) + "/listen"
+                          : step[0] == 'c' ? "http://127.0.0.1:" + std::to_string(full.port) + "/listen"
+                                           : listeners.url("never");
+        closeGate("127.0.0.1");
+        if (step[0] == 'a')
             listeners.hold();
         ASSERT_TRUE(e->om.exportTo(url, "cut"));
-        ASSERT_TRUE(connecting ? full.waitForConnecting() : listeners.waitForHeld(1));
-        auto stopping = std::chrono::steady_clock::now();
-        std::string log;
-        {
+        ASSERT_TRUE(step[0] == 'l'   ? lookUpsAtTheGate(1)
+                    : step[0] == 'c' ? full.waitForConnecting()
+                                     : listeners.waitForHeld(1));
+        auto stop = std::async(std::launch::async, [&] {
             Exporting* stopped = e.get();
             stopped->exporter.reset();
-            log = stopped->log();
-        }
-        EXPECT_LT(std::chrono::steady_clock::now() - stopping, std::chrono::seconds(60));
+            return stopped->log();
+        });
+        bool stopped = stop.wait_for(std::chrono::seconds(60)) == std::future_status::ready;
+        EXPECT_TRUE(stopped) << "the stop waited for the send";
+        openGate();
+        listeners.release();
+        std::string log = stop.get();
         EXPECT_NE(std::string::npos, log.find("1 indications for " + url + " were not sent before the front stopped"))
             << log;
-        listeners.release();
     }
 }
 
@@ -464,6 +641,230 @@ TEST(Exporter, AFrozenObjectManagerHoldsUpNeitherStartNorStop)
         if (!stopped)
             om.thaw();
         stop.get();
+    }
+}
+
+// Each send ends by one deadline, its timeout, counted from its start
+// whatever the steps it goes through and however its destination drips
+// its answer: the look-up, the connect and the answer share it (a slow
+// step leaves the rest only what remains), and it is never cut shorter.
+TEST(Exporter, ASendEndsByItsOneDeadline)
+{
+    RawDestination silent;
+    RawDestination dripsAHeader({"HTTP/1.1 200 OK\r\n", "X"}, 20);
+    RawDestination dripsInterimAnswers({"HTTP/1.1 100 Continue\r\n\r\n", "HTTP/1.1 100 Continue\r\n\r\n"}, 20);
+    Full full, takesLate;
+    // Where a step is slow (a second, then the rest never answers), a step
+    // given a deadline of its own would end a second past the bound.
+    struct Case {
+        const char* what;
+        std::string url;
+        int timeoutMs, boundMs;
+        const char* said;
+        std::function<void()> meanwhile; // once the send has begun
+    } cases[] = {
+        {"a look-up that never answers", "http://" + std::string(gatedName) + ":1/", 1000, 1700,
+         "its host was not looked up in time", nullptr},
+        {"a look-up that takes a second, then no answer",
+         "http://" + std::string(gatedName) + ":" + std::to_string(silent.port()) + "/", 2000, 2700,
+         "it did not answer in time",
+         [] {
+             std::this_thread::sleep_for(std::chrono::seconds(1));
+             openGate();
+         }},
+        {"a connection never taken", "http://127.0.0.1:" + std::to_string(full.port) + "/", 1000, 1700,
+         "no connection (it did not take the connection in time)", nullptr},
+        {"a connection taken after a second (the handshake tried again), then no answer",
+         "http://127.0.0.1:" + std::to_string(takesLate.port) + "/", 2000, 2700, "it did not answer in time",
+         [&] {
+             ASSERT_TRUE(takesLate.waitForConnecting());
+             takesLate.makeRoom();
+         }},
+        {"no answer", silent.url(), 1000, 1700, "it did not answer in time", nullptr},
+        {"a header that drips", dripsAHeader.url(), 1000, 1700, "it did not answer in time", nullptr},
+        {"interim answers that drip", dripsInterimAnswers.url(), 1000, 1700, "it did not answer in time", nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        closeGate("127.0.0.1");
+        Exporting e([&](CimXml::ExportConfig& config) { config.timeoutMs = c.timeoutMs; });
+        auto start = std::chrono::steady_clock::now();
+        ASSERT_TRUE(e.om.exportTo(c.url, "late"));
+        if (c.meanwhile)
+            c.meanwhile();
+        EXPECT_TRUE(e.logs("the indication for " + c.url + " was not delivered: " + std::string(c.said))) << e.log();
+        auto took = std::chrono::steady_clock::now() - start;
+        openGate();
+        EXPECT_GE(took, std::chrono::milliseconds(c.timeoutMs));
+        EXPECT_LT(took, std::chrono::milliseconds(c.boundMs));
+    }
+}
+
+// A destination forgotten because its name has come to stand for an
+// address not on this host makes room at once for one that waits.
+TEST(Exporter, ADestinationForgottenOffHostMakesRoom)
+{
+    Listeners held, other;
+    Exporting e([](CimXml::ExportConfig& c) {
+        c.destinations = 2;
+        c.timeoutMs = 600000;
+    });
+    held.hold();
+    ASSERT_TRUE(e.om.exportTo(held.url("a"), "a"));
+    ASSERT_TRUE(held.waitForHeld(1));
+    closeGate("192.0.2.1");
+    const std::string gated = "http://" + std::string(gatedName) + "/listen";
+    ASSERT_TRUE(e.om.exportTo(gated, "offhost"));
+    ASSERT_TRUE(lookUpsAtTheGate(1));
+    // Both held are sending: this one waits for room. (The pause lets it
+    // reach its wait before the room is made, so that a room made without
+    // a word is seen.)
+    ASSERT_TRUE(e.om.exportTo(other.url("c"), "c"));
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    openGate();
+    EXPECT_TRUE(e.logs("the indication for " + gated + " is not sent: the destination is not on this host"))
+        << e.log();
+    EXPECT_TRUE(other.waitFor(1)) << "the new destination waited while the one held was sending";
+    EXPECT_EQ(std::vector<std::string>{"c"}, other.messages("c"));
+    EXPECT_EQ(0u, held.count());
+}
+
+// A name stands for a destination on this host only if every address it
+// stands for is on it, whatever their order; and the front's address to
+// serve on likewise (an address outside loopback needs a certificate).
+TEST(Exporter, ANameIsOnThisHostOnlyIfEveryAddressIs)
+{
+    Listeners listeners;
+    Exporting e;
+    struct {
+        const char* name;
+        bool onThisHost;
+    } cases[] = {{"offhost-first.invalid", false}, {"offhost-last.invalid", false}, {"loopbacks.invalid", true}};
+    unsigned sent = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string url = "http://" + std::string(c.name) + ":" + std::to_string(listeners.port()) + "/listen/x";
+        ASSERT_TRUE(e.om.exportTo(url, c.name));
+        if (c.onThisHost)
+            EXPECT_TRUE(e.exportedAll(++sent));
+        else
+            EXPECT_TRUE(e.logs("the indication for " + url + " is not sent: the destination is not on this host"))
+                << e.log();
+        EXPECT_EQ(c.onThisHost, CimXml::loopbackOnly(c.name));
+        if (c.onThisHost)
+            continue;
+        KAVTest::TempDir dir;
+        KAVTest::writeFile(dir("credentials"), "root:" + CimXml::hashPassword("secret") + "\n");
+        ASSERT_EQ(0, chmod(dir("credentials").c_str(), 0600));
+        CimXml::FrontConfig front;
+        front.socket = dir("om.sock");
+        front.credentials = dir("credentials");
+        front.bindAddress = c.name;
+        front.port = 0;
+        front.exportIndications = false;
+        front.log = [](const std::string&) {};
+        try {
+            CimXml::Front served(front);
+            ADD_FAILURE() << "served on " << c.name << " without a certificate";
+        } catch (const std::runtime_error& x) {
+            EXPECT_NE(std::string::npos, std::string(x.what()).find("outside loopback, needs a certificate"))
+                << x.what();
+        }
+    }
+    EXPECT_EQ(std::vector<std::string>{"loopbacks.invalid"}, listeners.messages("x"));
+}
+
+// The answer's status line is read strictly ("HTTP/1.x", a blank, three
+// digits, then a blank or the line's end) and its head only within 16 KiB.
+TEST(Exporter, AnswersAreReadStrictly)
+{
+    const std::string longHeader = "X-Long: ", ok = "HTTP/1.1 200 OK\r\n";
+    auto headOf = [&](size_t bytes) { // a 200 answer's head of that many bytes in all
+        return ok + longHeader + std::string(bytes - ok.size() - longHeader.size() - 4, 'x') + "\r\n\r\n";
+    };
+    struct {
+        const char* what;
+        std::string answer;
+        const char* said; // none: taken
+    } cases[] = {
+        {"200", "HTTP/1.1 200 OK\r\nContent-Length: 0\r\n\r\n", nullptr},
+        {"200 on HTTP/1.0", "HTTP/1.0 200 OK\r\n\r\n", nullptr},
+        {"an interim answer, then 200", "HTTP/1.1 100 Continue\r\n\r\nHTTP/1.1 200 OK\r\n\r\n", nullptr},
+        {"a head of 16 KiB", headOf(16384), nullptr},
+        {"a head one byte longer", headOf(16385), "its answer's head was too long"},
+        {"a head of 19 KiB", headOf(19456), "its answer's head was too long"},
+        {"four digits", "HTTP/1.1 2000 OK\r\n\r\n", "it answered something other than HTTP"},
+        {"two digits", "HTTP/1.1 20 OK\r\n\r\n", "it answered something other than HTTP"},
+        {"a sign", "HTTP/1.1 +200 OK\r\n\r\n", "it answered something other than HTTP"},
+        {"a blank and a sign", "HTTP/1.1  +20 OK\r\n\r\n", "it answered something other than HTTP"},
+        {"no version's digit", "HTTP/1. 200 OK\r\n\r\n", "it answered something other than HTTP"},
+        {"500", "HTTP/1.1 500 Internal Server Error\r\n\r\n", "was refused with HTTP status 500"},
+    };
+    std::vector<std::unique_ptr<RawDestination>> destinations;
+    Exporting e;
+    unsigned taken = 0;
+    for (const auto& c : cases) {
+        destinations.emplace_back(new RawDestination({c.answer}));
+        ASSERT_TRUE(e.om.exportTo(destinations.back()->url("/" + std::to_string(destinations.size())), c.what));
+        taken += c.said == nullptr;
+    }
+    for (size_t i = 0; i < destinations.size(); i++) {
+        SCOPED_TRACE(cases[i].what);
+        if (cases[i].said) {
+            EXPECT_TRUE(e.logs("the indication for " + destinations[i]->url("/" + std::to_string(i + 1)) + " " +
+                               (cases[i].said[0] == 'w' ? "" : "was not delivered: ") + cases[i].said))
+                << e.log();
+        }
+    }
+    EXPECT_TRUE(e.exportedAll(taken));
+    ASSERT_TRUE(e.synced());
+    EXPECT_EQ(taken, e.exporter->exported()) << e.log();
+}
+
+// The first answer to a watch is awaited for a bounded time, but once
+// watching, an object manager that raises nothing for long is not taken
+// for lost.
+TEST(Exporter, AQuietObjectManagerIsNotTakenForLost)
+{
+    Listeners listeners;
+    Exporting e([](CimXml::ExportConfig& c) { c.watchTimeoutMs = 100; });
+    std::this_thread::sleep_for(std::chrono::milliseconds(800)); // (eight bounds)
+    ASSERT_TRUE(e.om.exportTo(listeners.url("late"), "late"));
+    ASSERT_TRUE(listeners.waitFor(1));
+    EXPECT_EQ(1u, e.om.tries().size());
+    EXPECT_EQ(std::string::npos, e.log().find("lost the object manager")) << e.log();
+}
+
+// Bad counts of senders and destinations stop the front before it starts,
+// and say why.
+TEST(Exporter, BadCountsAreRefusedAtStart)
+{
+    const char* cases[][2] = {
+        {"--export-senders", "-1"},       {"--export-destinations", "-1"},
+        {"--export-senders", "0"},        {"--export-destinations", "12x"},
+        {"--export-senders", "1025"},     {"--export-destinations", "99999999999999999999999"},
+        {"--export-senders", ""},         {"--export-destinations", "+5"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c[0]) + " " + c[1]);
+        KAVTest::TempDir dir;
+        KAVTest::writeFile(dir("credentials"), "");
+        ASSERT_EQ(0, chmod(dir("credentials").c_str(), 0600));
+        pid_t pid = fork();
+        if (pid == 0) {
+            int err = open(dir("stderr").c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+            if (err < 0 || dup2(err, 2) < 0)
+                _exit(126);
+            execl(KAVCIMXML, "kavcimxml", "--socket", dir("om.sock").c_str(), "--credentials",
+                  dir("credentials").c_str(), "--port", "0", "--quiet", c[0], c[1], static_cast<char*>(nullptr));
+            _exit(127);
+        }
+        int status = 0;
+        ASSERT_EQ(pid, waitpid(pid, &status, 0));
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 2) << status;
+        std::string said = KAVTest::readFile(dir("stderr"));
+        EXPECT_NE(std::string::npos, said.find(std::string(c[0]) + " needs a number from 1 to ")) << said;
+        EXPECT_NE(std::string::npos, said.find("not \"" + std::string(c[1]) + "\"")) << said;
     }
 }
 
