@@ -13,9 +13,9 @@
 // Each destination has a queue: past its bound (a count, and a quarter of
 // the bytes all queues may hold) the oldest waiting indication is dropped;
 // past the bytes of all, the oldest of the destination holding most; the
-// drops are counted in the log. A few
-// sender threads, shared by all, take the destinations that have
-// something waiting in turn, one send at a time for each, so that one
+// drops are counted in the log. A few sender threads, shared by all, take
+// the destinations that have something waiting in turn, one send at a
+// time for each, so that one
 // that is slow or never answers holds a single sender, for at most its
 // timeout a send. At most `destinations` are held; past that the one idle
 // longest (nothing waiting for it) is forgotten, and the log says so; while

@@ -25,6 +25,17 @@
 
 namespace {
 
+// The next connection to the listener (-1: none this time), or woken once
+// the wake's pipe is written.
+constexpr int woken = -2;
+int acceptUnlessWoken(int listen, int wake)
+{
+    pollfd fds[] = {{wake, POLLIN, 0}, {listen, POLLIN, 0}};
+    if (poll(fds, 2, -1) < 0 || fds[0].revents)
+        return woken;
+    return accept4(listen, nullptr, nullptr, SOCK_CLOEXEC);
+}
+
 // Each connection to it is a try of the exporter's: Answers takes the
 // watch (the latest connection is the one exports go on), Silent takes
 // the request and never answers (as an object manager that hangs),
@@ -100,11 +111,7 @@ public:
 private:
     void serve()
     {
-        for (;;) {
-            pollfd fds[] = {{_wake[0], POLLIN, 0}, {_listen, POLLIN, 0}};
-            if (poll(fds, 2, -1) < 0 || fds[0].revents)
-                return;
-            int fd = accept4(_listen, nullptr, nullptr, SOCK_CLOEXEC);
+        for (int fd; (fd = acceptUnlessWoken(_listen, _wake[0])) != woken;) {
             if (fd < 0)
                 continue;
             std::unique_lock<std::mutex> lock(_mutex);
@@ -265,14 +272,9 @@ public:
 private:
     void serve()
     {
-        for (;;) {
-            pollfd fds[] = {{_wake[0], POLLIN, 0}, {_listen, POLLIN, 0}};
-            if (poll(fds, 2, -1) < 0 || fds[0].revents)
-                return;
-            int fd = accept4(_listen, nullptr, nullptr, SOCK_CLOEXEC);
+        for (int fd; (fd = acceptUnlessWoken(_listen, _wake[0])) != woken;)
             if (fd >= 0)
                 _connections.emplace_back([this, fd] { answer(fd); });
-        }
     }
     // Until the wake or the fd's events, or the interval (-1: none) runs out.
     bool wait(int fd, short events, int ms)
