@@ -92,8 +92,8 @@ struct Busy {};
 // never asks for more than it has. Such a connection is ended on the
 // front's side (what still comes on it is read and dropped, so that the
 // object manager's writes do not wait) and watched on a thread of the
-// pool's own until the object manager closes its end. One client (an
-// address with its login) takes at most half of the share, and waits in
+// pool's own until the object manager closes its end. One client
+// (HttpRequest::client) takes at most half of the share, and waits in
 // at most half of the places, so that however many slow or hung calls it
 // keeps under way another client is still served. Every wait on a
 // connection is bounded, and a stop cuts them all.
@@ -524,7 +524,7 @@ Front::Front(const FrontConfig& config) : _config(config), _methods(new Methods)
     limits.bodyBudget = _config.bodyBudget;
     limits.answerBudget = _config.answerBudget;
     limits.requestMs = static_cast<int64_t>(_config.readTimeoutSeconds) * 1000;
-    limits.perAddress = _config.connectionsPerAddress;
+    limits.perClient = _config.connectionsPerClient;
     limits.maxConnections = _config.maxConnections;
     limits.idleMs = _config.idleTimeoutMs;
     limits.loginMs = _config.loginTimeoutMs;
@@ -538,7 +538,7 @@ Front::Front(const FrontConfig& config) : _config(config), _methods(new Methods)
     handlers.always = {{"CIMOperation", "MethodResponse"}};
     handlers.log = [this](const std::string& line) { log(line); };
     handlers.login = [this](HttpRequest& req, std::function<void(bool)> turn) {
-        switch (_logins->check(req.header("Authorization"), req.peer, req.user, std::move(turn))) {
+        switch (_logins->check(req.header("Authorization"), req.who, req.user, std::move(turn))) {
         case Logins::Accepted: return HttpLogin::Accepted;
         case Logins::Verify: return HttpLogin::Verify;
         case Logins::Familiar: return HttpLogin::VerifyFamiliar;
@@ -547,9 +547,10 @@ Front::Front(const FrontConfig& config) : _config(config), _methods(new Methods)
     };
     handlers.nextLogin = [this](int64_t& waitMs) { return _logins->next(waitMs); };
     handlers.verify = [this](HttpRequest& req) {
-        return _logins->verify(req.header("Authorization"), req.peer, req.user);
+        return _logins->verify(req.header("Authorization"), req.who, req.user);
     };
     handlers.handle = [this](HttpRequest& req, HttpAnswer& res) { serve(req, res); };
+    handlers.owner = _config.peerOwner;
     if (_config.exportIndications) {
         ExportConfig exports;
         exports.socket = _config.socket;
@@ -600,7 +601,7 @@ void Front::serve(HttpRequest& req, HttpAnswer& res)
     // its socket.
     call->request["user"] = req.user;
     // Whose share of the object manager's connections it takes.
-    const std::string client = req.peer + '\n' + req.user;
+    const std::string client = req.client();
     if (streamed(call->name)) {
         // The first piece is asked for here, so that a failure is answered
         // whole; the rest as the client takes the answer.

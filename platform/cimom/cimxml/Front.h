@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "Login.h"
+#include "PeerOwner.h"
 
 namespace CmpiCpp {
 class CimClient;
@@ -54,8 +55,8 @@ struct FrontConfig {
     // outside loopback is refused without them.
     std::string certificate, key;
     size_t maxBody = 16u << 20; // longer requests get 413, however framed
-    // All bodies held at once: past it, 503; one client (an address with
-    // its login) holds at most a quarter of it (or one body of maxBody).
+    // All bodies held at once: past it, 503; one client (HttpRequest::
+    // client) holds at most a quarter of it (or one body of maxBody).
     size_t bodyBudget = 256u << 20;
     // All answers held until their clients have taken them (see
     // HttpLimits::answerBudget): one that would pass it (or its client's
@@ -63,7 +64,9 @@ struct FrontConfig {
     // under way is cut short.
     size_t answerBudget = 256u << 20;
     int readTimeoutSeconds = 5; // a request must arrive whole within this
-    size_t connectionsPerAddress = 64; // open at once from one client address
+    // Open at once of one client: a local user on this host (whatever
+    // addresses of loopback it sends from), else an address.
+    size_t connectionsPerClient = 64;
     // The connections' other bounds (see HttpLimits; tests shorten them).
     size_t maxConnections = 512;
     int64_t idleTimeoutMs = 5000, loginTimeoutMs = 10000;
@@ -72,8 +75,8 @@ struct FrontConfig {
     unsigned workers = 8;
     // The front's share of the object manager's connections (see its
     // --max-connections and --local-connections): at most this many open
-    // at once, and at most half of them taken by one client (an address
-    // with its login). Past that, up to objectManagerWaiting requests wait
+    // at once, and at most half of them taken by one client (HttpRequest::
+    // client). Past that, up to objectManagerWaiting requests wait
     // for one (at most half of them one client's), each for at most
     // objectManagerWaitMs; the others get 503.
     size_t objectManagerConnections = 32;
@@ -103,6 +106,9 @@ struct FrontConfig {
     // the class (wbemcli's cm) sends them typed. None: no methods described.
     std::string methods;
     std::function<void(const std::string&)> log; // default: standard error
+    // Whom a connection comes from (see HttpHandlers::owner): none, the
+    // kernel's word. Tests give their own.
+    std::function<PeerOwner(const sockaddr_storage& peer, const sockaddr_storage& local)> peerOwner;
 };
 
 class Front {

@@ -215,8 +215,8 @@ HttpServer::~HttpServer()
     {
         // The library may not be stopped with a connection suspended.
         std::lock_guard<std::mutex> lock(s.mutex);
-        s.jobs[0].clear();
-        s.jobs[1].clear();
+        s.answersOf.clear();
+        s.answerTurns.clear();
         for (auto& kv : s.conns)
             shutdown(kv.second->fd, SHUT_RDWR);
         for (MHD_Connection* c : s.suspended)

@@ -22,14 +22,16 @@
 #include <utility>
 #include <vector>
 
+#include "PeerOwner.h"
+
 namespace CimXml {
 
 struct HttpLimits {
     size_t maxBody = 16u << 20;  // a longer body gets 413, however it is framed
     // All bodies being received or handled at once, charged as they
     // arrive: one that would pass it gets 503, and so does one that would
-    // take its client (an address with its login) past a quarter of it (or
-    // past maxBody, where that is more).
+    // take its client (HttpRequest::client) past a quarter of it (or past
+    // maxBody, where that is more).
     size_t bodyBudget = 256u << 20;
     // All answers held until their clients have taken them (a whole one,
     // and what has been made of a long one and not yet taken): past it a
@@ -53,7 +55,7 @@ struct HttpLimits {
     // of the kernel's memory (and not the most the kernel would grow it to).
     int sendBuffer = 256 << 10;
     size_t maxConnections = 512; // open at once
-    size_t perAddress = 64;      // open at once from one client address
+    size_t perClient = 64;       // open at once of one client (see clientName)
     unsigned threads = 2;        // the library's, for the connections
     unsigned workers = 8;        // for answers
     unsigned hashers = 2;        // for logins to verify
@@ -64,10 +66,18 @@ struct HttpLimits {
 };
 
 struct HttpRequest {
-    std::string method, target, version, peer;
+    std::string method, target, version;
+    std::string peer; // the client's address
+    // Whom the client counts as: its local user on this host, else its
+    // address (see clientName).
+    std::string who;
     std::vector<std::pair<std::string, std::string>> headers;
     std::string body;
     std::string user; // as the login named it
+    // The client whose shares the request takes (of workers, of the
+    // object manager's connections, of the bodies' budget): whom it counts
+    // as with its login, so that two logins of one user are two clients.
+    std::string client() const { return who + '\n' + user; }
     // The value of the first header of that name (any case), or "".
     std::string header(const std::string& name) const;
     bool has(const std::string& name) const;
@@ -132,6 +142,9 @@ struct HttpHandlers {
     // (it may throw anything) is sent as 500.
     std::function<void(HttpRequest& request, HttpAnswer& answer)> handle;
     std::function<void(const std::string&)> log;
+    // Whom a connection comes from; none: the kernel's word (PeerOwners).
+    // Tests give their own.
+    std::function<PeerOwner(const sockaddr_storage& peer, const sockaddr_storage& local)> owner;
     std::string realm;                                        // of the 401's WWW-Authenticate
     std::vector<std::pair<std::string, std::string>> always; // headers of every answer
 };

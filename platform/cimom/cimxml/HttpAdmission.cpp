@@ -1,11 +1,13 @@
 // The front's HTTP server: connections accepted here, counted against the
-// slots (in all, and from one address), and, when the slots are full, the
-// connection that makes room for a new one.
+// slots (in all, and of one client: its local user on this host, else its
+// address), and, when the slots are full, the connection that makes room
+// for a new one.
 
 #include "HttpServer.h"
 
 #include <algorithm>
 #include <arpa/inet.h>
+#include <functional>
 #include <cerrno>
 #include <fcntl.h>
 #include <netinet/in.h>
@@ -30,16 +32,6 @@ const char* reason(int status)
     case 503: return "Service Unavailable";
     default: return "Error";
     }
-}
-
-std::string hostOf(const sockaddr_storage& from)
-{
-    char host[INET6_ADDRSTRLEN] = "";
-    if (from.ss_family == AF_INET)
-        inet_ntop(AF_INET, &reinterpret_cast<const sockaddr_in*>(&from)->sin_addr, host, sizeof host);
-    else if (from.ss_family == AF_INET6)
-        inet_ntop(AF_INET6, &reinterpret_cast<const sockaddr_in6*>(&from)->sin6_addr, host, sizeof host);
-    return host;
 }
 
 } // namespace
@@ -77,7 +69,19 @@ void HttpServer::Impl::acceptLoop()
         setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
         if (limits.sendBuffer > 0)
             setsockopt(fd, SOL_SOCKET, SO_SNDBUF, &limits.sendBuffer, sizeof limits.sendBuffer);
-        if (!admit(fd, hostOf(from))) {
+        // Whom it counts as: looked up before the lock is taken.
+        sockaddr_storage local = {};
+        socklen_t localLength = sizeof local;
+        getsockname(fd, reinterpret_cast<sockaddr*>(&local), &localLength);
+        PeerOwner owner = handlers.owner ? handlers.owner(from, local) : owners.of(from, local);
+        std::string peer = addressText(from);
+        if (owner.kind == PeerOwner::Unknown && !unknownLogged) {
+            unknownLogged = true;
+            log("the owner of a connection from " + peer +
+                " on this host was not found (its socket gone, or not to be seen): such a connection counts as an "
+                "unknown local user's (logged once)");
+        }
+        if (!admit(fd, peer, clientName(owner, peer))) {
             close(fd);
             continue;
         }
@@ -91,13 +95,13 @@ void HttpServer::Impl::acceptLoop()
     }
 }
 
-bool HttpServer::Impl::admit(int fd, const std::string& peer)
+bool HttpServer::Impl::admit(int fd, const std::string& peer, const std::string& who)
 {
     std::lock_guard<std::mutex> lock(mutex);
-    size_t& fromHere = perAddress[peer];
+    size_t& fromHere = perClient[who];
     // Connections cut here stay the library's until it has closed them;
     // while too many are, no new one is taken.
-    bool room = fromHere < limits.perAddress && conns.size() < records;
+    bool room = fromHere < limits.perClient && conns.size() < records;
     if (room && live >= limits.maxConnections) {
         if (Conn* c = roomMaker())
             cut(c, 0, "room was needed for a new one");
@@ -106,10 +110,10 @@ bool HttpServer::Impl::admit(int fd, const std::string& peer)
     if (!room) {
         if (!tls)
             writeRaw(fd, 503);
-        log("refused a connection from " + peer + ": " + std::to_string(fromHere) + " are open from there, " +
-            std::to_string(live) + " in all");
+        log("refused a connection from " + peer + (who != peer ? " (" + who + ")" : std::string()) + ": " +
+            std::to_string(fromHere) + " are open of that client, " + std::to_string(live) + " in all");
         if (fromHere == 0)
-            perAddress.erase(peer);
+            perClient.erase(who);
         return false;
     }
     // A record left for this descriptor is of a socket the library
@@ -129,24 +133,28 @@ bool HttpServer::Impl::admit(int fd, const std::string& peer)
         return false;
     }
     c->peer = peer;
+    c->who = who;
     c->accepted = c->idleSince = nowMs();
     c->age = c->idleOrder = ++sequence;
     conns[fd] = c;
     return true;
 }
 
-// The connection that makes room for a new one when the slots are full,
-// the oldest of the first of these kinds that has one, among those that
-// have not authenticated: one stalled before it could be answered (a
-// hello the library has read and not answered, as a client that stalls
-// in the TLS handshake leaves it; in the clear, bytes read and no request
-// line); one that has sent nothing yet; in the clear, one that has begun
-// a request without a login; one whose first bytes the library has yet to
-// read; over TLS, one whose handshake the library has answered (which a
-// stalled client never reaches) or whose whole hello waits to be read (as
-// a fresh client's does while the library's threads are slow to come), or
-// that has begun a request without a login; one whose login waits for its
-// turn.
+// The connection that makes room for a new one when the slots are full:
+// one of the client (see clientName) holding the most connections that
+// have not authenticated, so that no client's connections, however made,
+// make room for another's while it holds more than that one; among those
+// of clients holding as many, the oldest of the first of these kinds that
+// has one, among those that have not authenticated: one stalled before it
+// could be answered (a hello the library has read and not answered, as a
+// client that stalls in the TLS handshake leaves it; in the clear, bytes
+// read and no request line); one that has sent nothing yet; in the clear,
+// one that has begun a request without a login; one whose first bytes the
+// library has yet to read; over TLS, one whose handshake the library has
+// answered (which a stalled client never reaches) or whose whole hello
+// waits to be read (as a fresh client's does while the library's threads
+// are slow to come), or that has begun a request without a login; one
+// whose login waits for its turn.
 // Then the one idle longest. A fresh client sends its first bytes at once
 // and is answered (over TLS) or has its login asked for as soon as they
 // are read, so that however fast stalled hellos, or requests begun and
@@ -155,6 +163,28 @@ bool HttpServer::Impl::admit(int fd, const std::string& peer)
 // slot, and so does one whose login waits for its turn from a client
 // that has logged in so of late.
 HttpServer::Impl::Conn* HttpServer::Impl::roomMaker()
+{
+    std::map<std::string, size_t> unauthenticated;
+    for (auto& kv : conns)
+        if (!kv.second->cut && !kv.second->authenticated)
+            unauthenticated[kv.second->who]++;
+    std::set<size_t, std::greater<size_t>> tiers = {0};
+    for (auto& kv : unauthenticated)
+        tiers.insert(kv.second);
+    for (size_t tier : tiers) {
+        auto ofTier = [&](const Conn* c) {
+            auto u = unauthenticated.find(c->who);
+            return (u == unauthenticated.end() ? 0 : u->second) == tier;
+        };
+        if (Conn* c = roomMakerAmong(ofTier))
+            return c;
+    }
+    return nullptr;
+}
+
+// The connection that makes room among those of the clients given, by the
+// kinds above.
+HttpServer::Impl::Conn* HttpServer::Impl::roomMakerAmong(const std::function<bool(const Conn*)>& among)
 {
     Conn* chosen = nullptr;
     int chosenRank = 0;
@@ -169,7 +199,7 @@ HttpServer::Impl::Conn* HttpServer::Impl::roomMaker()
     std::vector<Conn*> quiet; // not authenticated, nothing answered
     for (auto& kv : conns) {
         Conn* c = kv.second;
-        if (c->cut)
+        if (c->cut || !among(c))
             continue;
         if (!c->authenticated) {
             if (c->login == Conn::WaitingFamiliar)
@@ -234,9 +264,9 @@ HttpServer::Impl::Hello HttpServer::Impl::helloOf(int fd)
 
 void HttpServer::Impl::forget(Conn* c)
 {
-    auto a = perAddress.find(c->peer);
-    if (a != perAddress.end() && --a->second == 0)
-        perAddress.erase(a);
+    auto a = perClient.find(c->who);
+    if (a != perClient.end() && --a->second == 0)
+        perClient.erase(a);
     if (!c->cut)
         live--;
     conns.erase(c->key);

@@ -200,7 +200,7 @@ void HttpServer::Impl::release(void* cls)
 void HttpServer::Impl::produce(const std::shared_ptr<Answer>& a)
 {
     a->producing = true;
-    post([this, a] {
+    post(a->client, [this, a] {
         std::string piece;
         bool more = false, failed = false;
         try {

@@ -56,7 +56,8 @@ struct HttpServer::Impl {
         // Ours, of the same socket: shut down and written here whenever the
         // library may have closed its own (its number is never another's).
         int fd;
-        std::string peer;
+        std::string peer; // its address
+        std::string who;  // whom it counts as (see clientName)
         int64_t accepted, idleSince;
         int64_t requestStart = 0; // 0: no request begun
         bool complete = false;    // the request begun has arrived whole
@@ -87,7 +88,7 @@ struct HttpServer::Impl {
         uint64_t total = 0; // taken in all
         std::function<bool(std::string&)> more; // none: whole
         std::function<void()> abandoned;        // see HttpAnswer::stream
-        std::string client;                     // whose answer it is
+        std::string client;                     // whose answer it is (and whose workers make its pieces)
         size_t held = 0;                        // of the answers' budget
         // The client has gone (or the server stops) before the end: the
         // piece under way is ended (once).
@@ -113,7 +114,7 @@ struct HttpServer::Impl {
         size_t declared = 0;
         bool hasLength = false, chunked = false, expectContinue = false;
         int refusal = 0; // Discard: the status to answer once the body has come
-        std::string client; // its address and login, once logged in
+        std::string client; // its client (HttpRequest::client), once logged in
         size_t charged = 0; // of the bodies' budget, for this one
         size_t held = 0;    // of the answers', for its answer until it is queued
         HttpAnswer answer;
@@ -141,7 +142,9 @@ struct HttpServer::Impl {
     std::condition_variable roomFreed;     // a record forgotten
     bool stopping = false;
     std::map<int, Conn*> conns;
-    std::map<std::string, size_t> perAddress;
+    std::map<std::string, size_t> perClient; // conns, by whom they count as
+    PeerOwners owners;
+    bool unknownLogged = false; // a connection of an unknown local user
     size_t live = 0; // conns not cut
     Budget bodies, answers;
     // At most this many conns, live or cut and not yet closed by the
@@ -152,9 +155,14 @@ struct HttpServer::Impl {
     // Two queues: answers, and logins to verify (on threads of their own,
     // so that a flood of logins costs no more than they are, and answers
     // never wait behind it). The logins' is the handlers' own (nextLogin),
-    // which decides whose turn it is.
+    // which decides whose turn it is. The answers' jobs (a request to
+    // handle, the next piece of a long answer) wait by client
+    // (HttpRequest::client): see nextAnswer.
     enum Queue { Answers, Logins };
-    std::deque<std::function<void()>> jobs[2];
+    std::map<std::string, std::deque<std::function<void()>>> answersOf;
+    std::deque<std::string> answerTurns;       // the clients with jobs waiting, in the order they came
+    std::map<std::string, unsigned> runningOf; // answers' jobs on workers, by client (none at 0)
+    size_t answersWaiting = 0;
     std::thread acceptor, watcher;
     std::vector<std::thread> workers;
 
@@ -166,8 +174,9 @@ struct HttpServer::Impl {
 
     // ---- admission (HttpAdmission.cpp) ----
     void acceptLoop();
-    bool admit(int fd, const std::string& peer);
+    bool admit(int fd, const std::string& peer, const std::string& who);
     Conn* roomMaker();
+    Conn* roomMakerAmong(const std::function<bool(const Conn*)>& among);
     // Stalled: read by the library and not answered; Silent: nothing
     // received; Unread: bytes the library has yet to read; Whole: a whole
     // TLS handshake record the library has yet to read.
@@ -187,7 +196,8 @@ struct HttpServer::Impl {
     static void* onRequestLine(void* cls, const char* target, MHD_Connection* mc);
 
     // ---- work (HttpWork.cpp) ----
-    void post(std::function<void()> job, Queue queue = Answers);
+    void post(const std::string& client, std::function<void()> job);
+    std::function<void()> nextAnswer(std::string& client);
     void workLoop(Queue queue);
     bool suspend(MHD_Connection* c);
     void resume(MHD_Connection* c);

@@ -13,20 +13,60 @@
 
 namespace CimXml {
 
-void HttpServer::Impl::post(std::function<void()> job, Queue queue)
+void HttpServer::Impl::post(const std::string& client, std::function<void()> job)
 {
-    jobs[queue].push_back(std::move(job));
-    work[queue].notify_one();
+    std::deque<std::function<void()>>& mine = answersOf[client];
+    if (mine.empty())
+        answerTurns.push_back(client);
+    mine.push_back(std::move(job));
+    answersWaiting++;
+    work[Answers].notify_one();
 }
 
 size_t HttpServer::waiting() const
 {
     std::lock_guard<std::mutex> lock(_impl->mutex);
-    return _impl->jobs[Impl::Answers].size();
+    return _impl->answersWaiting;
 }
 
-// Answers first come, first served: a request or a piece of a long answer
-// waits behind those that came before it only.
+// The answers' job to run next (none: none may run now), with the mutex
+// held: one of the client with the fewest on workers, and the one whose
+// jobs have waited longest among those with as few, so that the waiting
+// requests of other clients go before those of one that keeps many under
+// way; and never of a client that holds half of the workers already, so
+// that however many of its requests wait on the object manager (a slow
+// provider's, say) the others' are answered meanwhile.
+std::function<void()> HttpServer::Impl::nextAnswer(std::string& client)
+{
+    unsigned most = std::max(1u, (limits.workers ? limits.workers : 1) / 2);
+    auto chosen = answerTurns.end();
+    unsigned chosenRunning = most;
+    for (auto it = answerTurns.begin(); it != answerTurns.end(); ++it) {
+        auto r = runningOf.find(*it);
+        unsigned running = r == runningOf.end() ? 0 : r->second;
+        if (running < chosenRunning) {
+            chosen = it;
+            chosenRunning = running;
+        }
+    }
+    if (chosen == answerTurns.end())
+        return nullptr;
+    client = *chosen;
+    answerTurns.erase(chosen);
+    auto mine = answersOf.find(client);
+    std::function<void()> job = std::move(mine->second.front());
+    mine->second.pop_front();
+    if (mine->second.empty())
+        answersOf.erase(mine);
+    else
+        answerTurns.push_back(client);
+    answersWaiting--;
+    runningOf[client]++;
+    return job;
+}
+
+// A worker: the logins' turns as nextLogin hands them out, or the
+// answers' jobs as nextAnswer does.
 void HttpServer::Impl::workLoop(Queue queue)
 {
     std::unique_lock<std::mutex> lock(mutex);
@@ -34,12 +74,13 @@ void HttpServer::Impl::workLoop(Queue queue)
         if (stopping)
             return;
         std::function<void()> job;
+        std::string client;
         int64_t waitMs = -1;
-        if (queue == Logins && handlers.nextLogin)
-            job = handlers.nextLogin(waitMs);
-        else if (!jobs[queue].empty()) {
-            job = std::move(jobs[queue].front());
-            jobs[queue].pop_front();
+        if (queue == Logins) {
+            if (handlers.nextLogin)
+                job = handlers.nextLogin(waitMs);
+        } else {
+            job = nextAnswer(client);
         }
         if (!job) {
             if (waitMs < 0)
@@ -57,6 +98,11 @@ void HttpServer::Impl::workLoop(Queue queue)
         }
         job = nullptr; // what it holds goes before the lock is taken
         lock.lock();
+        if (queue == Answers) {
+            auto r = runningOf.find(client);
+            if (--r->second == 0)
+                runningOf.erase(r);
+        }
     }
 }
 
@@ -99,6 +145,7 @@ MHD_Result HttpServer::Impl::request(MHD_Connection* mc, const char* url, const 
             if (stopping || !ex->conn || ex->conn->cut)
                 return MHD_NO;
             ex->request.peer = ex->conn->peer;
+            ex->request.who = ex->conn->who;
             // The library hands the target on unescaped and cut at a NUL;
             // the version follows the target as it came in the request
             // line, so one that ended early held a NUL.
@@ -164,7 +211,7 @@ MHD_Result HttpServer::Impl::request(MHD_Connection* mc, const char* url, const 
         {
             std::lock_guard<std::mutex> lock(mutex);
             ex->conn->authenticated = true;
-            ex->client = ex->request.peer + '\n' + ex->request.user;
+            ex->client = ex->request.client();
         }
         if (ex->declared > limits.maxBody)
             return refuseBody(mc, ex, 413, "the body is longer than " + std::to_string(limits.maxBody) + " bytes");
@@ -201,7 +248,7 @@ MHD_Result HttpServer::Impl::request(MHD_Connection* mc, const char* url, const 
             ex->state = Exchange::Handling;
             if (!suspend(mc))
                 return MHD_NO;
-            post([this, ex, mc] {
+            post(ex->client, [this, ex, mc] {
                 handle(ex);
                 std::lock_guard<std::mutex> lock(mutex);
                 ex->state = Exchange::Handled;
@@ -361,8 +408,8 @@ void HttpServer::Impl::Budget::giveBack(const std::string& client, size_t less)
 
 // Charges the bodies' budget for the body to hold that much (what it holds
 // already charged): why not, and nothing charged, when all bodies would then
-// pass the budget, or this client's would pass its share. A client (an
-// address with its login) holds at most a quarter of the budget, or one
+// pass the budget, or this client's would pass its share. A client
+// (HttpRequest::client) holds at most a quarter of the budget, or one
 // body of the limit where that is more, so that however many bodies it
 // sends at once others still find room. With the mutex held.
 const char* HttpServer::Impl::charge(Exchange* ex, size_t capacity)

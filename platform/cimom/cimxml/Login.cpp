@@ -193,9 +193,9 @@ bool Logins::remembered(const std::string& digest, int64_t now, std::string& use
     return true;
 }
 
-unsigned Logins::failuresOf(const std::string& peer) const
+unsigned Logins::failuresOf(const std::string& client) const
 {
-    auto f = _failures.find(peer);
+    auto f = _failures.find(client);
     return f == _failures.end() ? 0 : f->second.count;
 }
 
@@ -207,7 +207,7 @@ int64_t Logins::backoff(unsigned count) const
     return d < _limits.maxDelayMs ? d : _limits.maxDelayMs;
 }
 
-Logins::Outcome Logins::check(const std::string& authorization, const std::string& peer, std::string& user,
+Logins::Outcome Logins::check(const std::string& authorization, const std::string& client, std::string& user,
                               std::function<void(bool)> turn)
 {
     int64_t now = _now();
@@ -218,28 +218,36 @@ Logins::Outcome Logins::check(const std::string& authorization, const std::strin
     prune(now);
     if (!wellFormed) {
         if (!authorization.empty())
-            failed(peer, now);
+            failed(client, now);
         return Refused;
     }
     if (digested && remembered(d, now, user)) {
-        loggedIn(user, peer, now);
+        // Familiar only by a hash of its own: a header remembered from
+        // another client makes none (it keeps one familiar so).
+        if (familiar(user, client, now))
+            loggedIn(user, client, now);
         return Accepted;
     }
-    // Each attempt after a failure takes the next slot of its address:
+    // A client's logins waiting at once are bounded, failed before or not.
+    auto waitingHere = _waitingOf.find(client);
+    if (waitingHere != _waitingOf.end() && waitingHere->second >= _limits.waitingPerClient)
+        return Refused;
+    // Each attempt after a failure takes the next slot of its client:
     // attempts sent at once are spread out, not run at once. Past a few
     // slots the attempt is refused unhashed (and takes none). Only the
-    // address's own failures count here; the name's rate is kept by next.
+    // client's own failures count here; the name's rate is kept by next.
     int64_t at = now;
-    auto f = _failures.find(peer);
+    auto f = _failures.find(client);
     if (f != _failures.end()) {
         at = f->second.nextAt > now ? f->second.nextAt : now;
         if (at - now > 2 * _limits.maxDelayMs)
             return Refused;
         f->second.nextAt = at + backoff(f->second.count);
     }
-    bool known = familiar(name, peer, now);
-    _waiting.push_back({name, peer, digested ? d : std::string(), at, now, _order++, known, std::move(turn)});
+    bool known = familiar(name, client, now);
+    _waiting.push_back({name, client, digested ? d : std::string(), at, now, _order++, known, std::move(turn)});
     _names[name].waiting++;
+    _waitingOf[client]++;
     return known ? Familiar : Verify;
 }
 
@@ -277,12 +285,12 @@ std::function<void()> Logins::next(int64_t& waitMs)
                 waitMs = ready - now;
             continue;
         }
-        // An address familiar to the name first (guesses from however many
+        // A client familiar to the name first (guesses from however many
         // others never go before it), then the fewest failures, then the
-        // address whose last turn at the name that did not log in is
+        // client whose last turn at the name that did not log in is
         // oldest, then the first to come.
-        unsigned failures = failuresOf(w.peer);
-        auto l = n.lastTurn.find(w.peer);
+        unsigned failures = failuresOf(w.client);
+        auto l = n.lastTurn.find(w.client);
         int64_t last = l == n.lastTurn.end() ? INT64_MIN : l->second;
         bool better = chosen == _waiting.size() ? true
                       : w.familiar != chosenFamiliar ? w.familiar
@@ -303,20 +311,23 @@ std::function<void()> Logins::next(int64_t& waitMs)
     _waiting.pop_back();
     Name& n = _names[w.name];
     n.waiting--;
+    auto of = _waitingOf.find(w.client);
+    if (--of->second == 0)
+        _waitingOf.erase(of);
     if (!free && !late) {
         n.nextAt = now + _limits.nameIntervalMs;
-        n.lastTurn[w.peer] = now;
+        n.lastTurn[w.client] = now;
     }
-    // Refused for lateness: a failure of its address, so that an address
+    // Refused for lateness: a failure of its client, so that a client
     // whose logins keep coming to no turn is slowed and goes after others
     // as one that guesses does.
     if (late)
-        failed(w.peer, now);
+        failed(w.client, now);
     waitMs = 0;
     return [turn = std::move(w.turn), late] { turn(!late); };
 }
 
-bool Logins::verify(const std::string& authorization, const std::string& peer, std::string& user)
+bool Logins::verify(const std::string& authorization, const std::string& client, std::string& user)
 {
     std::string name, password, d;
     if (!decode(authorization, name, password))
@@ -343,15 +354,15 @@ bool Logins::verify(const std::string& authorization, const std::string& peer, s
     int64_t now = _now();
     std::lock_guard<std::mutex> lock(_mutex);
     if (!ok) {
-        failed(peer, now);
+        failed(client, now);
         return false;
     }
-    _failures.erase(peer);
-    // Its turn does not count against the address's next ones.
+    _failures.erase(client);
+    // Its turn does not count against the client's next ones.
     auto n = _names.find(name);
     if (n != _names.end())
-        n->second.lastTurn.erase(peer);
-    loggedIn(name, peer, now);
+        n->second.lastTurn.erase(client);
+    loggedIn(name, client, now);
     // A login checked against users since replaced is not remembered.
     if (digested && generation == _generation) {
         if (_remembered.size() >= _limits.maxRecords) {
@@ -385,24 +396,24 @@ void Logins::failed(const std::string& key, int64_t now)
         f.nextAt = next;
 }
 
-bool Logins::familiar(const std::string& name, const std::string& peer, int64_t now) const
+bool Logins::familiar(const std::string& name, const std::string& client, int64_t now) const
 {
     auto n = _familiar.find(name);
     if (n == _familiar.end())
         return false;
-    auto p = n->second.find(peer);
+    auto p = n->second.find(client);
     return p != n->second.end() && now - p->second < _limits.familiarMs;
 }
 
-// The address has logged in as the name: familiar to it from now. Past a
-// name's share the address of that name longest unused is forgotten, and
-// past all names' the one longest unused of any.
-void Logins::loggedIn(const std::string& name, const std::string& peer, int64_t now)
+// The client has logged in as the name, its password hashed: familiar to
+// it from now. Past a name's share the client of that name longest unused
+// is forgotten, and past all names' the one longest unused of any.
+void Logins::loggedIn(const std::string& name, const std::string& client, int64_t now)
 {
     if (_limits.familiarPerName == 0 || _limits.maxRecords == 0)
         return;
     std::map<std::string, int64_t>& peers = _familiar[name];
-    auto p = peers.find(peer);
+    auto p = peers.find(client);
     if (p != peers.end()) {
         p->second = now;
         return;
@@ -434,7 +445,7 @@ void Logins::loggedIn(const std::string& name, const std::string& peer, int64_t 
             _familiarCount--;
         }
     }
-    peers[peer] = now;
+    peers[client] = now;
     _familiarCount++;
 }
 

@@ -17,6 +17,7 @@
 #include <poll.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <mutex>
 #include <thread>
 #include <unistd.h>
@@ -31,6 +32,7 @@
 #include "Http.h"
 #include "FrontCredentials.h"
 #include "Handshakes.h"
+#include "OtherUser.h"
 #include "TestSupport.h"
 #include "ToyFixture.h"
 
@@ -44,6 +46,14 @@ ToyTest::Toy& toy()
     return t;
 }
 
+// Whom a connection comes from, as if each loopback address were another
+// host's: the benchmarks whose clients, many of them, come from this
+// process as many addresses stand for clients elsewhere.
+CimXml::PeerOwner byAddress(const sockaddr_storage&, const sockaddr_storage&)
+{
+    return CimXml::PeerOwner();
+}
+
 CimXml::Front& front()
 {
     static CimXml::Front f([] {
@@ -53,6 +63,7 @@ CimXml::Front& front()
         c.port = 0;
         c.exportIndications = false;
         c.log = [](const std::string&) {};
+        c.peerOwner = byAddress;
         return c;
     }());
     return f;
@@ -308,18 +319,25 @@ void BM_RequestBesideSlowClients(benchmark::State& state)
         close(fd);
 }
 
-// One request on a connection of its own from the given loopback address,
-// the connection ended after the answer: the answer's status (-1: none).
-int askFrom(int port, const char* from, const std::string& authorization)
+// The names of the toy's gizmos asked with that login, the connection to
+// end after the answer.
+std::string gizmoNamesAs(const std::string& authorization)
 {
     const std::string body =
         "<?xml version=\"1.0\"?><CIM CIMVERSION=\"2.0\" DTDVERSION=\"2.2\"><MESSAGE ID=\"1\" PROTOCOLVERSION=\"1.0\">"
         "<SIMPLEREQ><IMETHODCALL NAME=\"EnumerateInstanceNames\"><LOCALNAMESPACEPATH><NAMESPACE NAME=\"root\"/>"
         "<NAMESPACE NAME=\"toy\"/></LOCALNAMESPACEPATH><IPARAMVALUE NAME=\"ClassName\"><CLASSNAME NAME=\"Toy_Gizmo\"/>"
         "</IPARAMVALUE></IMETHODCALL></SIMPLEREQ></MESSAGE></CIM>";
-    std::string request = "POST /cimom HTTP/1.1\r\nHost: localhost\r\nCIMOperation: MethodCall\r\nConnection: close\r\n"
-                          "Authorization: " + authorization + "\r\nContent-Length: " + std::to_string(body.size()) +
-                          "\r\n\r\n" + body;
+    return "POST /cimom HTTP/1.1\r\nHost: localhost\r\nCIMOperation: MethodCall\r\nConnection: close\r\n"
+           "Authorization: " + authorization + "\r\nContent-Length: " + std::to_string(body.size()) +
+           "\r\n\r\n" + body;
+}
+
+// One request on a connection of its own from the given loopback address,
+// the connection ended after the answer: the answer's status (-1: none).
+int askFrom(int port, const char* from, const std::string& authorization)
+{
+    std::string request = gizmoNamesAs(authorization);
     int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
     sockaddr_in addr = {};
     addr.sin_family = AF_INET;
@@ -341,7 +359,8 @@ int askFrom(int port, const char* from, const std::string& authorization)
 
 // The right password of the test's user, asked again and again (each time
 // hashed: nothing remembered) while eight threads send it wrong without
-// pause, from one address or from eight: how many guesses a second are
+// pause, from one address or from eight (each taken for another host's):
+// how many guesses a second are
 // hashed for that name (and sent), and how long each right login then takes.
 void BM_RightPasswordBesideGuesses(benchmark::State& state)
 {
@@ -352,6 +371,7 @@ void BM_RightPasswordBesideGuesses(benchmark::State& state)
     c.exportIndications = false;
     c.logins.rememberMs = 0;
     c.log = [](const std::string&) {};
+    c.peerOwner = byAddress;
     CimXml::Front guarded(c);
     const std::string& user = KAVTest::frontCredentials.user;
     std::string wrong = httplib::make_basic_authentication_header(user, "guess", false).second;
@@ -397,8 +417,8 @@ void BM_RightPasswordBesideGuesses(benchmark::State& state)
     state.counters["guesses_sent_per_s"] = sentPerSecond;
 }
 
-// A local user who may send from any loopback address guesses root's
-// password from a pool of 5,000 addresses, 200 guesses at once (each a
+// Hosts elsewhere (loopback addresses, each taken for another host's) guess
+// root's password from a pool of 5,000 addresses, 200 guesses at once (each a
 // connection of its own), and with the argument 1 also keeps 450
 // connections that begin a request and never end it (each made again once
 // closed: as soon as it is, or with a second argument, at most that many a
@@ -422,6 +442,7 @@ void BM_RootBesideGuessesFromManyAddresses(benchmark::State& state)
     c.port = 0;
     c.exportIndications = false;
     c.log = [&cuts](const std::string& line) { cuts += line.find("room was needed") != std::string::npos; };
+    c.peerOwner = byAddress;
     const std::string& user = KAVTest::frontCredentials.user;
     const std::string wrong = httplib::make_basic_authentication_header(user, "guess", false).second;
     const std::string right =
@@ -529,6 +550,110 @@ void BM_RootBesideGuessesFromManyAddresses(benchmark::State& state)
         state.counters["guesses_sent_per_s"] = static_cast<double>(sentThen) / s;
         state.counters["cut_for_room"] = static_cast<double>(cuts);
         state.counters["cut_per_s"] = static_cast<double>(cuts) / s;
+    }
+}
+
+// Another local user (uid 65534; the benchmark runs as root) attacks the
+// front on loopback as the front's tests have it (see OtherUser.h), by the
+// argument: 0 its 64 silent connections from 127.0.0.1; 1 guesses for
+// root from 127.0.0.1, 8 at once; 2 guesses for root from fresh addresses,
+// 200 at once, beside 64 connections that send half a TLS hello, each made
+// again at once once closed; 3 wrong passwords of its own login (familiar,
+// its password hashed before), 64 kept at once; 4 over TLS, 600 half hellos
+// made again at once once closed. Root, who logged in from 127.0.0.1
+// before, sends its right password (hashed each time) every 250 ms, in
+// turn from 127.0.0.1 and from an address it never used (over TLS, from
+// 127.0.0.1 only), for KAV_LOGIN_ATTACK_SECONDS (default 3): how many of
+// each were answered 200 within 3 s, and the attack's connections or
+// guesses made.
+void BM_RootBesideAnotherLocalUser(benchmark::State& state)
+{
+    if (geteuid() != 0) {
+        state.SkipWithError("needs root: the attacker is another local user, uid 65534");
+        return;
+    }
+    CimXml::raiseDescriptorLimit();
+    const char* env = getenv("KAV_LOGIN_ATTACK_SECONDS");
+    const int seconds = env && atoi(env) > 0 ? atoi(env) : 3;
+    const long attack = state.range(0);
+    const bool tls = attack == 4;
+    KAVTest::TempDir dir;
+    const std::string& user = KAVTest::frontCredentials.user;
+    CimXml::FrontConfig c;
+    c.socket = toy().socket();
+    c.port = 0;
+    c.exportIndications = false;
+    c.logins.rememberMs = 0;
+    c.log = [](const std::string&) {};
+    c.credentials = dir("credentials");
+    KAVTest::writeFile(c.credentials, user + ":" + CimXml::hashPassword(KAVTest::frontCredentials.password) +
+                                          "\nguest:" + CimXml::hashPassword("guest-pass") + "\n");
+    chmod(c.credentials.c_str(), 0600);
+    if (tls) {
+        c.certificate = dir("cert.pem");
+        c.key = dir("key.pem");
+        KAVTest::runCommand("openssl req -x509 -newkey ec -pkeyopt ec_paramgen_curve:prime256v1 -nodes -days 1 "
+                            "-subj /CN=localhost -keyout " + c.key + " -out " + c.certificate);
+        chmod(c.key.c_str(), 0600);
+    }
+    const std::string right =
+        httplib::make_basic_authentication_header(user, KAVTest::frontCredentials.password, false).second;
+    for (auto _ : state) {
+        CimXml::Front guarded(c);
+        const int port = guarded.port();
+        auto ask = [&](const char* from) {
+            if (!tls)
+                return askFrom(port, from, right);
+            std::string out = TlsClient(port).request(gizmoNamesAs(right));
+            return out.compare(0, 9, "HTTP/1.1 ") == 0 ? atoi(out.c_str() + 9) : -1;
+        };
+        if (ask("127.0.0.1") != 200) {
+            state.SkipWithError("root's first login failed");
+            break;
+        }
+        static const struct {
+            const char* kind;
+            int count;
+            const char* from;
+        } kinds[] = {{"hold", 64, "127.0.0.1"}, {"guess", 8, "127.0.0.1"}, {"guess", 200, "pool"},
+                     {"familiar", 64, "127.0.0.2"}, {"churn", 600, "pool"}};
+        const auto& k = kinds[attack];
+        bool guest = std::string(k.kind) == "familiar";
+        KAVTest::OtherUser attacker(port, k.kind, k.count, k.from, guest ? "guest" : user, guest ? "guest-pass" : "");
+        std::unique_ptr<KAVTest::OtherUser> churn;
+        if (attack == 2)
+            churn.reset(new KAVTest::OtherUser(port, "churn", 64, "127.0.0.3"));
+        if (!attacker.running() || (churn && !churn->running())) {
+            state.SkipWithError("the attacker did not start");
+            break;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(500)); // (under way)
+        long tries[2] = {0, 0}, served[2] = {0, 0};
+        double worst[2] = {0, 0};
+        unsigned fresh = 0;
+        auto start = std::chrono::steady_clock::now();
+        for (auto next = start; std::chrono::steady_clock::now() - start < std::chrono::seconds(seconds);
+             next += std::chrono::milliseconds(250)) {
+            std::this_thread::sleep_until(next);
+            int where = tls ? 0 : (tries[0] + tries[1]) % 2;
+            std::string from = where ? "127.9." + std::to_string(fresh / 250) + "." + std::to_string(1 + fresh % 250)
+                                     : std::string("127.0.0.1");
+            fresh += where;
+            auto asked = std::chrono::steady_clock::now();
+            int status = ask(from.c_str());
+            double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - asked).count();
+            tries[where]++;
+            served[where] += status == 200 && ms <= 3000;
+            worst[where] = std::max(worst[where], ms);
+        }
+        long made = attacker.stop() + (churn ? churn->stop() : 0);
+        state.counters["root_tries_127.0.0.1"] = static_cast<double>(tries[0]);
+        state.counters["root_served_3s_127.0.0.1"] = static_cast<double>(served[0]);
+        state.counters["root_worst_ms_127.0.0.1"] = worst[0];
+        state.counters["root_tries_fresh"] = static_cast<double>(tries[1]);
+        state.counters["root_served_3s_fresh"] = static_cast<double>(served[1]);
+        state.counters["root_worst_ms_fresh"] = worst[1];
+        state.counters["attack_made"] = static_cast<double>(made);
     }
 }
 
@@ -821,8 +946,8 @@ int overTls(int port, const std::string& request)
 }
 
 // 600 connections stalled in a half-sent client hello, each made again as
-// soon as it is closed, against the HTTP server alone over TLS (its
-// default slots): the churn's connections a second, how many of ten
+// soon as it is closed, from 16 addresses (each taken for another host's),
+// against the HTTP server alone over TLS (its default slots): the churn's connections a second, how many of ten
 // fresh clients were served meanwhile, how long after the churn ended
 // its descriptors took to be back, and how long the server then took to
 // stop while another such churn ran.
@@ -836,6 +961,7 @@ void BM_HttpsUnderChurnedHandshakes(benchmark::State& state)
     limits.certificate = KAVTest::readFile(cert);
     limits.key = KAVTest::readFile(key);
     CimXml::HttpHandlers handlers;
+    handlers.owner = byAddress;
     handlers.login = [](CimXml::HttpRequest&, std::function<void(bool)>) { return CimXml::HttpLogin::Accepted; };
     handlers.handle = [](CimXml::HttpRequest&, CimXml::HttpAnswer& a) { a.send(200, "ok", "text/plain"); };
     const std::string request = "POST / HTTP/1.1\r\nHost: x\r\nAuthorization: Basic x\r\nContent-Length: 0\r\n\r\n";
@@ -997,6 +1123,7 @@ BENCHMARK(BM_LongBodiesAtOnce)->Arg(64)->Arg(256)->Unit(benchmark::kMillisecond)
 BENCHMARK(BM_ElementWithManyAttributes)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_RightPasswordBesideGuesses)->Arg(1)->Arg(8)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(10);
 BENCHMARK(BM_RootBesideGuessesFromManyAddresses)->Args({0, 0})->Args({1, 0})->Args({1, 300})->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+BENCHMARK(BM_RootBesideAnotherLocalUser)->DenseRange(0, 4)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 BENCHMARK(BM_RequestBesideSlowClients)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 BENCHMARK(BM_EnumerateOverTheSocket)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 BENCHMARK(BM_RequestOnceTheObjectManagerIsBack)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(20);

@@ -45,6 +45,7 @@
 #include "Http.h"
 #include "FrontCredentials.h"
 #include "Handshakes.h"
+#include "OtherUser.h"
 #include "ObjectManager.h"
 #include "ToyFixture.h"
 #include "XmlRead.h"
@@ -196,6 +197,13 @@ std::string shellQuoted(const std::string& s)
     for (char c : s)
         q += c == '\'' ? std::string("'\\''") : std::string(1, c);
     return q + "'";
+}
+
+// Whom a connection comes from, as if each address were another host's:
+// for the tests of what clients counted by their addresses may do.
+CimXml::PeerOwner byAddress(const sockaddr_storage&, const sockaddr_storage&)
+{
+    return CimXml::PeerOwner();
 }
 
 // The toy and the front beside it.
@@ -700,10 +708,11 @@ TEST(CimXmlLogin, HashesWhatItMustAndSlowsFailures)
             EXPECT_EQ(setting, r.hash.substr(0, r.hash.rfind('$')));
         }
     }
-    // Remembered a short time only (B, having logged in, is familiar to
-    // the name).
+    // Remembered a short time only; B, whose login was remembered, not
+    // hashed, is not made familiar to the name by it (A is).
     c.now += limits.rememberMs;
-    EXPECT_EQ(CimXml::Logins::Familiar, c.attempt(basic("admin", "right"), "B"));
+    EXPECT_EQ(CimXml::Logins::Verify, c.attempt(basic("admin", "right"), "B"));
+    EXPECT_EQ(CimXml::Logins::Familiar, c.attempt(basic("admin", "right"), "A"));
     c.run();
     // Attempts sent at once after a failure take slots one after another,
     // for the address (D). The hashes for a name are spaced whoever asks
@@ -964,6 +973,52 @@ TEST(CimXmlLogin, ALoginWithoutADigestIsNotRemembered)
     ASSERT_EQ(3u, c.done.size());
     EXPECT_TRUE(c.done[0].verified);
     EXPECT_EQ(3u, c.logins.hashes());
+}
+
+// Logins waiting at once are bounded per client, failed before or not
+// and familiar or not: a client with a login of its own cannot hold the
+// slots with its wrong passwords waiting as familiar ones.
+TEST(CimXmlLogin, AClientsLoginsWaitingAreBounded)
+{
+    ClockedLogins c({{"guest", CimXml::hashPassword("right")}});
+    ASSERT_EQ(CimXml::Logins::Verify, c.attempt(basic("guest", "right"), "F"));
+    c.run();
+    ASSERT_TRUE(c.done.back().verified);
+    size_t waiting = 0;
+    for (int i = 0; i < 64; i++) {
+        CimXml::Logins::Outcome o = c.attempt(basic("guest", "wrong" + std::to_string(i)), "F");
+        EXPECT_NE(CimXml::Logins::Verify, o);
+        waiting += o == CimXml::Logins::Familiar;
+    }
+    EXPECT_EQ(c.limits.waitingPerClient, waiting);
+    // Another client's wait for nothing of F's.
+    EXPECT_EQ(CimXml::Logins::Verify, c.attempt(basic("guest", "wrong"), "G"));
+}
+
+// A client familiar to a name and forgotten for its age no longer counts
+// against the bound of all names' familiar clients: those that log in
+// after it are all kept.
+TEST(CimXmlLogin, AFamiliarClientForgottenForAgeFreesItsPlace)
+{
+    CimXml::LoginLimits limits;
+    limits.maxRecords = 2;
+    limits.rememberMs = 0; // (each hashed)
+    ClockedLogins c({{"root", CimXml::hashPassword("right")}}, limits);
+    auto logIn = [&](const char* client) {
+        c.attempt(basic("root", "right"), client);
+        c.run();
+        c.now += limits.nameIntervalMs;
+    };
+    logIn("A");
+    logIn("B");
+    c.now += limits.familiarMs;
+    logIn("C");
+    logIn("D");
+    for (const char* client : {"C", "D"}) {
+        SCOPED_TRACE(client);
+        EXPECT_EQ(CimXml::Logins::Familiar, c.attempt(basic("root", "right"), client));
+        c.run();
+    }
 }
 
 // The first element of that name under n, depth first.
@@ -1752,10 +1807,14 @@ TEST(CimXmlFront, PipelinedRequestsAreAnsweredInOrder)
 // Clients that hold connections idle or send a byte at a time hold no
 // worker: others are answered meanwhile, a request that trickles is
 // dropped at its deadline however steadily it trickles, and one client
-// address gets no more than its share of connections.
+// address (each counted as another host's) gets no more than its share of
+// connections.
 TEST(CimXmlFront, SlowClientsDoNotStopTheFront)
 {
-    Fixture f("", [](CimXml::FrontConfig& c) { c.connectionsPerAddress = 60; });
+    Fixture f("", [](CimXml::FrontConfig& c) {
+        c.connectionsPerClient = 60;
+        c.peerOwner = byAddress;
+    });
     std::vector<std::unique_ptr<Raw>> idle, trickling;
     for (int i = 0; i < 200; i++) {
         std::string from = "127.0.0." + std::to_string(2 + i / 50);
@@ -1854,11 +1913,15 @@ std::string closing(const std::string& body, const std::string& auth = login())
 }
 
 // Wrong passwords for the test's user, sent without pause by two threads
-// from each of eight other addresses, leave its right password served (each
+// from each of eight other addresses (each counted as another host's),
+// leave its right password served (each
 // try hashed anew); the hashes for that name stay within its rate.
 TEST(CimXmlFront, GuessesFromElsewhereLeaveTheRightPasswordServed)
 {
-    Fixture f("", [](CimXml::FrontConfig& c) { c.logins.rememberMs = 0; });
+    Fixture f("", [](CimXml::FrontConfig& c) {
+        c.logins.rememberMs = 0;
+        c.peerOwner = byAddress;
+    });
     const CimXml::LoginLimits limits;
     const std::string& user = KAVTest::frontCredentials.user;
     std::atomic<bool> stop{false};
@@ -1898,7 +1961,8 @@ TEST(CimXmlFront, GuessesFromElsewhereLeaveTheRightPasswordServed)
 }
 
 // While the slots are full of connections that begin a request and never
-// end it, made one after another from a few addresses, and guesses wait
+// end it, made one after another from a few addresses (each counted as
+// another host's), and guesses wait
 // for their turn at the test's user, that user's right password from the
 // address it logged in from before waits for its turn (the name's next,
 // two seconds on) with its connection kept, and is served.
@@ -1910,6 +1974,7 @@ TEST(CimXmlFront, UnfinishedRequestsAndGuessesLeaveAFamiliarLoginServed)
         c.idleTimeoutMs = c.loginTimeoutMs = 60000;
         c.logins.rememberMs = 0; // (each login hashed)
         c.logins.nameIntervalMs = 2000;
+        c.peerOwner = byAddress;
     });
     const std::string& user = KAVTest::frontCredentials.user;
     {
@@ -1945,6 +2010,231 @@ TEST(CimXmlFront, UnfinishedRequestsAndGuessesLeaveAFamiliarLoginServed)
     }
     EXPECT_EQ(200, statusOf(root.rest()));
     EXPECT_NE(std::string::npos, f.log().find("room was needed")) << f.log();
+}
+
+// How many of the front's connections from that address hold bytes it has
+// yet to read, as /proc shows them (-1: none is there).
+int unreadFrom(int port, const char* from)
+{
+    in_addr a = {};
+    inet_pton(AF_INET, from, &a);
+    FILE* f = fopen("/proc/net/tcp", "re");
+    char line[512];
+    int unread = -1;
+    while (f && fgets(line, sizeof line, f)) {
+        unsigned localPort, remote, queued;
+        if (sscanf(line, " %*u: %*x:%x %x:%*x %*x %*x:%x", &localPort, &remote, &queued) == 3 &&
+            localPort == static_cast<unsigned>(port) && remote == a.s_addr)
+            unread = std::max(unread, 0) + (queued > 0);
+    }
+    if (f)
+        fclose(f);
+    return unread;
+}
+
+// Another local user (uid 65534), who may send from any address of
+// loopback, attacks: it takes from root's client none of its connection
+// quota, its logins' turns or the room made for it, whatever addresses it
+// uses. Each attack is kept up while root asks, as itself (uid 0), from
+// 127.0.0.1 or from an address it never used, with its right password
+// (hashed each time).
+TEST(CimXmlFront, AnotherLocalUserTakesNothingOfRoots)
+{
+    KAV_NEED_ROOT("the attacker is another local user, uid 65534");
+    KAVTest::TempDir dir;
+    const std::string file = dir("credentials");
+    // The attacker's own login, for the attack that needs one.
+    KAVTest::writeFile(file, KAVTest::frontCredentials.user + ":" +
+                                 CimXml::hashPassword(KAVTest::frontCredentials.password) + "\nguest:" +
+                                 CimXml::hashPassword("guest-pass") + "\n");
+    chmod(file.c_str(), 0600);
+    const struct {
+        const char* what;
+        const char* kind;
+        int count;
+        const char* from; // the attacker's
+        const char* root; // root's, after one login from 127.0.0.1
+        size_t slots;     // the front's (0: its default)
+        int64_t nameIntervalMs = 250; // (long: few of the attacker's hashed meanwhile)
+    } attacks[] = {
+        // The connections one client may hold, from root's own address.
+        {"its 64 silent connections from 127.0.0.1", "hold", 64, "127.0.0.1", "127.0.0.1", 0},
+        // Failures of 127.0.0.1 once slowed and refused root's logins there.
+        {"guesses for root from 127.0.0.1", "guess", 8, "127.0.0.1", "127.0.0.1", 0},
+        // Guesses from fresh addresses once went before root's from one
+        // it never used.
+        {"guesses for root from fresh addresses", "guess", 32, "pool", "127.0.0.77", 0},
+        // Its logins waiting, as familiar ones, are never cut for room.
+        {"wrong passwords of its own familiar login filling the slots", "familiar", 40, "127.0.0.2", "127.0.0.1",
+         40, 4000},
+        // A client between its connect and its first bytes once made room
+        // before requests begun without a login.
+        {"requests begun without a login filling the slots", "begun", 15, "127.0.0.3", "127.0.0.1", 16},
+    };
+    for (const auto& a : attacks) {
+        SCOPED_TRACE(a.what);
+        Fixture f(file, [&](CimXml::FrontConfig& c) {
+            c.logins.rememberMs = 0; // (root's each hashed)
+            c.readTimeoutSeconds = 5;
+            c.logins.nameIntervalMs = a.nameIntervalMs;
+            if (a.slots)
+                c.maxConnections = a.slots;
+        });
+        const std::string& user = KAVTest::frontCredentials.user;
+        {
+            // Root has logged in before, from 127.0.0.1.
+            Raw first(f.front->port());
+            first.put(closing(gizmoNames));
+            ASSERT_EQ(200, statusOf(first.rest()));
+        }
+        unsigned long suspendedBefore = libraryHold.suspended();
+        unsigned long hashesBefore = f.front->hashes();
+        bool guest = std::string(a.kind) == "familiar";
+        KAVTest::OtherUser attacker(f.front->port(), a.kind, a.count, a.from, guest ? "guest" : user,
+                                    guest ? "guest-pass" : "");
+        ASSERT_TRUE(attacker.running());
+        if (std::string(a.kind) == "guess") {
+            // Under way: guesses hashed.
+            ASSERT_TRUE(KAVTest::eventually([&] { return f.front->hashes() >= hashesBefore + 4; }));
+        } else if (guest) {
+            // Every wrong login of its waits for its turn, or was refused.
+            ASSERT_TRUE(KAVTest::eventually([&] {
+                return libraryHold.suspended() - suspendedBefore + occurrences(f.log(), "refused a request from") >=
+                       static_cast<unsigned long>(a.count);
+            }));
+        }
+        if (std::string(a.kind) == "begun") {
+            // Root's client has connected, and sent nothing yet, when the
+            // attacker's next connection needs room (its requests begun
+            // read by then).
+            ASSERT_TRUE(KAVTest::eventually([&] { return unreadFrom(f.front->port(), a.from) == 0; }));
+            Raw root(f.front->port(), a.root);
+            ASSERT_TRUE(attacker.more());
+            ASSERT_TRUE(KAVTest::eventually([&] { return f.log().find("room was needed") != std::string::npos; }));
+            root.put(closing(gizmoNames));
+            EXPECT_EQ(200, statusOf(root.rest()));
+        }
+        for (int i = 0; i < 3; i++) {
+            Raw root(f.front->port(), a.root);
+            root.put(closing(gizmoNames));
+            EXPECT_EQ(200, statusOf(root.rest())) << "try " << i;
+        }
+        EXPECT_GT(attacker.stop(), 0);
+    }
+}
+
+// A connection whose owner on this host cannot be found (here, those from
+// 127.0.0.9) is an unknown local user's: never root's, and sharing none of
+// root's counts. Said once in the log.
+TEST(CimXmlFront, AnUnknownLocalUserSharesNothingOfRoots)
+{
+    Fixture f("", [](CimXml::FrontConfig& c) {
+        c.peerOwner = [](const sockaddr_storage& peer, const sockaddr_storage&) {
+            CimXml::PeerOwner o;
+            o.kind = CimXml::addressText(peer) == "127.0.0.9" ? CimXml::PeerOwner::Unknown : CimXml::PeerOwner::Local;
+            o.uid = 0;
+            return o;
+        };
+    });
+    std::vector<std::unique_ptr<Raw>> held;
+    for (size_t i = 0; i < f.config.connectionsPerClient; i++)
+        held.emplace_back(new Raw(f.front->port(), "127.0.0.9"));
+    Raw extra(f.front->port(), "127.0.0.9");
+    EXPECT_EQ(503, statusOf(extra.rest()));
+    Raw root(f.front->port());
+    root.put(closing(gizmoNames));
+    EXPECT_EQ(200, statusOf(root.rest()));
+    EXPECT_EQ(1u, occurrences(f.log(), "counts as an unknown local user's"));
+    EXPECT_NE(std::string::npos, f.log().find("127.0.0.9 (an unknown local user)")) << f.log();
+}
+
+// The owner of a connection's client end, as the kernel tells it (both
+// ways it is asked): its local user while a process holds it, an unknown
+// local user once none does (closed, or in TIME_WAIT, which the kernel
+// shows as root's), and a host elsewhere for an address of none of ours.
+TEST(CimXmlPeer, TheClientsEndTellsItsOwner)
+{
+    int listener = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in addr = {};
+    addr.sin_family = AF_INET;
+    inet_pton(AF_INET, "127.0.0.1", &addr.sin_addr);
+    ASSERT_EQ(0, bind(listener, reinterpret_cast<sockaddr*>(&addr), sizeof addr));
+    ASSERT_EQ(0, listen(listener, 8));
+    socklen_t len = sizeof addr;
+    getsockname(listener, reinterpret_cast<sockaddr*>(&addr), &len);
+    const int port = ntohs(addr.sin_port);
+    // The server's end of a connection just made: its peer and its own address.
+    struct Accepted {
+        int fd;
+        sockaddr_storage peer, local;
+    };
+    auto accepted = [&] {
+        Accepted a = {};
+        socklen_t n = sizeof a.peer;
+        a.fd = accept4(listener, reinterpret_cast<sockaddr*>(&a.peer), &n, SOCK_CLOEXEC);
+        n = sizeof a.local;
+        getsockname(a.fd, reinterpret_cast<sockaddr*>(&a.local), &n);
+        return a;
+    };
+    // The client end's state, as /proc shows it (0: not there).
+    auto stateOf = [](const sockaddr_storage& peer) {
+        unsigned wanted = ntohs(reinterpret_cast<const sockaddr_in&>(peer).sin_port), state = 0;
+        FILE* f = fopen("/proc/net/tcp", "re");
+        char line[512];
+        while (f && fgets(line, sizeof line, f)) {
+            unsigned from, st;
+            if (sscanf(line, " %*u: %*x:%x %*x:%*x %x", &from, &st) == 2 && from == wanted)
+                state = st;
+        }
+        if (f)
+            fclose(f);
+        return state;
+    };
+    const CimXml::PeerOwners::Way ways[] = {CimXml::PeerOwners::Netlink, CimXml::PeerOwners::Proc};
+    for (CimXml::PeerOwners::Way way : ways) {
+        SCOPED_TRACE(way == CimXml::PeerOwners::Netlink ? "netlink" : "/proc");
+        CimXml::PeerOwners owners(way);
+        {
+            SCOPED_TRACE("a socket of ours");
+            int client = KAVTest::OtherUserSide::connectFrom(port, "127.0.0.5");
+            Accepted a = accepted();
+            CimXml::PeerOwner o = owners.of(a.peer, a.local);
+            EXPECT_EQ(CimXml::PeerOwner::Local, o.kind);
+            EXPECT_EQ(geteuid(), o.uid);
+            SCOPED_TRACE("closed by its owner, unread");
+            close(client);
+            ASSERT_TRUE(KAVTest::eventually([&] { return stateOf(a.peer) != 1; }));
+            EXPECT_EQ(CimXml::PeerOwner::Unknown, owners.of(a.peer, a.local).kind);
+            SCOPED_TRACE("in TIME_WAIT");
+            close(a.fd);
+            ASSERT_TRUE(KAVTest::eventually([&] { return stateOf(a.peer) == 6; }));
+            EXPECT_EQ(CimXml::PeerOwner::Unknown, owners.of(a.peer, a.local).kind);
+        }
+        if (geteuid() == 0) {
+            SCOPED_TRACE("a socket of another user's");
+            KAVTest::OtherUser other(port, "connect", 1, "127.0.0.6");
+            ASSERT_TRUE(other.running());
+            Accepted a = accepted();
+            CimXml::PeerOwner o = owners.of(a.peer, a.local);
+            EXPECT_EQ(CimXml::PeerOwner::Local, o.kind);
+            EXPECT_EQ(KAVTest::OtherUser::Uid, o.uid);
+            SCOPED_TRACE("its owner gone");
+            other.stop();
+            EXPECT_EQ(CimXml::PeerOwner::Unknown, owners.of(a.peer, a.local).kind);
+            close(a.fd);
+        }
+        {
+            SCOPED_TRACE("a host elsewhere");
+            Accepted a = {};
+            sockaddr_in& far = reinterpret_cast<sockaddr_in&>(a.peer);
+            far.sin_family = AF_INET;
+            far.sin_port = htons(40000);
+            inet_pton(AF_INET, "192.0.2.1", &far.sin_addr);
+            memcpy(&a.local, &addr, sizeof addr);
+            EXPECT_EQ(CimXml::PeerOwner::Elsewhere, owners.of(a.peer, a.local).kind);
+        }
+    }
+    close(listener);
 }
 
 // The credentials file is read again once it has changed, replaced or
@@ -2573,6 +2863,7 @@ TEST(CimXmlFront, TheFrontTakesOnlyItsShareOfTheObjectManager)
         c.objectManagerWaitMs = 60000; // (a guard: the one waiting is served before)
         c.answerWindowMs = 600000;
         c.exportIndications = false;
+        c.peerOwner = byAddress; // (each address another host's)
     });
     f.toy.invoke(ToyTest::widget1, "SetPopulation",
                  json::array({{{"name", "Count"}, {"type", "uint32"}, {"value", 20000}}}));
@@ -2613,25 +2904,35 @@ TEST(CimXmlFront, TheFrontTakesOnlyItsShareOfTheObjectManager)
     EXPECT_NE(std::string::npos, answers[1]->body.find("g2")) << answers[1]->body;
 }
 
-// One client (an address with its login) takes at most half of the
-// front's share of the object manager, and waits in at most half of the
-// places: however many slow enumerations it keeps under way, another
-// client is served at once, or once a connection comes back.
+// One client (whom it counts as with its login; here each address counted
+// as another host's) takes at most half of the front's share of the
+// object manager, and waits in at most half of the places: however many
+// slow enumerations it keeps under way, another client is served at once,
+// or once a connection comes back. Another login from the same address is
+// another client.
 TEST(CimXmlFront, OneClientTakesAtMostHalfOfTheShare)
 {
-    Fixture f("", [](CimXml::FrontConfig& c) {
+    KAVTest::TempDir dir;
+    const std::string file = dir("credentials");
+    KAVTest::writeFile(file, KAVTest::frontCredentials.user + ":" +
+                                 CimXml::hashPassword(KAVTest::frontCredentials.password) + "\nother:" +
+                                 CimXml::hashPassword("other-pass") + "\n");
+    chmod(file.c_str(), 0600);
+    Fixture f(file, [](CimXml::FrontConfig& c) {
         c.objectManagerConnections = 4;
         c.objectManagerWaiting = 2;
         c.objectManagerWaitMs = 60000; // (a guard: those waiting are served before)
         c.answerWindowMs = 600000;
         c.exportIndications = false;
+        c.peerOwner = byAddress;
     });
+    const std::string other = basic("other", "other-pass");
     f.toy.invoke(ToyTest::widget1, "SetPopulation",
                  json::array({{{"name", "Count"}, {"type", "uint32"}, {"value", 20000}}}));
     // Enumerations whose client does not read them: each holds its connection.
-    auto slow = [&](const char* from) {
+    auto slow = [&](const char* from, const std::string& auth = login()) {
         std::unique_ptr<Raw> r(new Raw(f.front->port(), from, 4096));
-        EXPECT_TRUE(r->put(withLength(widgets)));
+        EXPECT_TRUE(r->put(withLength(widgets, auth)));
         return r;
     };
     std::vector<std::unique_ptr<Raw>> a, c;
@@ -2647,9 +2948,9 @@ TEST(CimXmlFront, OneClientTakesAtMostHalfOfTheShare)
     std::unique_ptr<Raw> waiting = std::move(more[p[0].revents ? 1 : 0]), refused = std::move(more[p[0].revents ? 0 : 1]);
     std::string answer = refused->answer();
     EXPECT_EQ(503, statusOf(answer)) << answer.substr(0, 200);
-    // Another client takes the rest.
+    // Another client, another login from the same address, takes the rest.
     for (int i = 0; i < 2; i++) {
-        c.push_back(slow("127.0.0.4"));
+        c.push_back(slow("127.0.0.2", other));
         EXPECT_EQ(200, statusOf(c.back()->some()));
     }
     // A third waits in the place left, and is served once one of the
@@ -2677,6 +2978,97 @@ TEST(CimXmlFront, OneClientTakesAtMostHalfOfTheShare)
     EXPECT_EQ(0, poll(&w, 1, 0));
     a.pop_back();
     EXPECT_EQ(200, statusOf(waiting->some()));
+}
+
+// An object manager that keeps every request of one user unanswered (as a
+// slow provider would) until it stops, and answers the others' at once
+// (that there is no such instance).
+class Staller {
+public:
+    Staller(const std::string& path, const std::string& user) : path(path), _user(user)
+    {
+        _listen = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_un addr = {};
+        addr.sun_family = AF_UNIX;
+        snprintf(addr.sun_path, sizeof addr.sun_path, "%s", path.c_str());
+        EXPECT_EQ(0, bind(_listen, reinterpret_cast<sockaddr*>(&addr), sizeof addr));
+        EXPECT_EQ(0, listen(_listen, 64));
+        _accepting = std::thread([this] {
+            int c;
+            while ((c = accept4(_listen, nullptr, nullptr, SOCK_CLOEXEC)) >= 0)
+                _serving.emplace_back([this, c] { serve(c); });
+        });
+    }
+    ~Staller()
+    {
+        {
+            std::lock_guard<std::mutex> lock(_mutex);
+            _stopping = true;
+        }
+        _stop.notify_all();
+        shutdown(_listen, SHUT_RDWR);
+        _accepting.join();
+        for (std::thread& t : _serving)
+            t.join();
+        close(_listen);
+    }
+    const std::string path;
+    std::atomic<int> stalled{0}; // requests held now
+
+private:
+    void serve(int c)
+    {
+        std::string text;
+        while (CmpiCpp::readMessage(c, text)) {
+            if (json::parse(text, nullptr, false).value("user", std::string()) == _user) {
+                stalled++;
+                std::unique_lock<std::mutex> lock(_mutex);
+                _stop.wait(lock, [this] { return _stopping; });
+                break;
+            }
+            CmpiCpp::writeMessage(c, json{{"ok", false}, {"code", 6}, {"message", "no such instance"}}.dump());
+        }
+        close(c);
+    }
+    std::string _user;
+    int _listen;
+    std::thread _accepting;
+    std::vector<std::thread> _serving;
+    std::mutex _mutex;
+    std::condition_variable _stop;
+    bool _stopping = false;
+};
+
+// One client whose requests all wait on the object manager (a slow
+// provider's) holds at most half of the front's workers: another client
+// is answered meanwhile.
+TEST(CimXmlFront, OneClientHoldsAtMostHalfOfTheWorkers)
+{
+    KAVTest::TempDir dir;
+    const std::string file = dir("credentials");
+    KAVTest::writeFile(file, KAVTest::frontCredentials.user + ":" +
+                                 CimXml::hashPassword(KAVTest::frontCredentials.password) + "\nslow:" +
+                                 CimXml::hashPassword("slow-pass") + "\n");
+    chmod(file.c_str(), 0600);
+    Staller om(dir("om.sock"), "slow");
+    Fixture f(file, [&](CimXml::FrontConfig& c) {
+        c.socket = om.path;
+        c.exportIndications = false;
+        c.objectManagerTimeoutMs = 600000;
+    });
+    std::vector<std::unique_ptr<Raw>> slow;
+    for (int i = 0; i < 12; i++) {
+        slow.emplace_back(new Raw(f.front->port()));
+        ASSERT_TRUE(slow.back()->put(withLength(gizmoNames, basic("slow", "slow-pass"))));
+    }
+    const int half = static_cast<int>(f.config.workers / 2);
+    ASSERT_TRUE(KAVTest::eventually([&] { return om.stalled >= half; }));
+    Raw other(f.front->port());
+    ASSERT_TRUE(other.put(withLength(gizmoNames)));
+    std::string answer = other.answer();
+    EXPECT_EQ(200, statusOf(answer)) << answer;
+    EXPECT_NE(std::string::npos, answer.find("no such instance")) << answer;
+    EXPECT_EQ(half, om.stalled);
 }
 
 // An object manager that answers an enumeration with its first piece and
@@ -2809,6 +3201,7 @@ struct Relayed {
         fixture.reset(new Fixture("", [&](CimXml::FrontConfig& c) {
             c.socket = relay->path;
             c.exportIndications = false;
+            c.peerOwner = byAddress; // (clients from two addresses are two)
             configure(c);
         }));
     }
@@ -2881,7 +3274,7 @@ TEST(CimXmlFront, AHungObjectManagerHoldsUpNeitherARefusalNorTheStop)
 {
     Relayed r([](CimXml::FrontConfig& c) {
         c.objectManagerTimeoutMs = 600000; // (never, in this test)
-        c.workers = 2;
+        c.workers = 4; // (one client holds at most two)
     });
     OmProcess& om = r.om;
     Fixture& f = *r.fixture;
@@ -3114,6 +3507,8 @@ struct Bare {
             limits.key = throwawayCertificate().second;
         }
         CimXml::HttpHandlers h;
+        // Its tests' clients from other addresses are other hosts'.
+        h.owner = byAddress;
         h.login = [this](CimXml::HttpRequest& r, std::function<void(bool)> turn) {
             std::string login = r.header("Authorization");
             if (login == "Basic slow" || login == "Basic familiar") {
