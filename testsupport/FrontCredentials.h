@@ -47,6 +47,17 @@ struct FrontCredentials {
 // Made before main, so that every front of the program finds them.
 inline FrontCredentials frontCredentials;
 
+// A credentials file in dir for a front of the test's own: the test's user
+// and one more, with that password.
+inline std::string credentialsWith(const TempDir& dir, const std::string& user, const std::string& password)
+{
+    std::string file = dir("credentials");
+    writeFile(file, frontCredentials.user + ":" + CimXml::hashPassword(frontCredentials.password) + "\n" + user +
+                        ":" + CimXml::hashPassword(password) + "\n");
+    chmod(file.c_str(), 0600);
+    return file;
+}
+
 } // namespace KAVTest
 
 #endif

@@ -28,55 +28,26 @@
 #include <unistd.h>
 #include <vector>
 
-extern char** environ;
+#include "OtherUserProcess.h"
 
 namespace KAVTest {
 
 class RacingUser {
 public:
-    static const uid_t Uid = 65534;
+    static constexpr uid_t Uid = OtherUserProcess::Uid;
 
     // Starts the user at name in dir, its links naming linkTarget. The
     // user opens dir before it becomes the other user, so the directories
     // above it need not be open to that user.
     RacingUser(const std::string& dir, const std::string& name, const std::string& linkTarget)
-        : _dir(dir), _name(name), _target(linkTarget)
+        : _dir(dir), _name(name), _target(linkTarget),
+          _process("KAV_RACING_USER", dir + "\n" + name + "\n" + linkTarget, "kav-racing-user")
     {
-        std::string spec = "KAV_RACING_USER=" + dir + "\n" + name + "\n" + linkTarget;
-        std::vector<char*> env;
-        for (char** e = environ; *e != nullptr; ++e)
-            if (strncmp(*e, "KAV_RACING_USER=", 16) != 0)
-                env.push_back(*e);
-        env.push_back(&spec[0]);
-        env.push_back(nullptr);
-        int control[2], report[2];
-        if (pipe2(control, O_CLOEXEC) != 0)
-            return;
-        if (pipe2(report, O_CLOEXEC) != 0) {
-            close(control[0]);
-            close(control[1]);
-            return;
-        }
-        _pid = fork();
-        if (_pid == 0) {
-            if (dup2(control[0], 0) == 0 && dup2(report[1], 1) == 1) {
-                char* argv[] = {const_cast<char*>("kav-racing-user"), nullptr};
-                execve("/proc/self/exe", argv, env.data());
-            }
-            _exit(127);
-        }
-        close(control[0]);
-        close(report[1]);
-        _control = control[1];
-        _report = report[0];
-        if (_pid < 0 || readLine() != "ready")
-            stop();
     }
-    ~RacingUser() { stop(); }
     RacingUser(const RacingUser&) = delete;
     RacingUser& operator=(const RacingUser&) = delete;
 
-    bool running() const { return _pid > 0; }
+    bool running() const { return _process.running(); }
     // Whether an entry of the user's is at the name now.
     bool holdsName() const
     {
@@ -84,23 +55,7 @@ public:
         return lstat((_dir + "/" + _name).c_str(), &st) == 0 && st.st_uid == Uid;
     }
     // Stops the user: how many entries it made, -1 when it did not run.
-    long stop()
-    {
-        if (_pid <= 0)
-            return _made;
-        // A word, not the end of the pipe: a fork of the test's may hold
-        // the pipe open too.
-        if (write(_control, "q", 1) != 1) {
-        }
-        close(_control);
-        std::string line = readLine();
-        close(_report);
-        int status = 0;
-        waitpid(_pid, &status, 0);
-        _pid = -1;
-        _made = WIFEXITED(status) && WEXITSTATUS(status) == 0 && !line.empty() ? atol(line.c_str()) : -1;
-        return _made;
-    }
+    long stop() { return _process.stop(); }
     // "" when all the `made` entries of the user stand as it made them: a
     // link naming the target or an empty directory of mode 0755, its own,
     // either at the name or alone at the same name in a directory of
@@ -149,14 +104,6 @@ public:
     }
 
 private:
-    std::string readLine()
-    {
-        std::string line;
-        char c;
-        while (read(_report, &c, 1) == 1 && c != '\n')
-            line += c;
-        return line;
-    }
     std::string intact(const std::string& path, const struct stat& st) const
     {
         if (S_ISLNK(st.st_mode)) {
@@ -183,9 +130,7 @@ private:
     }
 
     std::string _dir, _name, _target;
-    pid_t _pid = -1;
-    int _control = -1, _report = -1;
-    long _made = -1;
+    OtherUserProcess _process;
 };
 
 } // namespace KAVTest
@@ -204,8 +149,7 @@ __attribute__((constructor)) static void kavRacingUser()
     const std::string dir = s.substr(0, a), name = s.substr(a + 1, b - a - 1), target = s.substr(b + 1);
     int dfd = open(dir.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
     umask(022);
-    if (dfd < 0 || setgroups(0, nullptr) != 0 || setgid(KAVTest::RacingUser::Uid) != 0 ||
-        setuid(KAVTest::RacingUser::Uid) != 0)
+    if (dfd < 0 || !KAVTest::becomeOtherUser())
         _exit(2);
     std::atomic<bool> done{false};
     std::atomic<long> made{0};

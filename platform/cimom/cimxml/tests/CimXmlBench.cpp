@@ -54,6 +54,20 @@ CimXml::PeerOwner byAddress(const sockaddr_storage&, const sockaddr_storage&)
     return CimXml::PeerOwner();
 }
 
+// A front's settings on the toy (hashing every login: nothing remembered),
+// exporting nothing and logging nothing.
+CimXml::FrontConfig hashingFront()
+{
+    CimXml::raiseDescriptorLimit(); // (the benchmark's clients and the front's connections)
+    CimXml::FrontConfig c;
+    c.socket = toy().socket();
+    c.port = 0;
+    c.exportIndications = false;
+    c.logins.rememberMs = 0;
+    c.log = [](const std::string&) {};
+    return c;
+}
+
 CimXml::Front& front()
 {
     static CimXml::Front f([] {
@@ -364,13 +378,7 @@ int askFrom(int port, const char* from, const std::string& authorization)
 // hashed for that name (and sent), and how long each right login then takes.
 void BM_RightPasswordBesideGuesses(benchmark::State& state)
 {
-    CimXml::raiseDescriptorLimit();
-    CimXml::FrontConfig c;
-    c.socket = toy().socket();
-    c.port = 0;
-    c.exportIndications = false;
-    c.logins.rememberMs = 0;
-    c.log = [](const std::string&) {};
+    CimXml::FrontConfig c = hashingFront();
     c.peerOwner = byAddress;
     CimXml::Front guarded(c);
     const std::string& user = KAVTest::frontCredentials.user;
@@ -572,23 +580,14 @@ void BM_RootBesideAnotherLocalUser(benchmark::State& state)
         state.SkipWithError("needs root: the attacker is another local user, uid 65534");
         return;
     }
-    CimXml::raiseDescriptorLimit();
     const char* env = getenv("KAV_LOGIN_ATTACK_SECONDS");
     const int seconds = env && atoi(env) > 0 ? atoi(env) : 3;
     const long attack = state.range(0);
     const bool tls = attack == 4;
     KAVTest::TempDir dir;
     const std::string& user = KAVTest::frontCredentials.user;
-    CimXml::FrontConfig c;
-    c.socket = toy().socket();
-    c.port = 0;
-    c.exportIndications = false;
-    c.logins.rememberMs = 0;
-    c.log = [](const std::string&) {};
-    c.credentials = dir("credentials");
-    KAVTest::writeFile(c.credentials, user + ":" + CimXml::hashPassword(KAVTest::frontCredentials.password) +
-                                          "\nguest:" + CimXml::hashPassword("guest-pass") + "\n");
-    chmod(c.credentials.c_str(), 0600);
+    CimXml::FrontConfig c = hashingFront();
+    c.credentials = KAVTest::credentialsWith(dir, "guest", "guest-pass");
     if (tls) {
         c.certificate = dir("cert.pem");
         c.key = dir("key.pem");

@@ -2042,12 +2042,8 @@ TEST(CimXmlFront, AnotherLocalUserTakesNothingOfRoots)
 {
     KAV_NEED_ROOT("the attacker is another local user, uid 65534");
     KAVTest::TempDir dir;
-    const std::string file = dir("credentials");
-    // The attacker's own login, for the attack that needs one.
-    KAVTest::writeFile(file, KAVTest::frontCredentials.user + ":" +
-                                 CimXml::hashPassword(KAVTest::frontCredentials.password) + "\nguest:" +
-                                 CimXml::hashPassword("guest-pass") + "\n");
-    chmod(file.c_str(), 0600);
+    // (the attacker's own login, for the attack that needs one)
+    const std::string file = KAVTest::credentialsWith(dir, "guest", "guest-pass");
     const struct {
         const char* what;
         const char* kind;
@@ -2343,6 +2339,19 @@ TEST(CimXmlFront, SlowReadersHoldNoWorkerAndAreCut)
     EXPECT_EQ(std::string::npos, answer.find("</CIM>")) << answer.size();
 }
 
+// A socket listening at that path, for the object managers of the tests'
+// own.
+int listeningAt(const std::string& path, int backlog)
+{
+    int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_un addr = {};
+    addr.sun_family = AF_UNIX;
+    snprintf(addr.sun_path, sizeof addr.sun_path, "%s", path.c_str());
+    EXPECT_EQ(0, bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr));
+    EXPECT_EQ(0, listen(fd, backlog));
+    return fd;
+}
+
 // Between the front and the object manager: carries the bytes of each
 // connection the front opens, and counts them (and those open whose last
 // bytes were the front's: a request awaits its answer on them).
@@ -2350,12 +2359,7 @@ class Relay {
 public:
     Relay(const std::string& path, const std::string& to) : path(path), _to(to)
     {
-        _listen = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-        sockaddr_un addr = {};
-        addr.sun_family = AF_UNIX;
-        snprintf(addr.sun_path, sizeof addr.sun_path, "%s", path.c_str());
-        EXPECT_EQ(0, bind(_listen, reinterpret_cast<sockaddr*>(&addr), sizeof addr));
-        EXPECT_EQ(0, listen(_listen, 16));
+        _listen = listeningAt(path, 16);
         _accepting = std::thread([this] {
             int c;
             while ((c = accept4(_listen, nullptr, nullptr, SOCK_CLOEXEC)) >= 0) {
@@ -2913,11 +2917,7 @@ TEST(CimXmlFront, TheFrontTakesOnlyItsShareOfTheObjectManager)
 TEST(CimXmlFront, OneClientTakesAtMostHalfOfTheShare)
 {
     KAVTest::TempDir dir;
-    const std::string file = dir("credentials");
-    KAVTest::writeFile(file, KAVTest::frontCredentials.user + ":" +
-                                 CimXml::hashPassword(KAVTest::frontCredentials.password) + "\nother:" +
-                                 CimXml::hashPassword("other-pass") + "\n");
-    chmod(file.c_str(), 0600);
+    const std::string file = KAVTest::credentialsWith(dir, "other", "other-pass");
     Fixture f(file, [](CimXml::FrontConfig& c) {
         c.objectManagerConnections = 4;
         c.objectManagerWaiting = 2;
@@ -2987,12 +2987,7 @@ class Staller {
 public:
     Staller(const std::string& path, const std::string& user) : path(path), _user(user)
     {
-        _listen = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-        sockaddr_un addr = {};
-        addr.sun_family = AF_UNIX;
-        snprintf(addr.sun_path, sizeof addr.sun_path, "%s", path.c_str());
-        EXPECT_EQ(0, bind(_listen, reinterpret_cast<sockaddr*>(&addr), sizeof addr));
-        EXPECT_EQ(0, listen(_listen, 64));
+        _listen = listeningAt(path, 64);
         _accepting = std::thread([this] {
             int c;
             while ((c = accept4(_listen, nullptr, nullptr, SOCK_CLOEXEC)) >= 0)
@@ -3045,11 +3040,7 @@ private:
 TEST(CimXmlFront, OneClientHoldsAtMostHalfOfTheWorkers)
 {
     KAVTest::TempDir dir;
-    const std::string file = dir("credentials");
-    KAVTest::writeFile(file, KAVTest::frontCredentials.user + ":" +
-                                 CimXml::hashPassword(KAVTest::frontCredentials.password) + "\nslow:" +
-                                 CimXml::hashPassword("slow-pass") + "\n");
-    chmod(file.c_str(), 0600);
+    const std::string file = KAVTest::credentialsWith(dir, "slow", "slow-pass");
     Staller om(dir("om.sock"), "slow");
     Fixture f(file, [&](CimXml::FrontConfig& c) {
         c.socket = om.path;
@@ -3079,12 +3070,7 @@ class Holder {
 public:
     explicit Holder(const std::string& path) : path(path)
     {
-        _listen = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-        sockaddr_un addr = {};
-        addr.sun_family = AF_UNIX;
-        snprintf(addr.sun_path, sizeof addr.sun_path, "%s", path.c_str());
-        EXPECT_EQ(0, bind(_listen, reinterpret_cast<sockaddr*>(&addr), sizeof addr));
-        EXPECT_EQ(0, listen(_listen, 4));
+        _listen = listeningAt(path, 4);
         _thread = std::thread([this] {
             int c = accept4(_listen, nullptr, nullptr, SOCK_CLOEXEC);
             if (c < 0)
@@ -4221,8 +4207,9 @@ TEST(CimXmlHttp, StopsWhateverItsConnectionsDo)
                 clients.emplace_back(new TlsClient(b->port));
                 continue;
             }
+            // (from two clients: each holds at most one of the two workers)
             for (const char* target : {"/hold", "/stream"}) {
-                raw.emplace_back(new Raw(b->port, "127.0.0.1", 4096));
+                raw.emplace_back(new Raw(b->port, i ? "127.0.0.2" : "127.0.0.1", 4096));
                 raw.back()->put(bareRequest(target));
             }
             raw.emplace_back(new Raw(b->port));

@@ -2,10 +2,9 @@
 #define CIMOM_CIMXML_TESTS_OTHERUSER_H
 // Another local user (uid and gid 65534, with no login of the front's
 // unless given one) who attacks the front on loopback, for the front's
-// tests and benchmarks. It is the program itself, started anew with
-// KAV_FRONT_ATTACKER set: such a start is that user and nothing else,
-// before main (so that a test process with threads need not fork one).
-// Include this header in one source file of a program only.
+// tests and benchmarks: the program itself, started anew with
+// KAV_FRONT_ATTACKER set (see OtherUserProcess.h). Include this header in
+// one source file of a program only.
 //
 // What it does, by kind (count, and the address it sends from: one of
 // 127/8, or "pool", fresh addresses of 127.2/16 one after another):
@@ -15,7 +14,7 @@
 //            pause, each connection closed after its answer
 //   familiar one login of the name with its password hashed, then count
 //            connections sending wrong passwords for it, kept
-//   connect  count connections, kept; "ready" names the first's port
+//   connect  count connections, kept
 //   churn    count connections that send half a TLS hello, each in turn
 //            closed and made again without pause
 // It says "ready" once under way; told 'm' it makes one more (of a kind
@@ -43,108 +42,43 @@
 
 #include <httplib.h>
 
-extern char** environ;
+#include "OtherUserProcess.h"
 
 namespace KAVTest {
 
 class OtherUser {
 public:
-    static constexpr uid_t Uid = 65534;
+    static constexpr uid_t Uid = OtherUserProcess::Uid;
 
     // The user at the front's port doing kind (see above); "" as name and
     // password where the kind needs none.
     OtherUser(int port, const std::string& kind, int count, const std::string& from, const std::string& name = "",
               const std::string& password = "")
+        : _process("KAV_FRONT_ATTACKER", spec(port, kind, count, from, name, password), "kav-front-attacker")
     {
-        std::ostringstream spec;
-        spec << "KAV_FRONT_ATTACKER=" << port << ' ' << kind << ' ' << count << ' ' << from << ' '
-             << (name.empty() ? "-" : name) << ' ' << (password.empty() ? "-" : password);
-        std::string text = spec.str();
-        std::vector<char*> env;
-        for (char** e = environ; *e != nullptr; ++e)
-            if (strncmp(*e, "KAV_FRONT_ATTACKER=", 19) != 0)
-                env.push_back(*e);
-        env.push_back(&text[0]);
-        env.push_back(nullptr);
-        // (a socket, so that a word to a user gone raises no SIGPIPE)
-        int control[2], report[2];
-        if (socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, control) != 0)
-            return;
-        if (pipe2(report, O_CLOEXEC) != 0) {
-            close(control[0]);
-            close(control[1]);
-            return;
-        }
-        _pid = fork();
-        if (_pid == 0) {
-            if (dup2(control[0], 0) == 0 && dup2(report[1], 1) == 1) {
-                char* argv[] = {const_cast<char*>("kav-front-attacker"), nullptr};
-                execve("/proc/self/exe", argv, env.data());
-            }
-            _exit(127);
-        }
-        close(control[0]);
-        close(report[1]);
-        _control = control[1];
-        _report = report[0];
-        std::string line = _pid > 0 ? readLine() : std::string();
-        if (line.compare(0, 5, "ready") != 0) {
-            stop();
-            return;
-        }
-        _said = line.size() > 6 ? line.substr(6) : std::string();
-        _ready = true;
     }
-    ~OtherUser() { stop(); }
-    OtherUser(const OtherUser&) = delete;
-    OtherUser& operator=(const OtherUser&) = delete;
-
-    bool running() const { return _ready && _pid > 0; }
-    const std::string& said() const { return _said; } // what followed "ready"
+    bool running() const { return _process.running(); }
     // One more connection of the kind kept, made by now.
-    bool more()
-    {
-        return _pid > 0 && send(_control, "m", 1, MSG_NOSIGNAL) == 1 && readLine() == "ok";
-    }
+    bool more() { return _process.ask('m') == "ok"; }
     // Stops the user: how many it made, -1 when it did not run.
-    long stop()
-    {
-        if (_pid <= 0)
-            return _made;
-        // A word, not the end of the pipe: a fork of the test's may hold
-        // the pipe open too.
-        if (send(_control, "q", 1, MSG_NOSIGNAL) != 1) {
-        }
-        close(_control);
-        std::string line = readLine();
-        close(_report);
-        int status = 0;
-        waitpid(_pid, &status, 0);
-        _pid = -1;
-        _made = WIFEXITED(status) && WEXITSTATUS(status) == 0 && !line.empty() ? atol(line.c_str()) : -1;
-        return _made;
-    }
+    long stop() { return _process.stop(); }
 
 private:
-    std::string readLine()
+    static std::string spec(int port, const std::string& kind, int count, const std::string& from,
+                            const std::string& name, const std::string& password)
     {
-        std::string line;
-        char c;
-        while (read(_report, &c, 1) == 1 && c != '\n')
-            line += c;
-        return line;
+        std::ostringstream s;
+        s << port << ' ' << kind << ' ' << count << ' ' << from << ' ' << (name.empty() ? "-" : name) << ' '
+          << (password.empty() ? "-" : password);
+        return s.str();
     }
-    pid_t _pid = -1;
-    int _control = -1, _report = -1;
-    bool _ready = false;
-    std::string _said;
-    long _made = -1;
+    OtherUserProcess _process;
 };
 
 namespace OtherUserSide {
 
-// A connection to the front's port from that address (port 0: none).
-inline int connectFrom(int port, const std::string& from, uint16_t* localPort = nullptr)
+// A connection to the front's port from that address (-1: none).
+inline int connectFrom(int port, const std::string& from)
 {
     int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
     if (fd < 0)
@@ -166,12 +100,6 @@ inline int connectFrom(int port, const std::string& from, uint16_t* localPort = 
     if (connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0) {
         close(fd);
         return -1;
-    }
-    if (localPort) {
-        sockaddr_in mine = {};
-        socklen_t len = sizeof mine;
-        getsockname(fd, reinterpret_cast<sockaddr*>(&mine), &len);
-        *localPort = ntohs(mine.sin_port);
     }
     return fd;
 }
@@ -225,8 +153,7 @@ __attribute__((constructor(101))) static void kavFrontAttacker()
     int port = 0, count = 0;
     std::string kind, from, name, password;
     in >> port >> kind >> count >> from >> name >> password;
-    if (!in || setgroups(0, nullptr) != 0 || setgid(KAVTest::OtherUser::Uid) != 0 ||
-        setuid(KAVTest::OtherUser::Uid) != 0)
+    if (!in || !KAVTest::becomeOtherUser())
         _exit(2);
     if (name == "-")
         name.clear();
@@ -235,15 +162,11 @@ __attribute__((constructor(101))) static void kavFrontAttacker()
     auto address = [&] { return from == "pool" ? poolAddress(fresh++) : from; };
     std::vector<int> kept;
     std::vector<std::thread> threads;
-    std::string said;
     // One connection of a kind kept.
     auto keepOne = [&]() -> bool {
-        uint16_t localPort = 0;
-        int fd = connectFrom(port, address(), &localPort);
+        int fd = connectFrom(port, address());
         if (fd < 0)
             return false;
-        if (said.empty())
-            said = std::to_string(localPort);
         bool ok = true;
         if (kind == "begun")
             ok = sendAll(fd, "POST /cimom HTTP/1.1\r\nHost: localhost\r\n");
@@ -300,8 +223,7 @@ __attribute__((constructor(101))) static void kavFrontAttacker()
         for (int i = 0; i < count; i++)
             keepOne();
     }
-    std::string ready = "ready" + (said.empty() ? std::string() : " " + said) + "\n";
-    bool ok = write(1, ready.data(), ready.size()) == static_cast<ssize_t>(ready.size());
+    bool ok = write(1, "ready\n", 6) == 6;
     char c;
     for (;;) {
         ssize_t n = read(0, &c, 1);
