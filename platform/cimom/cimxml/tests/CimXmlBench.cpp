@@ -32,6 +32,7 @@
 #include "Http.h"
 #include "FrontCredentials.h"
 #include "Handshakes.h"
+#include "ObjectManagerPeers.h"
 #include "OtherUser.h"
 #include "TestSupport.h"
 #include "ToyFixture.h"
@@ -353,6 +354,8 @@ int askFrom(int port, const char* from, const std::string& authorization)
 {
     std::string request = gizmoNamesAs(authorization);
     int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    timeval guard = {10, 0}; // (an answer later than this counts as none)
+    setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &guard, sizeof guard);
     sockaddr_in addr = {};
     addr.sin_family = AF_INET;
     inet_pton(AF_INET, from, &addr.sin_addr);
@@ -653,6 +656,60 @@ void BM_RootBesideAnotherLocalUser(benchmark::State& state)
         state.counters["root_served_3s_fresh"] = static_cast<double>(served[1]);
         state.counters["root_worst_ms_fresh"] = worst[1];
         state.counters["attack_made"] = static_cast<double>(made);
+    }
+}
+
+// One client (a login of its own, "slow") with 12 requests under way that
+// its provider never answers (an object manager of the benchmark's own
+// holds them), while root's other client asks every 250 ms for
+// KAV_LOGIN_ATTACK_SECONDS (default 3): how many of root's were answered
+// within 3 s, and their median and longest time (an answer later than
+// 10 s counts as none).
+void BM_OtherClientBesideSlowCalls(benchmark::State& state)
+{
+    const char* env = getenv("KAV_LOGIN_ATTACK_SECONDS");
+    const int seconds = env && atoi(env) > 0 ? atoi(env) : 3;
+    const std::string& user = KAVTest::frontCredentials.user;
+    const std::string right =
+        httplib::make_basic_authentication_header(user, KAVTest::frontCredentials.password, false).second;
+    const std::string slowLogin = httplib::make_basic_authentication_header("slow", "slow-pass", false).second;
+    for (auto _ : state) {
+        KAVTest::TempDir dir;
+        Staller om(dir("om.sock"), "slow");
+        CimXml::FrontConfig c = hashingFront();
+        c.logins = CimXml::LoginLimits();
+        c.socket = om.path;
+        c.credentials = KAVTest::credentialsWith(dir, "slow", "slow-pass");
+        c.objectManagerTimeoutMs = 600000;
+        std::unique_ptr<CimXml::Front> guarded(new CimXml::Front(c));
+        const int port = guarded->port();
+        std::vector<std::thread> slow;
+        for (int i = 0; i < 12; i++)
+            slow.emplace_back([&] { askFrom(port, "127.0.0.5", slowLogin); });
+        while (om.stalled < 4)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        std::this_thread::sleep_for(std::chrono::milliseconds(200)); // (as many held as will be)
+        std::vector<double> times;
+        long served = 0;
+        auto start = std::chrono::steady_clock::now();
+        for (auto next = start; std::chrono::steady_clock::now() - start < std::chrono::seconds(seconds);
+             next += std::chrono::milliseconds(250)) {
+            std::this_thread::sleep_until(next);
+            auto asked = std::chrono::steady_clock::now();
+            int status = askFrom(port, "127.0.0.1", right);
+            double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - asked).count();
+            times.push_back(status == 200 ? ms : 10000);
+            served += status == 200 && ms <= 3000;
+        }
+        state.counters["slow_calls_held"] = om.stalled.load();
+        guarded.reset();
+        for (std::thread& t : slow)
+            t.join();
+        std::sort(times.begin(), times.end());
+        state.counters["root_tries"] = static_cast<double>(times.size());
+        state.counters["root_served_3s"] = static_cast<double>(served);
+        state.counters["root_median_ms"] = times.empty() ? 0 : times[times.size() / 2];
+        state.counters["root_worst_ms"] = times.empty() ? 0 : times.back();
     }
 }
 
@@ -1123,6 +1180,7 @@ BENCHMARK(BM_ElementWithManyAttributes)->Arg(100000)->Unit(benchmark::kMilliseco
 BENCHMARK(BM_RightPasswordBesideGuesses)->Arg(1)->Arg(8)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(10);
 BENCHMARK(BM_RootBesideGuessesFromManyAddresses)->Args({0, 0})->Args({1, 0})->Args({1, 300})->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 BENCHMARK(BM_RootBesideAnotherLocalUser)->DenseRange(0, 4)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+BENCHMARK(BM_OtherClientBesideSlowCalls)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 BENCHMARK(BM_RequestBesideSlowClients)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 BENCHMARK(BM_EnumerateOverTheSocket)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 BENCHMARK(BM_RequestOnceTheObjectManagerIsBack)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(20);

@@ -45,6 +45,7 @@
 #include "Http.h"
 #include "FrontCredentials.h"
 #include "Handshakes.h"
+#include "ObjectManagerPeers.h"
 #include "OtherUser.h"
 #include "ObjectManager.h"
 #include "ToyFixture.h"
@@ -2339,19 +2340,6 @@ TEST(CimXmlFront, SlowReadersHoldNoWorkerAndAreCut)
     EXPECT_EQ(std::string::npos, answer.find("</CIM>")) << answer.size();
 }
 
-// A socket listening at that path, for the object managers of the tests'
-// own.
-int listeningAt(const std::string& path, int backlog)
-{
-    int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_un addr = {};
-    addr.sun_family = AF_UNIX;
-    snprintf(addr.sun_path, sizeof addr.sun_path, "%s", path.c_str());
-    EXPECT_EQ(0, bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr));
-    EXPECT_EQ(0, listen(fd, backlog));
-    return fd;
-}
-
 // Between the front and the object manager: carries the bytes of each
 // connection the front opens, and counts them (and those open whose last
 // bytes were the front's: a request awaits its answer on them).
@@ -2360,6 +2348,7 @@ public:
     Relay(const std::string& path, const std::string& to) : path(path), _to(to)
     {
         _listen = listeningAt(path, 16);
+        EXPECT_GE(_listen, 0);
         _accepting = std::thread([this] {
             int c;
             while ((c = accept4(_listen, nullptr, nullptr, SOCK_CLOEXEC)) >= 0) {
@@ -2980,60 +2969,6 @@ TEST(CimXmlFront, OneClientTakesAtMostHalfOfTheShare)
     EXPECT_EQ(200, statusOf(waiting->some()));
 }
 
-// An object manager that keeps every request of one user unanswered (as a
-// slow provider would) until it stops, and answers the others' at once
-// (that there is no such instance).
-class Staller {
-public:
-    Staller(const std::string& path, const std::string& user) : path(path), _user(user)
-    {
-        _listen = listeningAt(path, 64);
-        _accepting = std::thread([this] {
-            int c;
-            while ((c = accept4(_listen, nullptr, nullptr, SOCK_CLOEXEC)) >= 0)
-                _serving.emplace_back([this, c] { serve(c); });
-        });
-    }
-    ~Staller()
-    {
-        {
-            std::lock_guard<std::mutex> lock(_mutex);
-            _stopping = true;
-        }
-        _stop.notify_all();
-        shutdown(_listen, SHUT_RDWR);
-        _accepting.join();
-        for (std::thread& t : _serving)
-            t.join();
-        close(_listen);
-    }
-    const std::string path;
-    std::atomic<int> stalled{0}; // requests held now
-
-private:
-    void serve(int c)
-    {
-        std::string text;
-        while (CmpiCpp::readMessage(c, text)) {
-            if (json::parse(text, nullptr, false).value("user", std::string()) == _user) {
-                stalled++;
-                std::unique_lock<std::mutex> lock(_mutex);
-                _stop.wait(lock, [this] { return _stopping; });
-                break;
-            }
-            CmpiCpp::writeMessage(c, json{{"ok", false}, {"code", 6}, {"message", "no such instance"}}.dump());
-        }
-        close(c);
-    }
-    std::string _user;
-    int _listen;
-    std::thread _accepting;
-    std::vector<std::thread> _serving;
-    std::mutex _mutex;
-    std::condition_variable _stop;
-    bool _stopping = false;
-};
-
 // One client whose requests all wait on the object manager (a slow
 // provider's) holds at most half of the front's workers: another client
 // is answered meanwhile.
@@ -3071,6 +3006,7 @@ public:
     explicit Holder(const std::string& path) : path(path)
     {
         _listen = listeningAt(path, 4);
+        EXPECT_GE(_listen, 0);
         _thread = std::thread([this] {
             int c = accept4(_listen, nullptr, nullptr, SOCK_CLOEXEC);
             if (c < 0)

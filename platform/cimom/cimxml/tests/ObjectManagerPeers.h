@@ -1,0 +1,94 @@
+#ifndef CIMOM_CIMXML_TESTS_OBJECTMANAGERPEERS_H
+#define CIMOM_CIMXML_TESTS_OBJECTMANAGERPEERS_H
+// Object managers of the front's tests and benchmarks' own, as the front
+// sees them on its socket.
+
+#include <atomic>
+#include <condition_variable>
+#include <cstdio>
+#include <mutex>
+#include <string>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <thread>
+#include <unistd.h>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "CimClient.h"
+
+namespace {
+
+// A socket listening at that path (-1: none), for the object managers of the tests' and
+// benchmarks' own.
+int listeningAt(const std::string& path, int backlog)
+{
+    int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_un addr = {};
+    addr.sun_family = AF_UNIX;
+    snprintf(addr.sun_path, sizeof addr.sun_path, "%s", path.c_str());
+    if (bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0 || listen(fd, backlog) != 0) {
+        close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+// An object manager that keeps every request of one user unanswered (as a
+// slow provider would) until it stops, and answers the others' at once
+// (that there is no such instance).
+class Staller {
+public:
+    Staller(const std::string& path, const std::string& user) : path(path), _user(user)
+    {
+        _listen = listeningAt(path, 64);
+        _accepting = std::thread([this] {
+            int c;
+            while ((c = accept4(_listen, nullptr, nullptr, SOCK_CLOEXEC)) >= 0)
+                _serving.emplace_back([this, c] { serve(c); });
+        });
+    }
+    ~Staller()
+    {
+        {
+            std::lock_guard<std::mutex> lock(_mutex);
+            _stopping = true;
+        }
+        _stop.notify_all();
+        shutdown(_listen, SHUT_RDWR);
+        _accepting.join();
+        for (std::thread& t : _serving)
+            t.join();
+        close(_listen);
+    }
+    const std::string path;
+    std::atomic<int> stalled{0}; // requests held now
+
+private:
+    void serve(int c)
+    {
+        std::string text;
+        while (CmpiCpp::readMessage(c, text)) {
+            if (nlohmann::json::parse(text, nullptr, false).value("user", std::string()) == _user) {
+                stalled++;
+                std::unique_lock<std::mutex> lock(_mutex);
+                _stop.wait(lock, [this] { return _stopping; });
+                break;
+            }
+            CmpiCpp::writeMessage(c, nlohmann::json{{"ok", false}, {"code", 6}, {"message", "no such instance"}}.dump());
+        }
+        close(c);
+    }
+    std::string _user;
+    int _listen;
+    std::thread _accepting;
+    std::vector<std::thread> _serving;
+    std::mutex _mutex;
+    std::condition_variable _stop;
+    bool _stopping = false;
+};
+
+} // namespace
+
+#endif
