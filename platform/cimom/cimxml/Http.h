@@ -4,10 +4,12 @@
 // library read and write every connection without blocking (plain, or TLS
 // with a certificate), and a small pool of workers runs what may take time
 // (a request answered, the next piece of a long answer made; passwords are
-// hashed on threads of their own). Workers never wait on a client's socket: an answer is made piece
+// hashed on threads of their own), at most half of them one client's (see
+// HttpRequest::client). Workers never wait on a client's socket: an answer is made piece
 // by piece as the client takes it. Connections are accepted here, so that
 // when the slots are full the oldest one that has not authenticated (a
-// stalled TLS handshake first), or else the one idle longest, makes room
+// stalled TLS handshake first) of the client holding the most such, or
+// else the one idle longest, makes room
 // (never one whose login waits for its turn from a client that has logged
 // in so of late);
 // every connection is held to deadlines (to be through its TLS handshake,

@@ -32,7 +32,9 @@
 // does. --answer-budget bounds the answers held until their clients take
 // them (256 MiB by default, at most a quarter of it one client's): an
 // answer past it is answered CIM_ERR_FAILED, and a long one under way is
-// cut short. One client takes at most half of the --om-connections.
+// cut short. One client (its local user on this host, else its address,
+// with its login) takes at most half of the --om-connections and of the
+// workers.
 
 #include <csignal>
 #include <cstdio>

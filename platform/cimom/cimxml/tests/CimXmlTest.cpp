@@ -3322,6 +3322,7 @@ TEST(CimXmlFront, CallsGivenUpOnCountUntilTheObjectManagerHasClosedThem)
         c.objectManagerWaiting = 0; // (past a share: 503 at once)
         c.objectManagerTimeoutMs = 300;
         c.exportIndications = false;
+        c.peerOwner = byAddress; // (each address another host's)
     });
     auto ask = [&](const char* from, const std::string& body) {
         Raw client(f.front->port(), from);
