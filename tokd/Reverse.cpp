@@ -224,10 +224,10 @@ int tok_rev_proxy_qov()
 {
     // The channel loop reaps its children itself, whatever it inherited:
     // with an ignored SIGCHLD the trap-socket process's end would go unseen
-    // and its id could be reused before the loop signals it. Their end wakes
-    // the loop's waits.
+    // and its id could be reused before the loop signals it. Their end does
+    // not wake the loop's waits, which would cut its exchanges short; the
+    // loop looks after each wait.
     signal(SIGCHLD, SIG_DFL);
-    tok_watch_children();
     pid_t pid = tok_fork(true);
     if (pid != 0) {
         trapSocketPid = pid;
@@ -310,7 +310,7 @@ void tok_rev_channel_loop()
             continue;
         }
         bool hello = false;
-        for (int failures = 0; failures < 3 && !ending(); ++failures) {
+        for (int failures = 0; failures < 3; ++failures) {
             if (do_hello_rev(bmc_fd) == 0) {
                 hello = true;
                 channelGreeted = true;
@@ -321,6 +321,10 @@ void tok_rev_channel_loop()
                 bmc_close();
                 debuglog("Max hello_rev retries. Close BMC.\n");
             }
+            // A relay asked to stop while its hellos go unanswered ends
+            // after the hello under way, not only once one is answered.
+            if (ending())
+                endRelay();
             tok_sleep_s(10);
         }
         if (!hello)

@@ -139,6 +139,24 @@ INSTANTIATE_TEST_SUITE_P(Relay, StopMarker,
                                     (std::get<1>(i.param) ? "MainKilled" : "");
                          });
 
+TEST_F(RelayState, StopMarkerEndsAChannelLoopWhoseHellosGoUnansweredAfterTheHelloUnderWay)
+{
+    sim().setReverseReplies(0);
+    ASSERT_EQ(kStarted, tokd("-E"));
+    ASSERT_TRUE(sim().waitLog(kWaiting));
+    pid_t trapSocket = host.pidOfLog(kWaiting);
+    ASSERT_TRUE(sim().waitWakeOf(10000)) << "the first round of the first hello";
+    sim().setEv("VLHVM6", std::string(1, '\0'));
+    EXPECT_EQ("Stopping TOK Reverse Proxy Service...\nTOK Reverse Mode is already disabled.\n", tokd("-D"));
+    // The hello's three rounds of 10 s.
+    for (int round = 0; round < 3; ++round) {
+        ASSERT_TRUE(sim().waitFor([&] { return sim().wakeCountLocked(10000) > 0; })) << round;
+        sim().advance(10000);
+    }
+    EXPECT_TRUE(gone({trapSocket}));
+    EXPECT_TRUE(sim().waitLog("TOK Reverse Proxy Service shutting down..."));
+}
+
 TEST_F(RelayState, InThePauseEnableStartsNoSecondRelayAndShowFollowsTheMarker)
 {
     start();

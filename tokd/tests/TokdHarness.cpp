@@ -358,8 +358,14 @@ bool living(pid_t pid)
     while (struct dirent* e = readdir(d)) {
         if (e->d_name[0] == '.')
             continue;
-        std::ifstream f(tasks + "/" + e->d_name + "/stat");
-        std::string stat((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
+        // Read with the system's calls: a thread that goes meanwhile makes
+        // the read fail (ESRCH), which is an end, not an error.
+        char buf[1024];
+        int fd = open((tasks + "/" + e->d_name + "/stat").c_str(), O_RDONLY | O_CLOEXEC);
+        ssize_t n = fd >= 0 ? read(fd, buf, sizeof buf) : -1;
+        if (fd >= 0)
+            close(fd);
+        std::string stat(buf, n > 0 ? static_cast<size_t>(n) : 0);
         // The state follows the command name, which is in parentheses.
         size_t paren = stat.rfind(')');
         live = live || (paren != std::string::npos && paren + 2 < stat.size() && stat[paren + 2] != 'Z');
