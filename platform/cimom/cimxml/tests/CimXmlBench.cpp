@@ -5,6 +5,7 @@
 // by side.
 
 #include <algorithm>
+#include <cerrno>
 #include <arpa/inet.h>
 #include <atomic>
 #include <benchmark/benchmark.h>
@@ -348,11 +349,10 @@ std::string gizmoNamesAs(const std::string& authorization)
            "\r\n\r\n" + body;
 }
 
-// One request on a connection of its own from the given loopback address,
-// the connection ended after the answer: the answer's status (-1: none).
-int askFrom(int port, const char* from, const std::string& authorization)
+// A request on a connection of its own from the given loopback address,
+// and all that comes back until the front closes the connection.
+std::string answerFrom(int port, const char* from, const std::string& request)
 {
-    std::string request = gizmoNamesAs(authorization);
     int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
     timeval guard = {10, 0}; // (an answer later than this counts as none)
     setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &guard, sizeof guard);
@@ -371,6 +371,14 @@ int askFrom(int port, const char* from, const std::string& authorization)
             answer.append(buf, static_cast<size_t>(n));
     }
     close(fd);
+    return answer;
+}
+
+// One request on a connection of its own from the given loopback address,
+// the connection ended after the answer: the answer's status (-1: none).
+int askFrom(int port, const char* from, const std::string& authorization)
+{
+    std::string answer = answerFrom(port, from, gizmoNamesAs(authorization));
     return answer.compare(0, 9, "HTTP/1.1 ") == 0 ? atoi(answer.c_str() + 9) : -1;
 }
 
@@ -1172,6 +1180,160 @@ void BM_LargeIndicationsForSilentDestinations(benchmark::State& state)
     }
 }
 
+// A CIM request with root's login on a connection of its own from the
+// given loopback address, read whole.
+std::string exchangeFrom(int port, const char* from, const std::string& body)
+{
+    return answerFrom(port, from,
+                      "POST /cimom HTTP/1.1\r\nHost: localhost\r\nCIMOperation: MethodCall\r\nConnection: close\r\n" +
+                          loginHeader() + "Content-Length: " + std::to_string(body.size()) + "\r\n\r\n" + body);
+}
+
+std::string cimCall(const std::string& method, const std::string& inside, const char* ns = "toy")
+{
+    return std::string("<?xml version=\"1.0\"?><CIM CIMVERSION=\"2.0\" DTDVERSION=\"2.2\"><MESSAGE ID=\"1\" "
+                       "PROTOCOLVERSION=\"1.0\"><SIMPLEREQ><IMETHODCALL NAME=\"") +
+           method + "\"><LOCALNAMESPACEPATH><NAMESPACE NAME=\"root\"/><NAMESPACE NAME=\"" + ns +
+           "\"/></LOCALNAMESPACEPATH>" + inside + "</IMETHODCALL></SIMPLEREQ></MESSAGE></CIM>";
+}
+
+// One client (root's login from 127.0.0.5) keeps 6 calls at a time that
+// the provider holds for a minute, each given up by the front after its
+// --om-timeout (here 1 s) and asked again: after 10 s of that, how many of
+// 60 requests of root's from 127.0.0.1 are served (within 3 s each), and
+// their median time.
+void BM_OtherClientBesideGivenUpCalls(benchmark::State& state)
+{
+    CimXml::FrontConfig c;
+    c.socket = toy().socket();
+    c.port = 0;
+    c.exportIndications = false;
+    c.objectManagerTimeoutMs = 1000;
+    c.peerOwner = byAddress;
+    c.log = [](const std::string&) {};
+    CimXml::Front f(c);
+    const std::string hang =
+        "<?xml version=\"1.0\"?><CIM CIMVERSION=\"2.0\" DTDVERSION=\"2.2\"><MESSAGE ID=\"1\" PROTOCOLVERSION=\"1.0\">"
+        "<SIMPLEREQ><METHODCALL NAME=\"Rendezvous\"><LOCALINSTANCEPATH><LOCALNAMESPACEPATH><NAMESPACE NAME=\"root\"/>"
+        "<NAMESPACE NAME=\"toy\"/></LOCALNAMESPACEPATH><INSTANCENAME CLASSNAME=\"Toy_Widget\"><KEYBINDING NAME=\"Id\">"
+        "<KEYVALUE VALUETYPE=\"string\">1</KEYVALUE></KEYBINDING></INSTANCENAME></LOCALINSTANCEPATH><PARAMVALUE "
+        "NAME=\"Parties\" PARAMTYPE=\"uint32\"><VALUE>1000</VALUE></PARAMVALUE></METHODCALL></SIMPLEREQ></MESSAGE></CIM>";
+    const std::string get = cimCall(
+        "GetInstance", "<IPARAMVALUE NAME=\"InstanceName\"><INSTANCENAME CLASSNAME=\"Toy_Gizmo\"><KEYBINDING "
+                       "NAME=\"CreationClassName\"><KEYVALUE>Toy_Gizmo</KEYVALUE></KEYBINDING><KEYBINDING NAME=\"Id\">"
+                       "<KEYVALUE>g2</KEYVALUE></KEYBINDING></INSTANCENAME></IPARAMVALUE>");
+    for (auto _ : state) {
+        std::atomic<bool> stop{false};
+        std::vector<std::thread> attack;
+        for (int i = 0; i < 6; i++)
+            attack.emplace_back([&] {
+                while (!stop) {
+                    std::string a = exchangeFrom(f.port(), "127.0.0.5", hang);
+                    if (a.compare(0, 12, "HTTP/1.1 503") == 0)
+                        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+                }
+            });
+        std::this_thread::sleep_for(std::chrono::seconds(10));
+        std::vector<double> ms;
+        int served = 0;
+        for (int i = 0; i < 60; i++) {
+            auto start = std::chrono::steady_clock::now();
+            std::string a = exchangeFrom(f.port(), "127.0.0.1", get);
+            double took = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+            ms.push_back(took);
+            served += a.compare(0, 12, "HTTP/1.1 200") == 0 && a.find("<ERROR") == std::string::npos &&
+                      a.find("g2") != std::string::npos && took <= 3000;
+        }
+        stop = true;
+        for (std::thread& t : attack)
+            t.join();
+        toy().invoke(ToyTest::widget1, "Rendezvous",
+                     json::array({{{"name", "Parties"}, {"type", "uint32"}, {"value", 1}}}));
+        std::sort(ms.begin(), ms.end());
+        state.counters["served_of_60"] = served;
+        state.counters["median_ms"] = ms[ms.size() / 2];
+    }
+}
+
+// 48 slow readers (each taking 16 KiB every 2 s, within the deadlines) of
+// one GetInstance answer of a filter whose stored query is range(0) MiB of
+// '"' (escaped as &quot; some 6 times as long), from 4 client addresses:
+// the peak resident set over idle (object manager, front and clients in
+// one process) and how many were answered the instance (the others
+// CIM_ERR_FAILED, past the answers' budget).
+void BM_SlowReadersOfALongAnswer(benchmark::State& state)
+{
+    CimXml::FrontConfig c;
+    c.socket = toy().socket();
+    c.port = 0;
+    c.exportIndications = false;
+    c.peerOwner = byAddress;
+    std::atomic<int> refused{0};
+    c.log = [&](const std::string& line) { refused += line.find("refused an answer") != std::string::npos; };
+    CimXml::Front f(c);
+    std::string name = "long" + std::to_string(state.range(0));
+    std::string keys = ",Name=\"" + name + "\",SystemCreationClassName=\"CIM_ComputerSystem\",SystemName=\"localhost\"";
+    std::string path = "root/interop:CIM_IndicationFilter.CreationClassName=\"CIM_IndicationFilter\"" + keys;
+    toy().call({{"op", "create"},
+                {"path", path},
+                {"properties",
+                 {{{"name", "Query"}, {"type", "string"}, {"value", std::string(size_t(state.range(0)) << 20, '"')}},
+                  {{"name", "SourceNamespace"}, {"type", "string"}, {"value", "root/toy"}}}}});
+    const std::string get = cimCall(
+        "GetInstance",
+        "<IPARAMVALUE NAME=\"InstanceName\"><INSTANCENAME CLASSNAME=\"CIM_IndicationFilter\"><KEYBINDING "
+        "NAME=\"CreationClassName\"><KEYVALUE>CIM_IndicationFilter</KEYVALUE></KEYBINDING><KEYBINDING NAME=\"Name\">"
+        "<KEYVALUE>" + name + "</KEYVALUE></KEYBINDING><KEYBINDING NAME=\"SystemCreationClassName\"><KEYVALUE>"
+        "CIM_ComputerSystem</KEYVALUE></KEYBINDING><KEYBINDING NAME=\"SystemName\"><KEYVALUE>localhost</KEYVALUE>"
+        "</KEYBINDING></INSTANCENAME></IPARAMVALUE>",
+        "interop");
+    std::string request = "POST /cimom HTTP/1.1\r\nHost: localhost\r\nCIMOperation: MethodCall\r\n" + loginHeader() +
+                          "Content-Length: " + std::to_string(get.size()) + "\r\n\r\n" + get;
+    long before = status("VmRSS:");
+    resetPeak();
+    for (auto _ : state) {
+        const int readers = 48;
+        std::atomic<int> started{0};
+        std::atomic<bool> stop{false};
+        std::vector<std::thread> slow;
+        for (int i = 0; i < readers; i++)
+            slow.emplace_back([&, i] {
+                std::string from = "127.0.0." + std::to_string(2 + i % 4);
+                int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+                int small = 4096;
+                setsockopt(fd, SOL_SOCKET, SO_RCVBUF, &small, sizeof small);
+                sockaddr_in addr = {};
+                addr.sin_family = AF_INET;
+                inet_pton(AF_INET, from.c_str(), &addr.sin_addr);
+                bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
+                addr.sin_port = htons(static_cast<uint16_t>(f.port()));
+                inet_pton(AF_INET, "127.0.0.1", &addr.sin_addr);
+                if (connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) == 0)
+                    send(fd, request.data(), request.size(), MSG_NOSIGNAL);
+                char buf[16384];
+                ssize_t n = recv(fd, buf, sizeof buf, 0);
+                started++;
+                while (!stop && n > 0) {
+                    for (int t = 0; t < 20 && !stop; t++)
+                        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+                    n = recv(fd, buf, sizeof buf, MSG_DONTWAIT);
+                    if (n < 0 && errno == EAGAIN)
+                        n = 1;
+                }
+                close(fd);
+            });
+        while (started < readers)
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        std::this_thread::sleep_for(std::chrono::seconds(2));
+        state.counters["peak_MB_over_idle"] = static_cast<double>(status("VmHWM:") - before) / 1024.0;
+        state.counters["answered"] = readers - refused.load();
+        stop = true;
+        for (std::thread& t : slow)
+            t.join();
+    }
+    toy().call({{"op", "delete"}, {"path", path}});
+}
+
 BENCHMARK(BM_KeepAliveOverTheSocket)->Arg(1)->Arg(8)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 BENCHMARK(BM_KeepAliveOverCimXml)->Arg(1)->Arg(8)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 BENCHMARK(BM_ChunkedBodiesOverTheLimit)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
@@ -1188,6 +1350,8 @@ BENCHMARK(BM_ObjectManagerStopsBesideUnreadEnumerations)->Arg(32)->Unit(benchmar
 BENCHMARK(BM_EnumerateOverCimXml)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 BENCHMARK(BM_IndicationsBesideAStuckDestination)->Arg(200)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 BENCHMARK(BM_ExportAfterTheObjectManagerIsBack)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+BENCHMARK(BM_OtherClientBesideGivenUpCalls)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+BENCHMARK(BM_SlowReadersOfALongAnswer)->Arg(9)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 BENCHMARK(BM_OneIndicationToManyDestinations)->Arg(100)->Arg(1000)->Arg(4000)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 BENCHMARK(BM_LargeIndicationsForSilentDestinations)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 BENCHMARK(BM_HttpsUnderChurnedHandshakes)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);

@@ -37,6 +37,7 @@
 #include <httplib.h>
 #include <libxml/parser.h>
 #include <libxml/tree.h>
+#include <malloc.h>
 #include <microhttpd.h>
 
 #include "CimXml.h"
@@ -3068,6 +3069,64 @@ TEST(CimXmlFront, AnAnswerWhoseClientHasGoneLetsItsConnectionGo)
     EXPECT_TRUE(f.logs("the client has gone")) << f.log();
 }
 
+// A long answer whose client goes while its last piece is taken in: the
+// piece under way is ended (its connection cut) as the worker gives the
+// connection back, each under the lock of the answer's connection (which
+// ThreadSanitizer sees). The object manager is one that sends the answer's
+// first piece, then, once told, a last one long enough to keep the worker
+// busy after it has come.
+TEST(CimXmlFront, ALongAnswerCutAsItsConnectionGoesBack)
+{
+    KAVTest::TempDir dir;
+    std::string path = dir("feeder.sock");
+    int listening = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_un addr = {};
+    addr.sun_family = AF_UNIX;
+    snprintf(addr.sun_path, sizeof addr.sun_path, "%s", path.c_str());
+    ASSERT_EQ(0, bind(listening, reinterpret_cast<sockaddr*>(&addr), sizeof addr));
+    ASSERT_EQ(0, listen(listening, 4));
+    std::promise<void> send, sent;
+    std::thread feeder([&] {
+        int c = accept4(listening, nullptr, nullptr, SOCK_CLOEXEC);
+        std::string request;
+        if (c >= 0 && CmpiCpp::readMessage(c, request)) {
+            CmpiCpp::writeMessage(c, json{{"ok", true}, {"more", true}, {"paths", json::array()}}.dump());
+            send.get_future().wait();
+            json last = {{"ok", true}, {"paths", json::array()}};
+            for (int i = 0; i < 50000; i++)
+                last["paths"].push_back("root/toy:Toy_Widget.CreationClassName=\"Toy_Widget\",Id=\"" +
+                                        std::to_string(i) + "\"");
+            CmpiCpp::writeMessage(c, last.dump());
+        }
+        sent.set_value();
+        char byte;
+        while (c >= 0 && ::recv(c, &byte, 1, 0) > 0) {
+        }
+        if (c >= 0)
+            close(c);
+    });
+    {
+        Fixture f("", [&](CimXml::FrontConfig& c) {
+            c.socket = path;
+            c.exportIndications = false;
+            c.answerWindowMs = 600000;
+            c.idleTimeoutMs = 40; // (the deadlines looked at every 10 ms)
+        });
+        {
+            Raw client(f.front->port());
+            ASSERT_TRUE(client.put(withLength(call("EnumerateInstanceNames", "<IPARAMVALUE NAME=\"ClassName\">"
+                                                                           "<CLASSNAME NAME=\"Toy_Widget\"/></IPARAMVALUE>"))));
+            EXPECT_EQ(200, statusOf(client.some()));
+            send.set_value();
+            sent.get_future().wait();
+        }
+        EXPECT_TRUE(f.logs("the client has gone")) << f.log();
+        shutdown(listening, SHUT_RDWR);
+    }
+    feeder.join();
+    close(listening);
+}
+
 // ---- the front and an object manager that hangs ----
 
 // A request of each kind the front carries to the object manager, and
@@ -3651,6 +3710,42 @@ TEST(CimXmlHttp, BodiesShareABudget)
 // Requests wait for a worker first come, first served: with the only
 // worker held, those that came meanwhile are handled in the order they
 // came.
+// The bytes the process's allocator has handed out and not had back.
+size_t allocated()
+{
+    struct mallinfo2 m = mallinfo2();
+    return m.uordblks + m.hblkhd;
+}
+
+// A body refused part-way (past the limit) gives back its memory at once,
+// not only its part of the budget, while the rest of it is still read and
+// dropped.
+TEST(CimXmlHttp, ABodyRefusedPartWayGivesBackItsMemory)
+{
+    CimXml::HttpLimits limits;
+    limits.maxBody = 8u << 20;
+    limits.requestMs = limits.idleMs = limits.loginMs = 60000;
+    Bare b(limits);
+    const std::string chunk = chunks(std::string(1u << 20, 'x'), 1u << 20);
+    const std::string piece = chunk.substr(0, chunk.size() - 5); // (without the last chunk)
+    Raw raw(b.port);
+    ASSERT_TRUE(raw.put("POST / HTTP/1.1\r\nHost: localhost\r\nAuthorization: Basic ok\r\n"
+                        "Transfer-Encoding: chunked\r\n\r\n"));
+    size_t before = allocated();
+    if (before == 0)
+        GTEST_SKIP() << "the allocator does not say what it has handed out (a sanitizer's)";
+    for (int i = 0; i < 6; i++)
+        ASSERT_TRUE(raw.put(piece));
+    // (Held while it grows.)
+    ASSERT_TRUE(KAVTest::eventually([&] { return allocated() >= before + (6u << 20); })) << allocated() - before;
+    for (int i = 0; i < 3; i++)
+        ASSERT_TRUE(raw.put(piece));
+    EXPECT_EQ(413, statusOf(raw.until("\r\n\r\n")));
+    // Still sending, and dropped: what the body held has gone.
+    ASSERT_TRUE(raw.put(piece));
+    EXPECT_LT(allocated(), before + (1u << 20)) << allocated() - before;
+}
+
 // The answers held until their clients take them share a budget: a whole
 // one the handler asks room for is refused where it would take the
 // answers held past it, or its client past a quarter of it (a short one
