@@ -131,7 +131,7 @@ TEST(CimClient, EveryWaitEndsAtItsBound)
     auto unhang = std::make_shared<CmpiCpp::CimCut>(); // (should one hang)
     auto expectLate = [&](const Ended& e) {
         EXPECT_EQ(CmpiCpp::CimClient::lateMessage, e.message);
-        EXPECT_GE(e.ms, bound);
+        EXPECT_GE(e.ms, bound - 1); // (the bound is kept in whole milliseconds)
         EXPECT_LT(e.ms, 10 * bound);
     };
     auto cut = [&] { unhang->cut(); };
