@@ -201,14 +201,15 @@ std::string Exporter::lookUp(const Target& t, Clock::time_point by, std::shared_
         if (pending && pending->ended())
             pending.reset();
         if (!pending) {
-            if (_lookUps->load() >= _config.senders)
-                return " was not delivered: its host was not looked up (" + std::to_string(_config.senders) +
-                       " look-ups are under way)";
             auto l = std::make_shared<LookUp>();
             l->fd = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
             if (l->fd < 0)
                 return std::string(" was not delivered: its host was not looked up (") + strerror(errno) + ")";
-            ++*_lookUps;
+            if (_lookUps->fetch_add(1) >= _config.senders) {
+                --*_lookUps;
+                return " was not delivered: its host was not looked up (" + std::to_string(_config.senders) +
+                       " look-ups are under way)";
+            }
             try {
                 makeThread([l, hints, host = t.host, port = t.port, underWay = _lookUps] {
                     // (Nothing below throws but the lock, on a broken system.)

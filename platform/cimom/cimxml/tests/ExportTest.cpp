@@ -700,6 +700,39 @@ TEST(Exporter, ASendEndsByItsOneDeadline)
     }
 }
 
+// A look-up left running past its send's deadline is waited for by its
+// destination's next send, not made again, and no more are left running
+// than there are senders: past that a send that needs one fails at once.
+TEST(Exporter, LookUpsLeftRunningAreBounded)
+{
+    Exporting e([](CimXml::ExportConfig& c) {
+        c.senders = 2;
+        c.timeoutMs = 300;
+    });
+    closeGate("127.0.0.1");
+    auto url = [](const char* path) { return "http://" + std::string(gatedName) + ":1/" + path; };
+    const std::string late = " was not delivered: its host was not looked up in time";
+    for (const char* path : {"a", "b"}) {
+        ASSERT_TRUE(e.om.exportTo(url(path), path));
+        EXPECT_TRUE(e.logs("the indication for " + url(path) + late)) << e.log();
+    }
+    ASSERT_TRUE(e.om.exportTo(url("c"), "c"));
+    EXPECT_TRUE(e.logs("the indication for " + url("c") +
+                       " was not delivered: its host was not looked up (2 look-ups are under way)"))
+        << e.log();
+    ASSERT_TRUE(e.om.exportTo(url("a"), "again"));
+    ASSERT_TRUE(e.synced());
+    for (auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+         occurrences(e.log(), url("a") + late) < 2 && std::chrono::steady_clock::now() < until;)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    EXPECT_EQ(2u, occurrences(e.log(), url("a") + late)) << e.log();
+    {
+        std::lock_guard<std::mutex> lock(gate().mutex);
+        EXPECT_EQ(2u, gate().entered);
+    }
+    openGate();
+}
+
 // A destination forgotten because its name has come to stand for an
 // address not on this host makes room at once for one that waits.
 TEST(Exporter, ADestinationForgottenOffHostMakesRoom)
