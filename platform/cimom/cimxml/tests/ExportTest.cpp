@@ -654,8 +654,8 @@ TEST(Exporter, ASendEndsByItsOneDeadline)
     RawDestination dripsAHeader({"HTTP/1.1 200 OK\r\n", "X"}, 20);
     RawDestination dripsInterimAnswers({"HTTP/1.1 100 Continue\r\n\r\n", "HTTP/1.1 100 Continue\r\n\r\n"}, 20);
     Full full, takesLate;
-    // Where a step is slow (a second, then the rest never answers), a step
-    // given a deadline of its own would end a second past the bound.
+    // Where a step is slow (a second or more, then the rest never answers),
+    // a step given a deadline of its own would end past the bound.
     struct Case {
         const char* what;
         std::string url;
@@ -674,8 +674,10 @@ TEST(Exporter, ASendEndsByItsOneDeadline)
          }},
         {"a connection never taken", "http://127.0.0.1:" + std::to_string(full.port) + "/", 1000, 1700,
          "no connection (it did not take the connection in time)", nullptr},
-        {"a connection taken after a second (the handshake tried again), then no answer",
-         "http://127.0.0.1:" + std::to_string(takesLate.port) + "/", 2000, 2700, "it did not answer in time",
+        // (Taken at the handshake's second try, a second after the first,
+        // or, should the room come later, at its third, after three.)
+        {"a connection taken after a second or three (the handshake tried again), then no answer",
+         "http://127.0.0.1:" + std::to_string(takesLate.port) + "/", 4000, 4700, "it did not answer in time",
          [&] {
              ASSERT_TRUE(takesLate.waitForConnecting());
              takesLate.makeRoom();
