@@ -1259,8 +1259,9 @@ void BM_OtherClientBesideGivenUpCalls(benchmark::State& state)
 // one GetInstance answer of a filter whose stored query is range(0) MiB of
 // '"' (escaped as &quot; some 6 times as long), from 4 client addresses:
 // the peak resident set over idle (object manager, front and clients in
-// one process) and how many were answered the instance (the others
-// CIM_ERR_FAILED, past the answers' budget).
+// one process), how many were answered the instance and how many
+// CIM_ERR_FAILED past the answers' budget (the others 503, past a share of
+// the object manager's connections).
 void BM_SlowReadersOfALongAnswer(benchmark::State& state)
 {
     CimXml::FrontConfig c;
@@ -1289,11 +1290,16 @@ void BM_SlowReadersOfALongAnswer(benchmark::State& state)
         "interop");
     std::string request = "POST /cimom HTTP/1.1\r\nHost: localhost\r\nCIMOperation: MethodCall\r\n" + loginHeader() +
                           "Content-Length: " + std::to_string(get.size()) + "\r\n\r\n" + get;
+    // (Each address logged in once first: the logins are remembered, and
+    // the readers' are not hashed.)
+    const std::string names = cimCall("EnumerateInstanceNames", "<IPARAMVALUE NAME=\"ClassName\"><CLASSNAME NAME=\"Toy_Gizmo\"/></IPARAMVALUE>");
+    for (int i = 0; i < 4; i++)
+        exchangeFrom(f.port(), ("127.0.0." + std::to_string(2 + i)).c_str(), names);
     long before = status("VmRSS:");
     resetPeak();
     for (auto _ : state) {
         const int readers = 48;
-        std::atomic<int> started{0};
+        std::atomic<int> started{0}, instances{0};
         std::atomic<bool> stop{false};
         std::vector<std::thread> slow;
         for (int i = 0; i < readers; i++)
@@ -1310,8 +1316,20 @@ void BM_SlowReadersOfALongAnswer(benchmark::State& state)
                 inet_pton(AF_INET, "127.0.0.1", &addr.sin_addr);
                 if (connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) == 0)
                     send(fd, request.data(), request.size(), MSG_NOSIGNAL);
+                // The head and the start of the body: the instance, or an
+                // error (CIM_ERR_FAILED past the budget, 503 past a share).
                 char buf[16384];
-                ssize_t n = recv(fd, buf, sizeof buf, 0);
+                std::string first;
+                ssize_t n = 1;
+                size_t head;
+                while (n > 0 && ((head = first.find("\r\n\r\n")) == std::string::npos || first.size() < head + 1024)) {
+                    n = recv(fd, buf, sizeof buf, 0);
+                    if (n > 0)
+                        first.append(buf, static_cast<size_t>(n));
+                    else if (head != std::string::npos)
+                        break;
+                }
+                instances += first.compare(0, 12, "HTTP/1.1 200") == 0 && first.find("<ERROR") == std::string::npos;
                 started++;
                 while (!stop && n > 0) {
                     for (int t = 0; t < 20 && !stop; t++)
@@ -1326,7 +1344,8 @@ void BM_SlowReadersOfALongAnswer(benchmark::State& state)
             std::this_thread::sleep_for(std::chrono::milliseconds(50));
         std::this_thread::sleep_for(std::chrono::seconds(2));
         state.counters["peak_MB_over_idle"] = static_cast<double>(status("VmHWM:") - before) / 1024.0;
-        state.counters["answered"] = readers - refused.load();
+        state.counters["answered"] = instances.load();
+        state.counters["refused_for_budget"] = refused.load();
         stop = true;
         for (std::thread& t : slow)
             t.join();
