@@ -15,6 +15,7 @@
 #include <stdexcept>
 #include <strings.h>
 #include <unordered_set>
+#include <utility>
 
 #include "CmpiCpp.h"
 #include "HostSeam.h"
@@ -83,7 +84,31 @@ struct PathHolder {
     }
     PathHolder(const PathHolder&) = delete;
     PathHolder& operator=(const PathHolder&) = delete;
+    CMPIObjectPath* release() { return std::exchange(op, nullptr); }
 };
+
+struct InstanceHolder {
+    CMPIInstance* i;
+    explicit InstanceHolder(CMPIInstance* p) : i(p) {}
+    ~InstanceHolder()
+    {
+        if (i)
+            i->ft->release(i);
+    }
+    InstanceHolder(const InstanceHolder&) = delete;
+    InstanceHolder& operator=(const InstanceHolder&) = delete;
+    CMPIInstance* release() { return std::exchange(i, nullptr); }
+};
+
+// Whatever saying it throws is dropped: for what must not fail once a
+// change is made.
+void logQuietly(const ObjectManager& om, const std::function<std::string()>& line)
+{
+    try {
+        om.log(line());
+    } catch (...) {
+    }
+}
 
 // Providers may return more properties than a client's property list names
 // (CMPI lets them ignore it): every instance a request answers passes
@@ -791,8 +816,8 @@ ObjectManager::~ObjectManager()
     _restartThread.join();
     unloadAll();
     std::lock_guard<std::mutex> lock(_storeMutex);
-    for (CMPIInstance* i : _store)
-        i->ft->release(i);
+    for (const Kept& k : _store)
+        k.inst->ft->release(k.inst);
     _store.clear();
     freeKeptContexts();
 }
@@ -1072,7 +1097,8 @@ void ObjectManager::enumerate(const CMPIContext* ctx, const CMPIObjectPath* op, 
     } stored;
     {
         std::lock_guard<std::mutex> lock(_storeMutex);
-        for (CMPIInstance* i : _store) {
+        for (const Kept& k : _store) {
+            CMPIInstance* i = k.inst;
             CMPIObjectPath* p = i->ft->getObjectPath(i, nullptr);
             PathHolder h(p);
             if (sameName(pathNameSpace(p), ns) && classIsA(pathClassName(p), cls)) {
@@ -1153,52 +1179,77 @@ CMPIObjectPath* ObjectManager::createInstance(const CMPIContext* ctx, const CMPI
         return made ? made : op->ft->clone(op, nullptr);
     }
     // Kept by the object manager: the path given, or the instance's own
-    // when the given one names no keys.
-    CMPIInstance* keep = inst->ft->clone(inst, nullptr);
+    // when the given one names no keys. All that can fail is done before
+    // the store changes: a create is kept whole (in the store, a CIM-XML
+    // handler in the index, a subscription selecting) or leaves them as
+    // they were.
+    InstanceHolder keep(inst->ft->clone(inst, nullptr));
     if (op->ft->getKeyCount(op, nullptr) > 0)
-        keep->ft->setObjectPath(keep, op);
-    CmpiCpp::CmpiObjectPath path(keep->ft->getObjectPath(keep, nullptr));
-    if (path.getKeyCount() == 0) {
-        keep->ft->release(keep);
+        keep.i->ft->setObjectPath(keep.i, op);
+    CmpiCpp::CmpiObjectPath path(keep.i->ft->getObjectPath(keep.i, nullptr));
+    if (path.getKeyCount() == 0)
         throw CmpiStatus(CMPI_RC_ERR_INVALID_PARAMETER, "the path of a new " + cls + " names no keys");
+    PathHolder made(path.toCMPI()->ft->clone(path.toCMPI(), nullptr));
+    const bool subscription = classIsA(cls, "CIM_IndicationSubscription");
+    std::list<Selection> selection; // spliced into _subscriptions
+    Query query;
+    Selection active;                     // what its providers are asked with
+    std::unique_ptr<InstanceHolder> told; // what the hook is told of
+    if (subscription) {
+        selection.push_back(selectionOf(keep.i, query));
+        active = selection.front();
+        told.reset(new InstanceHolder(keep.i->ft->clone(keep.i, nullptr)));
     }
-    const size_t bytes = instanceBytes(keep);
+    const size_t bytes = instanceBytes(keep.i) + (subscription ? selection.front().bytes() : 0);
+    std::optional<HandlerEntry> handler = handlerEntry(keep.i);
+    uint64_t id;
     {
         std::lock_guard<std::mutex> lock(_storeMutex);
-        for (CMPIInstance* i : _store) {
-            CmpiCpp::CmpiObjectPath p(i->ft->getObjectPath(i, nullptr));
-            if (p == path) {
-                keep->ft->release(keep);
+        for (const Kept& k : _store) {
+            CmpiCpp::CmpiObjectPath p(k.inst->ft->getObjectPath(k.inst, nullptr));
+            if (p == path)
                 throw CmpiStatus(CMPI_RC_ERR_ALREADY_EXISTS, path.str() + " exists");
-            }
         }
-        if (bytes > _config.storeBytes - _storeBytes) {
-            keep->ft->release(keep);
+        if (bytes > _config.storeBytes - _storeBytes)
             throw storeFull();
-        }
-        _store.push_back(keep);
+        if (_store.size() == _store.capacity())
+            _store.reserve(std::max<size_t>(16, 2 * _store.size()));
+        id = _nextKept++;
+        if (!selection.empty())
+            selection.front().kept = id;
+        std::lock_guard<std::mutex> watch(_watchMutex);
+        if (handler)
+            _handlers.insert_or_assign(std::move(handler->key), std::move(handler->destination));
+        // (Nothing below allocates.)
+        _store.push_back(Kept{keep.release(), bytes, id});
         _storeBytes += bytes;
-        indexHandler(keep);
+        _subscriptions.splice(_subscriptions.end(), selection);
     }
-    if (classIsA(cls, "CIM_IndicationSubscription")) {
-        Selection selection;
+    if (subscription) {
         try {
-            selection = selectionOf(keep);
-            activateSubscription(ctx, keep, true);
+            activateSubscription(ctx, active, query, true);
         } catch (...) {
-            std::lock_guard<std::mutex> lock(_storeMutex);
-            _store.erase(std::find(_store.begin(), _store.end(), keep));
-            _storeBytes -= std::min(_storeBytes, instanceBytes(keep));
-            keep->ft->release(keep);
+            // Refused after it was stored: taken out again whole, unless a
+            // delete took it meanwhile.
+            CMPIInstance* gone = nullptr;
+            {
+                std::lock_guard<std::mutex> lock(_storeMutex);
+                auto it = std::find_if(_store.begin(), _store.end(), [&](const Kept& k) { return k.id == id; });
+                if (it != _store.end()) {
+                    gone = it->inst;
+                    _storeBytes -= std::min(_storeBytes, it->bytes);
+                    _store.erase(it);
+                    std::lock_guard<std::mutex> watch(_watchMutex);
+                    _subscriptions.remove_if([&](const Selection& s) { return s.kept == id; });
+                }
+            }
+            if (gone)
+                gone->ft->release(gone);
             throw;
         }
-        {
-            std::lock_guard<std::mutex> lock(_watchMutex);
-            _subscriptions.push_back(selection);
-        }
-        subscriptionChanged(ctx, keep, true);
+        subscriptionChanged(ctx, told->i, true);
     }
-    return path.toCMPI()->ft->clone(path.toCMPI(), nullptr);
+    return made.release();
 }
 
 void ObjectManager::modifyInstance(const CMPIContext* ctx, const CMPIObjectPath* op, const CMPIInstance* inst,
@@ -1222,7 +1273,8 @@ void ObjectManager::modifyInstance(const CMPIContext* ctx, const CMPIObjectPath*
     for (const char** q = props; q && *q; q++)
         asked.insert(lower(*q));
     std::lock_guard<std::mutex> lock(_storeMutex);
-    for (CMPIInstance* i : _store) {
+    for (Kept& k : _store) {
+        CMPIInstance* i = k.inst;
         CmpiCpp::CmpiObjectPath p(i->ft->getObjectPath(i, nullptr));
         if (p != want)
             continue;
@@ -1231,9 +1283,9 @@ void ObjectManager::modifyInstance(const CMPIContext* ctx, const CMPIObjectPath*
         std::vector<std::pair<std::string, CMPIData>> changes;
         size_t gained = 0, lost = 0;
         CMPICount n = inst->ft->getPropertyCount(inst, nullptr);
-        for (CMPICount k = 0; k < n; k++) {
+        for (CMPICount c = 0; c < n; c++) {
             CMPIString* name = nullptr;
-            CMPIData d = inst->ft->getPropertyAt(inst, k, &name, nullptr);
+            CMPIData d = inst->ft->getPropertyAt(inst, c, &name, nullptr);
             std::string pn = chars(name);
             if (name)
                 name->ft->release(name);
@@ -1248,13 +1300,26 @@ void ObjectManager::modifyInstance(const CMPIContext* ctx, const CMPIObjectPath*
         }
         if (gained > lost && gained - lost > _config.storeBytes - _storeBytes)
             throw storeFull();
+        // Set on a copy, which takes the kept one's place only once whole
+        // (with its Destination, for a CIM-XML handler, ready for the
+        // index): a modify that fails part-way leaves it as it was.
+        InstanceHolder next(i->ft->clone(i, nullptr));
         for (const auto& c : changes) {
             const CMPIData& d = c.second;
-            i->ft->setProperty(i, c.first.c_str(), (d.state & CMPI_nullValue) ? nullptr : &d.value,
-                               (d.state & CMPI_nullValue) ? CMPIType(CMPI_null) : d.type);
+            next.i->ft->setProperty(next.i, c.first.c_str(), (d.state & CMPI_nullValue) ? nullptr : &d.value,
+                                    (d.state & CMPI_nullValue) ? CMPIType(CMPI_null) : d.type);
         }
+        std::optional<HandlerEntry> handler = handlerEntry(next.i);
+        if (handler) {
+            std::lock_guard<std::mutex> watch(_watchMutex);
+            auto h = _handlers.find(handler->key);
+            if (h != _handlers.end())
+                h->second = std::move(handler->destination);
+        }
+        k.inst = next.release();
+        k.bytes = k.bytes + gained - lost;
         _storeBytes = _storeBytes + gained - lost;
-        indexHandler(i);
+        i->ft->release(i);
         return;
     }
     throw CmpiStatus(CMPI_RC_ERR_NOT_FOUND, "no instance " + want.str());
@@ -1273,37 +1338,42 @@ void ObjectManager::deleteInstance(const CMPIContext* ctx, const CMPIObjectPath*
         return;
     }
     CmpiCpp::CmpiObjectPath want(op);
+    // All that can fail is done before the store changes; once it has,
+    // nothing the providers or the hook do is the delete's failure.
+    const std::string key = pathKey(op);
+    const bool subscription = classIsA(cls, "CIM_IndicationSubscription");
     CMPIInstance* gone = nullptr;
     {
         std::lock_guard<std::mutex> lock(_storeMutex);
         for (auto it = _store.begin(); it != _store.end(); ++it) {
-            CmpiCpp::CmpiObjectPath p((*it)->ft->getObjectPath(*it, nullptr));
+            CmpiCpp::CmpiObjectPath p(it->inst->ft->getObjectPath(it->inst, nullptr));
             if (p == want) {
-                gone = *it;
+                const Kept k = *it;
+                gone = k.inst;
                 _store.erase(it);
-                _storeBytes -= std::min(_storeBytes, instanceBytes(gone));
-                unindexHandler(p.toCMPI());
+                _storeBytes -= std::min(_storeBytes, k.bytes);
+                std::lock_guard<std::mutex> watch(_watchMutex);
+                _handlers.erase(key);
+                _subscriptions.remove_if([&](const Selection& s) { return s.kept == k.id; });
                 break;
             }
         }
     }
     if (gone == nullptr)
         throw CmpiStatus(CMPI_RC_ERR_NOT_FOUND, "no instance " + want.str());
-    if (classIsA(cls, "CIM_IndicationSubscription")) {
-        {
-            std::lock_guard<std::mutex> lock(_watchMutex);
-            _subscriptions.erase(std::remove_if(_subscriptions.begin(), _subscriptions.end(),
-                                                [&](const Selection& s) { return s.subscription == want.str(); }),
-                                 _subscriptions.end());
-        }
+    InstanceHolder held(gone);
+    if (subscription) {
         try {
-            activateSubscription(ctx, gone, false);
+            Query query;
+            Selection selection = selectionOf(gone, query);
+            activateSubscription(ctx, selection, query, false);
         } catch (const CmpiStatus& s) {
-            log("deactivating " + want.str() + ": " + s.str());
+            logQuietly(*this, [&] { return "deactivating " + want.str() + ": " + s.str(); });
+        } catch (...) {
+            logQuietly(*this, [&] { return "deactivating " + want.str() + " failed"; });
         }
         subscriptionChanged(ctx, gone, false);
     }
-    gone->ft->release(gone);
 }
 
 void ObjectManager::associations(AssocOp what, const CMPIContext* ctx, const CMPIObjectPath* op,
@@ -1407,7 +1477,22 @@ void ObjectManager::deliverIndication(const CMPIContext*, const std::string& ns,
     // subscriptions there are, this costs a look-up each: the exporters
     // only queue, and the requests to the destinations are sent after.
     std::vector<std::pair<int, std::shared_ptr<IndicationSink>>> targets;
-    std::vector<std::pair<int, std::shared_ptr<ExportSink>>> exporters;
+    // Each exporter's call is counted as under way from the moment it is
+    // chosen until the calls have been made (or will not be), so that
+    // removeExporter waits for it.
+    struct ExportCalls {
+        ObjectManager& om;
+        std::vector<std::pair<int, std::shared_ptr<Exporter>>> list;
+        void end()
+        {
+            std::lock_guard<std::mutex> lock(om._watchMutex);
+            for (auto& e : list)
+                e.second->calls--;
+            list.clear();
+            om._exportCallsEnded.notify_all();
+        }
+        ~ExportCalls() { end(); }
+    } exporters{*this, {}};
     std::vector<std::string> destinations, unusable;
     {
         std::lock_guard<std::mutex> lock(_watchMutex);
@@ -1440,31 +1525,42 @@ void ObjectManager::deliverIndication(const CMPIContext*, const std::string& ns,
             if (w.second.ns.empty() || sameName(w.second.ns, ns))
                 targets.emplace_back(w.first, w.second.sink);
         if (!destinations.empty())
-            for (auto& e : _exporters)
-                exporters.emplace_back(e.first, e.second);
+            for (auto& e : _exporters) {
+                exporters.list.emplace_back(e.first, e.second);
+                e.second->calls++;
+            }
     }
     for (const std::string& h : unusable)
         log("handler " + h + " has no Destination: no indication is exported to it");
     for (auto& t : targets)
         if (!(*t.second)(ns, ind))
             removeWatcher(t.first);
-    for (auto& e : exporters)
-        if (!(*e.second)(ns, ind, destinations))
-            removeExporter(e.first);
+    std::vector<int> refused;
+    for (auto& e : exporters.list)
+        if (!e.second->sink(ns, ind, destinations))
+            refused.push_back(e.first);
+    exporters.end();
+    for (int id : refused)
+        removeExporter(id);
 }
 
 int ObjectManager::addExporter(ExportSink sink)
 {
     std::lock_guard<std::mutex> lock(_watchMutex);
     int id = _nextWatcher++;
-    _exporters[id] = std::make_shared<ExportSink>(std::move(sink));
+    _exporters[id] = std::make_shared<Exporter>(Exporter{std::move(sink)});
     return id;
 }
 
 void ObjectManager::removeExporter(int id)
 {
-    std::lock_guard<std::mutex> lock(_watchMutex);
-    _exporters.erase(id);
+    std::unique_lock<std::mutex> lock(_watchMutex);
+    auto it = _exporters.find(id);
+    if (it == _exporters.end())
+        return;
+    std::shared_ptr<Exporter> gone = it->second;
+    _exporters.erase(it);
+    _exportCallsEnded.wait(lock, [&] { return gone->calls == 0; });
 }
 
 void ObjectManager::setSubscriptionHook(SubscriptionHook hook)
@@ -1480,8 +1576,15 @@ void ObjectManager::subscriptionChanged(const CMPIContext* ctx, const CMPIInstan
         std::lock_guard<std::mutex> lock(_watchMutex);
         hook = _subscriptionHook;
     }
-    if (hook && *hook)
+    if (!hook || !*hook)
+        return;
+    try {
         (*hook)(ctx, subscription, created);
+    } catch (...) {
+        logQuietly(*this, [&] {
+            return std::string("the subscription hook failed on a subscription ") + (created ? "created" : "deleted");
+        });
+    }
 }
 
 int ObjectManager::addWatcher(const std::string& ns, IndicationSink sink)
@@ -1504,66 +1607,77 @@ unsigned ObjectManager::deliveredCount() const
     return _delivered;
 }
 
+size_t ObjectManager::storedBytes() const
+{
+    std::lock_guard<std::mutex> lock(_storeMutex);
+    return _storeBytes;
+}
+
 // ---- subscriptions ------------------------------------------------------
 
 CMPIInstance* ObjectManager::findStored(const CmpiCpp::CmpiObjectPath& want) const
 {
     std::lock_guard<std::mutex> lock(_storeMutex);
-    for (CMPIInstance* i : _store) {
-        CmpiCpp::CmpiObjectPath p(i->ft->getObjectPath(i, nullptr));
+    for (const Kept& k : _store) {
+        CmpiCpp::CmpiObjectPath p(k.inst->ft->getObjectPath(k.inst, nullptr));
         if (p == want)
-            return i->ft->clone(i, nullptr);
+            return k.inst->ft->clone(k.inst, nullptr);
     }
     return nullptr;
 }
 
-void ObjectManager::indexHandler(const CMPIInstance* kept)
+std::optional<ObjectManager::HandlerEntry> ObjectManager::handlerEntry(const CMPIInstance* kept) const
 {
     PathHolder path(kept->ft->getObjectPath(kept, nullptr));
     std::string hcls = pathClassName(path.op);
     if (!classIsA(hcls, "CIM_ListenerDestinationCIMXML") && !classIsA(hcls, "CIM_IndicationHandlerCIMXML"))
-        return;
-    std::optional<std::string> destination;
+        return std::nullopt;
+    HandlerEntry entry;
     CMPIStatus st = {CMPI_RC_OK, nullptr};
     CMPIData d = kept->ft->getProperty(kept, "Destination", &st);
     if (st.rc == CMPI_RC_OK && d.type == CMPI_string && !(d.state & CMPI_nullValue))
-        destination = chars(d.value.string);
-    std::string key = pathKey(path.op);
-    std::lock_guard<std::mutex> lock(_watchMutex);
-    _handlers[key] = std::move(destination);
+        entry.destination = chars(d.value.string);
+    entry.key = pathKey(path.op);
+    return entry;
 }
 
-void ObjectManager::unindexHandler(const CMPIObjectPath* path)
+size_t ObjectManager::Selection::bytes() const
 {
-    std::string key = pathKey(path);
-    std::lock_guard<std::mutex> lock(_watchMutex);
-    _handlers.erase(key);
+    return sizeof(Selection) + sourceNs.size() + queryClass.size() + handler.size() + handlerKey.size();
 }
 
-ObjectManager::Selection ObjectManager::selectionOf(const CMPIInstance* subscription) const
+ObjectManager::Selection ObjectManager::selectionOf(const CMPIInstance* subscription, Query& query) const
 {
     CmpiCpp::CmpiInstance sub(subscription);
     CmpiCpp::CmpiObjectPath filterPath = CmpiCpp::CmpiObjectPath(sub.getProperty("Filter"));
-    CMPIInstance* filter = findStored(filterPath);
-    if (filter == nullptr)
-        throw CmpiStatus(CMPI_RC_ERR_NOT_FOUND, "no filter " + filterPath.str());
-    CmpiCpp::CmpiInstance f(filter);
     Selection s;
-    s.subscription = sub.getPath().str();
-    s.query = std::string(f.getProperty("Query"));
-    s.lang = "WQL";
     s.sourceNs = sub.getPath().getNameSpace().str();
-    try {
-        s.lang = std::string(f.getProperty("QueryLanguage"));
-    } catch (const CmpiStatus&) {
+    query.lang = "WQL";
+    {
+        // Read where it is kept: no copy of the filter is made.
+        std::lock_guard<std::mutex> lock(_storeMutex);
+        auto filter = std::find_if(_store.begin(), _store.end(), [&](const Kept& k) {
+            return CmpiCpp::CmpiObjectPath(k.inst->ft->getObjectPath(k.inst, nullptr)) == filterPath;
+        });
+        if (filter == _store.end())
+            throw CmpiStatus(CMPI_RC_ERR_NOT_FOUND, "no filter " + filterPath.str());
+        const CMPIInstance* f = filter->inst;
+        auto text = [&](const char* name, std::string& out) {
+            CMPIStatus st = {CMPI_RC_OK, nullptr};
+            CMPIData d = f->ft->getProperty(f, name, &st);
+            if (st.rc != CMPI_RC_OK || d.type != CMPI_string || (d.state & CMPI_nullValue))
+                return false;
+            out = chars(d.value.string);
+            return true;
+        };
+        if (!text("Query", query.text))
+            throw CmpiStatus(CMPI_RC_ERR_INVALID_QUERY, "the filter " + filterPath.str() + " has no Query");
+        text("QueryLanguage", query.lang);
+        text("SourceNamespace", s.sourceNs);
     }
-    try {
-        s.sourceNs = std::string(f.getProperty("SourceNamespace"));
-    } catch (const CmpiStatus&) {
-    }
-    s.queryClass = queryClass(s.query);
+    s.queryClass = queryClass(query.text);
     if (s.queryClass.empty())
-        throw CmpiStatus(CMPI_RC_ERR_INVALID_QUERY, "no class in \"" + s.query + "\"");
+        throw CmpiStatus(CMPI_RC_ERR_INVALID_QUERY, "no class in \"" + query.text + "\"");
     try {
         CmpiCpp::CmpiObjectPath handler(sub.getProperty("Handler"));
         s.handler = handler.str();
@@ -1573,11 +1687,9 @@ ObjectManager::Selection ObjectManager::selectionOf(const CMPIInstance* subscrip
     return s;
 }
 
-void ObjectManager::activateSubscription(const CMPIContext* ctx, const CMPIInstance* subscription, bool activate)
+void ObjectManager::activateSubscription(const CMPIContext* ctx, const Selection& selection, const Query& query,
+                                         bool activate)
 {
-    Selection selection = selectionOf(subscription);
-    std::string query = selection.query, lang = selection.lang, sourceNs = selection.sourceNs;
-    std::string qcls = selection.queryClass;
     std::string principal = "root";
     if (ctx) {
         CMPIStatus st = {CMPI_RC_OK, nullptr};
@@ -1585,51 +1697,87 @@ void ObjectManager::activateSubscription(const CMPIContext* ctx, const CMPIInsta
         if (st.rc == CMPI_RC_OK && d.type == CMPI_string && !(d.state & CMPI_nullValue))
             principal = chars(d.value.string);
     }
+    const std::string& qcls = selection.queryClass;
     std::vector<const Registration*> regs;
-    for (const Registration* r : registrationsFor(sourceNs, KindIndication))
+    for (const Registration* r : registrationsFor(selection.sourceNs, KindIndication))
         if ((classIsA(r->cls, qcls) || classIsA(qcls, r->cls)) &&
             std::none_of(regs.begin(), regs.end(), [&](const Registration* o) { return o->provider == r->provider; }))
             regs.push_back(r);
-    for (const Registration* r : regs) {
-        Lease lease;
-        std::shared_ptr<Module> m = module(r->provider, lease);
-        if (m->nmi == nullptr)
-            continue;
-        CMPISelectExp* se = newSelectExp(query, lang);
-        PathHolder op(newObjectPath(sourceNs, r->cls));
-        struct SeHolder {
-            CMPISelectExp* se;
-            ~SeHolder() { se->ft->release(se); }
-        } seh{se};
-        CallScope scope;
-        if (activate) {
-            checkMI(m->nmi->ft->authorizeFilter(m->nmi, ctx, se, r->cls.c_str(), op.op, principal.c_str()));
-            // This object manager never polls: a provider that asks for it
-            // is told so in the log and still activated.
-            CMPIStatus poll = m->nmi->ft->mustPoll(m->nmi, ctx, se, r->cls.c_str(), op.op);
-            if (poll.rc != CMPI_RC_OK)
-                log("provider " + r->provider + " asks to be polled for " + r->cls + " (" +
-                    CmpiStatus::rcName(poll.rc) + "); it is not");
-            bool first;
-            {
-                std::lock_guard<std::mutex> lock(_mutex);
-                first = _activeFilters[r->provider]++ == 0;
+    if (!activate) {
+        for (const Registration* r : regs)
+            filterCall(ctx, r->provider, r->cls, selection, query, principal, false);
+        return;
+    }
+    size_t done = 0;
+    try {
+        for (; done < regs.size(); done++)
+            filterCall(ctx, regs[done]->provider, regs[done]->cls, selection, query, principal, true);
+    } catch (...) {
+        // Those activated before are told the filter is gone again.
+        while (done > 0) {
+            done--;
+            try {
+                filterCall(ctx, regs[done]->provider, regs[done]->cls, selection, query, principal, false);
+            } catch (...) {
+                logQuietly(*this, [&] { return "deactivating a refused subscription in " + regs[done]->provider + " failed"; });
             }
-            checkMI(m->nmi->ft->activateFilter(m->nmi, ctx, se, r->cls.c_str(), op.op, first ? 1 : 0));
-            if (first)
-                checkMI(m->nmi->ft->enableIndications(m->nmi, ctx));
-        } else {
-            bool last;
-            {
-                std::lock_guard<std::mutex> lock(_mutex);
-                int& n = _activeFilters[r->provider];
-                n = n > 0 ? n - 1 : 0;
-                last = n == 0;
-            }
-            checkMI(m->nmi->ft->deActivateFilter(m->nmi, ctx, se, r->cls.c_str(), op.op, last ? 1 : 0));
-            if (last)
-                checkMI(m->nmi->ft->disableIndications(m->nmi, ctx));
         }
+        throw;
+    }
+}
+
+void ObjectManager::filterCall(const CMPIContext* ctx, const std::string& provider, const std::string& cls,
+                               const Selection& selection, const Query& query, const std::string& principal,
+                               bool activate)
+{
+    Lease lease;
+    std::shared_ptr<Module> m = module(provider, lease);
+    if (m->nmi == nullptr)
+        return;
+    CMPISelectExp* se = newSelectExp(query.text, query.lang);
+    struct SeHolder {
+        CMPISelectExp* se;
+        ~SeHolder() { se->ft->release(se); }
+    } seh{se};
+    PathHolder op(newObjectPath(selection.sourceNs, cls));
+    CallScope scope;
+    // The count of a provider's active filters, taken back should the call
+    // it is for fail.
+    auto count = [&](int by) {
+        std::lock_guard<std::mutex> lock(_mutex);
+        int& n = _activeFilters[provider];
+        n = std::max(0, n + by);
+        return n;
+    };
+    if (activate) {
+        checkMI(m->nmi->ft->authorizeFilter(m->nmi, ctx, se, cls.c_str(), op.op, principal.c_str()));
+        // This object manager never polls: a provider that asks for it
+        // is told so in the log and still activated.
+        CMPIStatus poll = m->nmi->ft->mustPoll(m->nmi, ctx, se, cls.c_str(), op.op);
+        if (poll.rc != CMPI_RC_OK)
+            log("provider " + provider + " asks to be polled for " + cls + " (" + CmpiStatus::rcName(poll.rc) +
+                "); it is not");
+        const bool first = count(1) == 1;
+        try {
+            checkMI(m->nmi->ft->activateFilter(m->nmi, ctx, se, cls.c_str(), op.op, first ? 1 : 0));
+        } catch (...) {
+            count(-1);
+            throw;
+        }
+        if (first) {
+            try {
+                checkMI(m->nmi->ft->enableIndications(m->nmi, ctx));
+            } catch (...) {
+                count(-1);
+                m->nmi->ft->deActivateFilter(m->nmi, ctx, se, cls.c_str(), op.op, 1);
+                throw;
+            }
+        }
+    } else {
+        const bool last = count(-1) == 0;
+        checkMI(m->nmi->ft->deActivateFilter(m->nmi, ctx, se, cls.c_str(), op.op, last ? 1 : 0));
+        if (last)
+            checkMI(m->nmi->ft->disableIndications(m->nmi, ctx));
     }
 }
 

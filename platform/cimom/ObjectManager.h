@@ -13,6 +13,7 @@
 
 #include <condition_variable>
 #include <functional>
+#include <list>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -59,8 +60,9 @@ struct Config {
     // getProperty and announces no restartProviders.
     bool restartProviders = true;
     // What the instances the object manager keeps (those of classes no
-    // provider serves) may take together, as instanceBytes counts them: a
-    // create or modify that would pass it is refused with
+    // provider serves) may take together, as instanceBytes counts them,
+    // with what it keeps for each subscription beside it: a create or
+    // modify that would pass it is refused with
     // CMPI_RC_ERR_FAILED "the store is full", so that clients filling the
     // store leave an i386 process the memory to go on answering.
     size_t storeBytes = 256u << 20;
@@ -142,9 +144,14 @@ public:
     int addWatcher(const std::string& ns, IndicationSink sink); // ns "" for all
     void removeWatcher(int id);
     int addExporter(ExportSink sink);
+    // Returns once no call of the exporter's sink is under way (so not
+    // from within one).
     void removeExporter(int id);
     void setSubscriptionHook(SubscriptionHook hook);
     unsigned deliveredCount() const;
+    // What the kept instances take against Config::storeBytes (for tests
+    // and tools).
+    size_t storedBytes() const;
 
     // A fresh context for a client's request, with its principal.
     OmContext* requestContext(const std::string& principal);
@@ -159,22 +166,38 @@ private:
     std::vector<const Registration*> registrationsFor(const std::string& ns, unsigned kind) const;
     const Registration* exactRegistration(const std::string& ns, const std::string& cls, unsigned kind) const;
     void checkNameSpaceAndClass(const std::string& ns, const std::string& cls) const;
-    // What a subscription selects: its filter's query and source namespace.
+    // What an active subscription keeps of its filter and handler to
+    // select an indication: the filter's source namespace and query class
+    // (not its query, which the filter keeps), and which handler.
     struct Selection {
-        std::string subscription; // its path
-        std::string query, lang, sourceNs, queryClass;
+        uint64_t kept = 0;       // the subscription's Kept::id
+        std::string sourceNs, queryClass;
         std::string handler;    // the handler's path
         std::string handlerKey; // and its pathKey
+        size_t bytes() const;   // counted against the store with the subscription
     };
-    Selection selectionOf(const CMPIInstance* subscription) const; // throws when the filter is missing
-    void activateSubscription(const CMPIContext* ctx, const CMPIInstance* subscription, bool activate);
+    // What a subscription's filter asks its indication providers.
+    struct Query {
+        std::string text, lang;
+    };
+    Selection selectionOf(const CMPIInstance* subscription, Query& query) const; // throws when the filter is missing
+    // Every indication provider of the selection's class, or none: one that
+    // refuses undoes those activated before it.
+    void activateSubscription(const CMPIContext* ctx, const Selection& selection, const Query& query,
+                              bool activate);
+    void filterCall(const CMPIContext* ctx, const std::string& provider, const std::string& cls,
+                    const Selection& selection, const Query& query, const std::string& principal, bool activate);
+    // Tells the hook; whatever it throws is logged, as the change is made.
     void subscriptionChanged(const CMPIContext* ctx, const CMPIInstance* subscription, bool created);
     // A copy of the kept instance with that path, or null.
     CMPIInstance* findStored(const CmpiCpp::CmpiObjectPath& want) const;
-    // Keeps _handlers in step with a kept instance made, changed or
-    // removed (called with _storeMutex held).
-    void indexHandler(const CMPIInstance* kept);
-    void unindexHandler(const CMPIObjectPath* path);
+    // A kept CIM-XML handler's entry in _handlers: its pathKey and
+    // Destination (none for another class).
+    struct HandlerEntry {
+        std::string key;
+        std::optional<std::string> destination;
+    };
+    std::optional<HandlerEntry> handlerEntry(const CMPIInstance* kept) const;
     void restartLoop();
     void unloadAll();
 
@@ -194,10 +217,18 @@ private:
     unsigned _restartRequests = 0;
     std::thread _restartThread;
 
-    // Instances of classes that no provider serves.
+    // Instances of classes that no provider serves, each with what it was
+    // charged against the store (its instanceBytes, and its Selection's
+    // bytes for a subscription).
+    struct Kept {
+        CMPIInstance* inst;
+        size_t bytes;
+        uint64_t id;
+    };
     mutable std::mutex _storeMutex;
-    std::vector<CMPIInstance*> _store;
-    size_t _storeBytes = 0; // what _store takes, as instanceBytes counts
+    std::vector<Kept> _store;
+    size_t _storeBytes = 0; // what _store takes
+    uint64_t _nextKept = 1;
     // Active subscriptions per indication provider.
     std::map<std::string, int> _activeFilters;
 
@@ -207,8 +238,15 @@ private:
         std::shared_ptr<IndicationSink> sink;
     };
     std::map<int, Watcher> _watchers;
-    std::map<int, std::shared_ptr<ExportSink>> _exporters;
-    std::vector<Selection> _subscriptions; // the active ones
+    struct Exporter {
+        ExportSink sink;
+        unsigned calls = 0; // under way
+    };
+    std::map<int, std::shared_ptr<Exporter>> _exporters;
+    std::condition_variable _exportCallsEnded;
+    // The active subscriptions (a list, so that one made beforehand is
+    // spliced in without an allocation).
+    std::list<Selection> _subscriptions;
     // The kept CIM-XML handlers by pathKey: their Destination, or none
     // where it is missing or not a string. An indication finds its
     // handlers here, not by a scan of the store.

@@ -79,15 +79,30 @@ struct NamedList {
         auto at = index.find(lower(name));
         return at == index.end() ? nullptr : &items[at->second].second;
     }
+    // Takes the value over: it is the list's, or freed with the list as it
+    // was should setting it fail.
     void set(const char* name, const CMPIData& owned)
     {
-        auto at = index.emplace(lower(name), items.size());
-        if (!at.second) {
-            freeData(items[at.first->second].second);
-            items[at.first->second].second = owned;
-            return;
+        try {
+            std::string key = lower(name);
+            auto at = index.find(key);
+            if (at != index.end()) {
+                freeData(items[at->second].second);
+                items[at->second].second = owned;
+                return;
+            }
+            items.emplace_back(name, owned);
+            try {
+                index.emplace(std::move(key), items.size() - 1);
+            } catch (...) {
+                items.pop_back();
+                throw;
+            }
+        } catch (...) {
+            CMPIData d = owned;
+            freeData(d);
+            throw;
         }
-        items.emplace_back(name, owned);
     }
     CMPIData get(const char* name, CMPIStatus* rc) const
     {

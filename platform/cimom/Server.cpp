@@ -648,7 +648,7 @@ struct Server::Channel {
 struct Server::Exports {
     std::mutex mutex; // before any channel's
     std::vector<std::shared_ptr<Channel>> watching;
-    Channel waiting; // no writer: always open
+    Channel waiting; // no writer: always open; guarded by its own mutex too, as every channel
     uint64_t next = 0; // the seq of the next indication
     explicit Exports(const ServerLimits& limits) : waiting(limits) {}
 };
@@ -705,6 +705,7 @@ Server::Server(ObjectManager& om, const std::string& socketPath, const ServerLim
                 taken = channel->put(Outgoing(o)) || taken;
             if (!taken) {
                 Channel& w = exports->waiting;
+                std::lock_guard<std::mutex> own(w.mutex);
                 bool dropping = w.dropped + w.droppedForBytes > 0;
                 w.take(std::move(o));
                 firstDrop = !dropping && w.dropped + w.droppedForBytes > 0;
@@ -738,7 +739,7 @@ Server::~Server()
     _om.removeExporter(_exportId);
     size_t lost;
     {
-        std::lock_guard<std::mutex> lock(_exports->mutex);
+        std::lock_guard<std::mutex> lock(_exports->waiting.mutex);
         lost = _exports->waiting.queue.size();
     }
     sayDropped(_exports->waiting, "CIM-XML handlers (no exporter watching)");
@@ -1041,10 +1042,18 @@ void Server::watch(Connection* c, const json& request)
             try {
                 writeWatch(c, *channel, who);
             } catch (const std::exception& e) {
-                _om.log("the writer of " + who + " failed: " + e.what());
+                try {
+                    _om.log("the writer of " + who + " failed: " + e.what());
+                } catch (...) {
+                }
             }
-            std::lock_guard<std::mutex> lock(channel->mutex);
-            channel->open = false;
+            {
+                std::lock_guard<std::mutex> lock(channel->mutex);
+                channel->open = false;
+            }
+            // However the writer ends, so does the watch: its client sees
+            // the end rather than a connection open and dead.
+            shutdown(c->fd, SHUT_RDWR);
         });
     } catch (const std::exception& e) {
         _om.log("refused a watch: no thread could be made for it (" + std::string(e.what()) + ")");
@@ -1170,6 +1179,7 @@ void Server::attachExporter(const std::shared_ptr<Channel>& channel)
         std::lock_guard<std::mutex> lock(_exports->mutex);
         _exports->watching.push_back(channel);
         Channel& w = _exports->waiting;
+        std::lock_guard<std::mutex> waiting(w.mutex);
         std::lock_guard<std::mutex> own(channel->mutex);
         channel->since = _exports->next;
         handed = w.queue.size();
@@ -1187,6 +1197,10 @@ void Server::detachExporter(const std::shared_ptr<Channel>& channel)
     std::lock_guard<std::mutex> lock(_exports->mutex);
     auto& watching = _exports->watching;
     watching.erase(std::remove(watching.begin(), watching.end(), channel), watching.end());
+    // (The waiting channel's mutex before an exporter's, as when one comes.)
+    std::unique_lock<std::mutex> waiting(_exports->waiting.mutex, std::defer_lock);
+    if (watching.empty())
+        waiting.lock();
     std::lock_guard<std::mutex> own(channel->mutex);
     // What this exporter did not take goes before what has come since: to
     // the next exporter, or to each that watches already and was not given

@@ -1,7 +1,8 @@
 // Enumerating the toy's widgets: through the object manager (its broker
 // up-call, and a client over the socket) beside a direct call of the
 // provider's function table; raising an indication that many handlers'
-// subscriptions select.
+// subscriptions select; the memory that subscriptions to one large
+// filter take.
 //
 // KAV_BENCH_HANDLERS (a comma list) gives the handler counts raised to;
 // CTest gives a small one, so that its run stays short.
@@ -14,6 +15,7 @@
 #include <dlfcn.h>
 #include <mutex>
 #include <sstream>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <thread>
 #include <vector>
@@ -160,6 +162,42 @@ void BM_RaiseToManyHandlers(benchmark::State& state)
     state.counters["all_exported_ms"] = drained.count();
 }
 
+// One filter whose query is 8 MiB and N subscriptions to it (each with a
+// handler of its own), made over the socket: the process's peak resident
+// memory once they are made. (Run it alone, --benchmark_filter, for a peak
+// that is its own.)
+void BM_SubscriptionsToOneLargeFilter(benchmark::State& state)
+{
+    ToyTest::Toy& t = toy();
+    const std::string keys = ",SystemCreationClassName=\"CIM_ComputerSystem\",SystemName=\"localhost\"";
+    const std::string filter = "root/interop:CIM_IndicationFilter.CreationClassName=\"CIM_IndicationFilter\",Name=\"large\"" + keys;
+    const std::string query = "SELECT * FROM Toy_Alert WHERE Message = \"" + std::string(8u << 20, 'q') + "\"";
+    for (auto _ : state) {
+        t.call({{"op", "create"},
+                {"path", filter},
+                {"properties",
+                 {{{"name", "Query"}, {"type", "string"}, {"value", query}},
+                  {{"name", "SourceNamespace"}, {"type", "string"}, {"value", "root/toy"}}}}});
+        for (long i = 0; i < state.range(0); i++) {
+            std::string handler = "root/interop:CIM_IndicationHandlerCIMXML.CreationClassName="
+                                  "\"CIM_IndicationHandlerCIMXML\",Name=\"large" + std::to_string(i) + "\"" + keys;
+            t.call({{"op", "create"},
+                    {"path", handler},
+                    {"properties", {{{"name", "Destination"}, {"type", "string"}, {"value", "http://localhost:1/"}}}}});
+            json f = filter, h = handler;
+            t.call({{"op", "create"},
+                    {"path", "root/interop:CIM_IndicationSubscription.Filter=" + f.dump() + ",Handler=" + h.dump()},
+                    {"properties",
+                     {{{"name", "Filter"}, {"type", "ref"}, {"value", filter}},
+                      {{"name", "Handler"}, {"type", "ref"}, {"value", handler}}}}});
+        }
+    }
+    rusage usage;
+    getrusage(RUSAGE_SELF, &usage);
+    state.counters["peak_MB"] = static_cast<double>(usage.ru_maxrss) / 1024.0;
+}
+
+BENCHMARK(BM_SubscriptionsToOneLargeFilter)->Arg(60)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 BENCHMARK(BM_ModifyWithManyProperties)->Arg(80000)->Arg(160000)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 BENCHMARK(BM_DirectProviderCall)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ThroughTheBroker)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);

@@ -1,7 +1,10 @@
 // What one client can take of the object manager: the bytes its store
-// keeps, the memory of one request, the room of its connections.
+// keeps, the memory of one request, the room of its connections; a change
+// to the store without the memory for it.
 
+#include <algorithm>
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <poll.h>
@@ -84,6 +87,7 @@ public:
         std::lock_guard<std::mutex> lock(_mutex);
         return _log;
     }
+    Cimom::ObjectManager& om() { return *_om; }
     std::string socket;
 
 private:
@@ -128,6 +132,127 @@ bool ended(CmpiCpp::CimClient& c)
 }
 
 json ping = {{"op", "ping"}};
+
+std::string quoted(const std::string& text)
+{
+    return json(text).dump();
+}
+
+std::string handler(const std::string& name)
+{
+    return "root/interop:CIM_IndicationHandlerCIMXML.CreationClassName=\"CIM_IndicationHandlerCIMXML\",Name=" +
+           quoted(name) + ",SystemCreationClassName=\"CIM_ComputerSystem\",SystemName=\"localhost\"";
+}
+
+std::string subscription(const std::string& filterPath, const std::string& handlerPath)
+{
+    return "root/interop:CIM_IndicationSubscription.Filter=" + quoted(filterPath) + ",Handler=" + quoted(handlerPath);
+}
+
+json property(const std::string& name, const std::string& type, const std::string& value)
+{
+    return {{"name", name}, {"type", type}, {"value", value}};
+}
+
+// A filter selecting what the object manager's own namespace raises, of
+// these properties besides.
+json alerts(json more = json::array())
+{
+    more.push_back(property("Query", "string", "SELECT * FROM CIM_AlertIndication"));
+    more.push_back(property("SourceNamespace", "string", "root/interop"));
+    return more;
+}
+
+json subscribing(const std::string& filterPath, const std::string& handlerPath)
+{
+    return json::array({property("Filter", "ref", filterPath), property("Handler", "ref", handlerPath)});
+}
+
+// The object manager asked directly, on the caller's thread, so that
+// nothing but the request allocates while it runs; and what it keeps,
+// seen from outside: every filter, handler and subscription, the bytes
+// they are charged, and where an alert it raises is exported to.
+class Direct {
+public:
+    explicit Direct(Cimom::ObjectManager& om) : _om(om), _ctx(om.requestContext("root"))
+    {
+        _exporter = om.addExporter([this](const std::string&, const CMPIInstance*, const std::vector<std::string>& d) {
+            _exported.insert(_exported.end(), d.begin(), d.end());
+            return true;
+        });
+    }
+    ~Direct()
+    {
+        _om.removeExporter(_exporter);
+        Cimom::deleteContext(_ctx);
+    }
+    Direct(const Direct&) = delete;
+    Direct& operator=(const Direct&) = delete;
+
+    // An instance made beforehand, as a request carries it.
+    struct Made {
+        CMPIObjectPath* op;
+        CMPIInstance* inst;
+        Made(const std::string& path, const json& properties)
+            : op(Cimom::parseObjectPath(path)), inst(Cimom::newInstance(op))
+        {
+            for (const json& p : properties) {
+                CMPIData d = Cimom::jsonToData(p);
+                inst->ft->setProperty(inst, p["name"].get<std::string>().c_str(), &d.value, d.type);
+                Cimom::freeData(d);
+            }
+        }
+        ~Made()
+        {
+            inst->ft->release(inst);
+            op->ft->release(op);
+        }
+    };
+    void create(const Made& m)
+    {
+        CMPIObjectPath* made = _om.createInstance(ctx(), m.op, m.inst);
+        made->ft->release(made);
+    }
+    void modify(const Made& m) { _om.modifyInstance(ctx(), m.op, m.inst, nullptr); }
+    void remove(const Made& m) { _om.deleteInstance(ctx(), m.op); }
+    void make(const std::string& path, const json& properties) { create(Made(path, properties)); }
+    // An alert whose message is that long, raised in the object manager's
+    // own namespace.
+    void raise(size_t length)
+    {
+        Made alert("root/interop:CIM_AlertIndication", json::array({property("Message", "string",
+                                                                             std::string(length, 'm'))}));
+        _om.deliverIndication(ctx(), "root/interop", alert.inst);
+    }
+
+    json kept()
+    {
+        json state;
+        for (const char* cls : {"CIM_IndicationFilter", "CIM_ListenerDestination", "CIM_IndicationSubscription"}) {
+            std::vector<std::string> all;
+            CMPIObjectPath* op = Cimom::newObjectPath("root/interop", cls);
+            _om.enumerate(ctx(), op, nullptr, false,
+                          [&](const CMPIData& d) { all.push_back(Cimom::instanceToJson(d.value.inst).dump()); });
+            op->ft->release(op);
+            std::sort(all.begin(), all.end());
+            state[cls] = all;
+        }
+        state["bytes"] = _om.storedBytes();
+        _exported.clear();
+        Made alert("root/interop:CIM_AlertIndication", json::array());
+        _om.deliverIndication(ctx(), "root/interop", alert.inst);
+        std::sort(_exported.begin(), _exported.end());
+        state["exported"] = _exported;
+        return state;
+    }
+
+private:
+    const CMPIContext* ctx() const { return Cimom::contextOf(_ctx); }
+    Cimom::ObjectManager& _om;
+    Cimom::OmContext* _ctx;
+    int _exporter;
+    std::vector<std::string> _exported;
+};
 
 std::string myName()
 {
@@ -231,6 +356,187 @@ TEST(CimomStore, AFullStoreRefusesOnlyWhatWouldGrowIt)
     EXPECT_EQ(made, fill("again", big));
 }
 
+// Every create, modify and delete of what the object manager keeps either
+// applies whole or leaves the store, its bytes and the index of CIM-XML
+// handlers as they were: each allocation of the request, one after the
+// other, fails; after each failure the same request is tried again with
+// the next, until it succeeds, and then it is the change made whole.
+TEST(CimomStore, AChangeWithoutMemoryAppliesWholeOrNotAtAll)
+{
+    const std::string f = filter("f"), h = handler("h"), s = subscription(f, h);
+    const json toA = json::array({property("Destination", "string", "http://localhost:1/a")});
+    const json toB = json::array({property("Destination", "string", "http://localhost:1/b")});
+    json many = json::array();
+    for (int i = 0; i < 32; i++)
+        many.push_back(property("P" + std::to_string(i), "string", "v"));
+    using Step = std::function<void(Direct&)>;
+    const Step nothing = [](Direct&) {};
+    const Step filterOnly = [&](Direct& d) { d.make(f, alerts()); };
+    const Step subscribed = [&](Direct& d) {
+        d.make(f, alerts());
+        d.make(h, toA);
+        d.make(s, subscribing(f, h));
+    };
+    struct Case {
+        const char* what;
+        Step setup;
+        std::function<void(Direct&, const Direct::Made&)> request;
+        std::string path;
+        json properties;
+    } cases[] = {
+        {"create a filter", nothing, &Direct::create, f, alerts(many)},
+        {"create a handler a subscription names",
+         [&](Direct& d) {
+             d.make(f, alerts());
+             d.make(s, subscribing(f, h));
+         },
+         &Direct::create, h, toA},
+        {"create a subscription",
+         [&](Direct& d) {
+             d.make(f, alerts());
+             d.make(h, toA);
+         },
+         &Direct::create, s, subscribing(f, h)},
+        {"add a property to a filter of many",
+         [&](Direct& d) { d.make(f, alerts(many)); },
+         &Direct::modify, f, json::array({property("Added", "string", "v")})},
+        {"change a handler's Destination", subscribed, &Direct::modify, h, toB},
+        {"delete a handler a subscription names", subscribed, &Direct::remove, h, json::array()},
+        {"delete a subscription", subscribed, &Direct::remove, s, json::array()},
+        {"delete a filter", filterOnly, &Direct::remove, f, json::array()},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        json after;
+        {
+            Om om;
+            Direct d(om.om());
+            c.setup(d);
+            c.request(d, Direct::Made(c.path, c.properties));
+            after = d.kept();
+        }
+        std::unique_ptr<Om> om(new Om);
+        std::unique_ptr<Direct> d(new Direct(om->om()));
+        c.setup(*d);
+        const json before = d->kept();
+        ASSERT_NE(before, after);
+        size_t n = 1;
+        for (; n < 100000; n++) {
+            Direct::Made request(c.path, c.properties);
+            bool applied = false, failed;
+            {
+                FailingAllocations failing(FailingAllocations::Nth{n});
+                try {
+                    c.request(*d, request);
+                    applied = true;
+                } catch (...) {
+                }
+                failed = failing.failed();
+            }
+            if (!applied) {
+                ASSERT_EQ(before, d->kept()) << "allocation " << n;
+                continue;
+            }
+            ASSERT_EQ(after, d->kept()) << "allocation " << n;
+            if (!failed)
+                break;
+            // Made whole although one allocation failed: from the start again.
+            d.reset();
+            om.reset(new Om);
+            d.reset(new Direct(om->om()));
+            c.setup(*d);
+        }
+        EXPECT_GT(n, 10u);
+        EXPECT_LT(n, 100000u);
+    }
+}
+
+// Setting a property without the memory for it leaves the instance as it
+// was (the sanitizer's build sees whether the value leaks).
+TEST(CimomStore, APropertySetWithoutMemoryLeavesTheInstanceAsItWas)
+{
+    json many = json::array();
+    for (int i = 0; i < 32; i++)
+        many.push_back(property("P" + std::to_string(i), "string", "v"));
+    for (size_t n = 1;; n++) {
+        ASSERT_LT(n, 1000u);
+        Direct::Made m(filter("f"), many);
+        const std::string before = Cimom::instanceToJson(m.inst).dump();
+        bool set = false;
+        {
+            FailingAllocations failing(FailingAllocations::Nth{n});
+            try {
+                m.inst->ft->setProperty(m.inst, "Added", reinterpret_cast<const CMPIValue*>("v"), CMPI_chars);
+                set = true;
+            } catch (const std::bad_alloc&) {
+            }
+        }
+        if (set)
+            break;
+        CMPIStatus st = {CMPI_RC_OK, nullptr};
+        m.inst->ft->getProperty(m.inst, "Added", &st);
+        EXPECT_EQ(CMPI_RC_ERR_NOT_FOUND, st.rc) << "allocation " << n;
+        EXPECT_EQ(before, Cimom::instanceToJson(m.inst).dump()) << "allocation " << n;
+    }
+}
+
+// What a subscription keeps of its filter is counted against the store:
+// the memory a subscription adds is no more than its charge (and a little
+// for the request), however large its filter's query or source namespace.
+TEST(CimomStore, WhatASubscriptionKeepsIsChargedToTheStore)
+{
+    const std::string large(64u << 10, 'x');
+    const struct {
+        const char* what;
+        json properties;
+    } filters[] = {
+        {"a long query", json::array({property("Query", "string", "SELECT * FROM CIM_AlertIndication WHERE M = \"" +
+                                                                     large + "\""),
+                                      property("SourceNamespace", "string", "root/interop")})},
+        {"a long source namespace", json::array({property("Query", "string", "SELECT * FROM CIM_AlertIndication"),
+                                                 property("SourceNamespace", "string", large)})},
+    };
+    for (const auto& c : filters) {
+        SCOPED_TRACE(c.what);
+        Om om;
+        Direct d(om.om());
+        const std::string f = filter("f");
+        d.make(f, c.properties);
+        for (int i = 0; i < 4; i++) {
+            const std::string h = handler("h" + std::to_string(i));
+            d.make(h, json::array({property("Destination", "string", "http://localhost:1/")}));
+            Direct::Made request(subscription(f, h), subscribing(f, h));
+            const size_t stored = om.om().storedBytes(), held = CimomTest::allocatedBytes();
+            d.create(request);
+            const size_t charged = om.om().storedBytes() - stored;
+            const size_t added = CimomTest::allocatedBytes() - held;
+            EXPECT_LE(added, charged + (8u << 10)) << "charged " << charged;
+        }
+    }
+}
+
+// A subscription refused after it was stored (here its filter has no
+// class to select) gives its bytes back: refused again and again, it
+// leaves the store as it was.
+TEST(CimomStore, RefusedSubscriptionsGiveTheirBytesBack)
+{
+    Om om(Cimom::ServerLimits(), 64u << 10);
+    Direct d(om.om());
+    const std::string f = filter("f"), h = handler("h");
+    d.make(f, json::array({property("Query", "string", "SELECT *")}));
+    d.make(h, json::array({property("Destination", "string", "http://localhost:1/")}));
+    const size_t stored = om.om().storedBytes();
+    // Each one's path as long as a few could fill the store.
+    for (int i = 0; i < 40; i++) {
+        std::string named = handler("h" + std::to_string(i) + std::string(4096, 'n'));
+        CmpiCpp::CmpiStatus no = om.failure({{"op", "create"}, {"path", subscription(f, named)},
+                                             {"properties", subscribing(f, named)}});
+        ASSERT_EQ(CMPI_RC_ERR_INVALID_QUERY, no.getRC()) << no.str();
+    }
+    EXPECT_EQ(stored, om.om().storedBytes());
+    EXPECT_EQ(CMPI_RC_OK, om.failure(create("g", withQuery(std::string(8192, 'q')))).getRC());
+}
+
 // A request whose allocations fail is answered CIM_ERR_FAILED, and the
 // server goes on: a request it could not keep ends its connection only,
 // an answer it could not make leaves the connection serving; nothing kept
@@ -291,6 +597,50 @@ TEST(CimomServer, ARequestWithoutMemoryIsAnsweredAndTheServerGoesOn)
     ASSERT_EQ(4u, all["instances"].size());
     for (const json& i : all["instances"])
         EXPECT_EQ(stored, i["properties"][0]["value"]);
+}
+
+// A watch whose writer fails (here the log throws as it says what was
+// dropped) ends: its client sees the end of the connection rather than a
+// connection open and dead. A watcher and the exporter alike.
+TEST(CimomServer, AWatchWhoseWriterFailsEnds)
+{
+    const struct {
+        const char* what;
+        json request;
+        const char* failing; // the log line at which the writer fails
+    } watches[] = {
+        {"a watcher", {{"op", "watch"}, {"namespace", "root/interop"}}, "1 indications for a watcher were dropped"},
+        {"the exporter", {{"op", "watch"}, {"exports", true}}, "1 indications for the exporter were dropped"},
+    };
+    for (const auto& c : watches) {
+        SCOPED_TRACE(c.what);
+        Cimom::ServerLimits limits;
+        limits.sendBuffer = 64 << 10;
+        limits.watchQueue = 1;
+        Om om(limits);
+        om.throwAt(c.failing);
+        Direct d(om.om());
+        const std::string f = filter("f"), h = handler("h");
+        d.make(f, alerts());
+        d.make(h, json::array({property("Destination", "string", "http://localhost:1/")}));
+        d.make(subscription(f, h), subscribing(f, h));
+        auto watching = om.client();
+        watching->send(c.request);
+        json msg;
+        ASSERT_TRUE(watching->receive(msg));
+        ASSERT_TRUE(msg.value("ok", false)) << msg;
+        // Its writer held on one too large for the socket, the next is
+        // dropped for the one after it; once the first is read, the writer
+        // says so and fails.
+        d.raise(1u << 20);
+        pollfd p = {watching->fd(), POLLIN, 0};
+        ASSERT_EQ(1, poll(&p, 1, 30000));
+        d.raise(0);
+        d.raise(0);
+        ASSERT_TRUE(watching->receive(msg));
+        EXPECT_TRUE(ended(*watching));
+        EXPECT_NE(std::string::npos, om.log().find(std::string("the writer of ") + c.what + " failed")) << om.log();
+    }
 }
 
 // A connection the server has no memory to take in is refused alone: its

@@ -2,6 +2,7 @@
 // through its factories, asked over the socket as a management client asks.
 
 #include <cstdio>
+#include <functional>
 #include <pwd.h>
 #include <set>
 #include <sys/socket.h>
@@ -506,6 +507,77 @@ TEST(Cimom, IndicationsGoOnlyWhereASubscriptionSelectsThem)
     shutdown(watchers[1]->fd(), SHUT_WR);
     json nothing;
     EXPECT_FALSE(watchers[1]->receive(nothing)) << nothing;
+}
+
+// Where an indication is exported follows the kept CIM-XML handlers: a
+// deleted one is left out while a subscription still names it, a changed
+// Destination is followed, a handler that two subscriptions name is sent
+// it once, and a Handler reference whose keys come in another order than
+// the kept handler's path still finds it.
+TEST(Cimom, ExportsFollowTheKeptHandlers)
+{
+    const std::string keys = ",SystemCreationClassName=\"CIM_ComputerSystem\",SystemName=\"localhost\"";
+    const std::string handler =
+        "root/interop:CIM_IndicationHandlerCIMXML.CreationClassName=\"CIM_IndicationHandlerCIMXML\",Name=\"a\"" + keys;
+    const std::string reordered = "root/interop:CIM_IndicationHandlerCIMXML.SystemName=\"localhost\","
+                                  "SystemCreationClassName=\"CIM_ComputerSystem\",Name=\"a\","
+                                  "CreationClassName=\"CIM_IndicationHandlerCIMXML\"";
+    auto destination = [](const std::string& to) {
+        return json::array({{{"name", "Destination"}, {"type", "string"}, {"value", to}}});
+    };
+    // Another filter of the toy's alerts, and a subscription of it to the
+    // handler as that reference names it.
+    auto subscribeTo = [](Toy& toy, const std::string& name, const std::string& to) {
+        std::string filter =
+            toy.call({{"op", "create"},
+                      {"path", "root/interop:CIM_IndicationFilter.CreationClassName=\"CIM_IndicationFilter\",Name=\"" +
+                                   name + "\""},
+                      {"properties",
+                       {{{"name", "Query"}, {"type", "string"}, {"value", "SELECT * FROM Toy_Alert"}},
+                        {{"name", "SourceNamespace"}, {"type", "string"}, {"value", "root/toy"}}}}})["path"];
+        toy.call({{"op", "create"},
+                  {"path", "root/interop:CIM_IndicationSubscription.Filter=" + json(filter).dump() +
+                               ",Handler=" + json(to).dump()},
+                  {"properties",
+                   {{{"name", "Filter"}, {"type", "ref"}, {"value", filter}},
+                    {{"name", "Handler"}, {"type", "ref"}, {"value", to}}}}});
+    };
+    const struct {
+        const char* what;
+        std::function<void(Toy&)> change; // after handler "a" to http://localhost:1/a is subscribed to
+        std::vector<std::string> exported;
+    } cases[] = {
+        {"a deleted handler", [&](Toy& toy) { toy.call({{"op", "delete"}, {"path", handler}}); }, {}},
+        {"a changed Destination",
+         [&](Toy& toy) {
+             toy.call({{"op", "modify"}, {"path", handler}, {"properties", destination("http://localhost:1/b")}});
+         },
+         {"http://localhost:1/b"}},
+        {"two subscriptions naming it", [&](Toy& toy) { subscribeTo(toy, "second", handler); },
+         {"http://localhost:1/a"}},
+        {"keys in another order",
+         [&](Toy& toy) {
+             toy.call({{"op", "delete"}, {"path", toy.call({{"op", "enumerateNames"}, {"namespace", "root/interop"},
+                                                             {"class", "CIM_IndicationSubscription"}})["paths"][0]}});
+             subscribeTo(toy, "reordered", reordered);
+         },
+         {"http://localhost:1/a"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Toy toy;
+        toy.subscribe("a", "SELECT * FROM Toy_Alert", "root/toy", "http://localhost:1/a");
+        c.change(toy);
+        // (Called on the thread that raises: whole once the raise returns.)
+        std::vector<std::string> exported;
+        int id = toy.om().addExporter([&](const std::string&, const CMPIInstance*, const std::vector<std::string>& to) {
+            exported.insert(exported.end(), to.begin(), to.end());
+            return true;
+        });
+        toy.raise("1");
+        toy.om().removeExporter(id);
+        EXPECT_EQ(c.exported, exported);
+    }
 }
 
 // A watching client (or the front) that stops reading holds up no

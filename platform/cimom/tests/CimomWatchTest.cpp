@@ -1,12 +1,15 @@
 // Indications on their way out of the object manager: the bounds of a
 // watching client's queue, what waits for an exporter while none watches,
-// a stop in the middle of a fan-out, and a watch or connection that cannot
-// have its thread.
+// what an exporter that leaves hands on, a stop in the middle of a fan-out
+// or of raising, and a watch or connection that cannot have its thread.
 
 #include <atomic>
 #include <cerrno>
+#include <condition_variable>
 #include <poll.h>
+#include <set>
 #include <system_error>
+#include <thread>
 
 #include <gtest/gtest.h>
 
@@ -39,6 +42,14 @@ std::unique_ptr<CmpiCpp::CimClient> watch(const std::string& socket, bool export
 std::string numbered(int n, size_t fill)
 {
     return std::to_string(n) + " " + std::string(fill, 'x');
+}
+
+int numberOf(const json& msg);
+
+// "N to DESTINATION" of an exporter's message.
+std::string sent(const json& msg)
+{
+    return std::to_string(numberOf(msg)) + " to " + msg["export"]["destination"].get<std::string>();
 }
 
 int numberOf(const json& msg)
@@ -172,6 +183,139 @@ TEST(CimomWatch, IndicationsForCimXmlHandlersWaitForAnExporter)
     EXPECT_EQ(7, numberOf(msg));
     EXPECT_GT(msg.dump().size(), stuck) << "7 came whole";
     EXPECT_EQ((std::vector<int>{8, 9}), take(*next, 2));
+}
+
+// An exporter that leaves part-way through an indication's destinations
+// hands the next only those it was not written: none is sent twice.
+TEST(CimomWatch, AnExporterLeavingPartWayHandsOnOnlyTheDestinationsNotWritten)
+{
+    Toy toy("", fixedBuffers());
+    for (int i = 0; i < 3; i++)
+        toy.subscribe("h" + std::to_string(i), "SELECT * FROM Toy_Alert", "root/toy",
+                      "http://localhost:1/" + std::to_string(i));
+    {
+        std::unique_ptr<CmpiCpp::CimClient> leaving = watch(toy.socket(), true);
+        toy.raise(numbered(1, stuck));
+        json msg;
+        ASSERT_TRUE(leaving->receive(msg));
+        EXPECT_EQ("1 to http://localhost:1/0", sent(msg));
+        // It leaves with the second being written.
+        ASSERT_TRUE(writing(leaving->fd()));
+    }
+    std::unique_ptr<CmpiCpp::CimClient> next = watch(toy.socket(), true);
+    toy.raise(numbered(2, 0));
+    std::multiset<std::string> got;
+    json msg;
+    while (got.size() < 5 && next->receive(msg))
+        got.insert(sent(msg));
+    // (Anything sent twice would come before the next raised.)
+    toy.raise(numbered(3, 0));
+    while (next->receive(msg) && numberOf(msg) != 3)
+        got.insert(sent(msg));
+    EXPECT_EQ((std::multiset<std::string>{"1 to http://localhost:1/1", "1 to http://localhost:1/2",
+                                          "2 to http://localhost:1/0", "2 to http://localhost:1/1",
+                                          "2 to http://localhost:1/2"}),
+              got);
+}
+
+// With two exporters watching, the one that stays is handed what the one
+// that leaves had not taken from before it came, and nothing it has.
+TEST(CimomWatch, AnExporterThatStaysIsNotHandedWhatItHas)
+{
+    Toy toy("", fixedBuffers());
+    toy.subscribe("near", "SELECT * FROM Toy_Alert", "root/toy", "http://localhost:1/listen");
+    std::unique_ptr<CmpiCpp::CimClient> staying;
+    {
+        std::unique_ptr<CmpiCpp::CimClient> leaving = watch(toy.socket(), true);
+        toy.raise(numbered(1, stuck));
+        ASSERT_TRUE(writing(leaving->fd()));
+        toy.raise(numbered(2, 0));
+        staying = watch(toy.socket(), true);
+        toy.raise(numbered(3, 0)); // to both
+    }
+    std::multiset<int> got;
+    json msg;
+    while (got.size() < 3 && staying->receive(msg))
+        got.insert(numberOf(msg));
+    toy.raise(numbered(4, 0));
+    while (staying->receive(msg) && numberOf(msg) != 4)
+        got.insert(numberOf(msg));
+    EXPECT_EQ((std::multiset<int>{1, 2, 3}), got);
+}
+
+// Removing an exporter waits for a call of its sink under way: once it has
+// returned, the sink is neither called nor still running.
+TEST(CimomWatch, RemovingAnExporterWaitsForItsSink)
+{
+    Toy toy;
+    toy.subscribe("near", "SELECT * FROM Toy_Alert", "root/toy", "http://localhost:1/listen");
+    std::mutex m;
+    std::condition_variable changed;
+    bool entered = false, release = false;
+    int id = toy.om().addExporter([&](const std::string&, const CMPIInstance*, const std::vector<std::string>&) {
+        std::unique_lock<std::mutex> lock(m);
+        entered = true;
+        changed.notify_all();
+        changed.wait(lock, [&] { return release; });
+        return true;
+    });
+    std::thread raising([&] { toy.raise(numbered(1, 0)); });
+    {
+        std::unique_lock<std::mutex> lock(m);
+        ASSERT_TRUE(changed.wait_for(lock, std::chrono::seconds(30), [&] { return entered; }));
+    }
+    std::atomic<bool> removed(false);
+    std::thread removing([&] {
+        toy.om().removeExporter(id);
+        removed = true;
+    });
+    // (Removed early, this sees it unless the remover was slow to start:
+    // it never fails when the removal waits.)
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    EXPECT_FALSE(removed);
+    {
+        std::lock_guard<std::mutex> lock(m);
+        release = true;
+        changed.notify_all();
+    }
+    removing.join();
+    raising.join();
+    EXPECT_TRUE(removed);
+}
+
+// The object manager's socket stops while indications for CIM-XML handlers
+// are raised with no exporter watching, past the waiting queue's bound:
+// what the raisers drop and what the stop counts are counted under one
+// lock, and no raiser is still giving the socket one once it has stopped
+// (ThreadSanitizer sees either).
+TEST(CimomWatch, AStopWhileRaisingCountsWhatWaitsUnderOneLock)
+{
+    Cimom::ServerLimits limits;
+    limits.watchQueue = 2;
+    Toy toy("", limits);
+    toy.subscribe("near", "SELECT * FROM Toy_Alert", "root/toy", "http://localhost:1/listen");
+    std::atomic<bool> stop(false);
+    std::vector<std::thread> raisers;
+    for (int t = 0; t < 2; t++)
+        raisers.emplace_back([&] {
+            Cimom::OmContext* ctx = toy.om().requestContext("root");
+            CMPIObjectPath* op = Cimom::newObjectPath("root/toy", "Toy_Alert");
+            CMPIInstance* ind = Cimom::newInstance(op);
+            while (!stop)
+                toy.om().deliverIndication(Cimom::contextOf(ctx), "root/toy", ind);
+            ind->ft->release(ind);
+            op->ft->release(op);
+            Cimom::deleteContext(ctx);
+        });
+    while (toy.log().find("indications for CIM-XML handlers wait for an exporter") == std::string::npos)
+        std::this_thread::yield();
+    toy.stopServing();
+    stop = true;
+    for (std::thread& t : raisers)
+        t.join();
+    EXPECT_EQ(2u, counted(toy.log(), " indications for CIM-XML handlers were lost: the object manager stopped "
+                                     "before an exporter took them"))
+        << toy.log();
 }
 
 // The object manager stops while its writer is held on an exporter that
