@@ -515,28 +515,6 @@ TEST(CimomStore, WhatASubscriptionKeepsIsChargedToTheStore)
     }
 }
 
-// A subscription refused after it was stored (here its filter has no
-// class to select) gives its bytes back: refused again and again, it
-// leaves the store as it was.
-TEST(CimomStore, RefusedSubscriptionsGiveTheirBytesBack)
-{
-    Om om(Cimom::ServerLimits(), 64u << 10);
-    Direct d(om.om());
-    const std::string f = filter("f"), h = handler("h");
-    d.make(f, json::array({property("Query", "string", "SELECT *")}));
-    d.make(h, json::array({property("Destination", "string", "http://localhost:1/")}));
-    const size_t stored = om.om().storedBytes();
-    // Each one's path as long as a few could fill the store.
-    for (int i = 0; i < 40; i++) {
-        std::string named = handler("h" + std::to_string(i) + std::string(4096, 'n'));
-        CmpiCpp::CmpiStatus no = om.failure({{"op", "create"}, {"path", subscription(f, named)},
-                                             {"properties", subscribing(f, named)}});
-        ASSERT_EQ(CMPI_RC_ERR_INVALID_QUERY, no.getRC()) << no.str();
-    }
-    EXPECT_EQ(stored, om.om().storedBytes());
-    EXPECT_EQ(CMPI_RC_OK, om.failure(create("g", withQuery(std::string(8192, 'q')))).getRC());
-}
-
 // A request whose allocations fail is answered CIM_ERR_FAILED, and the
 // server goes on: a request it could not keep ends its connection only,
 // an answer it could not make leaves the connection serving; nothing kept

@@ -509,6 +509,38 @@ TEST(Cimom, IndicationsGoOnlyWhereASubscriptionSelectsThem)
     EXPECT_FALSE(watchers[1]->receive(nothing)) << nothing;
 }
 
+// A subscription refused after it was stored (here its provider does not
+// serve the class it asks for) gives back all it was charged: refused
+// again and again, it leaves the store as it was.
+TEST(Cimom, RefusedSubscriptionsGiveTheirBytesBack)
+{
+    Toy toy(std::string("root/toy QN_AlertIndication CIM_AlertIndication KAVToy ") + TOY_MODULE + " indication\n");
+    toy.subscribe("taken", "SELECT * FROM Toy_Alert", "root/toy");
+    const size_t stored = toy.om().storedBytes();
+    std::string filter =
+        toy.call({{"op", "create"},
+                  {"path", "root/interop:CIM_IndicationFilter.CreationClassName=\"CIM_IndicationFilter\",Name=\"qn\""},
+                  {"properties",
+                   {{{"name", "Query"}, {"type", "string"}, {"value", "SELECT * FROM QN_AlertIndication"}},
+                    {{"name", "SourceNamespace"}, {"type", "string"}, {"value", "root/toy"}}}}})["path"];
+    const size_t withFilter = toy.om().storedBytes();
+    EXPECT_GT(withFilter, stored);
+    for (int i = 0; i < 20; i++) {
+        // (Each with a handler reference of its own: a new subscription.)
+        std::string to = "root/interop:CIM_IndicationHandlerCIMXML.CreationClassName=\"CIM_IndicationHandlerCIMXML\","
+                         "Name=\"" + std::to_string(i) + std::string(1024, 'n') + "\"";
+        CmpiCpp::CmpiStatus no = toy.failure(
+            {{"op", "create"},
+             {"path", "root/interop:CIM_IndicationSubscription.Filter=" + json(filter).dump() + ",Handler=" + json(to).dump()},
+             {"properties",
+              {{{"name", "Filter"}, {"type", "ref"}, {"value", filter}}, {{"name", "Handler"}, {"type", "ref"}, {"value", to}}}}});
+        ASSERT_EQ(CMPI_RC_ERR_NOT_SUPPORTED, no.getRC()) << no.str();
+    }
+    EXPECT_EQ(withFilter, toy.om().storedBytes());
+    EXPECT_EQ(1u, toy.call({{"op", "enumerateNames"}, {"namespace", "root/interop"},
+                            {"class", "CIM_IndicationSubscription"}})["paths"].size());
+}
+
 // Where an indication is exported follows the kept CIM-XML handlers: a
 // deleted one is left out while a subscription still names it, a changed
 // Destination is followed, a handler that two subscriptions name is sent
