@@ -87,18 +87,10 @@ struct PathHolder {
     CMPIObjectPath* release() { return std::exchange(op, nullptr); }
 };
 
-struct InstanceHolder {
-    CMPIInstance* i;
-    explicit InstanceHolder(CMPIInstance* p) : i(p) {}
-    ~InstanceHolder()
-    {
-        if (i)
-            i->ft->release(i);
-    }
-    InstanceHolder(const InstanceHolder&) = delete;
-    InstanceHolder& operator=(const InstanceHolder&) = delete;
-    CMPIInstance* release() { return std::exchange(i, nullptr); }
+struct Released {
+    void operator()(CMPIInstance* i) const { i->ft->release(i); }
 };
+using InstanceHolder = std::unique_ptr<CMPIInstance, Released>;
 
 // Whatever saying it throws is dropped: for what must not fail once a
 // change is made.
@@ -1185,8 +1177,8 @@ CMPIObjectPath* ObjectManager::createInstance(const CMPIContext* ctx, const CMPI
     // they were.
     InstanceHolder keep(inst->ft->clone(inst, nullptr));
     if (op->ft->getKeyCount(op, nullptr) > 0)
-        keep.i->ft->setObjectPath(keep.i, op);
-    CmpiCpp::CmpiObjectPath path(keep.i->ft->getObjectPath(keep.i, nullptr));
+        keep->ft->setObjectPath(keep.get(), op);
+    CmpiCpp::CmpiObjectPath path(keep->ft->getObjectPath(keep.get(), nullptr));
     if (path.getKeyCount() == 0)
         throw CmpiStatus(CMPI_RC_ERR_INVALID_PARAMETER, "the path of a new " + cls + " names no keys");
     PathHolder made(path.toCMPI()->ft->clone(path.toCMPI(), nullptr));
@@ -1194,14 +1186,14 @@ CMPIObjectPath* ObjectManager::createInstance(const CMPIContext* ctx, const CMPI
     std::list<Selection> selection; // spliced into _subscriptions
     Query query;
     Selection active;                     // what its providers are asked with
-    std::unique_ptr<InstanceHolder> told; // what the hook is told of
+    InstanceHolder told;                  // what the hook is told of
     if (subscription) {
-        selection.push_back(selectionOf(keep.i, query));
+        selection.push_back(selectionOf(keep.get(), query));
         active = selection.front();
-        told.reset(new InstanceHolder(keep.i->ft->clone(keep.i, nullptr)));
+        told.reset(keep->ft->clone(keep.get(), nullptr));
     }
-    const size_t bytes = instanceBytes(keep.i) + (subscription ? selection.front().bytes() : 0);
-    std::optional<HandlerEntry> handler = handlerEntry(keep.i);
+    const size_t bytes = instanceBytes(keep.get()) + (subscription ? selection.front().bytes() : 0);
+    std::optional<HandlerEntry> handler = handlerEntry(keep.get());
     uint64_t id;
     {
         std::lock_guard<std::mutex> lock(_storeMutex);
@@ -1247,7 +1239,7 @@ CMPIObjectPath* ObjectManager::createInstance(const CMPIContext* ctx, const CMPI
                 gone->ft->release(gone);
             throw;
         }
-        subscriptionChanged(ctx, told->i, true);
+        subscriptionChanged(ctx, told.get(), true);
     }
     return made.release();
 }
@@ -1306,10 +1298,10 @@ void ObjectManager::modifyInstance(const CMPIContext* ctx, const CMPIObjectPath*
         InstanceHolder next(i->ft->clone(i, nullptr));
         for (const auto& c : changes) {
             const CMPIData& d = c.second;
-            next.i->ft->setProperty(next.i, c.first.c_str(), (d.state & CMPI_nullValue) ? nullptr : &d.value,
+            next->ft->setProperty(next.get(), c.first.c_str(), (d.state & CMPI_nullValue) ? nullptr : &d.value,
                                     (d.state & CMPI_nullValue) ? CMPIType(CMPI_null) : d.type);
         }
-        std::optional<HandlerEntry> handler = handlerEntry(next.i);
+        std::optional<HandlerEntry> handler = handlerEntry(next.get());
         if (handler) {
             std::lock_guard<std::mutex> watch(_watchMutex);
             auto h = _handlers.find(handler->key);
@@ -1719,7 +1711,9 @@ void ObjectManager::activateSubscription(const CMPIContext* ctx, const Selection
             try {
                 filterCall(ctx, regs[done]->provider, regs[done]->cls, selection, query, principal, false);
             } catch (...) {
-                logQuietly(*this, [&] { return "deactivating a refused subscription in " + regs[done]->provider + " failed"; });
+                logQuietly(*this, [&] {
+                    return "deactivating a refused subscription in " + regs[done]->provider + " failed";
+                });
             }
         }
         throw;

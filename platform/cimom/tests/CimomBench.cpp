@@ -170,7 +170,8 @@ void BM_SubscriptionsToOneLargeFilter(benchmark::State& state)
 {
     ToyTest::Toy& t = toy();
     const std::string keys = ",SystemCreationClassName=\"CIM_ComputerSystem\",SystemName=\"localhost\"";
-    const std::string filter = "root/interop:CIM_IndicationFilter.CreationClassName=\"CIM_IndicationFilter\",Name=\"large\"" + keys;
+    const std::string filter =
+        "root/interop:CIM_IndicationFilter.CreationClassName=\"CIM_IndicationFilter\",Name=\"large\"" + keys;
     const std::string query = "SELECT * FROM Toy_Alert WHERE Message = \"" + std::string(8u << 20, 'q') + "\"";
     for (auto _ : state) {
         t.call({{"op", "create"},
@@ -195,6 +196,11 @@ void BM_SubscriptionsToOneLargeFilter(benchmark::State& state)
     rusage usage;
     getrusage(RUSAGE_SELF, &usage);
     state.counters["peak_MB"] = static_cast<double>(usage.ru_maxrss) / 1024.0;
+    // (Nothing of it is left for the benchmarks that raise to handlers.)
+    for (const char* cls : {"CIM_IndicationSubscription", "CIM_IndicationHandlerCIMXML", "CIM_IndicationFilter"})
+        for (const json& p : t.call({{"op", "enumerateNames"}, {"namespace", "root/interop"}, {"class", cls}})["paths"])
+            if (p.get<std::string>().find("large") != std::string::npos)
+                t.call({{"op", "delete"}, {"path", p}});
 }
 
 BENCHMARK(BM_SubscriptionsToOneLargeFilter)->Arg(60)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);

@@ -531,9 +531,11 @@ TEST(Cimom, RefusedSubscriptionsGiveTheirBytesBack)
                          "Name=\"" + std::to_string(i) + std::string(1024, 'n') + "\"";
         CmpiCpp::CmpiStatus no = toy.failure(
             {{"op", "create"},
-             {"path", "root/interop:CIM_IndicationSubscription.Filter=" + json(filter).dump() + ",Handler=" + json(to).dump()},
+             {"path",
+              "root/interop:CIM_IndicationSubscription.Filter=" + json(filter).dump() + ",Handler=" + json(to).dump()},
              {"properties",
-              {{{"name", "Filter"}, {"type", "ref"}, {"value", filter}}, {{"name", "Handler"}, {"type", "ref"}, {"value", to}}}}});
+              {{{"name", "Filter"}, {"type", "ref"}, {"value", filter}},
+               {{"name", "Handler"}, {"type", "ref"}, {"value", to}}}}});
         ASSERT_EQ(CMPI_RC_ERR_NOT_SUPPORTED, no.getRC()) << no.str();
     }
     EXPECT_EQ(withFilter, toy.om().storedBytes());

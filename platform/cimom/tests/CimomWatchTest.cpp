@@ -91,6 +91,15 @@ Cimom::ServerLimits fixedBuffers()
 }
 const size_t stuck = 1u << 20;
 
+// Subscriptions of n CIM-XML handlers to the toy's alerts, to
+// http://localhost:1/0 and on, in that order.
+void subscribeHandlers(Toy& toy, int n)
+{
+    for (int i = 0; i < n; i++)
+        toy.subscribe("h" + std::to_string(i), "SELECT * FROM Toy_Alert", "root/toy",
+                      "http://localhost:1/" + std::to_string(i));
+}
+
 } // namespace
 
 // A client that does not read holds its writer on one message; what is
@@ -190,9 +199,7 @@ TEST(CimomWatch, IndicationsForCimXmlHandlersWaitForAnExporter)
 TEST(CimomWatch, AnExporterLeavingPartWayHandsOnOnlyTheDestinationsNotWritten)
 {
     Toy toy("", fixedBuffers());
-    for (int i = 0; i < 3; i++)
-        toy.subscribe("h" + std::to_string(i), "SELECT * FROM Toy_Alert", "root/toy",
-                      "http://localhost:1/" + std::to_string(i));
+    subscribeHandlers(toy, 3);
     {
         std::unique_ptr<CmpiCpp::CimClient> leaving = watch(toy.socket(), true);
         toy.raise(numbered(1, stuck));
@@ -324,9 +331,7 @@ TEST(CimomWatch, AStopWhileRaisingCountsWhatWaitsUnderOneLock)
 TEST(CimomWatch, AStopMidFanOutEndsAndSaysWhatIsLost)
 {
     Toy toy("", fixedBuffers());
-    for (int i = 0; i < 20; i++)
-        toy.subscribe("h" + std::to_string(i), "SELECT * FROM Toy_Alert", "root/toy",
-                      "http://localhost:1/" + std::to_string(i));
+    subscribeHandlers(toy, 20);
     std::unique_ptr<CmpiCpp::CimClient> exporter = watch(toy.socket(), true);
     toy.raise(numbered(1, stuck));
     ASSERT_TRUE(writing(exporter->fd()));
