@@ -36,14 +36,20 @@ void checkStatus(const CMPIStatus& st)
         throw CmpiStatus(st);
 }
 
+// Releases what it is given however the scope ends, as when a copy of
+// it runs out of memory.
+template <typename T> struct Releasing {
+    T* t;
+    ~Releasing() { t->ft->release(t); }
+};
+
 std::string takeString(CMPIString* s)
 {
     if (s == nullptr)
         return std::string();
+    Releasing<CMPIString> held{s};
     const char* p = s->ft->getCharPtr(s, nullptr);
-    std::string text = p ? p : "";
-    s->ft->release(s);
-    return text;
+    return p ? p : "";
 }
 
 CMPIData cloneData(const CMPIData& in)
@@ -132,8 +138,11 @@ template <typename T> T* keep(T* made)
 {
     if (made == nullptr)
         throw CmpiStatus(CMPI_RC_ERR_FAILED, "no object to keep");
-    T* copy = made->ft->clone(made, nullptr);
-    made->ft->release(made);
+    T* copy;
+    {
+        Releasing<T> held{made};
+        copy = made->ft->clone(made, nullptr);
+    }
     if (copy == nullptr)
         throw CmpiStatus(CMPI_RC_ERROR_SYSTEM, "the broker could not copy an object");
     return copy;

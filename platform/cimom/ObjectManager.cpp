@@ -88,7 +88,7 @@ struct PathHolder {
 };
 
 struct Released {
-    void operator()(CMPIInstance* i) const { i->ft->release(i); }
+    template <typename T> void operator()(T* o) const { o->ft->release(o); }
 };
 using InstanceHolder = std::unique_ptr<CMPIInstance, Released>;
 
@@ -1795,9 +1795,8 @@ std::string pathKey(const CMPIObjectPath* op)
     for (CMPICount i = 0; i < n; i++) {
         CMPIString* name = nullptr;
         CMPIData d = op->ft->getKeyAt(op, i, &name, nullptr);
+        std::unique_ptr<CMPIString, Released> held(name);
         keys.emplace_back(lower(chars(name)), CmpiCpp::CmpiData(d).str());
-        if (name)
-            name->ft->release(name);
     }
     std::sort(keys.begin(), keys.end());
     for (const auto& k : keys) {

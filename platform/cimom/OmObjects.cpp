@@ -1028,31 +1028,36 @@ std::string selectExpQuery(const CMPISelectExp* se)
     return static_cast<const OmSelectExp*>(se->hdl)->query;
 }
 
+namespace {
+// The text of a string made for the caller, released however this ends
+// (its copy may run out of memory).
+std::string takenText(CMPIString* s)
+{
+    struct Held {
+        CMPIString* s;
+        ~Held()
+        {
+            if (s)
+                s->ft->release(s);
+        }
+    } held{s};
+    return chars(s);
+}
+} // namespace
+
 std::string pathNameSpace(const CMPIObjectPath* op)
 {
-    CMPIString* s = op->ft->getNameSpace(op, nullptr);
-    std::string r = chars(s);
-    if (s)
-        s->ft->release(s);
-    return r;
+    return takenText(op->ft->getNameSpace(op, nullptr));
 }
 
 std::string pathClassName(const CMPIObjectPath* op)
 {
-    CMPIString* s = op->ft->getClassName(op, nullptr);
-    std::string r = chars(s);
-    if (s)
-        s->ft->release(s);
-    return r;
+    return takenText(op->ft->getClassName(op, nullptr));
 }
 
 std::string pathHost(const CMPIObjectPath* op)
 {
-    CMPIString* s = op->ft->getHostname(op, nullptr);
-    std::string r = chars(s);
-    if (s)
-        s->ft->release(s);
-    return r;
+    return takenText(op->ft->getHostname(op, nullptr));
 }
 
 namespace {
@@ -1110,14 +1115,16 @@ size_t pathBytes(const CMPIObjectPath* op)
 {
     if (op == nullptr)
         return 0;
-    size_t n = itemCost + releasedTextBytes(op->ft->getNameSpace(op, nullptr)) +
-               releasedTextBytes(op->ft->getHostname(op, nullptr)) +
-               releasedTextBytes(op->ft->getClassName(op, nullptr));
+    // (One string at a time, each released before the next is made.)
+    size_t n = itemCost + releasedTextBytes(op->ft->getNameSpace(op, nullptr));
+    n += releasedTextBytes(op->ft->getHostname(op, nullptr));
+    n += releasedTextBytes(op->ft->getClassName(op, nullptr));
     CMPICount keys = op->ft->getKeyCount(op, nullptr);
     for (CMPICount i = 0; i < keys; i++) {
         CMPIString* name = nullptr;
         CMPIData d = op->ft->getKeyAt(op, i, &name, nullptr);
-        n += namedCost + 2 * releasedTextBytes(name) + dataBytes(d);
+        n += namedCost + 2 * releasedTextBytes(name);
+        n += dataBytes(d);
     }
     return n;
 }
@@ -1156,15 +1163,24 @@ size_t namedBytes(const std::string& name, const CMPIData& d)
 
 size_t instanceBytes(const CMPIInstance* inst)
 {
-    CMPIObjectPath* op = inst->ft->getObjectPath(inst, nullptr);
-    size_t n = itemCost + pathBytes(op);
-    if (op)
-        op->ft->release(op);
+    size_t n = itemCost;
+    {
+        struct Held {
+            CMPIObjectPath* op;
+            ~Held()
+            {
+                if (op)
+                    op->ft->release(op);
+            }
+        } path{inst->ft->getObjectPath(inst, nullptr)};
+        n += pathBytes(path.op);
+    }
     CMPICount props = inst->ft->getPropertyCount(inst, nullptr);
     for (CMPICount i = 0; i < props; i++) {
         CMPIString* name = nullptr;
         CMPIData d = inst->ft->getPropertyAt(inst, i, &name, nullptr);
-        n += namedCost + 2 * releasedTextBytes(name) + dataBytes(d);
+        n += namedCost + 2 * releasedTextBytes(name);
+        n += dataBytes(d);
     }
     return n;
 }
