@@ -44,14 +44,6 @@ std::string numbered(int n, size_t fill)
     return std::to_string(n) + " " + std::string(fill, 'x');
 }
 
-int numberOf(const json& msg);
-
-// "N to DESTINATION" of an exporter's message.
-std::string sent(const json& msg)
-{
-    return std::to_string(numberOf(msg)) + " to " + msg["export"]["destination"].get<std::string>();
-}
-
 int numberOf(const json& msg)
 {
     const json& ind = msg.contains("export") ? msg["export"] : msg["indication"];
@@ -59,6 +51,12 @@ int numberOf(const json& msg)
         if (p["name"] == "Message")
             return std::stoi(p["value"].get<std::string>());
     return -1;
+}
+
+// "N to DESTINATION" of an exporter's message.
+std::string sent(const json& msg)
+{
+    return std::to_string(numberOf(msg)) + " to " + msg["export"]["destination"].get<std::string>();
 }
 
 // Until the object manager has begun writing the next message to the
@@ -90,6 +88,22 @@ Cimom::ServerLimits fixedBuffers()
     return limits;
 }
 const size_t stuck = 1u << 20;
+
+// What an exporter is sent, each message as `as` names it: the first
+// `count`, and any more that come before the one numbered `marker`, raised
+// once those have come (anything sent twice comes before it).
+template <typename T>
+std::multiset<T> sentBefore(Toy& toy, CmpiCpp::CimClient& exporter, size_t count, int marker, T (*as)(const json&))
+{
+    std::multiset<T> got;
+    json msg;
+    while (got.size() < count && exporter.receive(msg))
+        got.insert(as(msg));
+    toy.raise(numbered(marker, 0));
+    while (exporter.receive(msg) && numberOf(msg) != marker)
+        got.insert(as(msg));
+    return got;
+}
 
 // Subscriptions of n CIM-XML handlers to the toy's alerts, to
 // http://localhost:1/0 and on, in that order.
@@ -211,18 +225,10 @@ TEST(CimomWatch, AnExporterLeavingPartWayHandsOnOnlyTheDestinationsNotWritten)
     }
     std::unique_ptr<CmpiCpp::CimClient> next = watch(toy.socket(), true);
     toy.raise(numbered(2, 0));
-    std::multiset<std::string> got;
-    json msg;
-    while (got.size() < 5 && next->receive(msg))
-        got.insert(sent(msg));
-    // (Anything sent twice would come before the next raised.)
-    toy.raise(numbered(3, 0));
-    while (next->receive(msg) && numberOf(msg) != 3)
-        got.insert(sent(msg));
     EXPECT_EQ((std::multiset<std::string>{"1 to http://localhost:1/1", "1 to http://localhost:1/2",
                                           "2 to http://localhost:1/0", "2 to http://localhost:1/1",
                                           "2 to http://localhost:1/2"}),
-              got);
+              sentBefore(toy, *next, 5, 3, sent));
 }
 
 // With two exporters watching, the one that stays is handed what the one
@@ -240,14 +246,7 @@ TEST(CimomWatch, AnExporterThatStaysIsNotHandedWhatItHas)
         staying = watch(toy.socket(), true);
         toy.raise(numbered(3, 0)); // to both
     }
-    std::multiset<int> got;
-    json msg;
-    while (got.size() < 3 && staying->receive(msg))
-        got.insert(numberOf(msg));
-    toy.raise(numbered(4, 0));
-    while (staying->receive(msg) && numberOf(msg) != 4)
-        got.insert(numberOf(msg));
-    EXPECT_EQ((std::multiset<int>{1, 2, 3}), got);
+    EXPECT_EQ((std::multiset<int>{1, 2, 3}), sentBefore(toy, *staying, 3, 4, numberOf));
 }
 
 // Removing an exporter waits for a call of its sink under way: once it has
