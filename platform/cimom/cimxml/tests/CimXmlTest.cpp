@@ -2018,15 +2018,16 @@ TEST(CimXmlFront, UnfinishedRequestsAndGuessesLeaveAFamiliarLoginServed)
 // yet to read, as /proc shows them (-1: none is there).
 int unreadFrom(int port, const char* from)
 {
-    in_addr a = {};
+    in_addr a = {}, front = {};
     inet_pton(AF_INET, from, &a);
+    inet_pton(AF_INET, "127.0.0.1", &front);
     FILE* f = fopen("/proc/net/tcp", "re");
     char line[512];
     int unread = -1;
     while (f && fgets(line, sizeof line, f)) {
-        unsigned localPort, remote, queued;
-        if (sscanf(line, " %*u: %*x:%x %x:%*x %*x %*x:%x", &localPort, &remote, &queued) == 3 &&
-            localPort == static_cast<unsigned>(port) && remote == a.s_addr)
+        unsigned local, localPort, remote, queued;
+        if (sscanf(line, " %*u: %x:%x %x:%*x %*x %*x:%x", &local, &localPort, &remote, &queued) == 4 &&
+            local == front.s_addr && localPort == static_cast<unsigned>(port) && remote == a.s_addr)
             unread = std::max(unread, 0) + (queued > 0);
     }
     if (f)
@@ -2175,13 +2176,15 @@ TEST(CimXmlPeer, TheClientsEndTellsItsOwner)
         return a;
     };
     // The client end's state, as /proc shows it (0: not there).
-    auto stateOf = [](const sockaddr_storage& peer) {
-        unsigned wanted = ntohs(reinterpret_cast<const sockaddr_in&>(peer).sin_port), state = 0;
+    auto stateOf = [port](const sockaddr_storage& peer) {
+        const sockaddr_in& in = reinterpret_cast<const sockaddr_in&>(peer);
+        unsigned state = 0;
         FILE* f = fopen("/proc/net/tcp", "re");
         char line[512];
         while (f && fgets(line, sizeof line, f)) {
-            unsigned from, st;
-            if (sscanf(line, " %*u: %*x:%x %*x:%*x %x", &from, &st) == 2 && from == wanted)
+            unsigned from, fromPort, toPort, st;
+            if (sscanf(line, " %*u: %x:%x %*x:%x %x", &from, &fromPort, &toPort, &st) == 4 &&
+                from == in.sin_addr.s_addr && fromPort == ntohs(in.sin_port) && toPort == static_cast<unsigned>(port))
                 state = st;
         }
         if (f)
