@@ -16,6 +16,7 @@
 #include <set>
 #include <sstream>
 #include <stdexcept>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
@@ -134,6 +135,15 @@ std::vector<std::string> splitLines(const std::string& text)
     while (std::getline(ss, line))
         lines.push_back(line);
     return lines;
+}
+
+bool mayOpenDescriptors(unsigned long n)
+{
+    rlimit files;
+    if (getrlimit(RLIMIT_NOFILE, &files) != 0)
+        return false;
+    files.rlim_cur = files.rlim_max;
+    return setrlimit(RLIMIT_NOFILE, &files) == 0 && files.rlim_max >= n;
 }
 
 bool eventually(const std::function<bool()>& pred, int stepMs, int limitSeconds)

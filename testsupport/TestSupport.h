@@ -69,6 +69,16 @@ bool eventually(const std::function<bool()>& pred, int stepMs = 10, int limitSec
             GTEST_SKIP() << "needs root: " << (why);                                                         \
     } while (0)
 
+// Skips the test, naming why, where this process may not have n
+// descriptors open at once (past its hard limit, ulimit -Hn); its own
+// limit is raised to the hard one.
+#define KAV_NEED_DESCRIPTORS(n, why)                                                                         \
+    do {                                                                                                     \
+        if (!KAVTest::mayOpenDescriptors(n))                                                                 \
+            GTEST_SKIP() << "needs " << (n) << " descriptors open at once (ulimit -Hn): " << (why);          \
+    } while (0)
+bool mayOpenDescriptors(unsigned long n);
+
 // The source tree and this configuration's build tree: $KAV_SOURCE_DIR and
 // $KAV_BUILD_DIR when set (CTest sets them), else the trees the test was
 // built from, so that a test program also runs by itself.

@@ -1813,6 +1813,7 @@ TEST(CimXmlFront, PipelinedRequestsAreAnsweredInOrder)
 // connections.
 TEST(CimXmlFront, SlowClientsDoNotStopTheFront)
 {
+    KAV_NEED_DESCRIPTORS(2048, "some 460 clients of the front and its ends of them");
     Fixture f("", [](CimXml::FrontConfig& c) {
         c.connectionsPerClient = 60;
         c.peerOwner = byAddress;
