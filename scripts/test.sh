@@ -4,6 +4,9 @@ set -uo pipefail
 cd "$(dirname "$0")/.."
 scripts/deps.sh || exit 1
 jobs=${KAV_JOBS:-$(nproc)}
+# The tests check the modes of what they make as the usual umask leaves them;
+# a stricter one of the caller's would narrow them.
+umask 022
 configs=(i386 i386-san x86_64 x86_64-tsan fuzz)
 for c in "${configs[@]}"; do
   echo "=== build $c"
