@@ -2207,9 +2207,14 @@ TEST(CimXmlPeer, TheClientsEndTellsItsOwner)
             close(client);
             ASSERT_TRUE(KAVTest::eventually([&] { return stateOf(a.peer) != 1; }));
             EXPECT_EQ(CimXml::PeerOwner::Unknown, owners.of(a.peer, a.local).kind);
-            SCOPED_TRACE("in TIME_WAIT");
+            // In TIME_WAIT, or gone at once where the host's table of
+            // them is full (as other tests' connection churn can leave it).
+            SCOPED_TRACE("in TIME_WAIT or gone");
             close(a.fd);
-            ASSERT_TRUE(KAVTest::eventually([&] { return stateOf(a.peer) == 6; }));
+            ASSERT_TRUE(KAVTest::eventually([&] {
+                unsigned st = stateOf(a.peer);
+                return st == 6 || st == 0;
+            }));
             EXPECT_EQ(CimXml::PeerOwner::Unknown, owners.of(a.peer, a.local).kind);
         }
         if (geteuid() == 0) {
