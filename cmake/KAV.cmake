@@ -13,6 +13,23 @@ function(kav_library name kind)
   if(NOT KAV_FUZZ)
     set_target_properties(${name} PROPERTIES LINK_FLAGS "-Wl,--no-undefined")
   endif()
+  if(kind STREQUAL "MODULE")
+    set_property(GLOBAL APPEND PROPERTY KAV_MODULES ${name})
+  endif()
+endfunction()
+
+# kav_depends_on_every_module(<target>): the target is built after every
+# module (kav_library MODULE) of the configuration, wherever it is defined
+# (the dependencies are added once every directory has been read).
+function(kav_depends_on_every_module target)
+  # (A deferred call's arguments are read when it runs: the name goes in now.)
+  cmake_language(EVAL CODE "cmake_language(DEFER DIRECTORY [[${CMAKE_SOURCE_DIR}]] CALL _kav_depend_on_modules [[${target}]])")
+endfunction()
+function(_kav_depend_on_modules target)
+  get_property(modules GLOBAL PROPERTY KAV_MODULES)
+  if(modules)
+    add_dependencies(${target} ${modules})
+  endif()
 endfunction()
 
 # kav_program(<name> SOURCES ... [LINKS ...])

@@ -19,8 +19,10 @@ PACKAGES=(
   zlib1g-dev libcurl4-openssl-dev libssl-dev openssl python3
   libcrypt-dev
   autoconf automake libtool flex bison
+  python3-ply python3-yaml python3-requests python3-urllib3
 )
-# (autoconf to bison: the real-broker test builds the peer sfcb from its sources.)
+# (autoconf to bison: the real-broker test builds the peer sfcb from its sources;
+# python3-ply to python3-urllib3: what the peer pywbem, kept as source, imports.)
 # For the provider target: the installer's zlib, libcurl and libcrypto; the
 # Fibre Channel adapter's HBA API loader, its header and a vendor library
 # for it; the CIM-XML front's password hashing.

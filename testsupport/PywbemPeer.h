@@ -1,0 +1,225 @@
+#ifndef KAV_TESTSUPPORT_PYWBEMPEER_H
+#define KAV_TESTSUPPORT_PYWBEMPEER_H
+// pywbem, the Python WBEM client most management scripts are built on, as
+// a peer of the CIM-XML front's tests: it reads every answer strictly, so
+// that what wbemcli forgives shows. It is kept as source beside the project
+// ($KAV_PYWBEM_PEER, else ../shared/peers/pywbem) and runs on Debian's
+// python3-ply, -yaml, -requests and -urllib3 (scripts/deps.sh).
+//
+// Use (x86-64 tests that link kavcimxmlfront):
+//
+//     TEST(Pywbem, Something)
+//     {
+//         KAV_NEED_PYWBEM();                 // no peer: says so in one line, passes
+//         KAVTest::PywbemFront f;            // every module of this build, default server
+//         KAVTest::CommandRun r = f.run("script.py", {"arg"});
+//         EXPECT_EQ(0, r.status) << r.output;
+//     }
+//
+// A script is run as `python3 SCRIPT URL ARGS...` (the script's path as
+// given, or relative to the test program's own pywbem/ directory, see
+// PYWBEM_SCRIPTS) and connects with testsupport/pywbem/pywbempeer.py:
+//
+//     import pywbempeer
+//     conn, args = pywbempeer.connect()      # WBEMConnection to URL, default namespace root/qnz
+//
+// The login is the program's throwaway one (FrontCredentials.h), handed to
+// the script in a file only its owner reads, never on a command line.
+
+#include <cstdio>
+#include <cstdlib>
+#include <dirent.h>
+#include <memory>
+#include <poll.h>
+#include <signal.h>
+#include <string>
+#include <sys/stat.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "Front.h"
+#include "FrontCredentials.h"
+#include "TestSupport.h"
+#include "WbemcliText.h"
+
+namespace KAVTest {
+
+inline std::string pywbemPeerDir()
+{
+    const char* d = getenv("KAV_PYWBEM_PEER");
+    return d && *d ? d : sourceDir() + "/../shared/peers/pywbem";
+}
+inline bool pywbemPresent() { return fileExists(pywbemPeerDir() + "/pywbem/__init__.py"); }
+
+// Ends the test (passed) where the peer is not there, saying so in one line.
+#define KAV_NEED_PYWBEM()                                                                                    \
+    do {                                                                                                     \
+        if (!KAVTest::pywbemPresent()) {                                                                     \
+            printf("pywbem test skipped: no pywbem peer directory at %s\n", KAVTest::pywbemPeerDir().c_str()); \
+            return;                                                                                          \
+        }                                                                                                    \
+    } while (0)
+
+// Every module built in this build tree, as the object manager's
+// registration lines (each module by its full path; a registration whose
+// module this configuration does not build is left out).
+inline std::string everyModuleRegistered()
+{
+    std::string out;
+    std::vector<std::string> dirs{buildDir()};
+    while (!dirs.empty()) {
+        std::string dir = dirs.back();
+        dirs.pop_back();
+        DIR* d = opendir(dir.c_str());
+        if (d == nullptr)
+            continue;
+        std::vector<std::string> regs;
+        while (dirent* e = readdir(d)) {
+            std::string name = e->d_name, path = dir + "/" + name;
+            struct stat st;
+            if (name == "." || name == ".." || name == "CMakeFiles" || lstat(path.c_str(), &st) != 0)
+                continue;
+            if (S_ISDIR(st.st_mode))
+                dirs.push_back(path);
+            else if (name.size() > 4 && name.compare(name.size() - 4, 4, ".reg") == 0)
+                regs.push_back(path);
+        }
+        closedir(d);
+        for (const std::string& reg : regs)
+            for (const std::string& line : splitLines(readFile(reg))) {
+                // "namespace class superclass provider module [kinds]"
+                std::vector<std::string> w;
+                for (size_t i = 0; i < line.size();) {
+                    size_t j = line.find_first_of(" \t", i);
+                    j = j == std::string::npos ? line.size() : j;
+                    if (j > i)
+                        w.push_back(line.substr(i, j - i));
+                    i = j + 1;
+                }
+                if (w.size() < 5 || w[0][0] == '#')
+                    continue;
+                if (w[4][0] != '/')
+                    w[4] = dir + "/" + w[4];
+                if (!fileExists(w[4]))
+                    continue;
+                for (size_t i = 0; i < w.size(); i++)
+                    out += (i ? " " : "") + w[i];
+                out += "\n";
+            }
+    }
+    return out;
+}
+
+// The object manager (kavcimom of this build, a process of its own) on a
+// simulated server (a built-in profile) in a scratch root, with the
+// registrations given (default: every module of this build), its clock 30
+// times faster; and the CIM-XML front before it, in this process, on a free
+// loopback port. Both stop with the object.
+class PywbemFront {
+public:
+    explicit PywbemFront(const std::string& registrations = everyModuleRegistered(),
+                         const std::string& profile = "default")
+    {
+        const std::string b = buildDir(), r = _root.path();
+        if (!step(KAVTest::quoted(b + "/sim/kavsim") + " layout " + KAVTest::quoted(r) + " --profile " +
+                  KAVTest::quoted(profile) + " >/dev/null"))
+            return;
+        step("mkdir -p " + KAVTest::quoted(r + "/etc/kavcimom") + " " + KAVTest::quoted(r + "/var/log/kavcimom") + " " +
+             KAVTest::quoted(r + "/var/run"));
+        writeFile(r + "/etc/kavcimom/providers.reg", registrations);
+        // The modules write their logs into its working directory; it
+        // answers once it serves (--daemon), and leaves its process id.
+        // (What it writes goes to a file: the daemon would hold a pipe open.)
+        if (!step("{ cd " + KAVTest::quoted(r + "/var/log/kavcimom") + " && KAV_ROOT=" + KAVTest::quoted(r) + " " +
+                  KAVTest::quoted(b + "/platform/cimom/kavcimom") + " --daemon --quiet --simulated 30 --classes " +
+                  KAVTest::quoted(b + "/platform/cimom/classes") + " --pidfile " +
+                  KAVTest::quoted(r + "/var/run/kavcimom.pid") + "; } </dev/null >" +
+                  KAVTest::quoted(r + "/var/run/kavcimom.err") + " 2>&1"))
+            return;
+        _pid = atoi(readFile(r + "/var/run/kavcimom.pid").c_str());
+        CimXml::FrontConfig c;
+        c.socket = r + "/var/run/kavcimom.sock";
+        c.port = 0;
+        c.log = [](const std::string&) {};
+        _front.reset(new CimXml::Front(c));
+        url = "http://127.0.0.1:" + std::to_string(_front->port());
+    }
+    ~PywbemFront()
+    {
+        _front.reset();
+        if (_pid <= 0)
+            return;
+        // Not this process's child (it made itself a daemon): its end is
+        // waited for on a descriptor of the process.
+        int fd = static_cast<int>(syscall(SYS_pidfd_open, _pid, 0));
+        if (kill(_pid, SIGTERM) == 0 && fd >= 0) {
+            pollfd p = {fd, POLLIN, 0};
+            if (poll(&p, 1, 60000) != 1)
+                kill(_pid, SIGKILL);
+        }
+        if (fd >= 0)
+            close(fd);
+    }
+    PywbemFront(const PywbemFront&) = delete;
+    PywbemFront& operator=(const PywbemFront&) = delete;
+
+    // Whether both serve; else problem() says what failed.
+    bool ok() const { return _front != nullptr; }
+    const std::string& problem() const { return _problem; }
+    const std::string& root() const { return _root.path(); }
+
+    // python3 SCRIPT URL ARGS... with pywbem: its exit status and what it
+    // wrote (standard output and error).
+    CommandRun run(const std::string& script, const std::vector<std::string>& args) const
+    {
+        std::string path = script;
+#ifdef PYWBEM_SCRIPTS
+        if (!path.empty() && path[0] != '/')
+            path = std::string(PYWBEM_SCRIPTS) + "/" + path;
+#endif
+        // (No byte code is written into the source tree.)
+        std::string command = "PYTHONDONTWRITEBYTECODE=1 KAV_PYWBEM_LOGIN=" + KAVTest::quoted(loginFile()) +
+                              " PYTHONPATH=" +
+                              KAVTest::quoted(pywbemPeerDir() + ":" + sourceDir() + "/testsupport/pywbem") + " " +
+                              python() + " " + KAVTest::quoted(path) + " " + KAVTest::quoted(url);
+        for (const std::string& a : args)
+            command += " " + KAVTest::quoted(a);
+        return runCommand(command);
+    }
+
+    std::string url; // http://127.0.0.1:PORT
+
+private:
+    // Debian's, where its packages are (another python3 may come first on
+    // the PATH).
+    static std::string python() { return fileExists("/usr/bin/python3") ? "/usr/bin/python3" : "python3"; }
+    static const std::string& loginFile()
+    {
+        static const std::string file = [] {
+            std::string f = frontCredentials.dir("pywbem.login");
+            writeFile(f, frontCredentials.user + "\n" + frontCredentials.password + "\n");
+            chmod(f.c_str(), 0600);
+            return f;
+        }();
+        return file;
+    }
+    bool step(const std::string& command)
+    {
+        CommandRun r = runCommand(command);
+        if (r.status != 0)
+            _problem = command + " failed (" + std::to_string(r.status) + "):\n" + r.output +
+                       readFile(_root.path() + "/var/run/kavcimom.err");
+        return r.status == 0;
+    }
+    TempDir _root;
+    pid_t _pid = -1;
+    std::unique_ptr<CimXml::Front> _front;
+    std::string _problem;
+};
+
+} // namespace KAVTest
+
+#endif

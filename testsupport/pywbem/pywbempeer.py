@@ -1,0 +1,32 @@
+"""What the pywbem scripts of the tests share (see testsupport/PywbemPeer.h).
+
+A script is run as `python3 SCRIPT URL ARGS...`; connect() answers a
+WBEMConnection to the front at URL, logged in as the test program's user
+(from the file $KAV_PYWBEM_LOGIN names: the user, then the password), and
+the script's other arguments.
+"""
+import os
+import sys
+
+import pywbem
+
+
+def connect(namespace='root/qnz', timeout=60):
+    if len(sys.argv) < 2:
+        sys.exit('usage: %s URL [ARGS...]' % sys.argv[0])
+    with open(os.environ['KAV_PYWBEM_LOGIN']) as f:
+        user, password = f.read().splitlines()[:2]
+    conn = pywbem.WBEMConnection(sys.argv[1], (user, password), default_namespace=namespace, timeout=timeout)
+    return conn, sys.argv[2:]
+
+
+def outcome(call):
+    """What a call came to, as one word: "ok", "CIMError N" (its status code), or the name of the
+    pywbem error it raised (CIMXMLParseError, HTTPError ...)."""
+    try:
+        call()
+        return 'ok'
+    except pywbem.CIMError as e:
+        return 'CIMError %d' % e.status_code
+    except pywbem.Error as e:
+        return type(e).__name__
