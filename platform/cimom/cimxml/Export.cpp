@@ -29,6 +29,9 @@ namespace {
 constexpr int64_t firstBackoffMs = 100, lastBackoffMs = 1000;
 // The head of a destination's answer that is read for its status.
 constexpr size_t maxAnswerHead = 16384;
+// How long what a look-up left running found serves its destination's
+// sends once it has answered (see Export.h).
+constexpr int64_t freshLookUpMs = 5 * 60 * 1000;
 
 bool loopback(const addrinfo* found)
 {
@@ -169,13 +172,15 @@ struct Exporter::LookUp {
         if (fd >= 0)
             close(fd);
     }
-    bool ended()
+    // Whether it ended before that time (its result then too old to take).
+    bool endedBefore(Clock::time_point t)
     {
         std::lock_guard<std::mutex> lock(mutex);
-        return done;
+        return done && ended < t;
     }
-    std::mutex mutex; // guards the four below
+    std::mutex mutex; // guards the five below
     bool done = false;
+    Clock::time_point ended;
     int rc = 0, error = 0;
     addrinfo* found = nullptr;
     int fd = -1; // readable once done (none for an address, done at once)
@@ -196,10 +201,15 @@ std::string Exporter::lookUp(const Target& t, Clock::time_point by, std::shared_
         got->error = errno;
         got->done = true;
     } else {
-        // One an earlier send left running is waited for; one that has
-        // ended since is old, and made again.
-        if (pending && pending->ended())
+        // One an earlier send left running is waited for; once it has
+        // answered, what it found serves the destination's sends while it
+        // is fresh, so that a resolver slower than a send's deadline still
+        // serves those that come after its answer. One older, or one that
+        // found nothing, is made again; one this send makes and has in
+        // time is this send's only.
+        if (pending && pending->endedBefore(Clock::now() - std::chrono::milliseconds(freshLookUpMs)))
             pending.reset();
+        const bool left = pending != nullptr;
         if (!pending) {
             auto l = std::make_shared<LookUp>();
             l->fd = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
@@ -223,6 +233,7 @@ std::string Exporter::lookUp(const Target& t, Clock::time_point by, std::shared_
                         l->error = error;
                         l->found = found;
                         l->done = true;
+                        l->ended = Clock::now();
                         uint64_t one = 1;
                         if (write(l->fd, &one, sizeof one) != sizeof one)
                             return; // (an eventfd written once never fails)
@@ -240,12 +251,16 @@ std::string Exporter::lookUp(const Target& t, Clock::time_point by, std::shared_
             return stopped;
         if (ready == 0)
             return " was not delivered: its host was not looked up in time";
-        got = std::move(pending);
+        got = pending;
+        if (!left)
+            pending.reset();
     }
     std::lock_guard<std::mutex> lock(got->mutex);
-    if (got->rc != 0 || got->found == nullptr)
+    if (got->rc != 0 || got->found == nullptr) {
+        pending.reset();
         return std::string(" was not delivered: its host was not found (") +
                (got->rc == EAI_SYSTEM ? strerror(got->error) : gai_strerror(got->rc)) + ")";
+    }
     return "";
 }
 

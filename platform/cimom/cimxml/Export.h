@@ -26,7 +26,12 @@
 // timeout) covers the whole send, the look-up too. A look-up of a name
 // runs on a thread of its own, so that neither a send past its deadline
 // nor the stop waits for it: left running, it ends alone, and the
-// destination's next send waits for it rather than starting another. At
+// destination's next send waits for it rather than starting another;
+// once it has answered, the addresses it found serve the destination's
+// sends while they are fresh (for 5 minutes after its answer, about what
+// a caching resolver commonly keeps a name), so that a resolver slower
+// than the deadline still serves the sends that come after its answer;
+// then, or where it found none, the next send looks the host up again. At
 // most `senders` look-ups are under way (left ones too); past that a send
 // that needs one fails at once.
 

@@ -56,6 +56,7 @@ struct Gate {
     bool open = true;
     std::string address = "127.0.0.1";
     size_t entered = 0;
+    size_t passes = 0, passed = 0; // let through while closed, and so far
 };
 Gate& gate()
 {
@@ -68,12 +69,23 @@ void closeGate(const std::string& address)
     gate().open = false;
     gate().address = address;
     gate().entered = 0;
+    gate().passes = gate().passed = 0;
 }
 void openGate()
 {
     std::lock_guard<std::mutex> lock(gate().mutex);
     gate().open = true;
     gate().changed.notify_all();
+}
+// The closed gate lets the next look-up through (one at it, or the next
+// to come), and waits until it has.
+bool letOneThrough()
+{
+    std::unique_lock<std::mutex> lock(gate().mutex);
+    size_t passed = gate().passed;
+    gate().passes++;
+    gate().changed.notify_all();
+    return gate().changed.wait_for(lock, std::chrono::seconds(60), [&] { return gate().passed > passed; });
 }
 // Until n look-ups have come to the closed gate, or a generous guard runs out.
 bool lookUpsAtTheGate(size_t n)
@@ -103,7 +115,12 @@ extern "C" int getaddrinfo(const char* node, const char* service, const struct a
         std::unique_lock<std::mutex> lock(gate().mutex);
         gate().entered++;
         gate().changed.notify_all();
-        gate().changed.wait(lock, [] { return gate().open; });
+        gate().changed.wait(lock, [] { return gate().open || gate().passes > 0; });
+        if (!gate().open) {
+            gate().passes--;
+            gate().passed++;
+            gate().changed.notify_all();
+        }
         gated = gate().address;
         node = gated.c_str();
     }
@@ -735,6 +752,51 @@ TEST(Exporter, LookUpsLeftRunningAreBounded)
     openGate();
 }
 
+// A look-up ends uncounted, however many sends have needed one: many
+// more sends to a host name than there may be look-ups at once are all
+// delivered.
+TEST(Exporter, LookUpsThatEndAreNoLongerCounted)
+{
+    Listeners listeners;
+    Exporting e([](CimXml::ExportConfig& c) { c.senders = 2; });
+    const std::string url = "http://loopbacks.invalid:" + std::to_string(listeners.port()) + "/listen/named";
+    std::vector<std::string> sent;
+    for (unsigned i = 0; i < 12; i++) {
+        sent.push_back(std::to_string(i));
+        ASSERT_TRUE(e.om.exportTo(url, sent.back()));
+        ASSERT_TRUE(e.exportedAll(i + 1)) << e.log();
+    }
+    EXPECT_EQ(sent, listeners.messages("named"));
+}
+
+// With a resolver slower than a send's deadline, the look-up its first
+// send left running serves the destination's later sends once it has
+// answered: indications far apart (each after the one before has been
+// taken) are all delivered, and the name is looked up once.
+TEST(Exporter, ALookUpLeftRunningServesTheSendsAfterItsAnswer)
+{
+    Listeners listeners;
+    Exporting e([](CimXml::ExportConfig& c) { c.timeoutMs = 300; });
+    closeGate("127.0.0.1");
+    const std::string url =
+        "http://" + std::string(gatedName) + ":" + std::to_string(listeners.port()) + "/listen/far";
+    ASSERT_TRUE(e.om.exportTo(url, "lost"));
+    EXPECT_TRUE(e.logs("the indication for " + url + " was not delivered: its host was not looked up in time"))
+        << e.log();
+    ASSERT_TRUE(letOneThrough());
+    const std::vector<std::string> later = {"1", "2", "3"};
+    for (size_t i = 0; i < later.size(); i++) {
+        ASSERT_TRUE(e.om.exportTo(url, later[i]));
+        ASSERT_TRUE(e.exportedAll(static_cast<unsigned>(i + 1))) << e.log();
+    }
+    EXPECT_EQ(later, listeners.messages("far"));
+    {
+        std::lock_guard<std::mutex> lock(gate().mutex);
+        EXPECT_EQ(1u, gate().entered);
+    }
+    openGate();
+}
+
 // A destination forgotten because its name has come to stand for an
 // address not on this host makes room at once for one that waits.
 TEST(Exporter, ADestinationForgottenOffHostMakesRoom)
@@ -824,6 +886,8 @@ TEST(Exporter, AnswersAreReadStrictly)
     } cases[] = {
         {"200", "HTTP/1.1 200 OK\r\nContent-Length: 0\r\n\r\n", nullptr},
         {"200 on HTTP/1.0", "HTTP/1.0 200 OK\r\n\r\n", nullptr},
+        {"200 without a reason phrase", "HTTP/1.1 200\r\nContent-Length: 0\r\n\r\n", nullptr},
+        {"200 with an empty reason phrase", "HTTP/1.1 200 \r\n\r\n", nullptr},
         {"an interim answer, then 200", "HTTP/1.1 100 Continue\r\n\r\nHTTP/1.1 200 OK\r\n\r\n", nullptr},
         {"a head of 16 KiB", headOf(16384), nullptr},
         {"a head one byte longer", headOf(16385), "its answer's head was too long"},
