@@ -25,6 +25,9 @@
 // its owner only), with a salted hash of the password read from the first
 // line of standard input, so that no password shows on a command line. A
 // front that serves reads the file again within a second of a change.
+// The sizes in bytes (--max-body, --body-budget, --answer-budget) are
+// whole numbers, with K, M or G after them for KiB, MiB or GiB if wanted
+// ("256M"); any other text, or 0, stops the front before it starts.
 // --max-body bounds one request's body (16 MiB by default), --body-budget
 // all the bodies held at once (256 MiB by default, charged as they arrive,
 // at most a quarter of it one client's): a declared length past --max-body
@@ -44,6 +47,7 @@
 #include <exception>
 #include <fcntl.h>
 #include <iostream>
+#include <limits>
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -61,7 +65,8 @@ namespace {
                     "                 [--answer-budget BYTES] [--no-export] [--export-to-any-host] [--quiet] [--methods FILE]\n"
                     "                 [--om-connections N] [--om-timeout SECONDS]\n"
                     "                 [--export-senders N] [--export-destinations N]\n"
-                    "       kavcimxml --credentials FILE --add-user NAME   (the password on standard input)\n");
+                    "       kavcimxml --credentials FILE --add-user NAME   (the password on standard input)\n"
+                    "BYTES: a whole number, with K, M or G after it for KiB, MiB or GiB (\"256M\")\n");
     exit(2);
 }
 
@@ -80,6 +85,27 @@ size_t count(const std::string& option, const std::string& v, size_t most)
         usage();
     }
     return static_cast<size_t>(n);
+}
+
+// The option's size in bytes, at least 1: digits, with K, M or G after
+// them for KiB, MiB or GiB; else the front does not start.
+size_t bytes(const std::string& option, const std::string& v)
+{
+    size_t digits = v.find_first_not_of("0123456789");
+    std::string unit = digits == std::string::npos ? std::string() : v.substr(digits);
+    const int shift = unit.empty() ? 0 : unit == "K" ? 10 : unit == "M" ? 20 : unit == "G" ? 30 : -1;
+    char* end = nullptr;
+    errno = 0;
+    unsigned long long n = digits == 0 ? 0 : strtoull(v.c_str(), &end, 10);
+    const unsigned long long most = std::numeric_limits<size_t>::max();
+    if (shift < 0 || errno == ERANGE || n == 0 || n > (most >> shift)) {
+        fprintf(stderr,
+                "kavcimxml: %s needs a number of bytes from 1 to %llu, with K, M or G after it for KiB, MiB or "
+                "GiB if wanted, not \"%s\"\n",
+                option.c_str(), most, v.c_str());
+        usage();
+    }
+    return static_cast<size_t>(n << shift);
 }
 
 int addUser(const std::string& file, const std::string& user)
@@ -133,11 +159,11 @@ int main(int argc, char** argv)
         else if (a == "--key")
             config.key = next();
         else if (a == "--max-body")
-            config.maxBody = strtoull(next().c_str(), nullptr, 10);
+            config.maxBody = bytes(a, next());
         else if (a == "--body-budget")
-            config.bodyBudget = strtoull(next().c_str(), nullptr, 10);
+            config.bodyBudget = bytes(a, next());
         else if (a == "--answer-budget")
-            config.answerBudget = strtoull(next().c_str(), nullptr, 10);
+            config.answerBudget = bytes(a, next());
         else if (a == "--om-connections")
             config.objectManagerConnections = strtoull(next().c_str(), nullptr, 10);
         else if (a == "--om-timeout") {
@@ -168,8 +194,12 @@ int main(int argc, char** argv)
     }
     if (adding)
         return addUser(config.credentials, addedUser);
-    if (config.port < 0 || config.port > 65535 || config.maxBody == 0 || config.bodyBudget < config.maxBody ||
-        config.answerBudget == 0 ||
+    if (config.bodyBudget < config.maxBody) {
+        fprintf(stderr, "kavcimxml: --body-budget (%zu bytes) must hold one body of --max-body (%zu bytes)\n",
+                config.bodyBudget, config.maxBody);
+        usage();
+    }
+    if (config.port < 0 || config.port > 65535 || config.maxBody == 0 || config.answerBudget == 0 ||
         config.objectManagerConnections == 0 || config.exportSenders == 0 || config.exportDestinations == 0)
         usage();
     CimXml::raiseDescriptorLimit();
