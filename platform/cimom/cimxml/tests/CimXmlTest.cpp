@@ -4278,5 +4278,183 @@ TEST(CimXmlHttp, StopsWhateverItsConnectionsDo)
 }
 
 
+// ---- the budgets' shares, and the object manager's, as clients leave ----
+
+// A client's share of the bodies' budget is a quarter of it, but never
+// less than one body of the limit: with a budget of one to four bodies,
+// a body of the limit is taken.
+TEST(CimXmlShares, ABodyOfTheLimitIsTakenWhateverTheBudget)
+{
+    for (size_t budget : {30000, 45000, 90000, 119999}) {
+        SCOPED_TRACE(budget);
+        CimXml::HttpLimits limits;
+        limits.maxBody = 30000;
+        limits.bodyBudget = budget;
+        Bare b(limits);
+        Raw raw(b.port);
+        ASSERT_TRUE(raw.put(bareBody("/", 30000)));
+        std::string answer = raw.answer();
+        EXPECT_EQ(200, statusOf(answer)) << answer.substr(0, 200) << b.log();
+    }
+}
+
+// A long answer whose client leaves part-way through gives back what it
+// held of the answers' budget: after many such, the client's whole
+// quarter is taken again.
+TEST(CimXmlShares, LongAnswersWhoseClientsLeaveGiveBackTheirShare)
+{
+    CimXml::HttpLimits limits;
+    limits.answerBudget = 80000; // (a client's quarter: 20000, two pieces of 9000 and more)
+    limits.sendBuffer = 4096;    // (so that the kernel takes little of an answer not read)
+    limits.idleMs = limits.loginMs = 60000;
+    limits.answerWindowMs = 600000;
+    Bare b(limits);
+    for (int i = 0; i < 16; i++) {
+        SCOPED_TRACE(i);
+        // Ten pieces of 9000: it leaves after a third, the rest held for it.
+        Raw raw(b.port, "127.0.0.2", 4096);
+        ASSERT_TRUE(raw.put(bareRequest("/pieces/9000")));
+        std::string got = raw.some();
+        EXPECT_EQ(200, statusOf(got));
+        for (std::string more = "-"; got.size() < 30000 && !more.empty(); got += more)
+            more = raw.some();
+        EXPECT_GE(got.size(), 30000u);
+    }
+    EXPECT_TRUE(KAVTest::eventually([&] {
+        Raw raw(b.port, "127.0.0.2");
+        raw.put(bareRequest("/long/20000"));
+        return statusOf(raw.answer()) == 200;
+    })) << b.log();
+}
+
+// An object manager whose enumerations are slow: each answers its first
+// piece, then goes on making the next until the test lets it finish, and
+// only then finds whether the front has let the connection go (the
+// piece's write fails) and closes it. It says when the front has let one
+// go (the front has written to it, or ended it), counts the connections
+// open at once, and, once let finish, answers every request whole.
+class SlowMaker {
+public:
+    explicit SlowMaker(const std::string& path) : path(path)
+    {
+        _listen = listeningAt(path, 16);
+        EXPECT_GE(_listen, 0);
+        EXPECT_EQ(0, pipe2(_finish, O_CLOEXEC));
+        _accepting = std::thread([this] {
+            int c;
+            while ((c = accept4(_listen, nullptr, nullptr, SOCK_CLOEXEC)) >= 0) {
+                {
+                    std::lock_guard<std::mutex> lock(_mutex);
+                    _most = std::max(_most, ++_open);
+                }
+                _serving.emplace_back([this, c] { serve(c); });
+            }
+        });
+    }
+    ~SlowMaker()
+    {
+        finish();
+        shutdown(_listen, SHUT_RDWR);
+        _accepting.join();
+        for (std::thread& t : _serving)
+            t.join();
+        close(_listen);
+        close(_finish[0]);
+        close(_finish[1]);
+    }
+    void finish()
+    {
+        std::lock_guard<std::mutex> lock(_mutex);
+        if (!_finished && write(_finish[1], "x", 1) == 1)
+            _finished = true;
+    }
+    // Until the front has let n go (within a generous guard).
+    bool letGo(size_t n)
+    {
+        std::unique_lock<std::mutex> lock(_mutex);
+        return _changed.wait_for(lock, std::chrono::seconds(30), [&] { return _letGo >= n; });
+    }
+    size_t most()
+    {
+        std::lock_guard<std::mutex> lock(_mutex);
+        return _most;
+    }
+    const std::string path;
+
+private:
+    void serve(int c)
+    {
+        const std::string whole = json{{"ok", true}, {"instances", json::array()}}.dump();
+        std::string request;
+        pollfd finished = {_finish[0], POLLIN, 0};
+        if (poll(&finished, 1, 0) == 0 && CmpiCpp::readMessage(c, request)) {
+            CmpiCpp::writeMessage(c, json{{"ok", true}, {"more", true}, {"instances", json::array()}}.dump());
+            pollfd p[2] = {{c, POLLIN, 0}, {_finish[0], POLLIN, 0}};
+            if (poll(p, 2, -1) > 0 && p[0].revents) {
+                std::lock_guard<std::mutex> lock(_mutex);
+                _letGo++;
+                _changed.notify_all();
+            }
+            poll(&finished, 1, -1);
+            CmpiCpp::writeMessage(c, whole); // (the last piece, where the front still reads)
+        }
+        while (CmpiCpp::readMessage(c, request) && CmpiCpp::writeMessage(c, whole)) {
+        }
+        close(c);
+        std::lock_guard<std::mutex> lock(_mutex);
+        _open--;
+    }
+    int _listen = -1, _finish[2] = {-1, -1};
+    std::thread _accepting;
+    std::vector<std::thread> _serving; // (the accepting thread's)
+    std::mutex _mutex;
+    std::condition_variable _changed;
+    bool _finished = false;
+    size_t _open = 0, _most = 0, _letGo = 0;
+};
+
+// A streamed answer whose client leaves keeps its connection counted in
+// the front's share of the object manager until the object manager has
+// ended it, though the object manager is still making the next piece:
+// the front never holds more than its share at once, and other clients
+// are answered 503 meanwhile; once the object manager has ended them,
+// they are served.
+TEST(CimXmlShares, ConnectionsLetGoCountUntilTheObjectManagerEndsThem)
+{
+    KAVTest::TempDir dir;
+    SlowMaker om(dir("om.sock"));
+    Fixture f("", [&](CimXml::FrontConfig& c) {
+        c.socket = om.path;
+        c.objectManagerConnections = 2;
+        c.objectManagerWaiting = 0;
+        c.exportIndications = false;
+        c.answerWindowMs = 600000;
+        c.peerOwner = byAddress; // (each address another host's: one takes at most half of the share)
+    });
+    for (size_t i = 0; i < 2; i++) {
+        SCOPED_TRACE(i);
+        {
+            Raw client(f.front->port(), i ? "127.0.0.3" : "127.0.0.2");
+            ASSERT_TRUE(client.put(withLength(widgets)));
+            EXPECT_EQ(200, statusOf(client.some()));
+        }
+        ASSERT_TRUE(om.letGo(i + 1)) << f.log();
+    }
+    for (int i = 0; i < 10; i++) {
+        SCOPED_TRACE(i);
+        Raw client(f.front->port(), ("127.0.0." + std::to_string(10 + i)).c_str());
+        ASSERT_TRUE(client.put(withLength(widgets)));
+        std::string answer = client.answer();
+        EXPECT_EQ(503, statusOf(answer)) << answer.substr(0, 200);
+    }
+    EXPECT_EQ(2u, om.most());
+    om.finish();
+    EXPECT_TRUE(KAVTest::eventually([&] {
+        Raw client(f.front->port(), "127.0.0.30");
+        client.put(withLength(widgets));
+        return statusOf(client.answer()) == 200;
+    })) << f.log();
+    EXPECT_LE(om.most(), 2u);
+}
 
 } // namespace
