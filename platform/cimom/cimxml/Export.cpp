@@ -279,6 +279,7 @@ std::string Exporter::post(const Target& t, const std::string& body, std::shared
     const addrinfo* found = addresses->found; // (done: no longer written)
     if (!_config.anyHost && !loopback(found)) {
         offHost = true;
+        pending.reset(); // (the next send looks again)
         return " is not sent: the destination is not on this host";
     }
     std::string why = "no address";
