@@ -12,7 +12,7 @@
 // indications of CIM-XML handlers on to them, until SIGTERM or SIGINT.
 // With --methods it describes the methods the file declares (see
 // platform/cimom/schema/methods) with their classes. It opens at most
-// --om-connections (default 32) connections to the object manager at once,
+// --om-connections (default 32, at most 1024) connections to the object manager at once,
 // inside the room kavcimom leaves besides its --local-connections, and waits
 // at most --om-timeout (default 30) seconds on it at a time (for an answer,
 // or for each piece of a long one): past that the request is answered the
@@ -71,7 +71,7 @@ namespace {
 }
 
 // Threads, and destinations held, past which a front would only fail.
-constexpr size_t maxExportSenders = 1024, maxExportDestinations = 1u << 20;
+constexpr size_t maxExportSenders = 1024, maxExportDestinations = 1u << 20, maxObjectManagerConnections = 1024;
 
 // The option's whole number from 1 to most; else the front does not start.
 size_t count(const std::string& option, const std::string& v, size_t most)
@@ -165,7 +165,7 @@ int main(int argc, char** argv)
         else if (a == "--answer-budget")
             config.answerBudget = bytes(a, next());
         else if (a == "--om-connections")
-            config.objectManagerConnections = strtoull(next().c_str(), nullptr, 10);
+            config.objectManagerConnections = count(a, next(), maxObjectManagerConnections);
         else if (a == "--om-timeout") {
             // (Whole seconds, up to a day: past that a wait is as good as none.)
             std::string v = next();

@@ -134,9 +134,10 @@ TEST(CommandLine, SizesTakeUnitsAndTheRestIsRefused)
     }
 }
 
-// The counts of export senders and destinations are taken up to the most
-// documented, and one past it refused.
-TEST(CommandLine, ExportCountsAreTakenUpToTheirMost)
+// The counts of object-manager connections, export senders and destinations
+// are taken up to the most documented; one past it, and what is no whole
+// number, are refused.
+TEST(CommandLine, CountsAreTakenUpToTheirMost)
 {
     const struct {
         const char* option;
@@ -149,6 +150,12 @@ TEST(CommandLine, ExportCountsAreTakenUpToTheirMost)
         {"--export-destinations", "1", true},
         {"--export-destinations", "1048576", true},
         {"--export-destinations", "1048577", false},
+        {"--om-connections", "1", true},
+        {"--om-connections", "1024", true},
+        {"--om-connections", "1025", false},
+        {"--om-connections", "0", false},
+        {"--om-connections", "8x", false},
+        {"--om-connections", "-1", false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.option) + " " + c.value);
