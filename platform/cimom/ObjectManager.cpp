@@ -5,6 +5,7 @@
 #include "ObjectManager.h"
 
 #include <algorithm>
+#include <arpa/inet.h>
 #include <atomic>
 #include <cctype>
 #include <cerrno>
@@ -154,6 +155,141 @@ std::string queryClass(const std::string& query)
             return cls;
         }
     return std::string();
+}
+
+// Whether a path's host is this server: none (a path within it), or a
+// name it is reached by: "localhost", which the front writes where a path
+// has none, a loopback address or the host's own name (a port after it
+// aside).
+bool isThisHost(std::string host)
+{
+    if (!host.empty() && host[0] == '[') {
+        size_t close = host.find(']');
+        host = close == std::string::npos ? host : host.substr(1, close - 1);
+    } else if (std::count(host.begin(), host.end(), ':') == 1) {
+        host.erase(host.find(':'));
+    }
+    if (host.empty() || sameName(host, "localhost") || host == "::1")
+        return true;
+    in_addr a;
+    if (inet_pton(AF_INET, host.c_str(), &a) == 1 && (ntohl(a.s_addr) >> 24) == 127)
+        return true;
+    in6_addr a6;
+    if (inet_pton(AF_INET6, host.c_str(), &a6) == 1 && IN6_IS_ADDR_LOOPBACK(&a6))
+        return true;
+    char name[256];
+    return KAVHost::sysHostName(name, sizeof name) == 0 && name[0] && sameName(host, name);
+}
+
+// The path a reference key's value names (owned by the caller), or null:
+// a reference, or a reference's text, as paths reach the object manager
+// as text.
+CMPIObjectPath* referencedPath(const CMPIData& d)
+{
+    if (d.state & CMPI_nullValue)
+        return nullptr;
+    if (d.type == CMPI_ref && d.value.ref)
+        return d.value.ref->ft->clone(d.value.ref, nullptr);
+    if ((d.type == CMPI_string && d.value.string) || (d.type == CMPI_chars && d.value.chars)) {
+        try {
+            return parseObjectPath(d.type == CMPI_string ? chars(d.value.string) : std::string(d.value.chars));
+        } catch (const CmpiStatus&) {
+        }
+    }
+    return nullptr;
+}
+
+bool sameObject(const CMPIObjectPath* a, const CMPIObjectPath* b, const CMPIInstance* ofA);
+
+// Whether two key values name the same: alike as text, or, where the key
+// is a reference (so either value is, or the kept instance's property of
+// that name), the same object of either text.
+bool sameKey(const std::string& name, const CMPIData& a, const CMPIData& b, const CMPIInstance* ofA)
+{
+    if (CmpiCpp::CmpiData(a).str() == CmpiCpp::CmpiData(b).str())
+        return true;
+    bool reference = a.type == CMPI_ref || b.type == CMPI_ref;
+    if (!reference && ofA) {
+        CMPIStatus st = {CMPI_RC_OK, nullptr};
+        CMPIData p = ofA->ft->getProperty(ofA, name.c_str(), &st);
+        reference = st.rc == CMPI_RC_OK && p.type == CMPI_ref;
+    }
+    if (!reference)
+        return false;
+    PathHolder pa(referencedPath(a)), pb(referencedPath(b));
+    return pa.op && pb.op && sameObject(pa.op, pb.op, nullptr);
+}
+
+// Whether a property's value stays as it was: both null, or sameKey.
+bool sameValue(const std::string& name, const CMPIData& was, const CMPIData& now, const CMPIInstance* kept)
+{
+    const bool wasNull = (was.state & CMPI_nullValue) || was.type == CMPI_null;
+    const bool nowNull = (now.state & CMPI_nullValue) || now.type == CMPI_null;
+    if (wasNull || nowNull)
+        return wasNull && nowNull;
+    if ((was.type & CMPI_ARRAY) != (now.type & CMPI_ARRAY))
+        return false;
+    return sameKey(name, was, now, kept);
+}
+
+// Whether two paths name the same object: class, namespace and keys alike
+// (names in any case, keys in any order, references as sameKey has them),
+// and the same host, a name of this server counting as none. ofA: the
+// kept instance a is the path of, whose properties say which keys are
+// references.
+bool sameObject(const CMPIObjectPath* a, const CMPIObjectPath* b, const CMPIInstance* ofA)
+{
+    if (!sameName(pathClassName(a), pathClassName(b)) || !sameName(pathNameSpace(a), pathNameSpace(b)))
+        return false;
+    const std::string ha = pathHost(a), hb = pathHost(b);
+    if (!sameName(ha, hb) && !(isThisHost(ha) && isThisHost(hb)))
+        return false;
+    CMPICount n = a->ft->getKeyCount(a, nullptr);
+    if (n != b->ft->getKeyCount(b, nullptr))
+        return false;
+    for (CMPICount i = 0; i < n; i++) {
+        CMPIString* name = nullptr;
+        CMPIData ka = a->ft->getKeyAt(a, i, &name, nullptr);
+        std::unique_ptr<CMPIString, Released> held(name);
+        const std::string kn = chars(name);
+        CMPIStatus st = {CMPI_RC_OK, nullptr};
+        CMPIData kb = b->ft->getKey(b, kn.c_str(), &st);
+        if (st.rc != CMPI_RC_OK || !sameKey(kn, ka, kb, ofA))
+            return false;
+    }
+    return true;
+}
+
+// Whether want is the path of the kept instance.
+bool isPathOf(const CMPIInstance* kept, const CMPIObjectPath* want)
+{
+    PathHolder p(kept->ft->getObjectPath(kept, nullptr));
+    return sameObject(p.op, want, kept);
+}
+
+// A path's pathKey with a host that names this server left out, so that a
+// reference by any of its names finds what it names.
+std::string localKey(const CMPIObjectPath* op)
+{
+    const std::string host = pathHost(op);
+    if (host.empty() || !isThisHost(host))
+        return pathKey(op);
+    PathHolder local(op->ft->clone(op, nullptr));
+    local.op->ft->setHostname(local.op, "");
+    return pathKey(local.op);
+}
+
+// What the kept instance's reference property (or, without one, its key)
+// of that name holds: the path (owned by the caller), or null.
+CMPIObjectPath* referenceOf(const CMPIInstance* kept, const char* name)
+{
+    CMPIStatus st = {CMPI_RC_OK, nullptr};
+    CMPIData d = kept->ft->getProperty(kept, name, &st);
+    if (st.rc == CMPI_RC_OK)
+        return referencedPath(d);
+    PathHolder p(kept->ft->getObjectPath(kept, nullptr));
+    d = p.op->ft->getKey(p.op, name, &st);
+    return st.rc == CMPI_RC_OK ? referencedPath(d) : nullptr;
 }
 
 } // namespace
@@ -1188,20 +1324,24 @@ CMPIObjectPath* ObjectManager::createInstance(const CMPIContext* ctx, const CMPI
     Selection active;                     // what its providers are asked with
     InstanceHolder told;                  // what the hook is told of
     if (subscription) {
-        selection.push_back(selectionOf(keep.get(), query));
-        active = selection.front();
+        selection.emplace_back();
         told.reset(keep->ft->clone(keep.get(), nullptr));
     }
-    const size_t bytes = instanceBytes(keep.get()) + (subscription ? selection.front().bytes() : 0);
     std::optional<HandlerEntry> handler = handlerEntry(keep.get());
     uint64_t id;
     {
         std::lock_guard<std::mutex> lock(_storeMutex);
-        for (const Kept& k : _store) {
-            CmpiCpp::CmpiObjectPath p(k.inst->ft->getObjectPath(k.inst, nullptr));
-            if (p == path)
-                throw CmpiStatus(CMPI_RC_ERR_ALREADY_EXISTS, path.str() + " exists");
+        // Its filter read under the lock it is kept under, so that the
+        // filter is neither deleted nor changed before the subscription
+        // is kept beside it.
+        if (subscription) {
+            selection.front() = selectionOfLocked(keep.get(), query);
+            active = selection.front();
         }
+        const size_t bytes = instanceBytes(keep.get()) + (subscription ? selection.front().bytes() : 0);
+        for (const Kept& k : _store)
+            if (isPathOf(k.inst, path.toCMPI()))
+                throw CmpiStatus(CMPI_RC_ERR_ALREADY_EXISTS, path.str() + " exists");
         if (bytes > _config.storeBytes - _storeBytes)
             throw storeFull();
         if (_store.size() == _store.capacity())
@@ -1267,13 +1407,30 @@ void ObjectManager::modifyInstance(const CMPIContext* ctx, const CMPIObjectPath*
     std::lock_guard<std::mutex> lock(_storeMutex);
     for (Kept& k : _store) {
         CMPIInstance* i = k.inst;
-        CmpiCpp::CmpiObjectPath p(i->ft->getObjectPath(i, nullptr));
-        if (p != want)
+        if (!isPathOf(i, op))
             continue;
         // The properties to set, and what the kept instance gains and loses
         // by them, weighed before any is set.
         std::vector<std::pair<std::string, CMPIData>> changes;
         size_t gained = 0, lost = 0;
+        // What an active subscription selects by is not changed under it:
+        // a subscription's Filter or Handler, and the query of a filter a
+        // subscription names (the same value again is taken). A filter no
+        // subscription names takes a new query, which the subscriptions
+        // made after select by.
+        PathHolder keptPath(i->ft->getObjectPath(i, nullptr));
+        const std::string keptClass = pathClassName(keptPath.op);
+        const bool subscription = classIsA(keptClass, "CIM_IndicationSubscription");
+        const bool filter = !subscription && classIsA(keptClass, "CIM_IndicationFilter");
+        auto selecting = [&](const std::string& pn) {
+            static const char* const ofSubscription[] = {"Filter", "Handler"};
+            static const char* const ofFilter[] = {"Query", "QueryLanguage", "SourceNamespace"};
+            if (subscription)
+                return std::any_of(std::begin(ofSubscription), std::end(ofSubscription),
+                                   [&](const char* s) { return sameName(pn, s); });
+            return filter && std::any_of(std::begin(ofFilter), std::end(ofFilter),
+                                         [&](const char* s) { return sameName(pn, s); });
+        };
         CMPICount n = inst->ft->getPropertyCount(inst, nullptr);
         for (CMPICount c = 0; c < n; c++) {
             CMPIString* name = nullptr;
@@ -1287,6 +1444,15 @@ void ObjectManager::modifyInstance(const CMPIContext* ctx, const CMPIObjectPath*
             CMPIData old = i->ft->getProperty(i, pn.c_str(), &found);
             if (found.rc == CMPI_RC_OK)
                 lost += namedBytes(pn, old);
+            if (selecting(pn) && !(found.rc == CMPI_RC_OK && sameValue(pn, old, d, i))) {
+                if (subscription)
+                    throw CmpiStatus(CMPI_RC_ERR_NOT_SUPPORTED,
+                                     "the " + pn + " of a subscription is not changed: a new subscription names another");
+                if (std::optional<std::string> by = subscriptionNaming(i))
+                    throw CmpiStatus(CMPI_RC_ERR_NOT_SUPPORTED, "the " + pn + " of " + want.str() +
+                                                                    " is not changed while the subscription " + *by +
+                                                                    " selects by it");
+            }
             gained += namedBytes(pn, d);
             changes.emplace_back(std::move(pn), d);
         }
@@ -1332,14 +1498,18 @@ void ObjectManager::deleteInstance(const CMPIContext* ctx, const CMPIObjectPath*
     CmpiCpp::CmpiObjectPath want(op);
     // All that can fail is done before the store changes; once it has,
     // nothing the providers or the hook do is the delete's failure.
-    const std::string key = pathKey(op);
     const bool subscription = classIsA(cls, "CIM_IndicationSubscription");
     CMPIInstance* gone = nullptr;
     {
         std::lock_guard<std::mutex> lock(_storeMutex);
         for (auto it = _store.begin(); it != _store.end(); ++it) {
-            CmpiCpp::CmpiObjectPath p(it->inst->ft->getObjectPath(it->inst, nullptr));
-            if (p == want) {
+            if (isPathOf(it->inst, op)) {
+                // A filter or handler goes only once no subscription
+                // names it, so that none is left naming nothing.
+                if (!subscription)
+                    if (std::optional<std::string> by = subscriptionNaming(it->inst))
+                        throw CmpiStatus(CMPI_RC_ERR_FAILED, want.str() + " is named by the subscription " + *by);
+                const std::string key = localKey(PathHolder(it->inst->ft->getObjectPath(it->inst, nullptr)).op);
                 const Kept k = *it;
                 gone = k.inst;
                 _store.erase(it);
@@ -1610,12 +1780,26 @@ size_t ObjectManager::storedBytes() const
 CMPIInstance* ObjectManager::findStored(const CmpiCpp::CmpiObjectPath& want) const
 {
     std::lock_guard<std::mutex> lock(_storeMutex);
-    for (const Kept& k : _store) {
-        CmpiCpp::CmpiObjectPath p(k.inst->ft->getObjectPath(k.inst, nullptr));
-        if (p == want)
+    for (const Kept& k : _store)
+        if (isPathOf(k.inst, want.toCMPI()))
             return k.inst->ft->clone(k.inst, nullptr);
-    }
     return nullptr;
+}
+
+std::optional<std::string> ObjectManager::subscriptionNaming(const CMPIInstance* kept) const
+{
+    PathHolder path(kept->ft->getObjectPath(kept, nullptr));
+    for (const Kept& k : _store) {
+        PathHolder p(k.inst->ft->getObjectPath(k.inst, nullptr));
+        if (!classIsA(pathClassName(p.op), "CIM_IndicationSubscription"))
+            continue;
+        for (const char* role : {"Filter", "Handler"}) {
+            PathHolder named(referenceOf(k.inst, role));
+            if (named.op && sameObject(path.op, named.op, kept))
+                return pathText(p.op);
+        }
+    }
+    return std::nullopt;
 }
 
 std::optional<ObjectManager::HandlerEntry> ObjectManager::handlerEntry(const CMPIInstance* kept) const
@@ -1629,7 +1813,7 @@ std::optional<ObjectManager::HandlerEntry> ObjectManager::handlerEntry(const CMP
     CMPIData d = kept->ft->getProperty(kept, "Destination", &st);
     if (st.rc == CMPI_RC_OK && d.type == CMPI_string && !(d.state & CMPI_nullValue))
         entry.destination = chars(d.value.string);
-    entry.key = pathKey(path.op);
+    entry.key = localKey(path.op);
     return entry;
 }
 
@@ -1640,6 +1824,12 @@ size_t ObjectManager::Selection::bytes() const
 
 ObjectManager::Selection ObjectManager::selectionOf(const CMPIInstance* subscription, Query& query) const
 {
+    std::lock_guard<std::mutex> lock(_storeMutex);
+    return selectionOfLocked(subscription, query);
+}
+
+ObjectManager::Selection ObjectManager::selectionOfLocked(const CMPIInstance* subscription, Query& query) const
+{
     CmpiCpp::CmpiInstance sub(subscription);
     CmpiCpp::CmpiObjectPath filterPath = CmpiCpp::CmpiObjectPath(sub.getProperty("Filter"));
     Selection s;
@@ -1647,9 +1837,8 @@ ObjectManager::Selection ObjectManager::selectionOf(const CMPIInstance* subscrip
     query.lang = "WQL";
     {
         // Read where it is kept: no copy of the filter is made.
-        std::lock_guard<std::mutex> lock(_storeMutex);
         auto filter = std::find_if(_store.begin(), _store.end(), [&](const Kept& k) {
-            return CmpiCpp::CmpiObjectPath(k.inst->ft->getObjectPath(k.inst, nullptr)) == filterPath;
+            return isPathOf(k.inst, filterPath.toCMPI());
         });
         if (filter == _store.end())
             throw CmpiStatus(CMPI_RC_ERR_NOT_FOUND, "no filter " + filterPath.str());
@@ -1673,7 +1862,7 @@ ObjectManager::Selection ObjectManager::selectionOf(const CMPIInstance* subscrip
     try {
         CmpiCpp::CmpiObjectPath handler(sub.getProperty("Handler"));
         s.handler = handler.str();
-        s.handlerKey = pathKey(handler.toCMPI());
+        s.handlerKey = localKey(handler.toCMPI());
     } catch (const CmpiStatus&) {
     }
     return s;

@@ -181,6 +181,10 @@ private:
         std::string text, lang;
     };
     Selection selectionOf(const CMPIInstance* subscription, Query& query) const; // throws when the filter is missing
+    Selection selectionOfLocked(const CMPIInstance* subscription, Query& query) const; // _storeMutex held
+    // The path of a kept subscription whose Filter or Handler names the
+    // kept instance, or none; _storeMutex held.
+    std::optional<std::string> subscriptionNaming(const CMPIInstance* kept) const;
     // Every indication provider of the selection's class, or none: one that
     // refuses undoes those activated before it.
     void activateSubscription(const CMPIContext* ctx, const Selection& selection, const Query& query,

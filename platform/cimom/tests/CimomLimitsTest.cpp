@@ -356,6 +356,31 @@ TEST(CimomStore, AFullStoreRefusesOnlyWhatWouldGrowIt)
     EXPECT_EQ(made, fill("again", big));
 }
 
+// What a modify makes of an instance is what it is charged from then on,
+// and what its delete gives back: modified and deleted over and over,
+// grown or shrunk, it leaves the room the store reports as it was beside
+// what else is kept.
+TEST(CimomStore, AModifiedInstanceGivesBackWhatItTakesNow)
+{
+    Om om(Cimom::ServerLimits(), 64u << 10);
+    om.call(create("kept", withQuery(std::string(2048, 'k'))));
+    const size_t before = om.om().storedBytes();
+    const std::string big(8192, 'q');
+    const struct {
+        const char* what;
+        std::string made, modified;
+    } cases[] = {{"grown", "small", big}, {"shrunk", big, "small"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (int i = 0; i < 20; i++) {
+            ASSERT_EQ(CMPI_RC_OK, om.failure(create("cycled", withQuery(c.made))).getRC()) << i;
+            om.call({{"op", "modify"}, {"path", filter("cycled")}, {"properties", withQuery(c.modified)}});
+            om.call({{"op", "delete"}, {"path", filter("cycled")}});
+            ASSERT_EQ(before, om.om().storedBytes()) << i;
+        }
+    }
+}
+
 // Every create, modify and delete of what the object manager keeps either
 // applies whole or leaves the store, its bytes and the index of CIM-XML
 // handlers as they were: each allocation of the request, one after the
@@ -401,7 +426,12 @@ TEST(CimomStore, AChangeWithoutMemoryAppliesWholeOrNotAtAll)
          [&](Direct& d) { d.make(f, alerts(many)); },
          &Direct::modify, f, json::array({property("Added", "string", "v")})},
         {"change a handler's Destination", subscribed, &Direct::modify, h, toB},
-        {"delete a handler a subscription names", subscribed, &Direct::remove, h, json::array()},
+        {"delete a handler",
+         [&](Direct& d) {
+             d.make(f, alerts());
+             d.make(h, toA);
+         },
+         &Direct::remove, h, json::array()},
         {"delete a subscription", subscribed, &Direct::remove, s, json::array()},
         {"delete a filter", filterOnly, &Direct::remove, f, json::array()},
     };

@@ -543,8 +543,8 @@ TEST(Cimom, RefusedSubscriptionsGiveTheirBytesBack)
                             {"class", "CIM_IndicationSubscription"}})["paths"].size());
 }
 
-// Where an indication is exported follows the kept CIM-XML handlers: a
-// deleted one is left out while a subscription still names it, a changed
+// Where an indication is exported follows the kept CIM-XML handlers: one
+// not kept is left out, one a subscription names stays, a changed
 // Destination is followed, a handler that two subscriptions name is sent
 // it once, and a Handler reference whose keys come in another order than
 // the kept handler's path still finds it.
@@ -581,7 +581,18 @@ TEST(Cimom, ExportsFollowTheKeptHandlers)
         std::function<void(Toy&)> change; // after handler "a" to http://localhost:1/a is subscribed to
         std::vector<std::string> exported;
     } cases[] = {
-        {"a deleted handler", [&](Toy& toy) { toy.call({{"op", "delete"}, {"path", handler}}); }, {}},
+        {"a handler not kept",
+         [&](Toy& toy) {
+             toy.call({{"op", "delete"}, {"path", toy.call({{"op", "enumerateNames"}, {"namespace", "root/interop"},
+                                                             {"class", "CIM_IndicationSubscription"}})["paths"][0]}});
+             subscribeTo(toy, "elsewhere",
+                         "root/interop:CIM_IndicationHandlerCIMXML.CreationClassName=\"CIM_IndicationHandlerCIMXML\","
+                         "Name=\"b\"" + keys);
+         },
+         {}},
+        {"a handler whose delete is refused",
+         [&](Toy& toy) { EXPECT_EQ(CMPI_RC_ERR_FAILED, toy.failure({{"op", "delete"}, {"path", handler}}).getRC()); },
+         {"http://localhost:1/a"}},
         {"a changed Destination",
          [&](Toy& toy) {
              toy.call({{"op", "modify"}, {"path", handler}, {"properties", destination("http://localhost:1/b")}});

@@ -115,4 +115,9 @@ void Toy::raise(const std::string& message)
     invoke(widget1, "Raise", json::array({{{"name", "Message"}, {"type", "string"}, {"value", message}}}));
 }
 
+void Toy::failActivations(unsigned count)
+{
+    invoke(widget1, "FailActivations", json::array({{{"name", "Count"}, {"type", "uint32"}, {"value", count}}}));
+}
+
 } // namespace ToyTest

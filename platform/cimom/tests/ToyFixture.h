@@ -47,6 +47,8 @@ public:
                           const std::string& handlerClass = "CIM_IndicationHandlerCIMXML");
     // Has the toy raise an alert with the message.
     void raise(const std::string& message);
+    // Has the toy's next count filter activations fail (CMPI_RC_ERR_FAILED).
+    void failActivations(unsigned count);
     const std::string& socket() const { return _socket; }
     Cimom::ObjectManager& om() { return *_om; }
     // The socket closed (its clients see the object manager gone) and made

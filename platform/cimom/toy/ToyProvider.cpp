@@ -196,6 +196,10 @@ public:
                         bool first) override
     {
         std::lock_guard<std::mutex> lock(_mutex);
+        if (_failActivations > 0) {
+            _failActivations--;
+            throw CmpiStatus(CMPI_RC_ERR_FAILED, "the toy was told to fail an activation");
+        }
         _filters++;
         _lastFlag = first;
         CMPIString* q = filter->ft->getString(filter, nullptr);
@@ -280,6 +284,12 @@ public:
             result.deliver(static_cast<CMPIUint32>(st.rc));
         } else if (method == CmpiName("Rendezvous")) {
             rendezvous(in.getArg("Parties"), result);
+        } else if (method == CmpiName("FailActivations")) {
+            // The next Count filter activations fail.
+            CMPIUint32 n = in.getArg("Count");
+            std::lock_guard<std::mutex> lock(_mutex);
+            _failActivations = n;
+            result.deliver(CMPIUint32(0));
         } else if (method == CmpiName("HoldUnload")) {
             holdUnload = in.getArg("Hold").getBoolean();
             result.deliver(CMPIUint32(0));
@@ -598,6 +608,7 @@ private:
     bool _enabled = false;
     int _filters = 0;
     int _polls = 0;
+    unsigned _failActivations = 0;
     bool _lastFlag = false; // of the last filter activation or deactivation
     std::string _lastQuery;
     std::string _lastProperties = "NULL";
