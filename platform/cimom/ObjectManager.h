@@ -98,6 +98,10 @@ public:
     void loadAutoload();
 
     // ---- requests; failures throw CmpiCpp::CmpiStatus ----
+    // A kept instance is found by its path with no host or any name of this
+    // host, its reference keys alike. A filter or handler a subscription
+    // names is not deleted (CMPI_RC_ERR_FAILED), nor what a subscription
+    // selects by modified under it (CMPI_RC_ERR_NOT_SUPPORTED).
     // Every item reaches each; a null property list asks for every property,
     // and instances reach the sink with no property that the list leaves out.
     using Sink = std::function<void(const CMPIData& item)>;
