@@ -43,10 +43,14 @@ public:
     CoveredDirectory(const CoveredDirectory&) = delete;
     CoveredDirectory& operator=(const CoveredDirectory&) = delete;
 
-    // An empty tmpfs of the given size; "" or why not.
-    std::string tmpfs(uint64_t bytes)
+    // An empty tmpfs of the given size (and with room for that many
+    // entries, its own directory among them, when inodes is given); "" or
+    // why not.
+    std::string tmpfs(uint64_t bytes, uint64_t inodes = 0)
     {
         std::string options = "size=" + std::to_string(bytes) + ",mode=0755";
+        if (inodes != 0)
+            options += ",nr_inodes=" + std::to_string(inodes);
         if (mount("tmpfs", _dir.c_str(), "tmpfs", 0, options.c_str()) != 0)
             return std::string("tmpfs: ") + strerror(errno);
         ++_mounts;

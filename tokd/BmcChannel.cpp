@@ -97,6 +97,10 @@ int helloRev(int fd, uint16_t op)
         } else {
             toklog(LOG_ERR, "Failed: Writing QNLUMO TOK_HELLO errno =%d\n", errno);
             check_Lumo_reset(errno);
+            // A process on its way out does not wait for an answer to a
+            // hello that did not go.
+            if (bmc_leave_check != nullptr && bmc_leave_check())
+                return -1;
         }
     }
     tok_sleep_ms(1);
@@ -276,13 +280,21 @@ int qnlumo_read(int fd, void* buf, int len)
     return rc;
 }
 
+bool (*bmc_leave_check)() = nullptr;
+
 void check_Lumo_reset(int errcode)
 {
     debuglog("check_Lumo_reset\n");
-    if (errcode == ENODEV) {
-        toklog(LOG_INFO, "Detected Lumo Reset.\n");
-        tok_sleep_s(90);
+    if (errcode != ENODEV)
+        return;
+    toklog(LOG_INFO, "Detected Lumo Reset.\n");
+    const unsigned kResetSeconds = 90;
+    if (bmc_leave_check == nullptr) {
+        tok_sleep_s(kResetSeconds);
+        return;
     }
+    for (unsigned waited = 0; waited < kResetSeconds && !bmc_leave_check(); ++waited)
+        tok_sleep_s(1);
 }
 
 int do_hello_fwd(int fd)

@@ -23,6 +23,11 @@ void bmc_init();
 int bmc_close();
 int qnlumo_read(int fd, void* buf, int len);
 void check_Lumo_reset(int errcode);
+// A process that is to end at its own signal (the reverse relay's stop
+// marker) names it here: the wait for a resetting management processor then
+// ends as soon as it holds (looked at first and about once a second), so
+// that a stop, or a bye on the way out, never waits the reset's 90 s.
+extern bool (*bmc_leave_check)();
 int do_hello_fwd(int fd);
 int go_bye_fwd(int fd);
 int do_hello_rev(int fd);

@@ -294,6 +294,7 @@ int tok_rev_proxy_qov()
 
 void tok_rev_channel_loop()
 {
+    bmc_leave_check = ending;
     for (;;) {
         if (ending())
             endRelay();
@@ -326,6 +327,10 @@ void tok_rev_channel_loop()
             if (ending())
                 endRelay();
             tok_sleep_s(10);
+            // The pause does not look at the stop: the next hello would
+            // take its 30 s first.
+            if (ending())
+                endRelay();
         }
         if (!hello)
             continue;

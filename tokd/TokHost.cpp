@@ -424,6 +424,7 @@ pid_t tok_fork(bool catchTerm)
 
 void tok_end_children(std::set<pid_t>& pids, unsigned graceSeconds)
 {
+    bool watched = childrenWatched;
     tok_watch_children();
     for (pid_t pid : pids)
         kill(pid, SIGTERM);
@@ -445,6 +446,16 @@ void tok_end_children(std::set<pid_t>& pids, unsigned graceSeconds)
         }
     }
     pids.clear();
+    // The children's ends are seen; what they left in the wake-up pipe (a
+    // child killed here, or one that ended just before the first look)
+    // must not end a later wait, a bye's round, as if it were a signal.
+    // Children that end later wake nobody who did not watch them before.
+    if (!watched) {
+        sigaction(SIGCHLD, &chldBefore, nullptr);
+        childrenWatched = false;
+    }
+    if (wakePipe[0] >= 0)
+        drainWake();
 }
 
 int tok_poll(struct pollfd* fds, nfds_t n, int timeoutMs)

@@ -119,21 +119,34 @@ int tok_rev_hold()
         return -1;
     struct flock l = wholeFile(F_WRLCK);
     if (fcntl(fd, F_OFD_SETLK, &l) != 0) {
-        bool held = errno == EAGAIN || errno == EACCES;
+        int e = errno;
+        bool held = e == EAGAIN || e == EACCES;
         close(fd);
+        errno = e;
         return held ? 0 : -1;
     }
     revLockFd = fd;
     return 1;
 }
 
-bool tok_rev_locked()
+int tok_rev_locked()
 {
     int fd = open(tok_host_path(tok_rev_lock).c_str(), O_RDWR | O_NOFOLLOW | O_CLOEXEC);
-    if (fd < 0)
-        return false; // made by the first relay that ran
+    if (fd < 0) {
+        // Every relay holds the file it made, so none runs without it; a
+        // file that is there but cannot be opened (a link, no rights) may
+        // be locked by one all the same.
+        if (errno == ENOENT)
+            return 0;
+        return -1;
+    }
     struct flock l = wholeFile(F_WRLCK);
-    bool held = fcntl(fd, F_OFD_GETLK, &l) == 0 && l.l_type != F_UNLCK;
+    int rc = fcntl(fd, F_OFD_GETLK, &l);
+    int e = errno;
     close(fd);
-    return held;
+    if (rc != 0) {
+        errno = e;
+        return -1;
+    }
+    return l.l_type != F_UNLCK ? 1 : 0;
 }

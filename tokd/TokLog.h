@@ -28,9 +28,12 @@ int tok_rev_running();
 // its whole life (taken before the first fork, inherited by the forks), so
 // that whether a relay runs does not hang on the running marker.
 // tok_rev_hold: 1 when this process now holds it, 0 when another relay
-// does, -1 when the lock file cannot be opened or locked.
+// does, -1 when the lock file cannot be opened or locked (errno says why):
+// no relay may start then, as none could be seen by the next one.
 int tok_rev_hold();
-bool tok_rev_locked();
+// tok_rev_locked: 1 when a relay holds it, 0 when none does (also when no
+// relay ever made the file), -1 when it cannot be told (errno says why).
+int tok_rev_locked();
 
 // The longest line any of the daemon's log functions writes.
 enum { TOK_LOG_MAX = 511 };

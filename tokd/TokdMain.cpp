@@ -10,6 +10,7 @@
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fcntl.h>
 #include <getopt.h>
 #include <string>
@@ -50,7 +51,17 @@ void optionD()
     int enabled = getRevModeConfig();
     // A relay runs also while its running marker is away (in the pause
     // after a service connection ended, or once a process removed it).
-    if (tok_rev_running() || tok_rev_locked()) {
+    // Where its lock cannot be read, one may run all the same: it is
+    // asked to stop, and the answer says that nobody can tell.
+    bool marker = tok_rev_running();
+    int locked = marker ? 1 : tok_rev_locked();
+    if (locked != 0) {
+        if (locked < 0) {
+            int e = errno;
+            printf("Cannot tell whether TOK Reverse Proxy Service is running: its lock [%s] cannot be read (%s).\n",
+                   tok_rev_lock, strerror(e));
+            toklog(LOG_ERR, "Cannot read the lock [%s] (errno %d): asking any relay to stop.\n", tok_rev_lock, e);
+        }
         puts("Stopping TOK Reverse Proxy Service...");
         bool made = false;
         for (int left = 3; left > 0 && !made; --left) {
@@ -95,8 +106,15 @@ void optionR(bool& startLines)
         puts("TOK Reverse Proxy Service is already running.");
         exit(0);
     }
-    if (held < 0)
-        toklog(LOG_ERR, "Failed to create [%s].\n", tok_rev_lock);
+    if (held < 0) {
+        // A relay without its lock would be seen by no -D or -E after it.
+        int e = errno;
+        printf("Failed to start TOK Reverse Proxy Service: its lock [%s] cannot be taken (%s).\n", tok_rev_lock,
+               strerror(e));
+        toklog(LOG_ERR, "Failed to take the lock [%s] (errno %d): the reverse relay is not started.\n", tok_rev_lock,
+               e);
+        exit(1);
+    }
     unlink(tok_host_path(stop_tok_rev).c_str());
     char out[256];
     snprintf(out, sizeof out, "%s/ipv4.txt", qovDir);
@@ -113,7 +131,8 @@ void optionE(bool& startLines)
     supportCheck();
     toklog(LOG_INFO, "esxcli: Enable and start TOK Reverse Proxy Service.\n");
     int enabled = getRevModeConfig();
-    bool running = tok_rev_running() || tok_rev_locked();
+    // A lock that cannot be read is left to -R, which starts nothing then.
+    bool running = tok_rev_running() || tok_rev_locked() == 1;
     if (enabled && running) {
         puts("TOK Reverse Mode is already enabled.");
         puts("TOK Reverse Proxy Service is already running.");

@@ -242,6 +242,9 @@ void Sim::fireDue()
             std::string body(4, '\0');
             memcpy(&body[0], &it->id, 4);
             sendFrame(it->fd, SIMF_FIRED, body);
+            for (Conn& c : _conns)
+                if (c.fd == it->fd)
+                    c.owed = true;
             it = _wakes.erase(it);
         } else {
             ++it;
@@ -251,6 +254,7 @@ void Sim::fireDue()
 
 void Sim::handleFrame(Conn& c, const std::string& f)
 {
+    c.owed = false;
     switch (f[0]) {
     case SIMF_OPEN: {
         c.pid = i32(f, 1);
@@ -749,5 +753,19 @@ bool Sim::sendLocked(int node, const std::string& pkt)
 {
     Conn* c = byNode(node);
     return c != nullptr && sendFrame(c->fd, SIMF_PACKET, pkt);
+}
+} // namespace MpSim
+
+namespace MpSim {
+bool Sim::waitSettled(int pid, int realMs)
+{
+    return waitFor(
+        [&] {
+            for (const Conn& c : _conns)
+                if (c.fd >= 0 && c.pid == pid && c.owed)
+                    return false;
+            return true;
+        },
+        realMs);
 }
 } // namespace MpSim

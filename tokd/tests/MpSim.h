@@ -94,6 +94,11 @@ public:
     bool waitWakes(size_t n, int realMs = 20000);
     // Waits until some process waits for a wake of exactly this length.
     bool waitWakeOf(int64_t length, int realMs = 20000);
+    // Waits until process pid has acted on every wake of its that came due:
+    // it has said something since (asked for its next wake, logged) or
+    // ended. For a process that waits quietly, this is the moment by which
+    // it has done what the clock's advance made it do.
+    bool waitSettled(int pid, int realMs = 20000);
 
     // Unlocked views for waitFor predicates.
     size_t countLocked(int node, uint16_t cmd);
@@ -112,6 +117,7 @@ private:
         int pid = 0;
         int node = -1;     // channel node, -1 for a clock and log line
         bool clock = false;
+        bool owed = false; // a wake came due that the process has not acted on yet
         int failErr = 0;
         int failCount = 0;
         int master = -1;   // forward bridge to the master agent

@@ -14,6 +14,7 @@
 #include <sys/socket.h>
 #include <tuple>
 #include <unistd.h>
+#include <vector>
 
 #include "HostSeam.h"
 
@@ -155,6 +156,119 @@ TEST_F(RelayState, StopMarkerEndsAChannelLoopWhoseHellosGoUnansweredAfterTheHell
     }
     EXPECT_TRUE(gone({trapSocket}));
     EXPECT_TRUE(sim().waitLog("TOK Reverse Proxy Service shutting down..."));
+}
+
+namespace {
+
+const char* const kStopping = "Stopping TOK Reverse Proxy Service...\nTOK Reverse Mode is already disabled.\n";
+
+// The packets of one reverse operation (hello, bye) the daemon wrote on a node.
+size_t revOps(MpSim::Sim& sim, int node, uint16_t op)
+{
+    size_t n = 0;
+    for (const std::string& p : sim.received(node)) {
+        uint16_t o = 0;
+        if (p.size() >= 10)
+            memcpy(&o, p.data() + 8, 2);
+        n += MpSim::cmdOf(p) == CMD_HELLO_REV && o == op;
+    }
+    return n;
+}
+
+} // namespace
+
+TEST_F(RelayState, StopMarkerEndsAChannelLoopInThePauseBetweenUnansweredHellos)
+{
+    sim().setReverseReplies(0);
+    ASSERT_EQ(kStarted, tokd("-E"));
+    ASSERT_TRUE(sim().waitLog(kWaiting));
+    std::vector<pid_t> relay = {host.pidOfLog(kWaiting)};
+    // The first hello's three rounds of 10 s go unanswered.
+    for (int round = 0; round < 3; ++round) {
+        ASSERT_TRUE(sim().waitFor([&] { return sim().wakeCountLocked(10000) > 0; })) << round;
+        sim().advance(10000);
+    }
+    // Then the pause of 10 s before the next hello.
+    ASSERT_TRUE(sim().waitFor([&] {
+        return sim().hasLogLocked("no Reverse mode Lumo hello,  retries [0]") && sim().wakeCountLocked(10000) > 0;
+    }));
+    relay = host.daemonProcesses();
+    sim().setEv("VLHVM6", std::string(1, '\0'));
+    EXPECT_EQ(kStopping, tokd("-D"));
+    sim().advance(10000);
+    EXPECT_TRUE(gone(relay)) << "the pause's end is looked at";
+    EXPECT_EQ(1u, revOps(sim(), 15, HELLO_OP_HELLO));
+}
+
+// The management processor resets (its channel fails with ENODEV) at the
+// bye: at the bye of the stop, or at the bye after a reset notification,
+// with the stop while the relay waits for the reset to pass.
+class ResetAtTheBye : public RelayState, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(ResetAtTheBye, BoundsNoStopByTheResetsWait)
+{
+    bool notified = GetParam();
+    start();
+    std::vector<pid_t> relay = host.daemonProcesses();
+    ASSERT_TRUE(waitingASecond(2));
+    sim().failWrites(15, ENODEV, 1);
+    if (notified) {
+        ASSERT_TRUE(sim().send(15, MpSim::carrier(CMD_AGENTX_REV, TokdTest::notify(6061))));
+        ASSERT_TRUE(sim().waitLog("Detected Lumo Reset."));
+        // The trap-socket process's wait and the channel loop's in the
+        // reset's wait: both look at the stop each second.
+        ASSERT_TRUE(waitingASecond(2));
+    }
+    sim().setEv("VLHVM6", std::string(1, '\0'));
+    EXPECT_EQ(kStopping, tokd("-D"));
+    sim().advance(1000);
+    if (notified) {
+        // The pause after the bye of a reset is looked at when it is over.
+        ASSERT_TRUE(sim().waitWakeOf(10000));
+        sim().advance(10000);
+    }
+    EXPECT_TRUE(gone(relay));
+    EXPECT_TRUE(sim().hasLog("Detected Lumo Reset."));
+}
+
+INSTANTIATE_TEST_SUITE_P(Relay, ResetAtTheBye, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool>& i) { return i.param ? "AfterANotification" : "OfTheStop"; });
+
+// The bye of a stop that had to kill a hung trap-socket process waits its
+// three rounds for the management processor's answer: the child's end is
+// no round of it.
+TEST_F(RelayState, AByeAfterAKilledSocketProcessWaitsItsThreeRounds)
+{
+    start();
+    pid_t main = host.pidOfLog(kConnected), trapSocket = host.pidOfLog(kWaiting);
+    ASSERT_TRUE(waitingASecond(2));
+    ASSERT_EQ(0, kill(trapSocket, SIGSTOP));
+    sim().setHook([](int, const std::string& p) {
+        return MpSim::cmdOf(p) == CMD_HELLO_REV && p.size() >= 10 && p[8] == HELLO_OP_BYE; // never answered
+    });
+    sim().setEv("VLHVM6", std::string(1, '\0'));
+    EXPECT_EQ(kStopping, tokd("-D"));
+    sim().advance(1000);
+    ASSERT_TRUE(sim().waitWakeOf(5000)) << "the trap-socket process's grace";
+    sim().advance(5000);
+    const char* const timedOut = "Failed: Timed out waiting for SNMP_HELLO response";
+    int rounds = 0;
+    for (;;) {
+        bool ended = false;
+        ASSERT_TRUE(sim().waitFor([&] {
+            ended = sim().hasLogLocked(timedOut);
+            return ended || sim().wakeCountLocked(10000) > 0;
+        }));
+        if (ended)
+            break;
+        // Only a wake of the clock moves it on now.
+        ASSERT_TRUE(KAVTest::eventually([&] { return TokdTest::blockedInPoll(main); }, 10, 20));
+        ASSERT_LT(rounds, 3);
+        sim().advance(10000);
+        ++rounds;
+    }
+    EXPECT_EQ(3, rounds);
+    EXPECT_TRUE(gone({main, trapSocket}));
 }
 
 TEST_F(RelayState, InThePauseEnableStartsNoSecondRelayAndShowFollowsTheMarker)

@@ -133,6 +133,10 @@ TEST(ForwardStopHung, AConnectionThatDoesNotEndIsKilledAtTheEndOfItsGrace)
     while (sim.now() - start + 999 < kGraceMs) {
         sim.advance(999);
         ASSERT_EQ(0, kill(listener, SIGTERM));
+        // The listener ends its grace on the clock only: the session is
+        // looked at once the listener has done what this advance made it
+        // do, however slowly it runs.
+        ASSERT_TRUE(sim.waitSettled(listener));
         ASSERT_TRUE(TokdTest::living(session)) << "killed " << sim.now() - start << " ms after the stop";
     }
     sim.advance(kGraceMs - (sim.now() - start));

@@ -18,6 +18,7 @@
 #include <stdexcept>
 #include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/un.h>
 #include <sys/wait.h>
 #include <condition_variable>
@@ -372,6 +373,20 @@ bool living(pid_t pid)
     }
     closedir(d);
     return live;
+}
+
+bool blockedInPoll(pid_t pid)
+{
+    std::string proc = "/proc/" + std::to_string(pid);
+    std::string stat = KAVTest::fileExists(proc + "/stat") ? KAVTest::readFile(proc + "/stat") : std::string();
+    size_t paren = stat.rfind(')');
+    if (paren == std::string::npos || paren + 2 >= stat.size() || stat[paren + 2] != 'S')
+        return false;
+    // The call it sleeps in: its number first (poll, or ppoll where the C
+    // library makes poll of it), "running" while it runs.
+    std::string call = KAVTest::fileExists(proc + "/syscall") ? KAVTest::readFile(proc + "/syscall") : std::string();
+    long number = strtol(call.c_str(), nullptr, 10);
+    return number == SYS_poll || number == SYS_ppoll;
 }
 
 int freeUdpPort()

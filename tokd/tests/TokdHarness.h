@@ -94,6 +94,11 @@ void smbiosChecksums(std::string& entryPoint);
 // zombie has).
 bool living(pid_t pid);
 
+// Whether a process sleeps in poll(), so that only one of the descriptors
+// it waits on (a wake of the clock, a packet) can move it on: everything it
+// had to do before has been done.
+bool blockedInPoll(pid_t pid);
+
 // A UDP port on loopback that nothing uses right now.
 int freeUdpPort();
 
