@@ -1,8 +1,12 @@
 #include "InstallerPaths.h"
 
+#include <dirent.h>
 #include <errno.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include <cstdint>
 
 #include "Host/HostSeam.h"
 #include "PackageTransfer.h"
@@ -19,6 +23,62 @@ std::string localFile(const std::string& uri) {
 
 std::string numbered(const char* prefix, uint32_t jobId) {
   return KAVHost::hostPath(prefix) + std::to_string(jobId);
+}
+
+bool reserveJobNumber(uint32_t atLeast, uint32_t& jobId, int& errnoOut) {
+  const std::string dir = KAVHost::hostPath(VarWork);
+  const std::string kept = dir + "QNZNextJob";
+  uint64_t next = atLeast;
+  auto number = [](const std::string& text, uint64_t& n) {
+    if (text.empty() || text.size() > 10 || text.find_first_not_of("0123456789") != std::string::npos) return false;
+    n = std::stoull(text);
+    return n <= UINT32_MAX;
+  };
+  int fd = open(kept.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+  if (fd >= 0) {
+    char buf[32];
+    ssize_t n = read(fd, buf, sizeof buf - 1);
+    close(fd);
+    std::string text(buf, n > 0 ? size_t(n) : 0);
+    while (!text.empty() && text.back() == '\n') text.pop_back();
+    uint64_t stored = 0;
+    if (number(text, stored) && stored > next) next = stored;
+  }
+  if (DIR* d = opendir(dir.c_str())) {
+    while (dirent* e = readdir(d)) {
+      std::string name = e->d_name;
+      for (const char* prefix : {"QNZStatus_", "QNZDiscovery_"}) {
+        std::string p = prefix;
+        uint64_t n = 0;
+        if (name.compare(0, p.size(), p) == 0 && number(name.substr(p.size()), n) && n + 1 > next) next = n + 1;
+      }
+    }
+    closedir(d);
+  }
+  if (next > UINT32_MAX) {
+    errnoOut = EOVERFLOW;
+    return false;
+  }
+  // Written whole before it counts: a crash leaves the old number or the new.
+  const std::string temp = kept + ".new";
+  std::string text = std::to_string(next + 1) + "\n";
+  fd = open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0600);
+  bool ok = fd >= 0 && write(fd, text.data(), text.size()) == ssize_t(text.size()) && fsync(fd) == 0;
+  errnoOut = ok ? 0 : errno;
+  if (fd >= 0 && close(fd) != 0 && ok) {
+    ok = false;
+    errnoOut = errno;
+  }
+  if (ok && rename(temp.c_str(), kept.c_str()) != 0) {
+    ok = false;
+    errnoOut = errno;
+  }
+  if (!ok) {
+    unlink(temp.c_str());
+    return false;
+  }
+  jobId = uint32_t(next);
+  return true;
 }
 
 namespace {

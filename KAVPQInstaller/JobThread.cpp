@@ -66,6 +66,18 @@ bool JobThread::join(threadResultStruct& result, bool& cancelled) {
   return true;
 }
 
+bool JobThread::finishNow(threadResultStruct& result, bool& cancelled) {
+  if (!_started || _joined) return false;
+  pthread_mutex_lock(&_mutex);
+  _cancel = true;  // taken only before the download's end is decided
+  pthread_mutex_unlock(&_mutex);
+  pthread_join(_thread, nullptr);
+  _joined = true;
+  result = _result;
+  cancelled = _cancelled;
+  return true;
+}
+
 void JobThread::finish() {
   pthread_mutex_lock(&_mutex);
   _executionDone = true;

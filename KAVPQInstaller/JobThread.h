@@ -63,6 +63,10 @@ class JobThread {
   // Once executionDone(): joins and fills result; cancelled when the job
   // ended on a cancel request. False when there is nothing to join yet.
   bool join(threadResultStruct& result, bool& cancelled);
+  // The job's end now, whatever the thread is doing: a download under way
+  // is asked to stop (as by a cancel request), a flash runs to its end;
+  // then as join. False when there is no thread to join.
+  bool finishNow(threadResultStruct& result, bool& cancelled);
 
  private:
   static void* _jobThreadExecutor(void* self);

@@ -156,6 +156,15 @@ void KAV_PQInstallationService::invokeMethod(const CmpiName& methodName, const C
     throw CmpiStatus(100, "_invokeMethod InstallFromURI() failed to create directory!");
   }
 
+  // The job's number first: the use and discovery files bear it too.
+  uint32_t jobId = 0;
+  int numberErr = 0;
+  if (!InstallerPaths::reserveJobNumber(_jobId, jobId, numberErr)) {
+    _log.error("_invokeMethod InstallFromURI() failed to keep the next job number: %d!", numberErr);
+    throw CmpiStatus(100, "_invokeMethod InstallFromURI() failed to keep the next job number!");
+  }
+  _jobId = jobId + 1;
+
   bool deferReset = false, force = false, install = false, repair = false, reboot = false, silent = false,
        discovery = false, downgrade = false, mutual = false, useFileOption = false;
   std::string useFile;
@@ -184,7 +193,7 @@ void KAV_PQInstallationService::invokeMethod(const CmpiName& methodName, const C
         std::string text = value.isNull() ? "" : value.str();
         if (text.empty()) fail(_log, "Missing InstallOptionValues value in InstallFromURI(): ");
         _log.error("Use File String read: %s", text.c_str());
-        useFile = InstallerPaths::numbered("/tmp/vlr/KAVPQInstaller/QNZDiscoveryUse_", _jobId);
+        useFile = InstallerPaths::numbered("/tmp/vlr/KAVPQInstaller/QNZDiscoveryUse_", jobId);
         int fd = open(useFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0660);
         // Without the file the flasher would be handed a path to nothing.
         if (fd < 0) fail(_log, "Cannot create file for Use File option value in  InstallFromURI(): ");
@@ -233,7 +242,7 @@ void KAV_PQInstallationService::invokeMethod(const CmpiName& methodName, const C
   if (discovery) {
     if (silent) flasherOptions.push_back("-s");
     flasherOptions.push_back("-d");
-    flasherOptions.push_back(InstallerPaths::numbered("/var/vlr/KAVPQInstaller/QNZDiscovery_", _jobId));
+    flasherOptions.push_back(InstallerPaths::numbered("/var/vlr/KAVPQInstaller/QNZDiscovery_", jobId));
   } else {
     if (force) flasherOptions.push_back("-f");
     if (silent) flasherOptions.push_back("-s");
@@ -253,9 +262,8 @@ void KAV_PQInstallationService::invokeMethod(const CmpiName& methodName, const C
   _log.info("Create Jobs");
   KAV_PQInstallerConcreteJob* job = nullptr;
   try {
-    job = new KAV_PQInstallerConcreteJob(_log, _nameSpace, flasherOptions, uri, localFile, useFile, _jobId, execTime);
+    job = new KAV_PQInstallerConcreteJob(_log, _nameSpace, flasherOptions, uri, localFile, useFile, jobId, execTime);
     instancesToAdd.push_back(job);
-    ++_jobId;
     instancesToAdd.push_back(new KAV_PQInstallerJobHostedDependency(_log, _nameSpace, this, job));
     instancesToAdd.push_back(new KAV_PQInstallerOwningJobElement(_log, _nameSpace, this, job));
   } catch (const std::bad_alloc&) {

@@ -84,6 +84,7 @@ KAV_PQInstallerConcreteJob::KAV_PQInstallerConcreteJob(Logger& log, const std::s
       _timeBeforeRemoval(300),
       _percentComplete(0),
       _killRequested(false),
+      _expired(false),
       _threadContext(nullptr),
       _statusFile(KAVHost::hostPath(InstallerPaths::StatusFile)),
       _discoveryFile(InstallerPaths::numbered("/var/vlr/KAVPQInstaller/QNZDiscovery_", jobId)),
@@ -102,14 +103,25 @@ KAV_PQInstallerConcreteJob::KAV_PQInstallerConcreteJob(Logger& log, const std::s
 
 KAV_PQInstallerConcreteJob::~KAV_PQInstallerConcreteJob() {
   _log.info("dxtor()");
-  // A thread still running is told to stop and joined; on every way out
-  // it removes the download it made.
+  // A job still running when the provider goes (a restart, the object
+  // manager's stop) ends here all the same, and its end is recorded as at
+  // a poll: a download under way is stopped, a flash is waited for and
+  // audited, its status kept. On every way out the thread removes the
+  // download it made.
+  if (_jobState == Running && _executeJobThread) {
+    _log.info("job still running as the provider goes: waiting for its end");
+    threadResultStruct r;
+    bool cancelled = false;
+    if (_executeJobThread->finishNow(r, cancelled)) _recordEnd(r, cancelled, KAVHost::timeNow());
+  }
   _executeJobThread.reset();
   // Only what is this job's own by name: the status file once it was kept
-  // under the job's number, the discovery, use and unpack places of that
-  // number. The download and the status file the flasher writes have
-  // names every job shares; by now they may be a later job's.
-  if (_statusFile != KAVHost::hostPath(InstallerPaths::StatusFile)) unlink(_statusFile.c_str());
+  // under the job's number (only when the job is removed as expired: a
+  // job that goes with its provider leaves the record of its flash), the
+  // discovery, use and unpack places of that number. The download and
+  // the status file the flasher writes have names every job shares; by
+  // now they may be a later job's.
+  if (_expired && _statusFile != KAVHost::hostPath(InstallerPaths::StatusFile)) unlink(_statusFile.c_str());
   unlink(_discoveryFile.c_str());
   if (!_useFile.empty()) unlink(_useFile.c_str());
   _log.info("Clearing all files in unpack dir %s", _unpackDir.c_str());
@@ -239,25 +251,7 @@ void KAV_PQInstallerConcreteJob::manageDynamic(const CmpiContext&, bool& expired
       if (!_executeJobThread->join(r, cancelled)) {
         _log.error("ERROR: join failed on job execution thread: %s(%d)", strerror(EINVAL), EINVAL);
       } else {
-        if (cancelled) {
-          _errorDescription = "Canceled by user";
-          _errorCode = PQIErrorCodePQCanceled;
-        } else {
-          _log.info("thread join returned %d %s", r.result, r.resultStr);
-          _errorDescription = r.resultStr;
-          _errorCode = CMPIUint16(r.result);
-        }
-        _completionTime = now;
-        _percentComplete = 100;
-        if (_downloadCompletionTime == 0) _downloadCompletionTime = now;
-        if (cancelled) {
-          _jobState = _killRequested ? Killed : Terminated;
-        } else {
-          if (_errorCode != PQIErrorCodeDownloadFailed) _keepStatusAndAudit();
-          _jobState = _errorCode != 0 ? Exception : Completed;
-        }
-        _log.info("Execution done, Clearing all files in unpack dir %s", _unpackDir.c_str());
-        _clearDir(_unpackDir);
+        _recordEnd(r, cancelled, now);
       }
     } else if (_estimatedExecutionTime > 0) {
       _log.info("Calculate percentComplete: currentTime = %d, startTime = %d, execTime = %d", int(now),
@@ -274,7 +268,31 @@ void KAV_PQInstallerConcreteJob::manageDynamic(const CmpiContext&, bool& expired
   if (_completionTime != 0 && _completionTime + _timeBeforeRemoval < now) {
     _log.info("Found expired job instance %s", getPath().str().c_str());
     expired = true;
+    _expired = true;
   }
+}
+
+// The end of a joined thread, however it was joined.
+void KAV_PQInstallerConcreteJob::_recordEnd(const threadResultStruct& r, bool cancelled, time_t now) {
+  if (cancelled) {
+    _errorDescription = "Canceled by user";
+    _errorCode = PQIErrorCodePQCanceled;
+  } else {
+    _log.info("thread join returned %d %s", r.result, r.resultStr);
+    _errorDescription = r.resultStr;
+    _errorCode = CMPIUint16(r.result);
+  }
+  _completionTime = now;
+  _percentComplete = 100;
+  if (_downloadCompletionTime == 0) _downloadCompletionTime = now;
+  if (cancelled) {
+    _jobState = _killRequested ? Killed : Terminated;
+  } else {
+    if (_errorCode != PQIErrorCodeDownloadFailed) _keepStatusAndAudit();
+    _jobState = _errorCode != 0 ? Exception : Completed;
+  }
+  _log.info("Execution done, Clearing all files in unpack dir %s", _unpackDir.c_str());
+  _clearDir(_unpackDir);
 }
 
 void KAV_PQInstallerConcreteJob::_keepStatusAndAudit() {

@@ -63,6 +63,7 @@ class KAV_PQInstallerConcreteJob : public CmpiManagedInstance {
   void _clearDir(std::string dir);
 
  private:
+  void _recordEnd(const threadResultStruct& r, bool cancelled, time_t now);
   void _keepStatusAndAudit();
   void _lines(const std::string& file, size_t piece, const char* missing, const char* unreadable,
               const char* outName, CmpiCpp::CmpiMethodResult& result);
@@ -83,6 +84,7 @@ class KAV_PQInstallerConcreteJob : public CmpiManagedInstance {
   time_t _timeBeforeRemoval;
   CMPIUint16 _percentComplete;
   bool _killRequested;
+  bool _expired;  // reported expired: its removal takes its kept status with it
   std::unique_ptr<JobThread> _executeJobThread;
   CmpiCpp::CmpiContext* _threadContext;
   std::string _statusFile;

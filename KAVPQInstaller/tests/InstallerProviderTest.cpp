@@ -5,6 +5,7 @@
 
 #include <sched.h>
 #include <sys/mount.h>
+#include <fcntl.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -73,11 +74,18 @@ class InstallerRig {
     KAVTest::writeFile(root("/etc/cim/KAVPQInstaller/keys/installer.pem"),
                        KAVTest::readFile(keys().path() + "/own.pem"));
     KAVTest::makeMarker(root("/tmp/KAV.heartbeats"), 0);
+    startObjectManager();
+    peer.reset(new Peer(root("/srv")));
+  }
+  // The object manager started (anew: what the last one held in memory is
+  // gone, as after a crash).
+  void startObjectManager() {
+    server.reset();
+    om.reset();
     KAVTest::startObjectManager(root,
                                 {{MODULE_DIR, "KAVPQInstaller.reg", "libKAVPQInstallerProvider.so"},
                                  {AUTHZ_DIR, "KAVUserAuthorization.reg", "libKAVUserAuthorization.so"}},
                                 om, server);
-    peer.reset(new Peer(root("/srv")));
   }
   virtual ~InstallerRig() {
     Sim::Clock::instance().setReal();
@@ -673,6 +681,90 @@ TEST(InstallerAudit, AFinishedJobsStatusLinesReachTheSystemLog) {
   EXPECT_EQ(0u, texts[8].find("Component " + texts[1].substr(strlen("Firmware Update Source: ")) +
                                " execution finished with exit code [0]")) << texts[8];
   EXPECT_EQ("Firmware Update Log End", texts[9]);
+}
+
+}  // namespace
+
+namespace {
+
+// A job's path names that job only: after the provider's restart, and
+// after the object manager is started anew, a gone job's path is not found
+// and later jobs take other numbers.
+TEST_F(Installer, AGoneJobsPathNamesNoLaterJob) {
+  KAV_NEED_ROOT("the rights list and the keys are trusted only when root-owned");
+  build(package("later.exe", {{"image", "L"}}));
+  std::string cancelled = jobOf(install(peer->url("/slow")));
+  EXPECT_EQ("started /slow", peer->line());
+  EXPECT_EQ(4096, invoke(cancelled, "RequestStateChange",
+                         json::array({arg("RequestedState", "uint16", 4)}))["return"]["value"]);
+  EXPECT_EQ(8, ModuleHarness::property(finished(cancelled), "JobState"));
+  std::vector<std::string> seen = {cancelled};
+  const std::function<void()> restarts[] = {
+      [&] {
+        om->requestRestart();
+        om->waitForRestart();
+      },
+      [&] { startObjectManager(); },
+  };
+  for (const auto& restart : restarts) {
+    restart();
+    for (const std::string& gone : seen) {
+      SCOPED_TRACE(gone);
+      EXPECT_EQ(CMPI_RC_ERR_NOT_FOUND, call({{"op", "get"}, {"path", gone}})["code"]);
+      EXPECT_EQ(CMPI_RC_ERR_NOT_FOUND, invoke(gone, "GetDetailedStatus", json::array())["code"]);
+    }
+    std::string job = jobOf(install(peer->url("/files/later.exe")));
+    for (const std::string& gone : seen) EXPECT_NE(gone, job);
+    EXPECT_EQ(7, ModuleHarness::property(finished(job), "JobState"));
+    seen.push_back(job);
+  }
+}
+
+// A flash that ends while its provider goes, at a restart or at the object
+// manager's stop, is audited and its status kept, as at a poll.
+TEST(InstallerEnd, AFlashEndingWhileItsProviderGoesIsAuditedAndItsStatusKept) {
+  KAV_NEED_ROOT("a private mount namespace, and root-owned keys and rights");
+  keys();
+  for (bool restart : {true, false}) {
+    SCOPED_TRACE(restart ? "a restart" : "the object manager's stop");
+    KAVTest::TempDir found;  // what the child saw of the files
+    std::string got = KAVTest::withPrivateDevLog([&] {
+      InstallerRig rig;
+      const std::string hold = rig.root("/flasher-hold");
+      if (mkfifo(hold.c_str(), 0600) != 0) return 0;
+      rig.build(package("held.exe", {{"status", {"flashed as the provider went"}}, {"image", "H"}, {"hold", hold}}));
+      rig.jobOf(rig.install(rig.peer->url("/files/held.exe")));
+      // The flasher is there once it has the FIFO open.
+      int w = -1;
+      if (!KAVTest::eventually([&] { return (w = open(hold.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC)) >= 0; }, 10,
+                               60))
+        return 0;
+      if (restart) {
+        rig.om->requestRestart();
+        close(w);
+        rig.om->waitForRestart();
+      } else {
+        close(w);
+        rig.server.reset();
+        rig.om.reset();
+      }
+      const std::string kept = rig.root("/var/vlr/KAVPQInstaller/QNZStatus_0");
+      KAVTest::writeFile(found.path() + "/kept", KAVTest::fileExists(kept) ? KAVTest::readFile(kept) : "(none)");
+      KAVTest::writeFile(found.path() + "/left", KAVTest::fileExists(rig.root("/var/vlr/Component.log")) ? "yes" : "no");
+      return 8;  // start, source, the status line, three argument lines, end of run, end
+    });
+    if (got.rfind("SKIP:", 0) == 0) GTEST_SKIP() << got;
+    std::vector<std::string> texts;
+    for (const std::string& m : KAVTest::devLogDatagrams(got))
+      if (m.find(" KAVPQInstaller:FirmwareUpdate[") != std::string::npos) texts.push_back(m.substr(m.find("]: ") + 3));
+    ASSERT_EQ(8u, texts.size()) << got;
+    EXPECT_EQ("Firmware Update Log Start", texts[0]);
+    EXPECT_EQ("flashed as the provider went\n", texts[2]);
+    EXPECT_EQ("Firmware Update Log End", texts[7]);
+    ASSERT_TRUE(KAVTest::fileExists(found.path() + "/kept"));
+    EXPECT_EQ(0u, KAVTest::readFile(found.path() + "/kept").find("flashed as the provider went\n"));
+    EXPECT_EQ("no", KAVTest::readFile(found.path() + "/left"));
+  }
 }
 
 }  // namespace

@@ -5,7 +5,12 @@
 // "/var/vlr/Component.log", the discovery data to the file after "-d",
 // records the image and version it flashed in the simulated server's state
 // ("/server/flashed") and ends as the description says: a result code, or
-// a thrown exception ("throw": "standard" or "other").
+// a thrown exception ("throw": "standard" or "other"). With "hold" (the
+// path of a FIFO) it first waits there until a writer has opened it and
+// closed it again: a flash that lasts as long as a test wants.
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <cstdio>
 #include <fstream>
 #include <stdexcept>
@@ -27,6 +32,15 @@ extern "C" __attribute__((visibility("default"))) int ENTRY(int argc, char** arg
   std::ifstream in(std::string(argv[2]) + "/flash.json");
   if (in) d = Sim::json::parse(in, nullptr, false);
   if (!d.is_object()) d = Sim::json::object();
+
+  std::string hold = d.value("hold", "");
+  if (!hold.empty()) {
+    int fd = open(hold.c_str(), O_RDONLY | O_CLOEXEC);
+    char b;
+    while (fd >= 0 && read(fd, &b, 1) > 0) {
+    }
+    if (fd >= 0) close(fd);
+  }
 
   Sim::json args = Sim::json::array();
   std::string discovery;
