@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <cstdint>
+#include <cstring>
 
 #include "Host/HostSeam.h"
 #include "PackageTransfer.h"
@@ -25,16 +26,22 @@ std::string numbered(const char* prefix, uint32_t jobId) {
   return KAVHost::hostPath(prefix) + std::to_string(jobId);
 }
 
-bool reserveJobNumber(uint32_t atLeast, uint32_t& jobId, int& errnoOut) {
+namespace {
+
+const char* const kNextJob = "QNZNextJob";
+
+bool jobNumber(const std::string& text, uint64_t& n) {
+  if (text.empty() || text.size() > 10 || text.find_first_not_of("0123456789") != std::string::npos) return false;
+  n = std::stoull(text);
+  return n <= UINT32_MAX;
+}
+
+}  // namespace
+
+uint32_t nextJobNumber(uint32_t atLeast) {
   const std::string dir = KAVHost::hostPath(VarWork);
-  const std::string kept = dir + "QNZNextJob";
   uint64_t next = atLeast;
-  auto number = [](const std::string& text, uint64_t& n) {
-    if (text.empty() || text.size() > 10 || text.find_first_not_of("0123456789") != std::string::npos) return false;
-    n = std::stoull(text);
-    return n <= UINT32_MAX;
-  };
-  int fd = open(kept.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+  int fd = open((dir + kNextJob).c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
   if (fd >= 0) {
     char buf[32];
     ssize_t n = read(fd, buf, sizeof buf - 1);
@@ -42,27 +49,31 @@ bool reserveJobNumber(uint32_t atLeast, uint32_t& jobId, int& errnoOut) {
     std::string text(buf, n > 0 ? size_t(n) : 0);
     while (!text.empty() && text.back() == '\n') text.pop_back();
     uint64_t stored = 0;
-    if (number(text, stored) && stored > next) next = stored;
+    if (jobNumber(text, stored) && stored > next) next = stored;
   }
   if (DIR* d = opendir(dir.c_str())) {
     while (dirent* e = readdir(d)) {
-      std::string name = e->d_name;
+      const std::string name = e->d_name;
       for (const char* prefix : {"QNZStatus_", "QNZDiscovery_"}) {
-        std::string p = prefix;
+        const size_t len = strlen(prefix);
         uint64_t n = 0;
-        if (name.compare(0, p.size(), p) == 0 && number(name.substr(p.size()), n) && n + 1 > next) next = n + 1;
+        if (name.compare(0, len, prefix) == 0 && jobNumber(name.substr(len), n) && n + 1 > next) next = n + 1;
       }
     }
     closedir(d);
   }
-  if (next > UINT32_MAX) {
+  return next > UINT32_MAX ? uint32_t(UINT32_MAX) : uint32_t(next);
+}
+
+bool keepJobNumber(uint32_t jobId, int& errnoOut) {
+  if (jobId == UINT32_MAX) {
     errnoOut = EOVERFLOW;
     return false;
   }
-  // Written whole before it counts: a crash leaves the old number or the new.
+  const std::string kept = KAVHost::hostPath(VarWork) + kNextJob;
   const std::string temp = kept + ".new";
-  std::string text = std::to_string(next + 1) + "\n";
-  fd = open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0600);
+  const std::string text = std::to_string(uint64_t(jobId) + 1) + "\n";
+  int fd = open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0600);
   bool ok = fd >= 0 && write(fd, text.data(), text.size()) == ssize_t(text.size()) && fsync(fd) == 0;
   errnoOut = ok ? 0 : errno;
   if (fd >= 0 && close(fd) != 0 && ok) {
@@ -73,12 +84,8 @@ bool reserveJobNumber(uint32_t atLeast, uint32_t& jobId, int& errnoOut) {
     ok = false;
     errnoOut = errno;
   }
-  if (!ok) {
-    unlink(temp.c_str());
-    return false;
-  }
-  jobId = uint32_t(next);
-  return true;
+  if (!ok) unlink(temp.c_str());
+  return ok;
 }
 
 namespace {

@@ -26,14 +26,16 @@ const char* const KeyDirectory = "/etc/cim/KAVPQInstaller/keys";
 std::string localFile(const std::string& uri);
 std::string numbered(const char* prefix, uint32_t jobId); // prefix + decimal job number
 
-// The number of the job about to be made, never one an earlier job of
+// The number for the job about to be made, never one an earlier job of
 // this host took, in this provider's life or an earlier one (a restart, a
-// crash): the next number is kept in the work directory ("QNZNextJob")
-// before the job is made, and none is taken that a kept status or
-// discovery file of the work directory still names. atLeast is the
-// provider's own next number. False (with the reason in errnoOut) when the
-// next number cannot be kept: the job must not be made then.
-bool reserveJobNumber(uint32_t atLeast, uint32_t& jobId, int& errnoOut);
+// crash): at least atLeast (the provider's own next number) and the next
+// number kept in the work directory ("QNZNextJob"), and none that a kept
+// status or discovery file there still names.
+uint32_t nextJobNumber(uint32_t atLeast);
+// Keeps the number after jobId as the next, before the job is made (a
+// crash leaves the old number or the new); false, with the reason in
+// errnoOut, when it cannot be kept: the job must not be made then.
+bool keepJobNumber(uint32_t jobId, int& errnoOut);
 
 enum WorkDirResult { WorkDirOk, WorkDirNotMade, WorkDirUnsafe };
 // Makes one work directory with mode 0770, or accepts an existing one only

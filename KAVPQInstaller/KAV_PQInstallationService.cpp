@@ -156,14 +156,9 @@ void KAV_PQInstallationService::invokeMethod(const CmpiName& methodName, const C
     throw CmpiStatus(100, "_invokeMethod InstallFromURI() failed to create directory!");
   }
 
-  // The job's number first: the use and discovery files bear it too.
-  uint32_t jobId = 0;
-  int numberErr = 0;
-  if (!InstallerPaths::reserveJobNumber(_jobId, jobId, numberErr)) {
-    _log.error("_invokeMethod InstallFromURI() failed to keep the next job number: %d!", numberErr);
-    throw CmpiStatus(100, "_invokeMethod InstallFromURI() failed to keep the next job number!");
-  }
-  _jobId = jobId + 1;
+  // The job's number first: the use and discovery files bear it too. It
+  // counts as taken once the job is made.
+  const uint32_t jobId = InstallerPaths::nextJobNumber(_jobId);
 
   bool deferReset = false, force = false, install = false, repair = false, reboot = false, silent = false,
        discovery = false, downgrade = false, mutual = false, useFileOption = false;
@@ -258,6 +253,13 @@ void KAV_PQInstallationService::invokeMethod(const CmpiName& methodName, const C
   _log.info("installFromURI() with localfile = %s and %d options", localFile.c_str(), int(flasherOptions.size()));
   for (size_t i = 0; i < flasherOptions.size(); ++i)
     _log.info("installFromURI() option[%d] = %s", int(i), flasherOptions[i].c_str());
+
+  int numberErr = 0;
+  if (!InstallerPaths::keepJobNumber(jobId, numberErr)) {
+    _log.error("_invokeMethod InstallFromURI() failed to keep the next job number: %d!", numberErr);
+    throw CmpiStatus(100, "_invokeMethod InstallFromURI() failed to keep the next job number!");
+  }
+  _jobId = jobId + 1;
 
   _log.info("Create Jobs");
   KAV_PQInstallerConcreteJob* job = nullptr;

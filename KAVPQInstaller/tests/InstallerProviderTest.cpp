@@ -718,6 +718,13 @@ TEST_F(Installer, AGoneJobsPathNamesNoLaterJob) {
     EXPECT_EQ(7, ModuleHarness::property(finished(job), "JobState"));
     seen.push_back(job);
   }
+  // Where the kept next number is lost, the kept status files still tell
+  // which numbers were taken (the cancelled job kept none).
+  ASSERT_EQ(0, unlink(root("/var/vlr/KAVPQInstaller/QNZNextJob").c_str()));
+  startObjectManager();
+  std::string job = jobOf(install(peer->url("/files/later.exe")));
+  for (const std::string& gone : seen) EXPECT_NE(gone, job);
+  EXPECT_EQ(7, ModuleHarness::property(finished(job), "JobState"));
 }
 
 // A flash that ends while its provider goes, at a restart or at the object
