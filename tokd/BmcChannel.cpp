@@ -97,10 +97,6 @@ int helloRev(int fd, uint16_t op)
         } else {
             toklog(LOG_ERR, "Failed: Writing QNLUMO TOK_HELLO errno =%d\n", errno);
             check_Lumo_reset(errno);
-            // A process on its way out does not wait for an answer to a
-            // hello that did not go.
-            if (bmc_leave_check != nullptr && bmc_leave_check())
-                return -1;
         }
     }
     tok_sleep_ms(1);
