@@ -4003,6 +4003,7 @@ TEST(CimXmlHttp, FullSlotsCloseTheConnectionThePolicyNames)
         {"fmm", false, -1},
         {"tsM", true, 1},
         {"stM", true, 0},
+        {"ssM", true, 0}, // (the oldest of two stalled)
         {"TtM", true, 1},
         {"TMM", true, 0},
     };
