@@ -93,6 +93,7 @@ HttpServer::HttpServer(const std::string& address, int port, const HttpLimits& l
     s.answers.most = limits.answerBudget;
     s.answers.share = limits.answerBudget / 4;
     s.handlers = std::move(handlers);
+    s.owners.reset(new PeerOwners(s.handlers.ownerWay));
     s.tls = !limits.certificate.empty() || !limits.key.empty();
     addrinfo hints = {};
     hints.ai_socktype = SOCK_STREAM;
@@ -189,6 +190,7 @@ HttpServer::HttpServer(const std::string& address, int port, const HttpLimits& l
     for (unsigned i = 0; i < (limits.hashers ? limits.hashers : 1); i++)
         s.workers.emplace_back([&s] { s.workLoop(Impl::Logins); });
     s.watcher = std::thread([&s] { s.watchLoop(); });
+    s.looker = std::thread([&s] { s.lookLoop(); });
     s.acceptor = std::thread([&s] { s.acceptLoop(); });
 }
 
@@ -209,6 +211,8 @@ HttpServer::~HttpServer()
     s.work[0].notify_all();
     s.work[1].notify_all();
     s.tick.notify_all();
+    s.toLook.notify_all();
+    s.looker.join();
     s.watcher.join();
     for (std::thread& t : s.workers)
         t.join();

@@ -147,6 +147,8 @@ struct HttpHandlers {
     // Whom a connection comes from; none: the kernel's word (PeerOwners).
     // Tests give their own.
     std::function<PeerOwner(const sockaddr_storage& peer, const sockaddr_storage& local)> owner;
+    // Without owner: how the kernel is asked (tests: one way only).
+    PeerOwners::Way ownerWay = PeerOwners::Any;
     std::string realm;                                        // of the 401's WWW-Authenticate
     std::vector<std::pair<std::string, std::string>> always; // headers of every answer
 };

@@ -45,7 +45,8 @@ void HttpServer::Impl::acceptLoop()
         bool full;
         {
             std::unique_lock<std::mutex> lock(mutex);
-            full = !roomFreed.wait_for(lock, std::chrono::milliseconds(50), [this] { return conns.size() < records; });
+            full = !roomFreed.wait_for(lock, std::chrono::milliseconds(50),
+                                       [this] { return conns.size() + unentered < records; });
         }
         pollfd fds[2] = {{wake[0], POLLIN, 0}, {listenFd, POLLIN, 0}};
         if (poll(fds, full ? 1 : 2, full ? 0 : -1) < 0 && errno != EINTR)
@@ -69,35 +70,107 @@ void HttpServer::Impl::acceptLoop()
         setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
         if (limits.sendBuffer > 0)
             setsockopt(fd, SOL_SOCKET, SO_SNDBUF, &limits.sendBuffer, sizeof limits.sendBuffer);
-        // Whom it counts as: looked up before the lock is taken.
+        // Whom it counts as: looked up before the lock is taken, at once
+        // where the kernel's socket diagnostics tell; else in /proc, on
+        // the looking thread.
         sockaddr_storage local = {};
         socklen_t localLength = sizeof local;
         getsockname(fd, reinterpret_cast<sockaddr*>(&local), &localLength);
-        PeerOwner owner = handlers.owner ? handlers.owner(from, local) : owners.of(from, local);
-        std::string peer = addressText(from);
-        if (owner.kind == PeerOwner::Unknown && !unknownLogged) {
-            unknownLogged = true;
-            log("the owner of a connection from " + peer +
-                " on this host was not found (its socket gone, or not to be seen): such a connection counts as an "
-                "unknown local user's (logged once)");
-        }
-        if (!admit(fd, peer, clientName(owner, peer))) {
-            close(fd);
+        PeerOwner owner;
+        if (handlers.owner) {
+            owner = handlers.owner(from, local);
+        } else if (!owners->quick(from, local, owner)) {
+            {
+                std::lock_guard<std::mutex> lock(mutex);
+                looking.push_back(Looking{fd, from, local, len, owner});
+                unentered++;
+            }
+            toLook.notify_one();
             continue;
         }
-        if (MHD_add_connection(daemon, fd, reinterpret_cast<sockaddr*>(&from), len) != MHD_YES) {
-            // The library has closed it.
-            std::lock_guard<std::mutex> lock(mutex);
-            auto it = conns.find(fd);
-            if (it != conns.end() && it->second->mhd == nullptr)
-                forget(it->second);
+        enter(fd, from, len, owner);
+    }
+}
+
+// The owners of the connections waiting, found in one read of /proc
+// (which takes as long as the host's socket table is long, and is made no
+// more often than one at a time), then each admitted in the order it came.
+void HttpServer::Impl::lookLoop()
+{
+    for (;;) {
+        std::vector<Looking> batch;
+        {
+            std::unique_lock<std::mutex> lock(mutex);
+            toLook.wait(lock, [this] { return stopping || !looking.empty(); });
+            if (stopping) {
+                for (const Looking& l : looking)
+                    close(l.fd);
+                unentered -= looking.size();
+                looking.clear();
+                return;
+            }
+            batch.assign(looking.begin(), looking.end());
+            looking.clear();
         }
+        std::vector<PeerOwners::Query> queries(batch.size());
+        for (size_t i = 0; i < batch.size(); i++) {
+            queries[i].peer = batch[i].from;
+            queries[i].local = batch[i].local;
+            queries[i].owner = batch[i].owner;
+        }
+        try {
+            PeerOwners::look(queries);
+        } catch (...) {
+            // (out of memory: each counts as quick left it)
+        }
+        for (size_t i = 0; i < batch.size(); i++) {
+            try {
+                enter(batch[i].fd, batch[i].from, batch[i].length, queries[i].owner);
+            } catch (...) {
+                log("a connection from " + addressText(batch[i].from) + " was dropped: out of memory");
+            }
+            std::lock_guard<std::mutex> lock(mutex);
+            unentered--;
+        }
+        roomFreed.notify_one();
+    }
+}
+
+// The connection admitted, or refused and closed; one admitted is handed
+// to the library.
+void HttpServer::Impl::enter(int fd, const sockaddr_storage& from, socklen_t length, const PeerOwner& owner)
+{
+    std::lock_guard<std::mutex> one(entering);
+    std::string peer = addressText(from);
+    if (owner.kind == PeerOwner::Unknown && !unknownLogged) {
+        unknownLogged = true;
+        log("the owner of a connection from " + peer +
+            " on this host was not found (its socket gone, or not to be seen): such a connection counts as an "
+            "unknown local user's (logged once)");
+    }
+    if (!admit(fd, peer, clientName(owner, peer))) {
+        close(fd);
+        return;
+    }
+    sockaddr_storage address = from;
+    if (MHD_add_connection(daemon, fd, reinterpret_cast<sockaddr*>(&address), length) != MHD_YES) {
+        // The library has closed it.
+        std::lock_guard<std::mutex> lock(mutex);
+        auto it = conns.find(fd);
+        if (it != conns.end() && it->second->mhd == nullptr)
+            forget(it->second);
     }
 }
 
 bool HttpServer::Impl::admit(int fd, const std::string& peer, const std::string& who)
 {
     std::lock_guard<std::mutex> lock(mutex);
+    // A record left for this descriptor is of a socket the library
+    // closed unannounced, having failed to take it: forgotten first, as
+    // forgetting it may take its client's count out of perClient.
+    auto stale = conns.find(fd);
+    if (stale != conns.end())
+        forget(stale->second);
     size_t& fromHere = perClient[who];
     // Connections cut here stay the library's until it has closed them;
     // while too many are, no new one is taken.
@@ -116,11 +189,6 @@ bool HttpServer::Impl::admit(int fd, const std::string& peer, const std::string&
             perClient.erase(who);
         return false;
     }
-    // A record left for this descriptor is of a socket the library
-    // closed unannounced, having failed to take it.
-    auto stale = conns.find(fd);
-    if (stale != conns.end())
-        forget(stale->second);
     fromHere++;
     live++;
     Conn* c = new Conn;

@@ -143,8 +143,24 @@ struct HttpServer::Impl {
     bool stopping = false;
     std::map<int, Conn*> conns;
     std::map<std::string, size_t> perClient; // conns, by whom they count as
-    PeerOwners owners;
-    bool unknownLogged = false; // a connection of an unknown local user
+    std::unique_ptr<PeerOwners> owners;
+    // Accepted connections whose owners are looked for in /proc, on a
+    // thread of their own (lookLoop): each read of it serves all that
+    // wait, and the accepting thread waits for none.
+    struct Looking {
+        int fd;
+        sockaddr_storage from, local;
+        socklen_t length;
+        PeerOwner owner; // where /proc does not find it
+    };
+    std::deque<Looking> looking;
+    size_t unentered = 0; // handed to lookLoop and not yet entered
+    std::condition_variable toLook;
+    std::thread looker;
+    // One connection at a time is admitted and handed to the library
+    // (enter), by the accepting thread or the looking one.
+    std::mutex entering;
+    bool unknownLogged = false; // a connection of an unknown local user (entering)
     size_t live = 0; // conns not cut
     Budget bodies, answers;
     // At most this many conns, live or cut and not yet closed by the
@@ -174,6 +190,8 @@ struct HttpServer::Impl {
 
     // ---- admission (HttpAdmission.cpp) ----
     void acceptLoop();
+    void lookLoop();
+    void enter(int fd, const sockaddr_storage& from, socklen_t length, const PeerOwner& owner);
     bool admit(int fd, const std::string& peer, const std::string& who);
     Conn* roomMaker();
     Conn* roomMakerAmong(const std::function<bool(const Conn*)>& among);

@@ -5,6 +5,7 @@
 #include <arpa/inet.h>
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <linux/inet_diag.h>
 #include <linux/netlink.h>
@@ -13,6 +14,7 @@
 #include <netinet/tcp.h>
 #include <sys/time.h>
 #include <unistd.h>
+#include <unordered_map>
 
 namespace CimXml {
 
@@ -49,6 +51,22 @@ bool endpointOf(const sockaddr_storage& a, Endpoint& e)
     return true;
 }
 
+// An address as the kernel shows it, of its socket's family: one of IPv4
+// mapped in IPv6 (a dual-stack socket's) taken as the IPv4 one.
+Endpoint shown(int family, const uint32_t* words, size_t count, uint16_t port)
+{
+    Endpoint e;
+    e.family = family;
+    e.port = port;
+    memcpy(e.words, words, count * sizeof *words);
+    if (family == AF_INET6 && words[0] == 0 && words[1] == 0 && words[2] == htonl(0xffff)) {
+        e.family = AF_INET;
+        e.words[0] = words[3];
+        e.words[1] = e.words[2] = e.words[3] = 0;
+    }
+    return e;
+}
+
 bool sameAddress(const Endpoint& a, const Endpoint& b)
 {
     return a.family == b.family && memcmp(a.words, b.words, sizeof a.words) == 0;
@@ -61,44 +79,81 @@ bool held(unsigned state)
     return state != TCP_TIME_WAIT && state != TCP_LISTEN && state != 12 /* TCP_NEW_SYN_RECV */ && state != TCP_CLOSE;
 }
 
-// The client's end in /proc/net/tcp or tcp6: its line's uid, where a
-// process holds it.
-bool byProc(const Endpoint& peer, const Endpoint& local, uid_t& uid)
-{
-    FILE* f = fopen(peer.family == AF_INET ? "/proc/net/tcp" : "/proc/net/tcp6", "re");
-    if (!f)
-        return false;
-    bool found = false;
-    char line[512];
-    int words = peer.family == AF_INET ? 1 : 4;
-    while (!found && fgets(line, sizeof line, f)) {
-        // sl local rem st tx:rx tr:when retrnsmt uid timeout inode
-        char from[40], to[40];
-        unsigned state, u, fromPort, toPort;
-        unsigned long inode;
-        if (sscanf(line, " %*u: %39[0-9A-Fa-f]:%x %39[0-9A-Fa-f]:%x %x %*x:%*x %*x:%*x %*x %u %*d %lu", from,
-                   &fromPort, to, &toPort, &state, &u, &inode) != 7)
-            continue;
-        if (fromPort != peer.port || toPort != local.port || strlen(from) != 8u * words || strlen(to) != 8u * words)
-            continue;
-        // Each word as the kernel holds it, printed as a number.
-        auto same = [words](const char* text, const Endpoint& e) {
-            for (int i = 0; i < words; i++) {
-                char w[9] = {};
-                memcpy(w, text + 8 * i, 8);
-                if (static_cast<uint32_t>(strtoul(w, nullptr, 16)) != e.words[i])
-                    return false;
-            }
-            return true;
-        };
-        if (same(from, peer) && same(to, local) && held(state) && inode != 0) {
-            uid = u;
-            found = true;
-        }
+// One line of /proc/net/tcp or tcp6, read as far as it is needed:
+//   sl local rem st tx:rx tr:when retrnsmt uid timeout inode ...
+// with each address as the kernel's words, each printed as a number.
+class ProcLine {
+public:
+    explicit ProcLine(const char* line) : _at(line) {}
+    // The two ends' addresses and ports.
+    bool ends(Endpoint& from, Endpoint& to)
+    {
+        return hex() && take(':') && address(from) && address(to);
     }
-    fclose(f);
-    return found;
-}
+    // What follows them: its state, uid and inode.
+    bool rest(unsigned& state, unsigned& uid, unsigned long& inode)
+    {
+        unsigned long st, skip, u;
+        if (!(number(16, st) && number(16, skip) && take(':') && number(16, skip) && number(16, skip) &&
+              take(':') && number(16, skip) && number(16, skip) && number(10, u) && number(10, skip) &&
+              number(10, inode)))
+            return false;
+        state = static_cast<unsigned>(st);
+        uid = static_cast<unsigned>(u);
+        return true;
+    }
+
+private:
+    bool take(char c)
+    {
+        if (*_at != c)
+            return false;
+        _at++;
+        return true;
+    }
+    bool hex()
+    {
+        unsigned long skip;
+        return number(16, skip);
+    }
+    bool number(int base, unsigned long& n)
+    {
+        while (*_at == ' ')
+            _at++;
+        char* end;
+        errno = 0;
+        n = strtoul(_at, &end, base);
+        if (end == _at || errno != 0)
+            return false;
+        _at = end;
+        return true;
+    }
+    bool address(Endpoint& e)
+    {
+        while (*_at == ' ')
+            _at++;
+        const char* colon = strchr(_at, ':');
+        size_t digits = colon ? static_cast<size_t>(colon - _at) : 0;
+        if (digits != 8 && digits != 32)
+            return false;
+        uint32_t words[4] = {0, 0, 0, 0};
+        for (size_t i = 0; i < digits / 8; i++) {
+            char w[9] = {};
+            memcpy(w, _at + 8 * i, 8);
+            char* end;
+            words[i] = static_cast<uint32_t>(strtoul(w, &end, 16));
+            if (end != w + 8)
+                return false;
+        }
+        _at = colon + 1;
+        unsigned long port;
+        if (!number(16, port) || port > 0xffff)
+            return false;
+        e = shown(digits == 8 ? AF_INET : AF_INET6, words, digits / 8, static_cast<uint16_t>(port));
+        return true;
+    }
+    const char* _at;
+};
 
 } // namespace
 
@@ -204,14 +259,14 @@ PeerOwners::Found PeerOwners::byNetlink(const sockaddr_storage& peerAddress, con
                 return Failed;
             const inet_diag_msg* m = static_cast<const inet_diag_msg*>(NLMSG_DATA(h));
             _netlinkFinds = true;
-            // The very socket asked for, held by a process.
-            Endpoint src, dst;
-            src.family = dst.family = m->idiag_family;
-            memcpy(src.words, m->id.idiag_src, sizeof src.words);
-            memcpy(dst.words, m->id.idiag_dst, sizeof dst.words);
-            if (m->idiag_family != peer.family || ntohs(m->id.idiag_sport) != peer.port ||
-                ntohs(m->id.idiag_dport) != local.port || !sameAddress(src, peer) || !sameAddress(dst, local) ||
-                !held(m->idiag_state) || m->idiag_inode == 0)
+            // The very socket asked for, held by a process: as the kernel
+            // answers with the socket's own family, a dual-stack one's
+            // addresses come mapped in IPv6.
+            size_t words = m->idiag_family == AF_INET ? 1 : 4;
+            Endpoint src = shown(m->idiag_family, m->id.idiag_src, words, ntohs(m->id.idiag_sport));
+            Endpoint dst = shown(m->idiag_family, m->id.idiag_dst, words, ntohs(m->id.idiag_dport));
+            if (src.port != peer.port || dst.port != local.port || !sameAddress(src, peer) ||
+                !sameAddress(dst, local) || !held(m->idiag_state) || m->idiag_inode == 0)
                 return No;
             uid = m->idiag_uid;
             return Yes;
@@ -219,20 +274,20 @@ PeerOwners::Found PeerOwners::byNetlink(const sockaddr_storage& peerAddress, con
     }
 }
 
-PeerOwner PeerOwners::of(const sockaddr_storage& peerAddress, const sockaddr_storage& localAddress)
+bool PeerOwners::quick(const sockaddr_storage& peerAddress, const sockaddr_storage& localAddress, PeerOwner& owner)
 {
     Endpoint peer, local;
     bool known = endpointOf(peerAddress, peer) && endpointOf(localAddress, local);
     // On this host: a loopback address, or the very address it connected
     // to (this host's own).
     bool here = known && (loopbackAddress(peerAddress) || sameAddress(peer, local));
-    PeerOwner owner;
+    owner = PeerOwner();
     owner.kind = here ? PeerOwner::Unknown : PeerOwner::Elsewhere;
-    if (!known)
-        return owner;
+    if (!known || _way == Proc)
+        return !known;
     std::lock_guard<std::mutex> lock(_mutex);
     uid_t uid = 0;
-    Found found = _way == Proc ? Failed : byNetlink(peerAddress, localAddress, uid);
+    Found found = byNetlink(peerAddress, localAddress, uid);
     // Not found where the netlink has yet to show it finds anything: it
     // may lack the TCP handler. Our own end, which we hold, tells; where
     // that is not found either, /proc is asked.
@@ -240,13 +295,80 @@ PeerOwner PeerOwners::of(const sockaddr_storage& peerAddress, const sockaddr_sto
         uid_t ours;
         byNetlink(localAddress, peerAddress, ours);
     }
-    if (_way != Netlink && (found == Failed || (found == No && !_netlinkFinds)))
-        found = byProc(peer, local, uid) ? Yes : No;
     if (found == Yes) {
         owner.kind = PeerOwner::Local;
         owner.uid = uid;
     }
-    return owner;
+    return _way == Netlink || found == Yes || (found == No && _netlinkFinds);
+}
+
+void PeerOwners::look(std::vector<Query>& queries)
+{
+    // Each asked for by its ports, so that a line of another's costs a
+    // look at its ends only.
+    struct Asked {
+        Endpoint peer, local;
+        Query* query;
+        bool found;
+    };
+    std::vector<Asked> asked;
+    std::unordered_multimap<uint32_t, size_t> byPorts;
+    for (Query& q : queries) {
+        Asked a = {};
+        if (!endpointOf(q.peer, a.peer) || !endpointOf(q.local, a.local) || a.peer.family != a.local.family)
+            continue;
+        a.query = &q;
+        byPorts.emplace(static_cast<uint32_t>(a.peer.port) << 16 | a.local.port, asked.size());
+        asked.push_back(a);
+    }
+    size_t left = asked.size();
+    // A socket of IPv4 is in tcp; a dual-stack one connected to IPv4, and
+    // one of IPv6, in tcp6.
+    bool four = false;
+    for (const Asked& a : asked)
+        four = four || a.peer.family == AF_INET;
+    for (const char* table : {"/proc/net/tcp", "/proc/net/tcp6"}) {
+        if (left == 0 || (!four && strcmp(table, "/proc/net/tcp") == 0))
+            continue;
+        FILE* f = fopen(table, "re");
+        if (!f)
+            continue;
+        char line[512];
+        while (left > 0 && fgets(line, sizeof line, f)) {
+            ProcLine l(line);
+            Endpoint from, to;
+            if (!l.ends(from, to))
+                continue;
+            auto range = byPorts.equal_range(static_cast<uint32_t>(from.port) << 16 | to.port);
+            if (range.first == range.second)
+                continue;
+            unsigned state, uid;
+            unsigned long inode;
+            if (!l.rest(state, uid, inode) || !held(state) || inode == 0)
+                continue;
+            for (auto it = range.first; it != range.second; ++it) {
+                Asked& a = asked[it->second];
+                if (!a.found && sameAddress(from, a.peer) && sameAddress(to, a.local)) {
+                    a.found = true;
+                    a.query->owner.kind = PeerOwner::Local;
+                    a.query->owner.uid = uid;
+                    left--;
+                }
+            }
+        }
+        fclose(f);
+    }
+}
+
+PeerOwner PeerOwners::of(const sockaddr_storage& peerAddress, const sockaddr_storage& localAddress)
+{
+    std::vector<Query> asked(1);
+    if (quick(peerAddress, localAddress, asked[0].owner))
+        return asked[0].owner;
+    asked[0].peer = peerAddress;
+    asked[0].local = localAddress;
+    look(asked);
+    return asked[0].owner;
 }
 
 } // namespace CimXml

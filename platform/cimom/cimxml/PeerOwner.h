@@ -10,6 +10,7 @@
 #include <string>
 #include <sys/socket.h>
 #include <sys/types.h>
+#include <vector>
 
 namespace CimXml {
 
@@ -26,7 +27,14 @@ struct PeerOwner {
 // four addresses and ports: through the kernel's socket diagnostics
 // (NETLINK_SOCK_DIAG), or /proc/net/tcp and tcp6 where those cannot be
 // asked. A socket that no process holds open any more (one in TIME_WAIT,
-// say, which the kernel shows as root's) is not taken for its owner's.
+// say, which the kernel shows as root's) is not taken for its owner's. An
+// address of IPv4 mapped in IPv6 is the IPv4 one it maps, whichever end's
+// socket is of IPv6: a dual-stack client is found as its owner's.
+//
+// The kernel's socket diagnostics answer at once, whatever the host's
+// socket table holds; /proc lists the whole table, which is read through
+// for any look-up there. That read is left to the caller's choice of
+// thread (quick, then look), and one read serves any number of look-ups.
 class PeerOwners {
 public:
     enum Way { Any, Netlink, Proc }; // Netlink, Proc: that way only (for tests)
@@ -34,7 +42,20 @@ public:
     ~PeerOwners();
     PeerOwners(const PeerOwners&) = delete;
     PeerOwners& operator=(const PeerOwners&) = delete;
+    // quick, then look where that does not tell.
     PeerOwner of(const sockaddr_storage& peer, const sockaddr_storage& local);
+
+    // The owner as the kernel's socket diagnostics tell it (true), or
+    // false where /proc is to be read (owner is then what it is where
+    // /proc does not find it either).
+    bool quick(const sockaddr_storage& peer, const sockaddr_storage& local, PeerOwner& owner);
+    struct Query {
+        sockaddr_storage peer, local;
+        PeerOwner owner; // as quick left it; set where found
+    };
+    // The owners of those quick did not tell, found in one read of /proc
+    // (of each of its tables asked), however many. Takes no lock.
+    static void look(std::vector<Query>& queries);
 
 private:
     enum Found { Yes, No, Failed };

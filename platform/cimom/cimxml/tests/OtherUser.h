@@ -7,7 +7,8 @@
 // one source file of a program only.
 //
 // What it does, by kind (count, and the address it sends from: one of
-// 127/8, or "pool", fresh addresses of 127.2/16 one after another):
+// 127/8, the same mapped in IPv6 (see connectFrom), or "pool", fresh
+// addresses of 127.2/16 one after another):
 //   hold     count connections that send nothing, kept
 //   begun    count connections that begin a request without a login, kept
 //   guess    count threads that send wrong passwords for the name without
@@ -77,27 +78,49 @@ private:
 
 namespace OtherUserSide {
 
-// A connection to the front's port from that address (-1: none).
+// A connection to the front's port from that address (-1: none). One of
+// IPv4 mapped in IPv6 ("::ffff:127.0.0.6") is made as a dual-stack client
+// makes it: a socket of IPv6 connecting to ::ffff:127.0.0.1.
 inline int connectFrom(int port, const std::string& from)
 {
-    int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    bool mapped = from.find(':') != std::string::npos;
+    int fd = socket(mapped ? AF_INET6 : AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
     if (fd < 0)
         return -1;
-    int one = 1;
+    int one = 1, zero = 0;
+    if (mapped)
+        setsockopt(fd, IPPROTO_IPV6, IPV6_V6ONLY, &zero, sizeof zero);
     setsockopt(fd, IPPROTO_IP, IP_BIND_ADDRESS_NO_PORT, &one, sizeof one);
-    sockaddr_in addr = {};
-    addr.sin_family = AF_INET;
-    inet_pton(AF_INET, from.c_str(), &addr.sin_addr);
+    sockaddr_storage addr = {};
+    socklen_t length;
+    if (mapped) {
+        sockaddr_in6& in6 = reinterpret_cast<sockaddr_in6&>(addr);
+        in6.sin6_family = AF_INET6;
+        inet_pton(AF_INET6, from.c_str(), &in6.sin6_addr);
+        length = sizeof in6;
+    } else {
+        sockaddr_in& in = reinterpret_cast<sockaddr_in&>(addr);
+        in.sin_family = AF_INET;
+        inet_pton(AF_INET, from.c_str(), &in.sin_addr);
+        length = sizeof in;
+    }
     timeval guard = {10, 0};
     setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &guard, sizeof guard);
     setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &guard, sizeof guard);
-    if (bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0) {
+    if (bind(fd, reinterpret_cast<sockaddr*>(&addr), length) != 0) {
         close(fd);
         return -1;
     }
-    addr.sin_port = htons(static_cast<uint16_t>(port));
-    inet_pton(AF_INET, "127.0.0.1", &addr.sin_addr);
-    if (connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0) {
+    if (mapped) {
+        sockaddr_in6& in6 = reinterpret_cast<sockaddr_in6&>(addr);
+        in6.sin6_port = htons(static_cast<uint16_t>(port));
+        inet_pton(AF_INET6, "::ffff:127.0.0.1", &in6.sin6_addr);
+    } else {
+        sockaddr_in& in = reinterpret_cast<sockaddr_in&>(addr);
+        in.sin_port = htons(static_cast<uint16_t>(port));
+        inet_pton(AF_INET, "127.0.0.1", &in.sin_addr);
+    }
+    if (connect(fd, reinterpret_cast<sockaddr*>(&addr), length) != 0) {
         close(fd);
         return -1;
     }
