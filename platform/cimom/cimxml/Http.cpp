@@ -56,6 +56,113 @@ void HttpAnswer::stream(int status, const std::string& contentType, std::functio
     _abandon = std::move(abandon);
 }
 
+namespace {
+
+// What the front offers over TLS at most: TLS 1.2 and 1.3, key exchanges
+// of forward secrecy with a certificate, ciphers of AEAD or AES and
+// Camellia in CBC, and no MD5 anywhere. The host's default priorities
+// (with what its GnuTLS policy narrows) are taken less whatever they hold
+// beyond these, so that a host's policy narrows the front's offer and
+// never widens it.
+const char* const tlsProtocols[] = {"TLS1.2", "TLS1.3"};
+const char* const tlsKeyExchanges[] = {"ECDHE-ECDSA", "ECDHE-RSA", "DHE-RSA", "DHE-DSS"};
+const char* const tlsCiphers[] = {"AES-128-GCM",     "AES-256-GCM",      "CHACHA20-POLY1305", "AES-128-CCM",
+                                  "AES-256-CCM",     "AES-128-CCM-8",    "AES-256-CCM-8",     "CAMELLIA-128-GCM",
+                                  "CAMELLIA-256-GCM", "AES-128-CBC",     "AES-256-CBC",       "CAMELLIA-128-CBC",
+                                  "CAMELLIA-256-CBC"};
+const char* const tlsMacs[] = {"AEAD", "SHA1", "SHA256", "SHA384"};
+// Left out whatever the default holds (those it may enable without
+// listing them among its own).
+const char* const tlsNever = "-VERS-SSL3.0:-VERS-TLS1.0:-VERS-TLS1.1:-RSA:-DHE-PSK:-ECDHE-PSK:-RSA-PSK:-PSK:-ANON-DH:"
+                             "-ANON-ECDH:-NULL:-3DES-CBC:-ARCFOUR-128:-ARCFOUR-40:-RC2-40:-DES-CBC:-MD5";
+
+template <size_t N>
+bool among(const char* name, const char* const (&allowed)[N])
+{
+    for (const char* a : allowed)
+        if (name && strcmp(name, a) == 0)
+            return true;
+    return false;
+}
+
+// Each of the priorities' lists, by the names GnuTLS gives them: false
+// where one holds what the front does not offer (its name appended to
+// beyond, as a priority string's removal).
+bool withinTheFrontsOwn(gnutls_priority_t p, std::string& beyond)
+{
+    bool within = true;
+    auto out = [&](const std::string& removal) {
+        beyond += ":-" + removal;
+        within = false;
+    };
+    const unsigned* list = nullptr;
+    int n = gnutls_priority_protocol_list(p, &list);
+    for (int i = 0; i < n; i++) {
+        const char* name = gnutls_protocol_get_name(static_cast<gnutls_protocol_t>(list[i]));
+        if (name && !among(name, tlsProtocols))
+            out(std::string("VERS-") + name);
+    }
+    n = gnutls_priority_kx_list(p, &list);
+    for (int i = 0; i < n; i++) {
+        const char* name = gnutls_kx_get_name(static_cast<gnutls_kx_algorithm_t>(list[i]));
+        if (name && !among(name, tlsKeyExchanges))
+            out(name);
+    }
+    n = gnutls_priority_cipher_list(p, &list);
+    for (int i = 0; i < n; i++) {
+        const char* name = gnutls_cipher_get_name(static_cast<gnutls_cipher_algorithm_t>(list[i]));
+        if (name && !among(name, tlsCiphers))
+            out(name);
+    }
+    n = gnutls_priority_mac_list(p, &list);
+    for (int i = 0; i < n; i++) {
+        const char* name = gnutls_mac_get_name(static_cast<gnutls_mac_algorithm_t>(list[i]));
+        if (name && !among(name, tlsMacs))
+            out(name);
+    }
+    n = gnutls_priority_sign_list(p, &list);
+    for (int i = 0; i < n; i++) {
+        gnutls_sign_algorithm_t sign = static_cast<gnutls_sign_algorithm_t>(list[i]);
+        gnutls_digest_algorithm_t hash = gnutls_sign_get_hash_algorithm(sign);
+        const char* name = gnutls_sign_get_name(sign);
+        if (name && (hash == GNUTLS_DIG_MD5 || hash == GNUTLS_DIG_MD2))
+            out(std::string("SIGN-") + name);
+    }
+    return within;
+}
+
+// The front's priorities from the host's default (see above), or the
+// reason there are none.
+int frontPriorities(gnutls_priority_t& out, std::string& why)
+{
+    gnutls_priority_t host = nullptr;
+    const char* wrong = nullptr;
+    int rc = gnutls_priority_init2(&host, tlsNever, &wrong, GNUTLS_PRIORITY_INIT_DEF_APPEND);
+    if (rc != GNUTLS_E_SUCCESS) {
+        why = gnutls_strerror(rc);
+        return rc;
+    }
+    std::string removals = tlsNever;
+    withinTheFrontsOwn(host, removals);
+    gnutls_priority_deinit(host);
+    rc = gnutls_priority_init2(&out, removals.c_str(), &wrong, GNUTLS_PRIORITY_INIT_DEF_APPEND);
+    if (rc != GNUTLS_E_SUCCESS) {
+        why = gnutls_strerror(rc);
+        out = nullptr;
+        return rc;
+    }
+    std::string still;
+    if (!withinTheFrontsOwn(out, still)) {
+        gnutls_priority_deinit(out);
+        out = nullptr;
+        why = "they hold what cannot be left out (" + still.substr(1) + ")";
+        return GNUTLS_E_INVALID_REQUEST;
+    }
+    return GNUTLS_E_SUCCESS;
+}
+
+} // namespace
+
 void raiseDescriptorLimit()
 {
     rlimit files;
@@ -146,22 +253,17 @@ HttpServer::HttpServer(const std::string& address, int port, const HttpLimits& l
     // missed the end of one that was shut down here).
     s.stallSeconds = static_cast<unsigned>(
         std::max<int64_t>(60, (limits.requestMs + limits.idleMs + limits.loginMs + limits.answerWindowMs) / 1000));
-    // TLS 1.2 and 1.3 only, and only key exchanges with forward secrecy
-    // (no static RSA): the host's default priorities (with what its GnuTLS
-    // policy narrows) less the rest, so that nothing the host's
-    // administrator left out is offered. The library takes a priority
-    // string only, which cannot say "the default": each session is given
-    // these as it starts (onTlsConnection), before its handshake.
+    // The front's own TLS priorities within the host's (frontPriorities).
+    // The library takes a priority string only, which cannot say "the
+    // default": each session is given these as it starts
+    // (onTlsConnection), before its handshake.
     if (s.tls) {
-        const char* wrong = nullptr;
-        int rc = gnutls_priority_init2(&s.priorities, "-VERS-SSL3.0:-VERS-TLS1.0:-VERS-TLS1.1:-RSA", &wrong,
-                                       GNUTLS_PRIORITY_INIT_DEF_APPEND);
-        if (rc != GNUTLS_E_SUCCESS) {
+        std::string why;
+        if (frontPriorities(s.priorities, why) != GNUTLS_E_SUCCESS) {
             close(s.listenFd);
             close(s.wake[0]);
             close(s.wake[1]);
-            throw std::runtime_error(std::string("cannot serve: the host's TLS priorities are refused: ") +
-                                     gnutls_strerror(rc));
+            throw std::runtime_error("cannot serve: the host's TLS priorities are refused: " + why);
         }
     }
     unsigned stall = s.tls ? static_cast<unsigned>(std::max<int64_t>(1, (limits.handshakeMs + 999) / 1000))

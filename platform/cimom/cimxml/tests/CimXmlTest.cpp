@@ -2622,7 +2622,8 @@ TEST(CimXmlFront, HttpsWithACertificate)
 // TLS 1.2 and 1.3 only, and a key exchange with forward secrecy only, as
 // far as the host's GnuTLS policy allows: its administrator's default
 // priorities narrow what the front offers (here, one without DHE), never
-// the other way round. GnuTLS reads its policy file (GNUTLS_SYSTEM_PRIORITY_FILE)
+// widen it (one adding the NULL cipher, 3DES, RC4, MD5, TLS 1.0 and static
+// RSA). GnuTLS reads its policy file (GNUTLS_SYSTEM_PRIORITY_FILE)
 // as it loads, so each policy's rows run in a start of this program of
 // their own under it (the front and its client alike), whatever the host's.
 TEST(CimXmlFront, HttpsSessionsUnderAPolicy)
@@ -2630,6 +2631,7 @@ TEST(CimXmlFront, HttpsSessionsUnderAPolicy)
     const char* const policies[] = {
         "", // none
         "[overrides]\ndefault-priority-string = NORMAL:-DHE-RSA\n",
+        "[overrides]\ndefault-priority-string = NORMAL:+NULL:+3DES-CBC:+ARCFOUR-128:+MD5:+VERS-TLS1.0:+RSA\n",
     };
     const struct {
         size_t policy;
@@ -2647,6 +2649,14 @@ TEST(CimXmlFront, HttpsSessionsUnderAPolicy)
         {1, "TLS 1.2, DHE, where the host's default leaves DHE out", "NORMAL:-VERS-ALL:+VERS-TLS1.2:-KX-ALL:+DHE-RSA",
          ""},
         {1, "any, where the host's default leaves DHE out", "NORMAL", "TLS1.3 ECDHE-RSA"},
+        {2, "TLS 1.2, the NULL cipher only, where the host's default adds it",
+         "NORMAL:-VERS-ALL:+VERS-TLS1.2:-CIPHER-ALL:+NULL", ""},
+        {2, "TLS 1.2, 3DES only, where the host's default adds it", "NORMAL:-VERS-ALL:+VERS-TLS1.2:-CIPHER-ALL:+3DES-CBC",
+         ""},
+        {2, "TLS 1.2, RC4 only, where the host's default adds it",
+         "NORMAL:-VERS-ALL:+VERS-TLS1.2:-CIPHER-ALL:+ARCFOUR-128", ""},
+        {2, "TLS 1.0, where the host's default adds it", "NORMAL:-VERS-ALL:+VERS-TLS1.0", ""},
+        {2, "any, where the host's default adds those", "NORMAL", "TLS1.3 ECDHE-RSA"},
     };
     const char* mine = getenv("KAV_TLS_POLICY");
     if (!mine) {
