@@ -16,6 +16,8 @@
 //   familiar one login of the name with its password hashed, then count
 //            connections sending wrong passwords for it, kept
 //   connect  count connections, kept
+//   served   count connections, each kept once a request with the login
+//            on it is answered 200
 //   churn    count connections that send half a TLS hello, each in turn
 //            closed and made again without pause
 // It says "ready" once under way; told 'm' it makes one more (of a kind
@@ -144,6 +146,31 @@ inline std::string request(const std::string& name, const std::string& password)
            "Content-Length: " + std::to_string(body.size()) + "\r\n\r\n" + body;
 }
 
+// Whether a request with that login on the connection, which it keeps,
+// is answered 200 (the whole answer read): the front has taken it.
+inline bool servedKept(int fd, const std::string& name, const std::string& password)
+{
+    std::string kept = request(name, password);
+    kept.erase(kept.find("Connection: close\r\n"), 19);
+    if (!sendAll(fd, kept))
+        return false;
+    std::string got;
+    char buf[4096];
+    for (;;) {
+        size_t end = got.find("\r\n\r\n");
+        if (end != std::string::npos) {
+            size_t at = got.find("Content-Length: ");
+            size_t length = at < end ? strtoul(got.c_str() + at + 16, nullptr, 10) : 0;
+            if (got.size() >= end + 4 + length)
+                return got.compare(0, 12, "HTTP/1.1 200") == 0;
+        }
+        ssize_t n = recv(fd, buf, sizeof buf, 0);
+        if (n <= 0)
+            return false;
+        got.append(buf, static_cast<size_t>(n));
+    }
+}
+
 // What comes until the front closes (or the guard runs out).
 inline std::string rest(int fd)
 {
@@ -193,6 +220,8 @@ __attribute__((constructor(101))) static void kavFrontAttacker()
         bool ok = true;
         if (kind == "begun")
             ok = sendAll(fd, "POST /cimom HTTP/1.1\r\nHost: localhost\r\n");
+        else if (kind == "served")
+            ok = servedKept(fd, name, password);
         else if (kind == "familiar")
             ok = sendAll(fd, request(name, password + "-wrong"));
         kept.push_back(fd);

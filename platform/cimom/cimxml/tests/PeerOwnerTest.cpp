@@ -181,11 +181,11 @@ TEST(CimXmlPeer, ALocalUserHoldsOneShareHoweverItConnects)
             SCOPED_TRACE(std::string("ours, then one from ") + next);
             Slots s(way);
             std::vector<int> held;
-            for (size_t i = 0; i < Slots::PerClient - 1; i++)
+            for (size_t i = 0; i < Slots::PerClient; i++) {
                 held.push_back(KAVTest::OtherUserSide::connectFrom(s.port(), kinds[i % 2]));
-            // (the last of them served: all are taken by now)
-            EXPECT_EQ(200, s.status(kinds[(Slots::PerClient - 1) % 2]));
-            held.push_back(KAVTest::OtherUserSide::connectFrom(s.port(), kinds[Slots::PerClient % 2]));
+                // (each taken before the next is made)
+                EXPECT_TRUE(KAVTest::OtherUserSide::servedKept(held.back(), "u", "p"));
+            }
             EXPECT_EQ(503, s.status(next));
             for (int fd : held)
                 close(fd);
@@ -202,9 +202,9 @@ TEST(CimXmlPeer, ALocalUserHoldsOneShareHoweverItConnects)
         for (const auto& o : others) {
             SCOPED_TRACE(std::string("another user's from ") + o.holds + ", then from " + o.then);
             Slots s(way);
-            KAVTest::OtherUser holder(s.port(), "connect", static_cast<int>(Slots::PerClient), o.holds);
+            // (each taken before its next is made)
+            KAVTest::OtherUser holder(s.port(), "served", static_cast<int>(Slots::PerClient), o.holds, "u", "p");
             ASSERT_TRUE(holder.running());
-            // (made after the holder's: served once those are taken)
             EXPECT_EQ(200, s.status(o.holds));
             EXPECT_EQ(200, s.status(o.then));
             KAVTest::OtherUser more(s.port(), "connect", 1, o.then);
