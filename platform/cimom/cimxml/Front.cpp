@@ -80,6 +80,12 @@ namespace {
 // answered 503.
 struct Busy {};
 
+int64_t steadyMs()
+{
+    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
 } // namespace
 
 // The front's connections to the object manager: at most its share of them
@@ -96,7 +102,10 @@ struct Busy {};
 // (HttpRequest::client) takes at most half of the share, and waits in
 // at most half of the places, so that however many slow or hung calls it
 // keeps under way another client is still served. Every wait on a
-// connection is bounded, and a stop cuts them all.
+// connection is bounded, and a stop cuts them all. Until a request's
+// answer begins, its waits (for a connection, and on one) all end by its
+// deadline, FrontConfig::objectManagerTimeoutMs from its arrival: its
+// wait for a worker counts too.
 class Front::Pool {
 public:
     Pool(const std::string& socket, size_t kept, const FrontConfig& c)
@@ -126,10 +135,12 @@ public:
     }
     // An idle connection still open (kept), else a new one while fewer than
     // the share are open, for a client that has fewer than its part. Past
-    // that, a few requests wait their turn for a while; the others, and
-    // those that waited in vain, get Busy.
-    std::unique_ptr<CmpiCpp::CimClient> take(const std::string& client, bool& kept)
+    // that, a few requests wait their turn for a while (not past the
+    // deadline: then the request is late); the others, and those that
+    // waited in vain, get Busy.
+    std::unique_ptr<CmpiCpp::CimClient> take(const std::string& client, bool& kept, int64_t deadline)
     {
+        int64_t waitMs = std::min(_waitMs, left(deadline));
         std::unique_lock<std::mutex> lock(_mutex);
         Client& mine = _clients[client];
         auto free = [this, &mine] {
@@ -140,12 +151,14 @@ public:
             if (_queued < _waiting && mine.waiting < _waitingEach) {
                 _queued++;
                 mine.waiting++;
-                came = _back.wait_for(lock, std::chrono::milliseconds(_waitMs), free);
+                came = _back.wait_for(lock, std::chrono::milliseconds(waitMs), free);
                 _queued--;
                 mine.waiting--;
             }
             if (!came) {
                 forget(client, mine);
+                if (steadyMs() >= deadline)
+                    throw CmpiCpp::CmpiStatus(CMPI_RC_ERR_FAILED, CmpiCpp::CimClient::lateMessage);
                 throw Busy();
             }
         }
@@ -164,17 +177,27 @@ public:
         lock.unlock();
         kept = false;
         try {
-            return fresh();
+            return fresh(deadline);
         } catch (...) {
             drop(client);
             throw;
         }
     }
     // A new connection in place of a taken one (which the caller closes).
-    std::unique_ptr<CmpiCpp::CimClient> fresh()
+    std::unique_ptr<CmpiCpp::CimClient> fresh(int64_t deadline)
     {
-        return std::unique_ptr<CmpiCpp::CimClient>(new CmpiCpp::CimClient(_socket, _timeoutMs, _cut));
+        return std::unique_ptr<CmpiCpp::CimClient>(new CmpiCpp::CimClient(_socket, left(deadline), _cut));
     }
+    // What is left until the deadline (which a request's waits never pass:
+    // past it, it is late).
+    static int64_t left(int64_t deadline)
+    {
+        int64_t ms = deadline - steadyMs();
+        if (ms <= 0)
+            throw CmpiCpp::CmpiStatus(CMPI_RC_ERR_FAILED, CmpiCpp::CimClient::lateMessage);
+        return ms;
+    }
+    int64_t timeoutMs() const { return _timeoutMs; }
     // A taken connection back, whole.
     void give(const std::string& client, std::unique_ptr<CmpiCpp::CimClient> c)
     {
@@ -317,8 +340,13 @@ bool repeatable(const json& request)
 
 // A connection of the pool for one use: given back if the use marked it
 // whole, closed otherwise.
+// Each wait on it before its answer has begun is bounded by the request's
+// deadline (see bound).
 struct Lease {
-    Lease(Front::Pool& pool, const std::string& client) : pool(pool), client(client), om(pool.take(client, kept)) {}
+    Lease(Front::Pool& pool, const std::string& client, int64_t deadline)
+        : pool(pool), client(client), deadline(deadline), om(pool.take(client, kept, deadline))
+    {
+    }
     ~Lease()
     {
         if (whole)
@@ -329,6 +357,14 @@ struct Lease {
     Lease(const Lease&) = delete;
     Lease& operator=(const Lease&) = delete;
     CmpiCpp::CimClient* operator->() { return om.get(); }
+    // The next wait ends by the deadline (past it, it is late).
+    CmpiCpp::CimClient& bound()
+    {
+        om->setTimeout(Front::Pool::left(deadline));
+        return *om;
+    }
+    // Its answer has begun: each wait from now on has the whole bound.
+    void begun() { om->setTimeout(pool.timeoutMs()); }
     // Sends the request and reads the first message of its answer. A kept
     // connection the object manager has closed meanwhile (nothing of the
     // answer came on it) is replaced by a new one, once, where the request
@@ -338,17 +374,17 @@ struct Lease {
         for (;;) {
             bool sent = true;
             try {
-                om->send(request);
+                bound().send(request);
             } catch (const CmpiCpp::CmpiStatus&) {
                 sent = false;
             }
             json first;
-            if (sent && om->receive(first) && first.is_object())
+            if (sent && bound().receive(first) && first.is_object())
                 return first;
             if (!kept || !first.is_null() || (sent && !repeatable(request)))
                 throw CmpiCpp::CmpiStatus(CMPI_RC_ERR_FAILED, "the object manager closed the connection");
             kept = false;
-            om = pool.fresh();
+            om = pool.fresh(deadline);
         }
     }
     // The whole answer (a failure thrown as CmpiStatus).
@@ -356,7 +392,7 @@ struct Lease {
     {
         json answer, piece = begin(request);
         while (!CmpiCpp::mergePiece(answer, std::move(piece)))
-            if (!om->receive(piece) || !piece.is_object())
+            if (!bound().receive(piece) || !piece.is_object())
                 throw CmpiCpp::CmpiStatus(CMPI_RC_ERR_FAILED, "the object manager closed the connection");
         whole = true;
         if (!answer.value("ok", false))
@@ -366,6 +402,7 @@ struct Lease {
     }
     Front::Pool& pool;
     const std::string client; // whose share it is taken from
+    const int64_t deadline;   // the request's (steady clock, ms)
     bool kept = false; // om was kept from an earlier use
     std::unique_ptr<CmpiCpp::CimClient> om;
     bool whole = false;
@@ -412,9 +449,9 @@ void busy(HttpAnswer& res)
 
 // The first item of an answer (null: none), on a connection of its own:
 // given back if that was all the answer.
-json firstItem(Front::Pool& pool, const std::string& client, const json& request)
+json firstItem(Front::Pool& pool, const std::string& client, int64_t deadline, const json& request)
 {
-    Lease lease(pool, client);
+    Lease lease(pool, client, deadline);
     json first, last;
     auto add = [&](const std::string&, json& item) {
         if (first.is_null())
@@ -423,17 +460,18 @@ json firstItem(Front::Pool& pool, const std::string& client, const json& request
     json piece = lease.begin(request);
     bool finished = CmpiCpp::CimClient::takePiece(piece, add, last);
     while (first.is_null() && !finished)
-        finished = lease->receivePiece(add, last);
+        finished = lease.bound().receivePiece(add, last);
     lease.whole = finished;
     return first;
 }
 
 // The key names of a class, from the path of one of its instances.
-std::vector<std::string> keyNames(Front::Pool& pool, const std::string& client, const std::string& ns,
-                                  const std::string& cls, const json& user)
+std::vector<std::string> keyNames(Front::Pool& pool, const std::string& client, int64_t deadline,
+                                  const std::string& ns, const std::string& cls, const json& user)
 {
     std::vector<std::string> keys;
-    json first = firstItem(pool, client, {{"op", "enumerateNames"}, {"namespace", ns}, {"class", cls}, {"user", user}});
+    json first = firstItem(pool, client, deadline,
+                           {{"op", "enumerateNames"}, {"namespace", ns}, {"class", cls}, {"user", user}});
     if (first.is_string()) {
         CmpiCpp::CmpiObjectPath p(Cimom::parseObjectPath(first.get<std::string>()));
         for (unsigned i = 0; i < p.getKeyCount(); i++)
@@ -445,10 +483,10 @@ std::vector<std::string> keyNames(Front::Pool& pool, const std::string& client, 
 // The path of a new instance: its class and the values of its keys. A
 // class without instances to learn its keys from gets the keys the
 // standard classes use.
-std::string newInstancePath(Front::Pool& pool, const std::string& client, const json& request)
+std::string newInstancePath(Front::Pool& pool, const std::string& client, int64_t deadline, const json& request)
 {
     std::string ns = request["namespace"], cls = request["class"];
-    std::vector<std::string> keys = keyNames(pool, client, ns, cls, request["user"]);
+    std::vector<std::string> keys = keyNames(pool, client, deadline, ns, cls, request["user"]);
     if (keys.empty())
         keys = {"CreationClassName", "Name", "SystemCreationClassName", "SystemName", "Filter", "Handler",
                 "DeviceID", "InstanceID", "Id"};
@@ -531,6 +569,9 @@ Front::Front(const FrontConfig& config) : _config(config), _methods(new Methods)
     limits.answerWindowMs = _config.answerWindowMs;
     limits.answerMinBytes = _config.answerMinBytes;
     limits.workers = _config.workers;
+    // (The object manager's bound runs from a request's arrival.)
+    limits.workerWaitMs = std::max<int64_t>(1, _config.objectManagerTimeoutMs);
+    limits.oneQueue = _config.oneWorkQueue;
     // As many kept as workers use at once.
     _pool.reset(new Pool(_config.socket, _config.workers, _config));
     HttpHandlers handlers;
@@ -550,6 +591,7 @@ Front::Front(const FrontConfig& config) : _config(config), _methods(new Methods)
         return _logins->verify(req.header("Authorization"), req.who, req.user);
     };
     handlers.handle = [this](HttpRequest& req, HttpAnswer& res) { serve(req, res); };
+    handlers.late = [this](HttpRequest& req, HttpAnswer& res) { late(req, res); };
     handlers.owner = _config.peerOwner;
     if (_config.exportIndications) {
         ExportConfig exports;
@@ -567,41 +609,59 @@ Front::Front(const FrontConfig& config) : _config(config), _methods(new Methods)
     _credentialsThread = std::thread([this, seen] { watchCredentials(seen); });
 }
 
-void Front::serve(HttpRequest& req, HttpAnswer& res)
+bool Front::readCall(HttpRequest& req, HttpAnswer& res, Call& call) const
 {
     if (req.method != "POST") {
         res.setHeader("Allow", "POST");
         res.send(405);
-        return;
+        return false;
     }
     if (strcasecmp(req.header("CIMOperation").c_str(), "MethodCall") != 0) {
         res.setHeader("CIMError", "unsupported-operation");
         res.send(400);
-        return;
+        return false;
     }
-    auto call = std::make_shared<Call>();
     try {
-        *call = decode(req.body.data(), req.body.size());
-        typeArguments(*call, _methods->byClass);
+        call = decode(req.body.data(), req.body.size());
+        typeArguments(call, _methods->byClass);
     } catch (const Refusal& r) {
         res.setHeader("CIMError", r.cimError);
         res.send(r.status);
         log("refused a request: " + std::string(r.what()));
-        return;
+        return false;
     } catch (const Error& e) {
-        res.send(200, errorResponse(*call, e.code, e.what()), contentType);
-        return;
+        res.send(200, errorResponse(call, e.code, e.what()), contentType);
+        return false;
     }
-    if (req.has("CIMMethod") && req.header("CIMMethod") != call->name) {
+    if (req.has("CIMMethod") && req.header("CIMMethod") != call.name) {
         res.setHeader("CIMError", "header-mismatch");
         res.send(400);
-        return;
+        return false;
     }
+    return true;
+}
+
+// A request that waited for a worker until its deadline: the object
+// manager, whose answers keep the workers, is late for it too.
+void Front::late(HttpRequest& req, HttpAnswer& res) const
+{
+    Call call;
+    if (readCall(req, res, call))
+        res.send(200, errorResponse(call, CMPI_RC_ERR_FAILED, CmpiCpp::CimClient::lateMessage), contentType);
+}
+
+void Front::serve(HttpRequest& req, HttpAnswer& res)
+{
+    auto call = std::make_shared<Call>();
+    if (!readCall(req, res, *call))
+        return;
     // The object manager applies to the user what it would to a client of
     // its socket.
     call->request["user"] = req.user;
-    // Whose share of the object manager's connections it takes.
+    // Whose share of the object manager's connections it takes, and by
+    // when its answer must begin.
     const std::string client = req.client();
+    const int64_t deadline = req.arrived + _config.objectManagerTimeoutMs;
     if (streamed(call->name)) {
         // The first piece is asked for here, so that a failure is answered
         // whole; the rest as the client takes the answer.
@@ -611,8 +671,9 @@ void Front::serve(HttpRequest& req, HttpAnswer& res)
         json last;
         bool finished;
         try {
-            om->lease.reset(new Lease(*_pool, client));
+            om->lease.reset(new Lease(*_pool, client, deadline));
             json first = om->lease->begin(call->request);
+            om->lease->begun();
             finished = CmpiCpp::CimClient::takePiece(first, add, last);
         } catch (const Busy&) {
             busy(res);
@@ -660,18 +721,18 @@ void Front::serve(HttpRequest& req, HttpAnswer& res)
         json request = call->request;
         if (call->name == "GetClass") {
             std::string cls = request["class"];
-            json first = firstItem(*_pool, client, request);
+            json first = firstItem(*_pool, client, deadline, request);
             if (first.is_null())
                 throw CmpiCpp::CmpiStatus(rcNotFound, "no instance of " + cls + " to describe its class by");
             out = responseHead(*call);
             appendClassFromInstance(out, cls, first, _methods->of(cls));
         } else {
             if (call->name == "CreateInstance") {
-                request["path"] = newInstancePath(*_pool, client, request);
+                request["path"] = newInstancePath(*_pool, client, deadline, request);
                 request.erase("namespace");
                 request.erase("class");
             }
-            Lease om(*_pool, client);
+            Lease om(*_pool, client, deadline);
             json answer = om.call(request);
             out = responseHead(*call);
             if (call->name == "CreateInstance")
@@ -710,6 +771,11 @@ Front::~Front()
     _pool->stop();
     _http.reset();
     _exporter.reset();
+}
+
+size_t Front::waiting() const
+{
+    return _http->waiting();
 }
 
 unsigned Front::exported() const

@@ -30,6 +30,7 @@ class Exporter;
 class HttpServer;
 class HttpAnswer;
 struct HttpRequest;
+struct Call;
 
 // The credentials file the front reads unless told another:
 // $KAV_CIMXML_CREDENTIALS, or /etc/kavcimxml.credentials.
@@ -88,6 +89,10 @@ struct FrontConfig {
     // begun, cut short), and the connection is given up, not kept (it
     // counts until the object manager has closed it: see Front::Pool).
     int64_t objectManagerTimeoutMs = 30000;
+    // The requests' jobs in one queue, first come first served, with no
+    // share of the workers for a client: only for the benchmark that
+    // weighs what the clients' turns cost (see HttpLimits::oneQueue).
+    bool oneWorkQueue = false;
     bool exportIndications = true;
     // Handlers' destinations other than loopback addresses are refused
     // unless this is set.
@@ -127,11 +132,17 @@ public:
     unsigned exported() const;
     // Passwords hashed to check logins (for tests).
     unsigned long hashes() const { return _logins->hashes(); }
+    // Requests waiting for a worker (for tests).
+    size_t waiting() const;
 
 private:
     void watchCredentials(struct stat seen);
     void log(const std::string& line) const;
     void serve(HttpRequest& request, HttpAnswer& answer);
+    // The call of a request, decoded; false once the request is answered
+    // (refused) instead.
+    bool readCall(HttpRequest& request, HttpAnswer& answer, Call& call) const;
+    void late(HttpRequest& request, HttpAnswer& answer) const;
 
     FrontConfig _config;
     std::unique_ptr<Logins> _logins;

@@ -321,8 +321,9 @@ HttpServer::~HttpServer()
     {
         // The library may not be stopped with a connection suspended.
         std::lock_guard<std::mutex> lock(s.mutex);
-        s.answersOf.clear();
-        s.answerTurns.clear();
+        s.lines.clear();
+        s.firstTurn = s.lastTurn = nullptr;
+        s.oneQueue.clear();
         for (auto& kv : s.conns)
             shutdown(kv.second->fd, SHUT_RDWR);
         for (MHD_Connection* c : s.suspended)

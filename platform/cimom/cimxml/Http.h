@@ -60,6 +60,14 @@ struct HttpLimits {
     size_t perClient = 64;       // open at once of one client (see clientName)
     unsigned threads = 2;        // the library's, for the connections
     unsigned workers = 8;        // for answers
+    // A request waits for a worker at most this long from when it has
+    // come whole (0: as long as it takes); past it, HttpHandlers::late
+    // answers it then, on the server's own thread.
+    int64_t workerWaitMs = 0;
+    // Every answers' job in one queue, first come first served, with no
+    // share of the workers for a client: only for the benchmark that
+    // weighs what the clients' turns cost.
+    bool oneQueue = false;
     unsigned hashers = 2;        // for logins to verify
     unsigned requestsPerConnection = 100;
     // PEM texts: with both, the server speaks TLS only (1.2 and 1.3, with
@@ -76,6 +84,9 @@ struct HttpRequest {
     std::vector<std::pair<std::string, std::string>> headers;
     std::string body;
     std::string user; // as the login named it
+    // When it had come whole (steady clock, ms): its bounds (see
+    // HttpLimits::workerWaitMs) run from then.
+    int64_t arrived = 0;
     // The client whose shares the request takes (of workers, of the
     // object manager's connections, of the bodies' budget): whom it counts
     // as with its login, so that two logins of one user are two clients.
@@ -143,6 +154,10 @@ struct HttpHandlers {
     // Called on a worker with the whole request; an answer not given by it
     // (it may throw anything) is sent as 500.
     std::function<void(HttpRequest& request, HttpAnswer& answer)> handle;
+    // Called in its stead for a request that waited for a worker past
+    // HttpLimits::workerWaitMs, on the server's own thread (it must not
+    // wait on anything); none, or an answer not given, is sent as 503.
+    std::function<void(HttpRequest& request, HttpAnswer& answer)> late;
     std::function<void(const std::string&)> log;
     // Whom a connection comes from; none: the kernel's word (PeerOwners).
     // Tests give their own.

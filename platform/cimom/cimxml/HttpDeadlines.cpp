@@ -1,6 +1,6 @@
 // The front's HTTP server: every connection's deadlines (to authenticate,
 // to send a request whole, to be idle, to take an answer at a minimum
-// rate), kept by one thread.
+// rate) and every request's wait for a worker, kept by one thread.
 
 #include "HttpServer.h"
 
@@ -14,10 +14,15 @@ namespace CimXml {
 void HttpServer::Impl::watchLoop()
 {
     int64_t shortest = std::min({limits.requestMs, limits.idleMs, limits.loginMs, limits.answerWindowMs});
-    auto every = std::chrono::milliseconds(std::max<int64_t>(10, std::min<int64_t>(250, shortest / 4)));
+    int64_t every = std::max<int64_t>(10, std::min<int64_t>(250, shortest / 4));
+    int64_t wait = every;
+    std::vector<Job> late;
     std::unique_lock<std::mutex> lock(mutex);
-    while (!tick.wait_for(lock, every, [this] { return stopping; })) {
+    while (!tick.wait_for(lock, std::chrono::milliseconds(wait), [this] { return stopping; })) {
         int64_t now = nowMs();
+        // (Looked at again by the next of them waiting to be late.)
+        int64_t due = answerLate(now, late);
+        wait = due ? std::max<int64_t>(1, std::min(every, due - now)) : every;
         std::vector<Conn*> unannounced;
         for (auto& kv : conns) {
             Conn* c = kv.second;
@@ -40,6 +45,14 @@ void HttpServer::Impl::watchLoop()
         }
         for (Conn* c : unannounced)
             forget(c);
+        sweepLines();
+        if (!late.empty()) {
+            lock.unlock();
+            for (Job& job : late)
+                handleLate(job);
+            late.clear(); // (what they hold goes outside the lock)
+            lock.lock();
+        }
     }
 }
 

@@ -175,9 +175,32 @@ struct HttpServer::Impl {
     // handle, the next piece of a long answer) wait by client
     // (HttpRequest::client): see nextAnswer.
     enum Queue { Answers, Logins };
-    std::map<std::string, std::deque<std::function<void()>>> answersOf;
-    std::deque<std::string> answerTurns;       // the clients with jobs waiting, in the order they came
-    std::map<std::string, unsigned> runningOf; // answers' jobs on workers, by client (none at 0)
+    // An answers' job: a request to handle (ex, on the connection mc), or
+    // else one to run (the next piece of a long answer).
+    struct Job {
+        std::function<void()> run;
+        Exchange* ex = nullptr;
+        MHD_Connection* mc = nullptr;
+        int64_t deadline = 0; // a request's: past it, it is answered late (0: never)
+    };
+    // One client's jobs waiting, and how many of its jobs are on workers.
+    // A line is kept while it is idle, for the client's next job, until
+    // the watch over deadlines next looks (see sweepLines): a client that
+    // sends one request after another costs no allocation for each.
+    struct Line {
+        std::deque<Job> jobs;
+        unsigned running = 0;
+        // In the turns (the clients with jobs waiting, in the order they
+        // came), while it has jobs waiting.
+        Line *prev = nullptr, *next = nullptr;
+        bool inTurns = false;
+    };
+    std::map<std::string, Line> lines; // by client (HttpRequest::client)
+    Line* firstTurn = nullptr;
+    Line* lastTurn = nullptr;
+    // With limits.oneQueue: every job in one queue instead, taken in the
+    // order it came whatever its client holds.
+    std::deque<Job> oneQueue;
     size_t answersWaiting = 0;
     std::thread acceptor, watcher;
     std::vector<std::thread> workers;
@@ -215,7 +238,13 @@ struct HttpServer::Impl {
 
     // ---- work (HttpWork.cpp) ----
     void post(const std::string& client, std::function<void()> job);
-    std::function<void()> nextAnswer(std::string& client);
+    void post(const std::string& client, Job job);
+    bool nextAnswer(Job& job, Line*& line);
+    void joinTurns(Line* line);
+    void leaveTurns(Line* line);
+    int64_t answerLate(int64_t now, std::vector<Job>& late);
+    void sweepLines();
+    void handleLate(Job& job);
     void workLoop(Queue queue);
     bool suspend(MHD_Connection* c);
     void resume(MHD_Connection* c);

@@ -10,17 +10,46 @@
 #include <cstring>
 #include <malloc.h>
 #include <strings.h>
+#include <vector>
 
 namespace CimXml {
 
-void HttpServer::Impl::post(const std::string& client, std::function<void()> job)
+void HttpServer::Impl::post(const std::string& client, std::function<void()> run)
 {
-    std::deque<std::function<void()>>& mine = answersOf[client];
-    if (mine.empty())
-        answerTurns.push_back(client);
-    mine.push_back(std::move(job));
+    Job job;
+    job.run = std::move(run);
+    post(client, std::move(job));
+}
+
+void HttpServer::Impl::post(const std::string& client, Job job)
+{
     answersWaiting++;
+    if (limits.oneQueue) {
+        oneQueue.push_back(std::move(job));
+    } else {
+        Line& line = lines.try_emplace(client).first->second;
+        line.jobs.push_back(std::move(job));
+        if (!line.inTurns)
+            joinTurns(&line);
+    }
     work[Answers].notify_one();
+}
+
+void HttpServer::Impl::joinTurns(Line* line)
+{
+    line->prev = lastTurn;
+    line->next = nullptr;
+    (lastTurn ? lastTurn->next : firstTurn) = line;
+    lastTurn = line;
+    line->inTurns = true;
+}
+
+void HttpServer::Impl::leaveTurns(Line* line)
+{
+    (line->prev ? line->prev->next : firstTurn) = line->next;
+    (line->next ? line->next->prev : lastTurn) = line->prev;
+    line->prev = line->next = nullptr;
+    line->inTurns = false;
 }
 
 size_t HttpServer::waiting() const
@@ -29,40 +58,112 @@ size_t HttpServer::waiting() const
     return _impl->answersWaiting;
 }
 
-// The answers' job to run next (none: none may run now), with the mutex
+// The answers' job to run next (false: none may run now), with the mutex
 // held: one of the client with the fewest on workers, and the one whose
 // jobs have waited longest among those with as few, so that the waiting
 // requests of other clients go before those of one that keeps many under
 // way; and never of a client that holds half of the workers already, so
 // that however many of its requests wait on the object manager (a slow
-// provider's, say) the others' are answered meanwhile.
-std::function<void()> HttpServer::Impl::nextAnswer(std::string& client)
+// provider's, say) the others' are answered meanwhile. line: the client's,
+// whose count of jobs under way the job is in until it has run.
+bool HttpServer::Impl::nextAnswer(Job& job, Line*& line)
 {
+    line = nullptr;
+    if (limits.oneQueue) {
+        if (oneQueue.empty())
+            return false;
+        job = std::move(oneQueue.front());
+        oneQueue.pop_front();
+        answersWaiting--;
+        return true;
+    }
     unsigned most = std::max(1u, (limits.workers ? limits.workers : 1) / 2);
-    auto chosen = answerTurns.end();
-    unsigned chosenRunning = most;
-    for (auto it = answerTurns.begin(); it != answerTurns.end(); ++it) {
-        auto r = runningOf.find(*it);
-        unsigned running = r == runningOf.end() ? 0 : r->second;
-        if (running < chosenRunning) {
-            chosen = it;
-            chosenRunning = running;
+    unsigned fewest = most;
+    // (None has fewer than none: the first such in the turns is the one.)
+    for (Line* l = firstTurn; l && fewest > 0; l = l->next) {
+        if (l->running < fewest) {
+            line = l;
+            fewest = l->running;
         }
     }
-    if (chosen == answerTurns.end())
-        return nullptr;
-    client = *chosen;
-    answerTurns.erase(chosen);
-    auto mine = answersOf.find(client);
-    std::function<void()> job = std::move(mine->second.front());
-    mine->second.pop_front();
-    if (mine->second.empty())
-        answersOf.erase(mine);
-    else
-        answerTurns.push_back(client);
+    if (!line)
+        return false;
+    leaveTurns(line);
+    job = std::move(line->jobs.front());
+    line->jobs.pop_front();
+    if (!line->jobs.empty())
+        joinTurns(line); // (its next waits behind those of every other client)
     answersWaiting--;
-    runningOf[client]++;
-    return job;
+    line->running++;
+    return true;
+}
+
+// The requests that have waited for a worker past their deadline, taken
+// out of the lines (to be answered late), with the mutex held; answers the
+// earliest deadline of those still waiting (0: none).
+int64_t HttpServer::Impl::answerLate(int64_t now, std::vector<Job>& late)
+{
+    int64_t due = 0;
+    auto sift = [&](std::deque<Job>& jobs) {
+        size_t kept = 0;
+        for (size_t i = 0; i < jobs.size(); i++) {
+            Job& j = jobs[i];
+            if (j.deadline && j.deadline <= now) {
+                late.push_back(std::move(j));
+                continue;
+            }
+            if (j.deadline && (!due || j.deadline < due))
+                due = j.deadline;
+            if (kept != i)
+                jobs[kept] = std::move(j);
+            kept++;
+        }
+        answersWaiting -= jobs.size() - kept;
+        jobs.erase(jobs.begin() + static_cast<long>(kept), jobs.end());
+    };
+    sift(oneQueue);
+    for (Line* l = firstTurn; l;) {
+        Line* next = l->next;
+        sift(l->jobs);
+        if (l->jobs.empty())
+            leaveTurns(l);
+        l = next;
+    }
+    return due;
+}
+
+// The lines of clients with nothing waiting or under way go, with the
+// mutex held.
+void HttpServer::Impl::sweepLines()
+{
+    for (auto it = lines.begin(); it != lines.end();) {
+        if (it->second.running == 0 && !it->second.inTurns)
+            it = lines.erase(it);
+        else
+            ++it;
+    }
+}
+
+// A request that waited too long for a worker, answered so on the thread
+// that found it late (and resumed as a worker's would be).
+void HttpServer::Impl::handleLate(Job& job)
+{
+    Exchange* ex = job.ex;
+    HttpAnswer& answer = ex->answer;
+    answer._room = [this, ex](size_t bytes) { return room(ex, bytes); };
+    try {
+        if (handlers.late)
+            handlers.late(ex->request, answer);
+    } catch (...) {
+        log("a request waited too long and could not be answered so");
+    }
+    answer._room = nullptr;
+    if (!answer.sent())
+        answer.send(503);
+    dropBody(ex);
+    std::lock_guard<std::mutex> lock(mutex);
+    ex->state = Exchange::Handled;
+    resume(job.mc);
 }
 
 // A worker: the logins' turns as nextLogin hands them out, or the
@@ -73,16 +174,18 @@ void HttpServer::Impl::workLoop(Queue queue)
     for (;;) {
         if (stopping)
             return;
-        std::function<void()> job;
-        std::string client;
+        Job job;
+        Line* line = nullptr;
         int64_t waitMs = -1;
+        bool have;
         if (queue == Logins) {
             if (handlers.nextLogin)
-                job = handlers.nextLogin(waitMs);
+                job.run = handlers.nextLogin(waitMs);
+            have = job.run != nullptr;
         } else {
-            job = nextAnswer(client);
+            have = nextAnswer(job, line);
         }
-        if (!job) {
+        if (!have) {
             if (waitMs < 0)
                 work[queue].wait(lock);
             else
@@ -91,18 +194,22 @@ void HttpServer::Impl::workLoop(Queue queue)
         }
         lock.unlock();
         try {
-            job();
+            if (job.ex) {
+                handle(job.ex);
+                std::lock_guard<std::mutex> held(mutex);
+                job.ex->state = Exchange::Handled;
+                resume(job.mc);
+            } else {
+                job.run();
+            }
         } catch (...) {
             // (Each job answers its own failures; none ends the server.)
             log("a job of the server failed");
         }
-        job = nullptr; // what it holds goes before the lock is taken
+        job = Job(); // what it holds goes before the lock is taken
         lock.lock();
-        if (queue == Answers) {
-            auto r = runningOf.find(client);
-            if (--r->second == 0)
-                runningOf.erase(r);
-        }
+        if (line)
+            line->running--;
     }
 }
 
@@ -248,12 +355,13 @@ MHD_Result HttpServer::Impl::request(MHD_Connection* mc, const char* url, const 
             ex->state = Exchange::Handling;
             if (!suspend(mc))
                 return MHD_NO;
-            post(ex->client, [this, ex, mc] {
-                handle(ex);
-                std::lock_guard<std::mutex> lock(mutex);
-                ex->state = Exchange::Handled;
-                resume(mc);
-            });
+            Job job;
+            job.ex = ex;
+            job.mc = mc;
+            ex->request.arrived = nowMs();
+            if (limits.workerWaitMs > 0)
+                job.deadline = ex->request.arrived + limits.workerWaitMs;
+            post(ex->client, std::move(job));
         }
         return MHD_YES;
     case Exchange::Discard:

@@ -4,6 +4,7 @@
 // sees them on its socket.
 
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <cstdio>
 #include <mutex>
@@ -86,6 +87,94 @@ private:
     std::vector<std::thread> _serving;
     std::mutex _mutex;
     std::condition_variable _stop;
+    bool _stopping = false;
+};
+
+
+// An object manager that holds each request until the test lets it go,
+// one at a time in the order they came (as one whose provider answers
+// each in its turn), and tells in what order it was asked them, by the
+// class each names. A request for a class whose name begins "Free" is
+// answered at once. Each is answered that there are none (as an
+// enumeration of names with none).
+class Gate {
+public:
+    explicit Gate(const std::string& path) : path(path)
+    {
+        _listen = listeningAt(path, 64);
+        _accepting = std::thread([this] {
+            int c;
+            while ((c = accept4(_listen, nullptr, nullptr, SOCK_CLOEXEC)) >= 0) {
+                std::lock_guard<std::mutex> lock(_mutex);
+                _fds.push_back(c);
+                _serving.emplace_back([this, c] { serve(c); });
+            }
+        });
+    }
+    ~Gate()
+    {
+        {
+            std::lock_guard<std::mutex> lock(_mutex);
+            _stopping = true;
+            for (int c : _fds)
+                shutdown(c, SHUT_RDWR);
+        }
+        _changed.notify_all();
+        shutdown(_listen, SHUT_RDWR);
+        _accepting.join();
+        for (std::thread& t : _serving)
+            t.join();
+        for (int c : _fds)
+            close(c);
+        close(_listen);
+    }
+    // Until n requests have come, held or not (false: not within a
+    // generous guard).
+    bool seen(size_t n)
+    {
+        std::unique_lock<std::mutex> lock(_mutex);
+        return _changed.wait_for(lock, std::chrono::seconds(30), [&] { return _order.size() >= n; });
+    }
+    // The classes of the requests held, in the order they came.
+    std::vector<std::string> order()
+    {
+        std::lock_guard<std::mutex> lock(_mutex);
+        return _order;
+    }
+    void letOne() // the one held longest goes
+    {
+        std::lock_guard<std::mutex> lock(_mutex);
+        _let++;
+        _changed.notify_all();
+    }
+    const std::string path;
+
+private:
+    void serve(int c)
+    {
+        std::string text;
+        while (CmpiCpp::readMessage(c, text)) {
+            std::string cls = nlohmann::json::parse(text, nullptr, false).value("class", std::string());
+            if (cls.compare(0, 4, "Free") != 0) {
+                std::unique_lock<std::mutex> lock(_mutex);
+                size_t mine = _order.size();
+                _order.push_back(cls);
+                _changed.notify_all();
+                _changed.wait(lock, [&] { return _stopping || mine < _let; });
+                if (_stopping)
+                    break;
+            }
+            CmpiCpp::writeMessage(c, nlohmann::json{{"ok", true}, {"paths", nlohmann::json::array()}}.dump());
+        }
+    }
+    int _listen;
+    std::thread _accepting;
+    std::vector<std::thread> _serving;
+    std::vector<int> _fds;
+    std::mutex _mutex;
+    std::condition_variable _changed;
+    std::vector<std::string> _order;
+    size_t _let = 0; // of those held, in the order they came, this many are let go
     bool _stopping = false;
 };
 

@@ -1,0 +1,221 @@
+// The front's workers as its clients and the object manager see them:
+// whose request a worker takes next, and a request's bound on the object
+// manager, which runs from its arrival whatever it waits for.
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+#include <httplib.h>
+
+#include "CimClient.h"
+#include "Front.h"
+#include "FrontCredentials.h"
+#include "ObjectManagerPeers.h"
+#include "TestSupport.h"
+
+namespace {
+
+// Each loopback address another host's: the test's clients are told
+// apart by the address they send from.
+CimXml::PeerOwner byAddress(const sockaddr_storage&, const sockaddr_storage&)
+{
+    return CimXml::PeerOwner();
+}
+
+// The names of the instances of a class, with the test's login.
+std::string namesOf(const std::string& cls)
+{
+    std::string body = "<?xml version=\"1.0\"?><CIM CIMVERSION=\"2.0\" DTDVERSION=\"2.2\"><MESSAGE ID=\"7\" "
+                       "PROTOCOLVERSION=\"1.0\"><SIMPLEREQ><IMETHODCALL NAME=\"EnumerateInstanceNames\">"
+                       "<LOCALNAMESPACEPATH><NAMESPACE NAME=\"root\"/><NAMESPACE NAME=\"toy\"/></LOCALNAMESPACEPATH>"
+                       "<IPARAMVALUE NAME=\"ClassName\"><CLASSNAME NAME=\"" +
+                       cls + "\"/></IPARAMVALUE></IMETHODCALL></SIMPLEREQ></MESSAGE></CIM>";
+    std::string login = httplib::make_basic_authentication_header(KAVTest::frontCredentials.user,
+                                                                  KAVTest::frontCredentials.password, false)
+                            .second;
+    return "POST /cimom HTTP/1.1\r\nHost: localhost\r\nCIMOperation: MethodCall\r\nContent-Type: application/xml\r\n"
+           "Authorization: " +
+           login + "\r\nContent-Length: " + std::to_string(body.size()) + "\r\n\r\n" + body;
+}
+
+// A connection to the front from a loopback address, for one request.
+class Asker {
+public:
+    Asker(int port, const char* from, const std::string& request)
+    {
+        _fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_in addr = {};
+        addr.sin_family = AF_INET;
+        inet_pton(AF_INET, from, &addr.sin_addr);
+        EXPECT_EQ(0, bind(_fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr));
+        addr.sin_port = htons(static_cast<uint16_t>(port));
+        inet_pton(AF_INET, "127.0.0.1", &addr.sin_addr);
+        EXPECT_EQ(0, connect(_fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr));
+        timeval guard = {30, 0};
+        setsockopt(_fd, SOL_SOCKET, SO_RCVTIMEO, &guard, sizeof guard);
+        sent = std::chrono::steady_clock::now();
+        EXPECT_EQ(static_cast<ssize_t>(request.size()), send(_fd, request.data(), request.size(), MSG_NOSIGNAL));
+    }
+    ~Asker() { close(_fd); }
+    int fd() const { return _fd; }
+    // The answer, read whole by its length (with a guard).
+    std::string answer()
+    {
+        std::string in;
+        char buf[4096];
+        size_t end;
+        while ((end = in.find("\r\n\r\n")) == std::string::npos) {
+            ssize_t n = recv(_fd, buf, sizeof buf, 0);
+            if (n <= 0)
+                return in;
+            in.append(buf, static_cast<size_t>(n));
+        }
+        size_t length = in.find("Content-Length: ");
+        size_t want = end + 4 + (length < end ? strtoul(in.c_str() + length + 16, nullptr, 10) : 0);
+        while (in.size() < want) {
+            ssize_t n = recv(_fd, buf, sizeof buf, 0);
+            if (n <= 0)
+                break;
+            in.append(buf, static_cast<size_t>(n));
+        }
+        return in;
+    }
+    std::chrono::steady_clock::time_point sent;
+
+private:
+    int _fd;
+};
+
+// A front on the gate, its clients told apart by their addresses; its
+// test's login is verified once, so that each request after comes whole
+// at once.
+struct GatedFront {
+    explicit GatedFront(const std::function<void(CimXml::FrontConfig&)>& configure)
+        : gate(dir("om.sock"))
+    {
+        config.socket = gate.path;
+        config.port = 0;
+        config.exportIndications = false;
+        config.peerOwner = byAddress;
+        config.log = [](const std::string&) {};
+        configure(config);
+        front.reset(new CimXml::Front(config));
+        Asker warm(front->port(), "127.0.0.1", namesOf("FreeWarm"));
+        std::string answer = warm.answer();
+        EXPECT_NE(std::string::npos, answer.find("200 OK")) << answer;
+    }
+    ~GatedFront() { front.reset(); } // (before the gate)
+    KAVTest::TempDir dir;
+    Gate gate;
+    CimXml::FrontConfig config;
+    std::unique_ptr<CimXml::Front> front;
+};
+
+// A worker takes the next request of the client with the fewest under
+// way, of those with as few the one that has waited longest; none of a
+// client that holds half of the workers. Seen as the order in which the
+// object manager is asked.
+TEST(FrontWork, AWorkerTakesTheClientWithTheFewestUnderWay)
+{
+    GatedFront g([](CimXml::FrontConfig& c) { c.workers = 4; }); // (one client runs on two at most)
+    const int port = g.front->port();
+    std::vector<std::unique_ptr<Asker>> asked;
+    auto ask = [&](const char* from, const std::string& cls) {
+        asked.emplace_back(new Asker(port, from, namesOf(cls)));
+    };
+    // Every worker held, by two other clients.
+    size_t held = 0;
+    for (auto busy : {std::make_pair("127.0.0.4", "X1"), std::make_pair("127.0.0.4", "X2"),
+                      std::make_pair("127.0.0.5", "Y1"), std::make_pair("127.0.0.5", "Y2")}) {
+        ask(busy.first, busy.second);
+        ASSERT_TRUE(g.gate.seen(++held)) << busy.second;
+    }
+    // Then A's three, before B's one.
+    size_t waiting = 0;
+    for (auto next : {std::make_pair("127.0.0.2", "A1"), std::make_pair("127.0.0.2", "A2"),
+                      std::make_pair("127.0.0.2", "A3"), std::make_pair("127.0.0.3", "B1")}) {
+        ask(next.first, next.second);
+        ++waiting;
+        ASSERT_TRUE(KAVTest::eventually([&] { return g.front->waiting() == waiting; })) << next.second;
+    }
+    // Each worker freed in turn takes the next: A's first, as the first
+    // to wait; then B's, as A has one under way; then A's second; and A's
+    // third only once A has fewer than two under way.
+    for (size_t let = 0; let < 3; let++) {
+        g.gate.letOne();
+        ASSERT_TRUE(g.gate.seen(held + let + 1)) << let;
+    }
+    g.gate.letOne(); // (Y2: A has two under way)
+    g.gate.letOne(); // (A1)
+    ASSERT_TRUE(g.gate.seen(held + 4));
+    EXPECT_EQ((std::vector<std::string>{"X1", "X2", "Y1", "Y2", "A1", "B1", "A2", "A3"}), g.gate.order());
+    for (size_t let = 0; let < 3; let++)
+        g.gate.letOne();
+    for (auto& a : asked) {
+        std::string answer = a->answer();
+        EXPECT_NE(std::string::npos, answer.find("200 OK")) << answer;
+    }
+}
+
+// With the object manager hung, each of one client's requests is answered
+// that it did not answer in time once the bound has passed from when the
+// request came, whether it waited on the object manager (on one of the
+// client's half of the workers) or for a worker all that time: then it is
+// answered at its deadline by the front itself, not when a worker frees.
+TEST(FrontWork, ARequestsBoundRunsFromItsArrival)
+{
+    const int64_t boundMs = 2000;
+    GatedFront g([&](CimXml::FrontConfig& c) {
+        c.objectManagerTimeoutMs = boundMs;
+        c.workers = 8; // (the client runs on four)
+    });
+    std::vector<std::unique_ptr<Asker>> asked;
+    for (int i = 0; i < 12; i++)
+        asked.emplace_back(new Asker(g.front->port(), "127.0.0.1", namesOf("Hung" + std::to_string(i))));
+    // Each answer as it comes, timed from when its request was sent.
+    std::vector<std::string> answers(asked.size());
+    std::vector<int64_t> tookMs(asked.size(), -1);
+    for (size_t left = asked.size(); left > 0;) {
+        std::vector<pollfd> fds;
+        std::vector<size_t> which;
+        for (size_t i = 0; i < asked.size(); i++)
+            if (tookMs[i] < 0) {
+                fds.push_back({asked[i]->fd(), POLLIN, 0});
+                which.push_back(i);
+            }
+        ASSERT_GT(poll(fds.data(), fds.size(), 30000), 0) << "no answer within the guard";
+        for (size_t k = 0; k < fds.size(); k++) {
+            if (!fds[k].revents)
+                continue;
+            size_t i = which[k];
+            tookMs[i] = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() -
+                                                                              asked[i]->sent)
+                            .count();
+            answers[i] = asked[i]->answer();
+            left--;
+        }
+    }
+    for (size_t i = 0; i < asked.size(); i++) {
+        SCOPED_TRACE("request " + std::to_string(i));
+        EXPECT_NE(std::string::npos, answers[i].find("200 OK")) << answers[i];
+        EXPECT_NE(std::string::npos, answers[i].find("<ERROR CODE=\"1\"")) << answers[i];
+        EXPECT_NE(std::string::npos, answers[i].find(CmpiCpp::CimClient::lateMessage)) << answers[i];
+        EXPECT_NE(std::string::npos, answers[i].find("IMETHODRESPONSE NAME=\"EnumerateInstanceNames\""))
+            << answers[i];
+        // (No sooner than the bound: the object manager never answers.)
+        EXPECT_GE(tookMs[i], boundMs - 10);
+        EXPECT_LE(tookMs[i], boundMs + 1000);
+    }
+}
+
+} // namespace
