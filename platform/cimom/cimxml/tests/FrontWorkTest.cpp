@@ -122,8 +122,8 @@ struct GatedFront {
 };
 
 // A worker takes the next request of the client with the fewest under
-// way, of those with as few the one that has waited longest; none of a
-// client that holds half of the workers. Seen as the order in which the
+// way, of those with as few the one that has waited longest (not the
+// first in the turns, nor the newest). Seen as the order in which the
 // object manager is asked.
 TEST(FrontWork, AWorkerTakesTheClientWithTheFewestUnderWay)
 {
@@ -133,33 +133,30 @@ TEST(FrontWork, AWorkerTakesTheClientWithTheFewestUnderWay)
     auto ask = [&](const char* from, const std::string& cls) {
         asked.emplace_back(new Asker(port, from, namesOf(cls)));
     };
-    // Every worker held, by two other clients.
+    // Every worker held: three by two other clients, the last by A.
     size_t held = 0;
     for (auto busy : {std::make_pair("127.0.0.4", "X1"), std::make_pair("127.0.0.4", "X2"),
-                      std::make_pair("127.0.0.5", "Y1"), std::make_pair("127.0.0.5", "Y2")}) {
+                      std::make_pair("127.0.0.5", "Y1"), std::make_pair("127.0.0.2", "A1")}) {
         ask(busy.first, busy.second);
         ASSERT_TRUE(g.gate.seen(++held)) << busy.second;
     }
-    // Then A's three, before B's one.
+    // Then A's second, before B's and C's.
     size_t waiting = 0;
-    for (auto next : {std::make_pair("127.0.0.2", "A1"), std::make_pair("127.0.0.2", "A2"),
-                      std::make_pair("127.0.0.2", "A3"), std::make_pair("127.0.0.3", "B1")}) {
+    for (auto next : {std::make_pair("127.0.0.2", "A2"), std::make_pair("127.0.0.3", "B1"),
+                      std::make_pair("127.0.0.6", "C1")}) {
         ask(next.first, next.second);
         ++waiting;
         ASSERT_TRUE(KAVTest::eventually([&] { return g.front->waiting() == waiting; })) << next.second;
     }
-    // Each worker freed in turn takes the next: A's first, as the first
-    // to wait; then B's, as A has one under way; then A's second; and A's
-    // third only once A has fewer than two under way.
+    // Each worker freed in turn takes the next: B's, as the first to wait
+    // of those with none under way (A, before them, has one); then C's;
+    // then A's.
     for (size_t let = 0; let < 3; let++) {
         g.gate.letOne();
         ASSERT_TRUE(g.gate.seen(held + let + 1)) << let;
     }
-    g.gate.letOne(); // (Y2: A has two under way)
-    g.gate.letOne(); // (A1)
-    ASSERT_TRUE(g.gate.seen(held + 4));
-    EXPECT_EQ((std::vector<std::string>{"X1", "X2", "Y1", "Y2", "A1", "B1", "A2", "A3"}), g.gate.order());
-    for (size_t let = 0; let < 3; let++)
+    EXPECT_EQ((std::vector<std::string>{"X1", "X2", "Y1", "A1", "B1", "C1", "A2"}), g.gate.order());
+    for (size_t let = 0; let < 4; let++)
         g.gate.letOne();
     for (auto& a : asked) {
         std::string answer = a->answer();
