@@ -17,6 +17,7 @@
 #include <gnutls/gnutls.h>
 #include <poll.h>
 #include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <mutex>
@@ -31,6 +32,7 @@
 #include "ExportPeers.h"
 #include "Front.h"
 #include "Http.h"
+#include "HttpServer.h" // (the answers' queue alone)
 #include "FrontCredentials.h"
 #include "Handshakes.h"
 #include "ObjectManagerPeers.h"
@@ -1353,8 +1355,216 @@ void BM_SlowReadersOfALongAnswer(benchmark::State& state)
     toy().call({{"op", "delete"}, {"path", path}});
 }
 
+// ---- the clients' turns beside one queue ----
+
+// Two fronts alike on the toy but for the order their workers take jobs
+// in: the clients' turns (each client's line, and its share of the
+// workers), or one queue, first come first served.
+CimXml::Front& frontOrdered(bool oneQueue)
+{
+    auto make = [](bool one) {
+        CimXml::raiseDescriptorLimit();
+        CimXml::FrontConfig c;
+        c.socket = toy().socket();
+        c.port = 0;
+        c.exportIndications = false;
+        c.log = [](const std::string&) {};
+        c.peerOwner = byAddress;
+        c.oneWorkQueue = one;
+        return c;
+    };
+    static CimXml::Front turns(make(false)), queue(make(true));
+    return oneQueue ? queue : turns;
+}
+
+// The gizmos' names asked n times by one client of the front, on a
+// connection it keeps or on a new one each time, from that address:
+// false at the first failure.
+bool askAgain(int port, const std::string& from, bool keep, int n)
+{
+    static const std::string body =
+        "<?xml version=\"1.0\"?><CIM CIMVERSION=\"2.0\" DTDVERSION=\"2.2\"><MESSAGE ID=\"1\" PROTOCOLVERSION=\"1.0\">"
+        "<SIMPLEREQ><IMETHODCALL NAME=\"EnumerateInstanceNames\"><LOCALNAMESPACEPATH><NAMESPACE NAME=\"root\"/>"
+        "<NAMESPACE NAME=\"toy\"/></LOCALNAMESPACEPATH><IPARAMVALUE NAME=\"ClassName\"><CLASSNAME NAME=\"Toy_Gizmo\"/>"
+        "</IPARAMVALUE></IMETHODCALL></SIMPLEREQ></MESSAGE></CIM>";
+    const std::string request = "POST /cimom HTTP/1.1\r\nHost: localhost\r\nCIMOperation: MethodCall\r\n" +
+                                std::string(keep ? "" : "Connection: close\r\n") + loginHeader() +
+                                "Content-Length: " + std::to_string(body.size()) + "\r\n\r\n" + body;
+    int fd = -1;
+    std::string in;
+    char buf[16384];
+    bool ok = true;
+    for (int i = 0; i < n && ok; i++) {
+        if (fd < 0) {
+            fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+            timeval guard = {30, 0};
+            setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &guard, sizeof guard);
+            int one = 1;
+            setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
+            // (Its port chosen as it connects: the client's own ports in
+            // TIME_WAIT cost it nothing to bind.)
+            setsockopt(fd, IPPROTO_IP, IP_BIND_ADDRESS_NO_PORT, &one, sizeof one);
+            sockaddr_in addr = {};
+            addr.sin_family = AF_INET;
+            inet_pton(AF_INET, from.c_str(), &addr.sin_addr);
+            bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
+            addr.sin_port = htons(static_cast<uint16_t>(port));
+            inet_pton(AF_INET, "127.0.0.1", &addr.sin_addr);
+            if (connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0)
+                ok = false;
+        }
+        ok = ok && send(fd, request.data(), request.size(), MSG_NOSIGNAL) == static_cast<ssize_t>(request.size());
+        // (Chunked: the answer ends with its last, empty chunk.)
+        in.clear();
+        while (ok && (in.size() < 5 || in.compare(in.size() - 5, 5, "0\r\n\r\n") != 0)) {
+            ssize_t got = recv(fd, buf, sizeof buf, 0);
+            ok = got > 0;
+            if (ok)
+                in.append(buf, static_cast<size_t>(got));
+        }
+        ok = ok && in.compare(0, 12, "HTTP/1.1 200") == 0;
+        // (A kept connection too ends after so many requests.)
+        if (!keep || !ok || in.find("Connection: close\r\n") != std::string::npos) {
+            close(fd);
+            fd = -1;
+        }
+    }
+    if (fd >= 0)
+        close(fd);
+    return ok;
+}
+
+// N clients asking the gizmos' names at once, again and again, on
+// connections they keep (1) or a connection a request (0), all from one
+// address (1) or each from its own (0): through the clients' turns and
+// through one queue, in rounds of a pair taken in turn (each pair once one
+// first, once the other) so that the machine's noise falls on both alike.
+// Requests per second of each in all, and the turns' rate as a share of the
+// queue's: the median of the pairs' (a burst of noise on one pair moves it
+// little); and the same of the process's processor time a request (the
+// front's, the object manager's and the clients' threads), which the
+// machine's other work moves less than it does the time an answer takes.
+void BM_ClientsTurnsBesideOneQueue(benchmark::State& state)
+{
+    const long clients = state.range(0);
+    const bool keep = state.range(1) != 0, oneAddress = state.range(2) != 0;
+    const int perRound = static_cast<int>((keep ? 1200 : 800) / clients), rounds = 20;
+    double seconds[2] = {0, 0}, cpu[2] = {0, 0};
+    long done[2] = {0, 0};
+    std::vector<double> shares, cpuShares;
+    auto processorSeconds = [] {
+        timespec t;
+        clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+        return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) / 1e9;
+    };
+    bool failed = false;
+    double lastCpu = 0; // of the last run, a request
+    auto run = [&](bool oneQueue) {
+        int port = frontOrdered(oneQueue).port();
+        std::atomic<bool> bad{false};
+        double startCpu = processorSeconds();
+        auto start = std::chrono::steady_clock::now();
+        std::vector<std::thread> asking;
+        for (long c = 0; c < clients; c++)
+            asking.emplace_back([&, c] {
+                std::string from = oneAddress ? "127.0.0.1" : "127.0.1." + std::to_string(10 + c);
+                if (!askAgain(port, from, keep, perRound))
+                    bad = true;
+            });
+        for (std::thread& t : asking)
+            t.join();
+        double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        double used = processorSeconds() - startCpu;
+        seconds[oneQueue] += s;
+        cpu[oneQueue] += used;
+        lastCpu = used / static_cast<double>(clients * perRound);
+        done[oneQueue] += clients * perRound;
+        failed = failed || bad;
+        return static_cast<double>(clients * perRound) / s;
+    };
+    run(false); // (each front's first connections and logins, uncounted)
+    run(true);
+    seconds[0] = seconds[1] = cpu[0] = cpu[1] = 0;
+    done[0] = done[1] = 0;
+    for (auto _ : state)
+        for (int r = 0; r < rounds; r++) {
+            double turns, queue, turnsCpu, queueCpu;
+            if (r % 2) {
+                queue = run(true);
+                queueCpu = lastCpu;
+                turns = run(false);
+                turnsCpu = lastCpu;
+            } else {
+                turns = run(false);
+                turnsCpu = lastCpu;
+                queue = run(true);
+                queueCpu = lastCpu;
+            }
+            shares.push_back(turns / queue);
+            cpuShares.push_back(turnsCpu / queueCpu);
+        }
+    if (failed)
+        state.SkipWithError("the front failed");
+    auto median = [](std::vector<double>& v) {
+        std::sort(v.begin(), v.end());
+        return v.empty() ? 0 : v[v.size() / 2];
+    };
+    state.counters["turns_per_second"] = static_cast<double>(done[0]) / seconds[0];
+    state.counters["one_queue_per_second"] = static_cast<double>(done[1]) / seconds[1];
+    state.counters["turns_share"] = median(shares);
+    state.counters["turns_cpu_us"] = 1e6 * cpu[0] / static_cast<double>(done[0]);
+    state.counters["one_queue_cpu_us"] = 1e6 * cpu[1] / static_cast<double>(done[1]);
+    state.counters["turns_cpu_share"] = median(cpuShares);
+}
+
+// The answers' queue alone, without a server about it: a job of each of N
+// clients posted, then each taken by a worker and done, again and again, by
+// the clients' turns and by one queue in turn (the lock held as the server
+// holds it, the idle lines swept as often as the watch over deadlines
+// would at the least): nanoseconds a job of each.
+void BM_TurnsAloneBesideOneQueue(benchmark::State& state)
+{
+    const long clients = state.range(0);
+    const int rounds = 200000 / static_cast<int>(clients);
+    std::vector<std::string> names;
+    for (long c = 0; c < clients; c++)
+        names.push_back("127.0.1." + std::to_string(10 + c) + "\n" + KAVTest::frontCredentials.user);
+    double ns[2] = {0, 0};
+    CimXml::HttpServer::Impl::Exchange ex;
+    for (auto _ : state)
+        for (int pass = 0; pass < 10; pass++)
+            for (int one : {pass % 2, 1 - pass % 2}) {
+                CimXml::HttpServer::Impl q;
+                q.limits.workers = 8;
+                q.limits.oneQueue = one != 0;
+                std::lock_guard<std::mutex> lock(q.mutex);
+                auto start = std::chrono::steady_clock::now();
+                for (int r = 0; r < rounds; r++) {
+                    for (long c = 0; c < clients; c++) {
+                        CimXml::HttpServer::Impl::Job job;
+                        job.ex = &ex;
+                        q.post(names[static_cast<size_t>(c)], std::move(job));
+                    }
+                    for (long c = 0; c < clients; c++) {
+                        CimXml::HttpServer::Impl::Job job;
+                        CimXml::HttpServer::Impl::Line* line;
+                        if (q.nextAnswer(job, line) && line)
+                            line->running--;
+                    }
+                    if (r % 1000 == 0)
+                        q.sweepLines();
+                }
+                ns[one] += std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - start).count();
+            }
+    double jobs = 5.0 * rounds * static_cast<double>(clients);
+    state.counters["turns_ns_a_job"] = ns[0] / jobs;
+    state.counters["one_queue_ns_a_job"] = ns[1] / jobs;
+}
+
 BENCHMARK(BM_KeepAliveOverTheSocket)->Arg(1)->Arg(8)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 BENCHMARK(BM_KeepAliveOverCimXml)->Arg(1)->Arg(8)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+BENCHMARK(BM_TurnsAloneBesideOneQueue)->Arg(1)->Arg(8)->Arg(64)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+BENCHMARK(BM_ClientsTurnsBesideOneQueue)->Args({1, 1, 1})->Args({8, 1, 1})->Args({8, 1, 0})->Args({1, 0, 1})->Args({8, 0, 1})->Args({8, 0, 0})->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 BENCHMARK(BM_ChunkedBodiesOverTheLimit)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 BENCHMARK(BM_LongBodiesAtOnce)->Arg(64)->Arg(256)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 BENCHMARK(BM_ElementWithManyAttributes)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(1);
