@@ -15,8 +15,8 @@
 // --om-connections (default 32, at most 1024) connections to the object manager at once,
 // inside the room kavcimom leaves besides its --local-connections, and waits
 // at most --om-timeout (default 30) seconds on it at a time (for an answer,
-// or for each piece of a long one): past that the request is answered the
-// CIM error, and the connection closed. Indications go out on at most
+// from the request's arrival, or for each piece of a long one): past that
+// the request is answered the CIM error, and the connection closed. Indications go out on at most
 // --export-senders threads (default 16, at most 1024), to at most
 // --export-destinations destinations held at once (default 1024, at most
 // 1048576; past it the one idle longest is forgotten). Every request must
