@@ -373,8 +373,9 @@ struct Lease {
     {
         for (;;) {
             bool sent = true;
+            CmpiCpp::CimClient& c = bound(); // (past the deadline: late, not closed)
             try {
-                bound().send(request);
+                c.send(request);
             } catch (const CmpiCpp::CmpiStatus&) {
                 sent = false;
             }
