@@ -339,9 +339,8 @@ bool repeatable(const json& request)
 }
 
 // A connection of the pool for one use: given back if the use marked it
-// whole, closed otherwise.
-// Each wait on it before its answer has begun is bounded by the request's
-// deadline (see bound).
+// whole, closed otherwise. Each wait on it before its answer has begun is
+// bounded by the request's deadline (see bound).
 struct Lease {
     Lease(Front::Pool& pool, const std::string& client, int64_t deadline)
         : pool(pool), client(client), deadline(deadline), om(pool.take(client, kept, deadline))
@@ -662,7 +661,7 @@ void Front::serve(HttpRequest& req, HttpAnswer& res)
     // Whose share of the object manager's connections it takes, and by
     // when its answer must begin.
     const std::string client = req.client();
-    const int64_t deadline = req.arrived + _config.objectManagerTimeoutMs;
+    const int64_t deadline = req.arrived + _pool->timeoutMs();
     if (streamed(call->name)) {
         // The first piece is asked for here, so that a failure is answered
         // whole; the rest as the client takes the answer.

@@ -20,7 +20,8 @@ void HttpServer::Impl::watchLoop()
     std::unique_lock<std::mutex> lock(mutex);
     while (!tick.wait_for(lock, std::chrono::milliseconds(wait), [this] { return stopping; })) {
         int64_t now = nowMs();
-        // (Looked at again by the next of them waiting to be late.)
+        // The requests past their deadline, taken out to be answered late
+        // below; and the watch looks again by the next one's deadline.
         int64_t due = answerLate(now, late);
         wait = due ? std::max<int64_t>(1, std::min(every, due - now)) : every;
         std::vector<Conn*> unannounced;
