@@ -1448,7 +1448,7 @@ void BM_ClientsTurnsBesideOneQueue(benchmark::State& state)
 {
     const long clients = state.range(0);
     const bool keep = state.range(1) != 0, oneAddress = state.range(2) != 0;
-    const int perRound = static_cast<int>((keep ? 1200 : 800) / clients), rounds = 20;
+    const int perRound = static_cast<int>((keep ? 1200 : 800) / clients), rounds = 16;
     double seconds[2] = {0, 0}, cpu[2] = {0, 0};
     long done[2] = {0, 0};
     std::vector<double> shares, cpuShares;
