@@ -64,7 +64,7 @@ CMPIType typeOf(const std::string& name)
     throw badValue("unknown type \"" + name + "\"");
 }
 
-json scalarToJson(const CMPIData& d)
+json scalarToJson(const CMPIData& d, bool refKeys = false)
 {
     if (d.state & CMPI_nullValue)
         return nullptr;
@@ -85,7 +85,7 @@ json scalarToJson(const CMPIData& d)
     case CMPI_string: return chars(v.string);
     case CMPI_ref: return CmpiCpp::CmpiObjectPath(static_cast<const CMPIObjectPath*>(v.ref)).str();
     case CMPI_dateTime: return CmpiCpp::CmpiDateTime(static_cast<const CMPIDateTime*>(v.dateTime)).str();
-    case CMPI_instance: return instanceToJson(v.inst);
+    case CMPI_instance: return instanceToJson(v.inst, refKeys);
     default: return nullptr;
     }
 }
@@ -294,12 +294,13 @@ unsigned nesting(const char* text, size_t size, unsigned limit)
 } // namespace
 
 // Properties or arguments: [{"name":..,"type":..,"value":..}, ...].
-static json namedValues(CMPICount n, const std::function<CMPIData(CMPICount, CMPIString**)>& at)
+static json namedValues(CMPICount n, const std::function<CMPIData(CMPICount, CMPIString**)>& at,
+                        bool refKeys = false)
 {
     json list = json::array();
     for (CMPICount i = 0; i < n; i++) {
         CMPIString* name = nullptr;
-        json v = dataToJson(at(i, &name));
+        json v = dataToJson(at(i, &name), refKeys);
         v["name"] = chars(name);
         if (name)
             name->ft->release(name);
@@ -308,7 +309,32 @@ static json namedValues(CMPICount n, const std::function<CMPIData(CMPICount, CMP
     return list;
 }
 
-json dataToJson(const CMPIData& d)
+json refKeysOf(const CMPIObjectPath* op)
+{
+    json out = json::object();
+    CMPICount n = op->ft->getKeyCount(op, nullptr);
+    for (CMPICount i = 0; i < n; i++) {
+        CMPIString* name = nullptr;
+        CMPIData d = op->ft->getKeyAt(op, i, &name, nullptr);
+        if (d.type == CMPI_ref && !(d.state & CMPI_nullValue) && d.value.ref)
+            out[chars(name)] = refKeysOf(d.value.ref);
+        if (name)
+            name->ft->release(name);
+    }
+    return out;
+}
+
+namespace {
+
+// The refKeys of a reference value, where it has any.
+json refKeysOfValue(const CMPIData& d)
+{
+    return d.type == CMPI_ref && !(d.state & CMPI_nullValue) && d.value.ref ? refKeysOf(d.value.ref) : json::object();
+}
+
+} // namespace
+
+json dataToJson(const CMPIData& d, bool refKeys)
 {
     json j;
     j["type"] = CmpiCpp::CmpiData::typeToString(d.type);
@@ -318,19 +344,33 @@ json dataToJson(const CMPIData& d)
             j["value"] = nullptr;
             return j;
         }
-        json list = json::array();
+        json list = json::array(), keys = json::array();
+        bool anyKeys = false;
         CMPIArray* a = d.value.array;
         CMPICount n = a->ft->getSize(a, nullptr);
-        for (CMPICount i = 0; i < n; i++)
-            list.push_back(scalarToJson(a->ft->getElementAt(a, i, nullptr)));
+        for (CMPICount i = 0; i < n; i++) {
+            CMPIData e = a->ft->getElementAt(a, i, nullptr);
+            list.push_back(scalarToJson(e, refKeys));
+            if (refKeys && (d.type & ~CMPI_ARRAY) == CMPI_ref) {
+                keys.push_back(refKeysOfValue(e));
+                anyKeys = anyKeys || !keys.back().empty();
+            }
+        }
         j["value"] = list;
+        if (anyKeys)
+            j["refKeys"] = keys;
         return j;
     }
-    j["value"] = scalarToJson(d);
+    j["value"] = scalarToJson(d, refKeys);
+    if (refKeys) {
+        json keys = refKeysOfValue(d);
+        if (!keys.empty())
+            j["refKeys"] = keys;
+    }
     return j;
 }
 
-json instanceToJson(const CMPIInstance* inst)
+json instanceToJson(const CMPIInstance* inst, bool refKeys)
 {
     json j;
     CMPIObjectPath* op = inst->ft->getObjectPath(inst, nullptr);
@@ -338,10 +378,15 @@ json instanceToJson(const CMPIInstance* inst)
         CmpiCpp::CmpiObjectPath p(op);
         j["path"] = p.str();
         j["className"] = p.getClassName().str();
+        if (refKeys) {
+            json keys = refKeysOf(p.toCMPI());
+            if (!keys.empty())
+                j["refKeys"] = keys;
+        }
     }
-    j["properties"] = namedValues(inst->ft->getPropertyCount(inst, nullptr), [&](CMPICount i, CMPIString** name) {
-        return inst->ft->getPropertyAt(inst, i, name, nullptr);
-    });
+    j["properties"] = namedValues(
+        inst->ft->getPropertyCount(inst, nullptr),
+        [&](CMPICount i, CMPIString** name) { return inst->ft->getPropertyAt(inst, i, name, nullptr); }, refKeys);
     return j;
 }
 
@@ -447,6 +492,15 @@ void Server::answer(const json& request, const std::string& principal, const Pie
     answer["ok"] = true;
     try {
         std::string op = str(request, "op");
+        // Paths with their reference keys named (see refKeysOf); names then
+        // come as {"path": text, "refKeys": {...}}.
+        const bool refKeys = request.contains("refKeys") && request["refKeys"] == true;
+        auto named = [refKeys](const CMPIObjectPath* p) -> json {
+            std::string text = CmpiCpp::CmpiObjectPath(p).str();
+            if (!refKeys)
+                return text;
+            return {{"path", text}, {"refKeys", refKeysOf(p)}};
+        };
         if (op == "enumerate" || op == "enumerateNames") {
             OwnedPath path(newObjectPath(str(request, "namespace"), str(request, "class")));
             Props props = propertyList(request);
@@ -455,8 +509,8 @@ void Server::answer(const json& request, const std::string& principal, const Pie
             _om.enumerate(ctx, path.op, props.get(), names, [&](const CMPIData& d) {
                 items.add([&]() -> json {
                     if (names)
-                        return CmpiCpp::CmpiObjectPath(static_cast<const CMPIObjectPath*>(d.value.ref)).str();
-                    return instanceToJson(d.value.inst);
+                        return named(static_cast<const CMPIObjectPath*>(d.value.ref));
+                    return instanceToJson(d.value.inst, refKeys);
                 });
             });
             items.finish(answer);
@@ -466,7 +520,7 @@ void Server::answer(const json& request, const std::string& principal, const Pie
             json items = json::array();
             _om.getInstance(ctx, path.op, props.get(), [&](const CMPIData& d) {
                 if (items.empty())
-                    items.push_back(instanceToJson(d.value.inst));
+                    items.push_back(instanceToJson(d.value.inst, refKeys));
             });
             answer["instances"] = std::move(items);
         } else if (op == "create" || op == "modify") {
@@ -482,6 +536,8 @@ void Server::answer(const json& request, const std::string& principal, const Pie
             if (op == "create") {
                 OwnedPath made(_om.createInstance(ctx, path.op, inst));
                 answer["path"] = CmpiCpp::CmpiObjectPath(static_cast<const CMPIObjectPath*>(made.op)).str();
+                if (refKeys)
+                    answer["refKeys"] = refKeysOf(made.op);
             } else {
                 Props props = propertyList(request, "propertyList");
                 _om.modifyInstance(ctx, path.op, inst, props.get());
@@ -507,11 +563,10 @@ void Server::answer(const json& request, const std::string& principal, const Pie
                              [&](const CMPIData& d) {
                                  if (d.type == CMPI_ref)
                                      items.add([&]() -> json {
-                                         return CmpiCpp::CmpiObjectPath(static_cast<const CMPIObjectPath*>(d.value.ref))
-                                             .str();
+                                         return named(static_cast<const CMPIObjectPath*>(d.value.ref));
                                      });
                                  else if (d.type == CMPI_instance)
-                                     items.add([&]() -> json { return instanceToJson(d.value.inst); });
+                                     items.add([&]() -> json { return instanceToJson(d.value.inst, refKeys); });
                              });
             items.finish(answer);
         } else if (op == "invoke") {
@@ -531,11 +586,11 @@ void Server::answer(const json& request, const std::string& principal, const Pie
                 in->ft->addArg(in, n.c_str(), (d.state & CMPI_nullValue) ? nullptr : &d.value, d.type);
             });
             CMPIData ret = _om.invokeMethod(ctx, path.op, method.c_str(), in, out);
-            answer["return"] = dataToJson(ret);
+            answer["return"] = dataToJson(ret, refKeys);
             freeData(ret);
-            answer["out"] = namedValues(out->ft->getArgCount(out, nullptr), [&](CMPICount i, CMPIString** name) {
-                return out->ft->getArgAt(out, i, name, nullptr);
-            });
+            answer["out"] = namedValues(
+                out->ft->getArgCount(out, nullptr),
+                [&](CMPICount i, CMPIString** name) { return out->ft->getArgAt(out, i, name, nullptr); }, refKeys);
         } else if (op == "restart") {
             _om.requestRestart();
             _om.waitForRestart();

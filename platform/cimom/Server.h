@@ -19,9 +19,14 @@
 
 namespace Cimom {
 
-// Conversions between CMPI values and the JSON of the wire.
-nlohmann::json dataToJson(const CMPIData& d);
-nlohmann::json instanceToJson(const CMPIInstance* inst);
+// Conversions between CMPI values and the JSON of the wire. A path's text
+// does not say which of its keys are references; with refKeys, each path
+// (an instance's, a reference value's) comes with "refKeys" where it has
+// any: {"Key": {the reference's own refKeys}, ...} (see refKeysOf), a
+// reference array's as a list of them.
+nlohmann::json dataToJson(const CMPIData& d, bool refKeys = false);
+nlohmann::json instanceToJson(const CMPIInstance* inst, bool refKeys = false);
+nlohmann::json refKeysOf(const CMPIObjectPath* op); // {} where none
 // {"type":"uint16","value":5}, {"type":"string","array":true,"value":["a",null]}, ...
 // A value that does not fit its type throws CmpiCpp::CmpiStatus
 // CMPI_RC_ERR_INVALID_PARAMETER. The result is owned by the caller.

@@ -20,12 +20,25 @@ def connect(namespace='root/qnz', timeout=60):
     return conn, sys.argv[2:]
 
 
+def describe(e):
+    """A pywbem error as one line: "CIMError N: description", or its kind and text."""
+    if isinstance(e, pywbem.CIMError):
+        return 'CIMError %d: %s' % (e.status_code, e.status_description)
+    return '%s: %s' % (type(e).__name__, e)
+
+
+class Unexpected(Exception):
+    """What a script's own check found (outcome() says "unexpected: " and its text)."""
+
+
 def outcome(call):
     """What a call came to, as one word: "ok", "CIMError N" (its status code), or the name of the
     pywbem error it raised (CIMXMLParseError, HTTPError ...)."""
     try:
         call()
         return 'ok'
+    except Unexpected as e:
+        return 'unexpected: %s' % e
     except pywbem.CIMError as e:
         return 'CIMError %d' % e.status_code
     except pywbem.Error as e:

@@ -136,6 +136,8 @@ std::string referenceText(const xmlNode* ref)
         return referencePathText("", nameSpaceOf(need(p, "LOCALNAMESPACEPATH")), need(p, "INSTANCENAME"));
     if (is(p, "INSTANCENAME"))
         return pathText("", "", p);
+    if (is(p, "CLASSPATH") || is(p, "LOCALCLASSPATH") || is(p, "CLASSNAME"))
+        throw Error(rcNotSupported, "a reference to a class: class operations are not served");
     throw Refusal(400, "request-not-valid", "an unknown kind of reference");
 }
 
@@ -190,6 +192,41 @@ bool isInteger(const std::string& type)
     return type.size() > 4 && (type.compare(0, 4, "uint") == 0 || type.compare(0, 4, "sint") == 0);
 }
 
+// A char16 is one UCS-2 character, carried as UTF-8 text: its code when v
+// is exactly one character of the basic plane (not a surrogate).
+bool oneCharacter(const std::string& v, unsigned& code)
+{
+    const unsigned char* b = reinterpret_cast<const unsigned char*>(v.data());
+    size_t n = v.size();
+    if (n == 1 && b[0] < 0x80)
+        code = b[0];
+    else if (n == 2 && (b[0] & 0xe0) == 0xc0 && (b[1] & 0xc0) == 0x80)
+        code = (b[0] & 0x1fu) << 6 | (b[1] & 0x3fu);
+    else if (n == 3 && (b[0] & 0xf0) == 0xe0 && (b[1] & 0xc0) == 0x80 && (b[2] & 0xc0) == 0x80)
+        code = (b[0] & 0x0fu) << 12 | (b[1] & 0x3fu) << 6 | (b[2] & 0x3fu);
+    else
+        return false;
+    // (Overlong forms and surrogates are no character.)
+    return !(n == 2 && code < 0x80) && !(n == 3 && (code < 0x800 || (code >= 0xd800 && code <= 0xdfff)));
+}
+
+// A char16's code as UTF-8 text.
+std::string utf8Character(unsigned code)
+{
+    std::string out;
+    if (code < 0x80) {
+        out += static_cast<char>(code);
+    } else if (code < 0x800) {
+        out += static_cast<char>(0xc0 | code >> 6);
+        out += static_cast<char>(0x80 | (code & 0x3f));
+    } else {
+        out += static_cast<char>(0xe0 | (code >> 12 & 0x0f));
+        out += static_cast<char>(0x80 | (code >> 6 & 0x3f));
+        out += static_cast<char>(0x80 | (code & 0x3f));
+    }
+    return out;
+}
+
 json scalarFromText(const std::string& type, const std::string& v)
 {
     if (type == "boolean") {
@@ -222,9 +259,10 @@ json scalarFromText(const std::string& type, const std::string& v)
         return d;
     }
     if (type == "char16") {
-        if (v.size() != 1)
+        unsigned code = 0;
+        if (!oneCharacter(v, code))
             throw Error(rcInvalidParameter, "\"" + v + "\" is not one character");
-        return static_cast<unsigned char>(v[0]);
+        return code;
     }
     return v; // string, datetime
 }
@@ -370,10 +408,9 @@ void decodeIntrinsic(const xmlNode* call, Call& c)
         } else if (name == "InstanceName") {
             r["path"] = pathText("", c.nameSpace, need(p, "INSTANCENAME"));
         } else if (name == "ObjectName") {
-            if (const xmlNode* cn = child(p, "CLASSNAME"))
-                r["path"] = c.nameSpace + ":" + needAttr(cn, "NAME");
-            else
-                r["path"] = pathText("", c.nameSpace, need(p, "INSTANCENAME"));
+            if (child(p, "CLASSNAME"))
+                throw Error(rcNotSupported, c.name + " of a class: class operations are not served");
+            r["path"] = pathText("", c.nameSpace, need(p, "INSTANCENAME"));
         } else if (name == "NewInstance") {
             const xmlNode* inst = need(p, "INSTANCE");
             r["namespace"] = c.nameSpace;
@@ -395,8 +432,11 @@ void decodeIntrinsic(const xmlNode* call, Call& c)
             // LocalOnly, DeepInheritance, IncludeQualifiers and
             // IncludeClassOrigin are accepted; the object manager always
             // answers deep, with every property and no qualifiers.
-            if (child(p, "VALUE"))
-                boolParam(p);
+            if (child(p, "VALUE")) {
+                bool b = boolParam(p);
+                if (name == "IncludeQualifiers")
+                    c.includeQualifiers = b;
+            }
         }
     }
     for (const char* required : {"ClassName", "InstanceName", "ObjectName", "NewInstance", "ModifiedInstance"}) {
@@ -567,42 +607,48 @@ void appendNameSpace(std::string& out, const std::string& ns)
     out += "</LOCALNAMESPACEPATH>";
 }
 
-void appendPathElement(std::string& out, const CmpiCpp::CmpiObjectPath& p, bool withHost);
+void appendPathElement(std::string& out, const CmpiCpp::CmpiObjectPath& p, bool withHost, const json& refKeys);
 
-// A key's text that is itself a path is written as a reference; the
-// object manager's path texts do not say which string keys are references.
-bool looksLikePath(const std::string& s, CMPIObjectPath*& parsed)
+// The object manager's path texts do not say which string keys are
+// references: it names them beside the text ("refKeys": {"Key": {its own
+// refKeys}}, see Server.h), as the provider or the store made the path.
+// Any other key is written as the string it is, whatever it reads like.
+const json* refKeyOf(const json& refKeys, const std::string& key)
 {
-    if (s.find(':') == std::string::npos || s.find('=') == std::string::npos)
-        return false;
-    try {
-        parsed = Cimom::parseObjectPath(s);
-    } catch (const CmpiCpp::CmpiStatus&) {
-        return false;
-    }
-    if (parsed->ft->getKeyCount(parsed, nullptr) == 0 || Cimom::pathNameSpace(parsed).empty()) {
-        parsed->ft->release(parsed);
-        parsed = nullptr;
-        return false;
-    }
-    return true;
+    if (!refKeys.is_object())
+        return nullptr;
+    for (auto it = refKeys.begin(); it != refKeys.end(); ++it)
+        if (strcasecmp(it.key().c_str(), key.c_str()) == 0)
+            return &it.value();
+    return nullptr;
 }
 
-void appendInstanceName(std::string& out, const CmpiCpp::CmpiObjectPath& p)
+struct ParsedPath {
+    CMPIObjectPath* op;
+    explicit ParsedPath(const std::string& text) : op(Cimom::parseObjectPath(text)) {}
+    ~ParsedPath() { op->ft->release(op); }
+    ParsedPath(const ParsedPath&) = delete;
+    ParsedPath& operator=(const ParsedPath&) = delete;
+    CmpiCpp::CmpiObjectPath path() const { return CmpiCpp::CmpiObjectPath(static_cast<const CMPIObjectPath*>(op)); }
+};
+
+void appendInstanceName(std::string& out, const CmpiCpp::CmpiObjectPath& p, const json& refKeys)
 {
     out += "<INSTANCENAME CLASSNAME=\"" + escape(p.getClassName().str()) + "\">";
     for (unsigned i = 0; i < p.getKeyCount(); i++) {
         std::pair<CmpiCpp::CmpiName, CmpiCpp::CmpiData> k = p.getKeyAt(i);
         out += "<KEYBINDING NAME=\"" + escape(k.first.str()) + "\">";
         const CMPIData& d = k.second.toCMPI();
-        CMPIObjectPath* ref = nullptr;
+        const json* ref = refKeyOf(refKeys, k.first.str());
         if (d.type == CMPI_ref) {
             out += "<VALUE.REFERENCE>";
-            appendPathElement(out, CmpiCpp::CmpiObjectPath(static_cast<const CMPIObjectPath*>(d.value.ref)), true);
+            appendPathElement(out, CmpiCpp::CmpiObjectPath(static_cast<const CMPIObjectPath*>(d.value.ref)), true,
+                              ref ? *ref : json());
             out += "</VALUE.REFERENCE>";
-        } else if (d.type == CMPI_string && looksLikePath(k.second.str(), ref)) {
+        } else if (d.type == CMPI_string && ref) {
+            ParsedPath target(k.second.str());
             out += "<VALUE.REFERENCE>";
-            appendPathElement(out, CmpiCpp::CmpiObjectPath(ref), true); // adopted
+            appendPathElement(out, target.path(), true, *ref);
             out += "</VALUE.REFERENCE>";
         } else {
             const char* vt = d.type == CMPI_boolean ? "boolean" : (d.type & CMPI_INTEGER) ? "numeric" : "string";
@@ -616,11 +662,11 @@ void appendInstanceName(std::string& out, const CmpiCpp::CmpiObjectPath& p)
 
 // INSTANCEPATH with the host, LOCALINSTANCEPATH or INSTANCENAME, as much
 // as the path names.
-void appendPathElement(std::string& out, const CmpiCpp::CmpiObjectPath& p, bool withHost)
+void appendPathElement(std::string& out, const CmpiCpp::CmpiObjectPath& p, bool withHost, const json& refKeys)
 {
     std::string ns = p.getNameSpace().str();
     if (ns.empty()) {
-        appendInstanceName(out, p);
+        appendInstanceName(out, p, refKeys);
         return;
     }
     std::string host = p.getHost();
@@ -628,32 +674,30 @@ void appendPathElement(std::string& out, const CmpiCpp::CmpiObjectPath& p, bool 
         out += "<INSTANCEPATH><NAMESPACEPATH><HOST>" + escape(host.empty() ? "localhost" : host) + "</HOST>";
         appendNameSpace(out, ns);
         out += "</NAMESPACEPATH>";
-        appendInstanceName(out, p);
+        appendInstanceName(out, p, refKeys);
         out += "</INSTANCEPATH>";
     } else {
         out += "<LOCALINSTANCEPATH>";
         appendNameSpace(out, ns);
-        appendInstanceName(out, p);
+        appendInstanceName(out, p, refKeys);
         out += "</LOCALINSTANCEPATH>";
     }
 }
 
-struct ParsedPath {
-    CMPIObjectPath* op;
-    explicit ParsedPath(const std::string& text) : op(Cimom::parseObjectPath(text)) {}
-    ~ParsedPath() { op->ft->release(op); }
-    ParsedPath(const ParsedPath&) = delete;
-    ParsedPath& operator=(const ParsedPath&) = delete;
-    CmpiCpp::CmpiObjectPath path() const { return CmpiCpp::CmpiObjectPath(static_cast<const CMPIObjectPath*>(op)); }
-};
-
-void appendPathText(std::string& out, const std::string& text, bool instanceNameOnly)
+void appendPathText(std::string& out, const std::string& text, bool instanceNameOnly, const json& refKeys)
 {
     ParsedPath p(text);
     if (instanceNameOnly)
-        appendInstanceName(out, p.path());
+        appendInstanceName(out, p.path(), refKeys);
     else
-        appendPathElement(out, p.path(), true);
+        appendPathElement(out, p.path(), true, refKeys);
+}
+
+// What an item or a value says of its path's reference keys.
+const json& refKeysIn(const json& j)
+{
+    static const json none = json::object();
+    return j.is_object() && j.contains("refKeys") ? j["refKeys"] : none;
 }
 
 std::string xmlType(const std::string& wire)
@@ -668,7 +712,7 @@ std::string scalarText(const std::string& type, const json& v)
     if (v.is_string())
         return v.get<std::string>();
     if (type == "char16" && v.is_number_unsigned())
-        return std::string(1, static_cast<char>(v.get<unsigned>()));
+        return utf8Character(v.get<unsigned>() & 0xffff);
     if (v.is_number_float()) {
         char buf[64];
         snprintf(buf, sizeof buf, type == "real32" ? "%.9g" : "%.17g", v.get<double>());
@@ -677,29 +721,31 @@ std::string scalarText(const std::string& type, const json& v)
     return v.dump();
 }
 
-void appendValue(std::string& out, const std::string& type, const json& v)
+void appendValue(std::string& out, const std::string& type, const json& v, const json& refKeys)
 {
     if (v.is_null())
         return;
     if (type == "ref") {
         out += "<VALUE.REFERENCE>";
-        appendPathText(out, v.get<std::string>(), false);
+        appendPathText(out, v.get<std::string>(), false, refKeys);
         out += "</VALUE.REFERENCE>";
         return;
     }
     out += "<VALUE>" + escape(scalarText(type, v)) + "</VALUE>";
 }
 
-void appendArray(std::string& out, const std::string& type, const json& list, bool nulls)
+// refKeys: a list beside the elements (see Server.h), or none.
+void appendArray(std::string& out, const std::string& type, const json& list, bool nulls, const json& refKeys)
 {
     if (!list.is_array())
         return;
     out += type == "ref" ? "<VALUE.REFARRAY>" : "<VALUE.ARRAY>";
-    for (const json& e : list) {
+    for (size_t i = 0; i < list.size(); i++) {
+        const json& e = list[i];
         if (e.is_null())
             out += nulls ? "<VALUE.NULL/>" : type == "ref" ? "" : "<VALUE></VALUE>";
         else
-            appendValue(out, type, e);
+            appendValue(out, type, e, refKeys.is_array() && i < refKeys.size() ? refKeys[i] : json());
     }
     out += type == "ref" ? "</VALUE.REFARRAY>" : "</VALUE.ARRAY>";
 }
@@ -716,15 +762,15 @@ void appendInstance(std::string& out, const json& inst, bool nulls)
             continue; // embedded instances are not written
         if (type == "ref" && !array) {
             out += "<PROPERTY.REFERENCE NAME=\"" + name + "\">";
-            appendValue(out, type, v);
+            appendValue(out, type, v, refKeysIn(p));
             out += "</PROPERTY.REFERENCE>";
         } else if (array) {
             out += "<PROPERTY.ARRAY NAME=\"" + name + "\" TYPE=\"" + xmlType(type == "ref" ? "reference" : type) + "\">";
-            appendArray(out, type, v, nulls);
+            appendArray(out, type, v, nulls, refKeysIn(p));
             out += "</PROPERTY.ARRAY>";
         } else {
             out += "<PROPERTY NAME=\"" + name + "\" TYPE=\"" + xmlType(type) + "\">";
-            appendValue(out, type, v);
+            appendValue(out, type, v, json());
             out += "</PROPERTY>";
         }
     }
@@ -765,6 +811,14 @@ std::string quotedText(const std::string& s)
 
 Call decode(const char* body, size_t size)
 {
+    Call c;
+    decode(body, size, c);
+    return c;
+}
+
+void decode(const char* body, size_t size, Call& c)
+{
+    c = Call();
     if (size > static_cast<size_t>(INT32_MAX))
         throw Refusal(413, "request-not-valid", "the request is too long");
     checkEncoding(body, size);
@@ -781,7 +835,6 @@ Call decode(const char* body, size_t size)
     if (!is(root, "CIM"))
         throw Refusal(400, "request-not-valid", "the root element is not CIM");
     const xmlNode* message = need(root, "MESSAGE");
-    Call c;
     // Null array elements came with version 2.2 of the representation.
     std::string dtd = attr(root, "DTDVERSION");
     c.nullElements = !(dtd == "2.0" || dtd == "2.1");
@@ -793,12 +846,12 @@ Call decode(const char* body, size_t size)
         c.name = needAttr(call, "NAME");
         decodeIntrinsic(call, c);
     } else if (const xmlNode* m = child(simple, "METHODCALL")) {
+        c.intrinsic = false;
         c.name = needAttr(m, "NAME");
         decodeMethod(m, c);
     } else {
         throw Refusal(400, "request-not-valid", "no method call in the request");
     }
-    return c;
 }
 
 std::string responseHead(const Call& call)
@@ -835,24 +888,26 @@ void appendItem(std::string& out, const Call& call, const json& item)
 {
     const std::string& operation = call.name;
     bool nulls = call.nullElements;
+    // A name comes as its text, or with its reference keys named.
+    auto name = [&]() { return item.is_string() ? item.get<std::string>() : item.value("path", std::string()); };
     if (operation == "EnumerateInstances") {
         out += "<VALUE.NAMEDINSTANCE>";
-        appendPathText(out, item.value("path", std::string()), true);
+        appendPathText(out, item.value("path", std::string()), true, refKeysIn(item));
         appendInstance(out, item, nulls);
         out += "</VALUE.NAMEDINSTANCE>\n";
     } else if (operation == "EnumerateInstanceNames" || operation == "CreateInstance") {
-        appendPathText(out, item.get<std::string>(), true);
+        appendPathText(out, name(), true, refKeysIn(item));
         out += "\n";
     } else if (operation == "GetInstance") {
         appendInstance(out, item, nulls);
     } else if (operation == "Associators" || operation == "References") {
         out += "<VALUE.OBJECTWITHPATH>";
-        appendPathText(out, item.value("path", std::string()), false);
+        appendPathText(out, item.value("path", std::string()), false, refKeysIn(item));
         appendInstance(out, item, nulls);
         out += "</VALUE.OBJECTWITHPATH>\n";
     } else if (operation == "AssociatorNames" || operation == "ReferenceNames") {
         out += "<OBJECTPATH>";
-        appendPathText(out, item.get<std::string>(), false);
+        appendPathText(out, name(), false, refKeysIn(item));
         out += "</OBJECTPATH>\n";
     }
 }
@@ -863,7 +918,7 @@ void appendMethodResult(std::string& out, const Call& call, const json& answer)
     if (ret.is_object() && !ret.value("value", json()).is_null()) {
         std::string type = ret.value("type", std::string("string"));
         out += "<RETURNVALUE PARAMTYPE=\"" + xmlType(type == "ref" ? "reference" : type) + "\">";
-        appendValue(out, type, ret["value"]);
+        appendValue(out, type, ret["value"], refKeysIn(ret));
         out += "</RETURNVALUE>";
     }
     for (const json& a : answer.value("out", json::array())) {
@@ -871,9 +926,9 @@ void appendMethodResult(std::string& out, const Call& call, const json& answer)
         out += "<PARAMVALUE NAME=\"" + escape(a.value("name", std::string())) + "\" PARAMTYPE=\"" +
                xmlType(type == "ref" ? "reference" : type) + "\">";
         if (a.value("array", false))
-            appendArray(out, type, a["value"], call.nullElements);
+            appendArray(out, type, a["value"], call.nullElements, refKeysIn(a));
         else
-            appendValue(out, type, a.contains("value") ? a["value"] : json());
+            appendValue(out, type, a.contains("value") ? a["value"] : json(), refKeysIn(a));
         out += "</PARAMVALUE>";
     }
 }
@@ -946,7 +1001,7 @@ void typeArguments(Call& call, const std::map<std::string, std::vector<MethodDec
 }
 
 void appendClassFromInstance(std::string& out, const std::string& className, const json& instance,
-                             const std::vector<MethodDeclaration>& methods)
+                             const std::vector<MethodDeclaration>& methods, bool qualifiers)
 {
     std::vector<std::string> keys;
     try {
@@ -956,7 +1011,8 @@ void appendClassFromInstance(std::string& out, const std::string& className, con
             keys.push_back(path.getKeyAt(i).first.str());
     } catch (const CmpiCpp::CmpiStatus&) {
     }
-    const char keyQualifier[] = "<QUALIFIER NAME=\"Key\" TYPE=\"boolean\"><VALUE>TRUE</VALUE></QUALIFIER>";
+    const std::string keyQualifier =
+        qualifiers ? "<QUALIFIER NAME=\"Key\" TYPE=\"boolean\"><VALUE>TRUE</VALUE></QUALIFIER>" : "";
     out += "<CLASS NAME=\"" + escape(className) + "\">";
     for (const json& p : instance.value("properties", json::array())) {
         std::string name = p.value("name", std::string());

@@ -41,6 +41,8 @@ struct Call {
     // the representation has them; clients of the earlier versions, which
     // cannot carry them, get empty VALUE elements in their place.
     bool nullElements = true;
+    // GetClass's IncludeQualifiers (the Key qualifiers written or not).
+    bool includeQualifiers = true;
     // What the object manager is asked; for "GetClass" the class is made
     // up from what the object manager answers (see the front).
     nlohmann::json request;
@@ -48,6 +50,10 @@ struct Call {
 
 // Decodes a request body; throws Refusal or Error.
 Call decode(const char* body, size_t size);
+// The same into call, which holds, whatever is thrown, what was read
+// before (the message ID, the method and whether it is intrinsic), so
+// that an error is answered to the request it came with.
+void decode(const char* body, size_t size, Call& call);
 
 // Text with the five XML specials escaped.
 std::string escape(const std::string& text);
@@ -88,9 +94,10 @@ std::map<std::string, std::vector<MethodDeclaration>> readMethodDeclarations(con
 void typeArguments(Call& call, const std::map<std::string, std::vector<MethodDeclaration>>& declarations);
 
 // A class made from one of its instances: its properties with their types,
-// its keys with the Key qualifier, then the methods it declares.
+// its keys with the Key qualifier (unless qualifiers is false), then the
+// methods it declares.
 void appendClassFromInstance(std::string& out, const std::string& className, const nlohmann::json& instance,
-                             const std::vector<MethodDeclaration>& methods = {});
+                             const std::vector<MethodDeclaration>& methods = {}, bool qualifiers = true);
 
 // ---- indications ----
 // The body of an ExportIndication request carrying the indication.

@@ -622,7 +622,9 @@ bool Front::readCall(HttpRequest& req, HttpAnswer& res, Call& call) const
         return false;
     }
     try {
-        call = decode(req.body.data(), req.body.size());
+        // (What is read before a failure, the message ID and the method,
+        // is the error answer's.)
+        decode(req.body.data(), req.body.size(), call);
         typeArguments(call, _methods->byClass);
     } catch (const Refusal& r) {
         res.setHeader("CIMError", r.cimError);
@@ -658,6 +660,9 @@ void Front::serve(HttpRequest& req, HttpAnswer& res)
     // The object manager applies to the user what it would to a client of
     // its socket.
     call->request["user"] = req.user;
+    // Its paths come with their reference keys named, so that each key is
+    // written as the type it was made with.
+    call->request["refKeys"] = true;
     // Whose share of the object manager's connections it takes, and by
     // when its answer must begin.
     const std::string client = req.client();
@@ -725,7 +730,7 @@ void Front::serve(HttpRequest& req, HttpAnswer& res)
             if (first.is_null())
                 throw CmpiCpp::CmpiStatus(rcNotFound, "no instance of " + cls + " to describe its class by");
             out = responseHead(*call);
-            appendClassFromInstance(out, cls, first, _methods->of(cls));
+            appendClassFromInstance(out, cls, first, _methods->of(cls), call->includeQualifiers);
         } else {
             if (call->name == "CreateInstance") {
                 request["path"] = newInstancePath(*_pool, client, deadline, request);
@@ -736,7 +741,7 @@ void Front::serve(HttpRequest& req, HttpAnswer& res)
             json answer = om.call(request);
             out = responseHead(*call);
             if (call->name == "CreateInstance")
-                appendItem(out, *call, answer["path"]);
+                appendItem(out, *call, answer); // (its path and refKeys)
             else if (call->name == "GetInstance" && !answer["instances"].empty())
                 appendItem(out, *call, answer["instances"][0]);
             else if (!call->intrinsic)

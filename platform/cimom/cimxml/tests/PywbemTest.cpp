@@ -2,11 +2,28 @@
 // default simulated server, asked through the front by the scripts beside
 // this file (pywbem/), which read every answer strictly.
 
+#include <cstring>
+#include <sstream>
+
 #include <gtest/gtest.h>
 
 #include "PywbemPeer.h"
 
 namespace {
+
+// "namespace:Class" of every class registered as served as instances.
+std::vector<std::string> instanceClasses(const std::string& registrations)
+{
+    std::vector<std::string> out;
+    for (const std::string& line : KAVTest::splitLines(registrations)) {
+        std::istringstream words(line);
+        std::string ns, cls, super, provider, module, kinds;
+        if ((words >> ns >> cls >> super >> provider >> module >> kinds) &&
+            ("," + kinds + ",").find(",instance,") != std::string::npos)
+            out.push_back(ns + ":" + cls);
+    }
+    return out;
+}
 
 // The fans enumerated with their properties, each found again by its path.
 TEST(Pywbem, EnumeratedFansAreFoundAgain)
@@ -17,6 +34,88 @@ TEST(Pywbem, EnumeratedFansAreFoundAgain)
     KAVTest::CommandRun r = f.run("smoke.py", {});
     EXPECT_EQ(0, r.status) << r.output;
     EXPECT_NE(std::string::npos, r.output.find(" fans\n")) << r.output;
+}
+
+} // namespace
+
+namespace {
+
+// Every class served as instances by the modules, in every namespace,
+// asked for its instance names; each name, each reference value in the instances, and each name
+// that the associations give back is found again by GetInstance, and no
+// answer is one pywbem cannot read (CIMXMLParseError). The counts depend
+// on the modules built and are not checked.
+TEST(Pywbem, EveryPathReturnedIsFoundAgain)
+{
+    KAV_NEED_PYWBEM();
+    const std::string registrations = KAVTest::everyModuleRegistered();
+    KAVTest::PywbemFront f(registrations);
+    ASSERT_TRUE(f.ok()) << f.problem();
+    KAVTest::CommandRun r = f.run("roundtrip.py", instanceClasses(registrations));
+    EXPECT_EQ(0, r.status) << r.output;
+    EXPECT_EQ(std::string::npos, r.output.find("CIMXMLParseError")) << r.output;
+    printf("%s", r.output.c_str());
+}
+
+} // namespace
+
+namespace {
+
+// Each operation the front does not serve, and each bad input, is a
+// CIMError of its standard code, answered to the request it came with (a
+// mismatched message ID or method name reaches pywbem as
+// CIMXMLParseError); char16 values, GetClass's qualifiers and string keys
+// that read like paths come back as they were sent and made.
+TEST(Pywbem, UnservedOperationsBadInputAndValues)
+{
+    KAV_NEED_PYWBEM();
+    KAVTest::PywbemFront f;
+    ASSERT_TRUE(f.ok()) << f.problem();
+    const char* notSupported = "CIMError 7";
+    const struct {
+        const char* name;
+        const char* outcome;
+    } cases[] = {
+        {"OpenEnumerateInstances", notSupported},
+        {"OpenEnumerateInstancePaths", notSupported},
+        {"OpenAssociatorInstancePaths", notSupported},
+        {"OpenQueryInstances", notSupported},
+        {"ExecQuery", notSupported},
+        {"EnumerateClassNames", notSupported},
+        {"EnumerateClasses", notSupported},
+        {"DeleteClass", notSupported},
+        {"EnumerateQualifiers", notSupported},
+        {"GetQualifier", notSupported},
+        {"GetProperty", notSupported},
+        {"Associators of a class", notSupported},
+        {"AssociatorNames of a class", notSupported},
+        {"References of a class", notSupported},
+        {"ReferenceNames of a class", notSupported},
+        {"a parameter the operation does not take", "CIMError 4"},
+        {"a required parameter missing", "CIMError 4"},
+        {"a boolean parameter that is no boolean", "CIMError 4"},
+        {"an instance that is not there", "CIMError 6"},
+        {"a char16 of two characters", "CIMError 4"},
+        {"a reference parameter holding a class path", notSupported},
+        {"char16 ASCII echoed", "ok"},
+        {"char16 Latin-1 echoed", "ok"},
+        {"char16 the euro sign echoed", "ok"},
+        {"GetClass with qualifiers", "ok"},
+        {"GetClass without qualifiers", "ok"},
+        {"a filter named job:run.id=1", "ok"},
+        {"a filter named like a fan's path", "ok"},
+    };
+    KAVTest::CommandRun r = f.run("answers.py", {});
+    ASSERT_EQ(0, r.status) << r.output;
+    std::vector<std::string> lines = KAVTest::splitLines(r.output);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string said;
+        for (const std::string& l : lines)
+            if (l.compare(0, strlen(c.name) + 2, std::string(c.name) + ": ") == 0)
+                said = l.substr(strlen(c.name) + 2);
+        EXPECT_EQ(c.outcome, said) << r.output;
+    }
 }
 
 } // namespace

@@ -11,4 +11,5 @@ for fan in fans:
     if again.path != fan.path or again.get('DeviceID') != fan.get('DeviceID'):
         print('not the same again: %s -> %s' % (fan.path, again.path))
         bad += 1
+conn.close()
 raise SystemExit(1 if bad or not fans else 0)
