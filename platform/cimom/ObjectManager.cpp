@@ -854,6 +854,7 @@ ObjectManager::ObjectManager(const Config& config) : _config(config)
     _broker.mft = nullptr;
     _nameSpaces.insert("root/interop");
 
+    std::vector<std::pair<std::string, std::vector<std::string>>> listed; // namespace -> classes
     if (!_config.classes.empty()) {
         std::ifstream in(_config.classes);
         if (!in)
@@ -866,9 +867,10 @@ ObjectManager::ObjectManager(const Config& config) : _config(config)
             if (w.empty())
                 continue;
             if (w[0] == "namespace") {
-                if (w.size() != 2)
-                    badLine(_config.classes, n, "expected: namespace NAME");
+                if (w.size() < 2)
+                    badLine(_config.classes, n, "expected: namespace NAME [Class...]");
                 _nameSpaces.insert(lower(w[1]));
+                listed.emplace_back(lower(w[1]), std::vector<std::string>(w.begin() + 2, w.end()));
                 continue;
             }
             if (w.size() > 2)
@@ -931,6 +933,21 @@ ObjectManager::ObjectManager(const Config& config) : _config(config)
             _regs.push_back(r);
         }
     }
+    // Each class of a namespace with every class above it, once the whole
+    // hierarchy is read (a registration may name its superclass's own).
+    auto addWithSuperclasses = [this](const std::string& ns, const std::string& cls) {
+        std::set<std::string>& in = _classesIn[ns];
+        std::string c = lower(cls);
+        for (int depth = 0; depth < 64 && !c.empty() && in.insert(c).second; depth++) {
+            auto it = _superOf.find(c);
+            c = it == _superOf.end() ? "" : lower(it->second);
+        }
+    };
+    for (const auto& [ns, classes] : listed)
+        for (const std::string& c : classes)
+            addWithSuperclasses(ns, c);
+    for (const Registration& r : _regs)
+        addWithSuperclasses(lower(r.ns), r.cls);
     _restartThread = std::thread([this] { restartLoop(); });
 }
 
@@ -1129,9 +1146,10 @@ bool ObjectManager::classIsA(const std::string& cls, const std::string& base) co
     return false;
 }
 
-bool ObjectManager::knownClass(const std::string& cls) const
+bool ObjectManager::knownClass(const std::string& ns, const std::string& cls) const
 {
-    return _superOf.count(lower(cls)) != 0;
+    auto it = _classesIn.find(lower(ns));
+    return it != _classesIn.end() && it->second.count(lower(cls)) != 0;
 }
 
 bool ObjectManager::knownNameSpace(const std::string& ns) const
@@ -1148,8 +1166,8 @@ void ObjectManager::checkNameSpaceAndClass(const std::string& ns, const std::str
         throw CmpiStatus(CMPI_RC_ERR_INVALID_NAMESPACE, "unknown namespace \"" + ns + "\"");
     if (cls.empty())
         throw CmpiStatus(CMPI_RC_ERR_INVALID_PARAMETER, "no class name");
-    if (!knownClass(cls))
-        throw CmpiStatus(CMPI_RC_ERR_INVALID_CLASS, "unknown class \"" + cls + "\"");
+    if (!knownClass(ns, cls))
+        throw CmpiStatus(CMPI_RC_ERR_INVALID_CLASS, "no class \"" + cls + "\" in " + ns);
 }
 
 std::vector<const Registration*> ObjectManager::registrationsFor(const std::string& ns, unsigned kind) const
@@ -1548,8 +1566,8 @@ void ObjectManager::associations(AssocOp what, const CMPIContext* ctx, const CMP
     // The association classes asked for: assocClass for associators,
     // resultClass for references.
     const char* filter = (what == Associators || what == AssociatorNames) ? assocClass : resultClass;
-    if (filter && *filter && !knownClass(filter))
-        throw CmpiStatus(CMPI_RC_ERR_INVALID_CLASS, std::string("unknown class \"") + filter + "\"");
+    if (filter && *filter && !knownClass(ns, filter))
+        throw CmpiStatus(CMPI_RC_ERR_INVALID_CLASS, std::string("no class \"") + filter + "\" in " + ns);
     std::vector<std::string> providers;
     for (const Registration* r : registrationsFor(ns, KindAssociation))
         if ((filter == nullptr || *filter == 0 || classIsA(r->cls, filter)) &&

@@ -135,7 +135,9 @@ public:
 
     // ---- class hierarchy ----
     bool classIsA(const std::string& cls, const std::string& base) const;
-    bool knownClass(const std::string& cls) const;
+    // A namespace has the classes registered in it, those the class list
+    // names for it, and every class each of them derives from.
+    bool knownClass(const std::string& ns, const std::string& cls) const;
     bool knownNameSpace(const std::string& ns) const;
 
     // ---- watching clients ----
@@ -213,6 +215,7 @@ private:
     std::vector<Registration> _regs;
     std::map<std::string, std::string> _superOf; // lower-case class -> superclass
     std::set<std::string> _nameSpaces;           // lower case
+    std::map<std::string, std::set<std::string>> _classesIn; // lower-case namespace -> its lower-case classes
     CMPIBroker _broker;
 
     mutable std::mutex _mutex; // guards _modules and the restart state; never held across a provider call

@@ -34,6 +34,7 @@ namespace CimXml {
 namespace {
 
 const char contentType[] = "application/xml; charset=\"utf-8\"";
+constexpr int rcInvalidClass = 5;
 constexpr int rcNotFound = 6;
 constexpr size_t chunkSize = 64u << 10;
 
@@ -726,7 +727,16 @@ void Front::serve(HttpRequest& req, HttpAnswer& res)
         json request = call->request;
         if (call->name == "GetClass") {
             std::string cls = request["class"];
-            json first = firstItem(*_pool, client, deadline, request);
+            json first;
+            try {
+                first = firstItem(*_pool, client, deadline, request);
+            } catch (const CmpiCpp::CmpiStatus& s) {
+                // A class the namespace does not have is not found, as
+                // GetClass answers it (enumerating it is invalid).
+                if (s.getRC() != rcInvalidClass)
+                    throw;
+                throw CmpiCpp::CmpiStatus(rcNotFound, s.getMsg());
+            }
             if (first.is_null())
                 throw CmpiCpp::CmpiStatus(rcNotFound, "no instance of " + cls + " to describe its class by");
             out = responseHead(*call);
