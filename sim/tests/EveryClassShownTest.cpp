@@ -19,37 +19,13 @@
 #include <gtest/gtest.h>
 
 #include "Cobalt.h"
+#include "EveryModule.h"
 #include "MemoryRom.h"
 #include "ModuleHarness.h"
 #include "PrivateMounts.h"
 #include "Profile.h"
 
 namespace {
-
-// The modules, by their registration files' places in the build tree.
-const char* const registrations[] = {
-    "KAVBaseServer/KAVBaseServer.reg",
-    "KAVCPU/KAVCPU.reg",
-    "KAVCobalt/KAVCobalt.reg",
-    "KAVEthernetPort/KAVEthernetPort.reg",
-    "KAVExecutive/KAVExecutive.reg",
-    "KAVFCHBA/KAVFCHBA.reg",
-    "KAVFan/KAVFan.reg",
-    "KAVMPLite/KAVMPLite.reg",
-    "KAVMemory/KAVMemory.reg",
-    "KAVPCI/KAVPCI.reg",
-    "KAVPQInstaller/KAVPQInstaller.reg",
-    "KAVPowerSupply/KAVPowerSupply.reg",
-    "KAVProfileRegistration/KAVProfileRegistration.reg",
-    "KAVRVLRecordLog/KAVRVLRecordLog.reg",
-    "KAVRackhiveLite/KAVRackhiveLite.reg",
-    "KAVSASHBA/KAVSASHBA.reg",
-    "KAVSCSI/KAVSCSI.reg",
-    "KAVSensor/KAVSensor.reg",
-    // The host's own classes, which the modules' up-calls reach.
-    "platform/hostnet/KAVHostNetwork.reg",
-    "platform/authz/KAVUserAuthorization.reg",
-};
 
 struct Registered {
     std::vector<KAVTest::RegisteredModule> modules;
@@ -59,7 +35,7 @@ struct Registered {
 Registered registered()
 {
     Registered r;
-    for (const char* reg : registrations) {
+    for (const char* reg : KAVTest::everyModule) {
         std::string file = std::string(BUILD_DIR) + "/" + reg;
         std::string dir = file.substr(0, file.rfind('/'));
         std::string library;
