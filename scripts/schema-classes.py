@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Makes the class hierarchy of the stand-in object manager (platform/cimom/schema/classes).
 
-  scripts/schema-classes.py [--schema TARBALL] [--out FILE]
+  scripts/schema-classes.py [--schema TARBALL] [--source DIR] [--out FILE]
 
 It takes platform/cimom/schema/classes.in (the namespaces, and the system's own base classes no
 module registers), every module's registration list (*.reg) in the source tree, and the DMTF CIM
@@ -10,8 +10,8 @@ schema 2.41.0 (the MOF archive: TARBALL, else $KAV_SFCB_PEER/cim-schema-2.41.0.t
 class in the superclass chain of a registered or listed class, with its superclass as the schema has
 it, so that the object manager knows every class a registered class derives from. A superclass that neither the
 schema nor the list knows, or a registration that gives a schema class another superclass than the
-schema does, is an error: the object manager would take it for a root. FILE "-" is the standard
-output; without --out the file in the tree is written.
+schema does, is an error: the object manager would take it for a root. DIR is the source tree (this
+script's by default); FILE "-" is the standard output; without --out DIR's file is written.
 """
 import argparse, os, re, sys, tarfile
 
@@ -24,8 +24,8 @@ TOKEN = re.compile(r'\s+|//[^\n]*|/\*.*?\*/|"(?:[^"\\]|\\.)*"|\'(?:[^\'\\]|\\.)*
 INCLUDE = re.compile(r'#pragma\s+include\s*\(\s*"([^"]+)"\s*\)')
 
 
-def default_schema():
-    peer = os.environ.get('KAV_SFCB_PEER') or os.path.join(SOURCE, '..', 'shared', 'peers', 'sfcb')
+def default_schema(source):
+    peer = os.environ.get('KAV_SFCB_PEER') or os.path.join(source, '..', 'shared', 'peers', 'sfcb')
     return os.path.join(peer, TARBALL)
 
 
@@ -54,11 +54,11 @@ def schema_classes(tarball):
     return supers
 
 
-def source_files(suffix):
+def source_files(source, suffix):
     """The files of the source tree ending in suffix, sorted (no build trees, no hidden directories)."""
     out = []
-    for top, dirs, files in os.walk(SOURCE):
-        dirs[:] = sorted(d for d in dirs if not d.startswith('.') and not (top == SOURCE and d.startswith('build'))
+    for top, dirs, files in os.walk(source):
+        dirs[:] = sorted(d for d in dirs if not d.startswith('.') and not (top == source and d.startswith('build'))
                          and d != 'CMakeFiles')
         out += [os.path.join(top, f) for f in sorted(files) if f.endswith(suffix)]
     return out
@@ -73,18 +73,22 @@ def words_of(path):
 
 def main():
     ap = argparse.ArgumentParser(description=__doc__.split('\n')[0])
-    ap.add_argument('--schema', default=default_schema())
-    ap.add_argument('--out', default=os.path.join(SOURCE, 'platform', 'cimom', 'schema', 'classes'))
+    ap.add_argument('--schema')
+    ap.add_argument('--source', default=SOURCE)
+    ap.add_argument('--out')
     a = ap.parse_args()
+    source = os.path.realpath(a.source)
+    a.schema = a.schema or default_schema(source)
+    a.out = a.out or os.path.join(source, 'platform', 'cimom', 'schema', 'classes')
     if not os.path.exists(a.schema):
         sys.exit('schema-classes: no DMTF schema at %s (give --schema or KAV_SFCB_PEER)' % a.schema)
     schema = schema_classes(a.schema)
     by_lower = {c.lower(): c for c in schema}
 
-    listed = os.path.join(SOURCE, 'platform', 'cimom', 'schema', 'classes.in')
+    listed = os.path.join(source, 'platform', 'cimom', 'schema', 'classes.in')
     namespaces, own, wanted, faults = [], {}, [], []
     for n, w in words_of(listed):
-        where = '%s:%d' % (os.path.relpath(listed, SOURCE), n)
+        where = '%s:%d' % (os.path.relpath(listed, source), n)
         if w[0] == 'namespace':
             namespaces.append(w)
             wanted += [(where, c) for c in w[2:]]
@@ -96,9 +100,9 @@ def main():
             own[w[0].lower()] = (w[0], w[1] if len(w) == 2 else None)
             wanted.append((where, w[0]))
     registered = {}
-    for reg in source_files('.reg'):
+    for reg in source_files(source, '.reg'):
         for n, w in words_of(reg):
-            where = '%s:%d' % (os.path.relpath(reg, SOURCE), n)
+            where = '%s:%d' % (os.path.relpath(reg, source), n)
             if len(w) < 3:
                 faults.append('%s: expected: namespace class superclass ...' % where)
                 continue
@@ -134,7 +138,7 @@ def main():
             s = superclass(c)
             if s is False:
                 faults.append('%s: %s derives from %s, which neither the schema nor %s knows' % (
-                    where, cls, c, os.path.relpath(listed, SOURCE)))
+                    where, cls, c, os.path.relpath(listed, source)))
                 break
             c = s
     if faults:
