@@ -144,6 +144,11 @@ TEST(Cimom, BadRequestsGetTheirStatusAndTheObjectManagerKeepsServing)
     } cases[] = {
         {"unknown namespace", {{"op", "enumerate"}, {"namespace", "root/none"}, {"class", "Toy_Widget"}}, 3, "root/none"},
         {"unknown class", {{"op", "enumerate"}, {"namespace", "root/toy"}, {"class", "Toy_None"}}, 5, "Toy_None"},
+        {"class of another namespace", {{"op", "enumerate"}, {"namespace", "root/interop"}, {"class", "Toy_Widget"}},
+         5, "Toy_Widget"},
+        {"path of another namespace",
+         {{"op", "get"}, {"path", "root/interop:Toy_Widget.CreationClassName=\"Toy_Widget\",Id=\"1\""}}, 5,
+         "Toy_Widget"},
         {"malformed path", {{"op", "get"}, {"path", "root/toy:Toy_Widget.Id="}}, 4, "malformed object path"},
         {"path without namespace", {{"op", "get"}, {"path", "garbage"}}, 4, "malformed object path"},
         {"no such instance", {{"op", "get"}, {"path", widget(9)}}, 6, "no such toy"},

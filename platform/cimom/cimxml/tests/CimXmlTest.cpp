@@ -536,6 +536,37 @@ TEST(CimXml, BadRequestsGetTheirStatusAndTheFrontKeepsServing)
     EXPECT_EQ(200, ok->status);
 }
 
+// A class the namespace does not have (unknown, or another namespace's):
+// not found for GetClass, invalid for an enumeration; a base class the
+// namespace's classes derive from is described.
+TEST(CimXml, AClassTheNamespaceLacksIsNotFoundByGetClass)
+{
+    Fixture f;
+    auto named = [](const char* cls) {
+        return "<IPARAMVALUE NAME=\"ClassName\"><CLASSNAME NAME=\"" + std::string(cls) + "\"/></IPARAMVALUE>";
+    };
+    const struct {
+        const char* what;
+        std::string body;
+        const char* holds;
+    } cases[] = {
+        {"unknown", call("GetClass", named("Toy_None")), "<ERROR CODE=\"6\""},
+        {"another namespace's", call("GetClass", named("Toy_Widget"), "interop"), "<ERROR CODE=\"6\""},
+        {"enumerated unknown", call("EnumerateInstanceNames", named("Toy_None")), "<ERROR CODE=\"5\""},
+        {"enumerated in another namespace", call("EnumerateInstanceNames", named("Toy_Widget"), "interop"),
+         "<ERROR CODE=\"5\""},
+        {"a base class", call("GetClass", named("Toy_ManagedElement")), "<CLASS NAME=\"Toy_ManagedElement\""},
+    };
+    std::unique_ptr<httplib::Client> client = f.client();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        httplib::Result r = client->Post("/cimom", {{"CIMOperation", "MethodCall"}}, c.body, "application/xml");
+        ASSERT_TRUE(r);
+        EXPECT_EQ(200, r->status);
+        EXPECT_NE(std::string::npos, r->body.find(c.holds)) << r->body;
+    }
+}
+
 TEST(CimXml, BasicAuthenticationFromAnOwnersOnlyFile)
 {
     KAVTest::TempDir dir;
