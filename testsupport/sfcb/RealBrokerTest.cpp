@@ -514,6 +514,36 @@ TEST(Associations, FromTheCentralSystemAndADeviceOfEachModuleAsInTheStandIn)
     }
 }
 
+// The standard classes above the registered ones, enumerated or as an
+// association call's filter, answer as in the broker, which has the whole
+// schema in each namespace.
+TEST(Enumerations, BaseClassesAnswerAsInTheStandIn)
+{
+    NEED_BROKER();
+    for (const auto& [ns, cls] : std::vector<std::pair<std::string, std::string>>{
+             {"root/qnz", "CIM_ManagedElement"},
+             {"root/qnz", "CIM_LogicalDevice"},
+             {"root/qnz", "CIM_CoolingDevice"},
+             {"root/qnz", "CIM_Sensor"},
+             {"root/qnz", "CIM_PhysicalComponent"},
+             {"interop", "CIM_RegisteredSpecification"}}) {
+        SCOPED_TRACE(ns + ":" + cls);
+        expectSameNames({{"op", "enumerateNames"}, {"namespace", ns}, {"class", cls}},
+                        "ein " + KAVTest::quoted(broker->url(ns + ":" + cls)), ns);
+    }
+    for (const std::string& from : startingPoints()) {
+        SCOPED_TRACE(from);
+        std::string arg = KAVTest::quoted(broker->url(asArgument(from)));
+        std::string ns = nameSpaceOf(from);
+        expectSameNames({{"op", "associatorNames"}, {"path", from}, {"resultClass", "CIM_LogicalDevice"}},
+                        "ain -arc CIM_LogicalDevice " + arg, ns);
+        expectSameNames({{"op", "associatorNames"}, {"path", from}, {"assocClass", "CIM_Dependency"}},
+                        "ain -ac CIM_Dependency " + arg, ns);
+        expectSameNames({{"op", "referenceNames"}, {"path", from}, {"resultClass", "CIM_Dependency"}},
+                        "rin -arc CIM_Dependency " + arg, ns);
+    }
+}
+
 TEST(Requests, GetAsInTheStandIn)
 {
     NEED_BROKER();
