@@ -77,6 +77,19 @@ SCSI_CNTRL scanTable[MAX_CONTROLLERS];
 int numHosts;
 scsicntrl* listHead;
 
+// The list lives as long as the library: freed when it is unloaded (the
+// object manager unloads an idle module and loads it again).
+struct ListOwner {
+    ~ListOwner()
+    {
+        while (listHead) {
+            scsicntrl* next = listHead->next;
+            free(listHead);
+            listHead = next;
+        }
+    }
+} listOwner;
+
 Logger& libraryLog()
 {
     static Logger log("KAVSCSIHBA");
