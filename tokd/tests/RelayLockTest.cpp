@@ -49,17 +49,6 @@ protected:
         sim().setEv("VLHVM6", std::string(1, '\0'));
         return tokd("-D");
     }
-    bool gone(const std::vector<pid_t>& relay)
-    {
-        return KAVTest::eventually(
-            [&] {
-                for (pid_t p : relay)
-                    if (TokdTest::living(p))
-                        return false;
-                return host.daemonProcesses().empty();
-            },
-            10, 20);
-    }
 };
 
 } // namespace

@@ -73,19 +73,6 @@ protected:
     {
         return sim().waitFor([&] { return sim().wakeCountLocked(1000) >= n; });
     }
-    // No process of the daemon left, and these have ended to the last
-    // (closed their sockets), not only let go of their memory.
-    bool gone(std::vector<pid_t> relay)
-    {
-        return KAVTest::eventually(
-            [&] {
-                for (pid_t p : relay)
-                    if (TokdTest::living(p))
-                        return false;
-                return host.daemonProcesses().empty();
-            },
-            10, 20);
-    }
 };
 
 enum Wait { Accepting, Serving, Pausing };

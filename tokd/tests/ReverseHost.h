@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 #include <string>
+#include <vector>
 
 namespace TokdTest {
 
@@ -35,6 +36,19 @@ protected:
     }
     // The running marker.
     bool running() { return KAVTest::fileExists(host.path("/opt/qov/tok_rev.text")); }
+    // No process of the daemon left, and these have ended to the last
+    // (closed their sockets), not only let go of their memory.
+    bool gone(const std::vector<pid_t>& relay)
+    {
+        return KAVTest::eventually(
+            [&] {
+                for (pid_t p : relay)
+                    if (TokdTest::living(p))
+                        return false;
+                return host.daemonProcesses().empty();
+            },
+            10, 20);
+    }
 
     // The trap-socket process's debug line as it waits for a connection.
     static constexpr const char* kWaiting = " reverse mode:  Waiting for a connection with forward mode QOV";

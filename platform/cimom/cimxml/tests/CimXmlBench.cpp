@@ -72,18 +72,25 @@ CimXml::FrontConfig hashingFront()
     return c;
 }
 
+// A front on the toy, its workers taking jobs in the clients' turns (each
+// client's line, and its share of the workers) or, with oneQueue, from one
+// queue, first come first served.
+CimXml::FrontConfig toyFront(bool oneQueue = false)
+{
+    CimXml::raiseDescriptorLimit(); // (the benchmark's clients and the front's connections)
+    CimXml::FrontConfig c;
+    c.socket = toy().socket();
+    c.port = 0;
+    c.exportIndications = false;
+    c.log = [](const std::string&) {};
+    c.peerOwner = byAddress;
+    c.oneWorkQueue = oneQueue;
+    return c;
+}
+
 CimXml::Front& front()
 {
-    static CimXml::Front f([] {
-        CimXml::raiseDescriptorLimit(); // (the benchmark's clients and the front's connections)
-        CimXml::FrontConfig c;
-        c.socket = toy().socket();
-        c.port = 0;
-        c.exportIndications = false;
-        c.log = [](const std::string&) {};
-        c.peerOwner = byAddress;
-        return c;
-    }());
+    static CimXml::Front f(toyFront());
     return f;
 }
 
@@ -1362,18 +1369,7 @@ void BM_SlowReadersOfALongAnswer(benchmark::State& state)
 // workers), or one queue, first come first served.
 CimXml::Front& frontOrdered(bool oneQueue)
 {
-    auto make = [](bool one) {
-        CimXml::raiseDescriptorLimit();
-        CimXml::FrontConfig c;
-        c.socket = toy().socket();
-        c.port = 0;
-        c.exportIndications = false;
-        c.log = [](const std::string&) {};
-        c.peerOwner = byAddress;
-        c.oneWorkQueue = one;
-        return c;
-    };
-    static CimXml::Front turns(make(false)), queue(make(true));
+    static CimXml::Front turns(toyFront(false)), queue(toyFront(true));
     return oneQueue ? queue : turns;
 }
 

@@ -40,6 +40,7 @@
 #include <malloc.h>
 #include <microhttpd.h>
 
+#include "AnswerRead.h"
 #include "CimXml.h"
 #include "CmpiCpp.h"
 #include "Front.h"
@@ -1528,27 +1529,7 @@ public:
         return out;
     }
     // One answer, read whole by its length, off a connection kept open.
-    std::string answer()
-    {
-        std::string in;
-        char buf[4096];
-        size_t end;
-        while ((end = in.find("\r\n\r\n")) == std::string::npos) {
-            ssize_t n = recv(_fd, buf, sizeof buf, 0);
-            if (n <= 0)
-                return in;
-            in.append(buf, static_cast<size_t>(n));
-        }
-        size_t length = in.find("Content-Length: ");
-        size_t want = end + 4 + (length < end ? strtoul(in.c_str() + length + 16, nullptr, 10) : 0);
-        while (in.size() < want) {
-            ssize_t n = recv(_fd, buf, sizeof buf, 0);
-            if (n <= 0)
-                break;
-            in.append(buf, static_cast<size_t>(n));
-        }
-        return in;
-    }
+    std::string answer() { return readAnswer(_fd); }
     bool closed = false;
 
 private:

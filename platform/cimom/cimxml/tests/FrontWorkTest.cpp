@@ -17,6 +17,7 @@
 #include <gtest/gtest.h>
 #include <httplib.h>
 
+#include "AnswerRead.h"
 #include "CimClient.h"
 #include "Front.h"
 #include "FrontCredentials.h"
@@ -69,27 +70,7 @@ public:
     ~Asker() { close(_fd); }
     int fd() const { return _fd; }
     // The answer, read whole by its length (with a guard).
-    std::string answer()
-    {
-        std::string in;
-        char buf[4096];
-        size_t end;
-        while ((end = in.find("\r\n\r\n")) == std::string::npos) {
-            ssize_t n = recv(_fd, buf, sizeof buf, 0);
-            if (n <= 0)
-                return in;
-            in.append(buf, static_cast<size_t>(n));
-        }
-        size_t length = in.find("Content-Length: ");
-        size_t want = end + 4 + (length < end ? strtoul(in.c_str() + length + 16, nullptr, 10) : 0);
-        while (in.size() < want) {
-            ssize_t n = recv(_fd, buf, sizeof buf, 0);
-            if (n <= 0)
-                break;
-            in.append(buf, static_cast<size_t>(n));
-        }
-        return in;
-    }
+    std::string answer() { return readAnswer(_fd); }
     std::chrono::steady_clock::time_point sent;
 
 private:
