@@ -11,7 +11,7 @@
 //     TEST(Pywbem, Something)
 //     {
 //         KAV_NEED_PYWBEM();                 // no peer: says so in one line, passes
-//         KAVTest::PywbemFront f;            // every module of this build, default server
+//         KAVTest::PywbemFront f;            // every module of the provider build, default server
 //         KAVTest::CommandRun r = f.run("script.py", {"arg"});
 //         EXPECT_EQ(0, r.status) << r.output;
 //     }
@@ -63,13 +63,33 @@ inline bool pywbemPresent() { return fileExists(pywbemPeerDir() + "/pywbem/__ini
         }                                                                                                    \
     } while (0)
 
-// Every module built in this build tree, as the object manager's
-// registration lines (each module by its full path; a registration whose
-// module this configuration does not build is left out).
+// The build whose object manager, simulator and modules stand behind the
+// front: the provider target's ($KAV_PROVIDER_BUILD, else build/i386 of
+// the source tree), which builds every module, where it has them; else
+// this build's (fewer modules: some are built for the provider target
+// only), said once in one line. The object manager talks to the front over
+// its socket, so either stands behind this build's front.
+inline const std::string& providerBuildDir()
+{
+    static const std::string dir = [] {
+        const char* e = getenv("KAV_PROVIDER_BUILD");
+        std::string d = e && *e ? e : sourceDir() + "/build/i386";
+        if (fileExists(d + "/platform/cimom/kavcimom") && fileExists(d + "/sim/kavsim"))
+            return d;
+        printf("pywbem tests use this build's modules only: no provider build at %s (scripts/build.sh i386)\n",
+               d.c_str());
+        return buildDir();
+    }();
+    return dir;
+}
+
+// Every module built in the provider build (providerBuildDir()), as the
+// object manager's registration lines (each module by its full path; a
+// registration whose module that build does not build is left out).
 inline std::string everyModuleRegistered()
 {
     std::string out;
-    std::vector<std::string> dirs{buildDir()};
+    std::vector<std::string> dirs{providerBuildDir()};
     while (!dirs.empty()) {
         std::string dir = dirs.back();
         dirs.pop_back();
@@ -113,9 +133,9 @@ inline std::string everyModuleRegistered()
     return out;
 }
 
-// The object manager (kavcimom of this build, a process of its own) on a
-// simulated server (a built-in profile) in a scratch root, with the
-// registrations given (default: every module of this build), its clock 30
+// The object manager (kavcimom of the provider build, a process of its
+// own) on a simulated server (a built-in profile) in a scratch root, with
+// the registrations given (default: every module of that build), its clock 30
 // times faster; and the CIM-XML front before it, in this process, on a free
 // loopback port. Both stop with the object.
 class PywbemFront {
@@ -123,7 +143,7 @@ public:
     explicit PywbemFront(const std::string& registrations = everyModuleRegistered(),
                          const std::string& profile = "default")
     {
-        const std::string b = buildDir(), r = _root.path();
+        const std::string b = providerBuildDir(), r = _root.path();
         if (!step(KAVTest::quoted(b + "/sim/kavsim") + " layout " + KAVTest::quoted(r) + " --profile " +
                   KAVTest::quoted(profile) + " >/dev/null"))
             return;

@@ -8,7 +8,7 @@
 
 namespace {
 
-// The toy's registrations of this build, alone.
+// The toy's registrations of the provider build, alone.
 std::string toyRegistered()
 {
     std::string out;
