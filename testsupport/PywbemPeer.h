@@ -150,11 +150,20 @@ public:
         step("mkdir -p " + KAVTest::quoted(r + "/etc/kavcimom") + " " + KAVTest::quoted(r + "/var/log/kavcimom") + " " +
              KAVTest::quoted(r + "/var/run"));
         writeFile(r + "/etc/kavcimom/providers.reg", registrations);
+        // The Fibre Channel module's HBA API loader reads "/etc/hba.conf":
+        // the server's stands over the host's in a private mount namespace
+        // of the object manager where this runs as root (else the server
+        // shows no Fibre Channel adapter).
+        std::string ns;
+        if (geteuid() == 0 && fileExists(r + "/etc/hba.conf") && fileExists("/etc/hba.conf") &&
+            runCommand("unshare -m true").status == 0)
+            ns = "unshare -m --propagation private sh -c 'mount --bind \"$0\" /etc/hba.conf && exec \"$@\"' " +
+                 KAVTest::quoted(r + "/etc/hba.conf") + " ";
         // The modules write their logs into its working directory; it
         // answers once it serves (--daemon), and leaves its process id.
         // (What it writes goes to a file: the daemon would hold a pipe open.)
         if (!step("{ cd " + KAVTest::quoted(r + "/var/log/kavcimom") + " && KAV_ROOT=" + KAVTest::quoted(r) + " " +
-                  KAVTest::quoted(b + "/platform/cimom/kavcimom") + " --daemon --quiet --simulated 30 --classes " +
+                  ns + KAVTest::quoted(b + "/platform/cimom/kavcimom") + " --daemon --quiet --simulated 30 --classes " +
                   KAVTest::quoted(b + "/platform/cimom/classes") + " --pidfile " +
                   KAVTest::quoted(r + "/var/run/kavcimom.pid") + "; } </dev/null >" +
                   KAVTest::quoted(r + "/var/run/kavcimom.err") + " 2>&1"))
