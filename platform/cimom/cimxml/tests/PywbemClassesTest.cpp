@@ -1,6 +1,6 @@
 // The standard classes above the system's through the CIM-XML front, as
-// pywbem reads them: every module of this build on the default simulated
-// server, asked by pywbem/baseclasses.py.
+// pywbem reads them: every module of the provider build on the default
+// simulated server, asked by pywbem/baseclasses.py.
 
 #include <gtest/gtest.h>
 

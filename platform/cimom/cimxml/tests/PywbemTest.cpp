@@ -1,6 +1,6 @@
-// The CIM-XML front as pywbem sees it: every module of the provider build on the
-// default simulated server, asked through the front by the scripts beside
-// this file (pywbem/), which read every answer strictly.
+// The CIM-XML front as pywbem sees it: every module of the provider build
+// on the default simulated server, asked through the front by the scripts
+// beside this file (pywbem/), which read every answer strictly.
 
 #include <cstring>
 #include <sstream>
