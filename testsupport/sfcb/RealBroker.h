@@ -217,10 +217,12 @@ private:
         // port of the ephemeral range could be handed to another socket
         // meanwhile (any connect or bind to port 0 on a busy machine), so a
         // free one below that range is taken, where only a chosen bind lands.
+        // (Where that range begins at 10000 or below, a port above its end.)
         CommandRun p = runCommand(
             "python3 -c 'import random, socket\n"
-            "low = int(open(\"/proc/sys/net/ipv4/ip_local_port_range\").read().split()[0])\n"
-            "for port in random.sample(range(10000, max(low, 10001)), min(200, max(low - 10000, 1))):\n"
+            "low, high = map(int, open(\"/proc/sys/net/ipv4/ip_local_port_range\").read().split())\n"
+            "free = range(10000, low) if low > 10000 else range(high + 1, 65536)\n"
+            "for port in random.sample(free, min(200, len(free))):\n"
             "    s = socket.socket()\n"
             "    try:\n"
             "        s.bind((\"127.0.0.1\", port))\n"
@@ -229,6 +231,8 @@ private:
             "    print(port)\n"
             "    break\n'");
         _port = atoi(p.output.c_str());
+        if (_port <= 0)
+            _problem = "no free port on loopback outside the ephemeral range (ip_local_port_range)";
         return _port > 0 &&
                run("python3 " + q(_script) + " setup --prefix " + q(_prefix) + " --dir " + q(_dir) +
                    " --port " + std::to_string(_port) + " --build-dir " + q(buildDir()) + " --standin-root " +
