@@ -5,7 +5,8 @@
 //             [--om-connections N] [--om-timeout SECONDS]
 //             [--export-senders N] [--export-destinations N]
 //   kavcimxml --credentials FILE --add-user NAME   (the password on standard input)
-// It serves CIM operations over HTTP on loopback port 5988 (by default),
+// It serves CIM operations over HTTP on loopback port 5988 (by default;
+// --port from 1 to 65535, or 0 for any free one, which it says it serves on),
 // (HTTPS with --cert and --key, PEM files; an address outside loopback is
 // refused without them), carrying each to the object manager at its socket
 // ("/var/run/kavcimom.sock" under the system root), and sends the
@@ -73,18 +74,25 @@ namespace {
 // Threads, and destinations held, past which a front would only fail.
 constexpr size_t maxExportSenders = 1024, maxExportDestinations = 1u << 20, maxObjectManagerConnections = 1024;
 
-// The option's whole number from 1 to most; else the front does not start.
-size_t count(const std::string& option, const std::string& v, size_t most)
+// The option's whole number from least to most, in digits only; else the
+// front does not start.
+size_t number(const std::string& option, const std::string& v, size_t least, size_t most, const char* besides = "")
 {
     char* end = nullptr;
     errno = 0;
     unsigned long long n = strtoull(v.c_str(), &end, 10);
-    if (v.empty() || *end || v.find_first_not_of("0123456789") != std::string::npos || errno == ERANGE || n == 0 ||
+    if (v.empty() || *end || v.find_first_not_of("0123456789") != std::string::npos || errno == ERANGE || n < least ||
         n > most) {
-        fprintf(stderr, "kavcimxml: %s needs a number from 1 to %zu, not \"%s\"\n", option.c_str(), most, v.c_str());
+        fprintf(stderr, "kavcimxml: %s needs a number from %zu to %zu%s, not \"%s\"\n", option.c_str(), least, most,
+                besides, v.c_str());
         usage();
     }
     return static_cast<size_t>(n);
+}
+
+size_t count(const std::string& option, const std::string& v, size_t most)
+{
+    return number(option, v, 1, most);
 }
 
 // The option's size in bytes, at least 1: digits, with K, M or G after
@@ -149,7 +157,8 @@ int main(int argc, char** argv)
         if (a == "--socket")
             config.socket = next();
         else if (a == "--port")
-            config.port = atoi(next().c_str());
+            // (0: any free port, which it then says it serves on)
+            config.port = static_cast<int>(number(a, next(), 0, 65535, " (0: any free one)"));
         else if (a == "--bind")
             config.bindAddress = next();
         else if (a == "--credentials")

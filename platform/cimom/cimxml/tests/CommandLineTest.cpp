@@ -2,8 +2,11 @@
 // takes (the front then serves) and those it refuses before it starts
 // (exit 2, a message naming the option and what it was given).
 
+#include <arpa/inet.h>
 #include <fcntl.h>
+#include <netinet/in.h>
 #include <signal.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -22,6 +25,7 @@ struct Ran {
     bool served = false; // it said it serves (and then stopped on SIGTERM, exit 0)
     int status = 0;      // as waitpid has it
     std::string said;    // on its standard error
+    std::string line;    // the first it wrote on its standard output
 };
 
 // kavcimxml with those options besides its own socket, credentials and
@@ -63,6 +67,7 @@ Ran run(const std::vector<std::string>& options)
     while (line.find('\n') == std::string::npos && read(out[0], &c, 1) == 1)
         line += c;
     ran.served = line.find("kavcimxml: serving HTTP on 127.0.0.1 port ") == 0;
+    ran.line = line;
     if (ran.served)
         kill(pid, SIGTERM);
     close(out[0]);
@@ -164,6 +169,37 @@ TEST(CommandLine, CountsAreTakenUpToTheirMost)
             expectServed(ran);
         else
             expectRefused(ran, std::string(c.option) + " needs a number from 1 to ");
+    }
+}
+
+// The port is a number from 1 to 65535 in digits only (0: any free one);
+// whatever else is given is refused, however much of it reads as a number.
+TEST(CommandLine, APortIsANumberFrom1To65535)
+{
+    // A port of loopback none takes meanwhile: bound here, not listening,
+    // and shared (both ends reuse the address) with the front, which listens.
+    int held = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    int one = 1;
+    setsockopt(held, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
+    sockaddr_in a = {};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof a;
+    ASSERT_EQ(0, bind(held, reinterpret_cast<sockaddr*>(&a), sizeof a));
+    ASSERT_EQ(0, getsockname(held, reinterpret_cast<sockaddr*>(&a), &length));
+    const std::string port = std::to_string(ntohs(a.sin_port));
+    {
+        SCOPED_TRACE("--port " + port);
+        Ran ran = run({"--port", port, "--no-export"});
+        expectServed(ran);
+        EXPECT_EQ("kavcimxml: serving HTTP on 127.0.0.1 port " + port + "\n", ran.line);
+    }
+    close(held);
+    const char* const refused[] = {"abc", "", "59x9", "4294967297", "65536", "-1", "+80", " 80", "80 ", "0x50", "1e3"};
+    for (const char* v : refused) {
+        SCOPED_TRACE(std::string("--port \"") + v + "\"");
+        expectRefused(run({"--port", v, "--no-export"}), std::string("--port needs a number from 0 to 65535") +
+                                                             " (0: any free one), not \"" + v + "\"");
     }
 }
 
