@@ -24,7 +24,7 @@ namespace CimXml {
 namespace {
 
 // CMPI return codes the front gives itself.
-constexpr int rcInvalidParameter = 4, rcNotSupported = 7;
+constexpr int rcFailed = 1, rcInvalidParameter = 4, rcNotSupported = 7;
 
 bool is(const xmlNode* n, const char* name)
 {
@@ -210,9 +210,18 @@ bool oneCharacter(const std::string& v, unsigned& code)
     return !(n == 2 && code < 0x80) && !(n == 3 && (code < 0x800 || (code >= 0xd800 && code <= 0xdfff)));
 }
 
-// A char16's code as UTF-8 text.
+// A char16's code as UTF-8 text. One that XML cannot carry (a surrogate,
+// which is half of a character, a control character but tab and line
+// ends, U+FFFE and U+FFFF) is refused, not written: its bytes would make
+// the whole answer one that no client reads (a NUL, invalid UTF-8).
 std::string utf8Character(unsigned code)
 {
+    if ((code < 0x20 && code != 0x9 && code != 0xa && code != 0xd) || (code >= 0xd800 && code <= 0xdfff) ||
+        code == 0xfffe || code == 0xffff) {
+        char hex[16];
+        snprintf(hex, sizeof hex, "U+%04X", code);
+        throw Error(rcFailed, std::string("a char16 of ") + hex + " is no character that CIM-XML carries");
+    }
     std::string out;
     if (code < 0x80) {
         out += static_cast<char>(code);

@@ -687,6 +687,10 @@ void Front::serve(HttpRequest& req, HttpAnswer& res)
         } catch (const CmpiCpp::CmpiStatus& s) {
             res.send(200, errorResponse(*call, s.getRC(), s.getMsg()), contentType);
             return;
+        } catch (const Error& e) {
+            // (an item that cannot be written)
+            res.send(200, errorResponse(*call, e.code, e.what()), contentType);
+            return;
         }
         if (finished)
             om->giveBack();
@@ -763,6 +767,8 @@ void Front::serve(HttpRequest& req, HttpAnswer& res)
         return;
     } catch (const CmpiCpp::CmpiStatus& s) {
         out = errorResponse(*call, s.getRC(), s.getMsg());
+    } catch (const Error& e) {
+        out = errorResponse(*call, e.code, e.what());
     }
     if (const char* why = res.room(out.size())) {
         size_t size = out.size();
