@@ -10,7 +10,7 @@
 //
 //     TEST(Pywbem, Something)
 //     {
-//         KAV_NEED_PYWBEM();                 // no peer: says so in one line, passes
+//         KAV_NEED_PYWBEM();                 // no peer: the test is skipped, saying where it looked
 //         KAVTest::PywbemFront f;            // every module of the provider build, default server
 //         KAVTest::CommandRun r = f.run("script.py", {"arg"});
 //         EXPECT_EQ(0, r.status) << r.output;
@@ -54,13 +54,12 @@ inline std::string pywbemPeerDir()
 }
 inline bool pywbemPresent() { return fileExists(pywbemPeerDir() + "/pywbem/__init__.py"); }
 
-// Ends the test (passed) where the peer is not there, saying so in one line.
+// Skips the test where the peer is not there, naming where it was looked
+// for: a run shows it skipped, not passed.
 #define KAV_NEED_PYWBEM()                                                                                    \
     do {                                                                                                     \
-        if (!KAVTest::pywbemPresent()) {                                                                     \
-            printf("pywbem test skipped: no pywbem peer directory at %s\n", KAVTest::pywbemPeerDir().c_str()); \
-            return;                                                                                          \
-        }                                                                                                    \
+        if (!KAVTest::pywbemPresent())                                                                       \
+            GTEST_SKIP() << "no pywbem peer directory at " << KAVTest::pywbemPeerDir();                      \
     } while (0)
 
 // The build whose object manager, simulator and modules stand behind the
