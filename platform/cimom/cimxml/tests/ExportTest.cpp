@@ -39,7 +39,8 @@ namespace {
 // connect to it); each of the others stands for the addresses the table
 // gives, in order (192.0.2.1 is not on this host, and nothing may connect
 // to it); gatedName's look-up waits until the gate opens, then gives the
-// gate's address.
+// gate's address (none: the name is not found, as a resolver that fails
+// answers).
 const char movingName[] = "moving.invalid";
 std::atomic<int> movingLookups{0};
 const std::map<std::string, std::vector<const char*>> namedAddresses = {
@@ -71,10 +72,13 @@ void closeGate(const std::string& address)
     gate().entered = 0;
     gate().passes = gate().passed = 0;
 }
-void openGate()
+// (With an address, the look-ups it lets through from then on give that.)
+void openGate(const char* address = nullptr)
 {
     std::lock_guard<std::mutex> lock(gate().mutex);
     gate().open = true;
+    if (address)
+        gate().address = address;
     gate().changed.notify_all();
 }
 // The closed gate lets the next look-up through (one at it, or the next
@@ -122,6 +126,8 @@ extern "C" int getaddrinfo(const char* node, const char* service, const struct a
             gate().changed.notify_all();
         }
         gated = gate().address;
+        if (gated.empty())
+            return EAI_NONAME;
         node = gated.c_str();
     }
     auto named = node ? namedAddresses.find(node) : namedAddresses.end();
@@ -795,6 +801,52 @@ TEST(Exporter, ALookUpLeftRunningServesTheSendsAfterItsAnswer)
         EXPECT_EQ(1u, gate().entered);
     }
     openGate();
+}
+
+// A look-up left running that failed, or that found only addresses off
+// this host, serves no send after the one that took its answer: the next
+// looks the name up again, so that a destination is served as soon as the
+// resolver recovers or the name comes to stand for this host. (One sender,
+// held by another destination while both indications are queued, so that
+// the second waits behind the first.)
+TEST(Exporter, ALookUpLeftRunningThatFailedOrFoundOffHostServesNoLaterSend)
+{
+    const struct {
+        const char* what;
+        const char* found; // by the look-up left running
+        const char* said;  // of the send that takes its answer
+    } cases[] = {
+        {"not found", "", " was not delivered: its host was not found ("},
+        {"off this host", "192.0.2.1", " is not sent: the destination is not on this host"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Listeners listeners;
+        Exporting e([](CimXml::ExportConfig& config) {
+            config.senders = 1;
+            config.timeoutMs = 300;
+        });
+        closeGate(c.found);
+        const std::string url =
+            "http://" + std::string(gatedName) + ":" + std::to_string(listeners.port()) + "/listen/back";
+        ASSERT_TRUE(e.om.exportTo(url, "lost"));
+        ASSERT_TRUE(e.logs("the indication for " + url + " was not delivered: its host was not looked up in time"))
+            << e.log();
+        ASSERT_TRUE(letOneThrough());
+        openGate("127.0.0.1");
+        listeners.hold();
+        ASSERT_TRUE(e.om.exportTo(listeners.url("other"), "other"));
+        ASSERT_TRUE(listeners.waitForHeld(1));
+        ASSERT_TRUE(e.om.exportTo(url, "answered"));
+        ASSERT_TRUE(e.om.exportTo(url, "after"));
+        ASSERT_TRUE(e.synced());
+        listeners.release();
+        EXPECT_TRUE(e.logs("the indication for " + url + c.said)) << e.log();
+        ASSERT_TRUE(listeners.waitFor(2)) << e.log();
+        EXPECT_EQ(std::vector<std::string>{"after"}, listeners.messages("back")) << e.log();
+        std::lock_guard<std::mutex> lock(gate().mutex);
+        EXPECT_EQ(2u, gate().entered);
+    }
 }
 
 // A destination forgotten because its name has come to stand for an
