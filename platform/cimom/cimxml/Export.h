@@ -10,8 +10,9 @@
 // or ends, the loss is logged once, the watch is made again with a
 // back-off (100 ms doubling to 1 s), and the return is logged once.
 //
-// Each destination has a queue: past its bound (a count, and a quarter of
-// the bytes all queues may hold) the oldest waiting indication is dropped;
+// Each destination has a queue: past its bound (a quarter of the bytes all
+// queues may hold, and a count so high that the bytes bind first for any
+// indication) the oldest waiting indication is dropped;
 // past the bytes of all, the oldest of the destination holding most; the
 // drops are counted in the log. A few sender threads, shared by all, take
 // the destinations that have something waiting in turn, one send at a
@@ -62,7 +63,9 @@ struct ExportConfig {
     std::string socket; // the object manager's
     // Destinations other than loopback addresses are refused unless set.
     bool anyHost = false;
-    size_t queue = 64;    // indications waiting for one destination
+    // Indications waiting for one destination: past a few hundred bytes an
+    // ExportIndication request, so that a destination's bytes bind first.
+    size_t queue = 65536;
     // Bytes of the indications waiting for all destinations; one
     // destination's at most a quarter of them.
     size_t queueBytes = 32u << 20;

@@ -97,9 +97,11 @@ struct FrontConfig {
     // Handlers' destinations other than loopback addresses are refused
     // unless this is set.
     bool exportToAnyHost = false;
-    // Each destination's own: the indications waiting for it (past this
-    // the oldest are dropped) and how long it may take to take one.
-    size_t exportQueue = 64;
+    // Each destination's own: the indications waiting for it (past this,
+    // or past a quarter of the 32 MiB all may hold, the oldest are
+    // dropped; at the sizes indications have, the bytes bind first) and
+    // how long it may take to take one.
+    size_t exportQueue = 65536;
     int exportTimeoutMs = 2000;
     // The threads that send indications on, and the destinations held
     // (past that the one idle longest is forgotten).

@@ -1189,6 +1189,94 @@ void BM_LargeIndicationsForSilentDestinations(benchmark::State& state)
     }
 }
 
+// A burst to one listener that answers at once, through the object
+// manager and a front of their own defaults, beside filters kept in the
+// interop namespace: R raisers (threads, each on connections of its own)
+// raise N indications in all, each with its raiser's number and its own;
+// how many the listener got, whether each raiser's came in the order
+// raised, how many the logs counted dropped (and by which bound), and how
+// long until the last came.
+void BM_BurstToOneListener(benchmark::State& state)
+{
+    const size_t raisers = static_cast<size_t>(state.range(0)), n = static_cast<size_t>(state.range(1)),
+                 kept = static_cast<size_t>(state.range(2));
+    std::vector<std::string> filters;
+    for (size_t i = 0; i < kept; i++)
+        filters.push_back(toy().call({{"op", "create"},
+                                      {"path", "root/interop:CIM_IndicationFilter.CreationClassName="
+                                               "\"CIM_IndicationFilter\",Name=\"kept" +
+                                                   std::to_string(i) +
+                                                   "\",SystemCreationClassName=\"CIM_ComputerSystem\","
+                                                   "SystemName=\"localhost\""},
+                                      {"properties",
+                                       {{{"name", "Query"}, {"type", "string"}, {"value", "SELECT * FROM CIM_AlertIndication"}},
+                                        {{"name", "SourceNamespace"}, {"type", "string"}, {"value", "root/cimv2"}}}}})["path"]);
+    for (auto _ : state) {
+        Listeners listeners;
+        std::mutex mutex;
+        std::map<std::string, unsigned long> dropped; // by the bound the log names
+        auto counted = [&](const std::string& line) {
+            size_t at = line.find(" were dropped: ");
+            if (at == std::string::npos)
+                return;
+            std::lock_guard<std::mutex> lock(mutex);
+            dropped[line.substr(at + 15)] += strtoul(line.c_str(), nullptr, 10);
+        };
+        CimXml::FrontConfig c;
+        c.socket = toy().socket();
+        c.port = 0;
+        c.log = counted;
+        std::unique_ptr<CimXml::Front> front(new CimXml::Front(c));
+        static unsigned made = 0;
+        const std::string sub =
+            toy().subscribe("burst" + std::to_string(++made), "SELECT * FROM Toy_Alert", "root/toy", listeners.url("burst"));
+        auto start = std::chrono::steady_clock::now();
+        std::vector<std::thread> threads;
+        for (size_t r = 0; r < raisers; r++)
+            threads.emplace_back([&, r] {
+                for (size_t i = r; i < n; i += raisers)
+                    toy().raise(std::to_string(r) + "." + std::to_string(i));
+            });
+        for (std::thread& t : threads)
+            t.join();
+        // Until all have come or been dropped, or none has come for 10 s.
+        auto droppedAll = [&] {
+            std::lock_guard<std::mutex> lock(mutex);
+            size_t all = 0;
+            for (const auto& d : dropped)
+                all += d.second;
+            return all;
+        };
+        auto quiet = std::chrono::steady_clock::now();
+        for (size_t seen = 0, now; (now = listeners.count()) + droppedAll() < n; seen = now) {
+            if (now != seen)
+                quiet = std::chrono::steady_clock::now();
+            else if (msSince(quiet) > 10000)
+                break;
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        state.counters["all_received_ms"] = msSince(start);
+        front.reset();
+        toy().call({{"op", "delete"}, {"path", sub}});
+        std::map<size_t, size_t> last; // each raiser's latest, plus one
+        bool inOrder = true;
+        for (const std::string& m : listeners.messages("burst")) {
+            size_t r = strtoul(m.c_str(), nullptr, 10), i = strtoul(m.c_str() + m.find('.') + 1, nullptr, 10);
+            inOrder = inOrder && i + 1 > last[r];
+            last[r] = i + 1;
+        }
+        state.counters["delivered"] = static_cast<double>(listeners.count());
+        state.counters["in_order_per_raiser"] = inOrder;
+        std::lock_guard<std::mutex> lock(mutex);
+        for (const auto& d : dropped) {
+            state.counters["dropped"] += static_cast<double>(d.second);
+            fprintf(stderr, "dropped %lu: %s\n", d.second, d.first.c_str());
+        }
+    }
+    for (const std::string& path : filters)
+        toy().call({{"op", "delete"}, {"path", path}});
+}
+
 // A CIM request with root's login on a connection of its own from the
 // given loopback address, read whole.
 std::string exchangeFrom(int port, const char* from, const std::string& body)
@@ -1578,6 +1666,7 @@ BENCHMARK(BM_ExportAfterTheObjectManagerIsBack)->Unit(benchmark::kMillisecond)->
 BENCHMARK(BM_OtherClientBesideGivenUpCalls)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 BENCHMARK(BM_SlowReadersOfALongAnswer)->Arg(9)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 BENCHMARK(BM_OneIndicationToManyDestinations)->Arg(100)->Arg(1000)->Arg(4000)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+BENCHMARK(BM_BurstToOneListener)->Args({8, 1000, 2000})->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 BENCHMARK(BM_LargeIndicationsForSilentDestinations)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 BENCHMARK(BM_HttpsUnderChurnedHandshakes)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 

@@ -367,6 +367,32 @@ TEST(Exporter, AFullQueueDropsTheOldest)
         << e.log();
 }
 
+// A destination's queue is bounded by its bytes: with the front's own
+// bound on the count, so high that the bytes bind first even for
+// indications of no property at all, a burst of 1,000 small ones raised
+// while the destination's send is held up waits whole and goes in order.
+TEST(Exporter, ABurstWaitsWholeWithinItsDestinationsBytes)
+{
+    const size_t count = CimXml::FrontConfig().exportQueue, share = CimXml::ExportConfig().queueBytes / 4;
+    const nlohmann::json bare = {{"className", "Toy_Alert"}, {"properties", nlohmann::json::array()}};
+    EXPECT_GT(count * CimXml::exportRequest("1", bare).size(), share);
+    Listeners listeners;
+    Exporting e([&](CimXml::ExportConfig& c) { c.queue = count; });
+    listeners.hold();
+    std::vector<std::string> sent = {"0"};
+    ASSERT_TRUE(e.om.exportTo(listeners.url("burst"), sent.back()));
+    ASSERT_TRUE(listeners.waitForHeld(1));
+    while (sent.size() < 1000) {
+        sent.push_back(std::to_string(sent.size()));
+        ASSERT_TRUE(e.om.exportTo(listeners.url("burst"), sent.back()));
+    }
+    ASSERT_TRUE(e.synced());
+    listeners.release();
+    ASSERT_TRUE(listeners.waitFor(sent.size())) << e.log();
+    EXPECT_EQ(sent, listeners.messages("burst"));
+    EXPECT_EQ(std::string::npos, e.log().find(" were dropped")) << e.log();
+}
+
 // A port on loopback that takes no connection: its accept queue is full,
 // so that a connect to it waits for the handshake.
 class Full {
