@@ -20,6 +20,7 @@
 
 #include "CmpiCpp.h"
 #include "HostSeam.h"
+#include "InteropModel.h"
 
 using CmpiCpp::CmpiStatus;
 
@@ -1157,6 +1158,16 @@ bool ObjectManager::knownNameSpace(const std::string& ns) const
     return _nameSpaces.count(lower(ns)) != 0;
 }
 
+std::vector<std::string> ObjectManager::nameSpaces() const
+{
+    return std::vector<std::string>(_nameSpaces.begin(), _nameSpaces.end());
+}
+
+bool ObjectManager::hasInstanceProvider(const std::string& ns, const std::string& cls) const
+{
+    return exactRegistration(ns, cls, KindInstance) != nullptr;
+}
+
 void ObjectManager::checkNameSpaceAndClass(const std::string& ns, const std::string& cls) const
 {
     if (ns.empty())
@@ -1267,6 +1278,7 @@ void ObjectManager::enumerate(const CMPIContext* ctx, const CMPIObjectPath* op, 
             sink(d);
         }
     }
+    Interop::enumerate(*this, ns, cls, namesOnly, sink);
 }
 
 void ObjectManager::getInstance(const CMPIContext* ctx, const CMPIObjectPath* op, const char** props,
@@ -1285,6 +1297,8 @@ void ObjectManager::getInstance(const CMPIContext* ctx, const CMPIObjectPath* op
             throw CmpiStatus(CMPI_RC_ERR_NOT_FOUND, "no instance " + pathText(op));
         return;
     }
+    if (Interop::getInstance(*this, op, sink))
+        return;
     CmpiCpp::CmpiObjectPath want(op);
     CMPIInstance* found = findStored(want);
     if (found == nullptr)
@@ -1324,6 +1338,7 @@ CMPIObjectPath* ObjectManager::createInstance(const CMPIContext* ctx, const CMPI
         checkMI(st);
         return made ? made : op->ft->clone(op, nullptr);
     }
+    Interop::refuseChange(*this, ns, cls);
     // Kept by the object manager: the path given, or the instance's own
     // when the given one names no keys. All that can fail is done before
     // the store changes: a create is kept whole (in the store, a CIM-XML
@@ -1417,6 +1432,7 @@ void ObjectManager::modifyInstance(const CMPIContext* ctx, const CMPIObjectPath*
         checkMI(mi->ft->modifyInstance(mi, ctx, result.toCMPI(), op, inst, props));
         return;
     }
+    Interop::refuseChange(*this, ns, cls);
     CmpiCpp::CmpiObjectPath want(op);
     // The names asked for, looked up once a property (any case).
     std::unordered_set<std::string> asked;
@@ -1513,6 +1529,7 @@ void ObjectManager::deleteInstance(const CMPIContext* ctx, const CMPIObjectPath*
         checkMI(mi->ft->deleteInstance(mi, ctx, result.toCMPI(), op));
         return;
     }
+    Interop::refuseChange(*this, ns, cls);
     CmpiCpp::CmpiObjectPath want(op);
     // All that can fail is done before the store changes; once it has,
     // nothing the providers or the hook do is the delete's failure.
@@ -1602,6 +1619,7 @@ void ObjectManager::associations(AssocOp what, const CMPIContext* ctx, const CMP
             break;
         }
     }
+    Interop::associations(*this, what, ctx, op, assocClass, resultClass, role, resultRole, props, sink);
 }
 
 CMPIData ObjectManager::invokeMethod(const CMPIContext* ctx, const CMPIObjectPath* op, const char* method,

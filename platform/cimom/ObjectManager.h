@@ -139,6 +139,9 @@ public:
     // names for it, and every class each of them derives from.
     bool knownClass(const std::string& ns, const std::string& cls) const;
     bool knownNameSpace(const std::string& ns) const;
+    std::vector<std::string> nameSpaces() const; // every namespace served, in lower case, sorted
+    // Whether a provider is registered to serve the class's instances there.
+    bool hasInstanceProvider(const std::string& ns, const std::string& cls) const;
 
     // ---- watching clients ----
     // An indication goes out only when a subscription's filter selects it

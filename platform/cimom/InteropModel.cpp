@@ -1,0 +1,431 @@
+// The object manager's own model in its interop namespace (see
+// InteropModel.h): the objects and their associations as a table, made
+// into instances for each request that reaches them.
+
+#include "InteropModel.h"
+
+#include <algorithm>
+#include <arpa/inet.h>
+#include <memory>
+#include <strings.h>
+#include <vector>
+
+#include "CmpiCpp.h"
+#include "HostSeam.h"
+#include "OmObjects.h"
+
+using CmpiCpp::CmpiStatus;
+
+namespace Cimom {
+namespace Interop {
+
+namespace {
+
+constexpr char omClass[] = "KAVCIM_ObjectManager";
+constexpr char omName[] = "kavcimom";
+constexpr char namespaceClass[] = "KAVCIM_Namespace";
+constexpr char mechanismClass[] = "KAVCIM_ObjectManagerCommunicationMechanism";
+constexpr char mechanismName[] = "CIM-XML";
+// The host's central computer system, which the base server's provider
+// publishes in root/qnz (its keys as that provider makes them).
+constexpr char systemNameSpace[] = "root/qnz";
+constexpr char systemClass[] = "KAV_ComputerSystem";
+
+// Every class the model has instances of.
+const char* const modelClasses[] = {omClass,
+                                    namespaceClass,
+                                    mechanismClass,
+                                    "KAVCIM_NamespaceInManager",
+                                    "KAVCIM_CommMechanismForManager",
+                                    "KAVCIM_HostedService",
+                                    "KAVCIM_HostedAccessPoint"};
+
+// What the CIM-XML front serves, as the mechanism's functional profiles
+// (the schema's values and their names).
+const struct {
+    CMPIUint16 value;
+    const char* name;
+} functionalProfiles[] = {
+    {2, "Basic Read"},
+    {5, "Instance Manipulation"},
+    {6, "Association Traversal"},
+    {9, "Indications"},
+};
+constexpr CMPIUint16 basicAuthentication = 3;
+constexpr CMPIUint16 notAdvertised = 2;
+constexpr CMPIUint16 cimXml = 2;
+
+bool sameName(const std::string& a, const std::string& b)
+{
+    return strcasecmp(a.c_str(), b.c_str()) == 0;
+}
+
+struct Released {
+    template <typename T> void operator()(T* o) const { o->ft->release(o); }
+};
+using Instance = std::unique_ptr<CMPIInstance, Released>;
+using Path = std::unique_ptr<CMPIObjectPath, Released>;
+
+// Whether a path's host is this server: none, "localhost", a loopback
+// address or the host's own name (a port after it aside).
+bool isThisHost(std::string host, const std::string& hostName)
+{
+    if (!host.empty() && host[0] == '[') {
+        size_t close = host.find(']');
+        host = close == std::string::npos ? host : host.substr(1, close - 1);
+    } else if (std::count(host.begin(), host.end(), ':') == 1) {
+        host.erase(host.find(':'));
+    }
+    in_addr a;
+    in6_addr a6;
+    return host.empty() || sameName(host, "localhost") || sameName(host, hostName) ||
+           (inet_pton(AF_INET, host.c_str(), &a) == 1 && (ntohl(a.s_addr) >> 24) == 127) ||
+           (inet_pton(AF_INET6, host.c_str(), &a6) == 1 && IN6_IS_ADDR_LOOPBACK(&a6));
+}
+
+// Whether two paths name the same object: class and namespace in any case,
+// this server by any of its names, the same keys in any order and case of
+// their names with the same values.
+bool samePath(const CMPIObjectPath* a, const CMPIObjectPath* b, const std::string& hostName)
+{
+    if (!sameName(pathClassName(a), pathClassName(b)) || !sameName(pathNameSpace(a), pathNameSpace(b)))
+        return false;
+    const std::string ha = pathHost(a), hb = pathHost(b);
+    if (!sameName(ha, hb) && !(isThisHost(ha, hostName) && isThisHost(hb, hostName)))
+        return false;
+    const CMPICount n = a->ft->getKeyCount(a, nullptr);
+    if (n != b->ft->getKeyCount(b, nullptr))
+        return false;
+    for (CMPICount i = 0; i < n; i++) {
+        CMPIString* name = nullptr;
+        CMPIData ka = a->ft->getKeyAt(a, i, &name, nullptr);
+        const std::string kn = chars(name);
+        if (name)
+            name->ft->release(name);
+        bool found = false;
+        for (CMPICount j = 0; j < n && !found; j++) {
+            CMPIString* other = nullptr;
+            CMPIData kb = b->ft->getKeyAt(b, j, &other, nullptr);
+            found = sameName(kn, chars(other)) && CmpiCpp::CmpiData(ka).str() == CmpiCpp::CmpiData(kb).str();
+            if (other)
+                other->ft->release(other);
+        }
+        if (!found)
+            return false;
+    }
+    return true;
+}
+
+Path newPath(const std::string& ns, const std::string& cls)
+{
+    return Path(newObjectPath(ns, cls));
+}
+
+void addKey(CMPIObjectPath* op, const char* name, const std::string& value)
+{
+    op->ft->addKey(op, name, reinterpret_cast<const CMPIValue*>(value.c_str()), CMPI_chars);
+}
+
+void setText(CMPIInstance* i, const char* name, const std::string& value)
+{
+    i->ft->setProperty(i, name, reinterpret_cast<const CMPIValue*>(value.c_str()), CMPI_chars);
+}
+
+void setNumber(CMPIInstance* i, const char* name, CMPIUint16 value)
+{
+    CMPIValue v;
+    v.uint16 = value;
+    i->ft->setProperty(i, name, &v, CMPI_uint16);
+}
+
+void setFlag(CMPIInstance* i, const char* name, bool value)
+{
+    CMPIValue v;
+    v.boolean = value ? 1 : 0;
+    i->ft->setProperty(i, name, &v, CMPI_boolean);
+}
+
+void setNumbers(CMPIInstance* i, const char* name, const std::vector<CMPIUint16>& values)
+{
+    std::unique_ptr<CMPIArray, Released> a(newArray(static_cast<CMPICount>(values.size()), CMPI_uint16));
+    for (size_t n = 0; n < values.size(); n++) {
+        CMPIValue v;
+        v.uint16 = values[n];
+        a->ft->setElementAt(a.get(), static_cast<CMPICount>(n), &v, CMPI_uint16);
+    }
+    CMPIValue v;
+    v.array = a.get();
+    i->ft->setProperty(i, name, &v, CMPI_uint16A);
+}
+
+void setTexts(CMPIInstance* i, const char* name, const std::vector<std::string>& values)
+{
+    std::unique_ptr<CMPIArray, Released> a(newArray(static_cast<CMPICount>(values.size()), CMPI_string));
+    for (size_t n = 0; n < values.size(); n++)
+        a->ft->setElementAt(a.get(), static_cast<CMPICount>(n), reinterpret_cast<const CMPIValue*>(values[n].c_str()),
+                            CMPI_chars);
+    CMPIValue v;
+    v.array = a.get();
+    i->ft->setProperty(i, name, &v, CMPI_stringA);
+}
+
+// An instance of the path, with its keys as properties.
+Instance instanceOf(const CMPIObjectPath* op)
+{
+    Instance i(newInstance(op));
+    const CMPICount n = op->ft->getKeyCount(op, nullptr);
+    for (CMPICount k = 0; k < n; k++) {
+        CMPIString* name = nullptr;
+        CMPIData d = op->ft->getKeyAt(op, k, &name, nullptr);
+        i->ft->setProperty(i.get(), chars(name), &d.value, d.type);
+        if (name)
+            name->ft->release(name);
+    }
+    return i;
+}
+
+// A scoped object of the host: its system's keys first, as the schema
+// orders them.
+Path hostedPath(const std::string& cls, const std::string& hostName)
+{
+    Path p = newPath(nameSpace, cls);
+    addKey(p.get(), "SystemCreationClassName", systemClass);
+    addKey(p.get(), "SystemName", hostName);
+    addKey(p.get(), "CreationClassName", cls);
+    return p;
+}
+
+// The two ends of every association of the model.
+constexpr const char* ends[] = {"Antecedent", "Dependent"};
+
+struct Model {
+    std::string hostName;
+    std::vector<Instance> objects; // KAVCIM_ObjectManager, its namespaces and mechanism
+    std::vector<Instance> links;   // the associations, each with ends
+};
+
+Instance link(const char* cls, const CMPIObjectPath* antecedent, const CMPIObjectPath* dependent)
+{
+    Path p = newPath(nameSpace, cls);
+    CMPIValue a, d;
+    a.ref = const_cast<CMPIObjectPath*>(antecedent);
+    d.ref = const_cast<CMPIObjectPath*>(dependent);
+    p->ft->addKey(p.get(), ends[0], &a, CMPI_ref);
+    p->ft->addKey(p.get(), ends[1], &d, CMPI_ref);
+    return instanceOf(p.get());
+}
+
+Model modelOf(const ObjectManager& om)
+{
+    Model m;
+    char name[256];
+    // Without the host's name the model still names the object manager;
+    // it is then tied to no computer system, whose path it could not name.
+    const bool named = KAVHost::sysHostName(name, sizeof name) == 0 && name[0];
+    m.hostName = named ? name : "localhost";
+
+    Path omPath = hostedPath(omClass, m.hostName);
+    addKey(omPath.get(), "Name", omName);
+    Instance om_ = instanceOf(omPath.get());
+    setText(om_.get(), "ElementName", omName);
+    setText(om_.get(), "Caption", omName);
+    setText(om_.get(), "Description",
+            std::string(omName) + ", the stand-in CIM object manager of the Stratum hardware management, version " +
+                omVersion);
+    setFlag(om_.get(), "Started", true);
+    setFlag(om_.get(), "GatherStatisticalData", false);
+    m.objects.push_back(std::move(om_));
+
+    Path mechanismPath = hostedPath(mechanismClass, m.hostName);
+    addKey(mechanismPath.get(), "Name", mechanismName);
+    Instance mechanism = instanceOf(mechanismPath.get());
+    setText(mechanism.get(), "ElementName", mechanismName);
+    setNumber(mechanism.get(), "CommunicationMechanism", cimXml);
+    setText(mechanism.get(), "Version", "1.0");
+    std::vector<CMPIUint16> profiles;
+    std::vector<std::string> profileNames;
+    for (const auto& f : functionalProfiles) {
+        profiles.push_back(f.value);
+        profileNames.push_back(f.name);
+    }
+    setNumbers(mechanism.get(), "FunctionalProfilesSupported", profiles);
+    setTexts(mechanism.get(), "FunctionalProfileDescriptions", profileNames);
+    setFlag(mechanism.get(), "MultipleOperationsSupported", false);
+    setNumbers(mechanism.get(), "AuthenticationMechanismsSupported", {basicAuthentication});
+    setTexts(mechanism.get(), "AuthenticationMechanismDescriptions", {"Basic"});
+    setNumbers(mechanism.get(), "AdvertiseTypes", {notAdvertised});
+    setTexts(mechanism.get(), "AdvertiseTypeDescriptions", {"Not Advertised"});
+    m.objects.push_back(std::move(mechanism));
+    m.links.push_back(link("KAVCIM_CommMechanismForManager", omPath.get(), mechanismPath.get()));
+
+    for (const std::string& ns : om.nameSpaces()) {
+        Path p = newPath(nameSpace, namespaceClass);
+        addKey(p.get(), "SystemCreationClassName", systemClass);
+        addKey(p.get(), "SystemName", m.hostName);
+        addKey(p.get(), "ObjectManagerCreationClassName", omClass);
+        addKey(p.get(), "ObjectManagerName", omName);
+        addKey(p.get(), "CreationClassName", namespaceClass);
+        addKey(p.get(), "Name", ns);
+        Instance i = instanceOf(p.get());
+        setText(i.get(), "ElementName", ns);
+        // The schema's ClassInfo names CIM versions up to 2.8 only.
+        setNumber(i.get(), "ClassInfo", 1);
+        setText(i.get(), "DescriptionOfClassInfo", "CIM 2.41.0");
+        setNumber(i.get(), "ClassType", 2);
+        setText(i.get(), "ClassTypeVersion", "2.41.0");
+        m.objects.push_back(std::move(i));
+        m.links.push_back(link("KAVCIM_NamespaceInManager", omPath.get(), p.get()));
+    }
+
+    if (named && om.hasInstanceProvider(systemNameSpace, systemClass)) {
+        Path system = newPath(systemNameSpace, systemClass);
+        system->ft->setHostname(system.get(), m.hostName.c_str());
+        addKey(system.get(), "CreationClassName", systemClass);
+        addKey(system.get(), "Name", m.hostName);
+        m.links.push_back(link("KAVCIM_HostedService", system.get(), omPath.get()));
+        m.links.push_back(link("KAVCIM_HostedAccessPoint", system.get(), mechanismPath.get()));
+    }
+    return m;
+}
+
+bool isModelNameSpace(const std::string& ns)
+{
+    return sameName(ns, nameSpace);
+}
+
+Path pathOf(const CMPIInstance* i)
+{
+    return Path(i->ft->getObjectPath(i, nullptr));
+}
+
+// What the association's end holds (the association's own).
+const CMPIObjectPath* endOf(const CMPIInstance* link, const char* end)
+{
+    CMPIData d = link->ft->getProperty(link, end, nullptr);
+    return d.type == CMPI_ref && !(d.state & CMPI_nullValue) ? d.value.ref : nullptr;
+}
+
+void sinkInstance(const CMPIInstance* i, const ObjectManager::Sink& sink)
+{
+    CMPIData d;
+    d.type = CMPI_instance;
+    d.state = CMPI_goodValue;
+    d.value.inst = const_cast<CMPIInstance*>(i);
+    sink(d);
+}
+
+void sinkPath(const CMPIObjectPath* op, const ObjectManager::Sink& sink)
+{
+    CMPIData d;
+    d.type = CMPI_ref;
+    d.state = CMPI_goodValue;
+    d.value.ref = const_cast<CMPIObjectPath*>(op);
+    sink(d);
+}
+
+const CMPIInstance* find(const Model& m, const CMPIObjectPath* op)
+{
+    for (const std::vector<Instance>* list : {&m.objects, &m.links})
+        for (const Instance& i : *list)
+            if (samePath(pathOf(i.get()).get(), op, m.hostName))
+                return i.get();
+    return nullptr;
+}
+
+} // namespace
+
+void refuseChange(const ObjectManager& om, const std::string& ns, const std::string& cls)
+{
+    if (!isModelNameSpace(ns))
+        return;
+    for (const char* c : modelClasses)
+        if (om.classIsA(cls, c) || om.classIsA(c, cls))
+            throw CmpiStatus(CMPI_RC_ERR_NOT_SUPPORTED,
+                             "the object manager's own model in " + std::string(nameSpace) + " is read-only (" + cls +
+                                 ")");
+}
+
+void enumerate(const ObjectManager& om, const std::string& ns, const std::string& cls, bool namesOnly,
+               const ObjectManager::Sink& sink)
+{
+    if (!isModelNameSpace(ns) ||
+        std::none_of(std::begin(modelClasses), std::end(modelClasses), [&](const char* c) { return om.classIsA(c, cls); }))
+        return;
+    const Model m = modelOf(om);
+    for (const std::vector<Instance>* list : {&m.objects, &m.links})
+        for (const Instance& i : *list) {
+            Path p = pathOf(i.get());
+            if (!om.classIsA(pathClassName(p.get()), cls))
+                continue;
+            if (namesOnly)
+                sinkPath(p.get(), sink);
+            else
+                sinkInstance(i.get(), sink);
+        }
+}
+
+bool getInstance(const ObjectManager& om, const CMPIObjectPath* op, const ObjectManager::Sink& sink)
+{
+    const std::string cls = pathClassName(op);
+    if (!isModelNameSpace(pathNameSpace(op)) ||
+        std::none_of(std::begin(modelClasses), std::end(modelClasses), [&](const char* c) { return sameName(c, cls); }))
+        return false;
+    const Model m = modelOf(om);
+    const CMPIInstance* found = find(m, op);
+    if (found == nullptr)
+        return false;
+    sinkInstance(found, sink);
+    return true;
+}
+
+void associations(ObjectManager& om, ObjectManager::AssocOp what, const CMPIContext* ctx, const CMPIObjectPath* op,
+                  const char* assocClass, const char* resultClass, const char* role, const char* resultRole,
+                  const char** props, const ObjectManager::Sink& sink)
+{
+    // Only the model's objects and the computer system it is tied to have
+    // its associations: any other asks nothing of it.
+    const bool fromModel = isModelNameSpace(pathNameSpace(op));
+    if (!fromModel && !(sameName(pathNameSpace(op), systemNameSpace) && sameName(pathClassName(op), systemClass)))
+        return;
+    const bool associators = what == ObjectManager::Associators || what == ObjectManager::AssociatorNames;
+    const char* linkClass = associators ? assocClass : resultClass;
+    const Model m = modelOf(om);
+    for (const Instance& l : m.links) {
+        Path lp = pathOf(l.get());
+        if (linkClass && *linkClass && !om.classIsA(pathClassName(lp.get()), linkClass))
+            continue;
+        for (int side = 0; side < 2; side++) {
+            const CMPIObjectPath* near = endOf(l.get(), ends[side]);
+            const CMPIObjectPath* far = endOf(l.get(), ends[1 - side]);
+            if (near == nullptr || far == nullptr || !samePath(near, op, m.hostName))
+                continue;
+            if (role && *role && !sameName(role, ends[side]))
+                continue;
+            if (!associators) {
+                if (what == ObjectManager::References)
+                    sinkInstance(l.get(), sink);
+                else
+                    sinkPath(lp.get(), sink);
+                continue;
+            }
+            if ((resultRole && *resultRole && !sameName(resultRole, ends[1 - side])) ||
+                (resultClass && *resultClass && !om.classIsA(pathClassName(far), resultClass)))
+                continue;
+            if (what == ObjectManager::AssociatorNames) {
+                sinkPath(far, sink);
+            } else if (const CMPIInstance* own = find(m, far)) {
+                sinkInstance(own, sink);
+            } else {
+                try {
+                    om.getInstance(ctx, far, props, sink);
+                } catch (const CmpiStatus& s) {
+                    if (s.getRC() != CMPI_RC_ERR_NOT_FOUND)
+                        throw;
+                }
+            }
+        }
+    }
+}
+
+} // namespace Interop
+} // namespace Cimom
