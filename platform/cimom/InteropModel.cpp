@@ -382,10 +382,10 @@ void associations(ObjectManager& om, ObjectManager::AssocOp what, const CMPICont
                   const char* assocClass, const char* resultClass, const char* role, const char* resultRole,
                   const char** props, const ObjectManager::Sink& sink)
 {
-    // Only the model's objects and the computer system it is tied to have
-    // its associations: any other asks nothing of it.
-    const bool fromModel = isModelNameSpace(pathNameSpace(op));
-    if (!fromModel && !(sameName(pathNameSpace(op), systemNameSpace) && sameName(pathClassName(op), systemClass)))
+    // The associations are in interop, and answer there only: the computer
+    // system's own namespace has those of its providers, as another object
+    // manager serving the same modules has.
+    if (!isModelNameSpace(pathNameSpace(op)))
         return;
     const bool associators = what == ObjectManager::Associators || what == ObjectManager::AssociatorNames;
     const char* linkClass = associators ? assocClass : resultClass;

@@ -38,8 +38,8 @@ void enumerate(const ObjectManager& om, const std::string& ns, const std::string
 // none.
 bool getInstance(const ObjectManager& om, const CMPIObjectPath* op, const ObjectManager::Sink& sink);
 
-// The model's associations of the object at op (one of the model's, or the
-// host's computer system), as ObjectManager::associations has them: for
+// The model's associations of the object at op in interop (one of the
+// model's), as ObjectManager::associations has them: for
 // Associators, the far end's instance, which for the computer system its
 // provider gives (with the property list; a far end it does not find is
 // left out).

@@ -158,9 +158,9 @@ TEST(InteropModel, TheObjectManagerAndANamespaceForEachServed)
               toy.failure({{"op", "enumerate"}, {"namespace", "root/interop"}, {"class", "CIM_ObjectManager"}}).getRC());
 }
 
-// Each association from each end, with the filters a client gives: the
-// namespaces and the mechanism from the object manager, and the computer
-// system of root/qnz, which a provider serves, from them and back.
+// Each association from each end in interop, with the filters a client
+// gives: the namespaces and the mechanism from the object manager and
+// back, and the computer system of root/qnz, which a provider serves.
 TEST(InteropModel, AssociationsReachEveryEndAcrossNamespaces)
 {
     Toy toy(computerSystemProvider());
@@ -182,24 +182,24 @@ TEST(InteropModel, AssociationsReachEveryEndAcrossNamespaces)
          {{"op", "associatorNames"}, {"path", omPath()}, {"assocClass", "CIM_HostedService"}, {"role", "Dependent"},
           {"resultRole", "Antecedent"}},
          {systemPath()}},
-        {"what the system hosts",
-         {{"op", "associatorNames"}, {"path", systemPath()}, {"resultClass", "CIM_EnabledLogicalElement"}},
-         {omPath(), mechanismPath()}},
-        {"the system as a client names it, without its host",
-         {{"op", "associatorNames"}, {"path", "root/qnz:KAV_ComputerSystem.Name=\"" + hostName() +
-                                                  "\",CreationClassName=\"KAV_ComputerSystem\""},
-          {"assocClass", "KAVCIM_HostedService"}},
-         {omPath()}},
+        {"the object manager by a name of this host",
+         {{"op", "associatorNames"}, {"path", "//localhost/" + omPath()}, {"assocClass", "CIM_CommMechanismForManager"}},
+         {mechanismPath()}},
         {"the object manager from its mechanism",
          {{"op", "associatorNames"}, {"path", mechanismPath()}, {"assocClass", "CIM_CommMechanismForManager"}},
          {omPath()}},
         {"the object manager from a namespace", {{"op", "associatorNames"}, {"path", namespacePath("root/qnz")}},
          {omPath()}},
-        {"the system's ties to the object manager",
-         {{"op", "referenceNames"}, {"path", systemPath()}, {"resultClass", "CIM_HostedService"}},
+        {"the object manager's ties to its system",
+         {{"op", "referenceNames"}, {"path", omPath()}, {"resultClass", "CIM_HostedService"}},
          {hostedService + quoted(written(omPath()))}},
-        {"a role the system does not have", {{"op", "referenceNames"}, {"path", systemPath()}, {"role", "Dependent"}},
+        {"a role the object manager does not have there",
+         {{"op", "referenceNames"}, {"path", omPath()}, {"resultClass", "CIM_HostedService"}, {"role", "Antecedent"}},
          {}},
+        // The ties are in interop: the system's own namespace has those of
+        // its providers only, as another object manager serving the same
+        // modules has.
+        {"from the system", {{"op", "referenceNames"}, {"path", systemPath()}}, {}},
         {"the far ends in the Antecedent role",
          {{"op", "associatorNames"}, {"path", omPath()}, {"resultRole", "Antecedent"}},
          {systemPath()}},
