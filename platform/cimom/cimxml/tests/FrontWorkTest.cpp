@@ -145,6 +145,90 @@ TEST(FrontWork, AWorkerTakesTheClientWithTheFewestUnderWay)
     }
 }
 
+// Of clients with as many under way (and more than none), the one whose
+// request has waited longest goes first, not the last to come.
+TEST(FrontWork, OfClientsWithAsManyUnderWayTheOneWaitingLongestGoesFirst)
+{
+    GatedFront g([](CimXml::FrontConfig& c) { c.workers = 4; }); // (one client runs on two at most)
+    const int port = g.front->port();
+    std::vector<std::unique_ptr<Asker>> asked;
+    auto ask = [&](const char* from, const std::string& cls) {
+        asked.emplace_back(new Asker(port, from, namesOf(cls)));
+    };
+    // Every worker held: two by Z, then one each by A and B.
+    size_t held = 0;
+    for (auto busy : {std::make_pair("127.0.0.4", "Z1"), std::make_pair("127.0.0.4", "Z2"),
+                      std::make_pair("127.0.0.2", "A1"), std::make_pair("127.0.0.3", "B1")}) {
+        ask(busy.first, busy.second);
+        ASSERT_TRUE(g.gate.seen(++held)) << busy.second;
+    }
+    // B's second waits, then A's.
+    size_t waiting = 0;
+    for (auto next : {std::make_pair("127.0.0.3", "B2"), std::make_pair("127.0.0.2", "A2")}) {
+        ask(next.first, next.second);
+        ++waiting;
+        ASSERT_TRUE(KAVTest::eventually([&] { return g.front->waiting() == waiting; })) << next.second;
+    }
+    // Z's first freed, A and B have one under way each: B's goes, as the
+    // first to wait; then, Z's second freed, A's.
+    for (size_t let = 0; let < 2; let++) {
+        g.gate.letOne();
+        ASSERT_TRUE(g.gate.seen(held + let + 1)) << let;
+    }
+    EXPECT_EQ((std::vector<std::string>{"Z1", "Z2", "A1", "B1", "B2", "A2"}), g.gate.order());
+    for (size_t let = 0; let < 4; let++)
+        g.gate.letOne();
+    for (auto& a : asked) {
+        std::string answer = a->answer();
+        EXPECT_NE(std::string::npos, answer.find("200 OK")) << answer;
+    }
+}
+
+// A client's request that waits for a worker while none of its own are
+// under way keeps its place through the watch's sweeps of idle clients'
+// lines (one is seen to pass: an idle connection cut), and its next one
+// queues behind it: both are answered, in the order they came.
+TEST(FrontWork, AWaitingRequestOutlivesTheSweepOfIdleClients)
+{
+    GatedFront g([](CimXml::FrontConfig& c) {
+        c.workers = 4; // (one client runs on two at most)
+        c.idleTimeoutMs = 200;
+    });
+    const int port = g.front->port();
+    std::vector<std::unique_ptr<Asker>> asked;
+    auto ask = [&](const char* from, const std::string& cls) {
+        asked.emplace_back(new Asker(port, from, namesOf(cls)));
+    };
+    size_t held = 0;
+    for (auto busy : {std::make_pair("127.0.0.4", "X1"), std::make_pair("127.0.0.4", "X2"),
+                      std::make_pair("127.0.0.5", "Y1"), std::make_pair("127.0.0.5", "Y2")}) {
+        ask(busy.first, busy.second);
+        ASSERT_TRUE(g.gate.seen(++held)) << busy.second;
+    }
+    ask("127.0.0.6", "C1");
+    ASSERT_TRUE(KAVTest::eventually([&] { return g.front->waiting() == 1; }));
+    {
+        // A connection that sends nothing, cut as idle by the watch, which
+        // sweeps the lines as it does.
+        Asker idle(port, "127.0.0.7", "");
+        char c;
+        EXPECT_EQ(0, recv(idle.fd(), &c, 1, 0));
+    }
+    ask("127.0.0.6", "C2");
+    ASSERT_TRUE(KAVTest::eventually([&] { return g.front->waiting() == 2; }));
+    for (size_t let = 0; let < 2; let++) {
+        g.gate.letOne();
+        ASSERT_TRUE(g.gate.seen(held + let + 1)) << let;
+    }
+    EXPECT_EQ((std::vector<std::string>{"X1", "X2", "Y1", "Y2", "C1", "C2"}), g.gate.order());
+    for (size_t let = 0; let < 4; let++)
+        g.gate.letOne();
+    for (auto& a : asked) {
+        std::string answer = a->answer();
+        EXPECT_NE(std::string::npos, answer.find("200 OK")) << answer;
+    }
+}
+
 // With the object manager hung, each of one client's requests is answered
 // that it did not answer in time once the bound has passed from when the
 // request came, whether it waited on the object manager (on one of the
