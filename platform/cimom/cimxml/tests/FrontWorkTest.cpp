@@ -281,3 +281,40 @@ TEST(FrontWork, ARequestsBoundRunsFromItsArrival)
 }
 
 } // namespace
+
+namespace {
+
+// A request that waited for a worker (its client held its half) and was
+// taken well before its deadline is still answered late at its bound from
+// when it came, not a whole bound from when the worker took it.
+TEST(FrontWork, ARequestTakenLateByAWorkerKeepsItsBoundFromArrival)
+{
+    const int64_t boundMs = 4000;
+    GatedFront g([&](CimXml::FrontConfig& c) {
+        c.objectManagerTimeoutMs = boundMs;
+        c.workers = 8; // (the client runs on four)
+    });
+    std::vector<std::unique_ptr<Asker>> held;
+    for (int i = 0; i < 4; i++) {
+        held.emplace_back(new Asker(g.front->port(), "127.0.0.1", namesOf("Hung" + std::to_string(i))));
+        ASSERT_TRUE(g.gate.seen(static_cast<size_t>(i) + 1));
+    }
+    Asker last(g.front->port(), "127.0.0.1", namesOf("Last"));
+    ASSERT_TRUE(KAVTest::eventually([&] { return g.front->waiting() == 1; }));
+    // Half its bound waiting (and not answered meanwhile), then a worker
+    // of its client's freed: it is taken, and hangs in its turn.
+    pollfd p = {last.fd(), POLLIN, 0};
+    EXPECT_EQ(0, poll(&p, 1, static_cast<int>(boundMs / 2)));
+    g.gate.letOne();
+    ASSERT_TRUE(g.gate.seen(5));
+    std::string answer = last.answer();
+    int64_t tookMs =
+        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - last.sent).count();
+    EXPECT_NE(std::string::npos, answer.find(CmpiCpp::CimClient::lateMessage)) << answer;
+    EXPECT_GE(tookMs, boundMs - 10);
+    EXPECT_LE(tookMs, boundMs + 1000);
+    for (auto& a : held)
+        a->answer();
+}
+
+} // namespace
