@@ -12,11 +12,14 @@
 #include <fstream>
 #include <ftw.h>
 #include <mutex>
+#include <net/if.h>
 #include <sched.h>
 #include <set>
 #include <sstream>
 #include <stdexcept>
+#include <sys/ioctl.h>
 #include <sys/resource.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
@@ -297,6 +300,22 @@ uintptr_t lockWaitedOn(pid_t tid)
     futex = futex || nr == SYS_futex_time64;
 #endif
     return futex ? static_cast<uintptr_t>(strtoull(word.c_str(), nullptr, 16)) : 0;
+}
+
+std::string privateNetwork()
+{
+    if (unshare(CLONE_NEWNET) != 0)
+        return std::string("unshare: ") + strerror(errno);
+    int fd = socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+    ifreq ifr;
+    memset(&ifr, 0, sizeof(ifr));
+    strncpy(ifr.ifr_name, "lo", IFNAMSIZ - 1);
+    bool up = fd >= 0 && ioctl(fd, SIOCGIFFLAGS, &ifr) == 0 &&
+              (ifr.ifr_flags = static_cast<short>(ifr.ifr_flags | IFF_UP), ioctl(fd, SIOCSIFFLAGS, &ifr) == 0);
+    std::string error = up ? "" : std::string("lo: ") + strerror(errno);
+    if (fd >= 0)
+        close(fd);
+    return error;
 }
 
 } // namespace KAVTest

@@ -123,6 +123,12 @@ void waitUntilAsleep(pid_t tid);
 // that a test can tell which of two locks a thread stopped at.
 uintptr_t lockWaitedOn(pid_t tid);
 
+// Moves the process into a network namespace of its own with its loopback
+// up: "" once done, else why not. Call it while the process has one
+// thread (it moves the calling one; threads started afterwards share it,
+// and /proc/net is the first thread's).
+std::string privateNetwork();
+
 } // namespace KAVTest
 
 #endif

@@ -37,24 +37,6 @@ using nlohmann::json;
 
 namespace {
 
-// Moves the process (one thread so far) into a network namespace of its own
-// with its loopback up; the threads started afterwards share it.
-std::string privateNetwork()
-{
-    if (unshare(CLONE_NEWNET) != 0)
-        return std::string("unshare: ") + strerror(errno);
-    int fd = socket(AF_INET, SOCK_DGRAM, 0);
-    ifreq ifr;
-    memset(&ifr, 0, sizeof(ifr));
-    strncpy(ifr.ifr_name, "lo", IFNAMSIZ - 1);
-    bool up = fd >= 0 && ioctl(fd, SIOCGIFFLAGS, &ifr) == 0 &&
-              (ifr.ifr_flags = static_cast<short>(ifr.ifr_flags | IFF_UP), ioctl(fd, SIOCSIFFLAGS, &ifr) == 0);
-    std::string error = up ? "" : std::string("lo: ") + strerror(errno);
-    if (fd >= 0)
-        close(fd);
-    return error;
-}
-
 std::string registrations()
 {
     std::string lines = std::string("root/qnz KAV_ExecutiveStatus CIM_ManagedElement KAVExecutive ") + EXECUTIVE_MODULE +
@@ -69,7 +51,7 @@ std::string registrations()
 TEST(ExecutiveExport, TheExecutivesOwnSubscriptionCarriesEachAlertToPort80Once)
 {
     KAV_NEED_ROOT("a network namespace of its own, to listen on port 80");
-    std::string unshared = privateNetwork();
+    std::string unshared = KAVTest::privateNetwork();
     ASSERT_EQ("", unshared);
 
     std::mutex mutex;

@@ -42,11 +42,15 @@ void HttpServer::Impl::acceptLoop()
         // While the library has yet to close too many that were cut here,
         // no more are taken: they wait in the listen queue (a fresh
         // client among them) rather than be accepted only to be closed.
+        // So too while as many wait for their owners to be looked up:
+        // those are not the library's, and have room of their own, so
+        // that however long a read of /proc takes the listen queue is
+        // taken meanwhile.
         bool full;
         {
             std::unique_lock<std::mutex> lock(mutex);
             full = !roomFreed.wait_for(lock, std::chrono::milliseconds(50),
-                                       [this] { return conns.size() + unentered < records; });
+                                       [this] { return conns.size() < records && unentered < records; });
         }
         pollfd fds[2] = {{wake[0], POLLIN, 0}, {listenFd, POLLIN, 0}};
         if (poll(fds, full ? 1 : 2, full ? 0 : -1) < 0 && errno != EINTR)
@@ -82,7 +86,7 @@ void HttpServer::Impl::acceptLoop()
         } else if (!owners->quick(from, local, owner)) {
             {
                 std::lock_guard<std::mutex> lock(mutex);
-                looking.push_back(Looking{fd, from, local, len, owner});
+                looking.push_back(Looking{fd, from, local, len, owner, false});
                 unentered++;
             }
             toLook.notify_one();
@@ -94,7 +98,14 @@ void HttpServer::Impl::acceptLoop()
 
 // The owners of the connections waiting, found in one read of /proc
 // (which takes as long as the host's socket table is long, and is made no
-// more often than one at a time), then each admitted in the order it came.
+// more often than one at a time), each admitted as soon as its line is
+// read. A read serves every connection that waits, whoever's, and ends
+// once each still open is found: one that ended while it waited (reset,
+// or closed by its client) is dropped unlooked for, before the read and
+// as it goes, so that no one's connections that end make a read go
+// through the whole table. One of this host's still open and not found
+// (its line missed as the table changed under the read) is looked for
+// once more, then counts as quick left it.
 void HttpServer::Impl::lookLoop()
 {
     for (;;) {
@@ -117,22 +128,43 @@ void HttpServer::Impl::lookLoop()
             queries[i].peer = batch[i].from;
             queries[i].local = batch[i].local;
             queries[i].owner = batch[i].owner;
+            queries[i].fd = batch[i].fd;
         }
+        // Each entered, or dropped, as it is settled; no longer waiting.
+        auto settled = [&](PeerOwners::Query& q) {
+            const Looking& l = batch[static_cast<size_t>(&q - queries.data())];
+            if (q.ended) {
+                close(l.fd);
+            } else {
+                try {
+                    enter(l.fd, l.from, l.length, q.owner);
+                } catch (...) {
+                    log("a connection from " + addressText(l.from) + " was dropped: out of memory");
+                }
+            }
+            {
+                std::lock_guard<std::mutex> lock(mutex);
+                unentered--;
+            }
+            roomFreed.notify_one();
+        };
         try {
-            PeerOwners::look(queries);
+            PeerOwners::look(queries, settled);
         } catch (...) {
-            // (out of memory: each counts as quick left it)
+            // (out of memory: those left count as quick left them)
         }
         for (size_t i = 0; i < batch.size(); i++) {
-            try {
-                enter(batch[i].fd, batch[i].from, batch[i].length, queries[i].owner);
-            } catch (...) {
-                log("a connection from " + addressText(batch[i].from) + " was dropped: out of memory");
+            if (queries[i].found || queries[i].ended)
+                continue;
+            if (!batch[i].again && queries[i].owner.kind == PeerOwner::Unknown) {
+                std::lock_guard<std::mutex> lock(mutex);
+                batch[i].again = true;
+                looking.push_back(batch[i]);
+                continue;
             }
-            std::lock_guard<std::mutex> lock(mutex);
-            unentered--;
+            queries[i].found = true; // (settled as it is)
+            settled(queries[i]);
         }
-        roomFreed.notify_one();
     }
 }
 

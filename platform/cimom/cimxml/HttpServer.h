@@ -146,12 +146,14 @@ struct HttpServer::Impl {
     std::unique_ptr<PeerOwners> owners;
     // Accepted connections whose owners are looked for in /proc, on a
     // thread of their own (lookLoop): each read of it serves all that
-    // wait, and the accepting thread waits for none.
+    // wait, and the accepting thread waits for none. At most records of
+    // them wait at once, apart from conns.
     struct Looking {
         int fd;
         sockaddr_storage from, local;
         socklen_t length;
         PeerOwner owner; // where /proc does not find it
+        bool again;      // looked for once already, and not found
     };
     std::deque<Looking> looking;
     size_t unentered = 0; // handed to lookLoop and not yet entered

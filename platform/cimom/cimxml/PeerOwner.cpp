@@ -12,8 +12,10 @@
 #include <linux/sock_diag.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
+#include <poll.h>
 #include <sys/time.h>
 #include <unistd.h>
+#include <memory>
 #include <unordered_map>
 
 namespace CimXml {
@@ -302,39 +304,89 @@ bool PeerOwners::quick(const sockaddr_storage& peerAddress, const sockaddr_stora
     return _way == Netlink || found == Yes || (found == No && _netlinkFinds);
 }
 
-void PeerOwners::look(std::vector<Query>& queries)
+namespace {
+
+// Whether the connection of our end has ended: the client has reset it or
+// closed its end (whose socket no process then holds, so that /proc would
+// never find it).
+bool hasEnded(const pollfd& p)
+{
+    return (p.revents & (POLLRDHUP | POLLHUP | POLLERR | POLLNVAL)) != 0;
+}
+
+} // namespace
+
+size_t PeerOwners::look(std::vector<Query>& queries, const std::function<void(Query&)>& settled)
 {
     // Each asked for by its ports, so that a line of another's costs a
     // look at its ends only.
     struct Asked {
         Endpoint peer, local;
         Query* query;
-        bool found;
     };
     std::vector<Asked> asked;
     std::unordered_multimap<uint32_t, size_t> byPorts;
+    size_t left = 0;
+    auto settle = [&](Query& q) {
+        left--;
+        if (settled)
+            settled(q);
+    };
+    // Those of the asked whose connections have ended since they were
+    // last looked at (one poll for all): settled so.
+    std::vector<pollfd> polled;
+    std::vector<Query*> ofPolled;
+    auto sweepEnded = [&] {
+        polled.clear();
+        ofPolled.clear();
+        for (Asked& a : asked)
+            if (!a.query->found && !a.query->ended && a.query->fd >= 0) {
+                polled.push_back({a.query->fd, POLLRDHUP, 0});
+                ofPolled.push_back(a.query);
+            }
+        if (polled.empty() || poll(polled.data(), polled.size(), 0) <= 0)
+            return;
+        for (size_t i = 0; i < polled.size(); i++)
+            if (hasEnded(polled[i])) {
+                ofPolled[i]->ended = true;
+                settle(*ofPolled[i]);
+            }
+    };
     for (Query& q : queries) {
         Asked a = {};
-        if (!endpointOf(q.peer, a.peer) || !endpointOf(q.local, a.local) || a.peer.family != a.local.family)
+        if (q.found || q.ended || !endpointOf(q.peer, a.peer) || !endpointOf(q.local, a.local) ||
+            a.peer.family != a.local.family)
             continue;
         a.query = &q;
         byPorts.emplace(static_cast<uint32_t>(a.peer.port) << 16 | a.local.port, asked.size());
         asked.push_back(a);
+        left++;
     }
-    size_t left = asked.size();
+    // A connection that ended while it waited is dropped before any read:
+    // it would never be found, and its look would read the whole table.
+    sweepEnded();
     // A socket of IPv4 is in tcp; a dual-stack one connected to IPv4, and
     // one of IPv6, in tcp6.
     bool four = false;
     for (const Asked& a : asked)
         four = four || a.peer.family == AF_INET;
+    size_t lines = 0;
     for (const char* table : {"/proc/net/tcp", "/proc/net/tcp6"}) {
         if (left == 0 || (!four && strcmp(table, "/proc/net/tcp") == 0))
             continue;
         FILE* f = fopen(table, "re");
         if (!f)
             continue;
+        // (Large reads: fewer of them, and fewer places where the kernel
+        // takes up the table again as it changes.)
+        std::unique_ptr<char[]> buffer(new char[1 << 16]);
+        setvbuf(f, buffer.get(), _IOFBF, 1 << 16);
         char line[512];
         while (left > 0 && fgets(line, sizeof line, f)) {
+            // Those that end meanwhile are dropped as the read goes, so
+            // that it ends once every one still open is found.
+            if (++lines % 4096 == 0)
+                sweepEnded();
             ProcLine l(line);
             Endpoint from, to;
             if (!l.ends(from, to))
@@ -347,17 +399,21 @@ void PeerOwners::look(std::vector<Query>& queries)
             if (!l.rest(state, uid, inode) || !held(state) || inode == 0)
                 continue;
             for (auto it = range.first; it != range.second; ++it) {
-                Asked& a = asked[it->second];
-                if (!a.found && sameAddress(from, a.peer) && sameAddress(to, a.local)) {
-                    a.found = true;
-                    a.query->owner.kind = PeerOwner::Local;
-                    a.query->owner.uid = uid;
-                    left--;
+                Query& q = *asked[it->second].query;
+                if (!q.found && !q.ended && sameAddress(from, asked[it->second].peer) &&
+                    sameAddress(to, asked[it->second].local)) {
+                    q.found = true;
+                    q.owner.kind = PeerOwner::Local;
+                    q.owner.uid = uid;
+                    settle(q);
                 }
             }
         }
         fclose(f);
     }
+    // (Those that ended as the read ended.)
+    sweepEnded();
+    return lines;
 }
 
 PeerOwner PeerOwners::of(const sockaddr_storage& peerAddress, const sockaddr_storage& localAddress)

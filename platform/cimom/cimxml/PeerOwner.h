@@ -6,6 +6,7 @@
 // of the connection, a socket on this host. A client on this host counts
 // as its local user, one elsewhere as its address.
 
+#include <functional>
 #include <mutex>
 #include <string>
 #include <sys/socket.h>
@@ -52,10 +53,19 @@ public:
     struct Query {
         sockaddr_storage peer, local;
         PeerOwner owner; // as quick left it; set where found
+        // Our end of the connection (-1: none), looked at before the read
+        // and during it: one that has ended (reset, or closed by the
+        // client) is not looked for, and is marked so.
+        int fd = -1;
+        bool ended = false;
+        bool found = false;
     };
     // The owners of those quick did not tell, found in one read of /proc
-    // (of each of its tables asked), however many. Takes no lock.
-    static void look(std::vector<Query>& queries);
+    // (of each of its tables asked), however many; the read ends once each
+    // not yet ended is found. settled, if given, is told each as soon as
+    // it is found or seen ended (each once; those neither are left for
+    // the caller). Takes no lock. Answers the lines read.
+    static size_t look(std::vector<Query>& queries, const std::function<void(Query&)>& settled = nullptr);
 
 private:
     enum Found { Yes, No, Failed };

@@ -20,6 +20,8 @@
 //            on it is answered 200
 //   churn    count connections that send half a TLS hello, each in turn
 //            closed and made again without pause
+//   reset    count connections made at once, then each reset (closed
+//            without lingering), and again without pause
 // It says "ready" once under way; told 'm' it makes one more (of a kind
 // kept) and says "ok"; told 'q' (or at the end of its input) it stops and
 // says how many connections or guesses it made.
@@ -263,6 +265,27 @@ __attribute__((constructor(101))) static void kavFrontAttacker()
             }
             for (int fd : open)
                 close(fd);
+        });
+    } else if (kind == "reset") {
+        threads.emplace_back([&] {
+            std::vector<int> open;
+            while (!done) {
+                for (int i = 0; i < count; i++) {
+                    int fd = connectFrom(port, address());
+                    if (fd >= 0) {
+                        open.push_back(fd);
+                        made++;
+                    }
+                }
+                for (int fd : open) {
+                    linger now = {1, 0};
+                    setsockopt(fd, SOL_SOCKET, SO_LINGER, &now, sizeof now);
+                    close(fd);
+                }
+                if (open.empty())
+                    usleep(1000);
+                open.clear();
+            }
         });
     } else {
         if (kind == "familiar") {

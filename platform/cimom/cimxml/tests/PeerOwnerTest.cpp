@@ -4,12 +4,14 @@
 // way the kernel is asked.
 
 #include <arpa/inet.h>
+#include <functional>
 #include <gtest/gtest.h>
 #include <memory>
 #include <mutex>
 #include <netinet/in.h>
 #include <string>
 #include <sys/socket.h>
+#include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
 
@@ -118,10 +120,11 @@ namespace {
 // whose a connection is (one way), every request with a login answered.
 struct Slots {
     static constexpr size_t PerClient = 4;
-    explicit Slots(CimXml::PeerOwners::Way way)
+    explicit Slots(CimXml::PeerOwners::Way way, size_t maxConnections = 512)
     {
         CimXml::HttpLimits limits;
         limits.perClient = PerClient;
+        limits.maxConnections = maxConnections;
         limits.idleMs = limits.loginMs = limits.requestMs = 60000;
         CimXml::HttpHandlers h;
         h.ownerWay = way;
@@ -213,4 +216,169 @@ TEST(CimXmlPeer, ALocalUserHoldsOneShareHoweverItConnects)
                                  " (local user " + std::to_string(KAVTest::OtherUser::Uid) + ")"));
         }
     }
+}
+
+namespace {
+
+// A connection from that address to a listener of ours, and our end of it.
+struct Pair {
+    int client = -1, server = -1;
+    CimXml::PeerOwners::Query query;
+};
+
+Pair connectPair(int listener, int port, const std::string& from)
+{
+    Pair p;
+    p.client = KAVTest::OtherUserSide::connectFrom(port, from);
+    socklen_t n = sizeof p.query.peer;
+    p.server = accept4(listener, reinterpret_cast<sockaddr*>(&p.query.peer), &n, SOCK_CLOEXEC);
+    n = sizeof p.query.local;
+    getsockname(p.server, reinterpret_cast<sockaddr*>(&p.query.local), &n);
+    p.query.fd = p.server;
+    p.query.owner.kind = CimXml::PeerOwner::Unknown;
+    return p;
+}
+
+} // namespace
+
+// A connection that has ended by the time its owner is looked for in /proc
+// (reset, closed by its client, or shut down for writing) is not looked
+// for, and said so: a look for only such reads no line, and one still open
+// beside them is found as its owner's, and told as soon as found.
+TEST(CimXmlPeer, AnEndedConnectionIsNotLookedForInProc)
+{
+    int port = 0;
+    int listener = listenOn("127.0.0.1", port);
+    const struct {
+        const char* how;
+        std::function<void(int)> end;
+    } ends[] = {
+        {"reset",
+         [](int fd) {
+             linger now = {1, 0};
+             setsockopt(fd, SOL_SOCKET, SO_LINGER, &now, sizeof now);
+             close(fd);
+         }},
+        {"closed", [](int fd) { close(fd); }},
+        {"shut down for writing",
+         [](int fd) {
+             shutdown(fd, SHUT_WR);
+             close(fd);
+         }},
+    };
+    for (bool withOpen : {false, true}) {
+        SCOPED_TRACE(withOpen ? "beside one still open" : "alone");
+        std::vector<Pair> pairs;
+        std::vector<CimXml::PeerOwners::Query> queries;
+        for (const auto& e : ends) {
+            pairs.push_back(connectPair(listener, port, "127.0.0.5"));
+            e.end(pairs.back().client);
+            queries.push_back(pairs.back().query);
+        }
+        if (withOpen) {
+            pairs.push_back(connectPair(listener, port, "::ffff:127.0.0.5"));
+            queries.push_back(pairs.back().query);
+        }
+        std::vector<const CimXml::PeerOwners::Query*> told;
+        size_t lines = CimXml::PeerOwners::look(queries, [&](CimXml::PeerOwners::Query& q) { told.push_back(&q); });
+        for (size_t i = 0; i < sizeof ends / sizeof ends[0]; i++) {
+            SCOPED_TRACE(ends[i].how);
+            EXPECT_TRUE(queries[i].ended);
+            EXPECT_FALSE(queries[i].found);
+            EXPECT_EQ(CimXml::PeerOwner::Unknown, queries[i].owner.kind);
+        }
+        EXPECT_EQ(queries.size(), told.size());
+        if (withOpen) {
+            EXPECT_FALSE(queries.back().ended);
+            EXPECT_TRUE(queries.back().found);
+            EXPECT_EQ(CimXml::PeerOwner::Local, queries.back().owner.kind);
+            EXPECT_EQ(geteuid(), queries.back().owner.uid);
+            close(pairs.back().client);
+        } else {
+            EXPECT_EQ(0u, lines);
+        }
+        for (const Pair& p : pairs)
+            close(p.server);
+    }
+    close(listener);
+}
+
+namespace {
+
+// The test program started anew to run the test under way alone in a
+// network namespace of its own, moved there before it has another thread:
+// true in that start, where the test goes on; elsewhere its outcome is
+// the test's.
+bool inOwnNetwork()
+{
+    if (getenv("KAV_OWN_NETWORK_TEST"))
+        return true;
+    const testing::TestInfo* t = testing::UnitTest::GetInstance()->current_test_info();
+    std::string filter = std::string("--gtest_filter=") + t->test_suite_name() + "." + t->name();
+    pid_t pid = fork();
+    if (pid == 0) {
+        setenv("KAV_OWN_NETWORK_TEST", "1", 1);
+        execl("/proc/self/exe", "own-network", filter.c_str(), static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    int status = 0;
+    EXPECT_EQ(pid, waitpid(pid, &status, 0));
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the test in its own network: " << status;
+    return false;
+}
+
+// The host's socket table made long: that many connections of loopback
+// ended, each left in TIME_WAIT (a line of the table, and no descriptor),
+// from addresses of 127.0.1/24.
+void lengthenTheTable(size_t lines)
+{
+    int port = 0;
+    int listener = listenOn("127.0.0.1", port);
+    for (size_t i = 0; i < lines; i++) {
+        // (fewer from one address than the ports it may take)
+        int client = KAVTest::OtherUserSide::connectFrom(port, "127.0.1." + std::to_string(1 + i / 20000));
+        int server = accept4(listener, nullptr, nullptr, SOCK_CLOEXEC);
+        ASSERT_LE(0, client) << i;
+        ASSERT_LE(0, server) << i;
+        close(client); // (first: this end waits)
+        close(server);
+    }
+    close(listener);
+}
+
+} // namespace
+
+// Where the kernel's socket diagnostics cannot be asked and the socket
+// table is long, another local user who resets 64 connections at a time
+// holds up none of root's requests: each connection that ended while it
+// waited is dropped, not looked for in the whole table (none is taken for
+// an unknown local user's), and root's are answered.
+TEST(CimXmlPeer, ResetConnectionsHoldUpNoOneWhereOnlyProcTells)
+{
+    KAV_NEED_ROOT("a network namespace of its own, and another user");
+    if (!inOwnNetwork())
+        return;
+    ASSERT_EQ("", KAVTest::privateNetwork());
+    CimXml::raiseDescriptorLimit();
+    lengthenTheTable(60000);
+    Slots s(CimXml::PeerOwners::Proc);
+    KAVTest::OtherUser resetter(s.port(), "reset", 64, "127.0.0.9");
+    ASSERT_TRUE(resetter.running());
+    for (int i = 0; i < 40; i++)
+        EXPECT_EQ(200, s.status("127.0.0.1")) << i;
+    EXPECT_LT(64, resetter.stop());
+    std::lock_guard<std::mutex> lock(s.m);
+    for (const std::string& l : s.lines)
+        EXPECT_EQ(std::string::npos, l.find("was not found")) << l;
+}
+
+// Connections whose owners were looked for in /proc wait no more once
+// entered, however many there have been: many more, one after another,
+// than the front keeps records of connections are each served.
+TEST(CimXmlPeer, ConnectionsLookedUpInProcWaitNoMoreOnceEntered)
+{
+    const size_t most = 4; // (records of 2 * 4 + 64 connections)
+    Slots s(CimXml::PeerOwners::Proc, most);
+    for (size_t i = 0; i < 2 * most + 64 + 16; i++)
+        ASSERT_EQ(200, s.status("127.0.0.5")) << i;
 }
