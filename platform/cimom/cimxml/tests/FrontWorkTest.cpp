@@ -10,6 +10,7 @@
 
 #include <chrono>
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -145,43 +146,72 @@ TEST(FrontWork, AWorkerTakesTheClientWithTheFewestUnderWay)
     }
 }
 
+// Requests asked of a gated front, each by its client's address and the
+// class it names: those that take the workers, seen at the gate in turn;
+// those that then wait; the held ones let go one at a time, each freeing
+// a worker for the next to be seen; and at the end every one answered.
+struct Turns {
+    explicit Turns(GatedFront& g) : g(g) {}
+    ~Turns()
+    {
+        for (size_t let = 0; let < g.config.workers; let++)
+            g.gate.letOne();
+        for (auto& a : asked) {
+            std::string answer = a->answer();
+            EXPECT_NE(std::string::npos, answer.find("200 OK")) << answer;
+        }
+    }
+    void ask(const char* from, const std::string& cls)
+    {
+        asked.emplace_back(new Asker(g.front->port(), from, namesOf(cls)));
+    }
+    bool hold(const std::vector<std::pair<const char*, const char*>>& each)
+    {
+        for (const auto& e : each) {
+            ask(e.first, e.second);
+            if (!g.gate.seen(++seen))
+                return false;
+        }
+        return true;
+    }
+    bool wait(const std::vector<std::pair<const char*, const char*>>& each)
+    {
+        for (const auto& e : each) {
+            ask(e.first, e.second);
+            ++waiting;
+            if (!KAVTest::eventually([&] { return g.front->waiting() == waiting; }))
+                return false;
+        }
+        return true;
+    }
+    bool let(size_t n)
+    {
+        for (size_t i = 0; i < n; i++) {
+            g.gate.letOne();
+            if (!g.gate.seen(++seen))
+                return false;
+        }
+        return true;
+    }
+    GatedFront& g;
+    std::vector<std::unique_ptr<Asker>> asked;
+    size_t seen = 0, waiting = 0;
+};
+
 // Of clients with as many under way (and more than none), the one whose
 // request has waited longest goes first, not the last to come.
 TEST(FrontWork, OfClientsWithAsManyUnderWayTheOneWaitingLongestGoesFirst)
 {
     GatedFront g([](CimXml::FrontConfig& c) { c.workers = 4; }); // (one client runs on two at most)
-    const int port = g.front->port();
-    std::vector<std::unique_ptr<Asker>> asked;
-    auto ask = [&](const char* from, const std::string& cls) {
-        asked.emplace_back(new Asker(port, from, namesOf(cls)));
-    };
-    // Every worker held: two by Z, then one each by A and B.
-    size_t held = 0;
-    for (auto busy : {std::make_pair("127.0.0.4", "Z1"), std::make_pair("127.0.0.4", "Z2"),
-                      std::make_pair("127.0.0.2", "A1"), std::make_pair("127.0.0.3", "B1")}) {
-        ask(busy.first, busy.second);
-        ASSERT_TRUE(g.gate.seen(++held)) << busy.second;
-    }
-    // B's second waits, then A's.
-    size_t waiting = 0;
-    for (auto next : {std::make_pair("127.0.0.3", "B2"), std::make_pair("127.0.0.2", "A2")}) {
-        ask(next.first, next.second);
-        ++waiting;
-        ASSERT_TRUE(KAVTest::eventually([&] { return g.front->waiting() == waiting; })) << next.second;
-    }
+    Turns t(g);
+    // Every worker held: two by Z, then one each by A and B; B's second
+    // waits, then A's.
+    ASSERT_TRUE(t.hold({{"127.0.0.4", "Z1"}, {"127.0.0.4", "Z2"}, {"127.0.0.2", "A1"}, {"127.0.0.3", "B1"}}));
+    ASSERT_TRUE(t.wait({{"127.0.0.3", "B2"}, {"127.0.0.2", "A2"}}));
     // Z's first freed, A and B have one under way each: B's goes, as the
     // first to wait; then, Z's second freed, A's.
-    for (size_t let = 0; let < 2; let++) {
-        g.gate.letOne();
-        ASSERT_TRUE(g.gate.seen(held + let + 1)) << let;
-    }
+    ASSERT_TRUE(t.let(2));
     EXPECT_EQ((std::vector<std::string>{"Z1", "Z2", "A1", "B1", "B2", "A2"}), g.gate.order());
-    for (size_t let = 0; let < 4; let++)
-        g.gate.letOne();
-    for (auto& a : asked) {
-        std::string answer = a->answer();
-        EXPECT_NE(std::string::npos, answer.find("200 OK")) << answer;
-    }
 }
 
 // A client's request that waits for a worker while none of its own are
@@ -194,39 +224,29 @@ TEST(FrontWork, AWaitingRequestOutlivesTheSweepOfIdleClients)
         c.workers = 4; // (one client runs on two at most)
         c.idleTimeoutMs = 200;
     });
-    const int port = g.front->port();
-    std::vector<std::unique_ptr<Asker>> asked;
-    auto ask = [&](const char* from, const std::string& cls) {
-        asked.emplace_back(new Asker(port, from, namesOf(cls)));
-    };
-    size_t held = 0;
-    for (auto busy : {std::make_pair("127.0.0.4", "X1"), std::make_pair("127.0.0.4", "X2"),
-                      std::make_pair("127.0.0.5", "Y1"), std::make_pair("127.0.0.5", "Y2")}) {
-        ask(busy.first, busy.second);
-        ASSERT_TRUE(g.gate.seen(++held)) << busy.second;
-    }
-    ask("127.0.0.6", "C1");
-    ASSERT_TRUE(KAVTest::eventually([&] { return g.front->waiting() == 1; }));
+    Turns t(g);
+    ASSERT_TRUE(t.hold({{"127.0.0.4", "X1"}, {"127.0.0.4", "X2"}, {"127.0.0.5", "Y1"}, {"127.0.0.5", "Y2"}}));
+    ASSERT_TRUE(t.wait({{"127.0.0.6", "C1"}}));
     {
         // A connection that sends nothing, cut as idle by the watch, which
         // sweeps the lines as it does.
-        Asker idle(port, "127.0.0.7", "");
+        Asker idle(g.front->port(), "127.0.0.7", "");
         char c;
         EXPECT_EQ(0, recv(idle.fd(), &c, 1, 0));
     }
-    ask("127.0.0.6", "C2");
-    ASSERT_TRUE(KAVTest::eventually([&] { return g.front->waiting() == 2; }));
-    for (size_t let = 0; let < 2; let++) {
-        g.gate.letOne();
-        ASSERT_TRUE(g.gate.seen(held + let + 1)) << let;
-    }
+    ASSERT_TRUE(t.wait({{"127.0.0.6", "C2"}}));
+    ASSERT_TRUE(t.let(2));
     EXPECT_EQ((std::vector<std::string>{"X1", "X2", "Y1", "Y2", "C1", "C2"}), g.gate.order());
-    for (size_t let = 0; let < 4; let++)
-        g.gate.letOne();
-    for (auto& a : asked) {
-        std::string answer = a->answer();
-        EXPECT_NE(std::string::npos, answer.find("200 OK")) << answer;
-    }
+}
+
+// A front bound to wait that long on the object manager, with eight
+// workers (a client runs on four).
+std::function<void(CimXml::FrontConfig&)> boundOnEight(int64_t boundMs)
+{
+    return [boundMs](CimXml::FrontConfig& c) {
+        c.objectManagerTimeoutMs = boundMs;
+        c.workers = 8;
+    };
 }
 
 // With the object manager hung, each of one client's requests is answered
@@ -237,10 +257,7 @@ TEST(FrontWork, AWaitingRequestOutlivesTheSweepOfIdleClients)
 TEST(FrontWork, ARequestsBoundRunsFromItsArrival)
 {
     const int64_t boundMs = 2000;
-    GatedFront g([&](CimXml::FrontConfig& c) {
-        c.objectManagerTimeoutMs = boundMs;
-        c.workers = 8; // (the client runs on four)
-    });
+    GatedFront g(boundOnEight(boundMs));
     std::vector<std::unique_ptr<Asker>> asked;
     for (int i = 0; i < 12; i++)
         asked.emplace_back(new Asker(g.front->port(), "127.0.0.1", namesOf("Hung" + std::to_string(i))));
@@ -290,10 +307,7 @@ namespace {
 TEST(FrontWork, ARequestTakenLateByAWorkerKeepsItsBoundFromArrival)
 {
     const int64_t boundMs = 4000;
-    GatedFront g([&](CimXml::FrontConfig& c) {
-        c.objectManagerTimeoutMs = boundMs;
-        c.workers = 8; // (the client runs on four)
-    });
+    GatedFront g(boundOnEight(boundMs));
     std::vector<std::unique_ptr<Asker>> held;
     for (int i = 0; i < 4; i++) {
         held.emplace_back(new Asker(g.front->port(), "127.0.0.1", namesOf("Hung" + std::to_string(i))));
