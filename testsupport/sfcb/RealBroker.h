@@ -4,9 +4,9 @@
 // simulated server (a built-in profile, the default one unless named): the stand-in (kavcimom, asked over its socket) and the
 // peer sfcb broker (asked by Debian's wbemcli over HTTP on loopback), both
 // with the simulated clock 30 times faster. The broker is built once from
-// the peer's sources beside the project (cached in build/sfcb) and its
-// class declarations and provider registrations are made from the modules'
-// registration files and what the stand-in publishes (sfcb.py). Both object
+// the peer's sources beside the project (cached in build/sfcb); it loads
+// the class declarations kept in the tree (the modules' MOF files) and
+// provider registrations made from the modules' registration files (sfcb.py). Both object
 // managers, with every process they started, are stopped with the object.
 
 #include <chrono>
@@ -196,11 +196,27 @@ private:
         runCommand("mkdir -p " + q(_standin + "/var/log/kavcimom"));
         if (!run("cp " + q(om + "/classes") + " " + q(_standin + "/etc/kavcimom/classes")) ||
             !run("cd " + q(_standin + "/var/log/kavcimom") + " && KAV_ROOT=" + q(_standin) + " " +
-                 q(om + "/kavcimom") + " --daemon --quiet --simulated 30 --pidfile " +
+                 privateHbaConf(_standin) + q(om + "/kavcimom") + " --daemon --quiet --simulated 30 --pidfile " +
                  q(_standin + "/var/run/kavcimom.pid") + " >kavcimom.out 2>&1"))
             return false;
         _standinPid = atoi(readFile(_standin + "/var/run/kavcimom.pid").c_str());
         return _standinPid > 0;
+    }
+    // The Fibre Channel module's HBA API loader reads "/etc/hba.conf": the
+    // server's stands over the host's in a private mount namespace of each
+    // object manager where this runs as root (else neither shows a Fibre
+    // Channel adapter). The command's prefix, "" where it cannot.
+    static bool privateMounts()
+    {
+        static const bool can = geteuid() == 0 && fileExists("/etc/hba.conf") && runCommand("unshare -m true").status == 0;
+        return can;
+    }
+    static std::string privateHbaConf(const std::string& root)
+    {
+        if (!privateMounts() || !fileExists(root + "/etc/hba.conf"))
+            return "";
+        return "unshare -m --propagation private sh -c 'mount --bind \"$0\" /etc/hba.conf && exec \"$@\"' " +
+               q(root + "/etc/hba.conf") + " ";
     }
     void stopStandin()
     {
@@ -235,15 +251,16 @@ private:
             _problem = "no free port on loopback outside the ephemeral range (ip_local_port_range)";
         return _port > 0 &&
                run("python3 " + q(_script) + " setup --prefix " + q(_prefix) + " --dir " + q(_dir) +
-                   " --port " + std::to_string(_port) + " --build-dir " + q(buildDir()) + " --standin-root " +
-                   q(_standin) + " --peer " + q(peerDir()));
+                   " --port " + std::to_string(_port) + " --build-dir " + q(buildDir()) + " --peer " +
+                   q(peerDir()));
     }
     bool startBroker()
     {
         return run("python3 " + q(_script) + " start --prefix " + q(_prefix) + " --dir " + q(_dir) +
                    " --root " + q(_broker) + " --preload " +
                    q(buildDir() + "/testsupport/sfcb/libkavsimpreload.so") + " --owner " +
-                   std::to_string(getpid()) + " --clock 30");
+                   std::to_string(getpid()) + " --clock 30" +
+                   (privateHbaConf(_broker).empty() ? "" : " --hba-conf " + q(_broker + "/etc/hba.conf")));
     }
     void readRegistrations()
     {

@@ -5,6 +5,7 @@
 //                                        when none is named
 // CTest runs it once per built-in profile, the profiles side by side.
 
+#include <algorithm>
 #include <chrono>
 #include <condition_variable>
 #include <cstdio>
@@ -12,6 +13,7 @@
 #include <memory>
 #include <mutex>
 #include <set>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -382,6 +384,126 @@ TEST(Declarations, EveryClassFitsTheSchema)
 {
     NEED_BROKER();
     EXPECT_EQ("", KAVTest::readFile(broker->brokerDir() + "/declarations.txt"));
+}
+
+// What the tree's MOF declares in each namespace, as the broker was set up
+// with it: "ns class" -> property (in lower case: CIM names are not case
+// sensitive) -> its type ("uint16", "string[]", "ref") and whether it is a key.
+struct Declared {
+    std::string name, type;
+    bool key;
+};
+const std::map<std::string, std::map<std::string, Declared>>& declared()
+{
+    static std::map<std::string, std::map<std::string, Declared>> d;
+    if (d.empty())
+        for (const std::string& line : KAVTest::splitLines(KAVTest::readFile(broker->brokerDir() + "/declared.txt"))) {
+            std::istringstream words(line);
+            std::string ns, cls, name, type, key;
+            if (words >> ns >> cls >> name >> type) {
+                words >> key;
+                std::string lower = name;
+                std::transform(lower.begin(), lower.end(), lower.begin(), ::tolower);
+                d[ns + " " + cls][lower] = {name, type, key == "key"};
+            }
+        }
+    return d;
+}
+
+// The key names of a path's text: those of its class, not of the references among them.
+std::set<std::string> keyNames(const std::string& path)
+{
+    size_t colon = path.find(':', path.compare(0, 2, "//") == 0 ? path.find('/', 2) : 0);
+    size_t dot = path.find('.', colon == std::string::npos ? 0 : colon);
+    std::set<std::string> out;
+    if (dot == std::string::npos)
+        return out;
+    bool quoted = false;
+    size_t start = dot + 1;
+    for (size_t i = start; i <= path.size(); ++i) {
+        if (i < path.size() && quoted && path[i] == '\\') {
+            ++i;
+            continue;
+        }
+        if (i < path.size() && path[i] == '"')
+            quoted = !quoted;
+        else if (i == path.size() || (path[i] == ',' && !quoted)) {
+            out.insert(path.substr(start, path.find('=', start) - start));
+            start = i + 1;
+        }
+    }
+    return out;
+}
+
+// How an instance the stand-in publishes departs from its class's
+// declaration in namespace ns: its class declared nowhere, a property the
+// class does not declare or declares with another type (or array for
+// single), a key of its path that is not a declared key. "" where it keeps to it.
+std::string departures(const json& inst, const std::string& ns)
+{
+    std::string cls = inst.value("className", std::string());
+    auto c = declared().find(ns + " " + cls);
+    if (c == declared().end())
+        return "  " + ns + ":" + cls + ": published, declared nowhere\n";
+    std::string out, where = "  " + ns + ":" + cls + ".";
+    auto find = [&](std::string name) {
+        std::transform(name.begin(), name.end(), name.begin(), ::tolower);
+        return c->second.find(name);
+    };
+    for (const json& p : inst["properties"]) {
+        std::string name = p["name"].get<std::string>();
+        auto d = find(name);
+        if (d == c->second.end()) {
+            out += where + name + ": published, not declared\n";
+            continue;
+        }
+        std::string type = p.value("type", std::string("string"));
+        std::transform(type.begin(), type.end(), type.begin(), ::tolower);
+        // A null value does not say whether it is an array.
+        bool array = d->second.type.size() > 2 && d->second.type.compare(d->second.type.size() - 2, 2, "[]") == 0;
+        if (p.contains("value") && !p["value"].is_null())
+            array = p["value"].is_array();
+        if (type + (array ? "[]" : "") != d->second.type)
+            out += where + name + ": published as " + type + (array ? "[]" : "") + ", declared " + d->second.type + "\n";
+    }
+    for (const std::string& key : keyNames(inst.value("path", std::string()))) {
+        auto d = find(key);
+        if (d == c->second.end() || !d->second.key)
+            out += where + key + ": a key of its path, not declared a key\n";
+    }
+    return out;
+}
+
+// Every instance each module publishes on this server keeps to the class
+// declarations of the tree (the stand-in's enumerations, which are quick,
+// not the broker's).
+TEST(Declarations, EveryInstanceKeepsToItsClassDeclaration)
+{
+    NEED_BROKER();
+    ASSERT_FALSE(declared().empty());
+    std::set<std::string> out;
+    int held = 0;
+    for (const RealBroker::Registered& c : broker->classes()) {
+        if (!c.has("instance") && !c.has("association"))
+            continue;
+        json insts;
+        try {
+            insts = broker->standin({{"op", "enumerate"}, {"namespace", c.ns}, {"class", c.cls}})["instances"];
+        } catch (const CmpiCpp::CmpiStatus&) {
+            continue; // refused in both (compared below)
+        }
+        for (const json& inst : insts) {
+            std::string d = departures(inst, c.ns);
+            if (!d.empty())
+                out.insert(d);
+            held++;
+        }
+    }
+    std::string text;
+    for (const std::string& d : out)
+        text += d;
+    EXPECT_EQ("", text);
+    printf("%d instances held against their declarations\n", held);
 }
 
 TEST(Enumerations, EveryClassAnswersAsInTheStandIn)

@@ -18,23 +18,13 @@ cache=$PWD/build/sfcb
 python3 "$tool" build "$peer" "$cache" | grep -v 'is current' || true
 work=$PWD/build/run-sfcb
 rm -rf "$work"
-standin=$work/standin
 root=$work/root
-"$bin/sim/kavsim" layout "$standin" >/dev/null
 "$bin/sim/kavsim" layout "$root" >/dev/null
-# The class declarations take what each class publishes from the stand-in
-# object manager, started for a moment on a copy of the same server.
-python3 "$tool" registrations --build-dir "$bin" --out "$standin/etc/kavcimom/providers.reg"
-cp "$bin/platform/cimom/classes" "$standin/etc/kavcimom/classes"
-mkdir -p "$standin/var/run" "$standin/var/log"
-(cd "$standin/var/log" && KAV_ROOT=$standin "$bin/platform/cimom/kavcimom" --daemon --quiet --pidfile "$standin/var/run/kavcimom.pid") >/dev/null 2>&1
-spid=$(cat "$standin/var/run/kavcimom.pid")
 port=$(python3 -c 'import socket; s=socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])')
-stop() { python3 "$tool" stop --dir "$work/sfcb"; kill "$spid" 2>/dev/null && timeout 20 tail --pid="$spid" -f /dev/null || true; }
+stop() { python3 "$tool" stop --dir "$work/sfcb"; }
 trap stop EXIT
-python3 "$tool" setup --prefix "$cache/prefix" --dir "$work/sfcb" --port "$port" --build-dir "$bin" \
-  --standin-root "$standin" --peer "$peer"
-kill "$spid" 2>/dev/null && timeout 20 tail --pid="$spid" -f /dev/null || true
+# The class declarations are the tree's MOF files.
+python3 "$tool" setup --prefix "$cache/prefix" --dir "$work/sfcb" --port "$port" --build-dir "$bin" --peer "$peer"
 python3 "$tool" start --prefix "$cache/prefix" --dir "$work/sfcb" --root "$root" \
   --preload "$bin/testsupport/sfcb/libkavsimpreload.so" --owner $$ --clock 30
 n=$(grep -c '^\[' "$work/sfcb/registration/providerRegister" || true)

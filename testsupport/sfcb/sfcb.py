@@ -6,20 +6,23 @@
       PEER's files says whether the cached build is still the one PEER makes.
   sfcb.py registrations --build-dir B --out FILE
       the stand-in object manager's registration list of the same modules (each by its full path).
-  sfcb.py setup --prefix P --dir D --port N --build-dir B --standin-root R [--cli KAVCIMCLI]
-      the broker's configuration in D for every module registered under B: the class declarations
-      (MOF of our classes over the DMTF schema, each class with the properties the stand-in object
-      manager at R publishes for it), the compiled repository, the provider registrations made from
-      the modules' .reg files, and D/sfcb.cfg serving plain HTTP on loopback port N. Writes
-      D/declarations.txt: each class declaration that does not fit the schema, one a line.
-  sfcb.py start --prefix P --dir D --root ROOT --preload LIB --owner PID [--clock FACTOR]
+  sfcb.py setup --prefix P --dir D --port N --build-dir B --peer PEER [--source S]
+      the broker's configuration in D for every module registered under B: the repository compiled
+      from the DMTF schema and the class declarations kept in the tree S (its .mof files, each
+      namespace those its registered classes need), the provider registrations made from the
+      modules' .reg files, and D/sfcb.cfg serving plain HTTP on loopback port N. Writes
+      D/declared.txt (each namespace's classes, a property a line: "ns class property type[] [key]"),
+      D/defaults.txt (the default values the registered classes declare, as wbemcli writes them) and
+      D/declarations.txt: each registered class the tree does not declare as registered, one a line.
+  sfcb.py start --prefix P --dir D --root ROOT --preload LIB --owner PID [--clock FACTOR] [--hba-conf F]
       starts sfcbd in a process group of its own on the simulated server at ROOT (the provider
       processes inherit KAV_ROOT and the simulator library LIB), waits until it answers, and stops
-      it again when PID ends; D/sfcbd.pid names the group.
+      it again when PID ends; D/sfcbd.pid names the group. With F (as root), in a mount namespace
+      of its own where F stands at /etc/hba.conf.
   sfcb.py stop --dir D
       stops the broker started in D and every process of its group.
 """
-import argparse, fcntl, hashlib, json, os, re, select, shutil, signal, socket, subprocess, sys, tarfile, time
+import argparse, fcntl, hashlib, os, re, select, shutil, signal, socket, subprocess, sys, time
 
 HERE = os.path.dirname(os.path.realpath(__file__))
 
@@ -183,7 +186,7 @@ class Schema:
         return any(qual in self.classes[c]['quals'] for c in self.chain(cls))
 
 
-# ---- registrations and what the stand-in publishes
+# ---- registrations and the tree's class declarations
 
 def registrations(build_dir):
     """The .reg lines under the build tree: (namespace, class, superclass, provider, module path, kinds,
@@ -203,119 +206,6 @@ def registrations(build_dir):
     return regs
 
 
-CIM_TYPES = {'string', 'boolean', 'uint8', 'sint8', 'uint16', 'sint16', 'uint32', 'sint32', 'uint64',
-             'sint64', 'real32', 'real64', 'datetime', 'char16', 'ref'}
-
-
-def published(cli, root, regs):
-    """(namespace, class) -> {property: (type, array)}, keys: (namespace, class) -> key names, as the
-    stand-in's enumerations give them."""
-    props, keys = {}, {}
-    env = dict(os.environ, KAV_ROOT=root)
-    for ns, cls, _, _, _, kinds, _ in regs:
-        if 'instance' not in kinds and 'association' not in kinds:
-            continue
-        r = subprocess.run([cli, '--json', 'enumerate', ns, cls], env=env, capture_output=True, text=True)
-        if r.returncode != 0:
-            continue
-        try:
-            answer = json.loads(r.stdout)
-        except ValueError:
-            continue
-        for inst in answer.get('instances', []):
-            if inst.get('className', cls) != cls:
-                continue
-            p = props.setdefault((ns, cls), {})
-            for prop in inst.get('properties', []):
-                # a null value does not say whether the property is an array
-                array = isinstance(prop['value'], list) if prop.get('value') is not None else None
-                was = p.get(prop['name'], (None, None))
-                p[prop['name']] = (prop.get('type', 'string').lower(), array if was[1] is None else was[1])
-            keys.setdefault((ns, cls), set()).update(path_keys(inst.get('path', '')))
-    return props, keys
-
-
-def path_keys(path):
-    """The key names of an object path's text (those of its class, not of references inside)."""
-    s = path[path.find(':', path.find('/', 2) if path.startswith('//') else 0) + 1:]
-    dot = s.find('.')
-    if dot < 0:
-        return set()
-    out, i, quoted, start = set(), dot + 1, False, dot + 1
-    while i <= len(s):
-        c = s[i] if i < len(s) else ','
-        if c == '"' and s[i - 1] != '\\':
-            quoted = not quoted
-        elif c == ',' and not quoted:
-            out.add(s[start:i].split('=', 1)[0])
-            start = i + 1
-        i += 1
-    return out
-
-
-# ---- setup
-
-def mof_type(t):
-    t = t.lower()
-    return 'datetime' if t == 'datetime' else t
-
-
-def methods_of(path):
-    """The extrinsic methods the stand-in types: class -> MOF declarations."""
-    out = {}
-    for line in open(path):
-        w = line.split()
-        if len(w) < 3 or w[0].startswith('#'):
-            continue
-        params = ', '.join('[IN] %s %s' % (p.split(':')[1], p.split(':')[0]) for p in w[3:])
-        out.setdefault(w[0], []).append('   %s %s(%s);' % (w[2], w[1], params))
-    return out
-
-
-def declare(schema, ours, ns, cls, sup, kinds, props, keys, faults, methods=()):
-    """The MOF declaration of one of our classes; the ways it does not fit the schema go to faults."""
-    known = Schema(dict(schema.classes, **ours))
-    inherited = known.props(sup) if sup != '-' else {}
-    if sup != '-' and sup not in known.classes:
-        faults.append('%s %s: superclass %s is not a class of the schema' % (ns, cls, sup))
-        inherited = {}
-    lines = []
-    for name, (typ, array) in sorted(props.items()):
-        if typ not in CIM_TYPES:
-            typ = 'string'
-        if name in inherited:
-            have = inherited[name]
-            if have['type'] != typ or have['array'] != (have['array'] if array is None else array):
-                faults.append('%s %s.%s: published as %s%s, declared %s%s by %s' % (
-                    ns, cls, name, typ, '[]' if array else '', have['type'], '[]' if have['array'] else '', sup))
-            elif name in keys and not have['key']:
-                if any(p['key'] for p in inherited.values()):
-                    faults.append('%s %s.%s: a key of the class, not of %s' % (ns, cls, name, sup))
-                else:  # the first keys below a class without keys
-                    lines.append('   [Key] %s%s %s%s;' % (have['ref'] + ' REF ' if typ == 'ref' else '',
-                                                       '' if typ == 'ref' else typ, name, '[]' if have['array'] else ''))
-            continue
-        if typ == 'ref' and 'association' in kinds and sup != '-' and known.has_qual(sup, 'association'):
-            faults.append('%s %s.%s: a reference %s does not have' % (ns, cls, name, sup))
-        q = ['Key'] if name in keys else []
-        if typ == 'ref':
-            lines.append('   %sCIM_ManagedElement REF %s;' % ('[%s] ' % ', '.join(q) if q else '', name))
-        else:
-            lines.append('   %s%s %s%s;' % ('[%s] ' % ', '.join(q) if q else '', typ, name, '[]' if array else ''))
-    if props or keys:
-        for name, p in sorted(inherited.items()):
-            if p['key'] and name not in (keys or props):
-                faults.append('%s %s.%s: a key of %s the class leaves %s' % (
-                    ns, cls, name, sup, 'out of its paths' if name in props else 'unset'))
-    quals = []
-    if 'association' in kinds or (sup != '-' and known.has_qual(sup, 'association')):
-        quals.append('Association')
-    if 'indication' in kinds or (sup != '-' and known.has_qual(sup, 'indication')):
-        quals.append('Indication')
-    head = ('[%s]\n' % ', '.join(quals) if quals else '') + 'class %s%s {' % (cls, '' if sup == '-' else ' : ' + sup)
-    return '\n'.join([head] + lines + list(methods) + ['};', ''])
-
-
 def our_registrations(build_dir):
     """Every module's registrations but the stand-in's own toy module's."""
     return [r for r in registrations(build_dir) if r[0] != 'root/toy']
@@ -327,6 +217,78 @@ def cmd_registrations(a):
         for ns, cls, sup, prov, module, kinds, extra in our_registrations(a.build_dir):
             f.write(' '.join([ns, cls, sup, prov, module, ','.join(kinds)] + extra) + '\n')
     return 0
+
+
+def tree_mofs(source):
+    """The class declarations kept in the tree: its .mof files (not the build trees' nor hidden ones)."""
+    out = []
+    for top, dirs, files in os.walk(source):
+        dirs[:] = sorted(d for d in dirs if not d.startswith('.') and not (top == source and d == 'build'))
+        out += [os.path.join(top, f) for f in sorted(files) if f.endswith('.mof')]
+    return out
+
+
+class Declarations:
+    """The tree's MOF files over the schema: which class each declares, and what each file needs."""
+
+    def __init__(self, schema, mofs):
+        self.schema = schema
+        self.parsed = {f: mof_classes(open(f, encoding='utf-8').read()) for f in mofs}
+        self.file_of, self.faults = {}, []
+        for f, classes in sorted(self.parsed.items()):
+            for c in classes:
+                if c in self.file_of:
+                    self.faults.append('%s: declared in %s and in %s' % (c, self.file_of[c], f))
+                elif c in schema.classes:
+                    self.faults.append('%s: a class of the schema, declared again in %s' % (c, f))
+                else:
+                    self.file_of[c] = f
+        self.known = Schema(dict(schema.classes, **{c: d for cl in self.parsed.values() for c, d in cl.items()}))
+
+    def needs(self, f):
+        """The other files whose classes f's classes derive from or refer to."""
+        out = set()
+        for d in self.parsed[f].values():
+            for c in [d['super']] + [p['ref'] for p in d['props'].values()]:
+                if c in self.file_of and self.file_of[c] != f:
+                    out.add(self.file_of[c])
+        return out
+
+    def files_for(self, classes):
+        """The files that declare classes, with every file they need, each after those it needs."""
+        order = []
+
+        def visit(f, path=()):
+            if f in order:
+                return
+            if f in path:
+                self.faults.append('%s: needs itself through %s' % (f, ' '.join(path)))
+                return
+            for g in sorted(self.needs(f)):
+                visit(g, path + (f,))
+            order.append(f)
+        for c in sorted(classes):
+            if c in self.file_of:
+                visit(self.file_of[c])
+        return order
+
+
+def registration_faults(decl, regs):
+    """The registered classes the tree does not declare, or declares under another superclass."""
+    out = []
+    for ns, cls, sup, _, _, kinds, _ in regs:
+        if cls in decl.schema.classes:
+            continue
+        if cls not in decl.file_of:
+            out.append('%s %s: registered, declared by no MOF file of the tree' % (ns, cls))
+            continue
+        have = decl.known.classes[cls]['super'] or '-'
+        if have != sup:
+            out.append('%s %s: registered under %s, declared under %s' % (ns, cls, sup, have))
+        for kind, qual in (('association', 'association'), ('indication', 'indication')):
+            if kind in kinds and not decl.known.has_qual(cls, qual):
+                out.append('%s %s: registered as an %s, not declared one' % (ns, cls, kind))
+    return out
 
 
 def wbemcli_text(tokens):
@@ -343,96 +305,58 @@ def wbemcli_text(tokens):
     return ','.join(out)
 
 
+def namespace_files(decl, regs):
+    """Each namespace's MOF files of the tree: those of the classes registered in it and what they need."""
+    by_ns = {}
+    for ns, cls, *_ in regs:
+        by_ns.setdefault(ns, set()).add(cls)
+    return {ns: decl.files_for(classes) for ns, classes in sorted(by_ns.items())}
+
+
+# ---- setup
+
 def cmd_setup(a):
     d = os.path.abspath(a.dir)
     peer = a.peer
     schema_file = schema_mof(peer, os.path.join(os.path.dirname(os.path.abspath(a.prefix)), 'cim_schema_2.41.0.mof'))
     schema = Schema(mof_classes(open(schema_file, encoding='utf-8').read()))
     regs = our_registrations(a.build_dir)
-    props, keys = published(a.cli, a.standin_root, regs)
-    for sub in ('mof', 'registration', 'providers'):
+    decl = Declarations(schema, tree_mofs(a.source))
+    for sub in ('registration', 'providers'):
         shutil.rmtree(os.path.join(d, sub), ignore_errors=True)
         os.makedirs(os.path.join(d, sub))
+    ns_files = namespace_files(decl, regs)
+    faults = registration_faults(decl, regs) + decl.faults
 
-    # A class may be registered in several namespaces and a superclass may be ours: each namespace's
-    # MOF declares its classes after their superclasses, and the superclasses of ours it needs.
-    by_ns, by_ns_base = {}, {}
-    for ns, cls, sup, prov, module, kinds, _ in regs:
-        by_ns.setdefault(ns, {}).setdefault(cls, (sup, kinds))
-    faults = []
-    methods = methods_of(a.methods)
-    for ns, cls, sup, prov, module, kinds, _ in regs:
-        if cls in schema.classes and (ns, cls) in props:
-            declare(schema, {}, ns, cls, schema.classes[cls]['super'] or '-', kinds, props[(ns, cls)],
-                    keys.get((ns, cls), set()), faults)
-    # The stand-in's own base classes (not registered, not of the schema) are declared too.
-    for line in open(a.classes):
-        w = line.split()
-        if not w or w[0].startswith('#') or w[0] == 'namespace' or w[0] in schema.classes:
-            continue
-        if w[0].startswith('CIM_'):
-            faults.append('%s: a class of the stand-in object manager, not of the schema' % w[0])
-            continue
-        if not any(w[0] in d2 for d2 in by_ns.values()):
-            by_ns_base.setdefault(w[0], (w[1] if len(w) > 1 else '-', ['instance']))
-    ns_mofs = {}
-    for ns, decl in sorted(by_ns.items()):
-        ours_all = {c: (s, k, ns) for c, (s, k) in by_ns_base.items()}
-        for n2, d2 in by_ns.items():
-            for c, (s, k) in d2.items():
-                ours_all.setdefault(c, (s, k, n2))
-        order, seen = [], set()
-
-        def visit(c):
-            if c in seen or c in schema.classes:
-                return
-            seen.add(c)
-            if c not in ours_all:
-                return
-            s = ours_all[c][0]
-            if s != '-':
-                visit(s)
-            order.append(c)
-        for c in sorted(decl):
-            visit(c)
-        ours, texts = {}, []
-        for c in order:
-            s, k, n2 = ours_all[c]
-            pns = ns if c in decl else n2
-            f = faults if c in decl and c not in by_ns_base else []
-            text = declare(schema, ours, pns, c, s, k, props.get((pns, c), {}), keys.get((pns, c), set()), f,
-                           methods.get(c, ()))
-            ours.update(mof_classes(text))
-            texts.append(text)
-        path = os.path.join(d, 'mof', ns.replace('/', '_') + '.mof')
-        with open(path, 'w') as f:
-            f.write('// Our classes in %s, over the DMTF schema 2.41 (made by sfcb.py setup).\n\n' % ns)
-            f.write('\n'.join(texts))
-        ns_mofs[ns] = path
-    # The default values the classes declare, as wbemcli writes them: the broker gives them to every
-    # instance whose provider leaves the property unset.
-    known = Schema(dict(schema.classes, **mof_classes(''.join(open(m).read() for m in ns_mofs.values()))))
-    with open(os.path.join(d, 'defaults.txt'), 'w') as f:
-        for ns, decl in sorted(by_ns.items()):
-            for cls in sorted(decl):
-                for name, p in sorted(known.props(cls).items()):
-                    if p.get('default') is not None:
-                        f.write('%s %s %s %s\n' % (ns, cls, name, wbemcli_text(p['default'])))
+    # What each namespace declares, a property a line ("ns class property type[] [key]"), for the
+    # test that holds the instances published against it; and the default values the classes
+    # declare, as wbemcli writes them: the broker gives them to every instance whose provider leaves
+    # the property unset.
+    with open(os.path.join(d, 'declared.txt'), 'w') as dec, open(os.path.join(d, 'defaults.txt'), 'w') as dft:
+        for ns, files in ns_files.items():
+            classes = sorted(set(c for f in files for c in decl.parsed[f]) |
+                             set(c for n, c, *_ in regs if n == ns and c in schema.classes))
+            registered = set(c for n, c, *_ in regs if n == ns)
+            for cls in classes:
+                for name, p in sorted(decl.known.props(cls).items()):
+                    dec.write('%s %s %s %s%s%s\n' % (ns, cls, name, p['type'], '[]' if p['array'] else '',
+                                                     ' key' if p['key'] else ''))
+                    if cls in registered and p.get('default') is not None:
+                        dft.write('%s %s %s %s\n' % (ns, cls, name, wbemcli_text(p['default'])))
     with open(os.path.join(d, 'declarations.txt'), 'w') as f:
         f.write(''.join(x + '\n' for x in sorted(set(faults))))
 
     repo = os.path.join(d, 'registration', 'repository')
     share = os.path.join(a.prefix, 'share', 'sfcb')
     mofc = os.path.join(a.prefix, 'bin', 'sfcbmof')
-    nss = dict(ns_mofs)
-    nss.setdefault('root/interop', None)
-    for ns, mof in sorted(nss.items()):
+    nss = dict(ns_files)
+    nss.setdefault('root/interop', [])
+    for ns, mofs in sorted(nss.items()):
         files = [schema_file]
         if ns == 'root/interop':
             files += [os.path.join(share, '10_interop.mof'), os.path.join(share, '20_indication.mof')]
-        if mof:
-            files.append(mof)
-        r = subprocess.run([mofc, '-d', repo, '-n', ns, '-o', 'classSchemas'] + files, capture_output=True, text=True)
+        r = subprocess.run([mofc, '-d', repo, '-n', ns, '-o', 'classSchemas'] + files + mofs,
+                           capture_output=True, text=True)
         if r.returncode != 0:
             sys.stderr.write('sfcbmof failed for %s:\n%s%s' % (ns, r.stdout[-3000:], r.stderr[-3000:]))
             return 1
@@ -492,7 +416,12 @@ def cmd_start(a):
         # Whoever reads the starter's output must not wait for the keeper's end.
         for fd in (0, 1, 2):
             os.dup2(log.fileno() if fd else os.open(os.devnull, os.O_RDONLY), fd)
-        broker = subprocess.Popen([os.path.join(a.prefix, 'sbin', 'sfcbd'), '-c', os.path.join(d, 'sfcb.cfg')],
+        command = [os.path.join(a.prefix, 'sbin', 'sfcbd'), '-c', os.path.join(d, 'sfcb.cfg')]
+        if a.hba_conf:
+            # The server's HBA API configuration over the host's, for sfcbd and its providers alone.
+            command = ['unshare', '-m', '--propagation', 'private', 'sh', '-c',
+                       'mount --bind "$0" /etc/hba.conf && exec "$@"', a.hba_conf] + command
+        broker = subprocess.Popen(command,
                                   env=env, stdout=log, stderr=log, stdin=subprocess.DEVNULL, cwd=d)
         with open(os.path.join(d, 'sfcbd.pid'), 'w') as f:
             f.write('%d\n' % os.getpgrp())
@@ -559,26 +488,22 @@ def main():
     b.add_argument('peer')
     b.add_argument('cache')
     s = sub.add_parser('setup')
-    for opt in ('--prefix', '--dir', '--build-dir', '--standin-root', '--cli', '--peer', '--classes', '--methods'):
-        s.add_argument(opt, required=opt not in ('--cli', '--classes', '--methods'))
+    for opt in ('--prefix', '--dir', '--build-dir', '--peer'):
+        s.add_argument(opt, required=True)
+    s.add_argument('--source', default=os.path.normpath(os.path.join(HERE, '..', '..')))
     s.add_argument('--port', type=int, required=True)
     st = sub.add_parser('start')
     for opt in ('--prefix', '--dir', '--root', '--preload'):
         st.add_argument(opt, required=True)
     st.add_argument('--owner', type=int, required=True)
     st.add_argument('--clock', type=int, default=1)
+    st.add_argument('--hba-conf')
     rg = sub.add_parser('registrations')
     rg.add_argument('--build-dir', required=True)
     rg.add_argument('--out', required=True)
     sp = sub.add_parser('stop')
     sp.add_argument('--dir', required=True)
     a = p.parse_args()
-    if a.cmd == 'setup' and not a.cli:
-        a.cli = os.path.join(a.build_dir, 'platform', 'cimom', 'kavcimcli')
-    if a.cmd == 'setup' and not a.classes:
-        a.classes = os.path.join(a.build_dir, 'platform', 'cimom', 'classes')
-    if a.cmd == 'setup' and not a.methods:
-        a.methods = os.path.join(HERE, '..', '..', 'platform', 'cimom', 'schema', 'methods')
     return {'build': cmd_build, 'registrations': cmd_registrations, 'setup': cmd_setup, 'start': cmd_start, 'stop': cmd_stop}[a.cmd](a)
 
 
