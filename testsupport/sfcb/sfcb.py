@@ -220,10 +220,12 @@ def cmd_registrations(a):
 
 
 def tree_mofs(source):
-    """The class declarations kept in the tree: its .mof files (not the build trees' nor hidden ones)."""
+    """The modules' class declarations kept in the tree: its .mof files but the build trees', the
+    tests' and the object manager's own (platform/cimom: its classes and what it makes of the schema)."""
     out = []
+    skip = {os.path.join(source, 'build'), os.path.join(source, 'platform', 'cimom')}
     for top, dirs, files in os.walk(source):
-        dirs[:] = sorted(d for d in dirs if not d.startswith('.') and not (top == source and d == 'build'))
+        dirs[:] = sorted(d for d in dirs if not d.startswith('.') and d != 'tests' and os.path.join(top, d) not in skip)
         out += [os.path.join(top, f) for f in sorted(files) if f.endswith('.mof')]
     return out
 
