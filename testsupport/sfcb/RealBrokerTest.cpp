@@ -195,11 +195,28 @@ std::string canonicalName(const std::string& text, const std::string& ns)
     return out;
 }
 
+std::string classOf(const std::string& name);
+
+// A name's class is one a module registers: the stand-in's answers also
+// hold its own model (its object manager, namespaces and their ties to the
+// host's system), the broker's its own; neither is compared.
+bool ofAModule(const std::string& name)
+{
+    static std::set<std::string> registered;
+    if (registered.empty())
+        for (const RealBroker::Registered& c : broker->classes())
+            registered.insert(c.cls);
+    return registered.count(classOf(name)) != 0;
+}
+
 std::set<std::string> standinNames(const json& paths, const std::string& ns)
 {
     std::set<std::string> out;
-    for (const json& p : paths)
-        out.insert(standinName(p.get<std::string>(), ns));
+    for (const json& p : paths) {
+        std::string name = standinName(p.get<std::string>(), ns);
+        if (ofAModule(name))
+            out.insert(name);
+    }
     return out;
 }
 
@@ -253,7 +270,10 @@ Instances standinInstances(const json& instances, const std::string& ns)
 {
     Instances out;
     for (const json& inst : instances) {
-        Instance& i = out[standinName(inst["path"].get<std::string>(), ns)];
+        std::string name = standinName(inst["path"].get<std::string>(), ns);
+        if (!ofAModule(name))
+            continue;
+        Instance& i = out[name];
         for (const json& p : inst["properties"]) {
             // wbemcli writes an empty array as no value at all: both read as none.
             if (!p.contains("value") || p["value"].is_null() || (p["value"].is_array() && p["value"].empty()))
