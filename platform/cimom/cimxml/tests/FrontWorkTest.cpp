@@ -332,3 +332,28 @@ TEST(FrontWork, ARequestTakenLateByAWorkerKeepsItsBoundFromArrival)
 }
 
 } // namespace
+
+namespace {
+
+// A request that waits for a connection to the object manager (its client
+// holds its half of them) until its deadline is answered that the object
+// manager was late, as one that waited on the object manager itself, not
+// that the front is busy.
+TEST(FrontWork, AWaitForAConnectionThatReachesTheDeadlineIsLate)
+{
+    GatedFront g([](CimXml::FrontConfig& c) {
+        c.objectManagerTimeoutMs = 1000; // (within the wait for a connection, 2 s)
+        c.objectManagerConnections = 2;  // (one the client's)
+    });
+    Asker hung(g.front->port(), "127.0.0.1", namesOf("Hung"));
+    ASSERT_TRUE(g.gate.seen(1));
+    Asker waits(g.front->port(), "127.0.0.1", namesOf("Waits"));
+    for (Asker* a : {&waits, &hung}) {
+        std::string answer = a->answer();
+        EXPECT_NE(std::string::npos, answer.find("200 OK")) << answer;
+        EXPECT_NE(std::string::npos, answer.find(CmpiCpp::CimClient::lateMessage)) << answer;
+    }
+    EXPECT_EQ(1u, g.gate.order().size());
+}
+
+} // namespace
