@@ -2,6 +2,8 @@
 
 #include "CimXml.h"
 
+#include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -860,6 +862,78 @@ void decode(const char* body, size_t size, Call& c)
         decodeMethod(m, c);
     } else {
         throw Refusal(400, "request-not-valid", "no method call in the request");
+    }
+}
+
+namespace {
+
+// The value of the attribute of the first element of that name within
+// text (none: ""), its five specials unescaped.
+std::string headAttribute(const std::string& text, const char* element, const char* name)
+{
+    const std::string open = std::string("<") + element;
+    for (size_t at = text.find(open); at != std::string::npos; at = text.find(open, at + 1)) {
+        size_t i = at + open.size();
+        if (i >= text.size() || !isspace(static_cast<unsigned char>(text[i])))
+            continue; // (another element whose name begins so)
+        // Its attributes, each name="value" or name='value', until '>'.
+        while (i < text.size() && text[i] != '>') {
+            while (i < text.size() && isspace(static_cast<unsigned char>(text[i])))
+                i++;
+            size_t nameStart = i;
+            while (i < text.size() && text[i] != '=' && text[i] != '>' && !isspace(static_cast<unsigned char>(text[i])))
+                i++;
+            std::string attribute = text.substr(nameStart, i - nameStart);
+            while (i < text.size() && isspace(static_cast<unsigned char>(text[i])))
+                i++;
+            if (i >= text.size() || text[i] != '=')
+                return std::string();
+            i++;
+            while (i < text.size() && isspace(static_cast<unsigned char>(text[i])))
+                i++;
+            if (i >= text.size() || (text[i] != '"' && text[i] != '\''))
+                return std::string();
+            size_t end = text.find(text[i], i + 1);
+            // (No value holds a '<': one that seems to runs on past its tag.)
+            if (end == std::string::npos || text.find('<', i + 1) < end)
+                return std::string();
+            if (attribute == name) {
+                std::string raw = text.substr(i + 1, end - i - 1), out;
+                static const std::pair<const char*, char> specials[] = {
+                    {"&lt;", '<'}, {"&gt;", '>'}, {"&amp;", '&'}, {"&quot;", '"'}, {"&apos;", '\''}};
+                for (size_t k = 0; k < raw.size(); k++) {
+                    bool done = false;
+                    for (const auto& sp : specials)
+                        if (raw.compare(k, strlen(sp.first), sp.first) == 0) {
+                            out += sp.second;
+                            k += strlen(sp.first) - 1;
+                            done = true;
+                            break;
+                        }
+                    if (!done)
+                        out += raw[k];
+                }
+                return out;
+            }
+            i = end + 1;
+        }
+        return std::string();
+    }
+    return std::string();
+}
+
+} // namespace
+
+void decodeHead(const char* body, size_t size, Call& c)
+{
+    c = Call();
+    // (The message and its call come first, before any parameter.)
+    const std::string head(body, std::min<size_t>(size, 8192));
+    c.messageId = headAttribute(head, "MESSAGE", "ID");
+    c.name = headAttribute(head, "IMETHODCALL", "NAME");
+    if (c.name.empty()) {
+        c.name = headAttribute(head, "METHODCALL", "NAME");
+        c.intrinsic = c.name.empty();
     }
 }
 

@@ -55,6 +55,12 @@ Call decode(const char* body, size_t size);
 // that an error is answered to the request it came with.
 void decode(const char* body, size_t size, Call& call);
 
+// Of a request body, only what its head says, read without parsing the
+// rest: the message ID, the method and whether it is intrinsic, as far as
+// they come within its first kilobytes (what is not found stays empty).
+// For a request answered without its body being decoded.
+void decodeHead(const char* body, size_t size, Call& call);
+
 // Text with the five XML specials escaped.
 std::string escape(const std::string& text);
 // A string key's value as an object path text has it: in double quotes,

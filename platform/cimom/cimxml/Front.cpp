@@ -610,7 +610,7 @@ Front::Front(const FrontConfig& config) : _config(config), _methods(new Methods)
     _credentialsThread = std::thread([this, seen] { watchCredentials(seen); });
 }
 
-bool Front::readCall(HttpRequest& req, HttpAnswer& res, Call& call) const
+bool Front::readCall(HttpRequest& req, HttpAnswer& res, Call& call, bool headOnly) const
 {
     if (req.method != "POST") {
         res.setHeader("Allow", "POST");
@@ -622,19 +622,23 @@ bool Front::readCall(HttpRequest& req, HttpAnswer& res, Call& call) const
         res.send(400);
         return false;
     }
-    try {
-        // (What is read before a failure, the message ID and the method,
-        // is the error answer's.)
-        decode(req.body.data(), req.body.size(), call);
-        typeArguments(call, _methods->byClass);
-    } catch (const Refusal& r) {
-        res.setHeader("CIMError", r.cimError);
-        res.send(r.status);
-        log("refused a request: " + std::string(r.what()));
-        return false;
-    } catch (const Error& e) {
-        res.send(200, errorResponse(call, e.code, e.what()), contentType);
-        return false;
+    if (headOnly) {
+        decodeHead(req.body.data(), req.body.size(), call);
+    } else {
+        try {
+            // (What is read before a failure, the message ID and the method,
+            // is the error answer's.)
+            decode(req.body.data(), req.body.size(), call);
+            typeArguments(call, _methods->byClass);
+        } catch (const Refusal& r) {
+            res.setHeader("CIMError", r.cimError);
+            res.send(r.status);
+            log("refused a request: " + std::string(r.what()));
+            return false;
+        } catch (const Error& e) {
+            res.send(200, errorResponse(call, e.code, e.what()), contentType);
+            return false;
+        }
     }
     if (req.has("CIMMethod") && req.header("CIMMethod") != call.name) {
         res.setHeader("CIMError", "header-mismatch");
@@ -645,11 +649,13 @@ bool Front::readCall(HttpRequest& req, HttpAnswer& res, Call& call) const
 }
 
 // A request that waited for a worker until its deadline: the object
-// manager, whose answers keep the workers, is late for it too.
+// manager, whose answers keep the workers, is late for it too. (On the
+// watch over every connection's deadlines, which must not wait: the body
+// is not decoded, only its head read for the message ID and the method.)
 void Front::late(HttpRequest& req, HttpAnswer& res) const
 {
     Call call;
-    if (readCall(req, res, call))
+    if (readCall(req, res, call, true))
         res.send(200, errorResponse(call, CMPI_RC_ERR_FAILED, CmpiCpp::CimClient::lateMessage), contentType);
 }
 

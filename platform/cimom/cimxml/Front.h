@@ -143,7 +143,8 @@ private:
     void serve(HttpRequest& request, HttpAnswer& answer);
     // The call of a request, decoded; false once the request is answered
     // (refused) instead.
-    bool readCall(HttpRequest& request, HttpAnswer& answer, Call& call) const;
+    // headOnly: only what the body's head says (see decodeHead).
+    bool readCall(HttpRequest& request, HttpAnswer& answer, Call& call, bool headOnly = false) const;
     void late(HttpRequest& request, HttpAnswer& answer) const;
 
     FrontConfig _config;

@@ -1193,6 +1193,42 @@ TEST(CimXml, Char16IsWrittenOnlyAsACharacter)
     }
 }
 
+// A request answered late (on the watch over every connection's deadlines)
+// is answered from its head alone: its message ID and method are read
+// however the attributes are written, and nothing past the head is read,
+// so that a body of the limit costs that thread no more than a short one.
+TEST(CimXml, ALateAnswerReadsOnlyTheRequestsHead)
+{
+    const std::string tail = "<IPARAMVALUE NAME=\"ClassName\"><CLASSNAME NAME=\"X\"/></IPARAMVALUE>" +
+                             std::string(4u << 20, 'x') + "<unclosed";
+    const struct {
+        const char* head;
+        const char* id;
+        const char* name;
+        bool intrinsic;
+    } cases[] = {
+        {"<CIM CIMVERSION=\"2.0\"><MESSAGE ID=\"17\" PROTOCOLVERSION=\"1.0\"><SIMPLEREQ><IMETHODCALL "
+         "NAME=\"EnumerateInstances\">",
+         "17", "EnumerateInstances", true},
+        {"<CIM><MESSAGE\n PROTOCOLVERSION = '1.0'  ID = 'a&amp;b&lt;c' ><SIMPLEREQ><METHODCALL NAME='Blink'>", "a&b<c",
+         "Blink", false},
+        {"<CIM><MESSAGES ID=\"9\"/><MESSAGE ID=\"10\"><SIMPLEREQ><IMETHODCALLS NAME=\"No\"/><IMETHODCALL "
+         "NAME=\"GetInstance\">",
+         "10", "GetInstance", true},
+        {"<CIM><MESSAGE><SIMPLEREQ>", "", "", true},
+        {"<CIM><MESSAGE ID=\"3", "", "", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.head);
+        const std::string body = std::string("<?xml version=\"1.0\"?>") + c.head + tail;
+        CimXml::Call call;
+        CimXml::decodeHead(body.data(), body.size(), call);
+        EXPECT_EQ(c.id, call.messageId);
+        EXPECT_EQ(c.name, call.name);
+        EXPECT_EQ(c.intrinsic, call.intrinsic);
+    }
+}
+
 TEST(CimXml, IndicationsLeaveAsExportRequests)
 {
     // A listener of the test's own, on loopback.
