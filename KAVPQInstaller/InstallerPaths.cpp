@@ -6,8 +6,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <initializer_list>
 
 #include "Host/HostSeam.h"
 #include "PackageTransfer.h"
@@ -28,7 +30,7 @@ std::string numbered(const char* prefix, uint32_t jobId) {
 
 namespace {
 
-const char* const kNextJob = "QNZNextJob";
+const char* const kStatusPrefix = "QNZStatus_";
 
 bool jobNumber(const std::string& text, uint64_t& n) {
   if (text.empty() || text.size() > 10 || text.find_first_not_of("0123456789") != std::string::npos) return false;
@@ -36,33 +38,73 @@ bool jobNumber(const std::string& text, uint64_t& n) {
   return n <= UINT32_MAX;
 }
 
+// The kept next number as keepJobNumber writes it: the decimal number
+// (1 to 4294967295, no leading zero) and a line end.
+bool keptNumber(const std::string& text, uint64_t& n) {
+  return text.size() >= 2 && text.back() == '\n' && text[0] != '0' &&
+         jobNumber(text.substr(0, text.size() - 1), n) && n > 0;
+}
+
+// The numbered files of the work directory with one of the prefixes: each
+// number with its file's name.
+template <typename Each>
+void numberedFiles(const std::string& dir, std::initializer_list<const char*> prefixes, Each each) {
+  DIR* d = opendir(dir.c_str());
+  if (!d) return;
+  while (dirent* e = readdir(d)) {
+    const std::string name = e->d_name;
+    for (const char* prefix : prefixes) {
+      const size_t len = strlen(prefix);
+      uint64_t n = 0;
+      if (name.compare(0, len, prefix) == 0 && jobNumber(name.substr(len), n)) each(n, name);
+    }
+  }
+  closedir(d);
+}
+
 }  // namespace
 
-uint32_t nextJobNumber(uint32_t atLeast) {
+bool nextJobNumber(uint32_t atLeast, uint32_t& nextOut, std::string& why) {
   const std::string dir = KAVHost::hostPath(VarWork);
+  const std::string kept = KAVHost::hostPath(NextJob);
   uint64_t next = atLeast;
-  int fd = open((dir + kNextJob).c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+  // Non-blocking: a FIFO there would hold the open (and the provider's
+  // lock with it) until a writer came.
+  int fd = open(kept.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  if (fd < 0 && errno != ENOENT) {
+    why = kept + ": " + (errno == ELOOP ? std::string("a symbolic link") : std::string(strerror(errno)));
+    return false;
+  }
   if (fd >= 0) {
-    char buf[32];
-    ssize_t n = read(fd, buf, sizeof buf - 1);
+    struct stat st;
+    std::string text;
+    bool regular = fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
+    // One byte more than the longest number written tells a longer file.
+    char buf[16];
+    ssize_t n = 0;
+    while (regular && text.size() < 12 && (n = read(fd, buf, sizeof buf)) > 0) text.append(buf, size_t(n));
+    int readErr = errno;
     close(fd);
-    std::string text(buf, n > 0 ? size_t(n) : 0);
-    while (!text.empty() && text.back() == '\n') text.pop_back();
     uint64_t stored = 0;
-    if (jobNumber(text, stored) && stored > next) next = stored;
-  }
-  if (DIR* d = opendir(dir.c_str())) {
-    while (dirent* e = readdir(d)) {
-      const std::string name = e->d_name;
-      for (const char* prefix : {"QNZStatus_", "QNZDiscovery_"}) {
-        const size_t len = strlen(prefix);
-        uint64_t n = 0;
-        if (name.compare(0, len, prefix) == 0 && jobNumber(name.substr(len), n) && n + 1 > next) next = n + 1;
-      }
+    if (!regular) {
+      why = kept + ": not a regular file";
+      return false;
     }
-    closedir(d);
+    if (n < 0) {
+      why = kept + ": " + strerror(readErr);
+      return false;
+    }
+    if (!keptNumber(text, stored)) {
+      why = kept + ": not a job number as the installer writes it";
+      return false;
+    }
+    if (stored > next) next = stored;
   }
-  return next > UINT32_MAX ? uint32_t(UINT32_MAX) : uint32_t(next);
+  numberedFiles(dir, {kStatusPrefix, "QNZDiscovery_"}, [&](uint64_t n, const std::string&) {
+    if (n + 1 > next) next = n + 1;
+  });
+  nextOut = next > UINT32_MAX ? uint32_t(UINT32_MAX) : uint32_t(next);
+  return true;
 }
 
 bool keepJobNumber(uint32_t jobId, int& errnoOut) {
@@ -70,10 +112,14 @@ bool keepJobNumber(uint32_t jobId, int& errnoOut) {
     errnoOut = EOVERFLOW;
     return false;
   }
-  const std::string kept = KAVHost::hostPath(VarWork) + kNextJob;
+  const std::string dir = KAVHost::hostPath(VarWork);
+  const std::string kept = KAVHost::hostPath(NextJob);
   const std::string temp = kept + ".new";
   const std::string text = std::to_string(uint64_t(jobId) + 1) + "\n";
-  int fd = open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0600);
+  // Made anew (whatever stood at the name is gone first), so that the open
+  // never waits on a FIFO and never writes through a link.
+  unlink(temp.c_str());
+  int fd = open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0600);
   bool ok = fd >= 0 && write(fd, text.data(), text.size()) == ssize_t(text.size()) && fsync(fd) == 0;
   errnoOut = ok ? 0 : errno;
   if (fd >= 0 && close(fd) != 0 && ok) {
@@ -84,8 +130,25 @@ bool keepJobNumber(uint32_t jobId, int& errnoOut) {
     ok = false;
     errnoOut = errno;
   }
-  if (!ok) unlink(temp.c_str());
+  if (!ok) {
+    unlink(temp.c_str());
+    return false;
+  }
+  // The rename reaches the disk with the directory.
+  int d = open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  ok = d >= 0 && fsync(d) == 0;
+  if (!ok) errnoOut = errno;
+  if (d >= 0) close(d);
   return ok;
+}
+
+void removeKeptStatusBelow(uint32_t number, const std::vector<uint32_t>& held) {
+  const std::string dir = KAVHost::hostPath(VarWork);
+  std::vector<std::string> gone;
+  numberedFiles(dir, {kStatusPrefix}, [&](uint64_t n, const std::string& name) {
+    if (n < number && std::find(held.begin(), held.end(), uint32_t(n)) == held.end()) gone.push_back(name);
+  });
+  for (const std::string& name : gone) unlink((dir + name).c_str());
 }
 
 namespace {

@@ -16,6 +16,8 @@ const char* const LibraryDir = "/var/vlr/lib";
 const char* const VarWork = "/var/vlr/KAVPQInstaller/";
 const char* const TmpWork = "/tmp/vlr/KAVPQInstaller/";
 const char* const StatusFile = "/var/vlr/Component.log";
+// The next job's number, kept across the provider's lives.
+const char* const NextJob = "/var/vlr/KAVPQInstaller/QNZNextJob";
 // The public keys packages are signed with ("*.pem", root-owned), installed
 // with the provider.
 const char* const KeyDirectory = "/etc/cim/KAVPQInstaller/keys";
@@ -30,12 +32,21 @@ std::string numbered(const char* prefix, uint32_t jobId); // prefix + decimal jo
 // this host took, in this provider's life or an earlier one (a restart, a
 // crash): at least atLeast (the provider's own next number) and the next
 // number kept in the work directory ("QNZNextJob"), and none that a kept
-// status or discovery file there still names.
-uint32_t nextJobNumber(uint32_t atLeast);
+// status or discovery file there still names. False, with why naming the
+// kept number's path and the reason, when something stands at that name
+// that keepJobNumber did not write (not a regular file, or not a number as
+// it writes one): no job may be made then. No open there waits.
+bool nextJobNumber(uint32_t atLeast, uint32_t& next, std::string& why);
 // Keeps the number after jobId as the next, before the job is made (a
-// crash leaves the old number or the new); false, with the reason in
-// errnoOut, when it cannot be kept: the job must not be made then.
+// crash or a power loss leaves the old number or the new, the directory
+// synced after the change); false, with the reason in errnoOut, when it
+// cannot be kept: the job must not be made then.
 bool keepJobNumber(uint32_t jobId, int& errnoOut);
+// Removes the status files kept for job numbers below number ("QNZStatus_"),
+// but those of the numbers in held: the files of jobs that went with an
+// earlier provider, known expired once a later job has expired (one job
+// runs at a time, so each earlier one ended before it began).
+void removeKeptStatusBelow(uint32_t number, const std::vector<uint32_t>& held);
 
 enum WorkDirResult { WorkDirOk, WorkDirNotMade, WorkDirUnsafe };
 // Makes one work directory with mode 0770, or accepts an existing one only

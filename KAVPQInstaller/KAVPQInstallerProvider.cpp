@@ -1,9 +1,11 @@
 #include "KAVPQInstallerProvider.h"
 
+#include <algorithm>
 #include <new>
 #include <vector>
 
 #include "AutoMutex.h"
+#include "InstallerPaths.h"
 #include "KAVUtil.h"
 #include "KAV_LumoBlobdata.h"
 #include "KAV_PQInstallationService.h"
@@ -216,16 +218,27 @@ int KAVPQInstallerProvider::_backgroundWorker(const CmpiContext& context) {
   AutoMutex lock(&_mutex);
   _log.info("Looking for expired jobs to be removed");
   std::vector<CmpiObjectPath> jobs;
-  bool active = false;
+  std::vector<uint32_t> held;
+  bool active = false, anyExpired = false;
+  uint32_t lastExpired = 0;
   for (unsigned i = 0; i < _managedCollection.size(); ++i) {
     auto* job = dynamic_cast<KAV_PQInstallerConcreteJob*>(_managedCollection.getManagedInstance(i));
     if (!job) continue;
     bool expired = false;
     job->manageDynamic(context, expired);
-    if (expired) jobs.push_back(job->getPath());
+    if (expired) {
+      jobs.push_back(job->getPath());
+      lastExpired = anyExpired ? std::max(lastExpired, job->jobNumber()) : job->jobNumber();
+      anyExpired = true;
+    } else {
+      held.push_back(job->jobNumber());
+    }
     if (job->getCompletionTime() == 0) active = true;
   }
   _activeJob = active;
+  // The status files that jobs of an earlier provider kept have expired
+  // with the later job (an expired job removes its own).
+  if (anyExpired) InstallerPaths::removeKeptStatusBelow(lastExpired, held);
 
   _log.info("Looking for associations to jobs to be removed");
   std::vector<CmpiObjectPath> associations;

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <new>
 
 #include "Host/HostSeam.h"
@@ -158,7 +159,12 @@ void KAV_PQInstallationService::invokeMethod(const CmpiName& methodName, const C
 
   // The job's number first: the use and discovery files bear it too. It
   // counts as taken once the job is made.
-  const uint32_t jobId = InstallerPaths::nextJobNumber(_jobId);
+  uint32_t jobId = 0;
+  std::string counterFault;
+  if (!InstallerPaths::nextJobNumber(_jobId, jobId, counterFault)) {
+    _log.error("_invokeMethod InstallFromURI() cannot read the next job number: %s", counterFault.c_str());
+    throw CmpiStatus(100, "_invokeMethod InstallFromURI() cannot read the next job number!");
+  }
 
   bool deferReset = false, force = false, install = false, repair = false, reboot = false, silent = false,
        discovery = false, downgrade = false, mutual = false, useFileOption = false;
@@ -256,7 +262,8 @@ void KAV_PQInstallationService::invokeMethod(const CmpiName& methodName, const C
 
   int numberErr = 0;
   if (!InstallerPaths::keepJobNumber(jobId, numberErr)) {
-    _log.error("_invokeMethod InstallFromURI() failed to keep the next job number: %d!", numberErr);
+    _log.error("_invokeMethod InstallFromURI() failed to keep the next job number in %s: %s!",
+               KAVHost::hostPath(InstallerPaths::NextJob).c_str(), strerror(numberErr));
     throw CmpiStatus(100, "_invokeMethod InstallFromURI() failed to keep the next job number!");
   }
   _jobId = jobId + 1;

@@ -57,6 +57,7 @@ class KAV_PQInstallerConcreteJob : public CmpiManagedInstance {
   CMPIUint32 _stopJob(bool clean);
   void manageDynamic(const CmpiCpp::CmpiContext& context, bool& expired);
   time_t getCompletionTime() const { return _completionTime; }
+  uint32_t jobNumber() const { return _jobId; }
   time_t getDownloadCompletionTime() const { return _downloadCompletionTime; }
   CMPIUint16 jobState() const { return _jobState; }
 

@@ -18,10 +18,12 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "Backends.h"
 #include "Host/HostSeam.h"
+#include "FifoRelease.h"
 #include "HttpPeer.h"
 #include "Layout.h"
 #include "ModuleHarness.h"
@@ -725,6 +727,98 @@ TEST_F(Installer, AGoneJobsPathNamesNoLaterJob) {
   std::string job = jobOf(install(peer->url("/files/later.exe")));
   for (const std::string& gone : seen) EXPECT_NE(gone, job);
   EXPECT_EQ(7, ModuleHarness::property(finished(job), "JobState"));
+}
+
+// A job counter that the provider did not write stops every installation,
+// with the counter's path and the reason in the log, and holds none (the
+// numbers would otherwise start again at those of expired jobs); one that
+// it wrote gives the next number.
+TEST_F(Installer, AJobCounterItDidNotWriteStopsInstallations) {
+  KAV_NEED_ROOT("the rights list and the keys are trusted only when root-owned");
+  KAVTest::TempDir logs(true);
+  KAVTest::makeMarker(root("/tmp/KAVPQInstaller.text"), 0);
+  build(package("demo.exe", {{"image", "R3-ROM"}}));
+  const std::string counter = root("/var/vlr/KAVPQInstaller/QNZNextJob");
+  ASSERT_TRUE(run("mkdir -p " + root("/var/vlr/KAVPQInstaller")));
+  struct Case {
+    const char* what;
+    std::function<void()> plant;
+    const char* why;
+  } cases[] = {
+      {"letters", [&] { KAVTest::writeFile(counter, "abc\n"); }, "not a job number as the installer writes it"},
+      {"a FIFO", [&] { ASSERT_EQ(0, mkfifo(counter.c_str(), 0600)); }, "not a regular file"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ASSERT_TRUE(run("rm -rf " + counter));
+    c.plant();
+    json a;
+    {
+      FifoRelease release(counter);
+      a = install(peer->url("/files/demo.exe"));
+    }
+    EXPECT_EQ(100, a["code"]) << a.dump();
+    EXPECT_TRUE(names("KAV_PQInstallerConcreteJob").empty());
+    EXPECT_NE(std::string::npos, KAVTest::readFile(logs("KAVPQInstaller.log"))
+                                     .find("cannot read the next job number: " + counter + ": " + c.why));
+  }
+  ASSERT_TRUE(run("rm -rf " + counter));
+  KAVTest::writeFile(counter, "41\n");
+  std::string job = jobOf(install(peer->url("/files/demo.exe")));
+  EXPECT_EQ("KAV_PQInstallerConcreteJob.InstanceID=\"QNZ:41\"", job.substr(job.find("KAV_PQ")));
+  EXPECT_EQ(7, ModuleHarness::property(finished(job), "JobState"));
+  EXPECT_EQ("42\n", KAVTest::readFile(counter));
+}
+
+// The status a flash kept under its job's number stays after its provider
+// went (the record of that flash), and goes once a later job has expired,
+// as that job's own does: the earlier job ended before the later began.
+TEST_F(Installer, AnEarlierProvidersKeptStatusGoesWhenALaterJobExpires) {
+  KAV_NEED_ROOT("the rights list and the keys are trusted only when root-owned");
+  build(package("demo.exe", {{"image", "R3-ROM"}}));
+  EXPECT_EQ(7, ModuleHarness::property(finished(jobOf(install(peer->url("/files/demo.exe")))), "JobState"));
+  startObjectManager();
+  const std::string earlier = root("/var/vlr/KAVPQInstaller/QNZStatus_0");
+  const std::string later = root("/var/vlr/KAVPQInstaller/QNZStatus_1");
+  EXPECT_TRUE(KAVTest::fileExists(earlier));
+  EXPECT_EQ(7, ModuleHarness::property(finished(jobOf(install(peer->url("/files/demo.exe")))), "JobState"));
+  const int64_t ended = int64_t(KAVHost::timeNow()) - 1;
+  EXPECT_TRUE(KAVTest::fileExists(earlier));
+  EXPECT_TRUE(KAVTest::fileExists(later));
+  Sim::Clock::instance().setManual(ended * 1000000000);
+  Sim::Clock::instance().advance(int64_t(302) * 1000000000);
+  performWork();
+  EXPECT_TRUE(names("KAV_PQInstallerConcreteJob").empty());
+  EXPECT_FALSE(KAVTest::fileExists(later));
+  EXPECT_FALSE(KAVTest::fileExists(earlier));
+}
+
+// A provider that goes while its job downloads, at a restart or at the
+// object manager's stop, stops the download (its client hangs up) instead
+// of waiting for the download's end.
+TEST_F(Installer, AProviderGoingStopsItsJobsDownload) {
+  KAV_NEED_ROOT("the rights list is trusted only when root-owned");
+  for (bool restart : {true, false}) {
+    SCOPED_TRACE(restart ? "a restart" : "the object manager's stop");
+    jobOf(install(peer->url("/told/slow")));
+    ASSERT_EQ("started /slow", peer->line());
+    std::thread going([&] {
+      if (restart) {
+        om->requestRestart();
+        om->waitForRestart();
+      } else {
+        server.reset();
+        om.reset();
+      }
+    });
+    bool cut = peer->line() == "ended /slow";
+    EXPECT_TRUE(cut) << "the download went on while its provider went";
+    // A download that goes on ends with its server.
+    if (!cut) peer.reset(new Peer(root("/srv")));
+    going.join();
+    EXPECT_FALSE(KAVTest::fileExists(root("/tmp/vlr/KAVPQInstaller/slow")));
+    if (!restart) startObjectManager();
+  }
 }
 
 // A flash that ends while its provider goes, at a restart or at the object

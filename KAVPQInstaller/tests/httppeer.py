@@ -2,7 +2,8 @@
 """The package server of the download tests, on 127.0.0.1 only. Serves the
 files of the directory given as its argument (also under /bigsig/, whose
 signatures never end) and a few misbehaving paths;
-prints its port, then "started <path>" whenever a slow body begins."""
+prints its port, then "started <path>" whenever a slow body begins (and,
+under /told/, "ended /slow" when its client hangs up)."""
 import http.server, os, socketserver, sys, time
 
 ROOT = sys.argv[1]
@@ -33,7 +34,7 @@ class Handler(http.server.BaseHTTPRequestHandler):
             for _ in range(64):
                 self.wfile.write(b"b" * 65536)
             return
-        if p == "/slow":
+        if p in ("/slow", "/told/slow"):
             self.send_response(200)
             self.end_headers()
             self.wfile.write(b"s" * 1024)
@@ -45,6 +46,8 @@ class Handler(http.server.BaseHTTPRequestHandler):
                     self.wfile.flush()
                     time.sleep(0.05)
             except OSError:
+                if p == "/told/slow":
+                    print("ended /slow", flush=True)
                 return
         if p == "/stall":  # a byte of the body, then nothing until the client hangs up
             self.send_response(200)

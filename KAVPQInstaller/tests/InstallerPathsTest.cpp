@@ -1,0 +1,150 @@
+// The installer's job counter in a work directory of the test's system
+// root: what it takes as a kept number, and what reaches the disk when it
+// keeps one.
+#include <gtest/gtest.h>
+
+#include <dlfcn.h>
+#include <errno.h>
+#include <fcntl.h>
+#include <limits.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "FifoRelease.h"
+#include "InstallerPaths.h"
+#include "TestSupport.h"
+
+namespace {
+
+// What fsync was asked to sync, in order: the path of each descriptor and
+// what the counter held at that moment.
+struct Synced {
+  std::string path, counter;
+};
+std::vector<Synced> synced;
+std::string counterPath;
+
+}  // namespace
+
+// Every fsync of this program (the counter's code is linked in) passes here.
+extern "C" int fsync(int fd) {
+  char path[PATH_MAX] = {0};
+  ssize_t n = readlink(("/proc/self/fd/" + std::to_string(fd)).c_str(), path, sizeof path - 1);
+  Synced s{n > 0 ? std::string(path, size_t(n)) : "?", ""};
+  if (!counterPath.empty() && KAVTest::fileExists(counterPath)) s.counter = KAVTest::readFile(counterPath);
+  synced.push_back(s);
+  using Fsync = int (*)(int);
+  static Fsync real = reinterpret_cast<Fsync>(dlsym(RTLD_NEXT, "fsync"));
+  return real ? real(fd) : 0;
+}
+
+namespace {
+
+class JobCounter : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_EQ(0, system(("mkdir -p " + root("/var/vlr/KAVPQInstaller")).c_str()));
+    counterPath = root(KAV::InstallerPaths::NextJob);
+  }
+  void TearDown() override { counterPath.clear(); }
+  KAVTest::TempRoot root;
+};
+
+// Only what the counter itself writes is taken; anything else at its name
+// stops the job numbering (and so the installation) with the reason, and
+// no open there waits.
+TEST_F(JobCounter, AnythingItDidNotWriteFailsClosed) {
+  const std::string digits(1 << 20, '7');
+  struct Case {
+    const char* what;
+    std::function<void(const std::string&)> plant;
+    const char* why;  // null: taken, as the next number
+    uint32_t next;
+  } cases[] = {
+      {"nothing there yet", [](const std::string&) {}, nullptr, 3},
+      {"a number it wrote", [](const std::string& at) { KAVTest::writeFile(at, "12\n"); }, nullptr, 12},
+      {"the largest number it writes", [](const std::string& at) { KAVTest::writeFile(at, "4294967295\n"); },
+       nullptr, 4294967295u},
+      {"an empty file", [](const std::string& at) { KAVTest::writeFile(at, ""); }, "not a job number", 0},
+      {"letters", [](const std::string& at) { KAVTest::writeFile(at, "abc\n"); }, "not a job number", 0},
+      {"a negative number", [](const std::string& at) { KAVTest::writeFile(at, "-5\n"); }, "not a job number", 0},
+      {"eleven digits", [](const std::string& at) { KAVTest::writeFile(at, "12345678901\n"); }, "not a job number", 0},
+      {"one past the largest", [](const std::string& at) { KAVTest::writeFile(at, "4294967296\n"); },
+       "not a job number", 0},
+      {"no line end", [](const std::string& at) { KAVTest::writeFile(at, "12"); }, "not a job number", 0},
+      {"a leading zero", [](const std::string& at) { KAVTest::writeFile(at, "012\n"); }, "not a job number", 0},
+      {"zero", [](const std::string& at) { KAVTest::writeFile(at, "0\n"); }, "not a job number", 0},
+      {"a mebibyte of digits", [&](const std::string& at) { KAVTest::writeFile(at, digits + "\n"); },
+       "not a job number", 0},
+      {"a link to a number",
+       [&](const std::string& at) {
+         KAVTest::writeFile(root("/elsewhere"), "12\n");
+         ASSERT_EQ(0, symlink(root("/elsewhere").c_str(), at.c_str()));
+       },
+       "a symbolic link", 0},
+      {"a directory", [](const std::string& at) { ASSERT_EQ(0, mkdir(at.c_str(), 0700)); }, "not a regular file", 0},
+      {"a FIFO", [](const std::string& at) { ASSERT_EQ(0, mkfifo(at.c_str(), 0600)); }, "not a regular file", 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ASSERT_EQ(0, system(("rm -rf " + counterPath).c_str()));
+    c.plant(counterPath);
+    uint32_t next = 0;
+    std::string why;
+    bool taken;
+    {
+      FifoRelease release(counterPath);
+      taken = KAV::InstallerPaths::nextJobNumber(3, next, why);
+    }
+    EXPECT_EQ(c.why == nullptr, taken) << why;
+    if (c.why) {
+      EXPECT_EQ(counterPath + ": " + c.why, why.substr(0, counterPath.size() + 2 + strlen(c.why)));
+    } else {
+      EXPECT_EQ(c.next, next);
+    }
+  }
+}
+
+// The counter is replaced in one step and the directory synced after it,
+// so that after a power loss it holds the old number or the new, never an
+// older one; a FIFO or a link left at the new file's name is not used.
+TEST_F(JobCounter, KeepingANumberSyncsTheFileThenTheDirectory) {
+  const std::string fresh = counterPath + ".new";
+  for (const char* left : {"nothing", "a FIFO", "a link"}) {
+    SCOPED_TRACE(left);
+    unlink(fresh.c_str());
+    if (std::string(left) == "a FIFO") {
+      ASSERT_EQ(0, mkfifo(fresh.c_str(), 0600));
+    }
+    if (std::string(left) == "a link") {
+      ASSERT_EQ(0, symlink(root("/victim").c_str(), fresh.c_str()));
+    }
+    KAVTest::writeFile(counterPath, "5\n");
+    synced.clear();
+    int err = -1;
+    bool kept;
+    {
+      FifoRelease release(fresh);
+      kept = KAV::InstallerPaths::keepJobNumber(6, err);
+    }
+    ASSERT_TRUE(kept) << strerror(err);
+    EXPECT_EQ("7\n", KAVTest::readFile(counterPath));
+    ASSERT_EQ(2u, synced.size());
+    EXPECT_EQ(fresh, synced[0].path);
+    EXPECT_EQ("5\n", synced[0].counter);
+    EXPECT_EQ(root("/var/vlr/KAVPQInstaller"), synced[1].path);
+    EXPECT_EQ("7\n", synced[1].counter);  // the rename came first
+    EXPECT_FALSE(KAVTest::fileExists(root("/victim")));
+    uint32_t next = 0;
+    std::string why;
+    ASSERT_TRUE(KAV::InstallerPaths::nextJobNumber(0, next, why)) << why;
+    EXPECT_EQ(7u, next);
+  }
+}
+
+}  // namespace
