@@ -876,6 +876,33 @@ TEST(Indications, TestAlertReachesAListener)
     EXPECT_TRUE(got);
 }
 
+// The test alert the stand-in raises keeps to its class's declaration:
+// every module's alert carries the same properties as this one (made by
+// one builder) beside those of its own traps.
+TEST(Indications, TestAlertKeepsToItsClassDeclaration)
+{
+    NEED_BROKER();
+    std::string cs = firstPath("root/qnz", "KAV_ComputerSystem");
+    ASSERT_FALSE(cs.empty());
+    // Sent by the base server's next periodic work; each wait is bounded.
+    CmpiCpp::CimClient watch(broker->standinRoot() + "/var/run/kavcimom.sock", 60 * 1000);
+    watch.send({{"op", "watch"}, {"namespace", "root/qnz"}});
+    json msg;
+    ASSERT_TRUE(watch.receive(msg));
+    ASSERT_TRUE(msg.value("ok", false)) << msg.dump();
+    broker->standin({{"op", "invoke"}, {"path", cs}, {"method", "SendTestIndication"},
+                     {"args", {{{"name", "EventID"}, {"type", "uint32"}, {"value", 102}}}}});
+    bool got = false;
+    while (!got && watch.receive(msg)) {
+        const json& inst = msg["indication"]["instance"];
+        if (inst.value("className", std::string()) != "KAV_BaseServerIndication")
+            continue;
+        got = true;
+        EXPECT_EQ("", departures(inst, "root/qnz")) << inst.dump();
+    }
+    EXPECT_TRUE(got);
+}
+
 } // namespace
 
 int main(int argc, char** argv)
