@@ -1,11 +1,11 @@
 // The stand-in object manager: registrations, class hierarchy, module
-// loading, request routing, the repository of provider-less instances,
-// indication subscriptions and the restart of the providers.
+// loading, request routing, the rules of the provider-less instances (kept
+// in an InstanceStore), indication subscriptions and the restart of the
+// providers.
 
 #include "ObjectManager.h"
 
 #include <algorithm>
-#include <arpa/inet.h>
 #include <atomic>
 #include <cctype>
 #include <cerrno>
@@ -14,7 +14,6 @@
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
-#include <strings.h>
 #include <unordered_set>
 #include <utility>
 
@@ -27,11 +26,6 @@ using CmpiCpp::CmpiStatus;
 namespace Cimom {
 
 namespace {
-
-bool sameName(const std::string& a, const std::string& b)
-{
-    return strcasecmp(a.c_str(), b.c_str()) == 0;
-}
 
 // The text of a status message a provider returned. A provider makes it
 // with the broker's newString, and it lives as long as the provider call
@@ -75,24 +69,6 @@ std::string itemText(const CMPIData& d)
     }
     return std::string();
 }
-
-struct PathHolder {
-    CMPIObjectPath* op;
-    explicit PathHolder(CMPIObjectPath* p) : op(p) {}
-    ~PathHolder()
-    {
-        if (op)
-            op->ft->release(op);
-    }
-    PathHolder(const PathHolder&) = delete;
-    PathHolder& operator=(const PathHolder&) = delete;
-    CMPIObjectPath* release() { return std::exchange(op, nullptr); }
-};
-
-struct Released {
-    template <typename T> void operator()(T* o) const { o->ft->release(o); }
-};
-using InstanceHolder = std::unique_ptr<CMPIInstance, Released>;
 
 // Whatever saying it throws is dropped: for what must not fail once a
 // change is made.
@@ -156,141 +132,6 @@ std::string queryClass(const std::string& query)
             return cls;
         }
     return std::string();
-}
-
-// Whether a path's host is this server: none (a path within it), or a
-// name it is reached by: "localhost", which the front writes where a path
-// has none, a loopback address or the host's own name (a port after it
-// aside).
-bool isThisHost(std::string host)
-{
-    if (!host.empty() && host[0] == '[') {
-        size_t close = host.find(']');
-        host = close == std::string::npos ? host : host.substr(1, close - 1);
-    } else if (std::count(host.begin(), host.end(), ':') == 1) {
-        host.erase(host.find(':'));
-    }
-    if (host.empty() || sameName(host, "localhost") || host == "::1")
-        return true;
-    in_addr a;
-    if (inet_pton(AF_INET, host.c_str(), &a) == 1 && (ntohl(a.s_addr) >> 24) == 127)
-        return true;
-    in6_addr a6;
-    if (inet_pton(AF_INET6, host.c_str(), &a6) == 1 && IN6_IS_ADDR_LOOPBACK(&a6))
-        return true;
-    char name[256];
-    return KAVHost::sysHostName(name, sizeof name) == 0 && name[0] && sameName(host, name);
-}
-
-// The path a reference key's value names (owned by the caller), or null:
-// a reference, or a reference's text, as paths reach the object manager
-// as text.
-CMPIObjectPath* referencedPath(const CMPIData& d)
-{
-    if (d.state & CMPI_nullValue)
-        return nullptr;
-    if (d.type == CMPI_ref && d.value.ref)
-        return d.value.ref->ft->clone(d.value.ref, nullptr);
-    if ((d.type == CMPI_string && d.value.string) || (d.type == CMPI_chars && d.value.chars)) {
-        try {
-            return parseObjectPath(d.type == CMPI_string ? chars(d.value.string) : std::string(d.value.chars));
-        } catch (const CmpiStatus&) {
-        }
-    }
-    return nullptr;
-}
-
-bool sameObject(const CMPIObjectPath* a, const CMPIObjectPath* b, const CMPIInstance* ofA);
-
-// Whether two key values name the same: alike as text, or, where the key
-// is a reference (so either value is, or the kept instance's property of
-// that name), the same object of either text.
-bool sameKey(const std::string& name, const CMPIData& a, const CMPIData& b, const CMPIInstance* ofA)
-{
-    if (CmpiCpp::CmpiData(a).str() == CmpiCpp::CmpiData(b).str())
-        return true;
-    bool reference = a.type == CMPI_ref || b.type == CMPI_ref;
-    if (!reference && ofA) {
-        CMPIStatus st = {CMPI_RC_OK, nullptr};
-        CMPIData p = ofA->ft->getProperty(ofA, name.c_str(), &st);
-        reference = st.rc == CMPI_RC_OK && p.type == CMPI_ref;
-    }
-    if (!reference)
-        return false;
-    PathHolder pa(referencedPath(a)), pb(referencedPath(b));
-    return pa.op && pb.op && sameObject(pa.op, pb.op, nullptr);
-}
-
-// Whether a property's value stays as it was: both null, or sameKey.
-bool sameValue(const std::string& name, const CMPIData& was, const CMPIData& now, const CMPIInstance* kept)
-{
-    const bool wasNull = (was.state & CMPI_nullValue) || was.type == CMPI_null;
-    const bool nowNull = (now.state & CMPI_nullValue) || now.type == CMPI_null;
-    if (wasNull || nowNull)
-        return wasNull && nowNull;
-    if ((was.type & CMPI_ARRAY) != (now.type & CMPI_ARRAY))
-        return false;
-    return sameKey(name, was, now, kept);
-}
-
-// Whether two paths name the same object: class, namespace and keys alike
-// (names in any case, keys in any order, references as sameKey has them),
-// and the same host, a name of this server counting as none. ofA: the
-// kept instance a is the path of, whose properties say which keys are
-// references.
-bool sameObject(const CMPIObjectPath* a, const CMPIObjectPath* b, const CMPIInstance* ofA)
-{
-    if (!sameName(pathClassName(a), pathClassName(b)) || !sameName(pathNameSpace(a), pathNameSpace(b)))
-        return false;
-    const std::string ha = pathHost(a), hb = pathHost(b);
-    if (!sameName(ha, hb) && !(isThisHost(ha) && isThisHost(hb)))
-        return false;
-    CMPICount n = a->ft->getKeyCount(a, nullptr);
-    if (n != b->ft->getKeyCount(b, nullptr))
-        return false;
-    for (CMPICount i = 0; i < n; i++) {
-        CMPIString* name = nullptr;
-        CMPIData ka = a->ft->getKeyAt(a, i, &name, nullptr);
-        std::unique_ptr<CMPIString, Released> held(name);
-        const std::string kn = chars(name);
-        CMPIStatus st = {CMPI_RC_OK, nullptr};
-        CMPIData kb = b->ft->getKey(b, kn.c_str(), &st);
-        if (st.rc != CMPI_RC_OK || !sameKey(kn, ka, kb, ofA))
-            return false;
-    }
-    return true;
-}
-
-// Whether want is the path of the kept instance.
-bool isPathOf(const CMPIInstance* kept, const CMPIObjectPath* want)
-{
-    PathHolder p(kept->ft->getObjectPath(kept, nullptr));
-    return sameObject(p.op, want, kept);
-}
-
-// A path's pathKey with a host that names this server left out, so that a
-// reference by any of its names finds what it names.
-std::string localKey(const CMPIObjectPath* op)
-{
-    const std::string host = pathHost(op);
-    if (host.empty() || !isThisHost(host))
-        return pathKey(op);
-    PathHolder local(op->ft->clone(op, nullptr));
-    local.op->ft->setHostname(local.op, "");
-    return pathKey(local.op);
-}
-
-// What the kept instance's reference property (or, without one, its key)
-// of that name holds: the path (owned by the caller), or null.
-CMPIObjectPath* referenceOf(const CMPIInstance* kept, const char* name)
-{
-    CMPIStatus st = {CMPI_RC_OK, nullptr};
-    CMPIData d = kept->ft->getProperty(kept, name, &st);
-    if (st.rc == CMPI_RC_OK)
-        return referencedPath(d);
-    PathHolder p(kept->ft->getObjectPath(kept, nullptr));
-    d = p.op->ft->getKey(p.op, name, &st);
-    return st.rc == CMPI_RC_OK ? referencedPath(d) : nullptr;
 }
 
 } // namespace
@@ -846,7 +687,10 @@ std::vector<std::string> words(const std::string& line)
 
 } // namespace
 
-ObjectManager::ObjectManager(const Config& config) : _config(config)
+ObjectManager::ObjectManager(const Config& config)
+    : _config(config), _store(config.storeBytes, [this](const std::string& cls, const std::string& base) {
+          return classIsA(cls, base);
+      })
 {
     _broker.hdl = this;
     _broker.bft = config.restartProviders ? &brokerFT : &standardBrokerFT;
@@ -962,8 +806,6 @@ ObjectManager::~ObjectManager()
     _restartThread.join();
     unloadAll();
     std::lock_guard<std::mutex> lock(_storeMutex);
-    for (const Kept& k : _store)
-        k.inst->ft->release(k.inst);
     _store.clear();
     freeKeptContexts();
 }
@@ -1254,15 +1096,7 @@ void ObjectManager::enumerate(const CMPIContext* ctx, const CMPIObjectPath* op, 
     } stored;
     {
         std::lock_guard<std::mutex> lock(_storeMutex);
-        for (const Kept& k : _store) {
-            CMPIInstance* i = k.inst;
-            CMPIObjectPath* p = i->ft->getObjectPath(i, nullptr);
-            PathHolder h(p);
-            if (sameName(pathNameSpace(p), ns) && classIsA(pathClassName(p), cls)) {
-                stored.list.push_back(nullptr);
-                stored.list.back() = i->ft->clone(i, nullptr);
-            }
-        }
+        _store.copiesOf(ns, cls, stored.list);
     }
     for (CMPIInstance* i : stored.list) {
         CMPIData d;
@@ -1372,22 +1206,19 @@ CMPIObjectPath* ObjectManager::createInstance(const CMPIContext* ctx, const CMPI
             active = selection.front();
         }
         const size_t bytes = instanceBytes(keep.get()) + (subscription ? selection.front().bytes() : 0);
-        for (const Kept& k : _store)
-            if (isPathOf(k.inst, path.toCMPI()))
-                throw CmpiStatus(CMPI_RC_ERR_ALREADY_EXISTS, path.str() + " exists");
-        if (bytes > _config.storeBytes - _storeBytes)
+        if (_store.find(path.toCMPI()))
+            throw CmpiStatus(CMPI_RC_ERR_ALREADY_EXISTS, path.str() + " exists");
+        if (!_store.fits(bytes))
             throw storeFull();
-        if (_store.size() == _store.capacity())
-            _store.reserve(std::max<size_t>(16, 2 * _store.size()));
-        id = _nextKept++;
+        InstanceStore::Entry entry = _store.prepare(std::move(keep), bytes);
+        id = entry.id();
         if (!selection.empty())
             selection.front().kept = id;
         std::lock_guard<std::mutex> watch(_watchMutex);
         if (handler)
             _handlers.insert_or_assign(std::move(handler->key), std::move(handler->destination));
         // (Nothing below allocates.)
-        _store.push_back(Kept{keep.release(), bytes, id});
-        _storeBytes += bytes;
+        _store.add(std::move(entry));
         _subscriptions.splice(_subscriptions.end(), selection);
     }
     if (subscription) {
@@ -1399,11 +1230,8 @@ CMPIObjectPath* ObjectManager::createInstance(const CMPIContext* ctx, const CMPI
             CMPIInstance* gone = nullptr;
             {
                 std::lock_guard<std::mutex> lock(_storeMutex);
-                auto it = std::find_if(_store.begin(), _store.end(), [&](const Kept& k) { return k.id == id; });
-                if (it != _store.end()) {
-                    gone = it->inst;
-                    _storeBytes -= std::min(_storeBytes, it->bytes);
-                    _store.erase(it);
+                gone = _store.remove(id);
+                if (gone) {
                     std::lock_guard<std::mutex> watch(_watchMutex);
                     _subscriptions.remove_if([&](const Selection& s) { return s.kept == id; });
                 }
@@ -1439,10 +1267,9 @@ void ObjectManager::modifyInstance(const CMPIContext* ctx, const CMPIObjectPath*
     for (const char** q = props; q && *q; q++)
         asked.insert(lower(*q));
     std::lock_guard<std::mutex> lock(_storeMutex);
-    for (Kept& k : _store) {
+    if (InstanceStore::Kept* kept = _store.find(op)) {
+        InstanceStore::Kept& k = *kept;
         CMPIInstance* i = k.inst;
-        if (!isPathOf(i, op))
-            continue;
         // The properties to set, and what the kept instance gains and loses
         // by them, weighed before any is set.
         std::vector<std::pair<std::string, CMPIData>> changes;
@@ -1482,7 +1309,7 @@ void ObjectManager::modifyInstance(const CMPIContext* ctx, const CMPIObjectPath*
                 if (subscription)
                     throw CmpiStatus(CMPI_RC_ERR_NOT_SUPPORTED,
                                      "the " + pn + " of a subscription is not changed: a new subscription names another");
-                if (std::optional<std::string> by = subscriptionNaming(i))
+                if (std::optional<std::string> by = _store.subscriptionNaming(k))
                     throw CmpiStatus(CMPI_RC_ERR_NOT_SUPPORTED, "the " + pn + " of " + want.str() +
                                                                     " is not changed while the subscription " + *by +
                                                                     " selects by it");
@@ -1490,7 +1317,7 @@ void ObjectManager::modifyInstance(const CMPIContext* ctx, const CMPIObjectPath*
             gained += namedBytes(pn, d);
             changes.emplace_back(std::move(pn), d);
         }
-        if (gained > lost && gained - lost > _config.storeBytes - _storeBytes)
+        if (gained > lost && !_store.fits(gained - lost))
             throw storeFull();
         // Set on a copy, which takes the kept one's place only once whole
         // (with its Destination, for a CIM-XML handler, ready for the
@@ -1508,10 +1335,7 @@ void ObjectManager::modifyInstance(const CMPIContext* ctx, const CMPIObjectPath*
             if (h != _handlers.end())
                 h->second = std::move(handler->destination);
         }
-        k.inst = next.release();
-        k.bytes = k.bytes + gained - lost;
-        _storeBytes = _storeBytes + gained - lost;
-        i->ft->release(i);
+        _store.replace(k, next.release(), k.bytes + gained - lost);
         return;
     }
     throw CmpiStatus(CMPI_RC_ERR_NOT_FOUND, "no instance " + want.str());
@@ -1537,23 +1361,18 @@ void ObjectManager::deleteInstance(const CMPIContext* ctx, const CMPIObjectPath*
     CMPIInstance* gone = nullptr;
     {
         std::lock_guard<std::mutex> lock(_storeMutex);
-        for (auto it = _store.begin(); it != _store.end(); ++it) {
-            if (isPathOf(it->inst, op)) {
-                // A filter or handler goes only once no subscription
-                // names it, so that none is left naming nothing.
-                if (!subscription)
-                    if (std::optional<std::string> by = subscriptionNaming(it->inst))
-                        throw CmpiStatus(CMPI_RC_ERR_FAILED, want.str() + " is named by the subscription " + *by);
-                const std::string key = localKey(PathHolder(it->inst->ft->getObjectPath(it->inst, nullptr)).op);
-                const Kept k = *it;
-                gone = k.inst;
-                _store.erase(it);
-                _storeBytes -= std::min(_storeBytes, k.bytes);
-                std::lock_guard<std::mutex> watch(_watchMutex);
-                _handlers.erase(key);
-                _subscriptions.remove_if([&](const Selection& s) { return s.kept == k.id; });
-                break;
-            }
+        if (const InstanceStore::Kept* it = _store.find(op)) {
+            // A filter or handler goes only once no subscription
+            // names it, so that none is left naming nothing.
+            if (!subscription)
+                if (std::optional<std::string> by = _store.subscriptionNaming(*it))
+                    throw CmpiStatus(CMPI_RC_ERR_FAILED, want.str() + " is named by the subscription " + *by);
+            const std::string key = localKey(PathHolder(it->inst->ft->getObjectPath(it->inst, nullptr)).op);
+            const uint64_t id = it->id;
+            gone = _store.remove(id);
+            std::lock_guard<std::mutex> watch(_watchMutex);
+            _handlers.erase(key);
+            _subscriptions.remove_if([&](const Selection& s) { return s.kept == id; });
         }
     }
     if (gone == nullptr)
@@ -1808,7 +1627,7 @@ unsigned ObjectManager::deliveredCount() const
 size_t ObjectManager::storedBytes() const
 {
     std::lock_guard<std::mutex> lock(_storeMutex);
-    return _storeBytes;
+    return _store.bytes();
 }
 
 // ---- subscriptions ------------------------------------------------------
@@ -1816,26 +1635,8 @@ size_t ObjectManager::storedBytes() const
 CMPIInstance* ObjectManager::findStored(const CmpiCpp::CmpiObjectPath& want) const
 {
     std::lock_guard<std::mutex> lock(_storeMutex);
-    for (const Kept& k : _store)
-        if (isPathOf(k.inst, want.toCMPI()))
-            return k.inst->ft->clone(k.inst, nullptr);
-    return nullptr;
-}
-
-std::optional<std::string> ObjectManager::subscriptionNaming(const CMPIInstance* kept) const
-{
-    PathHolder path(kept->ft->getObjectPath(kept, nullptr));
-    for (const Kept& k : _store) {
-        PathHolder p(k.inst->ft->getObjectPath(k.inst, nullptr));
-        if (!classIsA(pathClassName(p.op), "CIM_IndicationSubscription"))
-            continue;
-        for (const char* role : {"Filter", "Handler"}) {
-            PathHolder named(referenceOf(k.inst, role));
-            if (named.op && sameObject(path.op, named.op, kept))
-                return pathText(p.op);
-        }
-    }
-    return std::nullopt;
+    const InstanceStore::Kept* k = _store.find(want.toCMPI());
+    return k ? k->inst->ft->clone(k->inst, nullptr) : nullptr;
 }
 
 std::optional<ObjectManager::HandlerEntry> ObjectManager::handlerEntry(const CMPIInstance* kept) const
@@ -1873,10 +1674,8 @@ ObjectManager::Selection ObjectManager::selectionOfLocked(const CMPIInstance* su
     query.lang = "WQL";
     {
         // Read where it is kept: no copy of the filter is made.
-        auto filter = std::find_if(_store.begin(), _store.end(), [&](const Kept& k) {
-            return isPathOf(k.inst, filterPath.toCMPI());
-        });
-        if (filter == _store.end())
+        const InstanceStore::Kept* filter = _store.find(filterPath.toCMPI());
+        if (filter == nullptr)
             throw CmpiStatus(CMPI_RC_ERR_NOT_FOUND, "no filter " + filterPath.str());
         const CMPIInstance* f = filter->inst;
         auto text = [&](const char* name, std::string& out) {
@@ -2001,35 +1800,6 @@ void ObjectManager::filterCall(const CMPIContext* ctx, const std::string& provid
 }
 
 // ---- object path text ----------------------------------------------------
-
-std::string pathKey(const CMPIObjectPath* op)
-{
-    // Each part with its length before it, so that no text of one part
-    // can pass for another's.
-    std::string key;
-    auto add = [&](const std::string& part) {
-        key += std::to_string(part.size());
-        key += ':';
-        key += part;
-    };
-    add(lower(pathHost(op)));
-    add(lower(pathNameSpace(op)));
-    add(lower(pathClassName(op)));
-    std::vector<std::pair<std::string, std::string>> keys;
-    CMPICount n = op->ft->getKeyCount(op, nullptr);
-    for (CMPICount i = 0; i < n; i++) {
-        CMPIString* name = nullptr;
-        CMPIData d = op->ft->getKeyAt(op, i, &name, nullptr);
-        std::unique_ptr<CMPIString, Released> held(name);
-        keys.emplace_back(lower(chars(name)), CmpiCpp::CmpiData(d).str());
-    }
-    std::sort(keys.begin(), keys.end());
-    for (const auto& k : keys) {
-        add(k.first);
-        add(k.second);
-    }
-    return key;
-}
 
 CMPIObjectPath* parseObjectPath(const std::string& text)
 {

@@ -24,6 +24,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "InstanceStore.h"
 #include "OmObjects.h"
 #include "cmpi.h"
 
@@ -179,7 +180,7 @@ private:
     // select an indication: the filter's source namespace and query class
     // (not its query, which the filter keeps), and which handler.
     struct Selection {
-        uint64_t kept = 0;       // the subscription's Kept::id
+        uint64_t kept = 0;       // the subscription's InstanceStore::Kept::id
         std::string sourceNs, queryClass;
         std::string handler;    // the handler's path
         std::string handlerKey; // and its pathKey
@@ -191,9 +192,6 @@ private:
     };
     Selection selectionOf(const CMPIInstance* subscription, Query& query) const; // throws when the filter is missing
     Selection selectionOfLocked(const CMPIInstance* subscription, Query& query) const; // _storeMutex held
-    // The path of a kept subscription whose Filter or Handler names the
-    // kept instance, or none; _storeMutex held.
-    std::optional<std::string> subscriptionNaming(const CMPIInstance* kept) const;
     // Every indication provider of the selection's class, or none: one that
     // refuses undoes those activated before it.
     void activateSubscription(const CMPIContext* ctx, const Selection& selection, const Query& query,
@@ -233,16 +231,9 @@ private:
 
     // Instances of classes that no provider serves, each with what it was
     // charged against the store (its instanceBytes, and its Selection's
-    // bytes for a subscription).
-    struct Kept {
-        CMPIInstance* inst;
-        size_t bytes;
-        uint64_t id;
-    };
+    // bytes for a subscription); _storeMutex guards it.
     mutable std::mutex _storeMutex;
-    std::vector<Kept> _store;
-    size_t _storeBytes = 0; // what _store takes
-    uint64_t _nextKept = 1;
+    InstanceStore _store;
     // Active subscriptions per indication provider.
     std::map<std::string, int> _activeFilters;
 
@@ -269,11 +260,6 @@ private:
     int _nextWatcher = 1;
     unsigned _delivered = 0;
 };
-
-// What two object paths that compare equal (CmpiObjectPath's ==) share
-// and no other pair does: host, namespace, class and key names in any
-// case, the keys in any order.
-std::string pathKey(const CMPIObjectPath* op);
 
 // The text form of an object path, parsed: "//host/ns:Class.Key=\"v\",N=5".
 // Keys in quotes are strings, bare ones integers or true/false. A malformed

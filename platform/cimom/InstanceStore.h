@@ -1,0 +1,142 @@
+#ifndef CIMOM_INSTANCESTORE_H
+#define CIMOM_INSTANCESTORE_H
+// The instances the object manager keeps itself (those of classes no
+// provider serves: the indication filters, handlers and subscriptions among
+// them): how a path finds one (any name of this host, names in any case,
+// references by what they name), what each is charged against the store's
+// bound, and which subscription names a filter or handler.
+//
+// The store does not lock: its owner holds one lock over it and over what
+// it keeps beside it.
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "OmObjects.h"
+#include "cmpi.h"
+
+namespace Cimom {
+
+// Names (of classes, namespaces, properties) compare without regard to case.
+bool sameName(const std::string& a, const std::string& b);
+
+struct Released {
+    template <typename T> void operator()(T* o) const { o->ft->release(o); }
+};
+using InstanceHolder = std::unique_ptr<CMPIInstance, Released>;
+
+struct PathHolder {
+    CMPIObjectPath* op;
+    explicit PathHolder(CMPIObjectPath* p) : op(p) {}
+    ~PathHolder()
+    {
+        if (op)
+            op->ft->release(op);
+    }
+    PathHolder(const PathHolder&) = delete;
+    PathHolder& operator=(const PathHolder&) = delete;
+    CMPIObjectPath* release() { return std::exchange(op, nullptr); }
+};
+
+// Whether a path's host is this server: none (a path within it), or a
+// name it is reached by: "localhost", which the front writes where a path
+// has none, a loopback address or the host's own name (a port after it
+// aside).
+bool isThisHost(std::string host);
+
+// The path a reference key's value names (owned by the caller), or null:
+// a reference, or a reference's text, as paths reach the object manager
+// as text.
+CMPIObjectPath* referencedPath(const CMPIData& d);
+
+// Whether a property's value stays as it was: both null, or alike as the
+// store compares keys (a reference by what it names). kept: the instance
+// the old value is of, whose property says whether it is a reference.
+bool sameValue(const std::string& name, const CMPIData& was, const CMPIData& now, const CMPIInstance* kept);
+
+// What two object paths that compare equal (CmpiObjectPath's ==) share
+// and no other pair does: host, namespace, class and key names in any
+// case, the keys in any order.
+std::string pathKey(const CMPIObjectPath* op);
+
+// A path's pathKey with a host that names this server left out, so that a
+// reference by any of its names finds what it names.
+std::string localKey(const CMPIObjectPath* op);
+
+// What the kept instance's reference property (or, without one, its key)
+// of that name holds: the path (owned by the caller), or null.
+CMPIObjectPath* referenceOf(const CMPIInstance* kept, const char* name);
+
+class InstanceStore {
+public:
+    using IsA = std::function<bool(const std::string& cls, const std::string& base)>;
+    // limit: what the kept instances may be charged together.
+    InstanceStore(size_t limit, IsA isA);
+    ~InstanceStore();
+    InstanceStore(const InstanceStore&) = delete;
+    InstanceStore& operator=(const InstanceStore&) = delete;
+
+    // A kept instance with what it was charged.
+    struct Kept {
+        CMPIInstance* inst;
+        size_t bytes;
+        uint64_t id;
+    };
+
+    // The kept instance with that path, or null.
+    Kept* find(const CMPIObjectPath* want);
+    const Kept* find(const CMPIObjectPath* want) const;
+
+    // A new instance made ready to be kept: all that can fail is done by
+    // prepare, so that add cannot. Released with the entry unless added.
+    class Entry {
+    public:
+        uint64_t id() const { return _id; }
+
+    private:
+        friend class InstanceStore;
+        InstanceHolder _inst;
+        size_t _bytes = 0;
+        uint64_t _id = 0;
+    };
+    Entry prepare(InstanceHolder inst, size_t bytes);
+    void add(Entry&& entry) noexcept;
+    // Takes the kept instance out; it is the caller's. Null where none has
+    // that id.
+    CMPIInstance* remove(uint64_t id) noexcept;
+    // The kept instance's place taken by next (the store's), charged bytes;
+    // the one it replaces is released.
+    void replace(Kept& kept, CMPIInstance* next, size_t bytes) noexcept;
+
+    // Copies (the caller's) of the instances kept in the namespace of the
+    // class or its subclasses, appended to into.
+    void copiesOf(const std::string& ns, const std::string& cls, std::vector<CMPIInstance*>& into) const;
+
+    // The path of a kept subscription whose Filter or Handler names the
+    // kept instance, or none.
+    std::optional<std::string> subscriptionNaming(const Kept& kept) const;
+
+    // Whether more bytes fit under the limit with what is kept.
+    bool fits(size_t more) const { return more <= _limit - _bytes; }
+    size_t bytes() const { return _bytes; }
+    size_t size() const { return _kept.size(); }
+    // Releases every kept instance.
+    void clear() noexcept;
+
+private:
+    size_t _limit;
+    IsA _isA;
+    std::vector<Kept> _kept;
+    size_t _bytes = 0; // what _kept is charged
+    uint64_t _nextId = 1;
+};
+
+} // namespace Cimom
+
+#endif
