@@ -406,12 +406,20 @@ TEST(Declarations, EveryClassFitsTheSchema)
     EXPECT_EQ("", KAVTest::readFile(broker->brokerDir() + "/declarations.txt"));
 }
 
+std::string lowerCase(std::string s)
+{
+    std::transform(s.begin(), s.end(), s.begin(), ::tolower);
+    return s;
+}
+
 // What the tree's MOF declares in each namespace, as the broker was set up
 // with it: "ns class" -> property (in lower case: CIM names are not case
-// sensitive) -> its type ("uint16", "string[]", "ref") and whether it is a key.
+// sensitive) -> its type ("uint16", "string[]", "ref"), whether it is a key
+// and the class a reference names.
 struct Declared {
-    std::string name, type;
+    std::string type;
     bool key;
+    std::string refClass;
 };
 const std::map<std::string, std::map<std::string, Declared>>& declared()
 {
@@ -419,15 +427,69 @@ const std::map<std::string, std::map<std::string, Declared>>& declared()
     if (d.empty())
         for (const std::string& line : KAVTest::splitLines(KAVTest::readFile(broker->brokerDir() + "/declared.txt"))) {
             std::istringstream words(line);
-            std::string ns, cls, name, type, key;
-            if (words >> ns >> cls >> name >> type) {
-                words >> key;
-                std::string lower = name;
-                std::transform(lower.begin(), lower.end(), lower.begin(), ::tolower);
-                d[ns + " " + cls][lower] = {name, type, key == "key"};
-            }
+            std::string ns, cls, name, type, key, refClass;
+            if (words >> ns >> cls >> name >> type >> key >> refClass)
+                d[ns + " " + cls][lowerCase(name)] = {type, key == "key", refClass == "-" ? "" : refClass};
         }
     return d;
+}
+
+// Whether cls is base or derives from it, by the schema and the tree's MOF.
+bool derives(const std::string& cls, const std::string& base)
+{
+    static std::map<std::string, std::string> super; // in lower case
+    if (super.empty())
+        for (const std::string& line : KAVTest::splitLines(KAVTest::readFile(broker->brokerDir() + "/superclasses.txt"))) {
+            std::istringstream words(line);
+            std::string c, s;
+            if (words >> c >> s)
+                super[lowerCase(c)] = lowerCase(s);
+        }
+    std::string c = lowerCase(cls), b = lowerCase(base);
+    for (int depth = 0; depth < 64 && c != "-" && !c.empty(); depth++) {
+        if (c == b)
+            return true;
+        auto it = super.find(c);
+        c = it == super.end() ? "" : it->second;
+    }
+    return false;
+}
+
+// The references whose instances the registrations' superclasses leave
+// outside the standard's class for that end (a chassis as a system's
+// component's system, a memory module as a package in a slot, ...): the
+// broker takes them as they are, and no declaration below those
+// superclasses can name what they refer to. Any other is held.
+const std::set<std::string> outsideTheirStandardClass = {
+    "KAV_CBArrayControllerPhysicalPackageArrayController.Dependent",
+    "KAV_CBArraySystemArrayController.PartComponent",
+    "KAV_MemoryModuleInSlot.Dependent",
+    "KAV_SASArraySystemArrayController.PartComponent",
+    "KAV_SASArraySystemPrimordialPool.PartComponent",
+    "KAV_SASArraySystemPrimordialPoolNoRaid.PartComponent",
+    "KAV_SASArraySystemStorageEnclosureProcessor.PartComponent",
+    "KAV_SASArraySystemStoragePool.PartComponent",
+    "KAV_SASDriveCageDiskPhysicalPackage.GroupComponent",
+    "KAV_SASDriveCageDiskPhysicalPackage.PartComponent",
+    "KAV_SASPrimordialPoolNoRaidStorageExtent.GroupComponent",
+    "KAV_SASPrimordialPoolStorageExtent.GroupComponent",
+    "KAV_SASProductPhysicalPackage.GroupComponent",
+    "KAV_SASProductPhysicalPackage.PartComponent",
+    "KAV_SASStorageEnclosureDriveCage.GroupComponent",
+    "KAV_SASStorageEnclosureDriveCage.PartComponent",
+    "KAV_SASStoragePoolStorageExtent.GroupComponent",
+    "KAV_SCSIHBAPhysicalPackageLocation.PhysicalLocation",
+    "KAV_SystemFanSlot.GroupComponent",
+    "KAV_SystemPCISlot.GroupComponent",
+    "KAV_SystemPowerSupplySlot.GroupComponent",
+};
+
+// The class of an object path's text ("//host/ns:Class.keys").
+std::string pathClass(const std::string& path)
+{
+    size_t colon = path.find(':', path.compare(0, 2, "//") == 0 ? path.find('/', 2) : 0);
+    std::string s = colon == std::string::npos ? path : path.substr(colon + 1);
+    return s.substr(0, s.find('.'));
 }
 
 // The key names of a path's text: those of its class, not of the references among them.
@@ -458,7 +520,9 @@ std::set<std::string> keyNames(const std::string& path)
 // How an instance the stand-in publishes departs from its class's
 // declaration in namespace ns: its class declared nowhere, a property the
 // class does not declare or declares with another type (or array for
-// single), a key of its path that is not a declared key. "" where it keeps to it.
+// single), a reference to an instance of a class other than the one
+// declared (or one below it; but those listed above), a key of its path
+// that is not a declared key. "" where it keeps to it.
 std::string departures(const json& inst, const std::string& ns)
 {
     std::string cls = inst.value("className", std::string());
@@ -466,10 +530,7 @@ std::string departures(const json& inst, const std::string& ns)
     if (c == declared().end())
         return "  " + ns + ":" + cls + ": published, declared nowhere\n";
     std::string out, where = "  " + ns + ":" + cls + ".";
-    auto find = [&](std::string name) {
-        std::transform(name.begin(), name.end(), name.begin(), ::tolower);
-        return c->second.find(name);
-    };
+    auto find = [&](const std::string& name) { return c->second.find(lowerCase(name)); };
     for (const json& p : inst["properties"]) {
         std::string name = p["name"].get<std::string>();
         auto d = find(name);
@@ -477,14 +538,18 @@ std::string departures(const json& inst, const std::string& ns)
             out += where + name + ": published, not declared\n";
             continue;
         }
-        std::string type = p.value("type", std::string("string"));
-        std::transform(type.begin(), type.end(), type.begin(), ::tolower);
+        std::string type = lowerCase(p.value("type", std::string("string")));
         // A null value does not say whether it is an array.
         bool array = d->second.type.size() > 2 && d->second.type.compare(d->second.type.size() - 2, 2, "[]") == 0;
         if (p.contains("value") && !p["value"].is_null())
             array = p["value"].is_array();
         if (type + (array ? "[]" : "") != d->second.type)
             out += where + name + ": published as " + type + (array ? "[]" : "") + ", declared " + d->second.type + "\n";
+        else if (type == "ref" && p.contains("value") && p["value"].is_string() &&
+                 !derives(pathClass(p["value"].get<std::string>()), d->second.refClass) &&
+                 !outsideTheirStandardClass.count(cls + "." + name))
+            out += where + name + ": refers to a " + pathClass(p["value"].get<std::string>()) + ", declared a " +
+                   d->second.refClass + " REF\n";
     }
     for (const std::string& key : keyNames(inst.value("path", std::string()))) {
         auto d = find(key);

@@ -11,7 +11,8 @@
       from the DMTF schema and the class declarations kept in the tree S (its .mof files, each
       namespace those its registered classes need), the provider registrations made from the
       modules' .reg files, and D/sfcb.cfg serving plain HTTP on loopback port N. Writes
-      D/declared.txt (each namespace's classes, a property a line: "ns class property type[] [key]"),
+      D/declared.txt (each namespace's classes, a property a line: "ns class property type[] key|-
+      class|-", the last the class a reference names), D/superclasses.txt ("class superclass|-"),
       D/defaults.txt (the default values the registered classes declare, as wbemcli writes them) and
       D/declarations.txt: each registered class the tree does not declare as registered, one a line.
   sfcb.py start --prefix P --dir D --root ROOT --preload LIB --owner PID [--clock FACTOR] [--hba-conf F]
@@ -330,10 +331,13 @@ def cmd_setup(a):
     ns_files = namespace_files(decl, regs)
     faults = registration_faults(decl, regs) + decl.faults
 
-    # What each namespace declares, a property a line ("ns class property type[] [key]"), for the
-    # test that holds the instances published against it; and the default values the classes
+    # What each namespace declares, a property a line ("ns class property type[] key|- class|-": its
+    # type, whether it is a key and the class a reference names), and every class's superclass, for
+    # the test that holds the instances published against them; and the default values the classes
     # declare, as wbemcli writes them: the broker gives them to every instance whose provider leaves
     # the property unset.
+    with open(os.path.join(d, 'superclasses.txt'), 'w') as f:
+        f.write(''.join('%s %s\n' % (c, v['super'] or '-') for c, v in sorted(decl.known.classes.items())))
     with open(os.path.join(d, 'declared.txt'), 'w') as dec, open(os.path.join(d, 'defaults.txt'), 'w') as dft:
         for ns, files in ns_files.items():
             classes = sorted(set(c for f in files for c in decl.parsed[f]) |
@@ -341,8 +345,8 @@ def cmd_setup(a):
             registered = set(c for n, c, *_ in regs if n == ns)
             for cls in classes:
                 for name, p in sorted(decl.known.props(cls).items()):
-                    dec.write('%s %s %s %s%s%s\n' % (ns, cls, name, p['type'], '[]' if p['array'] else '',
-                                                     ' key' if p['key'] else ''))
+                    dec.write('%s %s %s %s%s %s %s\n' % (ns, cls, name, p['type'], '[]' if p['array'] else '',
+                                                        'key' if p['key'] else '-', p['ref'] or '-'))
                     if cls in registered and p.get('default') is not None:
                         dft.write('%s %s %s %s\n' % (ns, cls, name, wbemcli_text(p['default'])))
     with open(os.path.join(d, 'declarations.txt'), 'w') as f:
