@@ -958,7 +958,8 @@ TEST(Indications, TestAlertKeepsToItsClassDeclaration)
     broker->standin({{"op", "invoke"}, {"path", cs}, {"method", "SendTestIndication"},
                      {"args", {{{"name", "EventID"}, {"type", "uint32"}, {"value", 102}}}}});
     bool got = false;
-    while (!got && watch.receive(msg)) {
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(90);
+    while (!got && std::chrono::steady_clock::now() < deadline && watch.receive(msg)) {
         const json& inst = msg["indication"]["instance"];
         if (inst.value("className", std::string()) != "KAV_BaseServerIndication")
             continue;
