@@ -357,3 +357,49 @@ TEST(FrontWork, AWaitForAConnectionThatReachesTheDeadlineIsLate)
 }
 
 } // namespace
+
+namespace {
+
+// What comes on the connection until a chunked answer's last chunk, or
+// its end (or the guard).
+std::string chunkedAnswer(int fd)
+{
+    std::string in;
+    char buf[4096];
+    while (in.find("\r\n0\r\n\r\n") == std::string::npos) {
+        ssize_t n = recv(fd, buf, sizeof buf, 0);
+        if (n <= 0)
+            break;
+        in.append(buf, static_cast<size_t>(n));
+    }
+    return in;
+}
+
+// Once a long answer has begun, each wait for its next piece has the whole
+// bound, however little of it the wait before the first piece left: a
+// request that waited most of its bound for a connection to the object
+// manager (its client held its one) and then got its first piece in time
+// is answered whole, though its last piece takes longer than was left.
+TEST(FrontWork, ALongAnswerBegunHasTheWholeBoundForEachPiece)
+{
+    GatedFront g([](CimXml::FrontConfig& c) {
+        c.objectManagerTimeoutMs = 2000;
+        c.objectManagerWaitMs = 2000;
+        c.objectManagerConnections = 2; // (one the client's)
+    });
+    Asker hung(g.front->port(), "127.0.0.1", namesOf("Hung"));
+    ASSERT_TRUE(g.gate.seen(1));
+    // Its first piece 300 ms after it is asked, its last 1,200 ms later.
+    Asker slow(g.front->port(), "127.0.0.1", namesOf("Slow300_1200"));
+    pollfd p = {slow.fd(), POLLIN, 0};
+    EXPECT_EQ(0, poll(&p, 1, 1200)); // (waiting for the connection)
+    g.gate.letOne();
+    std::string answer = chunkedAnswer(slow.fd());
+    EXPECT_NE(std::string::npos, answer.find("200 OK")) << answer;
+    EXPECT_NE(std::string::npos, answer.find("KEYVALUE VALUETYPE=\"string\">1<")) << answer;
+    EXPECT_NE(std::string::npos, answer.find("KEYVALUE VALUETYPE=\"string\">2<")) << answer;
+    EXPECT_NE(std::string::npos, answer.find("</CIM>")) << answer;
+    hung.answer();
+}
+
+} // namespace

@@ -96,7 +96,10 @@ private:
 // each in its turn), and tells in what order it was asked them, by the
 // class each names. A request for a class whose name begins "Free" is
 // answered at once. Each is answered that there are none (as an
-// enumeration of names with none).
+// enumeration of names with none), but one for a class named
+// "SlowA_B", answered at once in two pieces of one name each, the first A
+// ms after it came and the last B ms after that (as a provider slow to
+// make its items).
 class Gate {
 public:
     explicit Gate(const std::string& path) : path(path)
@@ -155,6 +158,16 @@ private:
         std::string text;
         while (CmpiCpp::readMessage(c, text)) {
             std::string cls = nlohmann::json::parse(text, nullptr, false).value("class", std::string());
+            unsigned firstMs = 0, lastMs = 0;
+            if (sscanf(cls.c_str(), "Slow%u_%u", &firstMs, &lastMs) == 2) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(firstMs));
+                CmpiCpp::writeMessage(
+                    c, nlohmann::json{{"more", true}, {"paths", {"root/toy:" + cls + ".Id=\"1\""}}}.dump());
+                std::this_thread::sleep_for(std::chrono::milliseconds(lastMs));
+                CmpiCpp::writeMessage(c,
+                                      nlohmann::json{{"ok", true}, {"paths", {"root/toy:" + cls + ".Id=\"2\""}}}.dump());
+                continue;
+            }
             if (cls.compare(0, 4, "Free") != 0) {
                 std::unique_lock<std::mutex> lock(_mutex);
                 size_t mine = _order.size();
