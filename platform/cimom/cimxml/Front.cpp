@@ -711,7 +711,7 @@ void Front::serve(HttpRequest& req, HttpAnswer& res)
         // the connection go at once: the piece awaited on it ends.
         res.stream(
             200, contentType,
-            [om, call, pending, add, finished, tail](std::string& out) mutable {
+            [om, call, pending, add, finished, tail, givingBack = _config.givingBack](std::string& out) mutable {
                 try {
                     while (!finished && pending->size() < chunkSize) {
                         json last;
@@ -721,6 +721,8 @@ void Front::serve(HttpRequest& req, HttpAnswer& res)
                     throw std::runtime_error(s.getMsg()); // (the server logs why)
                 }
                 if (finished && !tail) {
+                    if (givingBack)
+                        givingBack();
                     om->giveBack();
                     *pending += responseTail(*call);
                     tail = true;

@@ -116,6 +116,9 @@ struct FrontConfig {
     // Whom a connection comes from (see HttpHandlers::owner): none, the
     // kernel's word. Tests give their own.
     std::function<PeerOwner(const sockaddr_storage& peer, const sockaddr_storage& local)> peerOwner;
+    // Called on the worker that has taken in a long answer's last piece,
+    // before its connection goes back (tests hold it there); none: nothing.
+    std::function<void()> givingBack;
 };
 
 class Front {

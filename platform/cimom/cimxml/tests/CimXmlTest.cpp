@@ -3254,6 +3254,68 @@ TEST(CimXmlFront, ALongAnswerCutAsItsConnectionGoesBack)
     close(listening);
 }
 
+// A long answer whose client goes just as its last piece has come: the
+// worker is held before it gives the connection back until the watch has
+// ended the piece under way (the client gone), so that the cut and the
+// give-back meet on the answer's connection each time. Nothing orders the
+// two but that connection's own lock (the test's waits are relaxed
+// atomics), so that ThreadSanitizer sees a cut that reads it unlocked.
+TEST(CimXmlFront, ALongAnswerCutWhileItsConnectionGoesBack)
+{
+    KAVTest::TempDir dir;
+    std::string path = dir("feeder.sock");
+    int listening = listeningAt(path, 4);
+    ASSERT_LE(0, listening);
+    // (Its first piece, and at once its last.)
+    std::thread feeder([&] {
+        int c = accept4(listening, nullptr, nullptr, SOCK_CLOEXEC);
+        std::string request;
+        if (c >= 0 && CmpiCpp::readMessage(c, request)) {
+            CmpiCpp::writeMessage(c, json{{"ok", true}, {"more", true}, {"paths", json::array()}}.dump());
+            CmpiCpp::writeMessage(c, json{{"ok", true}, {"paths", json::array()}}.dump());
+        }
+        char byte;
+        while (c >= 0 && ::recv(c, &byte, 1, 0) > 0) {
+        }
+        if (c >= 0)
+            close(c);
+    });
+    std::atomic<bool> held{false}, gone{false};
+    auto until = [](std::atomic<bool>& flag) {
+        for (int i = 0; i < 60000 && !flag.load(std::memory_order_relaxed); i++)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        return flag.load(std::memory_order_relaxed);
+    };
+    {
+        Fixture f("", [&](CimXml::FrontConfig& c) {
+            c.socket = path;
+            c.exportIndications = false;
+            c.answerWindowMs = 600000;
+            c.idleTimeoutMs = 40; // (the deadlines looked at every 10 ms)
+            auto logged = c.log;
+            c.log = [logged, &gone](const std::string& line) {
+                if (line.find("the client has gone") != std::string::npos)
+                    gone.store(true, std::memory_order_relaxed);
+                logged(line);
+            };
+            c.givingBack = [&] {
+                held.store(true, std::memory_order_relaxed);
+                EXPECT_TRUE(until(gone));
+            };
+        });
+        {
+            Raw client(f.front->port());
+            ASSERT_TRUE(client.put(withLength(call("EnumerateInstanceNames", "<IPARAMVALUE NAME=\"ClassName\">"
+                                                                           "<CLASSNAME NAME=\"Toy_Widget\"/></IPARAMVALUE>"))));
+            ASSERT_TRUE(until(held));
+        }
+        EXPECT_TRUE(f.logs("the client has gone")) << f.log();
+        shutdown(listening, SHUT_RDWR);
+    }
+    feeder.join();
+    close(listening);
+}
+
 // ---- the front and an object manager that hangs ----
 
 // A request of each kind the front carries to the object manager, and
