@@ -403,3 +403,39 @@ TEST(FrontWork, ALongAnswerBegunHasTheWholeBoundForEachPiece)
 }
 
 } // namespace
+
+namespace {
+
+// A request that waits for a worker while every worker is held past its
+// deadline (each making a long answer whose pieces come slowly, every one
+// within the bound) is answered late at its deadline, by the front itself,
+// not once a worker is free.
+TEST(FrontWork, ARequestWaitingForAWorkerPastItsDeadlineIsAnsweredThen)
+{
+    const int64_t boundMs = 2000;
+    GatedFront g([&](CimXml::FrontConfig& c) {
+        c.objectManagerTimeoutMs = boundMs;
+        c.workers = 2; // (a client runs on one)
+    });
+    // Two clients' long answers, their pieces 1,800 ms apart: each holds a
+    // worker some 5.5 s.
+    const std::string slow = namesOf("Slow100_1800_1800_1800");
+    Asker x(g.front->port(), "127.0.0.4", slow), y(g.front->port(), "127.0.0.5", slow);
+    // (Their first pieces taken in, their next awaited on both workers.)
+    poll(nullptr, 0, 300);
+    Asker waits(g.front->port(), "127.0.0.6", namesOf("Hung"));
+    ASSERT_TRUE(KAVTest::eventually([&] { return g.front->waiting() == 1; }));
+    std::string answer = waits.answer();
+    int64_t tookMs =
+        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - waits.sent).count();
+    EXPECT_NE(std::string::npos, answer.find(CmpiCpp::CimClient::lateMessage)) << answer;
+    EXPECT_GE(tookMs, boundMs - 10);
+    EXPECT_LE(tookMs, boundMs + 1000);
+    for (Asker* a : {&x, &y}) {
+        std::string whole = chunkedAnswer(a->fd());
+        EXPECT_NE(std::string::npos, whole.find("</CIM>")) << whole;
+    }
+    EXPECT_TRUE(g.gate.order().empty());
+}
+
+} // namespace

@@ -7,6 +7,8 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <mutex>
 #include <string>
 #include <sys/socket.h>
@@ -97,9 +99,9 @@ private:
 // class each names. A request for a class whose name begins "Free" is
 // answered at once. Each is answered that there are none (as an
 // enumeration of names with none), but one for a class named
-// "SlowA_B", answered at once in two pieces of one name each, the first A
-// ms after it came and the last B ms after that (as a provider slow to
-// make its items).
+// "SlowA_B_...", answered at once in as many pieces of one name each as
+// it names waits: the first A ms after it came, the next B ms after that,
+// and so on (as a provider slow to make its items).
 class Gate {
 public:
     explicit Gate(const std::string& path) : path(path)
@@ -158,14 +160,19 @@ private:
         std::string text;
         while (CmpiCpp::readMessage(c, text)) {
             std::string cls = nlohmann::json::parse(text, nullptr, false).value("class", std::string());
-            unsigned firstMs = 0, lastMs = 0;
-            if (sscanf(cls.c_str(), "Slow%u_%u", &firstMs, &lastMs) == 2) {
-                std::this_thread::sleep_for(std::chrono::milliseconds(firstMs));
-                CmpiCpp::writeMessage(
-                    c, nlohmann::json{{"more", true}, {"paths", {"root/toy:" + cls + ".Id=\"1\""}}}.dump());
-                std::this_thread::sleep_for(std::chrono::milliseconds(lastMs));
-                CmpiCpp::writeMessage(c,
-                                      nlohmann::json{{"ok", true}, {"paths", {"root/toy:" + cls + ".Id=\"2\""}}}.dump());
+            if (cls.compare(0, 4, "Slow") == 0) {
+                std::vector<unsigned> waits;
+                for (const char* at = cls.c_str() + 4; *at;) {
+                    char* end = nullptr;
+                    waits.push_back(static_cast<unsigned>(strtoul(at, &end, 10)));
+                    at = *end == '_' ? end + 1 : end + strlen(end);
+                }
+                for (size_t i = 0; i < waits.size(); i++) {
+                    std::this_thread::sleep_for(std::chrono::milliseconds(waits[i]));
+                    nlohmann::json piece = {{"paths", {"root/toy:" + cls + ".Id=\"" + std::to_string(i + 1) + "\""}}};
+                    piece[i + 1 < waits.size() ? "more" : "ok"] = true;
+                    CmpiCpp::writeMessage(c, piece.dump());
+                }
                 continue;
             }
             if (cls.compare(0, 4, "Free") != 0) {
