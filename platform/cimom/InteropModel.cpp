@@ -83,9 +83,41 @@ bool isThisHost(std::string host, const std::string& hostName)
            (inet_pton(AF_INET6, host.c_str(), &a6) == 1 && IN6_IS_ADDR_LOOPBACK(&a6));
 }
 
+bool samePath(const CMPIObjectPath* a, const CMPIObjectPath* b, const std::string& hostName);
+
+// The path a reference key's value names: a reference, or its text, as
+// paths reach the object manager as text (owned by the caller; null for
+// another value).
+Path referenced(const CMPIData& d)
+{
+    if (d.state & CMPI_nullValue)
+        return nullptr;
+    if (d.type == CMPI_ref && d.value.ref)
+        return Path(d.value.ref->ft->clone(d.value.ref, nullptr));
+    if (d.type == CMPI_string && d.value.string) {
+        try {
+            return Path(parseObjectPath(chars(d.value.string)));
+        } catch (const CmpiStatus&) {
+        }
+    }
+    return nullptr;
+}
+
+// Two key values alike: as text, or, where either is a reference, naming
+// the same object.
+bool sameKey(const CMPIData& a, const CMPIData& b, const std::string& hostName)
+{
+    if (CmpiCpp::CmpiData(a).str() == CmpiCpp::CmpiData(b).str())
+        return true;
+    if (a.type != CMPI_ref && b.type != CMPI_ref)
+        return false;
+    Path pa = referenced(a), pb = referenced(b);
+    return pa && pb && samePath(pa.get(), pb.get(), hostName);
+}
+
 // Whether two paths name the same object: class and namespace in any case,
 // this server by any of its names, the same keys in any order and case of
-// their names with the same values.
+// their names with the same values (references by what they name).
 bool samePath(const CMPIObjectPath* a, const CMPIObjectPath* b, const std::string& hostName)
 {
     if (!sameName(pathClassName(a), pathClassName(b)) || !sameName(pathNameSpace(a), pathNameSpace(b)))
@@ -106,7 +138,7 @@ bool samePath(const CMPIObjectPath* a, const CMPIObjectPath* b, const std::strin
         for (CMPICount j = 0; j < n && !found; j++) {
             CMPIString* other = nullptr;
             CMPIData kb = b->ft->getKeyAt(b, j, &other, nullptr);
-            found = sameName(kn, chars(other)) && CmpiCpp::CmpiData(ka).str() == CmpiCpp::CmpiData(kb).str();
+            found = sameName(kn, chars(other)) && sameKey(ka, kb, hostName);
             if (other)
                 other->ft->release(other);
         }

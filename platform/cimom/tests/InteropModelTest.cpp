@@ -222,9 +222,14 @@ TEST(InteropModel, AssociationsReachEveryEndAcrossNamespaces)
     ASSERT_NE(nullptr, antecedent);
     EXPECT_EQ("ref", (*antecedent)["type"]);
     EXPECT_EQ(written(systemPath()), (*antecedent)["value"]);
-    // An association found is found again by its path.
+    // An association found is found again by its path, and by its ends as
+    // a client names them (a name of this host before each).
     json again = toy.call({{"op", "get"}, {"path", ties["instances"][0]["path"]}});
     EXPECT_EQ(1u, again["instances"].size());
+    json named = toy.call({{"op", "get"},
+                           {"path", "interop:KAVCIM_CommMechanismForManager.Antecedent=" + quoted("//localhost/" + omPath()) +
+                                        ",Dependent=" + quoted("//127.0.0.1/" + mechanismPath())}});
+    EXPECT_EQ(1u, named["instances"].size());
 }
 
 // Where no provider serves the computer system, nothing names it.
