@@ -153,11 +153,19 @@ TEST_F(FrameworkModule, RequestsAndTheirDeliveriesAreLoggedByTheOutermostDecorat
               fanLog());
 
     EXPECT_EQ(CMPI_RC_ERR_METHOD_NOT_FOUND, Modules::failure([&] { m.om.invoke(local(F1), "Spin", in); }).getRC());
+    // The collection refuses a role filter; the object manager then asks
+    // for the references without it and keeps those the fan plays the role
+    // in.
     KAVTest::OmHarness::Filter roles;
     roles.role = "PartComponent";
-    CmpiStatus refused = Modules::failure([&] { m.om.associators(F1, roles); });
-    EXPECT_EQ(CMPI_RC_ERR_NOT_SUPPORTED, refused.getRC());
-    EXPECT_EQ("role filters not supported", refused.getMsg());
+    fanLog();
+    EXPECT_EQ((std::vector<std::string>{local(CS)}), m.om.associators(F1, roles));
+    std::vector<std::string> log = fanLog();
+    ASSERT_GE(log.size(), 4u);
+    EXPECT_EQ(src + "associators() exception: CMPI_RC_ERR_NOT_SUPPORTED (7): role filters not supported", log[2]);
+    EXPECT_EQ(src + "references(path=" + F1 + ", resultClass=, role=)", log[3]);
+    roles.role = "GroupComponent";
+    EXPECT_EQ(std::vector<std::string>{}, m.om.associators(F1, roles));
 }
 
 } // namespace

@@ -1392,6 +1392,78 @@ void ObjectManager::deleteInstance(const CMPIContext* ctx, const CMPIObjectPath*
     }
 }
 
+namespace {
+
+using PathList = std::vector<std::unique_ptr<CMPIObjectPath, Released>>;
+
+// What is asked of a provider that refuses a role or result role (as one
+// that does not filter by them does, CMPI_RC_ERR_NOT_SUPPORTED): its
+// references of op in the association classes asked for, without roles,
+// kept where op plays the role; for associators, each far end in the
+// result role, of the result class. References (or their paths) and far
+// ends' paths go to out; for Associators the far ends' paths go to
+// farEnds, whose instances are asked for once the provider has returned.
+CMPIStatus byRoles(const ObjectManager& om, CMPIAssociationMI* ami, const CMPIContext* ctx,
+                   ObjectManager::AssocOp what, const CMPIObjectPath* op, const char* assocFilter,
+                   const char* resultClass, const char* role, const char* resultRole, const ObjectManager::Sink& out,
+                   PathList& farEnds)
+{
+    std::vector<InstanceHolder> links;
+    OmResult all([&](const CMPIData& d) {
+        if (d.type == CMPI_instance && d.value.inst)
+            links.emplace_back(d.value.inst->ft->clone(d.value.inst, nullptr));
+    });
+    CMPIStatus st = ami->ft->references(ami, ctx, all.toCMPI(), op, assocFilter, nullptr, nullptr);
+    if (st.rc != CMPI_RC_OK)
+        return st;
+    auto given = [](const char* name) { return name && *name; };
+    for (const InstanceHolder& link : links) {
+        // Its ends: the reference properties, by name.
+        std::vector<std::pair<std::string, std::unique_ptr<CMPIObjectPath, Released>>> ends;
+        const CMPICount n = link->ft->getPropertyCount(link.get(), nullptr);
+        for (CMPICount i = 0; i < n; i++) {
+            CMPIString* name = nullptr;
+            CMPIData d = link->ft->getPropertyAt(link.get(), i, &name, nullptr);
+            std::unique_ptr<CMPIString, Released> held(name);
+            if (d.type == CMPI_ref && !(d.state & CMPI_nullValue) && d.value.ref)
+                ends.emplace_back(chars(name), std::unique_ptr<CMPIObjectPath, Released>(
+                                                   d.value.ref->ft->clone(d.value.ref, nullptr)));
+        }
+        auto nearEnd = std::find_if(ends.begin(), ends.end(), [&](const auto& e) {
+            return (!given(role) || sameName(e.first, role)) && sameObject(e.second.get(), op, nullptr);
+        });
+        if (nearEnd == ends.end())
+            continue;
+        CMPIData item;
+        item.state = CMPI_goodValue;
+        if (what == ObjectManager::References || what == ObjectManager::ReferenceNames) {
+            PathHolder path(link->ft->getObjectPath(link.get(), nullptr));
+            item.type = what == ObjectManager::References ? CMPI_instance : CMPI_ref;
+            if (what == ObjectManager::References)
+                item.value.inst = link.get();
+            else
+                item.value.ref = path.op;
+            out(item);
+            continue;
+        }
+        for (auto e = ends.begin(); e != ends.end(); ++e) {
+            if (e == nearEnd || (given(resultRole) && !sameName(e->first, resultRole)) ||
+                (given(resultClass) && !om.classIsA(pathClassName(e->second.get()), resultClass)))
+                continue;
+            if (what == ObjectManager::Associators) {
+                farEnds.emplace_back(e->second.release());
+                continue;
+            }
+            item.type = CMPI_ref;
+            item.value.ref = e->second.get();
+            out(item);
+        }
+    }
+    return st;
+}
+
+} // namespace
+
 void ObjectManager::associations(AssocOp what, const CMPIContext* ctx, const CMPIObjectPath* op,
                                  const char* assocClass, const char* resultClass, const char* role,
                                  const char* resultRole, const char** props, const Sink& given)
@@ -1416,26 +1488,45 @@ void ObjectManager::associations(AssocOp what, const CMPIContext* ctx, const CMP
         std::shared_ptr<Module> m = module(p, lease);
         if (m->ami == nullptr)
             continue;
-        OmResult result([&](const CMPIData& d) {
+        const Sink out = [&](const CMPIData& d) {
             if (dedupe && !seen.insert(itemText(d)).second)
                 return;
             sink(d);
-        });
+        };
+        OmResult result(out);
         const CMPIResult* r = result.toCMPI();
-        CallScope scope;
-        switch (what) {
-        case Associators:
-            checkMI(m->ami->ft->associators(m->ami, ctx, r, op, assocClass, resultClass, role, resultRole, props));
-            break;
-        case AssociatorNames:
-            checkMI(m->ami->ft->associatorNames(m->ami, ctx, r, op, assocClass, resultClass, role, resultRole));
-            break;
-        case References:
-            checkMI(m->ami->ft->references(m->ami, ctx, r, op, resultClass, role, props));
-            break;
-        case ReferenceNames:
-            checkMI(m->ami->ft->referenceNames(m->ami, ctx, r, op, resultClass, role));
-            break;
+        PathList farEnds;
+        {
+            CallScope scope;
+            CMPIStatus st = {CMPI_RC_OK, nullptr};
+            switch (what) {
+            case Associators:
+                st = m->ami->ft->associators(m->ami, ctx, r, op, assocClass, resultClass, role, resultRole, props);
+                break;
+            case AssociatorNames:
+                st = m->ami->ft->associatorNames(m->ami, ctx, r, op, assocClass, resultClass, role, resultRole);
+                break;
+            case References:
+                st = m->ami->ft->references(m->ami, ctx, r, op, resultClass, role, props);
+                break;
+            case ReferenceNames:
+                st = m->ami->ft->referenceNames(m->ami, ctx, r, op, resultClass, role);
+                break;
+            }
+            if (st.rc == CMPI_RC_ERR_NOT_SUPPORTED && result.count() == 0 &&
+                ((role && *role) || (resultRole && *resultRole)))
+                st = byRoles(*this, m->ami, ctx, what, op, filter, resultClass, role, resultRole, out, farEnds);
+            checkMI(st);
+        }
+        // (The far ends' providers may be this one: asked once its call
+        // has returned.)
+        for (const auto& far : farEnds) {
+            try {
+                getInstance(ctx, far.get(), props, out);
+            } catch (const CmpiStatus& s) {
+                if (s.getRC() != CMPI_RC_ERR_NOT_FOUND)
+                    throw;
+            }
         }
     }
     Interop::associations(*this, what, ctx, op, assocClass, resultClass, role, resultRole, props, sink);

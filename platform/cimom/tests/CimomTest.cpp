@@ -242,6 +242,54 @@ TEST(Cimom, AssociatorsAndReferences)
     EXPECT_EQ(link["path"], refNames["paths"][0]);
 }
 
+// A provider that refuses role filters (as one that does not filter by
+// them does) answers a request with a role or result role as one that
+// filters: the object manager asks it for the references without them and
+// keeps what plays the roles.
+TEST(Cimom, RolesAProviderRefusesAreFilteredByTheObjectManager)
+{
+    Toy toy;
+    auto ask = [&](const char* op, const std::string& path, json filters) {
+        json req = filters;
+        req["op"] = op;
+        req["path"] = path;
+        json answer = toy.call(req);
+        std::set<std::string> out;
+        for (const json& i : answer.contains("paths") ? answer["paths"] : answer["instances"])
+            out.insert(i.dump());
+        return out;
+    };
+    const struct {
+        const char* op;
+        std::string path;
+        json filters;
+        size_t count;
+    } cases[] = {
+        {"associatorNames", widget1, {{"role", "Widget"}, {"resultRole", "Gizmo"}}, 1},
+        {"associatorNames", gizmo2, {{"resultRole", "Widget"}}, 2},
+        {"associatorNames", gizmo2, {{"resultRole", "Widget"}, {"resultClass", "Toy_Gizmo"}}, 0},
+        {"associatorNames", gizmo2, {{"role", "Widget"}}, 0},
+        {"associatorNames", widget1, {{"resultRole", "Widget"}}, 0},
+        {"associators", gizmo2, {{"role", "Gizmo"}, {"assocClass", "Toy_Link"}}, 2},
+        {"associators", widget1, {{"resultRole", "Gizmo"}, {"properties", {"Name"}}}, 1},
+        {"referenceNames", gizmo1, {{"role", "Gizmo"}}, 1},
+        {"referenceNames", gizmo1, {{"role", "Widget"}}, 0},
+        {"references", widget1, {{"role", "Widget"}, {"resultClass", "Toy_Link"}}, 1},
+    };
+    std::vector<std::set<std::string>> filtering;
+    for (const auto& c : cases)
+        filtering.push_back(ask(c.op, c.path, c.filters));
+    toy.invoke(widget1, "RefuseRoles", {{{"name", "Refuse"}, {"type", "boolean"}, {"value", true}}});
+    for (size_t i = 0; i < std::size(cases); i++) {
+        const auto& c = cases[i];
+        SCOPED_TRACE(std::string(c.op) + " " + c.filters.dump());
+        EXPECT_EQ(c.count, filtering[i].size());
+        EXPECT_EQ(filtering[i], ask(c.op, c.path, c.filters));
+    }
+    // (Each was refused by the toy first.)
+    EXPECT_NE(std::string::npos, toy.state().find(" refused=" + std::to_string(std::size(cases)))) << toy.state();
+}
+
 TEST(Cimom, UpcallsFromInsideARequestAndFromAnAttachedThread)
 {
     Toy toy;

@@ -290,6 +290,12 @@ public:
             std::lock_guard<std::mutex> lock(_mutex);
             _failActivations = n;
             result.deliver(CMPIUint32(0));
+        } else if (method == CmpiName("RefuseRoles")) {
+            // Association requests with a role or result role are refused
+            // as a provider that does not filter by them refuses them.
+            std::lock_guard<std::mutex> lock(_mutex);
+            _refuseRoles = in.getArg("Refuse").getBoolean();
+            result.deliver(CMPIUint32(0));
         } else if (method == CmpiName("HoldUnload")) {
             holdUnload = in.getArg("Hold").getBoolean();
             result.deliver(CMPIUint32(0));
@@ -301,7 +307,7 @@ public:
             std::ostringstream s;
             s << "built=" << built << " enabled=" << (_enabled ? 1 : 0) << " filters=" << _filters
               << " query=" << _lastQuery << " properties=" << _lastProperties << " polls=" << _polls
-              << " flag=" << (_lastFlag ? 1 : 0);
+              << " flag=" << (_lastFlag ? 1 : 0) << " refused=" << _refused;
             result.deliver(s.str());
         } else {
             throw CmpiStatus(CMPI_RC_ERR_METHOD_NOT_FOUND, method.str());
@@ -436,6 +442,13 @@ private:
                             const CmpiName& role, const CmpiName& resultRole)
     {
         std::vector<Link> out;
+        {
+            std::lock_guard<std::mutex> lock(_mutex);
+            if (_refuseRoles && !(role.empty() && resultRole.empty())) {
+                _refused++;
+                throw CmpiStatus(CMPI_RC_ERR_NOT_SUPPORTED, "role filters not supported");
+            }
+        }
         if (!assocClass.empty() && assocClass != CmpiName("Toy_Link"))
             return out;
         CmpiObjectPath from(path);
@@ -609,6 +622,8 @@ private:
     int _filters = 0;
     int _polls = 0;
     unsigned _failActivations = 0;
+    bool _refuseRoles = false; // set by "RefuseRoles"
+    unsigned _refused = 0;     // association requests refused for their roles
     bool _lastFlag = false; // of the last filter activation or deactivation
     std::string _lastQuery;
     std::string _lastProperties = "NULL";
