@@ -22,9 +22,13 @@
 //
 //     import pywbempeer
 //     conn, args = pywbempeer.connect()      # WBEMConnection to URL, default namespace root/qnz
+//     other = pywbempeer.connection(url)     # the same to another front
 //
 // The login is the program's throwaway one (FrontCredentials.h), handed to
-// the script in a file only its owner reads, never on a command line.
+// the script in a file only its owner reads, never on a command line. With
+// PywbemFront(registrations, profile, true) an HTTPS front stands beside the
+// HTTP one (httpsUrl), with the program's throwaway certificate, which the
+// scripts check the front's against.
 
 #include <cstdio>
 #include <cstdlib>
@@ -139,8 +143,9 @@ inline std::string everyModuleRegistered()
 // loopback port. Both stop with the object.
 class PywbemFront {
 public:
+    // https: an HTTPS front too, at httpsUrl.
     explicit PywbemFront(const std::string& registrations = everyModuleRegistered(),
-                         const std::string& profile = "default")
+                         const std::string& profile = "default", bool https = false)
     {
         const std::string b = providerBuildDir(), r = _root.path();
         if (!step(KAVTest::quoted(b + "/sim/kavsim") + " layout " + KAVTest::quoted(r) + " --profile " +
@@ -174,9 +179,19 @@ public:
         c.log = [](const std::string&) {};
         _front.reset(new CimXml::Front(c));
         url = "http://127.0.0.1:" + std::to_string(_front->port());
+        if (https) {
+            // A second front over the same object manager, speaking HTTPS
+            // with the program's throwaway certificate, which the scripts
+            // check the front's against.
+            c.certificate = certificate();
+            c.key = certificateKey();
+            _tlsFront.reset(new CimXml::Front(c));
+            httpsUrl = "https://127.0.0.1:" + std::to_string(_tlsFront->port());
+        }
     }
     ~PywbemFront()
     {
+        _tlsFront.reset();
         _front.reset();
         if (_pid <= 0)
             return;
@@ -210,6 +225,7 @@ public:
 #endif
         // (No byte code is written into the source tree.)
         std::string command = "PYTHONDONTWRITEBYTECODE=1 KAV_PYWBEM_LOGIN=" + KAVTest::quoted(loginFile()) +
+                              (_tlsFront ? " KAV_PYWBEM_CA=" + KAVTest::quoted(certificate()) : std::string()) +
                               " PYTHONPATH=" +
                               KAVTest::quoted(pywbemPeerDir() + ":" + sourceDir() + "/testsupport/pywbem") + " " +
                               python() + " " + KAVTest::quoted(path) + " " + KAVTest::quoted(url);
@@ -218,7 +234,8 @@ public:
         return runCommand(command);
     }
 
-    std::string url; // http://127.0.0.1:PORT
+    std::string url;      // http://127.0.0.1:PORT
+    std::string httpsUrl; // https://127.0.0.1:PORT, with https
 
 private:
     // Debian's, where its packages are (another python3 may come first on
@@ -234,6 +251,26 @@ private:
         }();
         return file;
     }
+    // The program's self-signed certificate for 127.0.0.1 and its key,
+    // made once (the key readable by its owner only, as the front wants).
+    static const std::string& certificateKey()
+    {
+        static const std::string key = [] {
+            const std::string k = frontCredentials.dir("pywbem-key.pem");
+            runCommand("openssl req -x509 -newkey ec -pkeyopt ec_paramgen_curve:prime256v1 -nodes -days 2 "
+                       "-subj /CN=127.0.0.1 -addext subjectAltName=IP:127.0.0.1 -keyout " +
+                       KAVTest::quoted(k) + " -out " + KAVTest::quoted(frontCredentials.dir("pywbem-cert.pem")) +
+                       " 2>/dev/null");
+            chmod(k.c_str(), 0600);
+            return k;
+        }();
+        return key;
+    }
+    static std::string certificate()
+    {
+        certificateKey();
+        return frontCredentials.dir("pywbem-cert.pem");
+    }
     bool step(const std::string& command)
     {
         CommandRun r = runCommand(command);
@@ -244,7 +281,7 @@ private:
     }
     TempDir _root;
     pid_t _pid = -1;
-    std::unique_ptr<CimXml::Front> _front;
+    std::unique_ptr<CimXml::Front> _front, _tlsFront;
     std::string _problem;
 };
 

@@ -14,10 +14,19 @@ import pywbem
 def connect(namespace='root/qnz', timeout=60):
     if len(sys.argv) < 2:
         sys.exit('usage: %s URL [ARGS...]' % sys.argv[0])
+    return connection(sys.argv[1], namespace, timeout), sys.argv[2:]
+
+
+def connection(url, namespace='root/qnz', timeout=60):
+    """A WBEMConnection to the front at url, logged in as connect() is; over HTTPS the front's
+    certificate is checked against the test's ($KAV_PYWBEM_CA)."""
     with open(os.environ['KAV_PYWBEM_LOGIN']) as f:
         user, password = f.read().splitlines()[:2]
-    conn = pywbem.WBEMConnection(sys.argv[1], (user, password), default_namespace=namespace, timeout=timeout)
-    return conn, sys.argv[2:]
+    ca = os.environ.get('KAV_PYWBEM_CA') if url.startswith('https:') else None
+    if ca:
+        # requests takes a CA bundle named in the environment over the one its session is given.
+        os.environ['REQUESTS_CA_BUNDLE'] = ca
+    return pywbem.WBEMConnection(url, (user, password), default_namespace=namespace, timeout=timeout, ca_certs=ca)
 
 
 def describe(e):
