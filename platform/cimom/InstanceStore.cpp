@@ -58,8 +58,6 @@ CMPIObjectPath* referencedPath(const CMPIData& d)
 
 namespace {
 
-bool sameObject(const CMPIObjectPath* a, const CMPIObjectPath* b, const CMPIInstance* ofA);
-
 // Whether two key values name the same: alike as text, or, where the key
 // is a reference (so either value is, or the kept instance's property of
 // that name), the same object of either text.
@@ -79,11 +77,8 @@ bool sameKey(const std::string& name, const CMPIData& a, const CMPIData& b, cons
     return pa.op && pb.op && sameObject(pa.op, pb.op, nullptr);
 }
 
-// Whether two paths name the same object: class, namespace and keys alike
-// (names in any case, keys in any order, references as sameKey has them),
-// and the same host, a name of this server counting as none. ofA: the
-// kept instance a is the path of, whose properties say which keys are
-// references.
+} // namespace
+
 bool sameObject(const CMPIObjectPath* a, const CMPIObjectPath* b, const CMPIInstance* ofA)
 {
     if (!sameName(pathClassName(a), pathClassName(b)) || !sameName(pathNameSpace(a), pathNameSpace(b)))
@@ -106,6 +101,8 @@ bool sameObject(const CMPIObjectPath* a, const CMPIObjectPath* b, const CMPIInst
     }
     return true;
 }
+
+namespace {
 
 // Whether want is the path of the kept instance.
 bool isPathOf(const CMPIInstance* kept, const CMPIObjectPath* want)

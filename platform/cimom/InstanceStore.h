@@ -55,6 +55,13 @@ bool isThisHost(std::string host);
 // as text.
 CMPIObjectPath* referencedPath(const CMPIData& d);
 
+// Whether two paths name the same object: class, namespace and keys alike
+// (names in any case, keys in any order, a reference key by what it names,
+// where either value is a reference or ofA's property of that name is),
+// and the same host, a name of this server counting as none. ofA: the
+// kept instance a is the path of, or null.
+bool sameObject(const CMPIObjectPath* a, const CMPIObjectPath* b, const CMPIInstance* ofA = nullptr);
+
 // Whether a property's value stays as it was: both null, or alike as the
 // store compares keys (a reference by what it names). kept: the instance
 // the old value is of, whose property says whether it is a reference.

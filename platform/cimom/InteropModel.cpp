@@ -5,13 +5,12 @@
 #include "InteropModel.h"
 
 #include <algorithm>
-#include <arpa/inet.h>
 #include <memory>
-#include <strings.h>
 #include <vector>
 
 #include "CmpiCpp.h"
 #include "HostSeam.h"
+#include "InstanceStore.h"
 #include "OmObjects.h"
 
 using CmpiCpp::CmpiStatus;
@@ -55,98 +54,8 @@ constexpr CMPIUint16 basicAuthentication = 3;
 constexpr CMPIUint16 notAdvertised = 2;
 constexpr CMPIUint16 cimXml = 2;
 
-bool sameName(const std::string& a, const std::string& b)
-{
-    return strcasecmp(a.c_str(), b.c_str()) == 0;
-}
-
-struct Released {
-    template <typename T> void operator()(T* o) const { o->ft->release(o); }
-};
-using Instance = std::unique_ptr<CMPIInstance, Released>;
+using Instance = InstanceHolder;
 using Path = std::unique_ptr<CMPIObjectPath, Released>;
-
-// Whether a path's host is this server: none, "localhost", a loopback
-// address or the host's own name (a port after it aside).
-bool isThisHost(std::string host, const std::string& hostName)
-{
-    if (!host.empty() && host[0] == '[') {
-        size_t close = host.find(']');
-        host = close == std::string::npos ? host : host.substr(1, close - 1);
-    } else if (std::count(host.begin(), host.end(), ':') == 1) {
-        host.erase(host.find(':'));
-    }
-    in_addr a;
-    in6_addr a6;
-    return host.empty() || sameName(host, "localhost") || sameName(host, hostName) ||
-           (inet_pton(AF_INET, host.c_str(), &a) == 1 && (ntohl(a.s_addr) >> 24) == 127) ||
-           (inet_pton(AF_INET6, host.c_str(), &a6) == 1 && IN6_IS_ADDR_LOOPBACK(&a6));
-}
-
-bool samePath(const CMPIObjectPath* a, const CMPIObjectPath* b, const std::string& hostName);
-
-// The path a reference key's value names: a reference, or its text, as
-// paths reach the object manager as text (owned by the caller; null for
-// another value).
-Path referenced(const CMPIData& d)
-{
-    if (d.state & CMPI_nullValue)
-        return nullptr;
-    if (d.type == CMPI_ref && d.value.ref)
-        return Path(d.value.ref->ft->clone(d.value.ref, nullptr));
-    if (d.type == CMPI_string && d.value.string) {
-        try {
-            return Path(parseObjectPath(chars(d.value.string)));
-        } catch (const CmpiStatus&) {
-        }
-    }
-    return nullptr;
-}
-
-// Two key values alike: as text, or, where either is a reference, naming
-// the same object.
-bool sameKey(const CMPIData& a, const CMPIData& b, const std::string& hostName)
-{
-    if (CmpiCpp::CmpiData(a).str() == CmpiCpp::CmpiData(b).str())
-        return true;
-    if (a.type != CMPI_ref && b.type != CMPI_ref)
-        return false;
-    Path pa = referenced(a), pb = referenced(b);
-    return pa && pb && samePath(pa.get(), pb.get(), hostName);
-}
-
-// Whether two paths name the same object: class and namespace in any case,
-// this server by any of its names, the same keys in any order and case of
-// their names with the same values (references by what they name).
-bool samePath(const CMPIObjectPath* a, const CMPIObjectPath* b, const std::string& hostName)
-{
-    if (!sameName(pathClassName(a), pathClassName(b)) || !sameName(pathNameSpace(a), pathNameSpace(b)))
-        return false;
-    const std::string ha = pathHost(a), hb = pathHost(b);
-    if (!sameName(ha, hb) && !(isThisHost(ha, hostName) && isThisHost(hb, hostName)))
-        return false;
-    const CMPICount n = a->ft->getKeyCount(a, nullptr);
-    if (n != b->ft->getKeyCount(b, nullptr))
-        return false;
-    for (CMPICount i = 0; i < n; i++) {
-        CMPIString* name = nullptr;
-        CMPIData ka = a->ft->getKeyAt(a, i, &name, nullptr);
-        const std::string kn = chars(name);
-        if (name)
-            name->ft->release(name);
-        bool found = false;
-        for (CMPICount j = 0; j < n && !found; j++) {
-            CMPIString* other = nullptr;
-            CMPIData kb = b->ft->getKeyAt(b, j, &other, nullptr);
-            found = sameName(kn, chars(other)) && sameKey(ka, kb, hostName);
-            if (other)
-                other->ft->release(other);
-        }
-        if (!found)
-            return false;
-    }
-    return true;
-}
 
 Path newPath(const std::string& ns, const std::string& cls)
 {
@@ -359,7 +268,7 @@ const CMPIInstance* find(const Model& m, const CMPIObjectPath* op)
 {
     for (const std::vector<Instance>* list : {&m.objects, &m.links})
         for (const Instance& i : *list)
-            if (samePath(pathOf(i.get()).get(), op, m.hostName))
+            if (sameObject(pathOf(i.get()).get(), op))
                 return i.get();
     return nullptr;
 }
@@ -429,7 +338,7 @@ void associations(ObjectManager& om, ObjectManager::AssocOp what, const CMPICont
         for (int side = 0; side < 2; side++) {
             const CMPIObjectPath* near = endOf(l.get(), ends[side]);
             const CMPIObjectPath* far = endOf(l.get(), ends[1 - side]);
-            if (near == nullptr || far == nullptr || !samePath(near, op, m.hostName))
+            if (near == nullptr || far == nullptr || !sameObject(near, op))
                 continue;
             if (role && *role && !sameName(role, ends[side]))
                 continue;
