@@ -14,6 +14,7 @@
 #include <poll.h>
 #include <pwd.h>
 #include <stdexcept>
+#include <strings.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -533,6 +534,7 @@ void Server::answer(const json& request, const std::string& principal, const Pie
             setNamed(request.value("properties", json()), [&](const std::string& n, CMPIData& d) {
                 inst->ft->setProperty(inst, n.c_str(), (d.state & CMPI_nullValue) ? nullptr : &d.value, d.type);
             });
+            refuseUndelivered(path.op, inst, op == "modify" ? request.value("propertyList", json()) : json());
             if (op == "create") {
                 OwnedPath made(_om.createInstance(ctx, path.op, inst));
                 answer["path"] = CmpiCpp::CmpiObjectPath(static_cast<const CMPIObjectPath*>(made.op)).str();
@@ -660,6 +662,7 @@ struct Server::Channel {
     bool ready = false; // in place: the writer may tell its client so
     bool open = true;
     uint64_t since = 0; // an exporter's: the first indication it was given as raised
+    bool https = false; // an exporter's: it delivers https destinations
 
     explicit Channel(const ServerLimits& limits)
         : most(std::max<size_t>(limits.watchQueue, 1)), mostBytes(limits.watchQueueBytes)
@@ -705,6 +708,7 @@ struct Server::Exports {
     std::vector<std::shared_ptr<Channel>> watching;
     Channel waiting; // no writer: always open; guarded by its own mutex too, as every channel
     uint64_t next = 0; // the seq of the next indication
+    size_t https = 0;  // of those watching, the exporters that deliver https destinations
     explicit Exports(const ServerLimits& limits) : waiting(limits) {}
 };
 
@@ -1089,6 +1093,7 @@ void Server::watch(Connection* c, const json& request)
     bool exports = request.contains("exports") && request["exports"].is_boolean() && request["exports"].get<bool>();
     const std::string who = exports ? "the exporter" : "a watcher";
     auto channel = std::make_shared<Channel>(_limits);
+    channel->https = exports && request.contains("https") && request["https"] == true;
     // The writer is made before the watch is registered: a watch that
     // cannot have one is refused with nothing left behind.
     std::thread writer;
@@ -1227,12 +1232,41 @@ void Server::sayDropped(Channel& channel, const std::string& who)
                 std::to_string(channel.mostBytes) + " bytes was full");
 }
 
+void Server::refuseUndelivered(const CMPIObjectPath* path, const CMPIInstance* inst, const json& propertyList) const
+{
+    const std::string cls = CmpiCpp::CmpiObjectPath(path).getClassName().str();
+    if (!_om.classIsA(cls, "CIM_ListenerDestinationCIMXML") && !_om.classIsA(cls, "CIM_IndicationHandlerCIMXML"))
+        return;
+    if (propertyList.is_array() &&
+        std::none_of(propertyList.begin(), propertyList.end(), [](const json& n) {
+            return n.is_string() && strcasecmp(n.get<std::string>().c_str(), "Destination") == 0;
+        }))
+        return;
+    CMPIStatus st = {CMPI_RC_OK, nullptr};
+    CMPIData d = inst->ft->getProperty(inst, "Destination", &st);
+    if (st.rc != CMPI_RC_OK || d.type != CMPI_string || (d.state & CMPI_nullValue) || !d.value.string)
+        return;
+    const std::string destination = chars(d.value.string);
+    if (strncasecmp(destination.c_str(), "https://", 8) != 0)
+        return;
+    {
+        std::lock_guard<std::mutex> lock(_exports->mutex);
+        if (_exports->https > 0)
+            return;
+    }
+    throw CmpiStatus(CMPI_RC_ERR_NOT_SUPPORTED,
+                     "the https destination " + destination +
+                         " is not served: no exporter watching can check its listener's certificate (the CIM-XML "
+                         "front delivers https destinations only with --export-ca-file)");
+}
+
 void Server::attachExporter(const std::shared_ptr<Channel>& channel)
 {
     size_t handed;
     {
         std::lock_guard<std::mutex> lock(_exports->mutex);
         _exports->watching.push_back(channel);
+        _exports->https += channel->https;
         Channel& w = _exports->waiting;
         std::lock_guard<std::mutex> waiting(w.mutex);
         std::lock_guard<std::mutex> own(channel->mutex);
@@ -1252,6 +1286,7 @@ void Server::detachExporter(const std::shared_ptr<Channel>& channel)
     std::lock_guard<std::mutex> lock(_exports->mutex);
     auto& watching = _exports->watching;
     watching.erase(std::remove(watching.begin(), watching.end(), channel), watching.end());
+    _exports->https -= channel->https;
     // (The waiting channel's mutex before an exporter's, as when one comes.)
     std::unique_lock<std::mutex> waiting(_exports->waiting.mutex, std::defer_lock);
     if (watching.empty())

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <stdexcept>
 #include <netdb.h>
 #include <poll.h>
 #include <sys/eventfd.h>
@@ -18,6 +19,7 @@
 
 #include "CimClient.h"
 #include "CimXml.h"
+#include "Http.h"
 
 using nlohmann::json;
 using Clock = std::chrono::steady_clock;
@@ -81,6 +83,27 @@ struct Socket {
 };
 
 const char stopped[] = " was not delivered: the front stopped";
+const char httpsRefused[] = "an https destination's listener is not checked without the authorities of its "
+                            "certificate (kavcimxml --export-ca-file)";
+
+// A send's TLS session, ended with it.
+struct Session {
+    Session() = default;
+    Session(const Session&) = delete;
+    Session& operator=(const Session&) = delete;
+    ~Session()
+    {
+        if (s)
+            gnutls_deinit(s);
+    }
+    gnutls_session_t s = nullptr;
+};
+
+// What the session waits for (the direction of the call that could not go on).
+short direction(gnutls_session_t s)
+{
+    return gnutls_record_get_direction(s) ? POLLOUT : POLLIN;
+}
 
 // "HTTP/1.x NNN[ reason]" at the head's start: NNN, else -1.
 int statusOf(const std::string& head)
@@ -92,19 +115,29 @@ int statusOf(const std::string& head)
     return (head[9] - '0') * 100 + (head[10] - '0') * 10 + (head[11] - '0');
 }
 
-// http://host[:port][/path]: "" and where it points, else why it is
-// refused. A host given as an address is checked here; a name at each
-// send.
-std::string parse(const std::string& name, bool anyHost, Exporter::Target& t)
+bool isAddress(const std::string& host)
 {
-    if (strncasecmp(name.c_str(), "http://", 7) != 0)
-        return " is not sent: only http destinations are served";
-    size_t slash = name.find('/', 7);
-    std::string hostPort = name.substr(7, slash == std::string::npos ? std::string::npos : slash - 7);
+    unsigned char address[sizeof(in6_addr)];
+    return inet_pton(AF_INET, host.c_str(), address) == 1 || inet_pton(AF_INET6, host.c_str(), address) == 1;
+}
+
+// http[s]://host[:port][/path]: "" and where it points, else why it is
+// refused (https only where its listeners can be checked). A host given
+// as an address is checked here; a name at each send.
+std::string parse(const std::string& name, bool anyHost, bool https, Exporter::Target& t)
+{
+    t.tls = strncasecmp(name.c_str(), "https://", 8) == 0;
+    if (!t.tls && strncasecmp(name.c_str(), "http://", 7) != 0)
+        return " is not sent: only http and https destinations are served";
+    if (t.tls && !https)
+        return " is not sent: " + std::string(httpsRefused);
+    const size_t from = t.tls ? 8 : 7;
+    size_t slash = name.find('/', from);
+    std::string hostPort = name.substr(from, slash == std::string::npos ? std::string::npos : slash - from);
     t.path = slash == std::string::npos ? "/" : name.substr(slash);
     t.hostHeader = hostPort;
     std::string host = hostPort;
-    long port = 80;
+    long port = t.tls ? 443 : 80;
     size_t colon = hostPort.rfind(':');
     if (colon != std::string::npos && hostPort.find(']', colon) == std::string::npos) {
         host = hostPort.substr(0, colon);
@@ -122,9 +155,7 @@ std::string parse(const std::string& name, bool anyHost, Exporter::Target& t)
         return " is not sent: a malformed destination";
     t.host = host;
     t.port = std::to_string(port);
-    unsigned char address[sizeof(in6_addr)];
-    if (!anyHost && (inet_pton(AF_INET, host.c_str(), address) == 1 || inet_pton(AF_INET6, host.c_str(), address) == 1) &&
-        !loopbackOnly(host))
+    if (!anyHost && isAddress(host) && !loopbackOnly(host))
         return " is not sent: the destination is not on this host";
     return "";
 }
@@ -186,14 +217,29 @@ struct Exporter::LookUp {
     int fd = -1; // readable once done (none for an address, done at once)
 };
 
+// What an https destination's send is made with, for the exporter's life.
+struct Exporter::Tls {
+    Tls() = default;
+    Tls(const Tls&) = delete;
+    Tls& operator=(const Tls&) = delete;
+    ~Tls()
+    {
+        if (authorities)
+            gnutls_certificate_free_credentials(authorities);
+        if (priorities)
+            gnutls_priority_deinit(priorities);
+    }
+    gnutls_certificate_credentials_t authorities = nullptr;
+    gnutls_priority_t priorities = nullptr;
+};
+
 std::string Exporter::lookUp(const Target& t, Clock::time_point by, std::shared_ptr<LookUp>& pending,
                              std::shared_ptr<LookUp>& got)
 {
     addrinfo hints = {};
     hints.ai_socktype = SOCK_STREAM;
     hints.ai_flags = AI_NUMERICSERV;
-    unsigned char address[sizeof(in6_addr)];
-    if (inet_pton(AF_INET, t.host.c_str(), address) == 1 || inet_pton(AF_INET6, t.host.c_str(), address) == 1) {
+    if (isAddress(t.host)) {
         // An address is looked up by nobody, here and now.
         got = std::make_shared<LookUp>();
         hints.ai_flags |= AI_NUMERICHOST;
@@ -313,6 +359,40 @@ std::string Exporter::post(const Target& t, const std::string& body, std::shared
     }
     if (!s)
         return " was not delivered: no connection (" + why + ")";
+    Session tls;
+    if (t.tls) {
+        lost = handshake(t, s->fd, tls.s, by);
+        if (!lost.empty())
+            return lost;
+    }
+    // Each step moves what it can without waiting: the bytes it moved (0:
+    // the peer has closed, reading), or -1 to wait for `wait`, or -2 and why
+    // not.
+    short wait = 0;
+    auto move = [&](bool out, char* data, size_t size) -> ssize_t {
+        if (!tls.s) {
+            ssize_t n = out ? send(s->fd, data, size, MSG_NOSIGNAL) : recv(s->fd, data, size, 0);
+            if (n >= 0)
+                return n;
+            if (errno == EAGAIN || errno == EINTR) {
+                wait = out ? POLLOUT : POLLIN;
+                return -1;
+            }
+            why = strerror(errno);
+            return -2;
+        }
+        ssize_t n = out ? gnutls_record_send(tls.s, data, size) : gnutls_record_recv(tls.s, data, size);
+        if (n >= 0)
+            return n;
+        if (n == GNUTLS_E_AGAIN || n == GNUTLS_E_INTERRUPTED) {
+            wait = direction(tls.s);
+            return -1;
+        }
+        if (!out && n == GNUTLS_E_PREMATURE_TERMINATION)
+            return 0;
+        why = gnutls_strerror(static_cast<int>(n));
+        return -2;
+    };
     const std::string head = "POST " + t.path + " HTTP/1.1\r\nHost: " + t.hostHeader +
                              "\r\nContent-Type: application/xml; charset=\"utf-8\"\r\nContent-Length: " +
                              std::to_string(body.size()) +
@@ -321,14 +401,14 @@ std::string Exporter::post(const Target& t, const std::string& body, std::shared
     // The request taken and answered by the same deadline, however it drips.
     for (const std::string* part : {&head, &body}) {
         for (size_t at = 0; at < part->size();) {
-            ssize_t n = send(s->fd, part->data() + at, part->size() - at, MSG_NOSIGNAL);
+            ssize_t n = move(true, const_cast<char*>(part->data()) + at, part->size() - at);
             if (n > 0) {
                 at += static_cast<size_t>(n);
                 continue;
             }
-            if (n < 0 && errno != EAGAIN && errno != EINTR)
-                return std::string(" was not delivered: ") + strerror(errno);
-            int ready = await(s->fd, POLLOUT, by, stopFd);
+            if (n < -1)
+                return " was not delivered: " + why;
+            int ready = await(s->fd, wait, by, stopFd);
             if (ready < 0)
                 return stopped;
             if (ready == 0)
@@ -352,16 +432,16 @@ std::string Exporter::post(const Target& t, const std::string& body, std::shared
         if (in.size() >= maxAnswerHead)
             return " was not delivered: its answer's head was too long";
         char buf[4096];
-        ssize_t n = recv(s->fd, buf, std::min(sizeof buf, maxAnswerHead - in.size()), 0);
+        ssize_t n = move(false, buf, std::min(sizeof buf, maxAnswerHead - in.size()));
         if (n > 0) {
             in.append(buf, static_cast<size_t>(n));
             continue;
         }
         if (n == 0)
             return " was not delivered: it closed the connection before it answered";
-        if (errno != EAGAIN && errno != EINTR)
-            return std::string(" was not delivered: ") + strerror(errno);
-        int ready = await(s->fd, POLLIN, by, stopFd);
+        if (n < -1)
+            return " was not delivered: " + why;
+        int ready = await(s->fd, wait, by, stopFd);
         if (ready < 0)
             return stopped;
         if (ready == 0)
@@ -369,8 +449,65 @@ std::string Exporter::post(const Target& t, const std::string& body, std::shared
     }
 }
 
+std::string Exporter::handshake(const Target& t, int fd, gnutls_session_t& session, Clock::time_point by)
+{
+    int rc = gnutls_init(&session, GNUTLS_CLIENT | GNUTLS_NONBLOCK | GNUTLS_NO_SIGNAL);
+    if (rc == GNUTLS_E_SUCCESS)
+        rc = gnutls_priority_set(session, _tls->priorities);
+    if (rc == GNUTLS_E_SUCCESS)
+        rc = gnutls_credentials_set(session, GNUTLS_CRD_CERTIFICATE, _tls->authorities);
+    // (A name is asked for by name; an address only checked.)
+    if (rc == GNUTLS_E_SUCCESS && !isAddress(t.host))
+        rc = gnutls_server_name_set(session, GNUTLS_NAME_DNS, t.host.data(), t.host.size());
+    if (rc != GNUTLS_E_SUCCESS)
+        return std::string(" was not delivered: TLS could not begin (") + gnutls_strerror(rc) + ")";
+    // The certificate must come from one of the authorities and name the
+    // host as the destination names it.
+    gnutls_session_set_verify_cert(session, t.host.c_str(), 0);
+    gnutls_transport_set_int(session, fd);
+    for (;;) {
+        rc = gnutls_handshake(session);
+        if (rc == GNUTLS_E_SUCCESS)
+            return "";
+        if (rc == GNUTLS_E_CERTIFICATE_VERIFICATION_ERROR) {
+            gnutls_datum_t said = {nullptr, 0};
+            std::string why = "it is not trusted";
+            if (gnutls_certificate_verification_status_print(gnutls_session_get_verify_cert_status(session),
+                                                             GNUTLS_CRT_X509, &said, 0) == GNUTLS_E_SUCCESS) {
+                why.assign(reinterpret_cast<const char*>(said.data), said.size);
+                gnutls_free(said.data);
+            }
+            return " was not delivered: its listener's certificate was refused (" + why + ")";
+        }
+        if (gnutls_error_is_fatal(rc))
+            return std::string(" was not delivered: its TLS handshake failed (") + gnutls_strerror(rc) + ")";
+        if (rc != GNUTLS_E_AGAIN && rc != GNUTLS_E_INTERRUPTED)
+            continue; // (a warning)
+        int ready = await(fd, direction(session), by, _cut->fd());
+        if (ready < 0)
+            return stopped;
+        if (ready == 0)
+            return " was not delivered: its TLS handshake did not end in time";
+    }
+}
+
 Exporter::Exporter(const ExportConfig& config) : _config(config)
 {
+    if (!_config.authorities.empty()) {
+        _tls.reset(new Tls);
+        std::string why;
+        if (frontPriorities(_tls->priorities, why) != GNUTLS_E_SUCCESS)
+            throw std::runtime_error("cannot send to https destinations: the host's TLS priorities are refused: " + why);
+        int rc = gnutls_certificate_allocate_credentials(&_tls->authorities);
+        gnutls_datum_t pem = {reinterpret_cast<unsigned char*>(const_cast<char*>(_config.authorities.data())),
+                              static_cast<unsigned>(_config.authorities.size())};
+        if (rc == GNUTLS_E_SUCCESS)
+            rc = gnutls_certificate_set_x509_trust_mem(_tls->authorities, &pem, GNUTLS_X509_FMT_PEM);
+        if (rc <= 0)
+            throw std::runtime_error("cannot send to https destinations: the authorities' certificates " +
+                                     std::string(rc < 0 ? std::string("are refused (") + gnutls_strerror(rc) + ")"
+                                                        : "hold none"));
+    }
     _config.senders = std::max<size_t>(_config.senders, 1);
     _config.destinations = std::max<size_t>(_config.destinations, 1);
     _config.queue = std::max<size_t>(_config.queue, 1);
@@ -459,7 +596,7 @@ bool Exporter::watch(std::string& why)
     }
     json ok;
     try {
-        _om->send({{"op", "watch"}, {"exports", true}});
+        _om->send({{"op", "watch"}, {"exports", true}, {"https", _tls != nullptr}});
         if (!_om->receive(ok))
             why = "it closed the connection";
         else if (!ok.value("ok", false))
@@ -585,7 +722,7 @@ void Exporter::queue(const std::string& destination, std::string&& body)
         Destination* d = found == _destinations.end() ? nullptr : found->second.get();
         if (!d) {
             Target where;
-            std::string refused = parse(destination, _config.anyHost, where);
+            std::string refused = parse(destination, _config.anyHost, _tls != nullptr, where);
             if (!refused.empty()) {
                 said.push_back("the indication for " + destination + refused);
             } else {

@@ -20,9 +20,16 @@
 // that is slow or never answers holds a single sender, for at most its
 // timeout a send. At most `destinations` are held; past that the one idle
 // longest (nothing waiting for it) is forgotten, and the log says so; while
-// none is idle, the watch waits for one. A destination refused (not
-// http, malformed, an address not on this host) is logged and holds
-// nothing. Each send looks the destination's host up once, checks every
+// none is idle, the watch waits for one. A destination refused (neither
+// http nor https, https without the authorities to check its listener,
+// malformed, an address not on this host) is logged and holds nothing;
+// the object manager is told at the watch whether https destinations are
+// delivered, and refuses their handlers while no exporter watching
+// delivers them. An https destination is sent to over TLS with the
+// front's own priorities (frontPriorities), its listener's certificate
+// checked against the authorities given for the destination's host (its
+// name, or the address it is given as), within the send's deadline. Each
+// send looks the destination's host up once, checks every
 // address it has, and connects only to those addresses; one deadline (the
 // timeout) covers the whole send, the look-up too. A look-up of a name
 // runs on a thread of its own, so that neither a send past its deadline
@@ -49,6 +56,8 @@
 #include <thread>
 #include <vector>
 
+#include <gnutls/gnutls.h>
+
 namespace CmpiCpp {
 class CimClient;
 class CimCut;
@@ -63,6 +72,11 @@ struct ExportConfig {
     std::string socket; // the object manager's
     // Destinations other than loopback addresses are refused unless set.
     bool anyHost = false;
+    // PEM certificates of the authorities an https destination's listener
+    // must have its certificate from; none: https destinations are refused.
+    // Some that cannot be read stop the exporter before it starts
+    // (std::runtime_error).
+    std::string authorities;
     // Indications waiting for one destination: past a few hundred bytes an
     // ExportIndication request, so that a destination's bytes bind first.
     size_t queue = 65536;
@@ -98,11 +112,13 @@ public:
     // Where a destination's requests go (see Export.cpp).
     struct Target {
         std::string host, port, path, hostHeader;
+        bool tls = false; // https
     };
 
 private:
     struct Destination;
     struct LookUp;
+    struct Tls;
     bool watch(std::string& why); // a new watch connection; false: none, and why
     std::string takeExports();    // until the watch connection ends: why it did
     void watchLoop(bool watching);
@@ -122,10 +138,15 @@ private:
     // not.
     std::string lookUp(const Target& t, std::chrono::steady_clock::time_point by, std::shared_ptr<LookUp>& pending,
                        std::shared_ptr<LookUp>& found);
+    // The TLS session of an https destination's send on the connected
+    // socket, its listener checked, within the deadline: "" or why not.
+    std::string handshake(const Target& t, int fd, gnutls_session_t& session,
+                          std::chrono::steady_clock::time_point by);
     void log(const std::string& line) const;
     std::thread makeThread(std::function<void()> run);
 
     ExportConfig _config;
+    std::unique_ptr<Tls> _tls; // the authorities and priorities: none, no https
     std::shared_ptr<CmpiCpp::CimCut> _cut; // at the stop: every wait of the watch and the sends ends
     std::mutex _mutex; // guards everything below but the watch thread and its ids
     std::condition_variable _wake; // the watch's back-off

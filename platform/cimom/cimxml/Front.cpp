@@ -598,6 +598,8 @@ Front::Front(const FrontConfig& config) : _config(config), _methods(new Methods)
         ExportConfig exports;
         exports.socket = _config.socket;
         exports.anyHost = _config.exportToAnyHost;
+        if (!_config.exportCaFile.empty())
+            exports.authorities = readFileChecked(_config.exportCaFile, "CA file", false);
         exports.queue = _config.exportQueue;
         exports.timeoutMs = _config.exportTimeoutMs;
         exports.senders = _config.exportSenders;

@@ -97,6 +97,11 @@ struct FrontConfig {
     // Handlers' destinations other than loopback addresses are refused
     // unless this is set.
     bool exportToAnyHost = false;
+    // A PEM file of the authorities whose certificates https destinations'
+    // listeners must show (held to its owner as the certificate is); none:
+    // https destinations are not delivered, and the object manager refuses
+    // their handlers.
+    std::string exportCaFile;
     // Each destination's own: the indications waiting for it (past this,
     // or past a quarter of the 32 MiB all may hold, the oldest are
     // dropped; at the sizes indications have, the bytes bind first) and

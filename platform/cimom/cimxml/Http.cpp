@@ -131,8 +131,8 @@ bool withinTheFrontsOwn(gnutls_priority_t p, std::string& beyond)
     return within;
 }
 
-// The front's priorities from the host's default (see above), or the
-// reason there are none.
+} // namespace
+
 int frontPriorities(gnutls_priority_t& out, std::string& why)
 {
     gnutls_priority_t host = nullptr;
@@ -160,8 +160,6 @@ int frontPriorities(gnutls_priority_t& out, std::string& why)
     }
     return GNUTLS_E_SUCCESS;
 }
-
-} // namespace
 
 void raiseDescriptorLimit()
 {

@@ -24,6 +24,8 @@
 #include <utility>
 #include <vector>
 
+#include <gnutls/gnutls.h>
+
 #include "PeerOwner.h"
 
 namespace CimXml {
@@ -172,6 +174,14 @@ struct HttpHandlers {
 // own), and no thread: a program serving many raises its limit to the
 // most it may.
 void raiseDescriptorLimit();
+
+// The front's TLS priorities, its floor whichever end it is (its HTTPS,
+// and the exporter's https destinations): the host's default ones (with
+// what its GnuTLS policy narrows) less whatever they hold beyond TLS 1.2
+// and 1.3, key exchanges of forward secrecy with a certificate, ciphers of
+// AEAD or AES and Camellia in CBC, and MD5 anywhere; else why there are
+// none (GNUTLS_E_SUCCESS or the failure).
+int frontPriorities(gnutls_priority_t& out, std::string& why);
 
 class HttpServer {
 public:

@@ -3,7 +3,7 @@
 //             [--cert FILE --key FILE] [--max-body BYTES] [--body-budget BYTES]
 //             [--answer-budget BYTES] [--no-export] [--export-to-any-host] [--quiet] [--methods FILE]
 //             [--om-connections N] [--om-timeout SECONDS]
-//             [--export-senders N] [--export-destinations N]
+//             [--export-senders N] [--export-destinations N] [--export-ca-file FILE]
 //   kavcimxml --credentials FILE --add-user NAME   (the password on standard input)
 // It serves CIM operations over HTTP on loopback port 5988 (by default;
 // --port from 1 to 65535, or 0 for any free one, which it says it serves on),
@@ -20,7 +20,11 @@
 // the request is answered the CIM error, and the connection closed. Indications go out on at most
 // --export-senders threads (default 16, at most 1024), to at most
 // --export-destinations destinations held at once (default 1024, at most
-// 1048576; past it the one idle longest is forgotten). Every request must
+// 1048576; past it the one idle longest is forgotten). An https
+// destination is delivered only with --export-ca-file, a PEM file of the
+// authorities its listener's certificate must come from (held to its owner
+// as --cert is); without it the object manager refuses such handlers.
+// Every request must
 // authenticate as a user of the credentials file (by default
 // /etc/kavcimxml.credentials); --add-user adds one to it (made readable by
 // its owner only), with a salted hash of the password read from the first
@@ -65,7 +69,7 @@ namespace {
                     "                 [--cert FILE --key FILE] [--max-body BYTES] [--body-budget BYTES]\n"
                     "                 [--answer-budget BYTES] [--no-export] [--export-to-any-host] [--quiet] [--methods FILE]\n"
                     "                 [--om-connections N] [--om-timeout SECONDS]\n"
-                    "                 [--export-senders N] [--export-destinations N]\n"
+                    "                 [--export-senders N] [--export-destinations N] [--export-ca-file FILE]\n"
                     "       kavcimxml --credentials FILE --add-user NAME   (the password on standard input)\n"
                     "BYTES: a whole number, with K, M or G after it for KiB, MiB or GiB (\"256M\")\n");
     exit(2);
@@ -191,6 +195,8 @@ int main(int argc, char** argv)
             config.exportIndications = false;
         else if (a == "--export-to-any-host")
             config.exportToAnyHost = true;
+        else if (a == "--export-ca-file")
+            config.exportCaFile = next();
         else if (a == "--add-user") {
             addedUser = next();
             adding = true;

@@ -7,7 +7,9 @@
 
 #include <chrono>
 #include <condition_variable>
+#include <functional>
 #include <map>
+#include <memory>
 #include <netinet/in.h>
 #include <mutex>
 #include <poll.h>
@@ -21,6 +23,7 @@
 #include <httplib.h>
 #include <nlohmann/json.hpp>
 
+#include "Authority.h"
 #include "CimClient.h"
 
 namespace {
@@ -146,14 +149,26 @@ private:
     int _watch = -1;
 };
 
+// A listener's certificate and key for HTTPS, and what narrows its TLS
+// beyond the library's defaults (none: nothing).
+struct ListenerTls : Certified {
+    ListenerTls(const Certified& c) : Certified(c) {}
+    std::function<void(SSL_CTX*)> narrow;
+};
+
 // Handlers' listener on loopback: each path under /listen/ is a
 // destination of its own; it keeps the messages each was sent, in order.
 // A hold keeps the next requests unanswered until released.
 class Listeners {
 public:
-    // On the address, and the port if one is given.
-    explicit Listeners(const char* address = "127.0.0.1", int port = 0)
+    // On the address, and the port if one is given; over HTTPS with tls.
+    explicit Listeners(const char* address = "127.0.0.1", int port = 0, const ListenerTls* tls = nullptr)
+        : _scheme(tls ? "https" : "http"),
+          _serverOwned(tls ? new httplib::SSLServer(tls->certificate.c_str(), tls->key.c_str()) : new httplib::Server),
+          _server(*_serverOwned)
     {
+        if (tls && tls->narrow)
+            tls->narrow(static_cast<httplib::SSLServer&>(_server).ssl_context());
         _server.Post(R"(/listen/(\w+))", [this](const httplib::Request& req, httplib::Response&) {
             const std::string name = "NAME=\"Message\"", open = "<VALUE>";
             size_t at = req.body.find(open, req.body.find(name));
@@ -183,10 +198,12 @@ public:
         if (_thread.joinable())
             _thread.join();
     }
+    explicit Listeners(const ListenerTls& tls) : Listeners("127.0.0.1", 0, &tls) {}
     int port() const { return _port; }
-    std::string url(const std::string& name) const
+    // The destination's URL, with its host as given.
+    std::string url(const std::string& name, const std::string& host = "127.0.0.1") const
     {
-        return "http://127.0.0.1:" + std::to_string(_port) + "/listen/" + name;
+        return _scheme + "://" + host + ":" + std::to_string(_port) + "/listen/" + name;
     }
     // Until n have come in all, or a generous guard runs out.
     bool waitFor(size_t n)
@@ -223,7 +240,9 @@ public:
     }
 
 private:
-    httplib::Server _server;
+    const std::string _scheme;
+    std::unique_ptr<httplib::Server> _serverOwned;
+    httplib::Server& _server;
     int _port = 0;
     std::thread _thread;
     std::mutex _mutex;

@@ -24,11 +24,13 @@
 
 #include <gtest/gtest.h>
 
+#include "Authority.h"
 #include "Export.h"
 #include "Front.h"
 #include "CimXml.h"
 #include "ExportPeers.h"
 #include "TestSupport.h"
+#include "ToyFixture.h"
 
 namespace {
 
@@ -274,8 +276,10 @@ TEST(Exporter, DestinationsShareAFewSendersAndRefusedOnesHoldNothing)
         c.destinations = 8;
     });
     const std::string refused[][2] = {
-        {"https://127.0.0.1/listen", "only http destinations are served"},
-        {"listen", "only http destinations are served"},
+        {"https://127.0.0.1/listen", "an https destination's listener is not checked without the authorities of "
+                                     "its certificate (kavcimxml --export-ca-file)"},
+        {"listen", "only http and https destinations are served"},
+        {"ftp://127.0.0.1/listen", "only http and https destinations are served"},
         {"http://:80/listen", "a malformed destination"},
         {"http://127.0.0.1:99999/listen", "a malformed destination"},
         {"http://127.0.0.1:8o/listen", "a malformed destination"},
@@ -902,6 +906,170 @@ TEST(Exporter, ADestinationForgottenOffHostMakesRoom)
     EXPECT_TRUE(other.waitFor(1)) << "the new destination waited while the one held was sending";
     EXPECT_EQ(std::vector<std::string>{"c"}, other.messages("c"));
     EXPECT_EQ(0u, held.count());
+}
+
+// An https destination goes over TLS only to a listener whose certificate
+// one of the authorities given has signed for the destination's host, as
+// an address or by its name, and only with the front's own floor of
+// TLS: a listener that offers no key exchange of forward secrecy, or
+// speaks in the clear, is not sent to.
+TEST(Exporter, HttpsGoesOnlyToListenersTheAuthoritiesCertifyOverTheFrontsTls)
+{
+    KAVTest::TempDir dir;
+    Authority trusted(dir.path(), "trusted"), other(dir.path(), "other");
+    const ListenerTls good(trusted.issue("good", "DNS:localhost,IP:127.0.0.1")),
+        rsa(trusted.issue("rsa", "DNS:localhost,IP:127.0.0.1", true)),
+        stranger(other.issue("stranger", "DNS:localhost,IP:127.0.0.1")),
+        misnamed(trusted.issue("misnamed", "DNS:elsewhere.invalid,IP:192.0.2.1"));
+    ASSERT_TRUE(trusted.ok()) << trusted.problem();
+    ASSERT_TRUE(other.ok()) << other.problem();
+    ListenerTls rsaWithout = rsa; // (its key exchange only RSA's)
+    rsaWithout.narrow = [](SSL_CTX* c) {
+        SSL_CTX_set_max_proto_version(c, TLS1_2_VERSION);
+        SSL_CTX_set_cipher_list(c, "AES128-GCM-SHA256:AES256-GCM-SHA384:AES128-SHA256");
+    };
+    const char* refusedCertificate = " was not delivered: its listener's certificate was refused (";
+    const char* failedHandshake = " was not delivered: its TLS handshake failed (";
+    struct Case {
+        const char* what;
+        const ListenerTls* tls; // none: in the clear
+        const char* host;
+        const char* said; // none: delivered
+    } cases[] = {
+        {"certified, by address", &good, "127.0.0.1", nullptr},
+        {"certified, by name", &good, "localhost", nullptr},
+        {"certified, an RSA key with forward secrecy", &rsa, "127.0.0.1", nullptr},
+        {"signed by another authority", &stranger, "127.0.0.1", refusedCertificate},
+        {"certified for another host", &misnamed, "127.0.0.1", refusedCertificate},
+        {"no key exchange of forward secrecy", &rsaWithout, "127.0.0.1", failedHandshake},
+        {"in the clear", nullptr, "127.0.0.1", failedHandshake},
+    };
+    Exporting e([&](CimXml::ExportConfig& c) { c.authorities = KAVTest::readFile(trusted.certificate); });
+    unsigned delivered = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Listeners listeners("127.0.0.1", 0, c.tls);
+        std::string url = listeners.url("tls", c.host);
+        if (!c.tls)
+            url.replace(0, 4, "https");
+        ASSERT_TRUE(e.om.exportTo(url, c.what));
+        if (c.said) {
+            EXPECT_TRUE(e.logs("the indication for " + url + c.said)) << e.log();
+            EXPECT_EQ(0u, listeners.count());
+        } else {
+            EXPECT_TRUE(e.exportedAll(++delivered)) << e.log();
+            EXPECT_EQ(std::vector<std::string>{c.what}, listeners.messages("tls"));
+        }
+    }
+    // Authorities that cannot be read stop the exporter before it starts,
+    // and so does a front's CA file that others may write.
+    for (const char* pem : {"not a certificate", "-----BEGIN CERTIFICATE-----\nAAAA\n-----END CERTIFICATE-----\n"}) {
+        CimXml::ExportConfig c;
+        c.socket = dir("none.sock");
+        c.authorities = pem;
+        EXPECT_THROW(CimXml::Exporter refused(c), std::runtime_error) << pem;
+    }
+    KAVTest::writeFile(dir("credentials"), "root:" + CimXml::hashPassword("secret") + "\n");
+    ASSERT_EQ(0, chmod(dir("credentials").c_str(), 0600));
+    KAVTest::writeFile(dir("open-ca.pem"), KAVTest::readFile(trusted.certificate));
+    ASSERT_EQ(0, chmod(dir("open-ca.pem").c_str(), 0646));
+    CimXml::FrontConfig front;
+    front.socket = dir("none.sock");
+    front.credentials = dir("credentials");
+    front.port = 0;
+    front.exportCaFile = dir("open-ca.pem");
+    front.log = [](const std::string&) {};
+    try {
+        CimXml::Front served(front);
+        ADD_FAILURE() << "served with a CA file others may write";
+    } catch (const std::runtime_error& x) {
+        EXPECT_NE(std::string::npos, std::string(x.what()).find("only its owner may write")) << x.what();
+    }
+}
+
+// The object manager, shared by the tests that need one (the toy module
+// serves the first that loads it in a process).
+ToyTest::Toy& toy()
+{
+    static ToyTest::Toy t;
+    return t;
+}
+
+// A CIM-XML handler with an https destination is kept only while an
+// exporter that delivers https destinations watches the object manager:
+// without one, its create (and a modify that sets such a destination) is
+// refused, saying why, so that no subscription is accepted and left
+// unsent; with one, its subscription's indications go over TLS.
+TEST(Exporter, AnHttpsHandlerIsKeptOnlyWhileAnExporterDeliversIt)
+{
+    KAVTest::TempDir dir;
+    Authority trusted(dir.path(), "trusted");
+    const ListenerTls good(trusted.issue("good", "DNS:localhost,IP:127.0.0.1"));
+    ASSERT_TRUE(trusted.ok()) << trusted.problem();
+    Listeners listeners(good);
+    static unsigned made = 0;
+    auto handler = [](const std::string& cls, const std::string& name) {
+        return "root/interop:" + cls + ".CreationClassName=\"" + cls + "\",Name=\"" + name +
+               "\",SystemCreationClassName=\"CIM_ComputerSystem\",SystemName=\"localhost\"";
+    };
+    auto destination = [](const std::string& url) {
+        return nlohmann::json::array({{{"name", "Destination"}, {"type", "string"}, {"value", url}}});
+    };
+    auto create = [&](const std::string& path, const std::string& url) {
+        return toy().failure({{"op", "create"}, {"path", path}, {"properties", destination(url)}});
+    };
+    auto modify = [&](const std::string& path, const std::string& url, const nlohmann::json& propertyList) {
+        nlohmann::json request = {{"op", "modify"}, {"path", path}, {"properties", destination(url)}};
+        if (!propertyList.is_null())
+            request["propertyList"] = propertyList;
+        return toy().failure(request);
+    };
+    const std::string url = listeners.url("toy"), plain = "http://127.0.0.1:1/listen/plain";
+    auto refusedSo = [&](const CmpiCpp::CmpiStatus& s) {
+        return s.getRC() == CMPI_RC_ERR_NOT_SUPPORTED &&
+               s.getMsg().find("the https destination " + url + " is not served") != std::string::npos &&
+               s.getMsg().find("--export-ca-file") != std::string::npos;
+    };
+    Log logged;
+    CimXml::ExportConfig withAuthorities, without;
+    withAuthorities.socket = without.socket = toy().socket();
+    withAuthorities.log = without.log = logged.writer();
+    withAuthorities.authorities = KAVTest::readFile(trusted.certificate);
+    for (const char* cls : {"CIM_ListenerDestinationCIMXML", "CIM_IndicationHandlerCIMXML"}) {
+        SCOPED_TRACE(cls);
+        const std::string name = "https" + std::to_string(++made), kept = handler(cls, name + "-plain");
+        ASSERT_EQ(CMPI_RC_OK, create(kept, plain).getRC());
+        for (bool watching : {false, true}) {
+            SCOPED_TRACE(watching ? "an exporter without authorities watching" : "no exporter watching");
+            std::unique_ptr<CimXml::Exporter> exporter(watching ? new CimXml::Exporter(without) : nullptr);
+            CmpiCpp::CmpiStatus s = create(handler(cls, name), url);
+            EXPECT_TRUE(refusedSo(s)) << s.getRC() << " " << s.getMsg();
+            s = modify(kept, url, nullptr);
+            EXPECT_TRUE(refusedSo(s)) << s.getRC() << " " << s.getMsg();
+            s = modify(kept, url, nlohmann::json::array({"Destination"}));
+            EXPECT_TRUE(refusedSo(s)) << s.getRC() << " " << s.getMsg();
+            // (Not the destination, whatever the instance given holds.)
+            EXPECT_EQ(CMPI_RC_OK, modify(kept, url, nlohmann::json::array({"Owner"})).getRC());
+        }
+        {
+            CimXml::Exporter exporter(withAuthorities);
+            const std::string sub = toy().subscribe(name, "SELECT * FROM Toy_Alert", "root/toy", url, cls);
+            toy().raise(name);
+            EXPECT_TRUE(listeners.waitFor(made)) << logged.text();
+            EXPECT_EQ(name, listeners.messages("toy").back());
+            toy().call({{"op", "delete"}, {"path", sub}});
+            EXPECT_EQ(CMPI_RC_OK, modify(kept, url, nullptr).getRC());
+        }
+        // Once the object manager has seen that exporter go (its watch
+        // ends as it reads the close), or a generous guard runs out.
+        bool refused = false;
+        unsigned tries = 0;
+        for (auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+             !(refused = refusedSo(create(handler(cls, name + "-after" + std::to_string(++tries)), url))) &&
+             std::chrono::steady_clock::now() < until;)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        EXPECT_TRUE(refused);
+    }
 }
 
 // A name stands for a destination on this host only if every address it
