@@ -100,12 +100,13 @@ void HttpServer::Impl::acceptLoop()
 // (which takes as long as the host's socket table is long, and is made no
 // more often than one at a time), each admitted as soon as its line is
 // read. A read serves every connection that waits, whoever's, and ends
-// once each still open is found: one that ended while it waited (reset,
-// or closed by its client) is dropped unlooked for, before the read and
-// as it goes, so that no one's connections that end make a read go
-// through the whole table. One of this host's still open and not found
-// (its line missed as the table changed under the read) is looked for
-// once more, then counts as quick left it.
+// once each still open is found: one that ended while it waited (reset)
+// is dropped unlooked for, before the read and as it goes, and one whose
+// client has shut its end (closed it, or only for writing) is not waited
+// for, so that no one's connections that end make a read go through the
+// whole table. One of this host's still open and not found (its line
+// missed as the table changed under the read) is looked for once more;
+// those left count as quick left them.
 void HttpServer::Impl::lookLoop()
 {
     for (;;) {
@@ -156,7 +157,7 @@ void HttpServer::Impl::lookLoop()
         for (size_t i = 0; i < batch.size(); i++) {
             if (queries[i].found || queries[i].ended)
                 continue;
-            if (!batch[i].again && queries[i].owner.kind == PeerOwner::Unknown) {
+            if (!batch[i].again && !queries[i].closing && queries[i].owner.kind == PeerOwner::Unknown) {
                 std::lock_guard<std::mutex> lock(mutex);
                 batch[i].again = true;
                 looking.push_back(batch[i]);

@@ -306,12 +306,18 @@ bool PeerOwners::quick(const sockaddr_storage& peerAddress, const sockaddr_stora
 
 namespace {
 
-// Whether the connection of our end has ended: the client has reset it or
-// closed its end (whose socket no process then holds, so that /proc would
-// never find it).
+// Whether the connection of our end has ended (the client has reset it,
+// or it is closed both ways), or is closing: the client has shut its end
+// for writing, which it may have closed (a socket no process then holds,
+// which /proc never shows as anyone's) or may still hold to read the
+// answer.
 bool hasEnded(const pollfd& p)
 {
-    return (p.revents & (POLLRDHUP | POLLHUP | POLLERR | POLLNVAL)) != 0;
+    return (p.revents & (POLLHUP | POLLERR | POLLNVAL)) != 0;
+}
+bool isClosing(const pollfd& p)
+{
+    return (p.revents & POLLRDHUP) != 0;
 }
 
 } // namespace
@@ -326,14 +332,12 @@ size_t PeerOwners::look(std::vector<Query>& queries, const std::function<void(Qu
     };
     std::vector<Asked> asked;
     std::unordered_multimap<uint32_t, size_t> byPorts;
+    // Those the read waits for: neither found nor ended nor closing.
     size_t left = 0;
-    auto settle = [&](Query& q) {
-        left--;
-        if (settled)
-            settled(q);
-    };
-    // Those of the asked whose connections have ended since they were
-    // last looked at (one poll for all): settled so.
+    auto awaited = [](const Query& q) { return !q.found && !q.ended && !q.closing; };
+    // Those of the asked whose connections have ended or begun to close
+    // since they were last looked at (one poll for all): an ended one
+    // settled so, a closing one looked for only on the read's way.
     std::vector<pollfd> polled;
     std::vector<Query*> ofPolled;
     auto sweepEnded = [&] {
@@ -346,11 +350,18 @@ size_t PeerOwners::look(std::vector<Query>& queries, const std::function<void(Qu
             }
         if (polled.empty() || poll(polled.data(), polled.size(), 0) <= 0)
             return;
-        for (size_t i = 0; i < polled.size(); i++)
-            if (hasEnded(polled[i])) {
-                ofPolled[i]->ended = true;
-                settle(*ofPolled[i]);
+        for (size_t i = 0; i < polled.size(); i++) {
+            Query& q = *ofPolled[i];
+            bool ended = hasEnded(polled[i]), closing = isClosing(polled[i]);
+            if ((ended || closing) && awaited(q))
+                left--;
+            q.closing = q.closing || closing;
+            if (ended) {
+                q.ended = true;
+                if (settled)
+                    settled(q);
             }
+        }
     };
     for (Query& q : queries) {
         Asked a = {};
@@ -360,10 +371,12 @@ size_t PeerOwners::look(std::vector<Query>& queries, const std::function<void(Qu
         a.query = &q;
         byPorts.emplace(static_cast<uint32_t>(a.peer.port) << 16 | a.local.port, asked.size());
         asked.push_back(a);
-        left++;
+        if (awaited(q))
+            left++;
     }
-    // A connection that ended while it waited is dropped before any read:
-    // it would never be found, and its look would read the whole table.
+    // A connection that ended while it waited is dropped before any read,
+    // and one closing is not waited for: neither might ever be found, and
+    // a look for it would read the whole table.
     sweepEnded();
     // A socket of IPv4 is in tcp; a dual-stack one connected to IPv4, and
     // one of IPv6, in tcp6.
@@ -383,8 +396,9 @@ size_t PeerOwners::look(std::vector<Query>& queries, const std::function<void(Qu
         setvbuf(f, buffer.get(), _IOFBF, 1 << 16);
         char line[512];
         while (left > 0 && fgets(line, sizeof line, f)) {
-            // Those that end meanwhile are dropped as the read goes, so
-            // that it ends once every one still open is found.
+            // Those that end (or close) meanwhile are dropped (or no
+            // longer waited for) as the read goes, so that it ends once
+            // every one still open is found.
             if (++lines % 4096 == 0)
                 sweepEnded();
             ProcLine l(line);
@@ -402,10 +416,13 @@ size_t PeerOwners::look(std::vector<Query>& queries, const std::function<void(Qu
                 Query& q = *asked[it->second].query;
                 if (!q.found && !q.ended && sameAddress(from, asked[it->second].peer) &&
                     sameAddress(to, asked[it->second].local)) {
+                    if (awaited(q))
+                        left--;
                     q.found = true;
                     q.owner.kind = PeerOwner::Local;
                     q.owner.uid = uid;
-                    settle(q);
+                    if (settled)
+                        settled(q);
                 }
             }
         }

@@ -54,17 +54,20 @@ public:
         sockaddr_storage peer, local;
         PeerOwner owner; // as quick left it; set where found
         // Our end of the connection (-1: none), looked at before the read
-        // and during it: one that has ended (reset, or closed by the
-        // client) is not looked for, and is marked so.
+        // and during it: one that has ended (reset, or closed both ways)
+        // is not looked for, and is marked so; one closing (its client has
+        // shut its end for writing, and may have closed it, so that no
+        // process holds it) is found only if its line comes before the
+        // read ends.
         int fd = -1;
-        bool ended = false;
+        bool ended = false, closing = false;
         bool found = false;
     };
     // The owners of those quick did not tell, found in one read of /proc
     // (of each of its tables asked), however many; the read ends once each
-    // not yet ended is found. settled, if given, is told each as soon as
-    // it is found or seen ended (each once; those neither are left for
-    // the caller). Takes no lock. Answers the lines read.
+    // neither ended nor closing is found. settled, if given, is told each
+    // as soon as it is found or seen ended (each once; those neither are
+    // left for the caller). Takes no lock. Answers the lines read.
     static size_t look(std::vector<Query>& queries, const std::function<void(Query&)>& settled = nullptr);
 
 private:

@@ -242,30 +242,36 @@ Pair connectPair(int listener, int port, const std::string& from)
 } // namespace
 
 // A connection that has ended by the time its owner is looked for in /proc
-// (reset, closed by its client, or shut down for writing) is not looked
-// for, and said so: a look for only such reads no line, and one still open
-// beside them is found as its owner's, and told as soon as found.
+// (reset) is not looked for, and said so; one whose client has shut its
+// end (closed it, or shut it for writing only) is not waited for: a look
+// for only such reads no line, and one still open beside them is found as
+// its owner's, and told as soon as found.
 TEST(CimXmlPeer, AnEndedConnectionIsNotLookedForInProc)
 {
     int port = 0;
     int listener = listenOn("127.0.0.1", port);
     const struct {
         const char* how;
-        std::function<void(int)> end;
+        std::function<void(int&)> end; // (-1 once closed)
+        bool ended;                    // else closing
     } ends[] = {
         {"reset",
-         [](int fd) {
+         [](int& fd) {
              linger now = {1, 0};
              setsockopt(fd, SOL_SOCKET, SO_LINGER, &now, sizeof now);
              close(fd);
-         }},
-        {"closed", [](int fd) { close(fd); }},
-        {"shut down for writing",
-         [](int fd) {
-             shutdown(fd, SHUT_WR);
+             fd = -1;
+         },
+         true},
+        {"closed",
+         [](int& fd) {
              close(fd);
-         }},
+             fd = -1;
+         },
+         false},
+        {"shut down for writing", [](int& fd) { shutdown(fd, SHUT_WR); }, false},
     };
+    const size_t ending = sizeof ends / sizeof ends[0];
     for (bool withOpen : {false, true}) {
         SCOPED_TRACE(withOpen ? "beside one still open" : "alone");
         std::vector<Pair> pairs;
@@ -281,26 +287,52 @@ TEST(CimXmlPeer, AnEndedConnectionIsNotLookedForInProc)
         }
         std::vector<const CimXml::PeerOwners::Query*> told;
         size_t lines = CimXml::PeerOwners::look(queries, [&](CimXml::PeerOwners::Query& q) { told.push_back(&q); });
-        for (size_t i = 0; i < sizeof ends / sizeof ends[0]; i++) {
+        size_t toldOf = 0;
+        for (size_t i = 0; i < ending; i++) {
             SCOPED_TRACE(ends[i].how);
-            EXPECT_TRUE(queries[i].ended);
-            EXPECT_FALSE(queries[i].found);
-            EXPECT_EQ(CimXml::PeerOwner::Unknown, queries[i].owner.kind);
+            EXPECT_EQ(ends[i].ended, queries[i].ended);
+            if (!ends[i].ended) {
+                EXPECT_TRUE(queries[i].closing);
+            }
+            if (ends[i].ended || !withOpen) {
+                EXPECT_FALSE(queries[i].found);
+                EXPECT_EQ(CimXml::PeerOwner::Unknown, queries[i].owner.kind);
+            }
+            toldOf += queries[i].ended || queries[i].found;
         }
-        EXPECT_EQ(queries.size(), told.size());
         if (withOpen) {
             EXPECT_FALSE(queries.back().ended);
             EXPECT_TRUE(queries.back().found);
             EXPECT_EQ(CimXml::PeerOwner::Local, queries.back().owner.kind);
             EXPECT_EQ(geteuid(), queries.back().owner.uid);
-            close(pairs.back().client);
+            EXPECT_EQ(toldOf + 1, told.size());
         } else {
             EXPECT_EQ(0u, lines);
+            EXPECT_EQ(toldOf, told.size());
         }
-        for (const Pair& p : pairs)
+        for (const Pair& p : pairs) {
             close(p.server);
+            if (p.client >= 0)
+                close(p.client);
+        }
     }
     close(listener);
+}
+
+// A client that shuts its end for writing once it has sent its request is
+// answered, each way the kernel is asked.
+TEST(CimXmlPeer, AClientThatShutsItsEndForWritingIsAnswered)
+{
+    for (CimXml::PeerOwners::Way way : ways) {
+        SCOPED_TRACE(wayName(way));
+        Slots s(way);
+        int fd = KAVTest::OtherUserSide::connectFrom(s.port(), "127.0.0.5");
+        ASSERT_LE(0, fd);
+        EXPECT_TRUE(KAVTest::OtherUserSide::sendAll(fd, KAVTest::OtherUserSide::request("u", "p")));
+        shutdown(fd, SHUT_WR);
+        EXPECT_EQ(0u, KAVTest::OtherUserSide::rest(fd).find("HTTP/1.1 200")) << "answered";
+        close(fd);
+    }
 }
 
 namespace {
