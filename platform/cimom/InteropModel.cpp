@@ -234,6 +234,14 @@ bool isModelNameSpace(const std::string& ns)
     return sameName(ns, nameSpace);
 }
 
+// Whether the path is of one of the model's classes in its namespace.
+bool isModelClass(const CMPIObjectPath* op)
+{
+    const std::string cls = pathClassName(op);
+    return isModelNameSpace(pathNameSpace(op)) &&
+           std::any_of(std::begin(modelClasses), std::end(modelClasses), [&](const char* c) { return sameName(c, cls); });
+}
+
 Path pathOf(const CMPIInstance* i)
 {
     return Path(i->ft->getObjectPath(i, nullptr));
@@ -307,9 +315,7 @@ void enumerate(const ObjectManager& om, const std::string& ns, const std::string
 
 bool getInstance(const ObjectManager& om, const CMPIObjectPath* op, const ObjectManager::Sink& sink)
 {
-    const std::string cls = pathClassName(op);
-    if (!isModelNameSpace(pathNameSpace(op)) ||
-        std::none_of(std::begin(modelClasses), std::end(modelClasses), [&](const char* c) { return sameName(c, cls); }))
+    if (!isModelClass(op))
         return false;
     const Model m = modelOf(om);
     const CMPIInstance* found = find(m, op);
@@ -323,10 +329,10 @@ void associations(ObjectManager& om, ObjectManager::AssocOp what, const CMPICont
                   const char* assocClass, const char* resultClass, const char* role, const char* resultRole,
                   const char** props, const ObjectManager::Sink& sink)
 {
-    // The associations are in interop, and answer there only: the computer
-    // system's own namespace has those of its providers, as another object
-    // manager serving the same modules has.
-    if (!isModelNameSpace(pathNameSpace(op)))
+    // The associations are in interop and answer from the model's objects
+    // only: the computer system's own namespace has those of its
+    // providers, as another object manager serving the same modules has.
+    if (!isModelClass(op))
         return;
     const bool associators = what == ObjectManager::Associators || what == ObjectManager::AssociatorNames;
     const char* linkClass = associators ? assocClass : resultClass;
