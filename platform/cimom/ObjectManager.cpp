@@ -134,6 +134,104 @@ std::string queryClass(const std::string& query)
     return std::string();
 }
 
+// The two ends a subscription names.
+const char* const subscriptionRoles[] = {"Filter", "Handler"};
+
+bool isRole(const std::string& name)
+{
+    return std::any_of(std::begin(subscriptionRoles), std::end(subscriptionRoles),
+                       [&](const char* r) { return sameName(name, r); });
+}
+
+// A reference without a host or a namespace (a client may send a bare
+// instance name) names an object where the instance holding it is: its
+// path with the holder's host and namespace where it has none (owned by
+// the caller), or null where it has both or names no path.
+CMPIObjectPath* resolvedReference(const CMPIData& d, const CMPIObjectPath* holder)
+{
+    PathHolder p(referencedPath(d));
+    if (p.op == nullptr)
+        return nullptr;
+    const bool noNameSpace = pathNameSpace(p.op).empty();
+    const bool noHost = pathHost(p.op).empty() && !pathHost(holder).empty();
+    if (!noNameSpace && !noHost)
+        return nullptr;
+    if (noNameSpace)
+        p.op->ft->setNameSpace(p.op, pathNameSpace(holder).c_str());
+    if (noHost)
+        p.op->ft->setHostname(p.op, pathHost(holder).c_str());
+    return p.release();
+}
+
+// A subscription's path with its Filter and Handler keys resolved as
+// resolvedReference has them (owned by the caller), or null where none
+// lacks a host or namespace: so that it finds what it was kept as.
+CMPIObjectPath* resolvedRoleKeys(const CMPIObjectPath* op)
+{
+    PathHolder out(nullptr);
+    for (const char* role : subscriptionRoles) {
+        CMPIStatus st = {CMPI_RC_OK, nullptr};
+        CMPIData d = op->ft->getKey(op, role, &st);
+        if (st.rc != CMPI_RC_OK)
+            continue;
+        PathHolder r(resolvedReference(d, op));
+        if (r.op == nullptr)
+            continue;
+        if (out.op == nullptr)
+            out.op = op->ft->clone(op, nullptr);
+        CMPIValue v;
+        v.ref = r.op;
+        out.op->ft->addKey(out.op, role, &v, CMPI_ref);
+    }
+    return out.release();
+}
+
+// A subscription to be kept, its Filter and Handler resolved as
+// resolvedReference has them, before they are compared, kept or indexed.
+void resolveRoles(CMPIInstance* sub)
+{
+    PathHolder path(sub->ft->getObjectPath(sub, nullptr));
+    for (const char* role : subscriptionRoles) {
+        CMPIStatus st = {CMPI_RC_OK, nullptr};
+        CMPIData d = sub->ft->getProperty(sub, role, &st);
+        if (st.rc != CMPI_RC_OK || d.type != CMPI_ref)
+            continue; // (refused as its selection is read)
+        PathHolder r(resolvedReference(d, path.op));
+        if (r.op == nullptr)
+            continue;
+        CMPIValue v;
+        v.ref = r.op;
+        sub->ft->setProperty(sub, role, &v, CMPI_ref);
+    }
+}
+
+// An instance to be kept, its path's keys that are reference properties of
+// it set to what those hold, so that they go out as references wherever
+// the path is sent (the path may have come as text, its keys strings).
+void keysAsProperties(CMPIInstance* inst)
+{
+    PathHolder path(inst->ft->getObjectPath(inst, nullptr));
+    std::vector<std::string> keys;
+    CMPICount n = path.op->ft->getKeyCount(path.op, nullptr);
+    for (CMPICount i = 0; i < n; i++) {
+        CMPIString* name = nullptr;
+        path.op->ft->getKeyAt(path.op, i, &name, nullptr);
+        std::unique_ptr<CMPIString, Released> held(name);
+        keys.push_back(chars(name));
+    }
+    bool changed = false;
+    for (const std::string& key : keys) {
+        CMPIStatus st = {CMPI_RC_OK, nullptr};
+        CMPIData d = inst->ft->getProperty(inst, key.c_str(), &st);
+        if (st.rc != CMPI_RC_OK || d.type != CMPI_ref || (d.state & CMPI_nullValue) || d.value.ref == nullptr)
+            continue;
+        path.op->ft->addKey(path.op, key.c_str(), &d.value, CMPI_ref);
+        changed = true;
+    }
+    if (changed)
+        inst->ft->setObjectPath(inst, path.op);
+}
+
 } // namespace
 
 // ---- modules ----------------------------------------------------------
@@ -1133,7 +1231,8 @@ void ObjectManager::getInstance(const CMPIContext* ctx, const CMPIObjectPath* op
     }
     if (Interop::getInstance(*this, op, sink))
         return;
-    CmpiCpp::CmpiObjectPath want(op);
+    PathHolder resolved(classIsA(cls, "CIM_IndicationSubscription") ? resolvedRoleKeys(op) : nullptr);
+    CmpiCpp::CmpiObjectPath want(resolved.op ? resolved.op : op);
     CMPIInstance* found = findStored(want);
     if (found == nullptr)
         throw CmpiStatus(CMPI_RC_ERR_NOT_FOUND, "no instance " + want.str());
@@ -1181,13 +1280,15 @@ CMPIObjectPath* ObjectManager::createInstance(const CMPIContext* ctx, const CMPI
     InstanceHolder keep(inst->ft->clone(inst, nullptr));
     if (op->ft->getKeyCount(op, nullptr) > 0)
         keep->ft->setObjectPath(keep.get(), op);
+    const bool subscription = classIsA(cls, "CIM_IndicationSubscription");
+    if (subscription)
+        resolveRoles(keep.get());
+    keysAsProperties(keep.get());
     CmpiCpp::CmpiObjectPath path(keep->ft->getObjectPath(keep.get(), nullptr));
     if (path.getKeyCount() == 0)
         throw CmpiStatus(CMPI_RC_ERR_INVALID_PARAMETER, "the path of a new " + cls + " names no keys");
     PathHolder made(path.toCMPI()->ft->clone(path.toCMPI(), nullptr));
-    const bool subscription = classIsA(cls, "CIM_IndicationSubscription");
     std::list<Selection> selection; // spliced into _subscriptions
-    Query query;
     Selection active;                     // what its providers are asked with
     InstanceHolder told;                  // what the hook is told of
     if (subscription) {
@@ -1202,8 +1303,9 @@ CMPIObjectPath* ObjectManager::createInstance(const CMPIContext* ctx, const CMPI
         // filter is neither deleted nor changed before the subscription
         // is kept beside it.
         if (subscription) {
-            selection.front() = selectionOfLocked(keep.get(), query);
+            selection.front() = selectionOfLocked(keep.get());
             active = selection.front();
+            selection.front().activating = true;
         }
         const size_t bytes = instanceBytes(keep.get()) + (subscription ? selection.front().bytes() : 0);
         if (_store.find(path.toCMPI()))
@@ -1223,7 +1325,7 @@ CMPIObjectPath* ObjectManager::createInstance(const CMPIContext* ctx, const CMPI
     }
     if (subscription) {
         try {
-            activateSubscription(ctx, active, query, true);
+            activateSubscription(ctx, active, true);
         } catch (...) {
             // Refused after it was stored: taken out again whole, unless a
             // delete took it meanwhile.
@@ -1239,6 +1341,22 @@ CMPIObjectPath* ObjectManager::createInstance(const CMPIContext* ctx, const CMPI
             if (gone)
                 gone->ft->release(gone);
             throw;
+        }
+        // Active, unless a delete took it out meanwhile and left its
+        // deactivation to this (the hook then hears of neither).
+        bool deleted;
+        {
+            std::lock_guard<std::mutex> lock(_storeMutex);
+            std::lock_guard<std::mutex> watch(_watchMutex);
+            auto s = std::find_if(_subscriptions.begin(), _subscriptions.end(),
+                                  [&](const Selection& t) { return t.kept == id; });
+            deleted = s == _subscriptions.end();
+            if (!deleted)
+                s->activating = false;
+        }
+        if (deleted) {
+            deactivateQuietly(ctx, active, path);
+            return made.release();
         }
         subscriptionChanged(ctx, told.get(), true);
     }
@@ -1262,10 +1380,16 @@ void ObjectManager::modifyInstance(const CMPIContext* ctx, const CMPIObjectPath*
     }
     Interop::refuseChange(*this, ns, cls);
     CmpiCpp::CmpiObjectPath want(op);
+    PathHolder resolved(classIsA(cls, "CIM_IndicationSubscription") ? resolvedRoleKeys(op) : nullptr);
+    if (resolved.op)
+        op = resolved.op;
     // The names asked for, looked up once a property (any case).
     std::unordered_set<std::string> asked;
     for (const char** q = props; q && *q; q++)
         asked.insert(lower(*q));
+    // The references a change resolves (see resolveRoles), while the
+    // changes hold them.
+    std::vector<std::unique_ptr<CMPIObjectPath, Released>> resolvedValues;
     std::lock_guard<std::mutex> lock(_storeMutex);
     if (InstanceStore::Kept* kept = _store.find(op)) {
         InstanceStore::Kept& k = *kept;
@@ -1284,11 +1408,9 @@ void ObjectManager::modifyInstance(const CMPIContext* ctx, const CMPIObjectPath*
         const bool subscription = classIsA(keptClass, "CIM_IndicationSubscription");
         const bool filter = !subscription && classIsA(keptClass, "CIM_IndicationFilter");
         auto selecting = [&](const std::string& pn) {
-            static const char* const ofSubscription[] = {"Filter", "Handler"};
-            static const char* const ofFilter[] = {"Query", "QueryLanguage", "SourceNamespace"};
+            static const char* const ofFilter[] = {"Query", "QueryLanguage", "SourceNamespace", "SourceNamespaces"};
             if (subscription)
-                return std::any_of(std::begin(ofSubscription), std::end(ofSubscription),
-                                   [&](const char* s) { return sameName(pn, s); });
+                return isRole(pn);
             return filter && std::any_of(std::begin(ofFilter), std::end(ofFilter),
                                          [&](const char* s) { return sameName(pn, s); });
         };
@@ -1303,6 +1425,18 @@ void ObjectManager::modifyInstance(const CMPIContext* ctx, const CMPIObjectPath*
                 continue;
             CMPIStatus found = {CMPI_RC_OK, nullptr};
             CMPIData old = i->ft->getProperty(i, pn.c_str(), &found);
+            // A reference property takes only a reference (or a null).
+            const bool null = (d.state & CMPI_nullValue) || d.type == CMPI_null;
+            if (found.rc == CMPI_RC_OK && old.type == CMPI_ref && !null && d.type != CMPI_ref)
+                throw CmpiStatus(CMPI_RC_ERR_TYPE_MISMATCH, "the " + pn + " of " + want.str() +
+                                                                " is a reference, not a " +
+                                                                CmpiCpp::CmpiData::typeToString(d.type));
+            if (subscription && isRole(pn) && d.type == CMPI_ref && !null) {
+                if (CMPIObjectPath* r = resolvedReference(d, keptPath.op)) {
+                    resolvedValues.emplace_back(r);
+                    d.value.ref = r;
+                }
+            }
             if (found.rc == CMPI_RC_OK)
                 lost += namedBytes(pn, old);
             if (selecting(pn) && !(found.rc == CMPI_RC_OK && sameValue(pn, old, d, i))) {
@@ -1325,8 +1459,13 @@ void ObjectManager::modifyInstance(const CMPIContext* ctx, const CMPIObjectPath*
         InstanceHolder next(i->ft->clone(i, nullptr));
         for (const auto& c : changes) {
             const CMPIData& d = c.second;
-            next->ft->setProperty(next.get(), c.first.c_str(), (d.state & CMPI_nullValue) ? nullptr : &d.value,
-                                    (d.state & CMPI_nullValue) ? CMPIType(CMPI_null) : d.type);
+            // (A null keeps a reference property's type.)
+            CMPIStatus found = {CMPI_RC_OK, nullptr};
+            const bool reference = next->ft->getProperty(next.get(), c.first.c_str(), &found).type == CMPI_ref &&
+                                   found.rc == CMPI_RC_OK;
+            const bool null = (d.state & CMPI_nullValue) || d.type == CMPI_null;
+            next->ft->setProperty(next.get(), c.first.c_str(), null ? nullptr : &d.value,
+                                  null ? CMPIType(reference ? CMPI_ref : CMPI_null) : d.type);
         }
         std::optional<HandlerEntry> handler = handlerEntry(next.get());
         if (handler) {
@@ -1358,7 +1497,14 @@ void ObjectManager::deleteInstance(const CMPIContext* ctx, const CMPIObjectPath*
     // All that can fail is done before the store changes; once it has,
     // nothing the providers or the hook do is the delete's failure.
     const bool subscription = classIsA(cls, "CIM_IndicationSubscription");
+    PathHolder resolved(subscription ? resolvedRoleKeys(op) : nullptr);
+    if (resolved.op)
+        op = resolved.op;
     CMPIInstance* gone = nullptr;
+    // What the subscription selected by, taken out with it: its providers
+    // are told of its end with what they were asked to activate it, not
+    // with what its filter (which may go or change once it has gone) holds.
+    std::list<Selection> taken;
     {
         std::lock_guard<std::mutex> lock(_storeMutex);
         if (const InstanceStore::Kept* it = _store.find(op)) {
@@ -1372,23 +1518,31 @@ void ObjectManager::deleteInstance(const CMPIContext* ctx, const CMPIObjectPath*
             gone = _store.remove(id);
             std::lock_guard<std::mutex> watch(_watchMutex);
             _handlers.erase(key);
-            _subscriptions.remove_if([&](const Selection& s) { return s.kept == id; });
+            auto s = std::find_if(_subscriptions.begin(), _subscriptions.end(),
+                                  [&](const Selection& t) { return t.kept == id; });
+            if (s != _subscriptions.end())
+                taken.splice(taken.end(), _subscriptions, s);
         }
     }
     if (gone == nullptr)
         throw CmpiStatus(CMPI_RC_ERR_NOT_FOUND, "no instance " + want.str());
     InstanceHolder held(gone);
-    if (subscription) {
-        try {
-            Query query;
-            Selection selection = selectionOf(gone, query);
-            activateSubscription(ctx, selection, query, false);
-        } catch (const CmpiStatus& s) {
-            logQuietly(*this, [&] { return "deactivating " + want.str() + ": " + s.str(); });
-        } catch (...) {
-            logQuietly(*this, [&] { return "deactivating " + want.str() + " failed"; });
-        }
+    // One whose activation is still under way is its create's to undo.
+    if (!taken.empty() && !taken.front().activating) {
+        deactivateQuietly(ctx, taken.front(), want);
         subscriptionChanged(ctx, gone, false);
+    }
+}
+
+void ObjectManager::deactivateQuietly(const CMPIContext* ctx, const Selection& selection,
+                                      const CmpiCpp::CmpiObjectPath& what)
+{
+    try {
+        activateSubscription(ctx, selection, false);
+    } catch (const CmpiStatus& s) {
+        logQuietly(*this, [&] { return "deactivating " + what.str() + ": " + s.str(); });
+    } catch (...) {
+        logQuietly(*this, [&] { return "deactivating " + what.str() + " failed"; });
     }
 }
 
@@ -1529,6 +1683,7 @@ void ObjectManager::associations(AssocOp what, const CMPIContext* ctx, const CMP
             }
         }
     }
+    subscriptionsOf(what, op, assocClass, resultClass, role, resultRole, sink);
     Interop::associations(*this, what, ctx, op, assocClass, resultClass, role, resultRole, props, sink);
 }
 
@@ -1730,6 +1885,78 @@ CMPIInstance* ObjectManager::findStored(const CmpiCpp::CmpiObjectPath& want) con
     return k ? k->inst->ft->clone(k->inst, nullptr) : nullptr;
 }
 
+// The kept subscriptions are associations (CIM_IndicationSubscription's
+// roles Filter and Handler) between the kept filters and handlers they
+// name, served here as no provider serves them: those of the object's own
+// namespace, where a client looks for them.
+void ObjectManager::subscriptionsOf(AssocOp what, const CMPIObjectPath* op, const char* assocClass,
+                                    const char* resultClass, const char* role, const char* resultRole,
+                                    const Sink& sink) const
+{
+    const bool associators = what == Associators || what == AssociatorNames;
+    const bool names = what == AssociatorNames || what == ReferenceNames;
+    auto given = [](const char* s) { return s != nullptr && *s != 0; };
+    const char* ofAssociation = associators ? assocClass : resultClass;
+    // Copied under the lock, handed on without it.
+    DataList found;
+    auto add = [&](const CMPIInstance* inst) {
+        CMPIData d;
+        d.state = CMPI_goodValue;
+        PathHolder p(inst->ft->getObjectPath(inst, nullptr));
+        if (names) {
+            d.type = CMPI_ref;
+            d.value.ref = p.op;
+        } else {
+            d.type = CMPI_instance;
+            d.value.inst = const_cast<CMPIInstance*>(inst);
+        }
+        found.add(d);
+    };
+    struct Copies {
+        std::vector<CMPIInstance*> list;
+        ~Copies()
+        {
+            for (CMPIInstance* i : list)
+                i->ft->release(i);
+        }
+    } subscriptions;
+    {
+        std::lock_guard<std::mutex> lock(_storeMutex);
+        const InstanceStore::Kept* from = _store.find(op);
+        if (from == nullptr)
+            return;
+        _store.copiesOf(pathNameSpace(op), given(ofAssociation) ? ofAssociation : "CIM_IndicationSubscription",
+                        subscriptions.list);
+        for (const CMPIInstance* sub : subscriptions.list) {
+            PathHolder path(sub->ft->getObjectPath(sub, nullptr));
+            if (!classIsA(pathClassName(path.op), "CIM_IndicationSubscription"))
+                continue;
+            for (size_t r = 0; r < 2; r++) {
+                const char* mine = subscriptionRoles[r];
+                const char* other = subscriptionRoles[1 - r];
+                if (given(role) && !sameName(role, mine))
+                    continue;
+                PathHolder named(referenceOf(sub, mine));
+                if (named.op == nullptr || _store.find(named.op) != from)
+                    continue;
+                if (!associators) {
+                    add(sub);
+                    continue;
+                }
+                if (given(resultRole) && !sameName(resultRole, other))
+                    continue;
+                PathHolder far(referenceOf(sub, other));
+                if (far.op == nullptr || (given(resultClass) && !classIsA(pathClassName(far.op), resultClass)))
+                    continue;
+                if (const InstanceStore::Kept* end = _store.find(far.op))
+                    add(end->inst);
+            }
+        }
+    }
+    for (const CMPIData& d : found.items)
+        sink(d);
+}
+
 std::optional<ObjectManager::HandlerEntry> ObjectManager::handlerEntry(const CMPIInstance* kept) const
 {
     PathHolder path(kept->ft->getObjectPath(kept, nullptr));
@@ -1747,55 +1974,56 @@ std::optional<ObjectManager::HandlerEntry> ObjectManager::handlerEntry(const CMP
 
 size_t ObjectManager::Selection::bytes() const
 {
-    return sizeof(Selection) + sourceNs.size() + queryClass.size() + handler.size() + handlerKey.size();
+    return sizeof(Selection) + sourceNs.size() + queryClass.size() + query.text.size() + query.lang.size() +
+           handler.size() + handlerKey.size();
 }
 
-ObjectManager::Selection ObjectManager::selectionOf(const CMPIInstance* subscription, Query& query) const
-{
-    std::lock_guard<std::mutex> lock(_storeMutex);
-    return selectionOfLocked(subscription, query);
-}
-
-ObjectManager::Selection ObjectManager::selectionOfLocked(const CMPIInstance* subscription, Query& query) const
+ObjectManager::Selection ObjectManager::selectionOfLocked(const CMPIInstance* subscription) const
 {
     CmpiCpp::CmpiInstance sub(subscription);
     CmpiCpp::CmpiObjectPath filterPath = CmpiCpp::CmpiObjectPath(sub.getProperty("Filter"));
+    CmpiCpp::CmpiObjectPath handlerPath = CmpiCpp::CmpiObjectPath(sub.getProperty("Handler"));
     Selection s;
     s.sourceNs = sub.getPath().getNameSpace().str();
-    query.lang = "WQL";
-    {
-        // Read where it is kept: no copy of the filter is made.
-        const InstanceStore::Kept* filter = _store.find(filterPath.toCMPI());
-        if (filter == nullptr)
-            throw CmpiStatus(CMPI_RC_ERR_NOT_FOUND, "no filter " + filterPath.str());
-        const CMPIInstance* f = filter->inst;
-        auto text = [&](const char* name, std::string& out) {
-            CMPIStatus st = {CMPI_RC_OK, nullptr};
-            CMPIData d = f->ft->getProperty(f, name, &st);
-            if (st.rc != CMPI_RC_OK || d.type != CMPI_string || (d.state & CMPI_nullValue))
-                return false;
-            out = chars(d.value.string);
-            return true;
-        };
-        if (!text("Query", query.text))
-            throw CmpiStatus(CMPI_RC_ERR_INVALID_QUERY, "the filter " + filterPath.str() + " has no Query");
-        text("QueryLanguage", query.lang);
-        text("SourceNamespace", s.sourceNs);
-    }
-    s.queryClass = queryClass(query.text);
+    s.query.lang = "WQL";
+    // Read where it is kept: no copy of the filter is made.
+    const InstanceStore::Kept* filter = _store.find(filterPath.toCMPI());
+    if (filter == nullptr)
+        throw CmpiStatus(CMPI_RC_ERR_NOT_FOUND, "no filter " + filterPath.str());
+    if (_store.find(handlerPath.toCMPI()) == nullptr)
+        throw CmpiStatus(CMPI_RC_ERR_NOT_FOUND, "no handler " + handlerPath.str());
+    const CMPIInstance* f = filter->inst;
+    auto property = [&](const char* name) {
+        CMPIStatus st = {CMPI_RC_OK, nullptr};
+        CMPIData d = f->ft->getProperty(f, name, &st);
+        return st.rc == CMPI_RC_OK ? d : nullData();
+    };
+    auto text = [&](const CMPIData& d, std::string& out) {
+        if (d.type != CMPI_string || (d.state & CMPI_nullValue) || d.value.string == nullptr)
+            return false;
+        out = chars(d.value.string);
+        return true;
+    };
+    if (!text(property("Query"), s.query.text))
+        throw CmpiStatus(CMPI_RC_ERR_INVALID_QUERY, "the filter " + filterPath.str() + " has no Query");
+    text(property("QueryLanguage"), s.query.lang);
+    // The first of its SourceNamespaces where it names one, else its
+    // SourceNamespace (which the former replaces).
+    const CMPIData many = property("SourceNamespaces");
+    const bool first = many.type == CMPI_stringA && !(many.state & CMPI_nullValue) && many.value.array &&
+                       many.value.array->ft->getSize(many.value.array, nullptr) > 0 &&
+                       text(many.value.array->ft->getElementAt(many.value.array, 0, nullptr), s.sourceNs);
+    if (!first)
+        text(property("SourceNamespace"), s.sourceNs);
+    s.queryClass = queryClass(s.query.text);
     if (s.queryClass.empty())
-        throw CmpiStatus(CMPI_RC_ERR_INVALID_QUERY, "no class in \"" + query.text + "\"");
-    try {
-        CmpiCpp::CmpiObjectPath handler(sub.getProperty("Handler"));
-        s.handler = handler.str();
-        s.handlerKey = localKey(handler.toCMPI());
-    } catch (const CmpiStatus&) {
-    }
+        throw CmpiStatus(CMPI_RC_ERR_INVALID_QUERY, "no class in \"" + s.query.text + "\"");
+    s.handler = handlerPath.str();
+    s.handlerKey = localKey(handlerPath.toCMPI());
     return s;
 }
 
-void ObjectManager::activateSubscription(const CMPIContext* ctx, const Selection& selection, const Query& query,
-                                         bool activate)
+void ObjectManager::activateSubscription(const CMPIContext* ctx, const Selection& selection, bool activate)
 {
     std::string principal = "root";
     if (ctx) {
@@ -1812,19 +2040,19 @@ void ObjectManager::activateSubscription(const CMPIContext* ctx, const Selection
             regs.push_back(r);
     if (!activate) {
         for (const Registration* r : regs)
-            filterCall(ctx, r->provider, r->cls, selection, query, principal, false);
+            filterCall(ctx, r->provider, r->cls, selection, principal, false);
         return;
     }
     size_t done = 0;
     try {
         for (; done < regs.size(); done++)
-            filterCall(ctx, regs[done]->provider, regs[done]->cls, selection, query, principal, true);
+            filterCall(ctx, regs[done]->provider, regs[done]->cls, selection, principal, true);
     } catch (...) {
         // Those activated before are told the filter is gone again.
         while (done > 0) {
             done--;
             try {
-                filterCall(ctx, regs[done]->provider, regs[done]->cls, selection, query, principal, false);
+                filterCall(ctx, regs[done]->provider, regs[done]->cls, selection, principal, false);
             } catch (...) {
                 logQuietly(*this, [&] {
                     return "deactivating a refused subscription in " + regs[done]->provider + " failed";
@@ -1836,14 +2064,13 @@ void ObjectManager::activateSubscription(const CMPIContext* ctx, const Selection
 }
 
 void ObjectManager::filterCall(const CMPIContext* ctx, const std::string& provider, const std::string& cls,
-                               const Selection& selection, const Query& query, const std::string& principal,
-                               bool activate)
+                               const Selection& selection, const std::string& principal, bool activate)
 {
     Lease lease;
     std::shared_ptr<Module> m = module(provider, lease);
     if (m->nmi == nullptr)
         return;
-    CMPISelectExp* se = newSelectExp(query.text, query.lang);
+    CMPISelectExp* se = newSelectExp(selection.query.text, selection.query.lang);
     struct SeHolder {
         CMPISelectExp* se;
         ~SeHolder() { se->ft->release(se); }

@@ -102,7 +102,8 @@ public:
     // A kept instance is found by its path with no host or any name of this
     // host, its reference keys alike. A filter or handler a subscription
     // names is not deleted (CMPI_RC_ERR_FAILED), nor what a subscription
-    // selects by modified under it (CMPI_RC_ERR_NOT_SUPPORTED).
+    // selects by modified under it (CMPI_RC_ERR_NOT_SUPPORTED). A kept
+    // subscription is the association of the filter and handler it names.
     // Every item reaches each; a null property list asks for every property,
     // and instances reach the sink with no property that the list leaves out.
     using Sink = std::function<void(const CMPIData& item)>;
@@ -176,28 +177,40 @@ private:
     std::vector<const Registration*> registrationsFor(const std::string& ns, unsigned kind) const;
     const Registration* exactRegistration(const std::string& ns, const std::string& cls, unsigned kind) const;
     void checkNameSpaceAndClass(const std::string& ns, const std::string& cls) const;
-    // What an active subscription keeps of its filter and handler to
-    // select an indication: the filter's source namespace and query class
-    // (not its query, which the filter keeps), and which handler.
-    struct Selection {
-        uint64_t kept = 0;       // the subscription's InstanceStore::Kept::id
-        std::string sourceNs, queryClass;
-        std::string handler;    // the handler's path
-        std::string handlerKey; // and its pathKey
-        size_t bytes() const;   // counted against the store with the subscription
-    };
     // What a subscription's filter asks its indication providers.
     struct Query {
         std::string text, lang;
     };
-    Selection selectionOf(const CMPIInstance* subscription, Query& query) const; // throws when the filter is missing
-    Selection selectionOfLocked(const CMPIInstance* subscription, Query& query) const; // _storeMutex held
+    // What an active subscription keeps of its filter and handler to
+    // select an indication: the filter's source namespace and query class
+    // (not its other properties, which the filter keeps), the query its
+    // indication providers were asked with, so that they are told of its
+    // end with the same, and which handler.
+    struct Selection {
+        uint64_t kept = 0;       // the subscription's InstanceStore::Kept::id
+        std::string sourceNs, queryClass;
+        Query query;
+        std::string handler;    // the handler's path
+        std::string handlerKey; // and its pathKey
+        // Its providers are being asked to activate it (_storeMutex): a
+        // delete meanwhile leaves its deactivation to the create.
+        bool activating = false;
+        size_t bytes() const;   // counted against the store with the subscription
+    };
+    // Throws when the filter or the handler is missing; _storeMutex held.
+    Selection selectionOfLocked(const CMPIInstance* subscription) const;
     // Every indication provider of the selection's class, or none: one that
     // refuses undoes those activated before it.
-    void activateSubscription(const CMPIContext* ctx, const Selection& selection, const Query& query,
-                              bool activate);
+    void activateSubscription(const CMPIContext* ctx, const Selection& selection, bool activate);
+    // Deactivates, logging what fails: for what must not fail once a
+    // subscription has gone.
+    void deactivateQuietly(const CMPIContext* ctx, const Selection& selection, const CmpiCpp::CmpiObjectPath& what);
     void filterCall(const CMPIContext* ctx, const std::string& provider, const std::string& cls,
-                    const Selection& selection, const Query& query, const std::string& principal, bool activate);
+                    const Selection& selection, const std::string& principal, bool activate);
+    // The kept subscriptions that name the object in a role, as
+    // associations answer them.
+    void subscriptionsOf(AssocOp what, const CMPIObjectPath* op, const char* assocClass, const char* resultClass,
+                         const char* role, const char* resultRole, const Sink& sink) const;
     // Tells the hook; whatever it throws is logged, as the change is made.
     void subscriptionChanged(const CMPIContext* ctx, const CMPIInstance* subscription, bool created);
     // A copy of the kept instance with that path, or null.

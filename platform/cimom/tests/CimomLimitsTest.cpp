@@ -410,12 +410,8 @@ TEST(CimomStore, AChangeWithoutMemoryAppliesWholeOrNotAtAll)
         json properties;
     } cases[] = {
         {"create a filter", nothing, &Direct::create, f, alerts(many)},
-        {"create a handler a subscription names",
-         [&](Direct& d) {
-             d.make(f, alerts());
-             d.make(s, subscribing(f, h));
-         },
-         &Direct::create, h, toA},
+        // (A subscription is made only to a kept handler.)
+        {"create a handler beside a subscription", subscribed, &Direct::create, handler("h2"), toB},
         {"create a subscription",
          [&](Direct& d) {
              d.make(f, alerts());

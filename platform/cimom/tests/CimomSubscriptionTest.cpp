@@ -1,11 +1,16 @@
 // The life of an indication subscription in the object manager: the paths
 // it answers found again by any name of this host, the filter and handler
 // it names kept while it names them, what selects indications changed only
-// where the change takes effect, and a subscription its provider refuses
-// leaving nothing behind.
+// where the change takes effect, a subscription its provider refuses
+// leaving nothing behind, its ends deactivating what it activated under
+// other threads' changes, the source namespaces it selects from, and the
+// subscription as the association of its filter and handler.
 
+#include <atomic>
 #include <mutex>
+#include <set>
 #include <string>
+#include <thread>
 #include <unistd.h>
 #include <vector>
 
@@ -113,6 +118,118 @@ private:
 };
 
 const std::vector<std::string> delivered = {"watcher", "http://localhost:1/a"};
+
+std::string handlerPath(const std::string& name)
+{
+    return "root/interop:CIM_IndicationHandlerCIMXML.CreationClassName=\"CIM_IndicationHandlerCIMXML\",Name=" +
+           json(name).dump();
+}
+
+json createHandler(const std::string& name)
+{
+    return {{"op", "create"},
+            {"path", handlerPath(name)},
+            {"properties", {{{"name", "Destination"}, {"type", "string"}, {"value", "http://localhost:1/a"}}}}};
+}
+
+// A path's text without its namespace, as a bare instance name gives it.
+std::string withoutNameSpace(const std::string& path)
+{
+    return path.substr(path.find(':') + 1);
+}
+
+// The object manager asked directly, on the caller's thread: many times
+// faster than through the socket, so that two threads' requests meet
+// wherever they can. Answers the status the request fails with, or OK.
+class Direct {
+public:
+    explicit Direct(Toy& toy) : _om(toy.om()), _ctx(_om.requestContext("root")) {}
+    ~Direct() { Cimom::deleteContext(_ctx); }
+    Direct(const Direct&) = delete;
+    Direct& operator=(const Direct&) = delete;
+    int remove(const std::string& path)
+    {
+        return status(path, [&](const CMPIObjectPath* op) { _om.deleteInstance(Cimom::contextOf(_ctx), op); });
+    }
+    int create(const json& request)
+    {
+        return status(request["path"], [&](const CMPIObjectPath* op) {
+            CMPIInstance* inst = Cimom::newInstance(op);
+            for (const json& p : request["properties"]) {
+                CMPIData d = Cimom::jsonToData(p);
+                inst->ft->setProperty(inst, p["name"].get<std::string>().c_str(), &d.value, d.type);
+                Cimom::freeData(d);
+            }
+            try {
+                CMPIObjectPath* made = _om.createInstance(Cimom::contextOf(_ctx), op, inst);
+                made->ft->release(made);
+            } catch (...) {
+                inst->ft->release(inst);
+                throw;
+            }
+            inst->ft->release(inst);
+        });
+    }
+    int setQuery(const std::string& path, const std::string& query)
+    {
+        return status(path, [&](const CMPIObjectPath* op) {
+            CMPIInstance* inst = Cimom::newInstance(op);
+            inst->ft->setProperty(inst, "Query", reinterpret_cast<const CMPIValue*>(query.c_str()), CMPI_chars);
+            const char* props[] = {"Query", nullptr};
+            try {
+                _om.modifyInstance(Cimom::contextOf(_ctx), op, inst, props);
+            } catch (...) {
+                inst->ft->release(inst);
+                throw;
+            }
+            inst->ft->release(inst);
+        });
+    }
+
+private:
+    template <typename F> int status(const std::string& path, F f)
+    {
+        CMPIObjectPath* op = Cimom::parseObjectPath(path);
+        int rc = CMPI_RC_OK;
+        try {
+            f(op);
+        } catch (const CmpiCpp::CmpiStatus& s) {
+            rc = s.getRC();
+        }
+        op->ft->release(op);
+        return rc;
+    }
+    Cimom::ObjectManager& _om;
+    Cimom::OmContext* _ctx;
+};
+
+// Runs first on this thread and, on another, tries `then` again and again
+// from before first begins until it succeeds: at the latest once first
+// has returned, else it counts as failed. Answers whether it succeeded.
+template <typename First, typename Then> bool meanwhile(Toy& toy, First first, Then then)
+{
+    std::atomic<bool> done{false};
+    bool succeeded = false;
+    std::thread other([&] {
+        Direct d(toy);
+        for (;;) {
+            const bool last = done.load();
+            if (then(d) == CMPI_RC_OK) {
+                succeeded = true;
+                return;
+            }
+            if (last)
+                return;
+        }
+    });
+    {
+        Direct d(toy);
+        first(d);
+    }
+    done = true;
+    other.join();
+    return succeeded;
+}
 
 } // namespace
 
@@ -284,4 +401,293 @@ TEST(CimomSubscription, ARefusedActivationLeavesNothingBehind)
     EXPECT_NE(std::string::npos, toy.state().find("enabled=1 filters=1")) << toy.state();
     EXPECT_NE(std::string::npos, toy.state().find("flag=1")) << toy.state();
     EXPECT_EQ(delivered, caught.raise());
+}
+
+// A subscription's end tells its providers of it with what they were asked
+// to activate it, whatever another thread does to its filter the moment
+// the subscription has gone (deletes it, or gives it a query of another
+// class); and a subscription deleted while its providers are still being
+// asked to activate it leaves none of them active. Each round leaves the
+// toy's count of active filters one higher where it meets the fault.
+TEST(CimomSubscription, AnEndedSubscriptionDeactivatesWhatActivatedIt)
+{
+    for (const std::string meantime : {"its filter deleted", "its filter's query changed", "deleted as it is made"}) {
+        SCOPED_TRACE(meantime);
+        Toy toy;
+        Direct direct(toy);
+        for (int round = 0; round < 1000; round++) {
+            const std::string name = "r" + std::to_string(round);
+            const json filter = createFilter(name, "SELECT * FROM Toy_Alert"), handler = createHandler(name);
+            const json sub = createSubscription(filter["path"], handler["path"]);
+            ASSERT_EQ(CMPI_RC_OK, direct.create(filter));
+            ASSERT_EQ(CMPI_RC_OK, direct.create(handler));
+            bool after;
+            if (meantime == "deleted as it is made") {
+                after = meanwhile(
+                    toy, [&](Direct& d) { EXPECT_EQ(CMPI_RC_OK, d.create(sub)); },
+                    [&](Direct& d) { return d.remove(sub["path"]); });
+            } else {
+                ASSERT_EQ(CMPI_RC_OK, direct.create(sub));
+                after = meanwhile(
+                    toy, [&](Direct& d) { EXPECT_EQ(CMPI_RC_OK, d.remove(sub["path"])); },
+                    [&](Direct& d) {
+                        return meantime == "its filter deleted" ? d.remove(filter["path"])
+                                                                : d.setQuery(filter["path"], "SELECT * FROM CIM_InstCreation");
+                    });
+            }
+            ASSERT_TRUE(after) << round;
+            direct.remove(filter["path"]);
+            ASSERT_EQ(CMPI_RC_OK, direct.remove(handler["path"]));
+        }
+        EXPECT_TRUE(names(toy, "CIM_IndicationSubscription").empty());
+        EXPECT_NE(std::string::npos, toy.state().find("enabled=0 filters=0 ")) << toy.state();
+    }
+}
+
+// A reference property takes only a reference: a subscription's Filter or
+// Handler sent back as the text of the same path is refused, and the
+// subscription, naming them as it did, deactivates its filter as it ends.
+TEST(CimomSubscription, AReferencePropertyTakesOnlyAReference)
+{
+    for (const char* role : {"Filter", "Handler"}) {
+        SCOPED_TRACE(role);
+        Toy toy;
+        const std::string sub = toy.subscribe("a", "SELECT * FROM Toy_Alert", "root/toy", "http://localhost:1/a");
+        const std::string named = propertyOf(toy, sub, role);
+        CmpiCpp::CmpiStatus st = toy.failure(modify(sub, role, "string", named));
+        EXPECT_EQ(CMPI_RC_ERR_TYPE_MISMATCH, st.getRC()) << st.str();
+        for (const json& p : toy.call({{"op", "get"}, {"path", sub}})["instances"][0]["properties"]) {
+            if (p["name"] == role) {
+                EXPECT_EQ("ref", p["type"]) << p.dump();
+            }
+        }
+        // A null keeps the type (and is refused here, as it changes what
+        // the subscription names).
+        EXPECT_EQ(CMPI_RC_ERR_NOT_SUPPORTED,
+                  toy.failure({{"op", "modify"},
+                               {"path", sub},
+                               {"properties", {{{"name", role}, {"type", "string"}, {"value", nullptr}}}}})
+                      .getRC());
+        toy.call({{"op", "delete"}, {"path", sub}});
+        EXPECT_NE(std::string::npos, toy.state().find("enabled=0 filters=0 ")) << toy.state();
+    }
+}
+
+// A Filter or Handler given without a namespace (a bare instance name, as
+// a client may send one) names an instance in the subscription's own: the
+// subscription is made, selects and delivers, keeps what it names from
+// deletion, and is found and deleted by its path in either form.
+TEST(CimomSubscription, AReferenceWithoutANamespaceIsTheSubscriptionsOwn)
+{
+    const struct {
+        const char* what;
+        bool bareFilter, bareHandler;
+    } cases[] = {{"the filter", true, false}, {"the handler", false, true}, {"both", true, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Toy toy;
+        Caught caught(toy);
+        const std::string filter = toy.call(createFilter("a", "SELECT * FROM Toy_Alert"))["path"];
+        const std::string handler = toy.call(createHandler("a"))["path"];
+        const std::string f = c.bareFilter ? withoutNameSpace(filter) : filter;
+        const std::string h = c.bareHandler ? withoutNameSpace(handler) : handler;
+        CmpiCpp::CmpiStatus made = toy.failure(createSubscription(f, h));
+        ASSERT_EQ(CMPI_RC_OK, made.getRC()) << made.str();
+        EXPECT_EQ(delivered, caught.raise());
+        for (const std::string& named : {filter, handler})
+            EXPECT_EQ(CMPI_RC_ERR_FAILED, toy.failure({{"op", "delete"}, {"path", named}}).getRC()) << named;
+        const std::string sub = names(toy, "CIM_IndicationSubscription").at(0);
+        EXPECT_EQ(subscriptionPath(filter, handler), sub);
+        EXPECT_EQ(CMPI_RC_OK, toy.failure({{"op", "get"}, {"path", subscriptionPath(f, h)}}).getRC());
+        EXPECT_EQ(CMPI_RC_OK, toy.failure({{"op", "delete"}, {"path", subscriptionPath(f, h)}}).getRC());
+        EXPECT_TRUE(names(toy, "CIM_IndicationSubscription").empty());
+        EXPECT_NE(std::string::npos, toy.state().find("enabled=0 filters=0 ")) << toy.state();
+    }
+}
+
+// A subscription naming a filter or a handler that is not there is
+// refused as not found, and nothing of it is kept or activated.
+TEST(CimomSubscription, ASubscriptionToWhatIsNotThereIsRefused)
+{
+    for (const char* missing : {"filter", "handler"}) {
+        SCOPED_TRACE(missing);
+        Toy toy;
+        Caught caught(toy);
+        const std::string filter = toy.call(createFilter("a", "SELECT * FROM Toy_Alert"))["path"];
+        const std::string handler = toy.call(createHandler("a"))["path"];
+        const std::string other = std::string(missing) == "filter"
+                                      ? "root/interop:CIM_IndicationFilter.CreationClassName=\"CIM_IndicationFilter\","
+                                        "Name=\"b\""
+                                      : handlerPath("b");
+        CmpiCpp::CmpiStatus no = toy.failure(std::string(missing) == "filter" ? createSubscription(other, handler)
+                                                                             : createSubscription(filter, other));
+        EXPECT_EQ(CMPI_RC_ERR_NOT_FOUND, no.getRC()) << no.str();
+        EXPECT_NE(std::string::npos, no.getMsg().find(std::string("no ") + missing)) << no.str();
+        EXPECT_TRUE(names(toy, "CIM_IndicationSubscription").empty());
+        EXPECT_TRUE(caught.raise().empty());
+        EXPECT_NE(std::string::npos, toy.state().find("enabled=0 filters=0 ")) << toy.state();
+    }
+}
+
+// A filter's source namespace is the first of its SourceNamespaces where
+// it names one, else its SourceNamespace; a change to either under a
+// subscription is refused, the same value again taken.
+TEST(CimomSubscription, TheFirstOfTheSourceNamespacesSelects)
+{
+    const struct {
+        const char* what;
+        json sourceNamespaces; // null: none
+        const char* sourceNamespace; // null: none
+        bool selects;
+    } cases[] = {
+        {"SourceNamespaces alone", {"root/toy"}, nullptr, true},
+        {"the first of SourceNamespaces", {"root/toy", "root/interop"}, "root/interop", true},
+        {"SourceNamespaces before SourceNamespace", {"root/interop"}, "root/toy", false},
+        {"an empty SourceNamespaces", json::array(), "root/toy", true},
+        {"a null SourceNamespaces", nullptr, "root/toy", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Toy toy;
+        Caught caught(toy);
+        json properties = {{{"name", "Query"}, {"type", "string"}, {"value", "SELECT * FROM Toy_Alert"}},
+                           {{"name", "SourceNamespaces"}, {"type", "string"}, {"array", true}, {"value", c.sourceNamespaces}}};
+        if (c.sourceNamespace)
+            properties.push_back({{"name", "SourceNamespace"}, {"type", "string"}, {"value", c.sourceNamespace}});
+        const std::string filter =
+            toy.call({{"op", "create"},
+                      {"path", "root/interop:CIM_IndicationFilter.CreationClassName=\"CIM_IndicationFilter\",Name=\"a\""},
+                      {"properties", properties}})["path"];
+        const std::string handler = toy.call(createHandler("a"))["path"];
+        toy.call(createSubscription(filter, handler));
+        EXPECT_EQ(c.selects ? delivered : std::vector<std::string>(), caught.raise());
+        EXPECT_NE(std::string::npos, toy.state().find(c.selects ? "filters=1 " : "filters=0 ")) << toy.state();
+        auto change = [&](const json& value) {
+            return toy
+                .failure({{"op", "modify"},
+                          {"path", filter},
+                          {"properties", {{{"name", "SourceNamespaces"}, {"type", "string"}, {"array", true}, {"value", value}}}},
+                          {"propertyList", {"SourceNamespaces"}}})
+                .getRC();
+        };
+        EXPECT_EQ(CMPI_RC_ERR_NOT_SUPPORTED, change({"root/qnz"}));
+        EXPECT_EQ(CMPI_RC_OK, change(c.sourceNamespaces));
+        EXPECT_EQ(c.selects ? delivered : std::vector<std::string>(), caught.raise());
+    }
+}
+
+namespace {
+
+// The toy with a subscription of its alerts to http://localhost:1/a, and
+// the paths of its filter and handler.
+struct Subscribed {
+    Toy toy;
+    std::string filter, handler;
+    Subscribed()
+    {
+        toy.subscribe("a", "SELECT * FROM Toy_Alert", "root/toy", "http://localhost:1/a");
+        filter = names(toy, "CIM_IndicationFilter").at(0);
+        handler = names(toy, "CIM_IndicationHandlerCIMXML").at(0);
+    }
+};
+
+// The classes of the items an answer holds, and whether each path in it
+// is found again.
+std::multiset<std::string> classesOf(Toy& toy, const json& answer)
+{
+    std::multiset<std::string> out;
+    const json& items = answer.contains("paths") ? answer["paths"] : answer["instances"];
+    for (const json& item : items) {
+        const std::string path = item.is_string() ? item.get<std::string>() : item["path"].get<std::string>();
+        EXPECT_EQ(CMPI_RC_OK, toy.failure({{"op", "get"}, {"path", path}}).getRC()) << path;
+        out.insert(path.substr(path.find(':') + 1, path.find('.') - path.find(':') - 1));
+    }
+    return out;
+}
+
+} // namespace
+
+// A subscription is the association of its filter and handler: found from
+// either by References, Associators and their names, as the association
+// class, the result class and the roles ask; a filter no subscription
+// names has none.
+TEST(CimomSubscription, ASubscriptionAssociatesItsFilterAndHandler)
+{
+    Subscribed subscribed;
+    Toy& toy = subscribed.toy;
+    const std::string &filter = subscribed.filter, &handler = subscribed.handler;
+    const std::string lone = toy.call(createFilter("lone", "SELECT * FROM Toy_Alert"))["path"];
+    const std::string sub = "CIM_IndicationSubscription", f = "CIM_IndicationFilter", h = "CIM_IndicationHandlerCIMXML";
+    const struct {
+        const char* op;
+        const std::string& from;
+        json more;
+        std::multiset<std::string> answer;
+    } cases[] = {
+        {"referenceNames", filter, json::object(), {sub}},
+        {"referenceNames", handler, json::object(), {sub}},
+        {"references", handler, json::object(), {sub}},
+        {"referenceNames", filter, {{"role", "filter"}, {"resultClass", "CIM_AbstractIndicationSubscription"}}, {sub}},
+        {"referenceNames", filter, {{"role", "Handler"}}, {}},
+        {"referenceNames", handler, {{"resultClass", "CIM_ManagedElement"}}, {}},
+        {"associatorNames", filter, json::object(), {h}},
+        {"associatorNames", handler, json::object(), {f}},
+        {"associators", filter, {{"assocClass", sub}, {"resultClass", "CIM_ListenerDestination"}}, {h}},
+        {"associatorNames", handler, {{"role", "Handler"}, {"resultRole", "Filter"}}, {f}},
+        {"associatorNames", filter, {{"resultRole", "Filter"}}, {}},
+        {"associatorNames", filter, {{"resultClass", f}}, {}},
+        {"associatorNames", filter, {{"assocClass", "CIM_ManagedElement"}}, {}},
+        {"referenceNames", lone, json::object(), {}},
+        {"associators", lone, json::object(), {}},
+    };
+    for (const auto& c : cases) {
+        json request = c.more;
+        request["op"] = c.op;
+        request["path"] = c.from;
+        SCOPED_TRACE(request.dump());
+        EXPECT_EQ(c.answer, classesOf(toy, toy.call(request)));
+    }
+}
+
+// A subscription's path names its Filter and Handler keys as references
+// in every answer that carries it, so that a client writes them as such,
+// whether the path it was made with gave them as references or as text.
+TEST(CimomSubscription, ASubscriptionsPathNamesItsKeysAsReferences)
+{
+    Subscribed subscribed;
+    Toy& toy = subscribed.toy;
+    const std::string &filter = subscribed.filter, &handler = subscribed.handler;
+    toy.call({{"op", "delete"}, {"path", names(toy, "CIM_IndicationSubscription").at(0)}});
+    json create = createSubscription(filter, handler);
+    create["refKeys"] = true;
+    const json made = toy.call(create);
+    const std::string path = made["path"];
+    auto request = [](json r) {
+        r["refKeys"] = true;
+        return r;
+    };
+    const struct {
+        const char* what;
+        json answer;
+        json::json_pointer keys;
+    } cases[] = {
+        {"created", made, json::json_pointer("/refKeys")},
+        {"enumerated by name",
+         toy.call(request({{"op", "enumerateNames"}, {"namespace", "root/interop"}, {"class", "CIM_IndicationSubscription"}})),
+         json::json_pointer("/paths/0/refKeys")},
+        {"enumerated",
+         toy.call(request({{"op", "enumerate"}, {"namespace", "root/interop"}, {"class", "CIM_IndicationSubscription"}})),
+         json::json_pointer("/instances/0/refKeys")},
+        {"got", toy.call(request({{"op", "get"}, {"path", path}})), json::json_pointer("/instances/0/refKeys")},
+        {"a reference's name", toy.call(request({{"op", "referenceNames"}, {"path", filter}})),
+         json::json_pointer("/paths/0/refKeys")},
+        {"a reference", toy.call(request({{"op", "references"}, {"path", handler}})),
+         json::json_pointer("/instances/0/refKeys")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(c.answer.contains(c.keys)) << c.answer.dump();
+        const json& keys = c.answer[c.keys];
+        EXPECT_TRUE(keys.contains("Filter") && keys.contains("Handler")) << keys.dump();
+    }
 }

@@ -576,12 +576,17 @@ TEST(Cimom, RefusedSubscriptionsGiveTheirBytesBack)
                   {"properties",
                    {{{"name", "Query"}, {"type", "string"}, {"value", "SELECT * FROM QN_AlertIndication"}},
                     {{"name", "SourceNamespace"}, {"type", "string"}, {"value", "root/toy"}}}}})["path"];
+    // (Each with a handler of its own: a new subscription.)
+    auto handler = [](int i) {
+        return "root/interop:CIM_IndicationHandlerCIMXML.CreationClassName=\"CIM_IndicationHandlerCIMXML\","
+               "Name=\"" + std::to_string(i) + std::string(1024, 'n') + "\"";
+    };
+    for (int i = 0; i < 20; i++)
+        toy.call({{"op", "create"}, {"path", handler(i)}});
     const size_t withFilter = toy.om().storedBytes();
     EXPECT_GT(withFilter, stored);
     for (int i = 0; i < 20; i++) {
-        // (Each with a handler reference of its own: a new subscription.)
-        std::string to = "root/interop:CIM_IndicationHandlerCIMXML.CreationClassName=\"CIM_IndicationHandlerCIMXML\","
-                         "Name=\"" + std::to_string(i) + std::string(1024, 'n') + "\"";
+        const std::string to = handler(i);
         CmpiCpp::CmpiStatus no = toy.failure(
             {{"op", "create"},
              {"path",
@@ -614,7 +619,7 @@ TEST(Cimom, ExportsFollowTheKeptHandlers)
     };
     // Another filter of the toy's alerts, and a subscription of it to the
     // handler as that reference names it.
-    auto subscribeTo = [](Toy& toy, const std::string& name, const std::string& to) {
+    auto subscribeTo = [](Toy& toy, const std::string& name, const std::string& to, int rc = CMPI_RC_OK) {
         std::string filter =
             toy.call({{"op", "create"},
                       {"path", "root/interop:CIM_IndicationFilter.CreationClassName=\"CIM_IndicationFilter\",Name=\"" +
@@ -622,12 +627,13 @@ TEST(Cimom, ExportsFollowTheKeptHandlers)
                       {"properties",
                        {{{"name", "Query"}, {"type", "string"}, {"value", "SELECT * FROM Toy_Alert"}},
                         {{"name", "SourceNamespace"}, {"type", "string"}, {"value", "root/toy"}}}}})["path"];
-        toy.call({{"op", "create"},
-                  {"path", "root/interop:CIM_IndicationSubscription.Filter=" + json(filter).dump() +
-                               ",Handler=" + json(to).dump()},
-                  {"properties",
-                   {{{"name", "Filter"}, {"type", "ref"}, {"value", filter}},
-                    {{"name", "Handler"}, {"type", "ref"}, {"value", to}}}}});
+        EXPECT_EQ(rc, toy.failure({{"op", "create"},
+                                   {"path", "root/interop:CIM_IndicationSubscription.Filter=" + json(filter).dump() +
+                                                ",Handler=" + json(to).dump()},
+                                   {"properties",
+                                    {{{"name", "Filter"}, {"type", "ref"}, {"value", filter}},
+                                     {{"name", "Handler"}, {"type", "ref"}, {"value", to}}}}})
+                          .getRC());
     };
     const struct {
         const char* what;
@@ -638,9 +644,11 @@ TEST(Cimom, ExportsFollowTheKeptHandlers)
          [&](Toy& toy) {
              toy.call({{"op", "delete"}, {"path", toy.call({{"op", "enumerateNames"}, {"namespace", "root/interop"},
                                                              {"class", "CIM_IndicationSubscription"}})["paths"][0]}});
+             // (Refused: a subscription is made only to a kept handler.)
              subscribeTo(toy, "elsewhere",
                          "root/interop:CIM_IndicationHandlerCIMXML.CreationClassName=\"CIM_IndicationHandlerCIMXML\","
-                         "Name=\"b\"" + keys);
+                         "Name=\"b\"" + keys,
+                         CMPI_RC_ERR_NOT_FOUND);
          },
          {}},
         {"a handler whose delete is refused",
