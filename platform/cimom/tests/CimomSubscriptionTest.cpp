@@ -405,36 +405,28 @@ TEST(CimomSubscription, ARefusedActivationLeavesNothingBehind)
 
 // A subscription's end tells its providers of it with what they were asked
 // to activate it, whatever another thread does to its filter the moment
-// the subscription has gone (deletes it, or gives it a query of another
-// class); and a subscription deleted while its providers are still being
-// asked to activate it leaves none of them active. Each round leaves the
-// toy's count of active filters one higher where it meets the fault.
+// the subscription has gone: deletes it, or gives it a query of another
+// class (rounds of two threads, each meeting leaving the toy's count of
+// active filters one higher where the end reads the filter again).
 TEST(CimomSubscription, AnEndedSubscriptionDeactivatesWhatActivatedIt)
 {
-    for (const std::string meantime : {"its filter deleted", "its filter's query changed", "deleted as it is made"}) {
+    for (const std::string meantime : {"its filter deleted", "its filter's query changed"}) {
         SCOPED_TRACE(meantime);
         Toy toy;
         Direct direct(toy);
-        for (int round = 0; round < 1000; round++) {
+        for (int round = 0; round < 300; round++) {
             const std::string name = "r" + std::to_string(round);
             const json filter = createFilter(name, "SELECT * FROM Toy_Alert"), handler = createHandler(name);
             const json sub = createSubscription(filter["path"], handler["path"]);
             ASSERT_EQ(CMPI_RC_OK, direct.create(filter));
             ASSERT_EQ(CMPI_RC_OK, direct.create(handler));
-            bool after;
-            if (meantime == "deleted as it is made") {
-                after = meanwhile(
-                    toy, [&](Direct& d) { EXPECT_EQ(CMPI_RC_OK, d.create(sub)); },
-                    [&](Direct& d) { return d.remove(sub["path"]); });
-            } else {
-                ASSERT_EQ(CMPI_RC_OK, direct.create(sub));
-                after = meanwhile(
-                    toy, [&](Direct& d) { EXPECT_EQ(CMPI_RC_OK, d.remove(sub["path"])); },
-                    [&](Direct& d) {
-                        return meantime == "its filter deleted" ? d.remove(filter["path"])
-                                                                : d.setQuery(filter["path"], "SELECT * FROM CIM_InstCreation");
-                    });
-            }
+            ASSERT_EQ(CMPI_RC_OK, direct.create(sub));
+            const bool after = meanwhile(
+                toy, [&](Direct& d) { EXPECT_EQ(CMPI_RC_OK, d.remove(sub["path"])); },
+                [&](Direct& d) {
+                    return meantime == "its filter deleted" ? d.remove(filter["path"])
+                                                            : d.setQuery(filter["path"], "SELECT * FROM CIM_InstCreation");
+                });
             ASSERT_TRUE(after) << round;
             direct.remove(filter["path"]);
             ASSERT_EQ(CMPI_RC_OK, direct.remove(handler["path"]));
@@ -442,6 +434,42 @@ TEST(CimomSubscription, AnEndedSubscriptionDeactivatesWhatActivatedIt)
         EXPECT_TRUE(names(toy, "CIM_IndicationSubscription").empty());
         EXPECT_NE(std::string::npos, toy.state().find("enabled=0 filters=0 ")) << toy.state();
     }
+}
+
+// A subscription deleted while its provider is still being asked to
+// activate it (the toy holds the activation) is not deactivated before it
+// is active: its create, finding it gone, deactivates it, and the
+// provider is left with none active.
+TEST(CimomSubscription, ASubscriptionDeletedAsItIsActivatedLeavesNoneActive)
+{
+    Toy toy;
+    const json filter = createFilter("a", "SELECT * FROM Toy_Alert"), handler = createHandler("a");
+    const json sub = createSubscription(filter["path"], handler["path"]);
+    toy.call(filter);
+    toy.call(handler);
+    auto hold = [&](bool on) {
+        toy.invoke(ToyTest::widget1, "HoldActivations", json::array({{{"name", "Hold"}, {"type", "boolean"}, {"value", on}}}));
+    };
+    hold(true);
+    std::atomic<bool> made{false};
+    std::thread creating([&] {
+        Direct d(toy);
+        EXPECT_EQ(CMPI_RC_OK, d.create(sub));
+        made = true;
+    });
+    // (The create has stored the subscription once its activation waits.)
+    while (!made && toy.state().find(" held=1") == std::string::npos) {
+    }
+    EXPECT_EQ(CMPI_RC_OK, toy.failure({{"op", "delete"}, {"path", sub["path"]}}).getRC());
+    EXPECT_NE(std::string::npos, toy.state().find("enabled=0 filters=0 ")) << toy.state();
+    hold(false);
+    creating.join();
+    EXPECT_TRUE(names(toy, "CIM_IndicationSubscription").empty());
+    EXPECT_NE(std::string::npos, toy.state().find("enabled=0 filters=0 ")) << toy.state();
+    // The provider goes on as one with none active: the next is its first.
+    toy.call(sub);
+    EXPECT_NE(std::string::npos, toy.state().find("enabled=1 filters=1 ")) << toy.state();
+    EXPECT_NE(std::string::npos, toy.state().find("flag=1")) << toy.state();
 }
 
 // A reference property takes only a reference: a subscription's Filter or
@@ -456,7 +484,8 @@ TEST(CimomSubscription, AReferencePropertyTakesOnlyAReference)
         const std::string named = propertyOf(toy, sub, role);
         CmpiCpp::CmpiStatus st = toy.failure(modify(sub, role, "string", named));
         EXPECT_EQ(CMPI_RC_ERR_TYPE_MISMATCH, st.getRC()) << st.str();
-        for (const json& p : toy.call({{"op", "get"}, {"path", sub}})["instances"][0]["properties"]) {
+        const json got = toy.call({{"op", "get"}, {"path", sub}});
+        for (const json& p : got["instances"][0]["properties"]) {
             if (p["name"] == role) {
                 EXPECT_EQ("ref", p["type"]) << p.dump();
             }

@@ -195,11 +195,15 @@ public:
     void activateFilter(const CmpiContext&, const CMPISelectExp* filter, const std::string&, const CmpiObjectPath&,
                         bool first) override
     {
-        std::lock_guard<std::mutex> lock(_mutex);
+        std::unique_lock<std::mutex> lock(_mutex);
         if (_failActivations > 0) {
             _failActivations--;
             throw CmpiStatus(CMPI_RC_ERR_FAILED, "the toy was told to fail an activation");
         }
+        // Held (a minute at most) while "HoldActivations" says so.
+        _heldActivations++;
+        _met.wait_for(lock, std::chrono::seconds(60), [&] { return !_holdActivations; });
+        _heldActivations--;
         _filters++;
         _lastFlag = first;
         CMPIString* q = filter->ft->getString(filter, nullptr);
@@ -296,6 +300,12 @@ public:
             std::lock_guard<std::mutex> lock(_mutex);
             _refuseRoles = in.getArg("Refuse").getBoolean();
             result.deliver(CMPIUint32(0));
+        } else if (method == CmpiName("HoldActivations")) {
+            // Filter activations wait while Hold is true.
+            std::lock_guard<std::mutex> lock(_mutex);
+            _holdActivations = in.getArg("Hold").getBoolean();
+            _met.notify_all();
+            result.deliver(CMPIUint32(0));
         } else if (method == CmpiName("HoldUnload")) {
             holdUnload = in.getArg("Hold").getBoolean();
             result.deliver(CMPIUint32(0));
@@ -307,7 +317,7 @@ public:
             std::ostringstream s;
             s << "built=" << built << " enabled=" << (_enabled ? 1 : 0) << " filters=" << _filters
               << " query=" << _lastQuery << " properties=" << _lastProperties << " polls=" << _polls
-              << " flag=" << (_lastFlag ? 1 : 0) << " refused=" << _refused;
+              << " flag=" << (_lastFlag ? 1 : 0) << " refused=" << _refused << " held=" << _heldActivations;
             result.deliver(s.str());
         } else {
             throw CmpiStatus(CMPI_RC_ERR_METHOD_NOT_FOUND, method.str());
@@ -624,6 +634,8 @@ private:
     unsigned _failActivations = 0;
     bool _refuseRoles = false; // set by "RefuseRoles"
     unsigned _refused = 0;     // association requests refused for their roles
+    bool _holdActivations = false;
+    unsigned _heldActivations = 0; // waiting for the hold to end
     bool _lastFlag = false; // of the last filter activation or deactivation
     std::string _lastQuery;
     std::string _lastProperties = "NULL";
