@@ -29,6 +29,18 @@ def connection(url, namespace='root/qnz', timeout=60):
     return pywbem.WBEMConnection(url, (user, password), default_namespace=namespace, timeout=timeout, ca_certs=ca)
 
 
+# The checks of a script that failed, by what they checked.
+failed = []
+
+
+def check(what, ok, detail=''):
+    """Prints a line for one check of a script: "WHAT: ok", or "WHAT: WRONG (DETAIL)"; a check
+    that fails is kept in failed."""
+    print('%s: %s%s' % (what, 'ok' if ok else 'WRONG', ' (%s)' % detail if detail and not ok else ''))
+    if not ok:
+        failed.append(what)
+
+
 def describe(e):
     """A pywbem error as one line: "CIMError N: description", or its kind and text."""
     if isinstance(e, pywbem.CIMError):

@@ -10,17 +10,10 @@ import threading
 
 import pywbem
 import pywbempeer
+from pywbempeer import check, failed
 from pywbem import CIMInstance
 
 conn, _ = pywbempeer.connect(namespace='root/interop')
-failed = []
-
-
-def check(what, ok, detail=''):
-    print('%s: %s%s' % (what, 'ok' if ok else 'WRONG', ' (%s)' % detail if detail and not ok else ''))
-    if not ok:
-        failed.append(what)
-
 
 # The listener, on a free loopback port (another process may take the one
 # found before it binds it: then another).

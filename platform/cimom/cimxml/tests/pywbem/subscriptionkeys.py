@@ -8,16 +8,10 @@ import sys
 
 import pywbem
 import pywbempeer
+from pywbempeer import check, failed
 from pywbem import CIMInstance, CIMInstanceName
 
 conn, _ = pywbempeer.connect(namespace='root/interop')
-failed = []
-
-
-def check(what, ok, detail=''):
-    print('%s: %s%s' % (what, 'ok' if ok else 'WRONG', ' (%s)' % detail if detail and not ok else ''))
-    if not ok:
-        failed.append(what)
 
 
 def bare(path):
