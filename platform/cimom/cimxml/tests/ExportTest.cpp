@@ -942,7 +942,8 @@ TEST(Exporter, HttpsGoesOnlyToListenersTheAuthoritiesCertifyOverTheFrontsTls)
         {"signed by another authority", &stranger, "127.0.0.1", refusedCertificate},
         {"certified for another host", &misnamed, "127.0.0.1", refusedCertificate},
         {"no key exchange of forward secrecy", &rsaWithout, "127.0.0.1", failedHandshake},
-        {"in the clear", nullptr, "127.0.0.1", failedHandshake},
+        // (Whether it answers a hello it cannot read, or waits for more.)
+        {"in the clear", nullptr, "127.0.0.1", " was not delivered: its TLS handshake "},
     };
     Exporting e([&](CimXml::ExportConfig& c) { c.authorities = KAVTest::readFile(trusted.certificate); });
     unsigned delivered = 0;
