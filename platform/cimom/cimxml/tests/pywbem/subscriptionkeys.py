@@ -94,6 +94,17 @@ try:
         check(what, classes(got) == want, classes(got))
     ends = [bare(p) for p in conn.AssociatorNames(filter_path)]
     check('the associated handler is the one named', ends == [bare(handler)], ends)
+
+    # A handler named by a bare instance name (no namespace) is the one in
+    # the subscription's own namespace: kept from deletion while named.
+    bare_handler = CIMInstanceName(handler.classname, keybindings=handler.keybindings)
+    second = conn.CreateInstance(CIMInstance('CIM_IndicationSubscription',
+                                             properties=dict(Filter=lone, Handler=bare_handler)))
+    made.insert(0, second)
+    check('a bare handler name: the subscription names the handler kept',
+          names(second['Handler'], handler), repr(second['Handler']))
+    check('a bare handler name: the handler kept from deletion',
+          pywbempeer.outcome(lambda: conn.DeleteInstance(handler)) == 'CIMError 1')
 finally:
     for path in made:
         try:
