@@ -33,6 +33,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <dirent.h>
+#include <functional>
 #include <memory>
 #include <poll.h>
 #include <signal.h>
@@ -143,9 +144,12 @@ inline std::string everyModuleRegistered()
 // loopback port. Both stop with the object.
 class PywbemFront {
 public:
-    // https: an HTTPS front too, at httpsUrl.
+    // https: an HTTPS front too, at httpsUrl (exporting nothing: the HTTP
+    // one sends the indications, which two would send twice); configure:
+    // what the test sets in both fronts' settings.
     explicit PywbemFront(const std::string& registrations = everyModuleRegistered(),
-                         const std::string& profile = "default", bool https = false)
+                         const std::string& profile = "default", bool https = false,
+                         const std::function<void(CimXml::FrontConfig&)>& configure = nullptr)
     {
         const std::string b = providerBuildDir(), r = _root.path();
         if (!step(KAVTest::quoted(b + "/sim/kavsim") + " layout " + KAVTest::quoted(r) + " --profile " +
@@ -177,6 +181,8 @@ public:
         c.socket = r + "/var/run/kavcimom.sock";
         c.port = 0;
         c.log = [](const std::string&) {};
+        if (configure)
+            configure(c);
         _front.reset(new CimXml::Front(c));
         url = "http://127.0.0.1:" + std::to_string(_front->port());
         if (https) {
@@ -185,6 +191,7 @@ public:
             // check the front's against.
             c.certificate = certificate();
             c.key = certificateKey();
+            c.exportIndications = false;
             _tlsFront.reset(new CimXml::Front(c));
             httpsUrl = "https://127.0.0.1:" + std::to_string(_tlsFront->port());
         }
