@@ -1,27 +1,30 @@
 #!/usr/bin/env python3
-"""Makes the class hierarchy of the stand-in object manager (platform/cimom/schema/classes).
+"""Makes the class hierarchy and the class repository of the stand-in object manager
+(platform/cimom/schema/classes).
 
   scripts/schema-classes.py [--schema TARBALL] [--source DIR] [--out FILE]
 
 It takes platform/cimom/schema/classes.in (the namespaces, and the system's own base classes no
-module registers), every module's registration list (*.reg) in the source tree, and the DMTF CIM
-schema 2.41.0 (the MOF archive: TARBALL, else $KAV_SFCB_PEER/cim-schema-2.41.0.tar.gz, else
-../shared/peers/sfcb/ beside the source tree), and writes each registered class and each standard
-class in the superclass chain of a registered or listed class, with its superclass as the schema has
-it, so that the object manager knows every class a registered class derives from. A superclass that neither the
-schema nor the list knows, or a registration that gives a schema class another superclass than the
-schema does, is an error: the object manager would take it for a root. DIR is the source tree (this
-script's by default); FILE "-" is the standard output; without --out DIR's file is written.
+module registers), every module's registration list (*.reg) and every class declaration in MOF (*.mof,
+outside tests) of the source tree, and the DMTF CIM schema 2.41.0 (the MOF archive: TARBALL, else
+$KAV_SFCB_PEER/cim-schema-2.41.0.tar.gz, else ../shared/peers/sfcb/ beside the source tree), and writes
+each registered class and each standard class in the superclass chain of a registered or listed class,
+with its superclass as its declaration has it, so that the object manager knows every class a
+registered class derives from; then the declaration of each of those classes and every qualifier
+declaration, which the object manager serves. A superclass that neither the schema nor the list knows,
+a registration that gives a declared class another superclass than its declaration does, a class
+declared twice or a qualifier nobody declares is an error: the object manager would take it for a
+root, or serve what a compiler refuses. DIR is the source tree (this script's by default); FILE "-"
+is the standard output; without --out DIR's file is written.
 """
-import argparse, os, re, sys, tarfile
+import argparse, json, os, sys, tarfile
+
+sys.path.insert(0, os.path.dirname(os.path.realpath(__file__)))
+import mof  # noqa: E402
 
 SOURCE = os.path.dirname(os.path.dirname(os.path.realpath(__file__)))
 SCHEMA_TOP = 'cim_schema_2.41.0.mof'
 TARBALL = 'cim-schema-2.41.0.tar.gz'
-
-TOKEN = re.compile(r'\s+|//[^\n]*|/\*.*?\*/|"(?:[^"\\]|\\.)*"|\'(?:[^\'\\]|\\.)*\'|#pragma[^\n]*'
-                   r'|[A-Za-z_][A-Za-z0-9_]*|.', re.S)
-INCLUDE = re.compile(r'#pragma\s+include\s*\(\s*"([^"]+)"\s*\)')
 
 
 def default_schema(source):
@@ -29,37 +32,28 @@ def default_schema(source):
     return os.path.join(peer, TARBALL)
 
 
-def schema_classes(tarball):
-    """class -> superclass (None for a root) of the schema: the classes of the files its top file
-    includes, in the schema's own spelling."""
+def schema_declarations(tarball):
+    """The qualifier and class declarations of the files the schema's top file includes."""
     with tarfile.open(tarball) as tar:
         files = {m.name.split('/', 1)[1]: m for m in tar.getmembers() if m.isfile() and '/' in m.name}
-        supers, seen = {}, set()
 
         def read(name):
-            if name in seen:
-                return
-            seen.add(name)
             if name not in files:
                 sys.exit('schema-classes: %s includes %s, which the archive %s lacks' % (SCHEMA_TOP, name, tarball))
-            text = tar.extractfile(files[name]).read().decode('utf-8', 'replace')
-            toks = [t for t in TOKEN.findall(text) if not (t[0].isspace() or t.startswith(('//', '/*', '"', "'")))]
-            for i, t in enumerate(toks):
-                m = INCLUDE.match(t)
-                if m:
-                    read(m.group(1))
-                elif t.lower() == 'class' and i + 2 < len(toks) and toks[i + 2] in (':', '{'):
-                    supers[toks[i + 1]] = toks[i + 3] if toks[i + 2] == ':' else None
-        read(SCHEMA_TOP)
-    return supers
+            return tar.extractfile(files[name]).read().decode('utf-8', 'replace'), name
+        try:
+            return mof.parse(*read(SCHEMA_TOP), include=read)
+        except mof.MofError as e:
+            sys.exit('schema-classes: %s' % e)
 
 
-def source_files(source, suffix):
-    """The files of the source tree ending in suffix, sorted (no build trees, no hidden directories)."""
+def source_files(source, suffix, skip=()):
+    """The files of the source tree ending in suffix, sorted (no build trees, no hidden directories,
+    none named in skip)."""
     out = []
     for top, dirs, files in os.walk(source):
         dirs[:] = sorted(d for d in dirs if not d.startswith('.') and not (top == source and d.startswith('build'))
-                         and d != 'CMakeFiles')
+                         and d != 'CMakeFiles' and d not in skip)
         out += [os.path.join(top, f) for f in sorted(files) if f.endswith(suffix)]
     return out
 
@@ -69,6 +63,65 @@ def words_of(path):
         w = line.split()
         if w and not w[0].startswith('#'):
             yield n, w
+
+
+FLAVOR_LETTERS = (('disableoverride', 'enableoverride', 'D'), ('restricted', 'tosubclass', 'R'))
+
+
+def qualifier_entry(q, declared, where, faults):
+    """[Name, value] with the flavors that differ from CIM-XML's defaults (overridable, to subclasses,
+    not translatable) as letters: D (not overridable), R (restricted), T (translatable)."""
+    d = declared.get(q[0].lower())
+    if d is None:
+        faults.append('%s: the qualifier %s is declared nowhere' % (where, q[0]))
+        return None
+    value = q[1]
+    if d['array'] and value is not None and not isinstance(value, list):
+        value = [value]
+    elif not d['array'] and isinstance(value, list):
+        faults.append('%s: the qualifier %s takes one value, not an array' % (where, q[0]))
+    flavors = set(d['flavor']) | set(f.lower() for f in (q[2] if len(q) > 2 else ()))
+    given = set(f.lower() for f in (q[2] if len(q) > 2 else ()))
+    letters = ''
+    for off, on, letter in FLAVOR_LETTERS:
+        if off in given or (off in flavors and on not in given):
+            letters += letter
+    if 'translatable' in flavors:
+        letters += 'T'
+    return [d['name'], value] + ([letters] if letters else [])
+
+
+def declaration(c, declared, faults):
+    """A class declaration as the repository keeps it: its own elements only, empty parts left out."""
+    def quals(element, where):
+        return [e for e in (qualifier_entry(q, declared, where, faults) for q in element.get('qualifiers', ()))
+                if e is not None]
+
+    def element(e, where, keys):
+        out = {'name': e['name']}
+        for k in keys:
+            if k in e and (k != 'value' or e[k] is not None):
+                out[k] = e[k]
+        q = quals(e, where + '.' + e['name'])
+        if q:
+            out['qualifiers'] = q
+        return out
+    keys = ('type', 'array', 'arraySize', 'referenceClass', 'value')
+    out = {'name': c['name']}
+    q = quals(c, c['where'])
+    if q:
+        out['qualifiers'] = q
+    if c['properties']:
+        out['properties'] = [element(p, c['where'], keys) for p in c['properties']]
+    if c['methods']:
+        methods = []
+        for m in c['methods']:
+            e = element(m, c['where'], ('type', 'referenceClass'))
+            if m['parameters']:
+                e['parameters'] = [element(p, c['where'] + '.' + m['name'], keys) for p in m['parameters']]
+            methods.append(e)
+        out['methods'] = methods
+    return out
 
 
 def main():
@@ -82,11 +135,30 @@ def main():
     a.out = a.out or os.path.join(source, 'platform', 'cimom', 'schema', 'classes')
     if not os.path.exists(a.schema):
         sys.exit('schema-classes: no DMTF schema at %s (give --schema or KAV_SFCB_PEER)' % a.schema)
-    schema = schema_classes(a.schema)
-    by_lower = {c.lower(): c for c in schema}
+    declared, schema_list = schema_declarations(a.schema)
+    faults = []
+    # Every class declared, by lower-case name: the schema's, then the tree's.
+    decl = {}
+    for c in schema_list:
+        decl[c['name'].lower()] = c
+    schema = {c['name'].lower() for c in schema_list}
+    for f in source_files(source, '.mof', skip=('tests', 'testsupport', 'fuzz')):
+        rel = os.path.relpath(f, source)
+        try:
+            quals, classes = mof.parse(open(f, encoding='utf-8').read(), rel)
+        except mof.MofError as e:
+            faults.append(str(e))
+            continue
+        declared.update(quals)
+        for c in classes:
+            was = decl.get(c['name'].lower())
+            if was is not None:
+                faults.append('%s: %s is declared already (%s)' % (c['where'], c['name'], was['where']))
+                continue
+            decl[c['name'].lower()] = c
 
     listed = os.path.join(source, 'platform', 'cimom', 'schema', 'classes.in')
-    namespaces, own, wanted, faults = [], {}, [], []
+    namespaces, own, wanted = [], {}, []
     for n, w in words_of(listed):
         where = '%s:%d' % (os.path.relpath(listed, source), n)
         if w[0] == 'namespace':
@@ -94,10 +166,10 @@ def main():
             wanted += [(where, c) for c in w[2:]]
         elif len(w) > 2:
             faults.append('%s: expected: Class [Superclass]' % where)
-        elif w[0].lower() in by_lower:
+        elif w[0].lower() in schema:
             faults.append('%s: %s is a class of the schema; list only the system\'s own' % (where, w[0]))
         else:
-            own[w[0].lower()] = (w[0], w[1] if len(w) == 2 else None)
+            own[w[0].lower()] = (w[0], w[1] if len(w) == 2 else None, where)
             wanted.append((where, w[0]))
     registered = {}
     for reg in source_files(source, '.reg'):
@@ -107,25 +179,28 @@ def main():
                 faults.append('%s: expected: namespace class superclass ...' % where)
                 continue
             cls, sup = w[1], None if w[2] == '-' else w[2]
-            schema_sup = schema.get(by_lower.get(cls.lower()), None)
-            if cls.lower() in by_lower and (sup or '').lower() != (schema_sup or '').lower():
-                faults.append('%s: %s has the superclass %s in the schema, not %s' % (where, cls, schema_sup, sup))
             was = registered.setdefault(cls.lower(), (where, cls, sup))
             if (was[2] or '').lower() != (sup or '').lower():
                 faults.append('%s: %s has the superclass %s in %s, not %s' % (where, cls, was[2], was[0], sup))
             wanted.append((where, cls))
+    # What the registrations and the list say of a class its declaration must say too.
+    for low, (where, cls, sup) in list(registered.items()) + [(k, (v[2], v[0], v[1])) for k, v in own.items()]:
+        d = decl.get(low)
+        if d is not None and (d['superclass'] or '').lower() != (sup or '').lower():
+            faults.append('%s: %s has the superclass %s in %s, not %s' % (
+                where, cls, d['superclass'], 'the schema' if low in schema else d['where'], sup))
 
     def superclass(c):
         low = c.lower()
-        if low in by_lower:
-            return schema[by_lower[low]]
+        if low in decl:
+            return decl[low]['superclass']
         if low in own:
             return own[low][1]
         if low in registered:
             return registered[low][2]
         return False  # not known
 
-    standard = set()
+    served = {}  # lower-case name -> (name, superclass) of every class the namespaces have
     for where, cls in wanted:
         c, chain = cls, []
         while c is not None:
@@ -133,33 +208,51 @@ def main():
                 faults.append('%s: the superclasses of %s go round (%s)' % (where, cls, ' '.join(chain)))
                 break
             chain.append(c.lower())
-            if c.lower() in by_lower:
-                standard.add(by_lower[c.lower()])
             s = superclass(c)
             if s is False:
                 faults.append('%s: %s derives from %s, which neither the schema nor %s knows' % (
                     where, cls, c, os.path.relpath(listed, source)))
                 break
+            name = decl[c.lower()]['name'] if c.lower() in decl else c
+            served.setdefault(c.lower(), (name, s))
             c = s
+    declarations = [declaration(decl[k], declared, faults) for k in sorted(served) if k in decl]
+    for k in sorted(set(decl) - schema - set(served)):
+        declaration(decl[k], declared, faults)  # (checked, though no namespace has it)
     if faults:
         sys.exit('\n'.join('schema-classes: ' + f for f in sorted(set(faults))))
 
+    def line(name, sup):
+        return ' '.join(x for x in (name, sup) if x)
     lines = [
-        '# The class hierarchy of the stand-in object manager, made by scripts/schema-classes.py',
-        '# of schema/classes.in, the modules\' registration lists and the DMTF schema 2.41.0:',
-        '# change those and run it again rather than edit this file.',
+        '# The class hierarchy and the class repository of the stand-in object manager, made by',
+        '# scripts/schema-classes.py of schema/classes.in, the modules\' registration lists, the',
+        '# tree\'s MOF and the DMTF schema 2.41.0: change those and run it again rather than edit',
+        '# this file.',
         '#',
         '# "namespace NAME [Class...]": a namespace and the classes it has beside those',
         '# registered in it; "Class Superclass", or "Class" for a root. A namespace has its',
-        '# registered and listed classes and every class each one derives from.',
+        '# registered and listed classes and every class each one derives from. Then',
+        '# "declare qualifier NAME {...}" and "declare class NAME {...}": the declarations',
+        '# served, a class\'s own elements only (a qualifier [Name, value, flavors]: D not',
+        '# overridable, R restricted, T translatable).',
     ]
     lines += [' '.join(w) for w in namespaces]
     lines += ['', '# The system\'s own base classes no module registers.']
-    lines += [' '.join(c for c in own[k] if c) for k in sorted(own)]
+    lines += [line(*served[k]) for k in sorted(own)]
     lines += ['', '# The classes the modules register (so that a module sees those of another as they are).']
-    lines += [' '.join(c for c in registered[k][1:] if c) for k in sorted(registered) if k not in by_lower]
+    lines += [line(*served[k]) for k in sorted(registered) if k not in schema and k not in own]
     lines += ['', '# The standard classes the registered and listed classes derive from (or are).']
-    lines += [' '.join(c for c in (cls, schema[cls]) if c) for cls in sorted(standard, key=str.lower)]
+    lines += [line(*served[k]) for k in sorted(served, key=lambda k: served[k][0].lower()) if k in schema]
+    lines += ['', '# The declarations.']
+
+    def dump(o):
+        return json.dumps(o, ensure_ascii=False, separators=(',', ':'))
+    for k in sorted(declared):
+        q = dict(declared[k])
+        q['flavor'] = sorted(q['flavor'])
+        lines.append('declare qualifier %s %s' % (q['name'], dump(q)))
+    lines += ['declare class %s %s' % (d['name'], dump(d)) for d in declarations]
     text = '\n'.join(lines) + '\n'
     if a.out == '-':
         sys.stdout.write(text)

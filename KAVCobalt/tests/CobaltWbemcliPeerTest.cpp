@@ -62,7 +62,6 @@ protected:
         CimXml::FrontConfig config;
         config.socket = h->root()("/var/run/kavcimom.sock");
         config.port = 0;
-        config.methods = CIMOM_METHODS;
         config.log = [](const std::string&) {};
         front.reset(new CimXml::Front(config));
         classes = CobaltTest::registeredClasses(std::string(MODULE_DIR) + "/KAVCobalt.reg");

@@ -287,7 +287,7 @@ bool CimClient::receive(nlohmann::json& message)
 
 namespace {
 
-const char* const itemKeys[] = {"instances", "paths"};
+const char* const itemKeys[] = {"instances", "paths", "classes", "classNames"};
 
 } // namespace
 

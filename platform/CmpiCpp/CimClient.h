@@ -5,8 +5,9 @@
 // JSON. A request names its operation ("op") and arguments; the answer is
 // {"ok":true,...} or {"ok":false,"code":N,"message":"..."}, which call()
 // throws as CmpiStatus. A long answer comes in pieces: messages with
-// "more":true, each with a part of the answer's items ("instances" or
-// "paths"), before the last one, which has the rest and the status.
+// "more":true, each with a part of the answer's items ("instances",
+// "paths", "classes" or "classNames"), before the last one, which has the
+// rest and the status.
 //
 // A connection's waits on the object manager (to connect, to send a
 // message, to receive one: each piece of a long answer) may be bounded by

@@ -806,6 +806,8 @@ ObjectManager::ObjectManager(const Config& config)
         int n = 0;
         while (std::getline(in, line)) {
             n++;
+            if (line.compare(0, 8, "declare ") == 0)
+                continue; // (the repository's)
             std::vector<std::string> w = words(line);
             if (w.empty())
                 continue;
@@ -819,9 +821,15 @@ ObjectManager::ObjectManager(const Config& config)
             if (w.size() > 2)
                 badLine(_config.classes, n, "expected: Class [Superclass]");
             _superOf[lower(w[0])] = w.size() == 2 ? w[1] : "";
+            _spelled[lower(w[0])] = w[0];
             if (w.size() == 2 && !_superOf.count(lower(w[1])))
                 _superOf[lower(w[1])] = "";
+            if (w.size() == 2)
+                _spelled.emplace(lower(w[1]), w[1]);
         }
+        _repository.reset(new ClassRepository(_config.classes));
+    } else {
+        _repository.reset(new ClassRepository());
     }
     if (!_config.registrations.empty()) {
         std::ifstream in(_config.registrations);
@@ -873,6 +881,9 @@ ObjectManager::ObjectManager(const Config& config)
                 _superOf[key] = r.superclass;
             if (!r.superclass.empty() && !_superOf.count(lower(r.superclass)))
                 _superOf[lower(r.superclass)] = "";
+            _spelled.emplace(key, r.cls);
+            if (!r.superclass.empty())
+                _spelled.emplace(lower(r.superclass), r.superclass);
             _regs.push_back(r);
         }
     }
@@ -1106,6 +1117,28 @@ std::vector<std::string> ObjectManager::nameSpaces() const
 bool ObjectManager::hasInstanceProvider(const std::string& ns, const std::string& cls) const
 {
     return exactRegistration(ns, cls, KindInstance) != nullptr;
+}
+
+std::vector<std::string> ObjectManager::classesIn(const std::string& ns) const
+{
+    std::vector<std::string> out;
+    auto it = _classesIn.find(lower(ns));
+    if (it != _classesIn.end())
+        for (const std::string& c : it->second)
+            out.push_back(className(c));
+    return out;
+}
+
+std::string ObjectManager::superclassOf(const std::string& cls) const
+{
+    auto it = _superOf.find(lower(cls));
+    return it == _superOf.end() || it->second.empty() ? std::string() : className(it->second);
+}
+
+std::string ObjectManager::className(const std::string& cls) const
+{
+    auto it = _spelled.find(lower(cls));
+    return it == _spelled.end() ? cls : it->second;
 }
 
 void ObjectManager::checkNameSpaceAndClass(const std::string& ns, const std::string& cls) const

@@ -24,6 +24,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "ClassRepository.h"
 #include "InstanceStore.h"
 #include "OmObjects.h"
 #include "cmpi.h"
@@ -144,6 +145,15 @@ public:
     std::vector<std::string> nameSpaces() const; // every namespace served, in lower case, sorted
     // Whether a provider is registered to serve the class's instances there.
     bool hasInstanceProvider(const std::string& ns, const std::string& cls) const;
+    // The classes of a namespace, the superclass of a class ("" for a root
+    // or a class not known) and a class's name, as their declarations or
+    // registrations spell them.
+    std::vector<std::string> classesIn(const std::string& ns) const;
+    std::string superclassOf(const std::string& cls) const;
+    std::string className(const std::string& cls) const;
+    // The declarations of the classes (see ClassRepository.h), from the
+    // class hierarchy's file.
+    const ClassRepository& repository() const { return *_repository; }
 
     // ---- watching clients ----
     // An indication goes out only when a subscription's filter selects it
@@ -228,6 +238,8 @@ private:
     Config _config;
     std::vector<Registration> _regs;
     std::map<std::string, std::string> _superOf; // lower-case class -> superclass
+    std::map<std::string, std::string> _spelled; // lower-case class -> as declared or registered
+    std::unique_ptr<ClassRepository> _repository;
     std::set<std::string> _nameSpaces;           // lower case
     std::map<std::string, std::set<std::string>> _classesIn; // lower-case namespace -> its lower-case classes
     CMPIBroker _broker;

@@ -192,6 +192,31 @@ Props propertyList(const json& request, const char* key = "properties")
     return p;
 }
 
+// A request's boolean, or its default where it has none.
+bool flag(const json& request, const char* key, bool otherwise)
+{
+    auto it = request.find(key);
+    if (it == request.end() || it->is_null())
+        return otherwise;
+    if (!it->is_boolean())
+        throw badValue(std::string(key) + " is not true or false");
+    return it->get<bool>();
+}
+
+// What a class is asked with: the operations' defaults where the request
+// says nothing.
+ClassFlags classFlags(const json& request)
+{
+    ClassFlags f;
+    f.localOnly = flag(request, "localOnly", true);
+    f.includeQualifiers = flag(request, "includeQualifiers", true);
+    f.includeClassOrigin = flag(request, "includeClassOrigin", false);
+    Props props = propertyList(request);
+    f.someProperties = !props.ptrs.empty();
+    f.properties = props.names;
+    return f;
+}
+
 struct OwnedPath {
     CMPIObjectPath* op;
     explicit OwnedPath(CMPIObjectPath* p) : op(p) {}
@@ -593,6 +618,21 @@ void Server::answer(const json& request, const std::string& principal, const Pie
             answer["out"] = namedValues(
                 out->ft->getArgCount(out, nullptr),
                 [&](CMPICount i, CMPIString** name) { return out->ft->getArgAt(out, i, name, nullptr); }, refKeys);
+        } else if (op == "getClass") {
+            answer["class"] = getClass(_om, str(request, "namespace"), str(request, "class"), classFlags(request));
+        } else if (op == "enumerateClasses" || op == "enumerateClassNames") {
+            bool names = op == "enumerateClassNames";
+            std::string cls;
+            if (request.contains("class") && !request["class"].is_null())
+                cls = str(request, "class");
+            Pieces items(names ? "classNames" : "classes", write);
+            enumerateClasses(_om, str(request, "namespace"), cls, flag(request, "deepInheritance", false), names,
+                             classFlags(request), [&](json&& c) { items.add([&]() -> json { return std::move(c); }); });
+            items.finish(answer);
+        } else if (op == "getQualifier") {
+            answer["qualifier"] = getQualifier(_om, str(request, "namespace"), str(request, "name"));
+        } else if (op == "enumerateQualifiers") {
+            answer["qualifiers"] = enumerateQualifiers(_om, str(request, "namespace"));
         } else if (op == "restart") {
             _om.requestRestart();
             _om.waitForRestart();

@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <set>
 #include <sstream>
 #include <strings.h>
 #include <vector>
@@ -386,10 +387,20 @@ const OpInfo operations[] = {
     {"References", "references",
      {"ObjectName", "ResultClass", "Role", "IncludeQualifiers", "IncludeClassOrigin", "PropertyList"}},
     {"ReferenceNames", "referenceNames", {"ObjectName", "ResultClass", "Role"}},
-    // Made up from an instance (wbemcli asks for the class before it
-    // creates an instance or calls a method).
-    {"GetClass", "enumerate", {"ClassName", "LocalOnly", "IncludeQualifiers", "IncludeClassOrigin", "PropertyList"}},
+    {"GetClass", "getClass", {"ClassName", "LocalOnly", "IncludeQualifiers", "IncludeClassOrigin", "PropertyList"}},
+    {"EnumerateClasses", "enumerateClasses",
+     {"ClassName", "DeepInheritance", "LocalOnly", "IncludeQualifiers", "IncludeClassOrigin"}},
+    {"EnumerateClassNames", "enumerateClassNames", {"ClassName", "DeepInheritance"}},
+    {"GetQualifier", "getQualifier", {"QualifierName"}},
+    {"EnumerateQualifiers", "enumerateQualifiers", {}},
 };
+
+// The class operations, whose flags the object manager takes (it answers
+// the instance operations deep, with every property and no qualifiers).
+bool classOperation(const std::string& op)
+{
+    return op == "getClass" || op == "enumerateClasses" || op == "enumerateClassNames";
+}
 
 void decodeIntrinsic(const xmlNode* call, Call& c)
 {
@@ -402,6 +413,8 @@ void decodeIntrinsic(const xmlNode* call, Call& c)
         throw Error(rcNotSupported, "the operation " + c.name + " is not supported");
     json& r = c.request;
     r["op"] = info->op;
+    if (classOperation(info->op) || strstr(info->op, "ualifier"))
+        r["namespace"] = c.nameSpace;
     for (const xmlNode* p : children(call)) {
         if (is(p, "LOCALNAMESPACEPATH"))
             continue;
@@ -415,7 +428,11 @@ void decodeIntrinsic(const xmlNode* call, Call& c)
             throw Error(rcInvalidParameter, c.name + " takes no parameter " + name);
         if (name == "ClassName") {
             r["namespace"] = c.nameSpace;
-            r["class"] = needAttr(need(p, "CLASSNAME"), "NAME");
+            // (The class enumerations take none for the roots.)
+            if (const xmlNode* cn = child(p, "CLASSNAME"))
+                r["class"] = needAttr(cn, "NAME");
+        } else if (name == "QualifierName") {
+            r["name"] = text(need(p, "VALUE"));
         } else if (name == "InstanceName") {
             r["path"] = pathText("", c.nameSpace, need(p, "INSTANCENAME"));
         } else if (name == "ObjectName") {
@@ -441,21 +458,27 @@ void decodeIntrinsic(const xmlNode* call, Call& c)
                 r[name == "Role" ? "role" : "resultRole"] = text(v);
         } else {
             // LocalOnly, DeepInheritance, IncludeQualifiers and
-            // IncludeClassOrigin are accepted; the object manager always
-            // answers deep, with every property and no qualifiers.
+            // IncludeClassOrigin: "localOnly" ... for a class operation.
             if (child(p, "VALUE")) {
                 bool b = boolParam(p);
-                if (name == "IncludeQualifiers")
-                    c.includeQualifiers = b;
+                if (classOperation(info->op)) {
+                    std::string key = name;
+                    key[0] = static_cast<char>(tolower(key[0]));
+                    r[key] = b;
+                }
             }
         }
     }
-    for (const char* required : {"ClassName", "InstanceName", "ObjectName", "NewInstance", "ModifiedInstance"}) {
-        if (strcmp(info->params[0], required) != 0)
+    for (const char* required :
+         {"ClassName", "InstanceName", "ObjectName", "NewInstance", "ModifiedInstance", "QualifierName"}) {
+        if (info->params[0] == nullptr || strcmp(info->params[0], required) != 0)
             continue;
-        bool given = required == std::string("ClassName") ? r.contains("class")
-                     : required == std::string("NewInstance") ? r.contains("properties")
-                                                              : r.contains("path");
+        if (c.name == "EnumerateClasses" || c.name == "EnumerateClassNames")
+            continue;
+        bool given = required == std::string("ClassName")       ? r.contains("class")
+                     : required == std::string("NewInstance")   ? r.contains("properties")
+                     : required == std::string("QualifierName") ? r.contains("name")
+                                                                : r.contains("path");
         if (!given)
             throw Error(rcInvalidParameter, c.name + " needs the parameter " + required);
     }
@@ -992,6 +1015,11 @@ void appendItem(std::string& out, const Call& call, const json& item)
         out += "<OBJECTPATH>";
         appendPathText(out, name(), false, refKeysIn(item));
         out += "</OBJECTPATH>\n";
+    } else if (operation == "EnumerateClasses") {
+        appendClass(out, item);
+        out += "\n";
+    } else if (operation == "EnumerateClassNames") {
+        out += "<CLASSNAME NAME=\"" + escape(item.is_string() ? item.get<std::string>() : "") + "\"></CLASSNAME>\n";
     }
 }
 
@@ -1016,52 +1044,45 @@ void appendMethodResult(std::string& out, const Call& call, const json& answer)
     }
 }
 
-std::map<std::string, std::vector<MethodDeclaration>> readMethodDeclarations(const std::string& text)
+std::vector<MethodDeclaration> methodDeclarations(const json& cls)
 {
-    std::map<std::string, std::vector<MethodDeclaration>> out;
-    std::istringstream lines(text);
-    std::string line;
-    for (int number = 1; std::getline(lines, line); ++number) {
-        std::istringstream words(line);
-        std::string cls;
-        if (!(words >> cls) || cls[0] == '#')
-            continue;
-        auto bad = [&](const std::string& why) {
-            return std::runtime_error("method declarations line " + std::to_string(number) + ": " + why);
-        };
-        auto checked = [&](const std::string& type) {
-            try {
-                wireType(type);
-            } catch (const Error&) {
-                throw bad("unknown type \"" + type + "\"");
-            }
-            return type;
-        };
-        MethodDeclaration m;
-        if (!(words >> m.name >> m.returnType))
-            throw bad("a class, a method and its return type are needed");
-        checked(m.returnType);
-        std::string p;
-        while (words >> p) {
-            size_t colon = p.find(':');
-            if (colon == 0 || colon == std::string::npos || colon + 1 == p.size())
-                throw bad("\"" + p + "\" is not Parameter:Type");
-            m.parameters.emplace_back(p.substr(0, colon), checked(p.substr(colon + 1)));
-        }
-        out[cls].push_back(m);
+    std::vector<MethodDeclaration> out;
+    if (!cls.is_object() || !cls.contains("methods"))
+        return out;
+    for (const json& m : cls["methods"]) {
+        MethodDeclaration d;
+        d.name = m.value("name", std::string());
+        d.returnType = m.value("type", std::string());
+        for (const json& p : m.value("parameters", json::array()))
+            if (!p.value("array", false) && p.value("type", std::string()) != "reference")
+                d.parameters.emplace_back(p.value("name", std::string()), p.value("type", std::string()));
+        out.push_back(std::move(d));
     }
     return out;
+}
+
+std::string untypedArgumentsClass(const Call& call)
+{
+    const json& r = call.request;
+    if (call.intrinsic || !r.contains("args"))
+        return "";
+    bool untyped = false;
+    for (const json& a : r["args"])
+        untyped = untyped || a.value("untyped", false);
+    if (!untyped)
+        return "";
+    std::string path = r.value("path", std::string());
+    size_t colon = path.find(':');
+    std::string cls = colon == std::string::npos ? path : path.substr(colon + 1);
+    return cls.substr(0, cls.find('.'));
 }
 
 void typeArguments(Call& call, const std::map<std::string, std::vector<MethodDeclaration>>& declarations)
 {
     json& r = call.request;
-    if (call.intrinsic || !r.contains("args"))
+    std::string cls = untypedArgumentsClass(call);
+    if (cls.empty())
         return;
-    std::string path = r.value("path", std::string());
-    size_t colon = path.find(':');
-    std::string cls = colon == std::string::npos ? path : path.substr(colon + 1);
-    cls = cls.substr(0, cls.find('.'));
     const MethodDeclaration* method = nullptr;
     for (const auto& c : declarations)
         if (strcasecmp(c.first.c_str(), cls.c_str()) == 0)
@@ -1083,49 +1104,145 @@ void typeArguments(Call& call, const std::map<std::string, std::vector<MethodDec
     }
 }
 
-void appendClassFromInstance(std::string& out, const std::string& className, const json& instance,
-                             const std::vector<MethodDeclaration>& methods, bool qualifiers)
+namespace {
+
+const char* trueOrFalse(bool b)
 {
-    std::vector<std::string> keys;
-    try {
-        ParsedPath p(instance.value("path", std::string()));
-        CmpiCpp::CmpiObjectPath path = p.path();
-        for (unsigned i = 0; i < path.getKeyCount(); i++)
-            keys.push_back(path.getKeyAt(i).first.str());
-    } catch (const CmpiCpp::CmpiStatus&) {
-    }
-    const std::string keyQualifier =
-        qualifiers ? "<QUALIFIER NAME=\"Key\" TYPE=\"boolean\"><VALUE>TRUE</VALUE></QUALIFIER>" : "";
-    out += "<CLASS NAME=\"" + escape(className) + "\">";
-    for (const json& p : instance.value("properties", json::array())) {
-        std::string name = p.value("name", std::string());
-        std::string type = p.value("type", std::string("string"));
-        bool key = false;
-        for (const std::string& k : keys)
-            key = key || strcasecmp(k.c_str(), name.c_str()) == 0;
-        if (type == "instance")
-            continue;
-        if (type == "ref" && !p.value("array", false)) {
-            out += "<PROPERTY.REFERENCE NAME=\"" + escape(name) + "\">";
-            if (key)
-                out += keyQualifier;
-            out += "</PROPERTY.REFERENCE>";
-            continue;
+    return b ? "true" : "false";
+}
+
+void appendQualifiers(std::string& out, const json& element)
+{
+    for (const json& q : element.value("qualifiers", json::array())) {
+        std::string type = q.value("type", std::string("string"));
+        out += "<QUALIFIER NAME=\"" + escape(q.value("name", std::string())) + "\" TYPE=\"" + escape(type) + "\"";
+        if (q.value("propagated", false))
+            out += " PROPAGATED=\"true\"";
+        if (!q.value("overridable", true))
+            out += " OVERRIDABLE=\"false\"";
+        if (!q.value("toSubclass", true))
+            out += " TOSUBCLASS=\"false\"";
+        if (q.value("translatable", false))
+            out += " TRANSLATABLE=\"true\"";
+        out += ">";
+        if (q.contains("value")) {
+            if (q.value("array", false))
+                appendArray(out, type, q["value"], true, json());
+            else
+                appendValue(out, type, q["value"], json());
         }
-        const char* element = p.value("array", false) ? "PROPERTY.ARRAY" : "PROPERTY";
-        out += std::string("<") + element + " NAME=\"" + escape(name) + "\" TYPE=\"" + xmlType(type) + "\">";
-        if (key)
-            out += keyQualifier;
-        out += std::string("</") + element + ">";
+        out += "</QUALIFIER>";
     }
-    // (Each element closed by its own end tag: wbemcli reads no empty ones.)
-    for (const MethodDeclaration& m : methods) {
-        out += "<METHOD NAME=\"" + escape(m.name) + "\" TYPE=\"" + escape(m.returnType) + "\">";
-        for (const auto& p : m.parameters)
-            out += "<PARAMETER NAME=\"" + escape(p.first) + "\" TYPE=\"" + escape(p.second) + "\"></PARAMETER>";
+}
+
+// NAME, and CLASSORIGIN and PROPAGATED where they are given.
+std::string elementAttributes(const json& e)
+{
+    std::string out = " NAME=\"" + escape(e.value("name", std::string())) + "\"";
+    if (e.contains("classOrigin"))
+        out += " CLASSORIGIN=\"" + escape(e.value("classOrigin", std::string())) + "\"";
+    if (e.value("propagated", false))
+        out += " PROPAGATED=\"true\"";
+    return out;
+}
+
+std::string arraySize(const json& e)
+{
+    return e.contains("arraySize") ? " ARRAYSIZE=\"" + e["arraySize"].dump() + "\"" : "";
+}
+
+std::string referenceClass(const json& e)
+{
+    return e.contains("referenceClass") ? " REFERENCECLASS=\"" + escape(e.value("referenceClass", std::string())) + "\""
+                                        : "";
+}
+
+void appendProperty(std::string& out, const json& p)
+{
+    std::string type = p.value("type", std::string("string"));
+    const char* element = type == "reference" ? "PROPERTY.REFERENCE" : p.value("array", false) ? "PROPERTY.ARRAY" : "PROPERTY";
+    out += std::string("<") + element + elementAttributes(p);
+    if (type == "reference")
+        out += referenceClass(p);
+    else
+        out += " TYPE=\"" + escape(type) + "\"" + arraySize(p);
+    out += ">";
+    appendQualifiers(out, p);
+    if (type != "reference" && p.contains("value")) {
+        if (p.value("array", false))
+            appendArray(out, type, p["value"], true, json());
+        else
+            appendValue(out, type, p["value"], json());
+    }
+    out += std::string("</") + element + ">";
+}
+
+void appendParameter(std::string& out, const json& p)
+{
+    std::string type = p.value("type", std::string("string"));
+    bool array = p.value("array", false);
+    const char* element = type == "reference" ? (array ? "PARAMETER.REFARRAY" : "PARAMETER.REFERENCE")
+                                              : (array ? "PARAMETER.ARRAY" : "PARAMETER");
+    out += std::string("<") + element + " NAME=\"" + escape(p.value("name", std::string())) + "\"";
+    if (type == "reference")
+        out += referenceClass(p) + (array ? arraySize(p) : "");
+    else
+        out += " TYPE=\"" + escape(type) + "\"" + (array ? arraySize(p) : "");
+    out += ">";
+    appendQualifiers(out, p);
+    out += std::string("</") + element + ">";
+}
+
+} // namespace
+
+// (Each element closed by its own end tag: wbemcli reads no empty ones.)
+void appendClass(std::string& out, const json& cls)
+{
+    out += "<CLASS NAME=\"" + escape(cls.value("name", std::string())) + "\"";
+    if (cls.contains("superclass"))
+        out += " SUPERCLASS=\"" + escape(cls.value("superclass", std::string())) + "\"";
+    out += ">";
+    appendQualifiers(out, cls);
+    for (const json& p : cls.value("properties", json::array()))
+        appendProperty(out, p);
+    for (const json& m : cls.value("methods", json::array())) {
+        out += "<METHOD" + elementAttributes(m) + " TYPE=\"" + escape(m.value("type", std::string("uint32"))) + "\">";
+        appendQualifiers(out, m);
+        for (const json& p : m.value("parameters", json::array()))
+            appendParameter(out, p);
         out += "</METHOD>";
     }
     out += "</CLASS>";
+}
+
+void appendQualifierDeclaration(std::string& out, const json& q)
+{
+    std::string type = q.value("type", std::string("string"));
+    bool array = q.value("array", false);
+    std::set<std::string> flavor, scope;
+    for (const json& f : q.value("flavor", json::array()))
+        flavor.insert(f.get<std::string>());
+    for (const json& s : q.value("scope", json::array()))
+        scope.insert(s.get<std::string>());
+    out += "<QUALIFIER.DECLARATION NAME=\"" + escape(q.value("name", std::string())) + "\" TYPE=\"" + escape(type) +
+           "\" ISARRAY=\"" + trueOrFalse(array) + "\"" + arraySize(q) + " OVERRIDABLE=\"" +
+           trueOrFalse(!flavor.count("disableoverride")) + "\" TOSUBCLASS=\"" + trueOrFalse(!flavor.count("restricted")) +
+           "\" TRANSLATABLE=\"" + trueOrFalse(flavor.count("translatable") != 0) + "\">";
+    out += "<SCOPE";
+    for (const char* s : {"class", "association", "reference", "property", "method", "parameter", "indication"}) {
+        std::string attr = s;
+        for (char& c : attr)
+            c = static_cast<char>(toupper(c));
+        out += " " + attr + "=\"" + trueOrFalse(scope.count(s) || scope.count("any")) + "\"";
+    }
+    out += "></SCOPE>";
+    if (q.contains("value") && !q["value"].is_null()) {
+        if (array)
+            appendArray(out, type, q["value"], true, json());
+        else
+            appendValue(out, type, q["value"], json());
+    }
+    out += "</QUALIFIER.DECLARATION>\n";
 }
 
 std::string exportRequest(const std::string& messageId, const json& indication)

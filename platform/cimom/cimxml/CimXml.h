@@ -41,10 +41,7 @@ struct Call {
     // the representation has them; clients of the earlier versions, which
     // cannot carry them, get empty VALUE elements in their place.
     bool nullElements = true;
-    // GetClass's IncludeQualifiers (the Key qualifiers written or not).
-    bool includeQualifiers = true;
-    // What the object manager is asked; for "GetClass" the class is made
-    // up from what the object manager answers (see the front).
+    // What the object manager is asked.
     nlohmann::json request;
 };
 
@@ -75,8 +72,9 @@ std::string responseTail(const Call& call);
 std::string errorResponse(const Call& call, int code, const std::string& description);
 
 // One item of an answer, as the element the operation returns:
-// VALUE.NAMEDINSTANCE, INSTANCENAME, INSTANCE, VALUE.OBJECTWITHPATH or
-// OBJECTPATH (the item is an instance's JSON or a path's text).
+// VALUE.NAMEDINSTANCE, INSTANCENAME, INSTANCE, VALUE.OBJECTWITHPATH,
+// OBJECTPATH, CLASS or CLASSNAME (the item is an instance's JSON, a path's
+// text, a class's JSON or a class name).
 void appendItem(std::string& out, const Call& call, const nlohmann::json& item);
 // The return value and output arguments of a method.
 void appendMethodResult(std::string& out, const Call& call, const nlohmann::json& answer);
@@ -86,11 +84,10 @@ struct MethodDeclaration {
     std::string name, returnType;
     std::vector<std::pair<std::string, std::string>> parameters;
 };
-// "Class Method ReturnType [Parameter:Type ...]" lines ('#' starts a
-// comment line): the methods of each class, by class name as written. A
-// malformed line or an unknown type throws std::runtime_error naming the
-// line.
-std::map<std::string, std::vector<MethodDeclaration>> readMethodDeclarations(const std::string& text);
+// The methods of a class as the object manager serves it (see
+// ClassRepository.h), with their parameters that are neither arrays nor
+// references.
+std::vector<MethodDeclaration> methodDeclarations(const nlohmann::json& cls);
 
 // Gives the parameters of a method call that came without a type (as
 // wbemcli sends them: it learns only their names from the class) the types
@@ -98,12 +95,14 @@ std::map<std::string, std::vector<MethodDeclaration>> readMethodDeclarations(con
 // as its type throws Error. Parameters the declaration does not name stay
 // strings.
 void typeArguments(Call& call, const std::map<std::string, std::vector<MethodDeclaration>>& declarations);
+// The class of a method call with parameters that came without a type
+// ("" for another call).
+std::string untypedArgumentsClass(const Call& call);
 
-// A class made from one of its instances: its properties with their types,
-// its keys with the Key qualifier (unless qualifiers is false), then the
-// methods it declares.
-void appendClassFromInstance(std::string& out, const std::string& className, const nlohmann::json& instance,
-                             const std::vector<MethodDeclaration>& methods = {}, bool qualifiers = true);
+// A class as the object manager serves it, as a CLASS element; a qualifier
+// declaration as a QUALIFIER.DECLARATION.
+void appendClass(std::string& out, const nlohmann::json& cls);
+void appendQualifierDeclaration(std::string& out, const nlohmann::json& qualifier);
 
 // ---- indications ----
 // The body of an ExportIndication request carrying the indication.

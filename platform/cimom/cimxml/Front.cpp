@@ -34,15 +34,14 @@ namespace CimXml {
 namespace {
 
 const char contentType[] = "application/xml; charset=\"utf-8\"";
-constexpr int rcInvalidClass = 5;
-constexpr int rcNotFound = 6;
 constexpr size_t chunkSize = 64u << 10;
 
 // The answers that may be long leave in chunks as they arrive.
 bool streamed(const std::string& op)
 {
     return op == "EnumerateInstances" || op == "EnumerateInstanceNames" || op == "Associators" ||
-           op == "AssociatorNames" || op == "References" || op == "ReferenceNames";
+           op == "AssociatorNames" || op == "References" || op == "ReferenceNames" || op == "EnumerateClasses" ||
+           op == "EnumerateClassNames";
 }
 
 // A file read whole through one descriptor, opened without following a
@@ -330,8 +329,10 @@ namespace {
 // nothing.
 bool repeatable(const json& request)
 {
-    static const char* const reads[] = {"get", "enumerate", "enumerateNames", "associators", "associatorNames",
-                                        "references", "referenceNames"};
+    static const char* const reads[] = {"get",        "enumerate",      "enumerateNames",      "associators",
+                                        "associatorNames", "references", "referenceNames", "getClass",
+                                        "enumerateClasses", "enumerateClassNames", "getQualifier",
+                                        "enumerateQualifiers"};
     std::string op = request.value("op", std::string());
     for (const char* r : reads)
         if (op == r)
@@ -508,34 +509,14 @@ std::string newInstancePath(Front::Pool& pool, const std::string& client, int64_
 
 } // namespace
 
-struct Front::Methods {
-    std::map<std::string, std::vector<MethodDeclaration>> byClass;
-    const std::vector<MethodDeclaration>& of(const std::string& cls) const
-    {
-        static const std::vector<MethodDeclaration> none;
-        for (const auto& c : byClass)
-            if (strcasecmp(c.first.c_str(), cls.c_str()) == 0)
-                return c.second;
-        return none;
-    }
-};
-
 std::string defaultCredentials()
 {
     const char* e = getenv("KAV_CIMXML_CREDENTIALS");
     return e && *e ? e : "/etc/kavcimxml.credentials";
 }
 
-Front::Front(const FrontConfig& config) : _config(config), _methods(new Methods)
+Front::Front(const FrontConfig& config) : _config(config)
 {
-    if (!_config.methods.empty()) {
-        std::ifstream in(_config.methods);
-        if (!in)
-            throw std::runtime_error("cannot read the method declarations " + _config.methods);
-        std::stringstream text;
-        text << in.rdbuf();
-        _methods->byClass = readMethodDeclarations(text.str());
-    }
     // Never served without: every request names its user.
     if (_config.credentials.empty())
         throw std::runtime_error("no credentials file to authenticate requests by");
@@ -631,7 +612,6 @@ bool Front::readCall(HttpRequest& req, HttpAnswer& res, Call& call, bool headOnl
             // (What is read before a failure, the message ID and the method,
             // is the error answer's.)
             decode(req.body.data(), req.body.size(), call);
-            typeArguments(call, _methods->byClass);
         } catch (const Refusal& r) {
             res.setHeader("CIMError", r.cimError);
             res.send(r.status);
@@ -738,39 +718,46 @@ void Front::serve(HttpRequest& req, HttpAnswer& res)
     }
     std::string out;
     try {
-        json request = call->request;
-        if (call->name == "GetClass") {
-            std::string cls = request["class"];
-            json first;
+        if (!untypedArgumentsClass(*call).empty()) {
+            // Typed by the method's declaration in its class, where the
+            // object manager has one.
+            std::map<std::string, std::vector<MethodDeclaration>> declared;
             try {
-                first = firstItem(*_pool, client, deadline, request);
-            } catch (const CmpiCpp::CmpiStatus& s) {
-                // A class the namespace does not have is not found, as
-                // GetClass answers it (enumerating it is invalid).
-                if (s.getRC() != rcInvalidClass)
-                    throw;
-                throw CmpiCpp::CmpiStatus(rcNotFound, s.getMsg());
+                Lease om(*_pool, client, deadline);
+                json answer = om.call({{"op", "getClass"},
+                                       {"namespace", call->nameSpace},
+                                       {"class", untypedArgumentsClass(*call)},
+                                       {"localOnly", false},
+                                       {"includeQualifiers", false},
+                                       {"user", req.user}});
+                declared[untypedArgumentsClass(*call)] = methodDeclarations(answer["class"]);
+            } catch (const CmpiCpp::CmpiStatus&) {
+                // (The call is answered for the class it names.)
             }
-            if (first.is_null())
-                throw CmpiCpp::CmpiStatus(rcNotFound, "no instance of " + cls + " to describe its class by");
-            out = responseHead(*call);
-            appendClassFromInstance(out, cls, first, _methods->of(cls), call->includeQualifiers);
-        } else {
-            if (call->name == "CreateInstance") {
-                request["path"] = newInstancePath(*_pool, client, deadline, request);
-                request.erase("namespace");
-                request.erase("class");
-            }
-            Lease om(*_pool, client, deadline);
-            json answer = om.call(request);
-            out = responseHead(*call);
-            if (call->name == "CreateInstance")
-                appendItem(out, *call, answer); // (its path and refKeys)
-            else if (call->name == "GetInstance" && !answer["instances"].empty())
-                appendItem(out, *call, answer["instances"][0]);
-            else if (!call->intrinsic)
-                appendMethodResult(out, *call, answer);
+            typeArguments(*call, declared);
         }
+        json request = call->request;
+        if (call->name == "CreateInstance") {
+            request["path"] = newInstancePath(*_pool, client, deadline, request);
+            request.erase("namespace");
+            request.erase("class");
+        }
+        Lease om(*_pool, client, deadline);
+        json answer = om.call(request);
+        out = responseHead(*call);
+        if (call->name == "CreateInstance")
+            appendItem(out, *call, answer); // (its path and refKeys)
+        else if (call->name == "GetInstance" && !answer["instances"].empty())
+            appendItem(out, *call, answer["instances"][0]);
+        else if (call->name == "GetClass")
+            appendClass(out, answer["class"]);
+        else if (call->name == "GetQualifier")
+            appendQualifierDeclaration(out, answer["qualifier"]);
+        else if (call->name == "EnumerateQualifiers")
+            for (const json& q : answer["qualifiers"])
+                appendQualifierDeclaration(out, q);
+        else if (!call->intrinsic)
+            appendMethodResult(out, *call, answer);
         out += responseTail(*call);
     } catch (const Busy&) {
         busy(res);

@@ -112,11 +112,6 @@ struct FrontConfig {
     // (past that the one idle longest is forgotten).
     size_t exportSenders = 16;
     size_t exportDestinations = 1024;
-    // A file of the extrinsic methods' declarations (see
-    // readMethodDeclarations in CimXml.h): GetClass describes a class's
-    // methods from it, so that a client that types a call's parameters by
-    // the class (wbemcli's cm) sends them typed. None: no methods described.
-    std::string methods;
     std::function<void(const std::string&)> log; // default: standard error
     // Whom a connection comes from (see HttpHandlers::owner): none, the
     // kernel's word. Tests give their own.
@@ -166,8 +161,6 @@ private:
     std::condition_variable _credentialsStop;
     std::atomic<bool> _stopping{false};
     std::unique_ptr<Exporter> _exporter; // of indications
-    struct Methods;
-    std::unique_ptr<Methods> _methods; // from FrontConfig::methods
 };
 
 } // namespace CimXml

@@ -1,7 +1,7 @@
 // kavcimxml: the stand-in object manager's CIM-XML front.
 //   kavcimxml [--socket PATH] [--port N] [--bind ADDRESS] [--credentials FILE]
 //             [--cert FILE --key FILE] [--max-body BYTES] [--body-budget BYTES]
-//             [--answer-budget BYTES] [--no-export] [--export-to-any-host] [--quiet] [--methods FILE]
+//             [--answer-budget BYTES] [--no-export] [--export-to-any-host] [--quiet]
 //             [--om-connections N] [--om-timeout SECONDS]
 //             [--export-senders N] [--export-destinations N] [--export-ca-file FILE]
 //   kavcimxml --credentials FILE --add-user NAME   (the password on standard input)
@@ -11,8 +11,7 @@
 // refused without them), carrying each to the object manager at its socket
 // ("/var/run/kavcimom.sock" under the system root), and sends the
 // indications of CIM-XML handlers on to them, until SIGTERM or SIGINT.
-// With --methods it describes the methods the file declares (see
-// platform/cimom/schema/methods) with their classes. It opens at most
+// It opens at most
 // --om-connections (default 32, at most 1024) connections to the object manager at once,
 // inside the room kavcimom leaves besides its --local-connections, and waits
 // at most --om-timeout (default 30) seconds on it at a time (for an answer,
@@ -67,7 +66,7 @@ namespace {
 {
     fprintf(stderr, "usage: kavcimxml [--socket PATH] [--port N] [--bind ADDRESS] [--credentials FILE]\n"
                     "                 [--cert FILE --key FILE] [--max-body BYTES] [--body-budget BYTES]\n"
-                    "                 [--answer-budget BYTES] [--no-export] [--export-to-any-host] [--quiet] [--methods FILE]\n"
+                    "                 [--answer-budget BYTES] [--no-export] [--export-to-any-host] [--quiet]\n"
                     "                 [--om-connections N] [--om-timeout SECONDS]\n"
                     "                 [--export-senders N] [--export-destinations N] [--export-ca-file FILE]\n"
                     "       kavcimxml --credentials FILE --add-user NAME   (the password on standard input)\n"
@@ -200,9 +199,7 @@ int main(int argc, char** argv)
         else if (a == "--add-user") {
             addedUser = next();
             adding = true;
-        } else if (a == "--methods")
-            config.methods = next();
-        else if (a == "--quiet")
+        } else if (a == "--quiet")
             config.log = [](const std::string&) {};
         else
             usage();

@@ -1,9 +1,10 @@
-// The object manager's class hierarchy in the tree is the one its script
-// makes of the DMTF schema, the class list and the modules' registration
-// lists, and the script refuses a class whose superclass the schema would
-// not give it. The schema is the peer sfcb's ($KAV_SFCB_PEER, else
-// ../shared/peers/sfcb beside the source tree); without it the test says
-// so in one line and passes.
+// The object manager's class hierarchy and repository in the tree are the
+// ones its script makes of the DMTF schema, the class list, the modules'
+// registration lists and the tree's MOF, and the script refuses a class
+// whose superclass the schema or its declaration would not give it, and a
+// declaration a compiler would refuse. The schema is the peer sfcb's
+// ($KAV_SFCB_PEER, else ../shared/peers/sfcb beside the source tree);
+// without it the tests are skipped, saying so.
 
 #include <cstdio>
 #include <cstdlib>
@@ -25,16 +26,11 @@ std::string schemaArchive()
 
 std::string script() { return KAVTest::sourceDir() + "/scripts/schema-classes.py"; }
 
-bool haveSchema()
-{
-    if (KAVTest::fileExists(schemaArchive()))
-        return true;
-    static bool said = false;
-    if (!said)
-        printf("class hierarchy test skipped: no DMTF schema at %s\n", schemaArchive().c_str());
-    said = true;
-    return false;
-}
+#define KAV_NEED_SCHEMA()                                                                                    \
+    do {                                                                                                     \
+        if (!KAVTest::fileExists(schemaArchive()))                                                           \
+            GTEST_SKIP() << "no DMTF schema at " << schemaArchive();                                         \
+    } while (0)
 
 // The first line where a and b differ, as "line N: A | B".
 std::string firstDifference(const std::string& a, const std::string& b)
@@ -43,15 +39,26 @@ std::string firstDifference(const std::string& a, const std::string& b)
     for (size_t i = 0; i < x.size() || i < y.size(); i++) {
         std::string l = i < x.size() ? x[i] : "(end)", r = i < y.size() ? y[i] : "(end)";
         if (l != r)
-            return "line " + std::to_string(i + 1) + ": " + l + " | " + r;
+            return "line " + std::to_string(i + 1) + ": " + l.substr(0, 200) + " | " + r.substr(0, 200);
     }
     return "";
 }
 
+// What the script makes of a scratch source tree with these files (and a
+// class list naming a base class of its own).
+KAVTest::CommandRun make(const std::vector<std::pair<std::string, std::string>>& files)
+{
+    KAVTest::TempDir src;
+    KAVTest::writeFile(src("platform/cimom/schema/classes.in"), "namespace root/qnz\nKAV_Base CIM_Fan\n");
+    for (const auto& f : files)
+        KAVTest::writeFile(src(f.first), f.second);
+    return KAVTest::runCommand("python3 " + KAVTest::quoted(script()) + " --schema " + KAVTest::quoted(schemaArchive()) +
+                               " --source " + KAVTest::quoted(src.path()) + " --out - 2>&1");
+}
+
 TEST(ClassHierarchy, TheTreesHierarchyIsTheOneMadeOfTheSchema)
 {
-    if (!haveSchema())
-        return;
+    KAV_NEED_SCHEMA();
     KAVTest::TempDir dir;
     KAVTest::CommandRun made = KAVTest::runCommand("python3 " + KAVTest::quoted(script()) + " --schema " +
                                                    KAVTest::quoted(schemaArchive()) + " --out " +
@@ -68,17 +75,7 @@ TEST(ClassHierarchy, TheTreesHierarchyIsTheOneMadeOfTheSchema)
 // line (all in one run).
 TEST(ClassHierarchy, ARegistrationTheSchemaWouldNotPlaceIsRefused)
 {
-    if (!haveSchema())
-        return;
-    auto make = [](const std::vector<std::pair<std::string, std::string>>& regs) {
-        KAVTest::TempDir src;
-        KAVTest::writeFile(src("platform/cimom/schema/classes.in"), "namespace root/qnz\nKAV_Base CIM_Fan\n");
-        for (const auto& r : regs)
-            KAVTest::writeFile(src(r.first), r.second);
-        return KAVTest::runCommand("python3 " + KAVTest::quoted(script()) + " --schema " +
-                                   KAVTest::quoted(schemaArchive()) + " --source " + KAVTest::quoted(src.path()) +
-                                   " --out - 2>&1");
-    };
+    KAV_NEED_SCHEMA();
     KAVTest::CommandRun made = make({{"A/A.reg", "root/qnz KAV_Thing CIM_Fan P libP.so instance\n"
                                                  "root/qnz KAV_Other KAV_Base P libP.so instance\n"}});
     EXPECT_EQ(0, made.status) << made.output;
@@ -94,6 +91,60 @@ TEST(ClassHierarchy, ARegistrationTheSchemaWouldNotPlaceIsRefused)
                               "B/B.reg:1: CIM_Fan has the superclass CIM_CoolingDevice in the schema, not CIM_LogicalDevice",
                               "C/C.reg:2: KAV_Two has the superclass CIM_Fan in C/C.reg:1, not CIM_Sensor"})
         EXPECT_NE(std::string::npos, refused.output.find(named)) << named << "\n" << refused.output;
+}
+
+// A module's MOF: its classes declared as written, with the standard
+// classes above them and every qualifier declaration; a declaration that
+// a compiler would refuse or that the registrations contradict is refused,
+// naming where it is.
+TEST(ClassHierarchy, TheDeclarationsAreTheMofs)
+{
+    KAV_NEED_SCHEMA();
+    KAVTest::CommandRun made = make(
+        {{"A/A.reg", "root/qnz KAV_Thing CIM_Fan P libP.so instance\n"},
+         {"A/A.mof", "// a module's classes\n"
+                     "[Description (\"A thing \" \"that cools.\")]\n"
+                     "class KAV_Thing : CIM_Fan {\n"
+                     "  [Key, Override (\"DeviceID\")] string DeviceID;\n"
+                     "  [ValueMap { \"0\", \"0x10\" }, Values { \"Off\", \"On\" }] uint16 Mode = 16;\n"
+                     "  KAV_Base REF Peer;\n"
+                     "  string Tags[];\n"
+                     "  uint32 Blink([IN] uint32 Duration, [IN, OUT] CIM_Fan REF Fans[]);\n"
+                     "};\n"}});
+    ASSERT_EQ(0, made.status) << made.output;
+    const char* const lines[] = {
+        "KAV_Thing CIM_Fan",
+        "declare class KAV_Thing {\"name\":\"KAV_Thing\",\"qualifiers\":[[\"Description\",\"A thing that cools.\",\"T\"]],"
+        "\"properties\":[{\"name\":\"DeviceID\",\"type\":\"string\",\"qualifiers\":[[\"Key\",true,\"D\"],"
+        "[\"Override\",\"DeviceID\",\"R\"]]},{\"name\":\"Mode\",\"type\":\"uint16\",\"value\":16,\"qualifiers\":"
+        "[[\"ValueMap\",[\"0\",\"0x10\"]],[\"Values\",[\"Off\",\"On\"],\"T\"]]},{\"name\":\"Peer\",\"type\":"
+        "\"reference\",\"referenceClass\":\"KAV_Base\"},{\"name\":\"Tags\",\"type\":\"string\",\"array\":true}],"
+        "\"methods\":[{\"name\":\"Blink\",\"type\":\"uint32\",\"parameters\":[{\"name\":\"Duration\",\"type\":"
+        "\"uint32\",\"qualifiers\":[[\"In\",true,\"D\"]]},{\"name\":\"Fans\",\"type\":\"reference\",\"array\":true,"
+        "\"referenceClass\":\"CIM_Fan\",\"qualifiers\":[[\"In\",true,\"D\"],[\"Out\",true,\"D\"]]}]}]}",
+        "declare qualifier Key {\"name\":\"Key\",\"type\":\"boolean\",\"array\":false,\"value\":false,"
+        "\"scope\":[\"property\",\"reference\"],\"flavor\":[\"disableoverride\",\"tosubclass\"]}",
+    };
+    for (const char* line : lines)
+        EXPECT_NE(std::string::npos, made.output.find("\n" + std::string(line) + "\n")) << line << "\n"
+                                                                                         << made.output.substr(0, 2000);
+    EXPECT_NE(std::string::npos, made.output.find("\ndeclare class CIM_Fan {\"name\":\"CIM_Fan\""));
+    EXPECT_NE(std::string::npos, made.output.find("\ndeclare class CIM_ManagedElement {"));
+
+    KAVTest::CommandRun refused = make({
+        {"B/B.reg", "root/qnz KAV_B CIM_Fan P libP.so instance\n"},
+        {"B/B.mof", "class KAV_B : CIM_Sensor {\n};\n"},
+        {"C/C.mof", "class KAV_C : CIM_Fan {\n  [Colour (\"red\")] string Name;\n};\n"},
+        {"D/D.mof", "class KAV_D : CIM_Fan {\n  string Name\n};\n"},
+        {"E/E.mof", "class KAV_E : CIM_Fan {\n  word Name;\n};\n"},
+        {"F/F.mof", "class CIM_Fan : CIM_CoolingDevice {\n};\n"},
+    });
+    EXPECT_NE(0, refused.status) << refused.output;
+    for (const char* named : {"B/B.reg:1: KAV_B has the superclass CIM_Sensor in B/B.mof:1, not CIM_Fan",
+                              "C/C.mof:1.Name: the qualifier Colour is declared nowhere",
+                              "D/D.mof:3: expected \";\", found \"}\"", "E/E.mof:2: unknown type \"word\"",
+                              "F/F.mof:1: CIM_Fan is declared already"})
+        EXPECT_NE(std::string::npos, refused.output.find(named)) << named << "\n" << refused.output.substr(0, 2000);
 }
 
 } // namespace

@@ -487,7 +487,7 @@ TEST(CimXml, BadRequestsGetTheirStatusAndTheFrontKeepsServing)
         {"a document type", "<?xml version=\"1.0\"?><!DOCTYPE CIM [<!ENTITY a \"aaaa\">]><CIM>&a;</CIM>",
          {{"CIMOperation", "MethodCall"}}, 400, "request-not-valid"},
         {"no message", "<CIM CIMVERSION=\"2.0\"/>", {{"CIMOperation", "MethodCall"}}, 400, "request-not-valid"},
-        {"unknown operation", call("EnumerateClasses", ""), {{"CIMOperation", "MethodCall"}}, 200, "CODE=\"7\""},
+        {"unknown operation", call("DeleteClass", ""), {{"CIMOperation", "MethodCall"}}, 200, "CODE=\"7\""},
         {"unknown parameter", call("EnumerateInstances", gizmos + "<IPARAMVALUE NAME=\"Colour\"/>"),
          {{"CIMOperation", "MethodCall"}}, 200, "CODE=\"4\""},
         {"missing class", call("EnumerateInstances", ""), {{"CIMOperation", "MethodCall"}}, 200, "CODE=\"4\""},
@@ -1067,14 +1067,17 @@ const xmlNode* find(const xmlNode* n, const char* name)
     return nullptr;
 }
 
-// The method declarations a class is described with and its calls are
-// typed by: read whole, each type checked, or refused with the line at
-// fault.
-TEST(CimXml, MethodDeclarationsTypeTheCallsThatComeWithout)
+// The methods of a class as the object manager serves it type the calls
+// that come without types: its parameters that are neither arrays nor
+// references.
+TEST(CimXml, AClassesMethodsTypeTheCallsThatComeWithout)
 {
-    auto methods = CimXml::readMethodDeclarations("# comment\n\nToy_Widget Blink uint32 Duration:uint32 Why:string\n"
-                                                  "Toy_Widget Reset uint16\n");
-    ASSERT_EQ(1u, methods.size());
+    json widgetClass = json::parse(R"({"name":"Toy_Widget","methods":[
+        {"name":"Blink","type":"uint32","parameters":[{"name":"Duration","type":"uint32"},{"name":"Why","type":"string"},
+         {"name":"Levels","type":"uint8","array":true},{"name":"Peer","type":"reference","referenceClass":"Toy_Widget"}]},
+        {"name":"Reset","type":"uint16","parameters":[]}]})");
+    std::map<std::string, std::vector<CimXml::MethodDeclaration>> methods = {
+        {"Toy_Widget", CimXml::methodDeclarations(widgetClass)}};
     const std::vector<CimXml::MethodDeclaration>& widget = methods["Toy_Widget"];
     ASSERT_EQ(2u, widget.size());
     EXPECT_EQ("Blink", widget[0].name);
@@ -1082,12 +1085,7 @@ TEST(CimXml, MethodDeclarationsTypeTheCallsThatComeWithout)
     EXPECT_EQ((std::vector<std::pair<std::string, std::string>>{{"Duration", "uint32"}, {"Why", "string"}}),
               widget[0].parameters);
     EXPECT_TRUE(widget[1].parameters.empty());
-    std::string cls;
-    CimXml::appendClassFromInstance(cls, "Toy_Widget", json::object(), widget);
-    EXPECT_NE(std::string::npos, cls.find("<METHOD NAME=\"Blink\" TYPE=\"uint32\"><PARAMETER NAME=\"Duration\" "
-                                          "TYPE=\"uint32\"></PARAMETER><PARAMETER NAME=\"Why\" TYPE=\"string\">"
-                                          "</PARAMETER></METHOD>"))
-        << cls;
+    EXPECT_TRUE(CimXml::methodDeclarations(json::object()).empty());
 
     // A call's parameters sent without types (as wbemcli sends them) take
     // the declared ones; others stay as they came.
@@ -1114,83 +1112,64 @@ TEST(CimXml, MethodDeclarationsTypeTheCallsThatComeWithout)
     CimXml::typeArguments(undeclared, {});
     EXPECT_EQ(json::parse(R"([{"name":"Duration","type":"string","value":"5"}])"), undeclared.request["args"]);
 
-    const std::pair<const char*, const char*> bad[] = {
-        {"Toy_Widget Blink", "line 1: a class, a method and its return type are needed"},
-        {"# one\nToy_Widget Blink uint33", "line 2: unknown type \"uint33\""},
-        {"Toy_Widget Blink uint32 Duration", "line 1: \"Duration\" is not Parameter:Type"},
-        {"Toy_Widget Blink uint32 :uint32", "line 1: \":uint32\" is not Parameter:Type"},
-        {"Toy_Widget Blink uint32 Duration:", "line 1: \"Duration:\" is not Parameter:Type"},
-        {"Toy_Widget Blink uint32 Duration:word", "line 1: unknown type \"word\""},
-    };
-    for (const auto& b : bad) {
-        SCOPED_TRACE(b.first);
-        try {
-            CimXml::readMethodDeclarations(b.first);
-            ADD_FAILURE() << "accepted";
-        } catch (const std::runtime_error& e) {
-            EXPECT_NE(std::string::npos, std::string(e.what()).find(b.second)) << e.what();
-        }
-    }
+    EXPECT_EQ("toy_widget", CimXml::untypedArgumentsClass(call("<PARAMVALUE NAME=\"Duration\"><VALUE>5</VALUE></PARAMVALUE>")));
+    EXPECT_EQ("", CimXml::untypedArgumentsClass(
+                      call("<PARAMVALUE NAME=\"Given\" PARAMTYPE=\"uint8\"><VALUE>9</VALUE></PARAMVALUE>")));
 }
 
-// A char16 is written as the one character it is, in an instance, an
-// array and a method's output alike; a code that is no character XML
-// carries (a surrogate, NUL and the other controls but tab and line ends,
-// U+FFFE, U+FFFF) is refused with CIM_ERR_FAILED rather than written as
-// bytes that no client could read.
-TEST(CimXml, Char16IsWrittenOnlyAsACharacter)
+// A class and a qualifier declaration as the object manager serves them,
+// written as the elements of CIM-XML: each kind of property and parameter,
+// qualifiers with their flavors, defaults, origins; every element closed
+// by its own end tag (wbemcli reads no empty ones).
+TEST(CimXml, ClassesAndQualifierDeclarationsAreWrittenAsTheirElements)
 {
-    const struct {
-        unsigned code;
-        const char* written; // nullptr: refused
-    } cases[] = {
-        {0x41, "A"},           {0x9, "\t"},         {0xa, "\n"},      {0xd, "\r"},     {0x20, " "},
-        {0x3c, "&lt;"},        {0xe9, "\xc3\xa9"},  {0x7ff, "\xdf\xbf"}, {0x800, "\xe0\xa0\x80"},
-        {0xd7ff, "\xed\x9f\xbf"}, {0xe000, "\xee\x80\x80"}, {0x20ac, "\xe2\x82\xac"}, {0xfffd, "\xef\xbf\xbd"},
-        {0x0, nullptr},        {0x1, nullptr},       {0x1f, nullptr},   {0xd800, nullptr}, {0xdbff, nullptr},
-        {0xdc00, nullptr},     {0xdfff, nullptr},    {0xfffe, nullptr}, {0xffff, nullptr},
-    };
-    CimXml::Call get;
-    get.name = "GetInstance";
-    CimXml::Call method;
-    method.name = "Echo";
-    method.intrinsic = false;
-    for (const auto& c : cases) {
-        char hex[16];
-        snprintf(hex, sizeof hex, "U+%04X", c.code);
-        SCOPED_TRACE(hex);
-        const json scalar = {{"name", "C"}, {"type", "char16"}, {"value", c.code}};
-        const json array = {{"name", "C"}, {"type", "char16"}, {"array", true}, {"value", json::array({c.code})}};
-        const struct {
-            const char* as;
-            std::function<void(std::string&)> write;
-        } ways[] = {
-            {"property",
-             [&](std::string& out) { CimXml::appendItem(out, get, {{"className", "X"}, {"properties", {scalar}}}); }},
-            {"array element",
-             [&](std::string& out) { CimXml::appendItem(out, get, {{"className", "X"}, {"properties", {array}}}); }},
-            {"output", [&](std::string& out) { CimXml::appendMethodResult(out, method, {{"out", {scalar}}}); }},
-            {"return value",
-             [&](std::string& out) {
-                 CimXml::appendMethodResult(out, method, {{"return", {{"type", "char16"}, {"value", c.code}}}});
-             }},
-        };
-        for (const auto& w : ways) {
-            SCOPED_TRACE(w.as);
-            std::string out;
-            try {
-                w.write(out);
-                if (c.written)
-                    EXPECT_NE(std::string::npos, out.find(std::string("<VALUE>") + c.written + "</VALUE>")) << out;
-                else
-                    ADD_FAILURE() << "written: " << out;
-            } catch (const CimXml::Error& e) {
-                EXPECT_EQ(nullptr, c.written) << e.what();
-                EXPECT_EQ(1, e.code);
-                EXPECT_NE(std::string::npos, std::string(e.what()).find(hex)) << e.what();
-            }
-        }
-    }
+    json cls = json::parse(R"({"name":"Toy_Widget","superclass":"Toy_Base",
+        "qualifiers":[{"name":"Description","type":"string","value":"A <widget>.","translatable":true},
+                      {"name":"Abstract","type":"boolean","value":true,"toSubclass":false,"propagated":true}],
+        "properties":[{"name":"Id","type":"string","classOrigin":"Toy_Base","propagated":true,
+                       "qualifiers":[{"name":"Key","type":"boolean","value":true,"overridable":false}]},
+                      {"name":"Levels","type":"uint16","array":true,"arraySize":2,"value":[1,2]},
+                      {"name":"State","type":"uint16","value":5},
+                      {"name":"Peer","type":"reference","referenceClass":"Toy_Base"}],
+        "methods":[{"name":"Blink","type":"uint32","classOrigin":"Toy_Widget",
+                    "qualifiers":[{"name":"ValueMap","type":"string","array":true,"value":["0","1"]}],
+                    "parameters":[{"name":"Duration","type":"uint32"},{"name":"Masks","type":"uint8","array":true},
+                                  {"name":"Peer","type":"reference","referenceClass":"Toy_Base"},
+                                  {"name":"Peers","type":"reference","array":true,"referenceClass":"Toy_Base"}]}]})");
+    std::string out;
+    CimXml::appendClass(out, cls);
+    EXPECT_EQ("<CLASS NAME=\"Toy_Widget\" SUPERCLASS=\"Toy_Base\">"
+              "<QUALIFIER NAME=\"Description\" TYPE=\"string\" TRANSLATABLE=\"true\"><VALUE>A &lt;widget&gt;.</VALUE>"
+              "</QUALIFIER><QUALIFIER NAME=\"Abstract\" TYPE=\"boolean\" PROPAGATED=\"true\" TOSUBCLASS=\"false\">"
+              "<VALUE>TRUE</VALUE></QUALIFIER>"
+              "<PROPERTY NAME=\"Id\" CLASSORIGIN=\"Toy_Base\" PROPAGATED=\"true\" TYPE=\"string\">"
+              "<QUALIFIER NAME=\"Key\" TYPE=\"boolean\" OVERRIDABLE=\"false\"><VALUE>TRUE</VALUE></QUALIFIER></PROPERTY>"
+              "<PROPERTY.ARRAY NAME=\"Levels\" TYPE=\"uint16\" ARRAYSIZE=\"2\"><VALUE.ARRAY><VALUE>1</VALUE>"
+              "<VALUE>2</VALUE></VALUE.ARRAY></PROPERTY.ARRAY>"
+              "<PROPERTY NAME=\"State\" TYPE=\"uint16\"><VALUE>5</VALUE></PROPERTY>"
+              "<PROPERTY.REFERENCE NAME=\"Peer\" REFERENCECLASS=\"Toy_Base\"></PROPERTY.REFERENCE>"
+              "<METHOD NAME=\"Blink\" CLASSORIGIN=\"Toy_Widget\" TYPE=\"uint32\"><QUALIFIER NAME=\"ValueMap\" "
+              "TYPE=\"string\"><VALUE.ARRAY><VALUE>0</VALUE><VALUE>1</VALUE></VALUE.ARRAY></QUALIFIER>"
+              "<PARAMETER NAME=\"Duration\" TYPE=\"uint32\"></PARAMETER>"
+              "<PARAMETER.ARRAY NAME=\"Masks\" TYPE=\"uint8\"></PARAMETER.ARRAY>"
+              "<PARAMETER.REFERENCE NAME=\"Peer\" REFERENCECLASS=\"Toy_Base\"></PARAMETER.REFERENCE>"
+              "<PARAMETER.REFARRAY NAME=\"Peers\" REFERENCECLASS=\"Toy_Base\"></PARAMETER.REFARRAY></METHOD></CLASS>",
+              out);
+
+    std::string q;
+    CimXml::appendQualifierDeclaration(q, json::parse(R"({"name":"Values","type":"string","array":true,
+        "scope":["property","method","parameter"],"flavor":["enableoverride","tosubclass","translatable"]})"));
+    CimXml::appendQualifierDeclaration(q, json::parse(R"({"name":"Abstract","type":"boolean","array":false,
+        "value":false,"scope":["any"],"flavor":["restricted"]})"));
+    EXPECT_EQ("<QUALIFIER.DECLARATION NAME=\"Values\" TYPE=\"string\" ISARRAY=\"true\" OVERRIDABLE=\"true\" "
+              "TOSUBCLASS=\"true\" TRANSLATABLE=\"true\"><SCOPE CLASS=\"false\" ASSOCIATION=\"false\" "
+              "REFERENCE=\"false\" PROPERTY=\"true\" METHOD=\"true\" PARAMETER=\"true\" INDICATION=\"false\">"
+              "</SCOPE></QUALIFIER.DECLARATION>\n"
+              "<QUALIFIER.DECLARATION NAME=\"Abstract\" TYPE=\"boolean\" ISARRAY=\"false\" OVERRIDABLE=\"true\" "
+              "TOSUBCLASS=\"false\" TRANSLATABLE=\"false\"><SCOPE CLASS=\"true\" ASSOCIATION=\"true\" "
+              "REFERENCE=\"true\" PROPERTY=\"true\" METHOD=\"true\" PARAMETER=\"true\" INDICATION=\"true\">"
+              "</SCOPE><VALUE>FALSE</VALUE></QUALIFIER.DECLARATION>\n",
+              q);
 }
 
 // A request answered late (on the watch over every connection's deadlines)

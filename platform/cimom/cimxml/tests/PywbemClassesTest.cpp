@@ -1,6 +1,9 @@
-// The standard classes above the system's through the CIM-XML front, as
-// pywbem reads them: every module of the provider build on the default
-// simulated server, asked by pywbem/baseclasses.py.
+// The classes through the CIM-XML front, as pywbem reads them: every
+// module of the provider build on the default simulated server, asked by
+// pywbem/baseclasses.py (the standard classes above the system's) and
+// pywbem/classes.py (the classes themselves).
+
+#include <cstdlib>
 
 #include <gtest/gtest.h>
 
@@ -16,6 +19,32 @@ TEST(Pywbem, BaseClassesHoldTheirSubclassesAndAClassANamespaceLacksIsAnError)
     KAVTest::CommandRun r = f.run("baseclasses.py", {f.root() + "/etc/kavcimom/providers.reg"});
     EXPECT_EQ(0, r.status) << r.output;
     EXPECT_NE(std::string::npos, r.output.find(" managed elements\n")) << r.output;
+}
+
+} // namespace
+
+namespace {
+
+std::string schemaArchive()
+{
+    const char* d = getenv("KAV_SFCB_PEER");
+    return std::string(d && *d ? d : KAVTest::sourceDir() + "/../shared/peers/sfcb") + "/cim-schema-2.41.0.tar.gz";
+}
+
+// A table of classes as pywbem reads them from the front and as pywbem's
+// MOF compiler makes them of the tree's MOF and the DMTF schema; the flags
+// of the class operations, a value mapping and the operations' errors (see
+// pywbem/classes.py).
+TEST(Pywbem, ClassesAreServedAsTheirMofDeclaresThem)
+{
+    KAV_NEED_PYWBEM();
+    if (!KAVTest::fileExists(schemaArchive()))
+        GTEST_SKIP() << "no DMTF schema at " << schemaArchive();
+    KAVTest::PywbemFront f;
+    ASSERT_TRUE(f.ok()) << f.problem();
+    KAVTest::CommandRun r = f.run("classes.py", {schemaArchive(), KAVTest::sourceDir()});
+    EXPECT_EQ(0, r.status) << r.output;
+    EXPECT_EQ(std::vector<std::string>{"13 classes compared"}, KAVTest::splitLines(r.output)) << r.output;
 }
 
 } // namespace

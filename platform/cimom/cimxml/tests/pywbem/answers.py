@@ -26,13 +26,14 @@ case('OpenEnumerateInstancePaths', lambda: conn.OpenEnumerateInstancePaths('KAV_
 case('OpenAssociatorInstancePaths', lambda: conn.OpenAssociatorInstancePaths(fan))
 case('OpenQueryInstances', lambda: conn.OpenQueryInstances('DMTF:CQL', 'SELECT * FROM KAV_Fan'))
 case('ExecQuery', lambda: conn.ExecQuery('WQL', 'SELECT * FROM KAV_Fan'))
+case('DeleteClass', lambda: conn.DeleteClass('KAV_Fan'))
+case('GetProperty', raw('GetProperty', InstanceName=fan, PropertyName='DeviceID'))
+# The class operations that are served.
 case('EnumerateClassNames', lambda: conn.EnumerateClassNames())
 case('EnumerateClasses', lambda: conn.EnumerateClasses())
-case('DeleteClass', lambda: conn.DeleteClass('KAV_Fan'))
 case('EnumerateQualifiers', lambda: conn.EnumerateQualifiers())
 case('GetQualifier', lambda: conn.GetQualifier('Key'))
-case('GetProperty', raw('GetProperty', InstanceName=fan, PropertyName='DeviceID'))
-# Association operations of a class (class operations are not served).
+# Association operations of a class (not served).
 case('Associators of a class', lambda: conn.Associators(fan_class))
 case('AssociatorNames of a class', lambda: conn.AssociatorNames(fan_class))
 case('References of a class', lambda: conn.References(fan_class))
@@ -63,7 +64,7 @@ for text, c in (('ASCII', 'A'), ('Latin-1', '\u00e9'), ('the euro sign', '\u20ac
 
 def key_qualifiers(include):
     def call():
-        cls = conn.GetClass('KAV_Fan', IncludeQualifiers=include)
+        cls = conn.GetClass('KAV_Fan', LocalOnly=False, IncludeQualifiers=include)
         keys = sorted(p.name for p in cls.properties.values() if 'Key' in p.qualifiers)
         if keys != (['CreationClassName', 'DeviceID', 'SystemCreationClassName', 'SystemName'] if include else []):
             raise pywbempeer.Unexpected('Key qualifiers on %s' % keys)

@@ -1,0 +1,256 @@
+// The classes the object manager serves through its socket: a class with
+// what it inherits under the operations' flags, the class enumerations
+// and the qualifier declarations of a small repository, and the errors of
+// each.
+
+#include <fstream>
+
+#include <gtest/gtest.h>
+
+#include "ObjectManager.h"
+#include "Server.h"
+#include "TestSupport.h"
+
+using nlohmann::json;
+
+namespace {
+
+// A base class with a key, a value-mapped property with a default and a
+// method; a widget below it overriding that property and adding an array
+// and a reference; a sprocket below the widget and a gadget beside it
+// with no declarations of their own.
+const char* const repository = R"(namespace root/toy Toy_Widget Toy_Gadget Toy_Sprocket
+namespace interop
+Toy_Base
+Toy_Widget Toy_Base
+Toy_Gadget Toy_Base
+Toy_Sprocket Toy_Widget
+declare qualifier Abstract {"name":"Abstract","type":"boolean","array":false,"value":false,"scope":["class"],"flavor":["enableoverride","restricted"]}
+declare qualifier Description {"name":"Description","type":"string","array":false,"scope":["any"],"flavor":["enableoverride","tosubclass","translatable"]}
+declare qualifier Key {"name":"Key","type":"boolean","array":false,"value":false,"scope":["property","reference"],"flavor":["disableoverride","tosubclass"]}
+declare qualifier Override {"name":"Override","type":"string","array":false,"scope":["property","reference","method"],"flavor":["enableoverride","restricted"]}
+declare qualifier ValueMap {"name":"ValueMap","type":"string","array":true,"scope":["property","method","parameter"],"flavor":[]}
+declare class Toy_Base {"name":"Toy_Base","qualifiers":[["Abstract",true,"R"],["Description","A base.","T"]],"properties":[{"name":"Id","type":"string","qualifiers":[["Key",true,"D"],["Description","Its id.","T"]]},{"name":"State","type":"uint16","value":2,"qualifiers":[["ValueMap",["0","2"]]]}],"methods":[{"name":"Reset","type":"uint32","parameters":[{"name":"Level","type":"uint8","qualifiers":[["Description","How hard.","T"]]}]}]}
+declare class Toy_Widget {"name":"Toy_Widget","qualifiers":[["Description","A widget.","T"]],"properties":[{"name":"State","type":"uint16","qualifiers":[["Override","State","R"],["Description","Its state.","T"]]},{"name":"Parts","type":"string","array":true},{"name":"Owner","type":"reference","referenceClass":"Toy_Base"}]}
+)";
+
+class Classes : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        KAVTest::writeFile(_root("/etc/kavcimom/classes"), repository);
+        Cimom::Config config;
+        config.classes = _root("/etc/kavcimom/classes");
+        config.log = [](const std::string&) {};
+        _om.reset(new Cimom::ObjectManager(config));
+        _server.reset(new Cimom::Server(*_om, _root("/var/run/kavcimom.sock")));
+    }
+    json call(json request)
+    {
+        json answer = _server->handle(request, "root");
+        EXPECT_TRUE(answer.value("ok", false)) << request.dump() << ": " << answer.dump();
+        return answer;
+    }
+    json getClass(const std::string& cls, json flags = json::object())
+    {
+        flags["op"] = "getClass";
+        flags["namespace"] = "root/toy";
+        flags["class"] = cls;
+        return call(flags)["class"];
+    }
+    std::vector<std::string> names(const json& list)
+    {
+        std::vector<std::string> out;
+        for (const json& e : list)
+            out.push_back(e.is_string() ? e.get<std::string>() : e.value("name", std::string()));
+        return out;
+    }
+
+    KAVTest::TempRoot _root;
+    std::unique_ptr<Cimom::ObjectManager> _om;
+    std::unique_ptr<Cimom::Server> _server;
+};
+
+// Everything a class has, where it comes from and which qualifiers reach
+// it: a restricted qualifier (Abstract, Override) stays with its class, an
+// overriding property keeps the default and the qualifiers it does not give
+// itself, a class without a declaration of its own is its superclass's.
+TEST_F(Classes, AClassHoldsWhatItInheritsWithItsOrigin)
+{
+    json all = {{"localOnly", false}, {"includeClassOrigin", true}};
+    json description = {{"name", "Description"}, {"type", "string"}, {"translatable", true}};
+    auto with = [](json q, const char* value, bool propagated = false) {
+        q["value"] = value;
+        if (propagated)
+            q["propagated"] = true;
+        return q;
+    };
+    json key = {{"name", "Key"}, {"type", "boolean"}, {"value", true}, {"overridable", false}, {"propagated", true}};
+    json valueMap = {{"name", "ValueMap"}, {"type", "string"}, {"array", true}, {"value", {"0", "2"}},
+                     {"propagated", true}};
+    json widget = {
+        {"name", "Toy_Widget"},
+        {"superclass", "Toy_Base"},
+        {"qualifiers", {with(description, "A widget.")}},
+        {"properties",
+         {{{"name", "Id"},
+           {"type", "string"},
+           {"classOrigin", "Toy_Base"},
+           {"propagated", true},
+           {"qualifiers", {key, with(description, "Its id.", true)}}},
+          {{"name", "State"},
+           {"type", "uint16"},
+           {"value", 2},
+           {"classOrigin", "Toy_Widget"},
+           {"qualifiers",
+            {{{"name", "Override"}, {"type", "string"}, {"value", "State"}, {"toSubclass", false}},
+             with(description, "Its state."),
+             valueMap}}},
+          {{"name", "Parts"}, {"type", "string"}, {"array", true}, {"classOrigin", "Toy_Widget"}},
+          {{"name", "Owner"}, {"type", "reference"}, {"referenceClass", "Toy_Base"}, {"classOrigin", "Toy_Widget"}}}},
+        {"methods",
+         {{{"name", "Reset"},
+           {"type", "uint32"},
+           {"classOrigin", "Toy_Base"},
+           {"propagated", true},
+           {"parameters", {{{"name", "Level"}, {"type", "uint8"}, {"qualifiers", {with(description, "How hard.", true)}}}}}}}}};
+    EXPECT_EQ(widget, getClass("Toy_Widget", all));
+
+    json base = getClass("Toy_Base", all);
+    EXPECT_FALSE(base.contains("superclass"));
+    EXPECT_EQ((json{{"name", "Abstract"}, {"type", "boolean"}, {"value", true}, {"toSubclass", false}}),
+              base["qualifiers"][0]);
+
+    json sprocket = getClass("Toy_Sprocket", all);
+    EXPECT_EQ("Toy_Widget", sprocket["superclass"]);
+    EXPECT_EQ(json::array({with(description, "A widget.", true)}), sprocket["qualifiers"]);
+    EXPECT_EQ((std::vector<std::string>{"Id", "State", "Parts", "Owner"}), names(sprocket["properties"]));
+    for (const json& p : sprocket["properties"]) {
+        EXPECT_TRUE(p.value("propagated", false)) << p.dump();
+        for (const json& q : p.value("qualifiers", json::array()))
+            EXPECT_NE("Override", q["name"]) << p.dump();
+    }
+    EXPECT_EQ("Toy_Widget", sprocket["properties"][1]["classOrigin"]);
+}
+
+// What each flag leaves of the widget: its own elements only (the
+// default), no qualifiers, no class of origin (the default), the
+// properties named in any case, none.
+TEST_F(Classes, TheFlagsLeaveWhatTheOperationsSay)
+{
+    const struct {
+        const char* what;
+        json flags;
+        std::vector<std::string> properties, methods;
+        bool qualifiers, origins;
+    } cases[] = {
+        {"the defaults", json::object(), {"State", "Parts", "Owner"}, {}, true, false},
+        {"all", {{"localOnly", false}}, {"Id", "State", "Parts", "Owner"}, {"Reset"}, true, false},
+        {"no qualifiers", {{"localOnly", false}, {"includeQualifiers", false}}, {"Id", "State", "Parts", "Owner"},
+         {"Reset"}, false, false},
+        {"origins", {{"includeClassOrigin", true}}, {"State", "Parts", "Owner"}, {}, true, true},
+        {"two properties", {{"localOnly", false}, {"properties", {"id", "OWNER", "Nothing"}}}, {"Id", "Owner"},
+         {"Reset"}, true, false},
+        {"no properties", {{"localOnly", false}, {"properties", json::array()}}, {}, {"Reset"}, true, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        json w = getClass("Toy_Widget", c.flags);
+        EXPECT_EQ(c.properties, names(w["properties"]));
+        EXPECT_EQ(c.methods, names(w["methods"]));
+        EXPECT_EQ(c.qualifiers, !w["qualifiers"].empty());
+        bool local = c.flags.value("localOnly", true);
+        for (const json& e : w["properties"]) {
+            EXPECT_EQ(c.origins, e.contains("classOrigin")) << e.dump();
+            if (!c.qualifiers) {
+                EXPECT_FALSE(e.contains("qualifiers")) << e.dump();
+            }
+            for (const json& q : e.value("qualifiers", json::array()))
+                EXPECT_FALSE(local && q.value("propagated", false)) << e.dump();
+        }
+    }
+}
+
+// The enumerations: the roots or a class's subclasses, all of them below
+// it when deep (each before its own), each class as GetClass gives it.
+TEST_F(Classes, TheEnumerationsGoDownTheHierarchy)
+{
+    const struct {
+        const char* ns;
+        json cls;
+        bool deep;
+        std::vector<std::string> names;
+    } cases[] = {
+        {"root/toy", nullptr, false, {"Toy_Base"}},
+        {"root/toy", nullptr, true, {"Toy_Base", "Toy_Gadget", "Toy_Widget", "Toy_Sprocket"}},
+        {"root/toy", "toy_base", false, {"Toy_Gadget", "Toy_Widget"}},
+        {"root/toy", "Toy_Widget", true, {"Toy_Sprocket"}},
+        {"root/toy", "Toy_Sprocket", true, {}},
+        {"interop", nullptr, true, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.ns) + " " + c.cls.dump() + (c.deep ? " deep" : ""));
+        json request = {{"op", "enumerateClassNames"}, {"namespace", c.ns}, {"deepInheritance", c.deep}};
+        if (!c.cls.is_null())
+            request["class"] = c.cls;
+        EXPECT_EQ(c.names, names(call(request)["classNames"]));
+        request["op"] = "enumerateClasses";
+        request["localOnly"] = false;
+        request["includeClassOrigin"] = true;
+        json classes = call(request)["classes"];
+        EXPECT_EQ(c.names, names(classes));
+        for (const json& cls : classes)
+            EXPECT_EQ(getClass(cls["name"], {{"localOnly", false}, {"includeClassOrigin", true}}), cls);
+    }
+}
+
+TEST_F(Classes, QualifierDeclarationsAreServed)
+{
+    json key = call({{"op", "getQualifier"}, {"namespace", "root/toy"}, {"name", "KEY"}})["qualifier"];
+    EXPECT_EQ("Key", key["name"]);
+    EXPECT_EQ("boolean", key["type"]);
+    EXPECT_EQ(false, key["value"]);
+    EXPECT_EQ((std::vector<std::string>{"Abstract", "Description", "Key", "Override", "ValueMap"}),
+              names(call({{"op", "enumerateQualifiers"}, {"namespace", "interop"}})["qualifiers"]));
+}
+
+// Each class operation's error for what is not there.
+TEST_F(Classes, WhatIsNotThereIsTheOperationsError)
+{
+    const struct {
+        const char* what;
+        json request;
+        int code;
+    } cases[] = {
+        {"a class in an unknown namespace", {{"op", "getClass"}, {"namespace", "root/none"}, {"class", "Toy_Base"}}, 3},
+        {"an unknown class", {{"op", "getClass"}, {"namespace", "root/toy"}, {"class", "Toy_None"}}, 6},
+        {"a class another namespace has", {{"op", "getClass"}, {"namespace", "interop"}, {"class", "Toy_Widget"}}, 6},
+        {"the subclasses of an unknown class",
+         {{"op", "enumerateClasses"}, {"namespace", "root/toy"}, {"class", "Toy_None"}},
+         5},
+        {"the names in an unknown namespace", {{"op", "enumerateClassNames"}, {"namespace", "root/none"}}, 3},
+        {"an unknown qualifier", {{"op", "getQualifier"}, {"namespace", "root/toy"}, {"name", "Nope"}}, 6},
+        {"the qualifiers of an unknown namespace", {{"op", "enumerateQualifiers"}, {"namespace", "root/none"}}, 3},
+        {"a flag that is not one",
+         {{"op", "getClass"}, {"namespace", "root/toy"}, {"class", "Toy_Base"}, {"localOnly", "yes"}},
+         4},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        json answer = _server->handle(c.request, "root");
+        EXPECT_FALSE(answer.value("ok", true)) << answer.dump();
+        EXPECT_EQ(c.code, answer.value("code", 0)) << answer.dump();
+    }
+}
+
+// A class is read where it is asked for: a file rewritten under the object
+// manager fails the request, and never answers another class's lines.
+TEST_F(Classes, ARepositoryChangedUnderTheObjectManagerIsAFailure)
+{
+    std::ofstream(_root("/etc/kavcimom/classes"), std::ios::trunc) << "# one line more\n" << repository;
+    json answer = _server->handle({{"op", "getClass"}, {"namespace", "root/toy"}, {"class", "Toy_Widget"}}, "root");
+    EXPECT_FALSE(answer.value("ok", true)) << answer.dump();
+    EXPECT_EQ(1, answer.value("code", 0)) << answer.dump();
+}
+
+} // namespace
