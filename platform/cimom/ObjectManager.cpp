@@ -14,6 +14,7 @@
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
+#include <strings.h>
 #include <unordered_set>
 #include <utility>
 
@@ -1329,6 +1330,8 @@ CMPIObjectPath* ObjectManager::createInstance(const CMPIContext* ctx, const CMPI
         told.reset(keep->ft->clone(keep.get(), nullptr));
     }
     std::optional<HandlerEntry> handler = handlerEntry(keep.get());
+    if (handler)
+        checkHandler(*handler);
     uint64_t id;
     {
         std::lock_guard<std::mutex> lock(_storeMutex);
@@ -1501,6 +1504,10 @@ void ObjectManager::modifyInstance(const CMPIContext* ctx, const CMPIObjectPath*
                                   null ? CMPIType(reference ? CMPI_ref : CMPI_null) : d.type);
         }
         std::optional<HandlerEntry> handler = handlerEntry(next.get());
+        if (handler && std::any_of(changes.begin(), changes.end(), [](const auto& c) {
+                return strcasecmp(c.first.c_str(), "Destination") == 0;
+            }))
+            checkHandler(*handler);
         if (handler) {
             std::lock_guard<std::mutex> watch(_watchMutex);
             auto h = _handlers.find(handler->key);
@@ -1857,6 +1864,23 @@ void ObjectManager::removeExporter(int id)
     std::shared_ptr<Exporter> gone = it->second;
     _exporters.erase(it);
     _exportCallsEnded.wait(lock, [&] { return gone->calls == 0; });
+}
+
+void ObjectManager::setHandlerCheck(HandlerCheck check)
+{
+    std::lock_guard<std::mutex> lock(_watchMutex);
+    _handlerCheck = check ? std::make_shared<HandlerCheck>(std::move(check)) : nullptr;
+}
+
+void ObjectManager::checkHandler(const HandlerEntry& handler) const
+{
+    std::shared_ptr<HandlerCheck> check;
+    {
+        std::lock_guard<std::mutex> lock(_watchMutex);
+        check = _handlerCheck;
+    }
+    if (check && handler.destination)
+        (*check)(*handler.destination);
 }
 
 void ObjectManager::setSubscriptionHook(SubscriptionHook hook)

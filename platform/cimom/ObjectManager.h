@@ -86,6 +86,10 @@ using ExportSink = std::function<bool(const std::string& ns, const CMPIInstance*
 // deactivated), on the thread of the request, without a lock held.
 using SubscriptionHook =
     std::function<void(const CMPIContext* ctx, const CMPIInstance* subscription, bool created)>;
+// Asked before a CIM-XML handler is created, and before a modify that sets
+// its Destination, with the destination it would have: throws (a
+// CmpiStatus) to refuse it, the store left as it was.
+using HandlerCheck = std::function<void(const std::string& destination)>;
 
 class ObjectManager {
 public:
@@ -169,6 +173,7 @@ public:
     // from within one).
     void removeExporter(int id);
     void setSubscriptionHook(SubscriptionHook hook);
+    void setHandlerCheck(HandlerCheck check);
     unsigned deliveredCount() const;
     // What the kept instances take against Config::storeBytes (for tests
     // and tools).
@@ -282,6 +287,8 @@ private:
     // handlers here, not by a scan of the store.
     std::unordered_map<std::string, std::optional<std::string>> _handlers;
     std::shared_ptr<SubscriptionHook> _subscriptionHook;
+    std::shared_ptr<HandlerCheck> _handlerCheck;
+    void checkHandler(const HandlerEntry& handler) const;
     int _nextWatcher = 1;
     unsigned _delivered = 0;
 };

@@ -559,7 +559,6 @@ void Server::answer(const json& request, const std::string& principal, const Pie
             setNamed(request.value("properties", json()), [&](const std::string& n, CMPIData& d) {
                 inst->ft->setProperty(inst, n.c_str(), (d.state & CMPI_nullValue) ? nullptr : &d.value, d.type);
             });
-            refuseUndelivered(path.op, inst, op == "modify" ? request.value("propertyList", json()) : json());
             if (op == "create") {
                 OwnedPath made(_om.createInstance(ctx, path.op, inst));
                 answer["path"] = CmpiCpp::CmpiObjectPath(static_cast<const CMPIObjectPath*>(made.op)).str();
@@ -748,7 +747,7 @@ struct Server::Exports {
     std::vector<std::shared_ptr<Channel>> watching;
     Channel waiting; // no writer: always open; guarded by its own mutex too, as every channel
     uint64_t next = 0; // the seq of the next indication
-    size_t https = 0;  // of those watching, the exporters that deliver https destinations
+    std::atomic<size_t> https{0}; // of those watching, the exporters that deliver https destinations
     explicit Exports(const ServerLimits& limits) : waiting(limits) {}
 };
 
@@ -815,6 +814,18 @@ Server::Server(ObjectManager& om, const std::string& socketPath, const ServerLim
                      std::to_string(exports->waiting.most) + " or " + std::to_string(exports->waiting.mostBytes) +
                      " bytes the oldest are dropped");
         return true;
+    });
+    // A CIM-XML handler with an https destination is kept only while an
+    // exporter watching delivers such destinations (the front tells so at
+    // its watch): else its indications would be accepted and never sent.
+    // (Kept past this server, which holds nothing it needs: with none
+    // watching, such a handler is refused.)
+    _om.setHandlerCheck([exports](const std::string& destination) {
+        if (strncasecmp(destination.c_str(), "https://", 8) == 0 && exports->https == 0)
+            throw CmpiStatus(CMPI_RC_ERR_NOT_SUPPORTED,
+                             "the https destination " + destination +
+                                 " is not served: no exporter watching can check its listener's certificate (the "
+                                 "CIM-XML front delivers https destinations only with --export-ca-file)");
     });
 }
 
@@ -1270,34 +1281,6 @@ void Server::sayDropped(Channel& channel, const std::string& who)
     if (droppedForBytes)
         _om.log(std::to_string(droppedForBytes) + " indications for " + who + " were dropped: its queue of " +
                 std::to_string(channel.mostBytes) + " bytes was full");
-}
-
-void Server::refuseUndelivered(const CMPIObjectPath* path, const CMPIInstance* inst, const json& propertyList) const
-{
-    const std::string cls = CmpiCpp::CmpiObjectPath(path).getClassName().str();
-    if (!_om.classIsA(cls, "CIM_ListenerDestinationCIMXML") && !_om.classIsA(cls, "CIM_IndicationHandlerCIMXML"))
-        return;
-    if (propertyList.is_array() &&
-        std::none_of(propertyList.begin(), propertyList.end(), [](const json& n) {
-            return n.is_string() && strcasecmp(n.get<std::string>().c_str(), "Destination") == 0;
-        }))
-        return;
-    CMPIStatus st = {CMPI_RC_OK, nullptr};
-    CMPIData d = inst->ft->getProperty(inst, "Destination", &st);
-    if (st.rc != CMPI_RC_OK || d.type != CMPI_string || (d.state & CMPI_nullValue) || !d.value.string)
-        return;
-    const std::string destination = chars(d.value.string);
-    if (strncasecmp(destination.c_str(), "https://", 8) != 0)
-        return;
-    {
-        std::lock_guard<std::mutex> lock(_exports->mutex);
-        if (_exports->https > 0)
-            return;
-    }
-    throw CmpiStatus(CMPI_RC_ERR_NOT_SUPPORTED,
-                     "the https destination " + destination +
-                         " is not served: no exporter watching can check its listener's certificate (the CIM-XML "
-                         "front delivers https destinations only with --export-ca-file)");
 }
 
 void Server::attachExporter(const std::shared_ptr<Channel>& channel)

@@ -112,12 +112,6 @@ private:
     void sayDropped(Channel& channel, const std::string& who);
     void attachExporter(const std::shared_ptr<Channel>& channel);
     void detachExporter(const std::shared_ptr<Channel>& channel);
-    // A CIM-XML handler created, or modified as the property list says,
-    // with an https destination while no exporter watching delivers such
-    // destinations (the front tells so at its watch) is refused: its
-    // indications would be accepted and never sent.
-    void refuseUndelivered(const CMPIObjectPath* path, const CMPIInstance* inst,
-                           const nlohmann::json& propertyList) const;
     // Whether the connection may carry requests for other users: false
     // once as many do as the limits leave room for.
     bool mayAskForOthers(Connection* c);

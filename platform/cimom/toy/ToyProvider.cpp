@@ -309,6 +309,19 @@ public:
         } else if (method == CmpiName("HoldUnload")) {
             holdUnload = in.getArg("Hold").getBoolean();
             result.deliver(CMPIUint32(0));
+        } else if (method == CmpiName("MakeHandler")) {
+            // A CIM-XML handler of the interop namespace, made by an
+            // up-call as a module that subscribes itself makes one.
+            CmpiBroker b(_broker);
+            CmpiObjectPath path = makeCmpiObjectPath(b, "root/interop", "CIM_ListenerDestinationCIMXML");
+            path.addKey("CreationClassName", "CIM_ListenerDestinationCIMXML");
+            path.addKey("Name", std::string(in.getArg("Name")));
+            path.addKey("SystemCreationClassName", "CIM_ComputerSystem");
+            path.addKey("SystemName", "localhost");
+            CmpiInstance handler = makeCmpiInstance(b, path);
+            handler.addProperty("Destination", std::string(in.getArg("Destination")));
+            CmpiMBService mb(_broker, _log);
+            result.deliver(mb.createInstance(context, path, handler).str());
         } else if (method == CmpiName("Made")) {
             std::lock_guard<std::mutex> lock(_mutex);
             result.deliver(static_cast<CMPIUint32>(_made));

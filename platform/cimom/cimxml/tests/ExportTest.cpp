@@ -1045,6 +1045,14 @@ TEST(Exporter, AnHttpsHandlerIsKeptOnlyWhileAnExporterDeliversIt)
             std::unique_ptr<CimXml::Exporter> exporter(watching ? new CimXml::Exporter(without) : nullptr);
             CmpiCpp::CmpiStatus s = create(handler(cls, name), url);
             EXPECT_TRUE(refusedSo(s)) << s.getRC() << " " << s.getMsg();
+            // (A module's own, made by an up-call, likewise.)
+            s = toy().failure(
+                {{"op", "invoke"},
+                 {"path", ToyTest::widget1},
+                 {"method", "MakeHandler"},
+                 {"args", nlohmann::json::array({{{"name", "Name"}, {"type", "string"}, {"value", name + "-module"}},
+                                                 {{"name", "Destination"}, {"type", "string"}, {"value", url}}})}});
+            EXPECT_TRUE(refusedSo(s)) << s.getRC() << " " << s.getMsg();
             s = modify(kept, url, nullptr);
             EXPECT_TRUE(refusedSo(s)) << s.getRC() << " " << s.getMsg();
             s = modify(kept, url, nlohmann::json::array({"Destination"}));
