@@ -66,36 +66,20 @@ TEST(PywbemServer, EveryServerTellsWhatItIsOverHttpAndHttps)
     KAVTest::CommandRun r = fronts[0]->run("wbemserver.py", args);
     ASSERT_EQ(0, r.status) << r.output;
     const std::vector<std::string> lines = KAVTest::splitLines(r.output);
-    // The checks; those that read classes' qualifiers (the value map of a
-    // profile's organization) are said to need them until the object
-    // manager serves classes with them.
-    const struct {
-        const char* name;
-        bool readsQualifiers;
-    } checks[] = {
-        {"interop_ns", false}, {"namespaces", false},           {"brand", false},
-        {"version", false},    {"cimom_inst", false},           {"profiles", false},
-        {"get_selected_profiles", true}, {"get_central_instances", false}, {"ValueMapping", true},
-    };
-    const std::string unqualified = "needs classes with their qualifiers";
-    bool saidUnqualified = false;
+    const char* const checks[] = {"interop_ns", "namespaces", "brand",
+                                  "version", "cimom_inst", "profiles",
+                                  "get_selected_profiles", "get_central_instances", "ValueMapping"};
     for (size_t i = 0; i < servers.size(); i++)
         for (const std::string& url : {fronts[i]->url, fronts[i]->httpsUrl})
-            for (const auto& check : checks) {
-                SCOPED_TRACE(servers[i] + " " + url + " " + check.name);
-                const std::string head = url + " " + check.name + ": ";
+            for (const char* check : checks) {
+                SCOPED_TRACE(servers[i] + " " + url + " " + check);
+                const std::string head = url + " " + check + ": ";
                 std::string said = "(not checked)";
                 for (const std::string& l : lines)
                     if (l.compare(0, head.size(), head) == 0)
                         said = l.substr(head.size());
-                if (check.readsQualifiers && said == unqualified) {
-                    saidUnqualified = true;
-                    continue;
-                }
                 EXPECT_EQ("ok", said);
             }
-    if (saidUnqualified)
-        printf("get_selected_profiles and ValueMapping not checked: GetClass gives no qualifiers\n");
 }
 
 } // namespace

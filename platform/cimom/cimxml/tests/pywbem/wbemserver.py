@@ -39,22 +39,9 @@ def same(what, got, want):
         raise Wrong('%s %r, not %r' % (what, got, want))
 
 
-def has_values(conn):
-    """Whether the object manager serves classes with their qualifiers (what value mapping reads)."""
-    try:
-        cls = conn.GetClass('CIM_RegisteredProfile', namespace='interop', LocalOnly=False, IncludeQualifiers=True)
-        return 'Values' in cls.properties['RegisteredOrganization'].qualifiers
-    except (pywbem.Error, KeyError):
-        return False
-
-
 for url in urls:
     conn = pywbempeer.connection(url)
     server = pywbem.WBEMServer(conn)
-    # (Said of the checks that read classes' qualifiers where none are served, rather than
-    # pywbem's ValueError.)
-    qualified = has_values(conn)
-    needs = lambda run: run if qualified else lambda: 'needs classes with their qualifiers'
 
     check(url, 'interop_ns', lambda: same('interop namespace', server.interop_ns, 'interop'))
     check(url, 'namespaces', lambda: same('namespaces', sorted(server.namespaces), expected))
@@ -67,6 +54,8 @@ for url in urls:
         same('object manager namespace', om.path.namespace, 'interop')
         again = conn.GetInstance(om.path)
         same('object manager found again', again.path, om.path)
+        same('its class\'s superclass', conn.GetClass(om.path.classname, namespace='interop').superclass,
+             'CIM_ObjectManager')
         systems = conn.AssociatorNames(om.path, AssocClass='CIM_HostedService', ResultRole='Antecedent')
         same('systems hosting it', [(p.namespace, p.classname) for p in systems], [('root/qnz', 'KAV_ComputerSystem')])
         system = conn.GetInstance(systems[0])
@@ -89,7 +78,7 @@ for url in urls:
         same('Base Server profiles', len(base), 1)
         for p in server.get_selected_profiles(registered_org='DMTF'):
             same('organization of %s' % p['RegisteredName'], p['RegisteredOrganization'], 2)
-    check(url, 'get_selected_profiles', needs(selected))
+    check(url, 'get_selected_profiles', selected)
 
     def central():
         base = [p for p in server.profiles if p['RegisteredName'] == 'Base Server' and p['RegisteredOrganization'] == 2]
@@ -104,4 +93,4 @@ for url in urls:
                                               'RegisteredOrganization')
         same('organization 2', vm.tovalues(2), 'DMTF')
         same('organization SNIA', vm.tobinary('SNIA'), 11)
-    check(url, 'ValueMapping', needs(mapping))
+    check(url, 'ValueMapping', mapping)
