@@ -6,6 +6,9 @@
 #include <arpa/inet.h>
 #include <dlfcn.h>
 #include <fcntl.h>
+#include <linux/inet_diag.h>
+#include <linux/netlink.h>
+#include <linux/sock_diag.h>
 #include <netdb.h>
 #include <netinet/in.h>
 #include <signal.h>
@@ -397,6 +400,55 @@ TEST(Exporter, ABurstWaitsWholeWithinItsDestinationsBytes)
     EXPECT_EQ(std::string::npos, e.log().find(" were dropped")) << e.log();
 }
 
+// Whether a connection of this host's IPv4 is in SYN_SENT to the port on
+// loopback, by the kernel's socket diagnostics filtered to that state; -1
+// where they cannot be asked.
+int connectingTo(int port)
+{
+    int fd = socket(AF_NETLINK, SOCK_DGRAM | SOCK_CLOEXEC, NETLINK_SOCK_DIAG);
+    if (fd < 0)
+        return -1;
+    struct {
+        nlmsghdr header;
+        inet_diag_req_v2 request;
+    } ask = {};
+    ask.header.nlmsg_len = sizeof ask;
+    ask.header.nlmsg_type = SOCK_DIAG_BY_FAMILY;
+    ask.header.nlmsg_flags = NLM_F_REQUEST | NLM_F_DUMP;
+    ask.request.sdiag_family = AF_INET;
+    ask.request.sdiag_protocol = IPPROTO_TCP;
+    ask.request.idiag_states = 1u << 2; // TCP_SYN_SENT
+    int found = -1;
+    if (send(fd, &ask, sizeof ask, 0) == static_cast<ssize_t>(sizeof ask)) {
+        found = 0;
+        alignas(nlmsghdr) char buffer[16384];
+        for (bool done = false; !done;) {
+            ssize_t got = recv(fd, buffer, sizeof buffer, 0);
+            if (got <= 0) {
+                found = found > 0 ? found : -1;
+                break;
+            }
+            for (auto* h = reinterpret_cast<nlmsghdr*>(buffer); NLMSG_OK(h, static_cast<unsigned>(got));
+                 h = NLMSG_NEXT(h, got)) {
+                if (h->nlmsg_type == NLMSG_DONE) {
+                    done = true;
+                    break;
+                }
+                if (h->nlmsg_type == NLMSG_ERROR) {
+                    found = found > 0 ? found : -1;
+                    done = true;
+                    break;
+                }
+                auto* m = static_cast<const inet_diag_msg*>(NLMSG_DATA(h));
+                if (m->idiag_state == 2 && ntohs(m->id.idiag_dport) == port)
+                    found = 1;
+            }
+        }
+    }
+    close(fd);
+    return found;
+}
+
 // A port on loopback that takes no connection: its accept queue is full,
 // so that a connect to it waits for the handshake.
 class Full {
@@ -428,16 +480,24 @@ public:
     // first) is taken into the queue, never to be accepted.
     void makeRoom() { _taken = accept4(_listen, nullptr, nullptr, SOCK_CLOEXEC); }
     // Until a connection waits on the port's handshake, or a generous
-    // guard runs out.
+    // guard runs out. The kernel is asked for its connections in SYN_SENT
+    // alone, so that a look costs the same however many other sockets the
+    // host holds (a whole /proc/net/tcp of the tests running beside this
+    // one can take longer to read than the handshake's first try again);
+    // /proc is read only where the kernel cannot be asked.
     bool waitForConnecting()
     {
-        char wanted[16];
-        snprintf(wanted, sizeof wanted, ":%04X 02 ", port); // remote port, SYN_SENT
         for (int i = 0; i < 6000; i++) {
-            std::ifstream tcp("/proc/net/tcp");
-            std::stringstream all;
-            all << tcp.rdbuf();
-            if (all.str().find(wanted) != std::string::npos)
+            int seen = connectingTo(port);
+            if (seen < 0) {
+                char wanted[16];
+                snprintf(wanted, sizeof wanted, ":%04X 02 ", port); // remote port, SYN_SENT
+                std::ifstream tcp("/proc/net/tcp");
+                std::stringstream all;
+                all << tcp.rdbuf();
+                seen = all.str().find(wanted) != std::string::npos;
+            }
+            if (seen > 0)
                 return true;
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
         }
