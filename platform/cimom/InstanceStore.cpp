@@ -175,7 +175,97 @@ CMPIObjectPath* referenceOf(const CMPIInstance* kept, const char* name)
     return st.rc == CMPI_RC_OK ? referencedPath(d) : nullptr;
 }
 
+// ---- the index -------------------------------------------------------------
+
+namespace {
+
+void addPart(std::string& key, const std::string& part)
+{
+    // Each part with its length before it, so that no text of one part
+    // can pass for another's.
+    key += std::to_string(part.size());
+    key += ':';
+    key += part;
+}
+
+std::string hostForm(const std::string& host)
+{
+    return host.empty() || isThisHost(host) ? std::string() : lower(host);
+}
+
+std::string normalised(const CMPIObjectPath* op, const std::function<bool(const std::string&, const CMPIData&)>& isRef);
+
+// What a key compared as a reference is normalised to: what it names, or
+// its text where it names nothing (text alike is the same key either way).
+std::string referenceForm(const CMPIData& d)
+{
+    PathHolder p(referencedPath(d));
+    if (p.op == nullptr)
+        return "T" + CmpiCpp::CmpiData(d).str();
+    // Within a reference, only a reference compares as one.
+    return "P" + normalised(p.op, [](const std::string&, const CMPIData& v) { return v.type == CMPI_ref; });
+}
+
+// What sameObject compares of a path, in one text: this host's names as
+// none, namespace, class and key names without case, keys in order of
+// their names, each as a reference (by what it names) or as its text.
+std::string normalised(const CMPIObjectPath* op, const std::function<bool(const std::string&, const CMPIData&)>& isRef)
+{
+    std::string key;
+    addPart(key, hostForm(pathHost(op)));
+    addPart(key, lower(pathNameSpace(op)));
+    addPart(key, lower(pathClassName(op)));
+    std::vector<std::pair<std::string, std::string>> keys;
+    CMPICount n = op->ft->getKeyCount(op, nullptr);
+    for (CMPICount i = 0; i < n; i++) {
+        CMPIString* name = nullptr;
+        CMPIData d = op->ft->getKeyAt(op, i, &name, nullptr);
+        std::unique_ptr<CMPIString, Released> held(name);
+        std::string kn = lower(chars(name));
+        std::string form = isRef(kn, d) ? "R" + referenceForm(d) : "V" + CmpiCpp::CmpiData(d).str();
+        keys.emplace_back(std::move(kn), std::move(form));
+    }
+    std::sort(keys.begin(), keys.end());
+    for (const auto& k : keys) {
+        addPart(key, k.first);
+        addPart(key, k.second);
+    }
+    return key;
+}
+
+// Whether the kept instance compares its key of that name as a reference:
+// the key is one, or its property of that name.
+bool keptReference(const CMPIInstance* kept, const std::string& name, const CMPIData& key)
+{
+    if (key.type == CMPI_ref)
+        return true;
+    CMPIStatus st = {CMPI_RC_OK, nullptr};
+    CMPIData p = kept->ft->getProperty(kept, name.c_str(), &st);
+    return st.rc == CMPI_RC_OK && p.type == CMPI_ref;
+}
+
+} // namespace
+
 // ---- the store -----------------------------------------------------------
+
+struct InstanceStore::Entry::Made {
+    std::map<uint64_t, Node>::node_type node;
+    std::unordered_map<std::string, Node*>::node_type byKey;
+    std::unordered_map<uint64_t, Bucket*>::node_type byId;
+    std::string nsKey, clsKey;
+};
+
+InstanceStore::Entry::Entry(Entry&& o) noexcept
+    : _store(std::exchange(o._store, nullptr)), _inst(std::move(o._inst)), _bytes(o._bytes), _id(o._id),
+      _made(std::move(o._made))
+{
+}
+
+InstanceStore::Entry::~Entry()
+{
+    if (_store && _made)
+        _store->drop(*this);
+}
 
 InstanceStore::InstanceStore(size_t limit, IsA isA) : _limit(limit), _isA(std::move(isA)) {}
 
@@ -186,51 +276,221 @@ InstanceStore::~InstanceStore()
 
 void InstanceStore::clear() noexcept
 {
-    for (const Kept& k : _kept)
-        k.inst->ft->release(k.inst);
-    _kept.clear();
+    for (auto& ns : _index)
+        for (auto& c : ns.second)
+            for (auto& n : c.second.byId)
+                n.second.inst->ft->release(n.second.inst);
+    _index.clear();
+    _byId.clear();
+    _naming.clear();
+    _unindexedNaming.clear();
     _bytes = 0;
+}
+
+const InstanceStore::Bucket* InstanceStore::bucketOf(const CMPIObjectPath* op) const
+{
+    auto ns = _index.find(lower(pathNameSpace(op)));
+    if (ns == _index.end())
+        return nullptr;
+    auto c = ns->second.find(lower(pathClassName(op)));
+    return c == ns->second.end() ? nullptr : &c->second;
+}
+
+std::optional<std::string> InstanceStore::wantedKey(const Bucket* b, const CMPIObjectPath* want) const
+{
+    bool exact = true;
+    std::string key = normalised(want, [&](const std::string& name, const CMPIData& d) {
+        size_t having = 0, asRef = 0;
+        if (b) {
+            auto k = b->keyKinds.find(name);
+            if (k != b->keyKinds.end())
+                std::tie(having, asRef) = k->second;
+        }
+        // Where the kept instances agree, the path's key compares as theirs
+        // do (or as a reference, where it is one and so are theirs).
+        if (asRef != 0 && asRef != having)
+            exact = false;
+        if (d.type == CMPI_ref && asRef != having)
+            exact = false;
+        return d.type == CMPI_ref || asRef != 0;
+    });
+    if (!exact)
+        return std::nullopt;
+    return key;
+}
+
+const InstanceStore::Node* InstanceStore::lookUp(const CMPIObjectPath* want) const
+{
+    const Bucket* b = bucketOf(want);
+    if (b == nullptr)
+        return nullptr;
+    if (std::optional<std::string> key = wantedKey(b, want)) {
+        auto it = b->byKey.find(*key);
+        return it == b->byKey.end() ? nullptr : it->second;
+    }
+    for (const auto& n : b->byId)
+        if (isPathOf(n.second.inst, want))
+            return &n.second;
+    return nullptr;
 }
 
 InstanceStore::Kept* InstanceStore::find(const CMPIObjectPath* want)
 {
-    for (Kept& k : _kept)
-        if (isPathOf(k.inst, want))
-            return &k;
-    return nullptr;
+    return const_cast<Node*>(lookUp(want));
 }
 
 const InstanceStore::Kept* InstanceStore::find(const CMPIObjectPath* want) const
 {
-    return const_cast<InstanceStore*>(this)->find(want);
+    return lookUp(want);
 }
 
 InstanceStore::Entry InstanceStore::prepare(InstanceHolder inst, size_t bytes)
 {
-    if (_kept.size() == _kept.capacity())
-        _kept.reserve(std::max<size_t>(16, 2 * _kept.size()));
     Entry e;
     e._inst = std::move(inst);
     e._bytes = bytes;
     e._id = _nextId++;
+    auto made = std::make_unique<Entry::Made>();
+    PathHolder path(e._inst->ft->getObjectPath(e._inst.get(), nullptr));
+    made->nsKey = lower(pathNameSpace(path.op));
+    made->clsKey = lower(pathClassName(path.op));
+    {
+        std::map<uint64_t, Node> one;
+        one.emplace(e._id, Node());
+        made->node = one.extract(one.begin());
+    }
+    Node& node = made->node.mapped();
+    node.inst = e._inst.get();
+    node.bytes = bytes;
+    node.id = e._id;
+    const CMPIInstance* kept = e._inst.get();
+    node.key = normalised(path.op, [&](const std::string& name, const CMPIData& d) {
+        node.keyNames.push_back(name);
+        const bool ref = keptReference(kept, name, d);
+        if (ref)
+            node.refs.push_back(name);
+        return ref;
+    });
+    if (_isA(pathClassName(path.op), "CIM_IndicationSubscription")) {
+        for (const char* role : {"Filter", "Handler"}) {
+            PathHolder named(referenceOf(kept, role));
+            if (named.op == nullptr)
+                continue;
+            std::optional<std::string> k = wantedKey(bucketOf(named.op), named.op);
+            if (k)
+                node.names.push_back(std::move(*k));
+            else
+                node.indexedNames = false;
+        }
+    }
+    // Its places made (those of an entry that is dropped are taken back).
+    e._store = this;
+    e._made = std::move(made);
+    _byId.reserve(_byId.size() + 1);
+    Classes& classes = _index[e._made->nsKey];
+    Bucket& b = classes[e._made->clsKey];
+    if (b.byId.empty()) {
+        b.cls = pathClassName(path.op);
+        b.nsKey = e._made->nsKey;
+        b.clsKey = e._made->clsKey;
+    }
+    node.bucket = &b;
+    b.byKey.reserve(b.byKey.size() + 1);
+    {
+        std::unordered_map<std::string, Node*> one;
+        one.emplace(node.key, &node);
+        e._made->byKey = one.extract(one.begin());
+        std::unordered_map<uint64_t, Bucket*> id;
+        id.emplace(e._id, &b);
+        e._made->byId = id.extract(id.begin());
+    }
+    for (const std::string& k : node.keyNames)
+        b.keyKinds.try_emplace(k);
+    for (const std::string& k : node.names)
+        _naming[k].insert(e._id);
+    if (!node.indexedNames)
+        _unindexedNaming.insert(e._id);
     return e;
+}
+
+void InstanceStore::drop(Entry& e) noexcept
+{
+    Node& node = e._made->node.mapped();
+    for (const std::string& k : node.names) {
+        auto it = _naming.find(k);
+        if (it != _naming.end()) {
+            it->second.erase(e._id);
+            if (it->second.empty())
+                _naming.erase(it);
+        }
+    }
+    _unindexedNaming.erase(e._id);
+    auto ns = _index.find(e._made->nsKey);
+    if (ns != _index.end()) {
+        auto c = ns->second.find(e._made->clsKey);
+        if (c != ns->second.end() && c->second.byId.empty())
+            ns->second.erase(c);
+        if (ns->second.empty())
+            _index.erase(ns);
+    }
+    e._made.reset();
 }
 
 void InstanceStore::add(Entry&& e) noexcept
 {
-    // (The room was made by prepare: nothing here allocates.)
-    _kept.push_back(Kept{e._inst.release(), e._bytes, e._id});
+    // (Every place was made by prepare: nothing here allocates.)
+    Node& node = e._made->node.mapped();
+    Bucket& b = *node.bucket;
+    auto at = b.byId.insert(b.byId.end(), std::move(e._made->node));
+    Node* kept = &at->second;
+    b.byKey.insert(std::move(e._made->byKey));
+    for (const std::string& k : kept->keyNames)
+        b.keyKinds.find(k)->second.first++;
+    for (const std::string& k : kept->refs)
+        b.keyKinds.find(k)->second.second++;
+    _byId.insert(std::move(e._made->byId));
     _bytes += e._bytes;
+    e._inst.release();
+    e._made.reset();
+    e._store = nullptr;
 }
 
 CMPIInstance* InstanceStore::remove(uint64_t id) noexcept
 {
-    auto it = std::find_if(_kept.begin(), _kept.end(), [&](const Kept& k) { return k.id == id; });
-    if (it == _kept.end())
+    auto where = _byId.find(id);
+    if (where == _byId.end())
         return nullptr;
-    CMPIInstance* gone = it->inst;
-    _bytes -= std::min(_bytes, it->bytes);
-    _kept.erase(it);
+    Bucket& b = *where->second;
+    _byId.erase(where);
+    auto it = b.byId.find(id);
+    Node& node = it->second;
+    CMPIInstance* gone = node.inst;
+    _bytes -= std::min(_bytes, node.bytes);
+    b.byKey.erase(node.key);
+    for (const std::string& k : node.refs)
+        b.keyKinds.find(k)->second.second--;
+    for (const std::string& k : node.keyNames) {
+        auto kind = b.keyKinds.find(k);
+        if (--kind->second.first == 0)
+            b.keyKinds.erase(kind);
+    }
+    for (const std::string& k : node.names) {
+        auto n = _naming.find(k);
+        if (n != _naming.end()) {
+            n->second.erase(id);
+            if (n->second.empty())
+                _naming.erase(n);
+        }
+    }
+    _unindexedNaming.erase(id);
+    b.byId.erase(it);
+    if (b.byId.empty()) {
+        // (By iterator: the keys given are the bucket's own.)
+        auto ns = _index.find(b.nsKey);
+        ns->second.erase(ns->second.find(b.clsKey));
+        if (ns->second.empty())
+            _index.erase(ns);
+    }
     return gone;
 }
 
@@ -245,32 +505,59 @@ void InstanceStore::replace(Kept& kept, CMPIInstance* next, size_t bytes) noexce
 
 void InstanceStore::copiesOf(const std::string& ns, const std::string& cls, std::vector<CMPIInstance*>& into) const
 {
-    for (const Kept& k : _kept) {
-        CMPIInstance* i = k.inst;
-        CMPIObjectPath* p = i->ft->getObjectPath(i, nullptr);
-        PathHolder h(p);
-        if (sameName(pathNameSpace(p), ns) && _isA(pathClassName(p), cls)) {
-            into.push_back(nullptr);
-            into.back() = i->ft->clone(i, nullptr);
-        }
-    }
+    auto classes = _index.find(lower(ns));
+    if (classes == _index.end())
+        return;
+    // The class's own and its subclasses' instances, in the order kept.
+    std::vector<const Node*> found;
+    for (const auto& c : classes->second)
+        if (_isA(c.second.cls, cls))
+            for (const auto& n : c.second.byId)
+                found.push_back(&n.second);
+    std::sort(found.begin(), found.end(), [](const Node* a, const Node* b) { return a->id < b->id; });
+    into.reserve(into.size() + found.size());
+    for (const Node* n : found)
+        into.push_back(n->inst->ft->clone(n->inst, nullptr));
 }
 
-std::optional<std::string> InstanceStore::subscriptionNaming(const Kept& named) const
+std::optional<std::string> InstanceStore::subscriptionNaming(const Kept& kept) const
 {
-    const CMPIInstance* kept = named.inst;
-    PathHolder path(kept->ft->getObjectPath(kept, nullptr));
-    for (const Kept& k : _kept) {
-        PathHolder p(k.inst->ft->getObjectPath(k.inst, nullptr));
-        if (!_isA(pathClassName(p.op), "CIM_IndicationSubscription"))
-            continue;
-        for (const char* role : {"Filter", "Handler"}) {
-            PathHolder named(referenceOf(k.inst, role));
-            if (named.op && sameObject(path.op, named.op, kept))
-                return CmpiCpp::CmpiObjectPath(static_cast<const CMPIObjectPath*>(p.op)).str();
+    const Node& target = static_cast<const Node&>(kept);
+    auto subscriptionPath = [&](uint64_t id) -> std::optional<std::string> {
+        auto b = _byId.find(id);
+        if (b == _byId.end())
+            return std::nullopt; // made ready, not kept
+        const CMPIInstance* s = b->second->byId.at(id).inst;
+        PathHolder p(s->ft->getObjectPath(s, nullptr));
+        return CmpiCpp::CmpiObjectPath(static_cast<const CMPIObjectPath*>(p.op)).str();
+    };
+    std::optional<uint64_t> first;
+    auto n = _naming.find(target.key);
+    if (n != _naming.end())
+        for (uint64_t id : n->second)
+            if (_byId.count(id)) {
+                first = id;
+                break;
+            }
+    if (!_unindexedNaming.empty()) {
+        PathHolder path(kept.inst->ft->getObjectPath(kept.inst, nullptr));
+        for (uint64_t id : _unindexedNaming) {
+            if (first && id > *first)
+                break;
+            auto b = _byId.find(id);
+            if (b == _byId.end())
+                continue;
+            const CMPIInstance* s = b->second->byId.at(id).inst;
+            for (const char* role : {"Filter", "Handler"}) {
+                PathHolder named(referenceOf(s, role));
+                if (named.op && sameObject(path.op, named.op, kept.inst)) {
+                    first = id;
+                    break;
+                }
+            }
         }
     }
-    return std::nullopt;
+    return first ? subscriptionPath(*first) : std::nullopt;
 }
 
 } // namespace Cimom

@@ -12,9 +12,12 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -96,21 +99,31 @@ public:
         uint64_t id;
     };
 
-    // The kept instance with that path, or null.
+    // The kept instance with that path, or null: a look-up in its class,
+    // by the path's normalised key, that reads no other kept instance.
     Kept* find(const CMPIObjectPath* want);
     const Kept* find(const CMPIObjectPath* want) const;
 
-    // A new instance made ready to be kept: all that can fail is done by
-    // prepare, so that add cannot. Released with the entry unless added.
+    // A new instance made ready to be kept: all that can fail (the
+    // allocations of its places in the index among it) is done by prepare,
+    // so that add cannot. Released with the entry unless added; an entry
+    // is added or dropped before the store changes otherwise.
     class Entry {
     public:
+        Entry() = default;
+        Entry(Entry&& o) noexcept;
+        Entry& operator=(Entry&&) = delete;
+        ~Entry();
         uint64_t id() const { return _id; }
 
     private:
         friend class InstanceStore;
+        InstanceStore* _store = nullptr;
         InstanceHolder _inst;
         size_t _bytes = 0;
         uint64_t _id = 0;
+        struct Made;
+        std::unique_ptr<Made> _made;
     };
     Entry prepare(InstanceHolder inst, size_t bytes);
     void add(Entry&& entry) noexcept;
@@ -118,29 +131,65 @@ public:
     // that id.
     CMPIInstance* remove(uint64_t id) noexcept;
     // The kept instance's place taken by next (the store's), charged bytes;
-    // the one it replaces is released.
+    // the one it replaces is released. Its path, and what a subscription
+    // names, stay as they were kept: a modify changes neither.
     void replace(Kept& kept, CMPIInstance* next, size_t bytes) noexcept;
 
     // Copies (the caller's) of the instances kept in the namespace of the
-    // class or its subclasses, appended to into.
+    // class or its subclasses, in the order they were kept, appended to
+    // into: only those classes' instances are read.
     void copiesOf(const std::string& ns, const std::string& cls, std::vector<CMPIInstance*>& into) const;
 
-    // The path of a kept subscription whose Filter or Handler names the
-    // kept instance, or none.
+    // The path of the first kept subscription whose Filter or Handler
+    // names the kept instance, or none: a look-up, not a scan.
     std::optional<std::string> subscriptionNaming(const Kept& kept) const;
 
     // Whether more bytes fit under the limit with what is kept.
     bool fits(size_t more) const { return more <= _limit - _bytes; }
     size_t bytes() const { return _bytes; }
-    size_t size() const { return _kept.size(); }
+    size_t size() const { return _byId.size(); }
     // Releases every kept instance.
     void clear() noexcept;
 
 private:
+    struct Bucket;
+    struct Node : Kept {
+        std::string key;                // normalised
+        Bucket* bucket = nullptr;
+        std::vector<std::string> keyNames; // lower case
+        std::vector<std::string> refs;     // those compared as references
+        std::vector<std::string> names; // what it names, for a subscription
+        bool indexedNames = true;       // false: looked for by a scan
+    };
+    // The instances of one class in one namespace.
+    struct Bucket {
+        std::string cls;
+        std::string nsKey, clsKey; // where it is in _index
+        std::map<uint64_t, Node> byId; // (in the order kept)
+        std::unordered_map<std::string, Node*> byKey;
+        // By key name: how many kept instances have that key, and how many
+        // of those compare it as a reference.
+        std::unordered_map<std::string, std::pair<size_t, size_t>> keyKinds;
+    };
+    using Classes = std::unordered_map<std::string, Bucket>; // by lower-case class
+    const Bucket* bucketOf(const CMPIObjectPath* op) const;
+    // The key a path is found by in its bucket; none where the bucket's
+    // instances differ on whether a key of the path is a reference (the
+    // bucket is then searched one by one).
+    std::optional<std::string> wantedKey(const Bucket* b, const CMPIObjectPath* want) const;
+    const Node* lookUp(const CMPIObjectPath* want) const;
+    void drop(Entry& e) noexcept;
+
     size_t _limit;
     IsA _isA;
-    std::vector<Kept> _kept;
-    size_t _bytes = 0; // what _kept is charged
+    std::unordered_map<std::string, Classes> _index; // by lower-case namespace
+    std::unordered_map<uint64_t, Bucket*> _byId;
+    // The subscriptions naming each normalised key (as Filter or Handler),
+    // and those whose references could not be normalised, looked at one by
+    // one.
+    std::unordered_map<std::string, std::set<uint64_t>> _naming;
+    std::set<uint64_t> _unindexedNaming;
+    size_t _bytes = 0; // what the kept instances are charged
     uint64_t _nextId = 1;
 };
 

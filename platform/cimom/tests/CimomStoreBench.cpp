@@ -1,0 +1,210 @@
+// What the object manager's requests cost beside what its store keeps: 0,
+// 2,000 and 100,000 kept instances (filters, handlers and the
+// subscriptions between them, spread over "interop" and "root/interop"),
+// with 1 and 8 clients on the socket each on a connection of its own:
+//   - an enumeration of names of a provider's class in another namespace
+//     (the toy's widgets in "root/toy"),
+//   - a GetInstance of a kept filter,
+//   - a create and a delete of a subscription (of the client's own filter
+//     and handler),
+//   - the delete of every one of a batch of filters no subscription names.
+// Each rate beside the empty store's is the figure to read.
+//
+// KAV_BENCH_KEPT (a comma list) gives the counts kept; CTest gives small
+// ones, so that its run stays short.
+
+#include <algorithm>
+#include <benchmark/benchmark.h>
+#include <cstdlib>
+#include <memory>
+#include <mutex>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "ToyFixture.h"
+
+using nlohmann::json;
+
+namespace {
+
+ToyTest::Toy& toy()
+{
+    static ToyTest::Toy t;
+    return t;
+}
+
+json prop(const std::string& name, const std::string& type, const std::string& value)
+{
+    return {{"name", name}, {"type", type}, {"value", value}};
+}
+
+std::string filterPath(const std::string& ns, const std::string& name)
+{
+    return ns + ":CIM_IndicationFilter.CreationClassName=\"CIM_IndicationFilter\",Name=" + json(name).dump() +
+           ",SystemCreationClassName=\"CIM_ComputerSystem\",SystemName=\"localhost\"";
+}
+
+std::string handlerPath(const std::string& ns, const std::string& name)
+{
+    return ns + ":CIM_IndicationHandlerCIMXML.CreationClassName=\"CIM_IndicationHandlerCIMXML\",Name=" +
+           json(name).dump() + ",SystemCreationClassName=\"CIM_ComputerSystem\",SystemName=\"localhost\"";
+}
+
+std::string subscriptionPath(const std::string& ns, const std::string& filter, const std::string& handler)
+{
+    return ns + ":CIM_IndicationSubscription.Filter=" + json(filter).dump() + ",Handler=" + json(handler).dump();
+}
+
+json createFilter(const std::string& path)
+{
+    return {{"op", "create"},
+            {"path", path},
+            {"properties",
+             {prop("Query", "string", "SELECT * FROM Toy_Alert"), prop("SourceNamespace", "string", "root/toy")}}};
+}
+
+json createHandler(const std::string& path)
+{
+    return {{"op", "create"}, {"path", path}, {"properties", {prop("Destination", "string", "http://localhost:1/")}}};
+}
+
+json createSubscription(const std::string& ns, const std::string& filter, const std::string& handler)
+{
+    return {{"op", "create"},
+            {"path", subscriptionPath(ns, filter, handler)},
+            {"properties", {prop("Filter", "ref", filter), prop("Handler", "ref", handler)}}};
+}
+
+// The kept population: kept/3 of each of filter, handler and subscription
+// (the rest as filters), made up to the count and taken back down to it.
+struct Population {
+    std::mutex mutex;
+    long made = 0; // trios
+    long extra = 0;
+
+    static std::string ns(long i) { return i % 2 ? "interop" : "root/interop"; }
+    void to(long kept)
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        CmpiCpp::CimClient c(toy().socket());
+        const long trios = kept / 3, rest = kept - 3 * trios;
+        for (; extra > 0; extra--)
+            c.call({{"op", "delete"}, {"path", filterPath(ns(extra), "extra" + std::to_string(extra))}});
+        for (; made > trios; made--) {
+            const long i = made - 1;
+            const std::string f = filterPath(ns(i), "k" + std::to_string(i)), h = handlerPath(ns(i), "k" + std::to_string(i));
+            c.call({{"op", "delete"}, {"path", subscriptionPath(ns(i), f, h)}});
+            c.call({{"op", "delete"}, {"path", h}});
+            c.call({{"op", "delete"}, {"path", f}});
+        }
+        for (; made < trios; made++) {
+            const std::string f = filterPath(ns(made), "k" + std::to_string(made));
+            const std::string h = handlerPath(ns(made), "k" + std::to_string(made));
+            c.call(createFilter(f));
+            c.call(createHandler(h));
+            c.call(createSubscription(ns(made), f, h));
+        }
+        for (; extra < rest; extra++)
+            c.call(createFilter(filterPath(ns(extra + 1), "extra" + std::to_string(extra + 1))));
+    }
+} population;
+
+// The population made by the first thread before any thread's clock runs.
+void keep(benchmark::State& state)
+{
+    if (state.thread_index() == 0)
+        population.to(state.range(0));
+}
+
+void BM_EnumerateAProvidersClassElsewhere(benchmark::State& state)
+{
+    keep(state);
+    CmpiCpp::CimClient c(toy().socket());
+    const json request = {{"op", "enumerateNames"}, {"namespace", "root/toy"}, {"class", "Toy_Widget"}};
+    for (auto _ : state)
+        benchmark::DoNotOptimize(c.call(request));
+    state.SetItemsProcessed(state.iterations());
+}
+
+void BM_GetAKeptFilter(benchmark::State& state)
+{
+    keep(state);
+    CmpiCpp::CimClient c(toy().socket());
+    const std::string mine = filterPath("root/interop", "get" + std::to_string(state.thread_index()));
+    c.call(createFilter(mine));
+    const json request = {{"op", "get"}, {"path", mine}};
+    for (auto _ : state)
+        benchmark::DoNotOptimize(c.call(request));
+    c.call({{"op", "delete"}, {"path", mine}});
+    state.SetItemsProcessed(state.iterations());
+}
+
+void BM_CreateAndDeleteASubscription(benchmark::State& state)
+{
+    keep(state);
+    CmpiCpp::CimClient c(toy().socket());
+    const std::string name = "sub" + std::to_string(state.thread_index());
+    const std::string f = filterPath("interop", name), h = handlerPath("interop", name);
+    c.call(createFilter(f));
+    c.call(createHandler(h));
+    const json create = createSubscription("interop", f, h);
+    const json remove = {{"op", "delete"}, {"path", subscriptionPath("interop", f, h)}};
+    for (auto _ : state) {
+        c.call(create);
+        c.call(remove);
+    }
+    c.call({{"op", "delete"}, {"path", h}});
+    c.call({{"op", "delete"}, {"path", f}});
+    state.SetItemsProcessed(state.iterations());
+}
+
+// Each iteration deletes a batch of 100 filters one by one (made with the
+// clock stopped): the rate is of deletes.
+void BM_DeleteEveryFilterOfABatch(benchmark::State& state)
+{
+    keep(state);
+    CmpiCpp::CimClient c(toy().socket());
+    const std::string mine = "batch" + std::to_string(state.thread_index()) + "-";
+    const int batch = 100;
+    for (auto _ : state) {
+        state.PauseTiming();
+        for (int i = 0; i < batch; i++)
+            c.call(createFilter(filterPath(i % 2 ? "interop" : "root/interop", mine + std::to_string(i))));
+        state.ResumeTiming();
+        for (int i = 0; i < batch; i++)
+            c.call({{"op", "delete"},
+                    {"path", filterPath(i % 2 ? "interop" : "root/interop", mine + std::to_string(i))}});
+    }
+    state.SetItemsProcessed(state.iterations() * batch);
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    const char* counts = getenv("KAV_BENCH_KEPT");
+    std::istringstream list(counts && *counts ? counts : "0,2000,100000");
+    std::vector<long> kept;
+    for (std::string n; std::getline(list, n, ',');)
+        kept.push_back(std::stol(n));
+    // Every request at one count, then at the next: the population is made
+    // once a count.
+    const struct {
+        const char* name;
+        void (*run)(benchmark::State&);
+    } benches[] = {
+        {"BM_EnumerateAProvidersClassElsewhere", BM_EnumerateAProvidersClassElsewhere},
+        {"BM_GetAKeptFilter", BM_GetAKeptFilter},
+        {"BM_CreateAndDeleteASubscription", BM_CreateAndDeleteASubscription},
+        {"BM_DeleteEveryFilterOfABatch", BM_DeleteEveryFilterOfABatch},
+    };
+    for (long n : kept)
+        for (const auto& b : benches)
+            benchmark::RegisterBenchmark(b.name, b.run)->Arg(n)->Threads(1)->Threads(8)->UseRealTime();
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    population.to(0);
+    return 0;
+}
