@@ -35,7 +35,8 @@ bool isThisHost(std::string host)
     if (inet_pton(AF_INET, host.c_str(), &a) == 1 && (ntohl(a.s_addr) >> 24) == 127)
         return true;
     in6_addr a6;
-    if (inet_pton(AF_INET6, host.c_str(), &a6) == 1 && IN6_IS_ADDR_LOOPBACK(&a6))
+    if (inet_pton(AF_INET6, host.c_str(), &a6) == 1 &&
+        (IN6_IS_ADDR_LOOPBACK(&a6) || (IN6_IS_ADDR_V4MAPPED(&a6) && a6.s6_addr[12] == 127)))
         return true;
     char name[256];
     return KAVHost::sysHostName(name, sizeof name) == 0 && name[0] && sameName(host, name);
@@ -121,6 +122,9 @@ bool sameValue(const std::string& name, const CMPIData& was, const CMPIData& now
         return wasNull && nowNull;
     if ((was.type & CMPI_ARRAY) != (now.type & CMPI_ARRAY))
         return false;
+    // A namespace's name has no case.
+    if (sameName(name, "SourceNamespace") || sameName(name, "SourceNamespaces"))
+        return sameName(CmpiCpp::CmpiData(was).str(), CmpiCpp::CmpiData(now).str());
     return sameKey(name, was, now, kept);
 }
 

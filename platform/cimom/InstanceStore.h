@@ -49,8 +49,9 @@ struct PathHolder {
 
 // Whether a path's host is this server: none (a path within it), or a
 // name it is reached by: "localhost", which the front writes where a path
-// has none, a loopback address or the host's own name (a port after it
-// aside).
+// has none, a loopback address (an IPv4 one mapped in IPv6 among them, as
+// a dual-stack client's is) or the host's own name, in any case (a port
+// after it aside).
 bool isThisHost(std::string host);
 
 // The path a reference key's value names (owned by the caller), or null:
@@ -66,7 +67,8 @@ CMPIObjectPath* referencedPath(const CMPIData& d);
 bool sameObject(const CMPIObjectPath* a, const CMPIObjectPath* b, const CMPIInstance* ofA = nullptr);
 
 // Whether a property's value stays as it was: both null, or alike as the
-// store compares keys (a reference by what it names). kept: the instance
+// store compares keys (a reference by what it names; a namespace, in
+// SourceNamespace or SourceNamespaces, in any case). kept: the instance
 // the old value is of, whose property says whether it is a reference.
 bool sameValue(const std::string& name, const CMPIData& was, const CMPIData& now, const CMPIInstance* kept);
 

@@ -1,0 +1,201 @@
+// How a path finds what the object manager keeps: by any name of this
+// host (in any case, an IPv4 address mapped in IPv6 among them), with
+// exactly the keys it was kept with, and how a subscribed filter's
+// properties compare with what they were (a null is no value it had, a
+// namespace has no case).
+
+#include <algorithm>
+#include <cctype>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "ToyFixture.h"
+
+using nlohmann::json;
+using ToyTest::Toy;
+
+namespace {
+
+const char* const filterKeys = "CreationClassName=\"CIM_IndicationFilter\",Name=\"a\"";
+
+std::string filterPath(const std::string& host, const std::string& keys = filterKeys,
+                       const std::string& ns = "root/interop")
+{
+    return (host.empty() ? "" : "//" + host + "/") + ns + ":CIM_IndicationFilter." + keys;
+}
+
+std::string upper(std::string s)
+{
+    std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return static_cast<char>(toupper(c)); });
+    return s;
+}
+
+// The three requests that go by a kept instance's path: each answers
+// CMPI_RC_OK where the path finds it, CMPI_RC_ERR_NOT_FOUND where not.
+struct ByPath {
+    const char* what;
+    json (*request)(const std::string& path);
+};
+const ByPath byPath[] = {
+    {"GetInstance", [](const std::string& p) -> json { return {{"op", "get"}, {"path", p}}; }},
+    {"ModifyInstance",
+     [](const std::string& p) -> json {
+         return {{"op", "modify"},
+                 {"path", p},
+                 {"properties", {{{"name", "Description"}, {"type", "string"}, {"value", "seen"}}}}};
+     }},
+    {"DeleteInstance", [](const std::string& p) -> json { return {{"op", "delete"}, {"path", p}}; }},
+};
+
+// A filter kept under its own name (and nothing naming it), and one path
+// to try at it.
+void expectFound(const std::string& path, bool found)
+{
+    for (const ByPath& r : byPath) {
+        SCOPED_TRACE(r.what);
+        Toy toy;
+        toy.call({{"op", "create"},
+                  {"path", filterPath("")},
+                  {"properties",
+                   {{{"name", "Query"}, {"type", "string"}, {"value", "SELECT * FROM Toy_Alert"}},
+                    {{"name", "SourceNamespace"}, {"type", "string"}, {"value", "root/toy"}}}}});
+        CmpiCpp::CmpiStatus st = toy.failure(r.request(path));
+        EXPECT_EQ(found ? CMPI_RC_OK : CMPI_RC_ERR_NOT_FOUND, st.getRC()) << st.str();
+        // Whatever was asked, the one kept is there unless it was deleted.
+        const bool deleted = found && std::string(r.what) == "DeleteInstance";
+        EXPECT_EQ(deleted ? CMPI_RC_ERR_NOT_FOUND : CMPI_RC_OK,
+                  toy.failure({{"op", "get"}, {"path", filterPath("")}}).getRC());
+    }
+}
+
+} // namespace
+
+TEST(CimomStore, AnyNameOfThisHostInAnyCaseFindsWhatIsKept)
+{
+    char own[256] = {};
+    ASSERT_EQ(0, gethostname(own, sizeof own - 1));
+    const struct {
+        std::string host;
+        bool found;
+    } cases[] = {
+        {upper(own), true},
+        {"LOCALHOST", true},
+        {"::ffff:127.0.0.1", true},
+        {"[::ffff:127.0.0.1]:5989", true},
+        {"::FFFF:127.1.2.3", true},
+        {"::ffff:7f00:1", true},
+        {"::ffff:10.0.0.1", false},
+        {"[::ffff:192.0.2.1]:5988", false},
+        {"::127.0.0.1", false}, // (IPv4-compatible, not mapped: not loopback)
+        {upper(own) + ".invalid", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.host);
+        expectFound(filterPath(c.host), c.found);
+    }
+}
+
+// The keys a path names are the keys it was kept with, no more and no
+// fewer (their names in any case, in any order).
+TEST(CimomStore, APathFindsOnlyWithTheKeysItWasKeptWith)
+{
+    const struct {
+        const char* what;
+        std::string keys;
+        bool found;
+    } cases[] = {
+        {"the same keys", filterKeys, true},
+        {"another order and case", "name=\"a\",CREATIONCLASSNAME=\"CIM_IndicationFilter\"", true},
+        {"an extra key", std::string(filterKeys) + ",SystemName=\"localhost\"", false},
+        {"an extra key of an empty value", std::string(filterKeys) + ",SystemName=\"\"", false},
+        {"a key fewer", "Name=\"a\"", false},
+        {"another value", "CreationClassName=\"CIM_IndicationFilter\",Name=\"A\"", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        expectFound(filterPath("", c.keys), c.found);
+    }
+    SCOPED_TRACE("the namespace in capitals");
+    expectFound(filterPath("", filterKeys, "ROOT/INTEROP"), true);
+}
+
+// What a subscription selects by stays as it was: a null is not the value
+// a property had, and a namespace is the same in any case.
+TEST(CimomStore, ASubscribedFilterComparesItsValuesAsTheyMean)
+{
+    const struct {
+        const char* property;
+        json value;
+        int rc;
+    } cases[] = {
+        {"Query", nullptr, CMPI_RC_ERR_NOT_SUPPORTED},
+        {"QueryLanguage", nullptr, CMPI_RC_ERR_NOT_SUPPORTED},
+        {"SourceNamespace", nullptr, CMPI_RC_ERR_NOT_SUPPORTED},
+        {"SourceNamespace", "ROOT/TOY", CMPI_RC_OK},
+        {"SourceNamespace", "root/toy", CMPI_RC_OK},
+        {"SourceNamespace", "root/toy2", CMPI_RC_ERR_NOT_SUPPORTED},
+        {"Query", "select * from toy_alert", CMPI_RC_ERR_NOT_SUPPORTED},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.property) + " " + c.value.dump());
+        Toy toy;
+        toy.subscribe("a", "SELECT * FROM Toy_Alert", "root/toy", "http://localhost:1/a");
+        const json filter = toy.call({{"op", "enumerateNames"},
+                                      {"namespace", "root/interop"},
+                                      {"class", "CIM_IndicationFilter"}})["paths"][0];
+        CmpiCpp::CmpiStatus st =
+            toy.failure({{"op", "modify"},
+                         {"path", filter},
+                         {"properties", {{{"name", c.property}, {"type", "string"}, {"value", c.value}}}},
+                         {"propertyList", {c.property}}});
+        EXPECT_EQ(c.rc, st.getRC()) << st.str();
+        // The subscription goes on selecting by what its filter had.
+        EXPECT_NE(std::string::npos, toy.state().find("filters=1 query=SELECT * FROM Toy_Alert")) << toy.state();
+        json kept = toy.call({{"op", "get"}, {"path", filter}})["instances"][0]["properties"];
+        for (const json& p : kept)
+            if (p["name"] == c.property && c.rc != CMPI_RC_OK) {
+                EXPECT_FALSE(p["value"].is_null());
+            }
+    }
+}
+
+// An enumeration answers the kept instances of the class and its
+// subclasses in its namespace, in the order they were kept, however the
+// classes' instances come and go.
+TEST(CimomStore, AnEnumerationAnswersItsClassAndSubclassesInTheOrderKept)
+{
+    Toy toy;
+    auto destination = [&](const std::string& cls, const std::string& name, const std::string& ns = "root/interop") {
+        return ns + ":" + cls + ".CreationClassName=\"" + cls + "\",Name=\"" + name + "\"";
+    };
+    auto make = [&](const std::string& path) {
+        toy.call({{"op", "create"},
+                  {"path", path},
+                  {"properties", {{{"name", "Destination"}, {"type", "string"}, {"value", "http://localhost:1/"}}}}});
+    };
+    auto names = [&](const std::string& ns, const std::string& cls) {
+        std::vector<std::string> out;
+        const json answer = toy.call({{"op", "enumerateNames"}, {"namespace", ns}, {"class", cls}});
+        for (const json& p : answer["paths"])
+            out.push_back(p.get<std::string>());
+        return out;
+    };
+    const std::string h1 = destination("CIM_IndicationHandlerCIMXML", "1"), l1 = destination("CIM_ListenerDestinationCIMXML", "1"),
+                      h2 = destination("CIM_IndicationHandlerCIMXML", "2"), l2 = destination("CIM_ListenerDestinationCIMXML", "2");
+    make(destination("CIM_IndicationHandlerCIMXML", "elsewhere", "interop"));
+    for (const std::string& p : {h1, l1, h2, l2})
+        make(p);
+    EXPECT_EQ((std::vector<std::string>{h1, l1, h2, l2}), names("root/interop", "CIM_ListenerDestination"));
+    EXPECT_EQ((std::vector<std::string>{h1, h2}), names("root/interop", "CIM_IndicationHandlerCIMXML"));
+    // Every instance of a class gone, and one kept again.
+    for (const std::string& p : {h1, h2})
+        toy.call({{"op", "delete"}, {"path", p}});
+    EXPECT_EQ((std::vector<std::string>{l1, l2}), names("root/interop", "CIM_ListenerDestination"));
+    make(h1);
+    EXPECT_EQ((std::vector<std::string>{l1, l2, h1}), names("root/interop", "CIM_ListenerDestination"));
+    EXPECT_EQ(CMPI_RC_OK, toy.failure({{"op", "get"}, {"path", h1}}).getRC());
+    EXPECT_EQ(1u, names("interop", "CIM_ListenerDestination").size());
+}
