@@ -1322,11 +1322,11 @@ CMPIObjectPath* ObjectManager::createInstance(const CMPIContext* ctx, const CMPI
     if (path.getKeyCount() == 0)
         throw CmpiStatus(CMPI_RC_ERR_INVALID_PARAMETER, "the path of a new " + cls + " names no keys");
     PathHolder made(path.toCMPI()->ft->clone(path.toCMPI(), nullptr));
-    std::list<Selection> selection; // spliced into _subscriptions
+    std::map<uint64_t, Selection> selection; // its node moved into _subscriptions
     Selection active;                     // what its providers are asked with
     InstanceHolder told;                  // what the hook is told of
     if (subscription) {
-        selection.emplace_back();
+        selection.emplace(0, Selection());
         told.reset(keep->ft->clone(keep.get(), nullptr));
     }
     std::optional<HandlerEntry> handler = handlerEntry(keep.get());
@@ -1339,11 +1339,11 @@ CMPIObjectPath* ObjectManager::createInstance(const CMPIContext* ctx, const CMPI
         // filter is neither deleted nor changed before the subscription
         // is kept beside it.
         if (subscription) {
-            selection.front() = selectionOfLocked(keep.get());
-            active = selection.front();
-            selection.front().activating = true;
+            selection.begin()->second = selectionOfLocked(keep.get());
+            active = selection.begin()->second;
+            selection.begin()->second.activating = true;
         }
-        const size_t bytes = instanceBytes(keep.get()) + (subscription ? selection.front().bytes() : 0);
+        const size_t bytes = instanceBytes(keep.get()) + (subscription ? selection.begin()->second.bytes() : 0);
         if (_store.find(path.toCMPI()))
             throw CmpiStatus(CMPI_RC_ERR_ALREADY_EXISTS, path.str() + " exists");
         if (!_store.fits(bytes))
@@ -1351,13 +1351,17 @@ CMPIObjectPath* ObjectManager::createInstance(const CMPIContext* ctx, const CMPI
         InstanceStore::Entry entry = _store.prepare(std::move(keep), bytes);
         id = entry.id();
         if (!selection.empty())
-            selection.front().kept = id;
+            selection.begin()->second.kept = id;
         std::lock_guard<std::mutex> watch(_watchMutex);
         if (handler)
             _handlers.insert_or_assign(std::move(handler->key), std::move(handler->destination));
         // (Nothing below allocates.)
         _store.add(std::move(entry));
-        _subscriptions.splice(_subscriptions.end(), selection);
+        if (!selection.empty()) {
+            auto node = selection.extract(selection.begin());
+            node.key() = id;
+            _subscriptions.insert(std::move(node));
+        }
     }
     if (subscription) {
         try {
@@ -1371,7 +1375,7 @@ CMPIObjectPath* ObjectManager::createInstance(const CMPIContext* ctx, const CMPI
                 gone = _store.remove(id);
                 if (gone) {
                     std::lock_guard<std::mutex> watch(_watchMutex);
-                    _subscriptions.remove_if([&](const Selection& s) { return s.kept == id; });
+                    _subscriptions.erase(id);
                 }
             }
             if (gone)
@@ -1384,11 +1388,10 @@ CMPIObjectPath* ObjectManager::createInstance(const CMPIContext* ctx, const CMPI
         {
             std::lock_guard<std::mutex> lock(_storeMutex);
             std::lock_guard<std::mutex> watch(_watchMutex);
-            auto s = std::find_if(_subscriptions.begin(), _subscriptions.end(),
-                                  [&](const Selection& t) { return t.kept == id; });
+            auto s = _subscriptions.find(id);
             deleted = s == _subscriptions.end();
             if (!deleted)
-                s->activating = false;
+                s->second.activating = false;
         }
         if (deleted) {
             deactivateQuietly(ctx, active, path);
@@ -1544,7 +1547,7 @@ void ObjectManager::deleteInstance(const CMPIContext* ctx, const CMPIObjectPath*
     // What the subscription selected by, taken out with it: its providers
     // are told of its end with what they were asked to activate it, not
     // with what its filter (which may go or change once it has gone) holds.
-    std::list<Selection> taken;
+    std::map<uint64_t, Selection> taken;
     {
         std::lock_guard<std::mutex> lock(_storeMutex);
         if (const InstanceStore::Kept* it = _store.find(op)) {
@@ -1558,18 +1561,17 @@ void ObjectManager::deleteInstance(const CMPIContext* ctx, const CMPIObjectPath*
             gone = _store.remove(id);
             std::lock_guard<std::mutex> watch(_watchMutex);
             _handlers.erase(key);
-            auto s = std::find_if(_subscriptions.begin(), _subscriptions.end(),
-                                  [&](const Selection& t) { return t.kept == id; });
+            auto s = _subscriptions.find(id);
             if (s != _subscriptions.end())
-                taken.splice(taken.end(), _subscriptions, s);
+                taken.insert(_subscriptions.extract(s));
         }
     }
     if (gone == nullptr)
         throw CmpiStatus(CMPI_RC_ERR_NOT_FOUND, "no instance " + want.str());
     InstanceHolder held(gone);
     // One whose activation is still under way is its create's to undo.
-    if (!taken.empty() && !taken.front().activating) {
-        deactivateQuietly(ctx, taken.front(), want);
+    if (!taken.empty() && !taken.begin()->second.activating) {
+        deactivateQuietly(ctx, taken.begin()->second, want);
         subscriptionChanged(ctx, gone, false);
     }
 }
@@ -1803,7 +1805,8 @@ void ObjectManager::deliverIndication(const CMPIContext*, const std::string& ns,
         bool selected = false;
         std::unordered_map<std::string, bool> isA; // by query class, for this indication's class
         std::unordered_set<std::string> handlers;
-        for (const Selection& s : _subscriptions) {
+        for (const auto& active : _subscriptions) {
+            const Selection& s = active.second;
             if (!sameName(s.sourceNs, ns))
                 continue;
             auto a = isA.find(s.queryClass);

@@ -279,9 +279,10 @@ private:
     };
     std::map<int, std::shared_ptr<Exporter>> _exporters;
     std::condition_variable _exportCallsEnded;
-    // The active subscriptions (a list, so that one made beforehand is
-    // spliced in without an allocation).
-    std::list<Selection> _subscriptions;
+    // The active subscriptions by their Kept::id, in the order made (a
+    // node made beforehand is moved in without an allocation, and one goes
+    // without a scan).
+    std::map<uint64_t, Selection> _subscriptions;
     // The kept CIM-XML handlers by pathKey: their Destination, or none
     // where it is missing or not a string. An indication finds its
     // handlers here, not by a scan of the store.
