@@ -128,18 +128,22 @@ bool sameValue(const std::string& name, const CMPIData& was, const CMPIData& now
     return sameKey(name, was, now, kept);
 }
 
+namespace {
 
-std::string pathKey(const CMPIObjectPath* op)
+// A path's host (as given), namespace, class and keys in one text, names
+// in lower case and keys in order of their names, each value as valueOf
+// writes it; each part with its length before it, so that no text of one
+// part can pass for another's.
+std::string joinedKey(const CMPIObjectPath* op, const std::string& host,
+                      const std::function<std::string(const std::string& name, const CMPIData& value)>& valueOf)
 {
-    // Each part with its length before it, so that no text of one part
-    // can pass for another's.
     std::string key;
     auto add = [&](const std::string& part) {
         key += std::to_string(part.size());
         key += ':';
         key += part;
     };
-    add(lower(pathHost(op)));
+    add(host);
     add(lower(pathNameSpace(op)));
     add(lower(pathClassName(op)));
     std::vector<std::pair<std::string, std::string>> keys;
@@ -148,7 +152,9 @@ std::string pathKey(const CMPIObjectPath* op)
         CMPIString* name = nullptr;
         CMPIData d = op->ft->getKeyAt(op, i, &name, nullptr);
         std::unique_ptr<CMPIString, Released> held(name);
-        keys.emplace_back(lower(chars(name)), CmpiCpp::CmpiData(d).str());
+        std::string kn = lower(chars(name));
+        std::string value = valueOf(kn, d);
+        keys.emplace_back(std::move(kn), std::move(value));
     }
     std::sort(keys.begin(), keys.end());
     for (const auto& k : keys) {
@@ -156,6 +162,14 @@ std::string pathKey(const CMPIObjectPath* op)
         add(k.second);
     }
     return key;
+}
+
+} // namespace
+
+std::string pathKey(const CMPIObjectPath* op)
+{
+    return joinedKey(op, lower(pathHost(op)),
+                     [](const std::string&, const CMPIData& d) { return CmpiCpp::CmpiData(d).str(); });
 }
 
 std::string localKey(const CMPIObjectPath* op)
@@ -183,15 +197,6 @@ CMPIObjectPath* referenceOf(const CMPIInstance* kept, const char* name)
 
 namespace {
 
-void addPart(std::string& key, const std::string& part)
-{
-    // Each part with its length before it, so that no text of one part
-    // can pass for another's.
-    key += std::to_string(part.size());
-    key += ':';
-    key += part;
-}
-
 std::string hostForm(const std::string& host)
 {
     return host.empty() || isThisHost(host) ? std::string() : lower(host);
@@ -215,26 +220,9 @@ std::string referenceForm(const CMPIData& d)
 // their names, each as a reference (by what it names) or as its text.
 std::string normalised(const CMPIObjectPath* op, const std::function<bool(const std::string&, const CMPIData&)>& isRef)
 {
-    std::string key;
-    addPart(key, hostForm(pathHost(op)));
-    addPart(key, lower(pathNameSpace(op)));
-    addPart(key, lower(pathClassName(op)));
-    std::vector<std::pair<std::string, std::string>> keys;
-    CMPICount n = op->ft->getKeyCount(op, nullptr);
-    for (CMPICount i = 0; i < n; i++) {
-        CMPIString* name = nullptr;
-        CMPIData d = op->ft->getKeyAt(op, i, &name, nullptr);
-        std::unique_ptr<CMPIString, Released> held(name);
-        std::string kn = lower(chars(name));
-        std::string form = isRef(kn, d) ? "R" + referenceForm(d) : "V" + CmpiCpp::CmpiData(d).str();
-        keys.emplace_back(std::move(kn), std::move(form));
-    }
-    std::sort(keys.begin(), keys.end());
-    for (const auto& k : keys) {
-        addPart(key, k.first);
-        addPart(key, k.second);
-    }
-    return key;
+    return joinedKey(op, hostForm(pathHost(op)), [&](const std::string& name, const CMPIData& d) {
+        return isRef(name, d) ? "R" + referenceForm(d) : "V" + CmpiCpp::CmpiData(d).str();
+    });
 }
 
 // Whether the kept instance compares its key of that name as a reference:

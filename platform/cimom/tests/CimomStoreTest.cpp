@@ -8,6 +8,7 @@
 #include <cctype>
 #include <string>
 #include <unistd.h>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -77,10 +78,8 @@ TEST(CimomStore, AnyNameOfThisHostInAnyCaseFindsWhatIsKept)
 {
     char own[256] = {};
     ASSERT_EQ(0, gethostname(own, sizeof own - 1));
-    const struct {
-        std::string host;
-        bool found;
-    } cases[] = {
+    // Each host, and whether it names this one.
+    const std::pair<std::string, bool> cases[] = {
         {upper(own), true},
         {"LOCALHOST", true},
         {"::ffff:127.0.0.1", true},
@@ -92,9 +91,9 @@ TEST(CimomStore, AnyNameOfThisHostInAnyCaseFindsWhatIsKept)
         {"::127.0.0.1", false}, // (IPv4-compatible, not mapped: not loopback)
         {upper(own) + ".invalid", false},
     };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.host);
-        expectFound(filterPath(c.host), c.found);
+    for (const auto& [host, found] : cases) {
+        SCOPED_TRACE(host);
+        expectFound(filterPath(host), found);
     }
 }
 
