@@ -1569,6 +1569,8 @@ void ObjectManager::deleteInstance(const CMPIContext* ctx, const CMPIObjectPath*
     if (gone == nullptr)
         throw CmpiStatus(CMPI_RC_ERR_NOT_FOUND, "no instance " + want.str());
     InstanceHolder held(gone);
+    if (subscription && _config.subscriptionTakenOut)
+        _config.subscriptionTakenOut();
     // One whose activation is still under way is its create's to undo.
     if (!taken.empty() && !taken.begin()->second.activating) {
         deactivateQuietly(ctx, taken.begin()->second, want);

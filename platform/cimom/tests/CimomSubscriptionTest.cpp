@@ -436,6 +436,34 @@ TEST(CimomSubscription, AnEndedSubscriptionDeactivatesWhatActivatedIt)
     }
 }
 
+// The same, the change made each time at the moment it may land: once the
+// subscription is out of the store, before its providers are told.
+TEST(CimomSubscription, AnEndedSubscriptionDeactivatesWhatActivatedItWhateverItsFilterBecame)
+{
+    for (const std::string meantime : {"its filter deleted", "its filter's query changed"}) {
+        SCOPED_TRACE(meantime);
+        const json filter = createFilter("a", "SELECT * FROM Toy_Alert"), handler = createHandler("a");
+        const json sub = createSubscription(filter["path"], handler["path"]);
+        Toy* self = nullptr;
+        int changed = -1;
+        Toy toy("", Cimom::ServerLimits(), "", [&](Cimom::Config& config) {
+            config.subscriptionTakenOut = [&] {
+                Direct d(*self);
+                changed = meantime == "its filter deleted" ? d.remove(filter["path"])
+                                                           : d.setQuery(filter["path"], "SELECT * FROM CIM_InstCreation");
+            };
+        });
+        self = &toy;
+        toy.call(filter);
+        toy.call(handler);
+        toy.call(sub);
+        EXPECT_NE(std::string::npos, toy.state().find("enabled=1 filters=1 ")) << toy.state();
+        toy.call({{"op", "delete"}, {"path", sub["path"]}});
+        EXPECT_EQ(CMPI_RC_OK, changed);
+        EXPECT_NE(std::string::npos, toy.state().find("enabled=0 filters=0 ")) << toy.state();
+    }
+}
+
 // A subscription deleted while its provider is still being asked to
 // activate it (the toy holds the activation) is not deactivated before it
 // is active: its create, finding it gone, deactivates it, and the

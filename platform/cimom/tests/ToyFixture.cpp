@@ -15,7 +15,8 @@ std::string registrations()
            "root/toy Toy_Alert CIM_AlertIndication KAVToy " + TOY_MODULE + " indication\n";
 }
 
-Toy::Toy(const std::string& extraRegistrations, const Cimom::ServerLimits& limits, const std::string& rootDir)
+Toy::Toy(const std::string& extraRegistrations, const Cimom::ServerLimits& limits, const std::string& rootDir,
+         const std::function<void(Cimom::Config&)>& configure)
     : _limits(limits)
 {
     KAVTest::writeFile(_root("/etc/kavcimom/providers.reg"), registrations() + extraRegistrations);
@@ -26,6 +27,8 @@ Toy::Toy(const std::string& extraRegistrations, const Cimom::ServerLimits& limit
         std::lock_guard<std::mutex> lock(_logMutex);
         _log += line + "\n";
     };
+    if (configure)
+        configure(config);
     _om.reset(new Cimom::ObjectManager(config));
     _socket = _root(rootDir + "/var/run/kavcimom.sock");
     _server.reset(new Cimom::Server(*_om, _socket, limits));

@@ -31,8 +31,9 @@ class Toy {
 public:
     // extraRegistrations: more lines for the registration list; rootDir:
     // where below the test's root the server's own root lies.
+    // configure: changes to the object manager's configuration.
     explicit Toy(const std::string& extraRegistrations = "", const Cimom::ServerLimits& limits = Cimom::ServerLimits(),
-                 const std::string& rootDir = "");
+                 const std::string& rootDir = "", const std::function<void(Cimom::Config&)>& configure = nullptr);
     ~Toy();
     nlohmann::json call(const nlohmann::json& request);
     // The status a failing request answers with (CMPI_RC_OK if it succeeds).
