@@ -10,11 +10,14 @@
 // managers, with every process they started, are stopped with the object.
 
 #include <chrono>
+#include <cerrno>
 #include <csignal>
 #include <set>
 #include <string>
 #include <vector>
 
+#include <poll.h>
+#include <sys/syscall.h>
 #include <sys/types.h>
 #include <unistd.h>
 
@@ -220,12 +223,27 @@ private:
     }
     void stopStandin()
     {
-        if (_standinPid <= 0 || kill(_standinPid, SIGTERM) != 0)
+        if (_standinPid <= 0)
             return;
-        // Not our child (it made itself a daemon): its end is seen by polling.
-        for (int i = 0; i < 400 && kill(_standinPid, 0) == 0; i++)
-            usleep(50 * 1000);
-        kill(_standinPid, SIGKILL);
+        // Not our child (it made itself a daemon): it is held by a pidfd, so
+        // that a number another process has taken since it ended is never
+        // signalled, and its end is seen by polling that.
+        int pidfd = static_cast<int>(syscall(SYS_pidfd_open, _standinPid, 0));
+        if (pidfd < 0) {
+            if (errno == ESRCH || kill(_standinPid, SIGTERM) != 0)
+                return;
+            // (A kernel without pidfds: by its number, as well as it goes.)
+            for (int i = 0; i < 400 && kill(_standinPid, 0) == 0; i++)
+                usleep(50 * 1000);
+            kill(_standinPid, SIGKILL);
+            return;
+        }
+        if (syscall(SYS_pidfd_send_signal, pidfd, SIGTERM, nullptr, 0) == 0) {
+            pollfd ended = {pidfd, POLLIN, 0};
+            if (poll(&ended, 1, 20000) == 0)
+                syscall(SYS_pidfd_send_signal, pidfd, SIGKILL, nullptr, 0);
+        }
+        close(pidfd);
     }
     bool setupBroker()
     {
