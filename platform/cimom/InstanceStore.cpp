@@ -512,17 +512,9 @@ void InstanceStore::copiesOf(const std::string& ns, const std::string& cls, std:
         into.push_back(n->inst->ft->clone(n->inst, nullptr));
 }
 
-std::optional<std::string> InstanceStore::subscriptionNaming(const Kept& kept) const
+std::optional<uint64_t> InstanceStore::firstSubscriptionNaming(const Kept& kept) const
 {
     const Node& target = static_cast<const Node&>(kept);
-    auto subscriptionPath = [&](uint64_t id) -> std::optional<std::string> {
-        auto b = _byId.find(id);
-        if (b == _byId.end())
-            return std::nullopt; // made ready, not kept
-        const CMPIInstance* s = b->second->byId.at(id).inst;
-        PathHolder p(s->ft->getObjectPath(s, nullptr));
-        return CmpiCpp::CmpiObjectPath(static_cast<const CMPIObjectPath*>(p.op)).str();
-    };
     std::optional<uint64_t> first;
     auto n = _naming.find(target.key);
     if (n != _naming.end())
@@ -549,7 +541,17 @@ std::optional<std::string> InstanceStore::subscriptionNaming(const Kept& kept) c
             }
         }
     }
-    return first ? subscriptionPath(*first) : std::nullopt;
+    return first;
+}
+
+std::optional<std::string> InstanceStore::subscriptionNaming(const Kept& kept) const
+{
+    std::optional<uint64_t> first = firstSubscriptionNaming(kept);
+    if (!first)
+        return std::nullopt;
+    const CMPIInstance* s = _byId.at(*first)->byId.at(*first).inst;
+    PathHolder p(s->ft->getObjectPath(s, nullptr));
+    return CmpiCpp::CmpiObjectPath(static_cast<const CMPIObjectPath*>(p.op)).str();
 }
 
 } // namespace Cimom

@@ -145,6 +145,8 @@ public:
     // The path of the first kept subscription whose Filter or Handler
     // names the kept instance, or none: a look-up, not a scan.
     std::optional<std::string> subscriptionNaming(const Kept& kept) const;
+    // Its id.
+    std::optional<uint64_t> firstSubscriptionNaming(const Kept& kept) const;
 
     // Whether more bytes fit under the limit with what is kept.
     bool fits(size_t more) const { return more <= _limit - _bytes; }

@@ -2036,8 +2036,8 @@ std::optional<ObjectManager::HandlerEntry> ObjectManager::handlerEntry(const CMP
 
 size_t ObjectManager::Selection::bytes() const
 {
-    return sizeof(Selection) + sourceNs.size() + queryClass.size() + query.text.size() + query.lang.size() +
-           handler.size() + handlerKey.size();
+    const size_t ownQuery = query && !sharesQuery ? query->text.size() + query->lang.size() : 0;
+    return sizeof(Selection) + sourceNs.size() + queryClass.size() + ownQuery + handler.size() + handlerKey.size();
 }
 
 ObjectManager::Selection ObjectManager::selectionOfLocked(const CMPIInstance* subscription) const
@@ -2047,7 +2047,8 @@ ObjectManager::Selection ObjectManager::selectionOfLocked(const CMPIInstance* su
     CmpiCpp::CmpiObjectPath handlerPath = CmpiCpp::CmpiObjectPath(sub.getProperty("Handler"));
     Selection s;
     s.sourceNs = sub.getPath().getNameSpace().str();
-    s.query.lang = "WQL";
+    Query query;
+    query.lang = "WQL";
     // Read where it is kept: no copy of the filter is made.
     const InstanceStore::Kept* filter = _store.find(filterPath.toCMPI());
     if (filter == nullptr)
@@ -2066,9 +2067,9 @@ ObjectManager::Selection ObjectManager::selectionOfLocked(const CMPIInstance* su
         out = chars(d.value.string);
         return true;
     };
-    if (!text(property("Query"), s.query.text))
+    if (!text(property("Query"), query.text))
         throw CmpiStatus(CMPI_RC_ERR_INVALID_QUERY, "the filter " + filterPath.str() + " has no Query");
-    text(property("QueryLanguage"), s.query.lang);
+    text(property("QueryLanguage"), query.lang);
     // The first of its SourceNamespaces where it names one, else its
     // SourceNamespace (which the former replaces).
     const CMPIData many = property("SourceNamespaces");
@@ -2077,9 +2078,21 @@ ObjectManager::Selection ObjectManager::selectionOfLocked(const CMPIInstance* su
                        text(many.value.array->ft->getElementAt(many.value.array, 0, nullptr), s.sourceNs);
     if (!first)
         text(property("SourceNamespace"), s.sourceNs);
-    s.queryClass = queryClass(s.query.text);
+    s.queryClass = queryClass(query.text);
     if (s.queryClass.empty())
-        throw CmpiStatus(CMPI_RC_ERR_INVALID_QUERY, "no class in \"" + s.query.text + "\"");
+        throw CmpiStatus(CMPI_RC_ERR_INVALID_QUERY, "no class in \"" + query.text + "\"");
+    // The query of another subscription to the filter, where it is the
+    // same (all that _subscriptions' writers change is under _storeMutex).
+    if (std::optional<uint64_t> other = _store.firstSubscriptionNaming(*filter)) {
+        auto o = _subscriptions.find(*other);
+        if (o != _subscriptions.end() && o->second.query && o->second.query->text == query.text &&
+            o->second.query->lang == query.lang) {
+            s.query = o->second.query;
+            s.sharesQuery = true;
+        }
+    }
+    if (!s.query)
+        s.query = std::make_shared<const Query>(std::move(query));
     s.handler = handlerPath.str();
     s.handlerKey = localKey(handlerPath.toCMPI());
     return s;
@@ -2132,7 +2145,7 @@ void ObjectManager::filterCall(const CMPIContext* ctx, const std::string& provid
     std::shared_ptr<Module> m = module(provider, lease);
     if (m->nmi == nullptr)
         return;
-    CMPISelectExp* se = newSelectExp(selection.query.text, selection.query.lang);
+    CMPISelectExp* se = newSelectExp(selection.query->text, selection.query->lang);
     struct SeHolder {
         CMPISelectExp* se;
         ~SeHolder() { se->ft->release(se); }

@@ -208,7 +208,10 @@ private:
     struct Selection {
         uint64_t kept = 0;       // the subscription's InstanceStore::Kept::id
         std::string sourceNs, queryClass;
-        Query query;
+        // Shared by the subscriptions of one filter (which keeps its query
+        // while any names it), so that they keep one copy, however many.
+        std::shared_ptr<const Query> query;
+        bool sharesQuery = false; // with one made before, which is charged for it
         std::string handler;    // the handler's path
         std::string handlerKey; // and its pathKey
         // Its providers are being asked to activate it (_storeMutex): a

@@ -541,6 +541,30 @@ TEST(CimomStore, WhatASubscriptionKeepsIsChargedToTheStore)
     }
 }
 
+// The subscriptions to one filter keep one copy of its query between
+// them, whatever their number: many fit beside a query that takes a
+// quarter of the store, each adding no more than its own small part.
+TEST(CimomStore, SubscriptionsToOneFilterShareItsQuery)
+{
+    Om om(Cimom::ServerLimits(), 4u << 20);
+    Direct d(om.om());
+    const std::string f = filter("f");
+    d.make(f, json::array({property("Query", "string",
+                                    "SELECT * FROM CIM_AlertIndication WHERE M = \"" + std::string(1u << 20, 'q') + "\""),
+                           property("SourceNamespace", "string", "root/interop")}));
+    for (int i = 0; i < 16; i++) {
+        SCOPED_TRACE(i);
+        const std::string h = handler("h" + std::to_string(i));
+        d.make(h, json::array({property("Destination", "string", "http://localhost:1/")}));
+        const size_t stored = om.om().storedBytes(), held = CimomTest::allocatedBytes();
+        d.make(subscription(f, h), subscribing(f, h));
+        if (i > 0) {
+            EXPECT_LT(om.om().storedBytes() - stored, 16u << 10);
+            EXPECT_LT(CimomTest::allocatedBytes() - held, 64u << 10);
+        }
+    }
+}
+
 // A request whose allocations fail is answered CIM_ERR_FAILED, and the
 // server goes on: a request it could not keep ends its connection only,
 // an answer it could not make leaves the connection serving; nothing kept
