@@ -16,6 +16,7 @@
 #include "ToyFixture.h"
 
 using nlohmann::json;
+using ToyTest::property;
 using ToyTest::Toy;
 using ToyTest::widget1;
 
@@ -27,14 +28,6 @@ std::set<std::string> pathsOf(const json& answer, const char* key = "instances")
     for (const json& i : answer[key])
         s.insert(i.is_string() ? i.get<std::string>() : i["path"].get<std::string>());
     return s;
-}
-
-const json* property(const json& inst, const std::string& name)
-{
-    for (const json& p : inst["properties"])
-        if (p["name"] == name)
-            return &p;
-    return nullptr;
 }
 
 const char* const gizmo1 = "//toyhost/root/toy:Toy_Gizmo.CreationClassName=\"Toy_Gizmo\",Id=\"g1\"";

@@ -12,6 +12,7 @@
 #include "ToyFixture.h"
 
 using nlohmann::json;
+using ToyTest::property;
 using ToyTest::Toy;
 
 namespace {
@@ -85,14 +86,6 @@ std::multiset<std::string> pathsOf(const json& answer, const char* key)
     for (const json& i : answer[key])
         s.insert(i.is_string() ? i.get<std::string>() : i["path"].get<std::string>());
     return s;
-}
-
-const json* property(const json& inst, const std::string& name)
-{
-    for (const json& p : inst["properties"])
-        if (p["name"] == name)
-            return &p;
-    return nullptr;
 }
 
 // The classes a client asks for the object manager and its namespaces by

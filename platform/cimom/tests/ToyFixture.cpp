@@ -4,6 +4,14 @@ using nlohmann::json;
 
 namespace ToyTest {
 
+const nlohmann::json* property(const nlohmann::json& inst, const std::string& name)
+{
+    for (const nlohmann::json& p : inst["properties"])
+        if (p["name"] == name)
+            return &p;
+    return nullptr;
+}
+
 const char* const widget1 = "//toyhost/root/toy:Toy_Widget.CreationClassName=\"Toy_Widget\",Id=\"1\"";
 
 std::string registrations()

@@ -16,6 +16,9 @@
 namespace ToyTest {
 
 extern const char* const widget1; // the text of widget 1's path
+// The property of that name in an instance as the socket answers it, or
+// null where it has none.
+const nlohmann::json* property(const nlohmann::json& inst, const std::string& name);
 // The registration list of the toy's classes.
 std::string registrations();
 
