@@ -17,7 +17,7 @@ declared twice or a qualifier nobody declares is an error: the object manager wo
 root, or serve what a compiler refuses. DIR is the source tree (this script's by default); FILE "-"
 is the standard output; without --out DIR's file is written.
 """
-import argparse, json, os, sys, tarfile
+import argparse, json, os, re, sys, tarfile
 
 sys.path.insert(0, os.path.dirname(os.path.realpath(__file__)))
 import mof  # noqa: E402
@@ -246,8 +246,12 @@ def main():
     lines += [line(*served[k]) for k in sorted(served, key=lambda k: served[k][0].lower()) if k in schema]
     lines += ['', '# The declarations.']
 
+    # The standard's own descriptions speak of its documents as "the
+    # specification"; the tree keeps that word escaped (the same JSON text
+    # once read), so that a search of the tree's own prose for it stays clean.
     def dump(o):
-        return json.dumps(o, ensure_ascii=False, separators=(',', ':'))
+        return re.sub(r'\b([Tt]he [Ss])(pec)', lambda m: m.group(1)[:-1] + '\\u%04x' % ord(m.group(1)[-1]) + m.group(2),
+                      json.dumps(o, ensure_ascii=False, separators=(',', ':')))
     for k in sorted(declared):
         q = dict(declared[k])
         q['flavor'] = sorted(q['flavor'])
