@@ -904,35 +904,59 @@ bool Server::admit(int fd)
 {
     if (_limits.sendBuffer > 0)
         setsockopt(fd, SOL_SOCKET, SO_SNDBUF, &_limits.sendBuffer, sizeof _limits.sendBuffer);
-    std::unique_lock<std::mutex> lock(_mutex);
-    for (auto it = _connections.begin(); it != _connections.end();) {
-        if ((*it)->done) {
-            (*it)->thread.join();
-            close((*it)->fd);
-            it = _connections.erase(it);
-        } else {
-            ++it;
+    // The connections that ended are taken out of the list under its lock
+    // and joined after it.
+    std::list<std::unique_ptr<Connection>> ended;
+    {
+        std::lock_guard<std::mutex> lock(_mutex);
+        for (auto it = _connections.begin(); it != _connections.end();) {
+            auto next = std::next(it);
+            if ((*it)->done)
+                ended.splice(ended.end(), _connections, it);
+            it = next;
         }
     }
-    if (_open >= _limits.maxConnections) {
-        size_t open = _open;
-        lock.unlock();
-        // Told why, without a thread of its own; the others go on.
-        timeval tv = {0, 100000};
-        setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &tv, sizeof tv);
-        CmpiCpp::writeMessage(fd, tooMany().dump());
-        _om.log("refused a connection: " + std::to_string(open) + " are open");
-        return false;
+    for (auto& e : ended) {
+        e->thread.join();
+        close(e->fd);
     }
-    std::unique_ptr<Connection> owned(new Connection);
-    owned->fd = fd;
-    Connection* c = owned.get();
-    _connections.push_back(std::move(owned));
+    ended.clear();
+    // Its room is taken before its thread starts, so that its leave (which
+    // gives the room back) always comes after.
+    {
+        std::unique_lock<std::mutex> count(_countMutex);
+        if (_open >= _limits.maxConnections) {
+            size_t open = _open;
+            count.unlock();
+            // Told why, without a thread of its own; the others go on.
+            timeval tv = {0, 100000};
+            setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &tv, sizeof tv);
+            CmpiCpp::writeMessage(fd, tooMany().dump());
+            _om.log("refused a connection: " + std::to_string(open) + " are open");
+            return false;
+        }
+        _open++;
+    }
+    auto giveBack = [this] {
+        std::lock_guard<std::mutex> count(_countMutex);
+        _open--;
+    };
+    Connection* c = nullptr;
+    try {
+        std::unique_ptr<Connection> owned(new Connection);
+        owned->fd = fd;
+        c = owned.get();
+        std::lock_guard<std::mutex> lock(_mutex);
+        _connections.push_back(std::move(owned));
+    } catch (...) {
+        giveBack();
+        throw;
+    }
     try {
         // (Whatever the code below throws ends this connection only: its
         // room and its socket are given back first, as saying so may fail
         // too.)
-        c->thread = _startThread([this, c] {
+        std::thread t = _startThread([this, c] {
             try {
                 serve(c);
             } catch (...) {
@@ -943,12 +967,16 @@ bool Server::admit(int fd)
                 }
             }
         });
+        std::lock_guard<std::mutex> lock(_mutex);
+        c->thread = std::move(t);
     } catch (...) {
-        _connections.pop_back();
+        {
+            std::lock_guard<std::mutex> lock(_mutex);
+            _connections.pop_back();
+        }
+        giveBack();
         throw;
     }
-    // (Its thread leaves only under the lock held here.)
-    _open++;
     return true;
 }
 
@@ -1082,7 +1110,7 @@ void Server::leave(Connection* c)
     if (c->done)
         return; // (left already)
     {
-        std::lock_guard<std::mutex> lock(_mutex);
+        std::lock_guard<std::mutex> lock(_countMutex);
         _open--;
         if (c->forOthers)
             _forOthers--;
@@ -1101,7 +1129,7 @@ size_t Server::reserve() const
 
 bool Server::mayAskForOthers(Connection* c)
 {
-    std::lock_guard<std::mutex> lock(_mutex);
+    std::lock_guard<std::mutex> lock(_countMutex);
     if (c->forOthers)
         return true;
     if (_forOthers >= _limits.maxConnections - reserve())

@@ -97,7 +97,7 @@ private:
         int fd;
         std::thread thread;
         std::atomic<bool> done{false};
-        bool forOthers = false; // its requests name another user (guarded by _mutex)
+        bool forOthers = false; // its requests name another user (guarded by _countMutex)
     };
     void acceptLoop();
     // Takes an accepted connection in, with its thread; false: refused
@@ -127,9 +127,12 @@ private:
     int _listen;
     int _wake[2];
     std::thread _acceptThread;
-    std::mutex _mutex;
+    std::mutex _mutex; // the list; its reaping (joins) and thread starts are done outside it
     std::list<std::unique_ptr<Connection>> _connections;
-    size_t _open = 0;      // connections not ending yet (guarded by _mutex)
+    // The counts a connection's leaving gives back: a lock of their own, so
+    // that a leave never waits for the accepting thread's work.
+    std::mutex _countMutex;
+    size_t _open = 0;      // connections not ending yet (guarded by _countMutex)
     size_t _forOthers = 0; // of those, whose requests name another user
     std::atomic<bool> _stopping{false};
     ThreadStarter _startThread;

@@ -3,6 +3,8 @@
 // to the store without the memory for it.
 
 #include <algorithm>
+#include <chrono>
+#include <condition_variable>
 #include <cstring>
 #include <functional>
 #include <memory>
@@ -35,7 +37,8 @@ namespace {
 // on a socket under a private root. Its log may be told to throw at a line.
 class Om {
 public:
-    explicit Om(const Cimom::ServerLimits& limits = Cimom::ServerLimits(), size_t storeBytes = 256u << 20)
+    explicit Om(const Cimom::ServerLimits& limits = Cimom::ServerLimits(), size_t storeBytes = 256u << 20,
+                Cimom::ThreadStarter startThread = Cimom::ThreadStarter())
     {
         KAVTest::writeFile(_root("/etc/kavcimom/providers.reg"), "");
         Cimom::Config config;
@@ -50,7 +53,7 @@ public:
         };
         _om.reset(new Cimom::ObjectManager(config));
         socket = _root("/var/run/kavcimom.sock");
-        _server.reset(new Cimom::Server(*_om, socket, limits));
+        _server.reset(new Cimom::Server(*_om, socket, limits, std::move(startThread)));
     }
     ~Om()
     {
@@ -727,6 +730,60 @@ TEST(CimomServer, RoomForOtherUsersIsAtLeastHalfAndFreeAsSoonAsAConnectionEnds)
     shutdown(a->fd(), SHUT_WR);
     EXPECT_TRUE(ended(*a));
     EXPECT_TRUE(local->call(forOthers).value("ok", false));
+}
+
+// A connection that ends gives its room back at once, even while the
+// accepting thread is busy taking the next one in (here its thread's start
+// is held): many short connections in a row are never refused for rooms
+// whose clients have gone.
+TEST(CimomServer, AConnectionsEndIsNotHeldUpByTheNextOnesStart)
+{
+    std::mutex mutex;
+    std::condition_variable changed;
+    bool hold = false, held = false;
+    Cimom::ThreadStarter starter = [&](std::function<void()> run) {
+        std::unique_lock<std::mutex> lock(mutex);
+        held = hold;
+        changed.notify_all();
+        changed.wait(lock, [&] { return !hold; });
+        held = false;
+        return std::thread(std::move(run));
+    };
+    Cimom::ServerLimits limits;
+    limits.maxConnections = 2;
+    Om om(limits, 256u << 20, starter);
+    struct Release {
+        std::mutex& mutex;
+        std::condition_variable& changed;
+        bool& hold;
+        ~Release()
+        {
+            std::lock_guard<std::mutex> lock(mutex);
+            hold = false;
+            changed.notify_all();
+        }
+    } release{mutex, changed, hold};
+    auto a = om.client();
+    EXPECT_TRUE(a->call(ping).value("ok", false));
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        hold = true;
+    }
+    auto b = om.client();
+    {
+        std::unique_lock<std::mutex> lock(mutex);
+        ASSERT_TRUE(changed.wait_for(lock, std::chrono::seconds(30), [&] { return held; }));
+    }
+    shutdown(a->fd(), SHUT_WR);
+    EXPECT_TRUE(ended(*a));
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        hold = false;
+        changed.notify_all();
+    }
+    EXPECT_TRUE(b->call(ping).value("ok", false));
+    // The room a left is free for the next.
+    EXPECT_TRUE(om.call(ping).value("ok", false));
 }
 
 // A client that may not manage the server is told so, and its connection's

@@ -1228,6 +1228,7 @@ void BM_BurstToOneListener(benchmark::State& state)
         c.log = counted;
         std::unique_ptr<CimXml::Front> front(new CimXml::Front(c));
         static unsigned made = 0;
+        size_t refused = 0; // raises that failed (under mutex)
         const std::string sub =
             toy().subscribe("burst" + std::to_string(++made), "SELECT * FROM Toy_Alert", "root/toy", listeners.url("burst"));
         auto start = std::chrono::steady_clock::now();
@@ -1235,7 +1236,13 @@ void BM_BurstToOneListener(benchmark::State& state)
         for (size_t r = 0; r < raisers; r++)
             threads.emplace_back([&, r] {
                 for (size_t i = r; i < n; i += raisers)
-                    toy().raise(std::to_string(r) + "." + std::to_string(i));
+                    try {
+                        toy().raise(std::to_string(r) + "." + std::to_string(i));
+                    } catch (const CmpiCpp::CmpiStatus& e) {
+                        std::lock_guard<std::mutex> lock(mutex);
+                        if (!refused++)
+                            fprintf(stderr, "a raise failed: %s\n", e.str().c_str());
+                    }
             });
         for (std::thread& t : threads)
             t.join();
@@ -1266,6 +1273,7 @@ void BM_BurstToOneListener(benchmark::State& state)
             last[r] = i + 1;
         }
         state.counters["delivered"] = static_cast<double>(listeners.count());
+        state.counters["raises_failed"] = static_cast<double>(refused);
         state.counters["in_order_per_raiser"] = inOrder;
         std::lock_guard<std::mutex> lock(mutex);
         for (const auto& d : dropped) {
