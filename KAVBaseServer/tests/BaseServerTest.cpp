@@ -219,7 +219,7 @@ TEST(Classes, TheLocationIndicatorFollowsTheUnitLed)
 
 INSTANTIATE_TEST_SUITE_P(Profiles, Graph,
                          ::testing::Values(ProfileCase{"default", false, 1, 2, 0, {"1"}},
-                                           ProfileCase{"blade", true, 1, 2, 0, {"0"}},
+                                           ProfileCase{"blade", true, 1, 2, 0, {"3"}},
                                            ProfileCase{"partitioned", true, 3, 2, 2, {"1", "2", "3"}}),
                          [](const ::testing::TestParamInfo<ProfileCase>& i) { return std::string(i.param.profile); });
 

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "AssociationWalk.h"
 #include "FrameworkModules.h"
 
 using namespace CmpiCpp;
@@ -166,6 +167,36 @@ TEST_F(FrameworkModule, RequestsAndTheirDeliveriesAreLoggedByTheOutermostDecorat
     EXPECT_EQ(src + "references(path=" + F1 + ", resultClass=, role=)", log[3]);
     roles.role = "GroupComponent";
     EXPECT_EQ(std::vector<std::string>{}, m.om.associators(F1, roles));
+}
+
+// Every path the modules' associations answer is found again by
+// GetInstance, the system module's and the fan module's alike.
+TEST_F(FrameworkModule, EveryPathAnAssociationAnswersIsFoundAgain)
+{
+    m.warmUp();
+    KAVTest::AssociationWalk walk;
+    walk.instances = [&](const std::string& ns, const std::string& cls) {
+        std::vector<KAVTest::AssociationWalk::Instance> out;
+        for (const CmpiInstance& i : m.om.enumerate(ns, cls)) {
+            out.emplace_back(i.getPath().str(), std::vector<std::string>());
+            for (unsigned n = 0; n < i.getPropertyCount(); ++n) {
+                CmpiData v = i.getPropertyAt(n).second;
+                if (v.getType() == CMPI_ref && !v.isNull())
+                    out.back().second.push_back(static_cast<CmpiObjectPath>(v).str());
+            }
+        }
+        return out;
+    };
+    walk.related = [&](const std::string& path, bool references) {
+        std::vector<std::string> out;
+        Modules::failure([&] { out = references ? m.om.referenceNames(path) : m.om.associatorNames(path); });
+        return out;
+    };
+    walk.found = [&](const std::string& path) {
+        return Modules::failure([&] { m.om.get(path); }).getRC() == CMPI_RC_OK;
+    };
+    // Their associations are not enumerated: the walk starts at the elements.
+    EXPECT_EQ("", walk.unfound({{"root/qnz", "KAV_FwDemoFan"}, {"root/qnz", "KAV_FwDemoSystem"}}));
 }
 
 } // namespace

@@ -10,6 +10,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <functional>
 #include <map>
 #include <set>
 #include <sstream>
@@ -18,6 +19,7 @@
 
 #include <gtest/gtest.h>
 
+#include "AssociationWalk.h"
 #include "Cobalt.h"
 #include "EveryModule.h"
 #include "MemoryRom.h"
@@ -30,12 +32,13 @@ namespace {
 struct Registered {
     std::vector<KAVTest::RegisteredModule> modules;
     std::vector<std::pair<std::string, std::string>> classes; // namespace, class: the system's, not the host's
+    std::vector<std::pair<std::string, std::string>> associations; // namespace, class: every module's
 };
 
 Registered registered()
 {
     Registered r;
-    for (const char* reg : KAVTest::everyModule) {
+    for (const std::string reg : KAVTest::everyModule) {
         std::string file = std::string(BUILD_DIR) + "/" + reg;
         std::string dir = file.substr(0, file.rfind('/'));
         std::string library;
@@ -46,8 +49,10 @@ Registered registered()
                 continue;
             library = module;
             // Indications are sent, not enumerated.
-            if (kinds != "indication" && std::string(reg).rfind("KAV", 0) == 0)
+            if (kinds != "indication" && reg.rfind("KAV", 0) == 0)
                 r.classes.emplace_back(ns, cls);
+            if (kinds.find("association") != std::string::npos)
+                r.associations.emplace_back(ns, cls);
         }
         EXPECT_FALSE(library.empty()) << file;
         r.modules.push_back({dir, file.substr(dir.size() + 1), library});
@@ -55,9 +60,12 @@ Registered registered()
     return r;
 }
 
-// In a child process: the classes without instances on the profile, one a
-// line, into the file out. Exit status 77: no private mount namespace.
-[[noreturn]] void askProfile(const std::string& profile, const Registered& r, const std::string& out)
+using Question = std::function<std::string(KAVTest::ModuleHarness&)>;
+
+// In a child process: the answer to ask on the profile's server, into the
+// file out. Exit status 77: no private mount namespace.
+[[noreturn]] void askProfile(const std::string& profile, const Registered& r, const Question& ask,
+                             const std::string& out)
 {
     if (!KAVTest::privateMountNamespace().empty())
         _exit(77);
@@ -73,53 +81,75 @@ Registered registered()
         KAVTest::CoveredDirectory hba("/etc/hba.conf");
         if (stat(conf.c_str(), &st) == 0 && !hba.bind(conf).empty())
             _exit(77);
-        for (const auto& c : r.classes) {
-            nlohmann::json answer = h.call({{"op", "enumerateNames"}, {"namespace", c.first}, {"class", c.second}}, false);
-            if (!answer.value("ok", false) || answer["paths"].empty())
-                lines += c.second + "\n";
-        }
+        lines = ask(h);
     }
     KAVTest::writeFile(out, lines);
     _exit(0);
+}
+
+// The answer of every built-in profile, each asked in a child of its own
+// side by side; false when a child had no private mount namespace.
+bool askEveryProfile(const Registered& r, const Question& ask, std::map<std::string, std::string>& answers)
+{
+    KAVTest::TempDir dir;
+    std::map<std::string, pid_t> children;
+    for (const Sim::BuiltInProfile* b = Sim::builtInProfiles; b->name != nullptr; ++b) {
+        pid_t pid = fork();
+        EXPECT_GE(pid, 0);
+        if (pid < 0)
+            break;
+        if (pid == 0)
+            askProfile(b->name, r, ask, dir(b->name));
+        children[b->name] = pid;
+    }
+    bool asked = true;
+    for (const auto& c : children) {
+        int status = 0;
+        EXPECT_EQ(c.second, waitpid(c.second, &status, 0));
+        EXPECT_TRUE(WIFEXITED(status)) << c.first;
+        if (WIFEXITED(status) && WEXITSTATUS(status) == 77) {
+            asked = false;
+            continue;
+        }
+        EXPECT_EQ(0, WEXITSTATUS(status)) << c.first;
+        answers[c.first] = KAVTest::fileExists(dir(c.first)) ? KAVTest::readFile(dir(c.first)) : "";
+    }
+    return asked;
 }
 
 TEST(BuiltInProfiles, EveryClassShowsOnSomeServerButThoseNoHardwareBuilds)
 {
     Registered r = registered();
     ASSERT_GT(r.classes.size(), 400u);
-    KAVTest::TempDir dir;
-    std::map<std::string, pid_t> children;
-    for (const Sim::BuiltInProfile* b = Sim::builtInProfiles; b->name != nullptr; ++b) {
-        pid_t pid = fork();
-        ASSERT_GE(pid, 0);
-        if (pid == 0)
-            askProfile(b->name, r, dir(b->name));
-        children[b->name] = pid;
-    }
+    std::map<std::string, std::string> answers;
+    bool asked = askEveryProfile(
+        r,
+        [&](KAVTest::ModuleHarness& h) {
+            std::string lines;
+            for (const auto& c : r.classes) {
+                nlohmann::json answer =
+                    h.call({{"op", "enumerateNames"}, {"namespace", c.first}, {"class", c.second}}, false);
+                if (!answer.value("ok", false) || answer["paths"].empty())
+                    lines += c.second + "\n";
+            }
+            return lines;
+        },
+        answers);
     std::map<std::string, int> missing; // class -> profiles without an instance
-    bool skipped = false;
-    for (const auto& c : children) {
-        int status = 0;
-        ASSERT_EQ(c.second, waitpid(c.second, &status, 0));
-        ASSERT_TRUE(WIFEXITED(status)) << c.first;
-        skipped = skipped || WEXITSTATUS(status) == 77;
-        if (WEXITSTATUS(status) == 77)
-            continue;
-        ASSERT_EQ(0, WEXITSTATUS(status)) << c.first;
-        std::vector<std::string> none = KAVTest::splitLines(KAVTest::readFile(dir(c.first)));
+    for (const auto& a : answers) {
         size_t count = 0;
-        for (const std::string& cls : none)
+        for (const std::string& cls : KAVTest::splitLines(a.second))
             if (!cls.empty()) {
                 ++missing[cls];
                 ++count;
             }
-        printf("%-12s %zu of %zu classes without instances\n", c.first.c_str(), count, r.classes.size());
+        printf("%-12s %zu of %zu classes without instances\n", a.first.c_str(), count, r.classes.size());
     }
-    if (skipped)
+    if (!asked)
         GTEST_SKIP() << "no private mount namespace";
     std::set<std::string> nowhere;
     for (const auto& m : missing)
-        if (m.second == static_cast<int>(children.size()))
+        if (m.second == static_cast<int>(answers.size()))
             nowhere.insert(m.first);
     const std::set<std::string> noHardwareBuilds = {
         // Asking for them starts the executive; they have no instance.
@@ -139,6 +169,51 @@ TEST(BuiltInProfiles, EveryClassShowsOnSomeServerButThoseNoHardwareBuilds)
         "KAV_PQInstallerOwningJobElement",
     };
     EXPECT_EQ(noHardwareBuilds, nowhere);
+}
+
+} // namespace
+
+namespace {
+
+// Every path an association answers on a built-in server (its instances'
+// paths and the ends they name) is found again by GetInstance.
+TEST(BuiltInProfiles, EveryPathAnAssociationAnswersIsFoundAgain)
+{
+    Registered r = registered();
+    ASSERT_GT(r.associations.size(), 100u);
+    std::map<std::string, std::string> answers;
+    bool asked = askEveryProfile(
+        r,
+        [&](KAVTest::ModuleHarness& h) {
+            KAVTest::AssociationWalk walk;
+            walk.instances = [&](const std::string& ns, const std::string& cls) {
+                nlohmann::json a = h.call({{"op", "enumerate"}, {"namespace", ns}, {"class", cls}}, false);
+                std::vector<KAVTest::AssociationWalk::Instance> out;
+                for (const nlohmann::json& i : a.value("instances", nlohmann::json::array())) {
+                    out.emplace_back(i["path"], std::vector<std::string>());
+                    for (const nlohmann::json& p : i["properties"])
+                        if (p["type"] == "ref" && p["value"].is_string())
+                            out.back().second.push_back(p["value"]);
+                }
+                return out;
+            };
+            walk.found = [&](const std::string& path) {
+                nlohmann::json a = h.call({{"op", "get"}, {"path", path}}, false);
+                // A location whose level lists cannot be made (on a server
+                // without a management processor) is refused as its class
+                // says, with status 100: it is there all the same.
+                return a.value("ok", false) ||
+                       (a.value("code", 0) == 100 &&
+                        a.value("message", "").rfind("lengths do not match for ind", 0) == 0);
+            };
+            return walk.unfound(r.associations);
+        },
+        answers);
+    if (!asked)
+        GTEST_SKIP() << "no private mount namespace";
+    ASSERT_FALSE(answers.empty());
+    for (const auto& a : answers)
+        EXPECT_EQ("", a.second) << a.first;
 }
 
 } // namespace

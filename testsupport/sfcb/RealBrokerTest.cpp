@@ -721,6 +721,44 @@ TEST(Associations, FromTheCentralSystemAndADeviceOfEachModuleAsInTheStandIn)
     }
 }
 
+// Every path an association answers is found by GetInstance in the broker
+// too: each association instance (those of the stand-in, which the
+// enumerations above hold to the broker's) and each end it names. A
+// location whose level lists cannot be made (no management processor) is
+// refused as its class says, with status 100, in both.
+TEST(Associations, EveryPathAnAssociationAnswersIsFoundInTheBroker)
+{
+    NEED_BROKER();
+    std::set<std::string> paths;
+    for (const RealBroker::Registered& c : broker->classes()) {
+        if (!c.has("association"))
+            continue;
+        // Only a provider that serves the class's instances too finds them.
+        EXPECT_TRUE(c.has("instance")) << c.ns << ":" << c.cls << " is registered as an association only";
+        json insts;
+        try {
+            insts = broker->standin({{"op", "enumerate"}, {"namespace", c.ns}, {"class", c.cls}})["instances"];
+        } catch (const CmpiCpp::CmpiStatus&) {
+            continue;
+        }
+        for (const json& i : insts) {
+            paths.insert(i["path"].get<std::string>());
+            for (const json& p : i["properties"])
+                if (p["type"] == "ref" && p["value"].is_string())
+                    paths.insert(p["value"].get<std::string>());
+        }
+    }
+    EXPECT_FALSE(paths.empty());
+    for (const std::string& path : paths) {
+        // (wbemcli takes the references among the keys as it writes them.)
+        KAVTest::CommandRun r = broker->wbemcli("gi " + KAVTest::quoted(broker->url(standinName(path, nameSpaceOf(path)))));
+        bool refusedAsLocation = r.output.find("(100)") != std::string::npos &&
+                                 r.output.find("lengths do not match for ind") != std::string::npos;
+        EXPECT_TRUE(r.status == 0 || refusedAsLocation) << path << "\n" << r.output.substr(0, 1000);
+    }
+    printf("%zu paths of associations found again\n", paths.size());
+}
+
 // The standard classes above the registered ones, enumerated or as an
 // association call's filter, answer as in the broker, which has the whole
 // schema in each namespace.

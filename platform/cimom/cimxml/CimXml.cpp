@@ -666,6 +666,8 @@ struct ParsedPath {
     CmpiCpp::CmpiObjectPath path() const { return CmpiCpp::CmpiObjectPath(static_cast<const CMPIObjectPath*>(op)); }
 };
 
+// A reference key says as much as its path names: one without a host goes
+// out as a LOCALINSTANCEPATH, so that it comes back as it went.
 void appendInstanceName(std::string& out, const CmpiCpp::CmpiObjectPath& p, const json& refKeys)
 {
     out += "<INSTANCENAME CLASSNAME=\"" + escape(p.getClassName().str()) + "\">";
@@ -676,13 +678,14 @@ void appendInstanceName(std::string& out, const CmpiCpp::CmpiObjectPath& p, cons
         const json* ref = refKeyOf(refKeys, k.first.str());
         if (d.type == CMPI_ref) {
             out += "<VALUE.REFERENCE>";
-            appendPathElement(out, CmpiCpp::CmpiObjectPath(static_cast<const CMPIObjectPath*>(d.value.ref)), true,
-                              ref ? *ref : json());
+            CmpiCpp::CmpiObjectPath target(static_cast<const CMPIObjectPath*>(d.value.ref));
+            appendPathElement(out, target, !target.getHost().empty(), ref ? *ref : json());
             out += "</VALUE.REFERENCE>";
         } else if (d.type == CMPI_string && ref) {
             ParsedPath target(k.second.str());
             out += "<VALUE.REFERENCE>";
-            appendPathElement(out, target.path(), true, *ref);
+            CmpiCpp::CmpiObjectPath path = target.path();
+            appendPathElement(out, path, !path.getHost().empty(), *ref);
             out += "</VALUE.REFERENCE>";
         } else {
             const char* vt = d.type == CMPI_boolean ? "boolean" : (d.type & CMPI_INTEGER) ? "numeric" : "string";
