@@ -11,10 +11,8 @@
 #include <benchmark/benchmark.h>
 #include <chrono>
 #include <condition_variable>
-#include <cstdlib>
 #include <dlfcn.h>
 #include <mutex>
-#include <sstream>
 #include <sys/resource.h>
 #include <sys/socket.h>
 #include <thread>
@@ -213,11 +211,7 @@ BENCHMARK(BM_ThroughTheSocket)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisec
 
 int main(int argc, char** argv)
 {
-    const char* counts = getenv("KAV_BENCH_HANDLERS");
-    std::istringstream list(counts && *counts ? counts : "100,1000,4000");
-    std::vector<long> handlers;
-    for (std::string n; std::getline(list, n, ',');)
-        handlers.push_back(std::stol(n));
+    std::vector<long> handlers = ToyTest::counts("KAV_BENCH_HANDLERS", "100,1000,4000");
     std::sort(handlers.begin(), handlers.end()); // (each count adds to the last)
     auto* raising = benchmark::RegisterBenchmark("BM_RaiseToManyHandlers", BM_RaiseToManyHandlers);
     for (long n : handlers)

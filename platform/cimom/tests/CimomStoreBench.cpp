@@ -15,10 +15,8 @@
 
 #include <algorithm>
 #include <benchmark/benchmark.h>
-#include <cstdlib>
 #include <memory>
 #include <mutex>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -183,11 +181,7 @@ void BM_DeleteEveryFilterOfABatch(benchmark::State& state)
 
 int main(int argc, char** argv)
 {
-    const char* counts = getenv("KAV_BENCH_KEPT");
-    std::istringstream list(counts && *counts ? counts : "0,2000,100000");
-    std::vector<long> kept;
-    for (std::string n; std::getline(list, n, ',');)
-        kept.push_back(std::stol(n));
+    const std::vector<long> kept = ToyTest::counts("KAV_BENCH_KEPT", "0,2000,100000");
     // Every request at one count, then at the next: the population is made
     // once a count.
     const struct {

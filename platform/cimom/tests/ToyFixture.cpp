@@ -1,5 +1,8 @@
 #include "ToyFixture.h"
 
+#include <cstdlib>
+#include <sstream>
+
 using nlohmann::json;
 
 namespace ToyTest {
@@ -13,6 +16,16 @@ const nlohmann::json* property(const nlohmann::json& inst, const std::string& na
 }
 
 const char* const widget1 = "//toyhost/root/toy:Toy_Widget.CreationClassName=\"Toy_Widget\",Id=\"1\"";
+
+std::vector<long> counts(const char* variable, const char* otherwise)
+{
+    const char* given = getenv(variable);
+    std::istringstream list(given && *given ? given : otherwise);
+    std::vector<long> out;
+    for (std::string n; std::getline(list, n, ',');)
+        out.push_back(std::stol(n));
+    return out;
+}
 
 std::string registrations()
 {

@@ -7,6 +7,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <vector>
 
 #include "CimClient.h"
 #include "ObjectManager.h"
@@ -21,6 +22,9 @@ extern const char* const widget1; // the text of widget 1's path
 const nlohmann::json* property(const nlohmann::json& inst, const std::string& name);
 // The registration list of the toy's classes.
 std::string registrations();
+// The counts a benchmark runs with: the comma list in the environment
+// variable of that name, else the one given.
+std::vector<long> counts(const char* variable, const char* otherwise);
 
 // A filter (query, source namespace), a handler (its class and
 // destination) and the subscription between them in "root/interop", all
