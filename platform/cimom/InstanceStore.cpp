@@ -495,7 +495,8 @@ void InstanceStore::replace(Kept& kept, CMPIInstance* next, size_t bytes) noexce
     was->ft->release(was);
 }
 
-void InstanceStore::copiesOf(const std::string& ns, const std::string& cls, std::vector<CMPIInstance*>& into) const
+void InstanceStore::forEachOf(const std::string& ns, const std::string& cls,
+                              const std::function<void(const CMPIInstance*)>& visit) const
 {
     auto classes = _index.find(lower(ns));
     if (classes == _index.end())
@@ -507,9 +508,13 @@ void InstanceStore::copiesOf(const std::string& ns, const std::string& cls, std:
             for (const auto& n : c.second.byId)
                 found.push_back(&n.second);
     std::sort(found.begin(), found.end(), [](const Node* a, const Node* b) { return a->id < b->id; });
-    into.reserve(into.size() + found.size());
     for (const Node* n : found)
-        into.push_back(n->inst->ft->clone(n->inst, nullptr));
+        visit(n->inst);
+}
+
+void InstanceStore::copiesOf(const std::string& ns, const std::string& cls, std::vector<CMPIInstance*>& into) const
+{
+    forEachOf(ns, cls, [&](const CMPIInstance* i) { into.push_back(i->ft->clone(i, nullptr)); });
 }
 
 std::optional<uint64_t> InstanceStore::firstSubscriptionNaming(const Kept& kept) const

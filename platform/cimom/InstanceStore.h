@@ -137,9 +137,12 @@ public:
     // names, stay as they were kept: a modify changes neither.
     void replace(Kept& kept, CMPIInstance* next, size_t bytes) noexcept;
 
-    // Copies (the caller's) of the instances kept in the namespace of the
-    // class or its subclasses, in the order they were kept, appended to
-    // into: only those classes' instances are read.
+    // Each instance kept in the namespace of the class or its subclasses,
+    // in the order they were kept, given to visit where it is kept: only
+    // those classes' instances are read.
+    void forEachOf(const std::string& ns, const std::string& cls,
+                   const std::function<void(const CMPIInstance*)>& visit) const;
+    // Copies (the caller's) of those instances, appended to into.
     void copiesOf(const std::string& ns, const std::string& cls, std::vector<CMPIInstance*>& into) const;
 
     // The path of the first kept subscription whose Filter or Handler

@@ -1974,25 +1974,17 @@ void ObjectManager::subscriptionsOf(AssocOp what, const CMPIObjectPath* op, cons
         }
         found.add(d);
     };
-    struct Copies {
-        std::vector<CMPIInstance*> list;
-        ~Copies()
-        {
-            for (CMPIInstance* i : list)
-                i->ft->release(i);
-        }
-    } subscriptions;
     {
         std::lock_guard<std::mutex> lock(_storeMutex);
         const InstanceStore::Kept* from = _store.find(op);
         if (from == nullptr)
             return;
-        _store.copiesOf(pathNameSpace(op), given(ofAssociation) ? ofAssociation : "CIM_IndicationSubscription",
-                        subscriptions.list);
-        for (const CMPIInstance* sub : subscriptions.list) {
+        // (Read where they are kept: only what is answered is copied.)
+        _store.forEachOf(pathNameSpace(op), given(ofAssociation) ? ofAssociation : "CIM_IndicationSubscription",
+                         [&](const CMPIInstance* sub) {
             PathHolder path(sub->ft->getObjectPath(sub, nullptr));
             if (!classIsA(pathClassName(path.op), "CIM_IndicationSubscription"))
-                continue;
+                return;
             for (size_t r = 0; r < 2; r++) {
                 const char* mine = subscriptionRoles[r];
                 const char* other = subscriptionRoles[1 - r];
@@ -2013,7 +2005,7 @@ void ObjectManager::subscriptionsOf(AssocOp what, const CMPIObjectPath* op, cons
                 if (const InstanceStore::Kept* end = _store.find(far.op))
                     add(end->inst);
             }
-        }
+        });
     }
     for (const CMPIData& d : found.items)
         sink(d);
