@@ -219,7 +219,7 @@ int KAVPQInstallerProvider::_backgroundWorker(const CmpiContext& context) {
   _log.info("Looking for expired jobs to be removed");
   std::vector<CmpiObjectPath> jobs;
   std::vector<uint32_t> held;
-  bool active = false, anyExpired = false;
+  bool active = false;
   uint32_t lastExpired = 0;
   for (unsigned i = 0; i < _managedCollection.size(); ++i) {
     auto* job = dynamic_cast<KAV_PQInstallerConcreteJob*>(_managedCollection.getManagedInstance(i));
@@ -228,8 +228,7 @@ int KAVPQInstallerProvider::_backgroundWorker(const CmpiContext& context) {
     job->manageDynamic(context, expired);
     if (expired) {
       jobs.push_back(job->getPath());
-      lastExpired = anyExpired ? std::max(lastExpired, job->jobNumber()) : job->jobNumber();
-      anyExpired = true;
+      lastExpired = std::max(lastExpired, job->jobNumber());
     } else {
       held.push_back(job->jobNumber());
     }
@@ -237,8 +236,9 @@ int KAVPQInstallerProvider::_backgroundWorker(const CmpiContext& context) {
   }
   _activeJob = active;
   // The status files that jobs of an earlier provider kept have expired
-  // with the later job (an expired job removes its own).
-  if (anyExpired) InstallerPaths::removeKeptStatusBelow(lastExpired, held);
+  // with the later job (an expired job removes its own); below job 0
+  // there are none.
+  if (lastExpired > 0) InstallerPaths::removeKeptStatusBelow(lastExpired, held);
 
   _log.info("Looking for associations to jobs to be removed");
   std::vector<CmpiObjectPath> associations;
