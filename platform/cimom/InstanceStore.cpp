@@ -405,18 +405,22 @@ InstanceStore::Entry InstanceStore::prepare(InstanceHolder inst, size_t bytes)
     return e;
 }
 
-void InstanceStore::drop(Entry& e) noexcept
+void InstanceStore::forgetNaming(const Node& node) noexcept
 {
-    Node& node = e._made->node.mapped();
     for (const std::string& k : node.names) {
-        auto it = _naming.find(k);
-        if (it != _naming.end()) {
-            it->second.erase(e._id);
-            if (it->second.empty())
-                _naming.erase(it);
+        auto n = _naming.find(k);
+        if (n != _naming.end()) {
+            n->second.erase(node.id);
+            if (n->second.empty())
+                _naming.erase(n);
         }
     }
-    _unindexedNaming.erase(e._id);
+    _unindexedNaming.erase(node.id);
+}
+
+void InstanceStore::drop(Entry& e) noexcept
+{
+    forgetNaming(e._made->node.mapped());
     auto ns = _index.find(e._made->nsKey);
     if (ns != _index.end()) {
         auto c = ns->second.find(e._made->clsKey);
@@ -466,15 +470,7 @@ CMPIInstance* InstanceStore::remove(uint64_t id) noexcept
         if (--kind->second.first == 0)
             b.keyKinds.erase(kind);
     }
-    for (const std::string& k : node.names) {
-        auto n = _naming.find(k);
-        if (n != _naming.end()) {
-            n->second.erase(id);
-            if (n->second.empty())
-                _naming.erase(n);
-        }
-    }
-    _unindexedNaming.erase(id);
+    forgetNaming(node);
     b.byId.erase(it);
     if (b.byId.empty()) {
         // (By iterator: the keys given are the bucket's own.)

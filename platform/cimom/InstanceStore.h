@@ -186,6 +186,8 @@ private:
     std::optional<std::string> wantedKey(const Bucket* b, const CMPIObjectPath* want) const;
     const Node* lookUp(const CMPIObjectPath* want) const;
     void drop(Entry& e) noexcept;
+    // What a subscription names taken out of the index of subscriptions.
+    void forgetNaming(const Node& node) noexcept;
 
     size_t _limit;
     IsA _isA;
