@@ -21,6 +21,8 @@ bool sameName(const std::string& a, const std::string& b)
     return strcasecmp(a.c_str(), b.c_str()) == 0;
 }
 
+const char* const subscriptionRoles[2] = {"Filter", "Handler"};
+
 bool isThisHost(std::string host)
 {
     if (!host.empty() && host[0] == '[') {
@@ -364,7 +366,7 @@ InstanceStore::Entry InstanceStore::prepare(InstanceHolder inst, size_t bytes)
         return ref;
     });
     if (_isA(pathClassName(path.op), "CIM_IndicationSubscription")) {
-        for (const char* role : {"Filter", "Handler"}) {
+        for (const char* role : subscriptionRoles) {
             PathHolder named(referenceOf(kept, role));
             if (named.op == nullptr)
                 continue;
@@ -533,7 +535,7 @@ std::optional<uint64_t> InstanceStore::firstSubscriptionNaming(const Kept& kept)
             if (b == _byId.end())
                 continue;
             const CMPIInstance* s = b->second->byId.at(id).inst;
-            for (const char* role : {"Filter", "Handler"}) {
+            for (const char* role : subscriptionRoles) {
                 PathHolder named(referenceOf(s, role));
                 if (named.op && sameObject(path.op, named.op, kept.inst)) {
                     first = id;

@@ -29,6 +29,9 @@ namespace Cimom {
 // Names (of classes, namespaces, properties) compare without regard to case.
 bool sameName(const std::string& a, const std::string& b);
 
+// The two ends a subscription names (its reference properties and keys).
+extern const char* const subscriptionRoles[2];
+
 struct Released {
     template <typename T> void operator()(T* o) const { o->ft->release(o); }
 };

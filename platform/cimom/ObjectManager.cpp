@@ -135,9 +135,7 @@ std::string queryClass(const std::string& query)
     return std::string();
 }
 
-// The two ends a subscription names.
-const char* const subscriptionRoles[] = {"Filter", "Handler"};
-
+// Whether a property is one of the ends a subscription names.
 bool isRole(const std::string& name)
 {
     return std::any_of(std::begin(subscriptionRoles), std::end(subscriptionRoles),
