@@ -14,7 +14,6 @@
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
-#include <strings.h>
 #include <unordered_set>
 #include <utility>
 
@@ -1506,7 +1505,7 @@ void ObjectManager::modifyInstance(const CMPIContext* ctx, const CMPIObjectPath*
         }
         std::optional<HandlerEntry> handler = handlerEntry(next.get());
         if (handler && std::any_of(changes.begin(), changes.end(), [](const auto& c) {
-                return strcasecmp(c.first.c_str(), "Destination") == 0;
+                return sameName(c.first, "Destination");
             }))
             checkHandler(*handler);
         if (handler) {
