@@ -23,6 +23,12 @@ bool sameName(const std::string& a, const std::string& b)
 
 const char* const subscriptionRoles[2] = {"Filter", "Handler"};
 
+std::string thisHostName()
+{
+    char name[256];
+    return KAVHost::sysHostName(name, sizeof name) == 0 ? name : "";
+}
+
 bool isThisHost(std::string host)
 {
     if (!host.empty() && host[0] == '[') {
@@ -40,8 +46,8 @@ bool isThisHost(std::string host)
     if (inet_pton(AF_INET6, host.c_str(), &a6) == 1 &&
         (IN6_IS_ADDR_LOOPBACK(&a6) || (IN6_IS_ADDR_V4MAPPED(&a6) && a6.s6_addr[12] == 127)))
         return true;
-    char name[256];
-    return KAVHost::sysHostName(name, sizeof name) == 0 && name[0] && sameName(host, name);
+    const std::string name = thisHostName();
+    return !name.empty() && sameName(host, name);
 }
 
 CMPIObjectPath* referencedPath(const CMPIData& d)

@@ -50,6 +50,9 @@ struct PathHolder {
     CMPIObjectPath* release() { return std::exchange(op, nullptr); }
 };
 
+// This host's own name, as the host gives it; "" where it gives none.
+std::string thisHostName();
+
 // Whether a path's host is this server: none (a path within it), or a
 // name it is reached by: "localhost", which the front writes where a path
 // has none, a loopback address (an IPv4 one mapped in IPv6 among them, as

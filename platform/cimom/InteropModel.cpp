@@ -9,7 +9,6 @@
 #include <vector>
 
 #include "CmpiCpp.h"
-#include "HostSeam.h"
 #include "InstanceStore.h"
 #include "OmObjects.h"
 
@@ -159,11 +158,12 @@ Instance link(const char* cls, const CMPIObjectPath* antecedent, const CMPIObjec
 Model modelOf(const ObjectManager& om)
 {
     Model m;
-    char name[256];
     // Without the host's name the model still names the object manager;
     // it is then tied to no computer system, whose path it could not name.
-    const bool named = KAVHost::sysHostName(name, sizeof name) == 0 && name[0];
-    m.hostName = named ? name : "localhost";
+    m.hostName = thisHostName();
+    const bool named = !m.hostName.empty();
+    if (!named)
+        m.hostName = "localhost";
 
     Path omPath = hostedPath(omClass, m.hostName);
     addKey(omPath.get(), "Name", omName);
