@@ -8,8 +8,10 @@ qualifiers: name -> {"name", "type", "array", "arraySize"?, "value"?, "scope", "
 [{"name", "superclass", "qualifiers", "properties", "methods", "where"}] in the order declared, each
 qualifier of an element written [name, value] (a qualifier named without a value: true) with the
 flavors given after a colon as a third item. include(name) -> (text, where) reads an included file.
-A fault raises MofError naming the file and line.
+A fault raises MofError naming the file and line. source_files(source, suffix) lists a source tree's
+files, tree_mof(source) the tree's own MOF (outside its tests).
 """
+import os
 import re
 
 TYPES = {'uint8', 'sint8', 'uint16', 'sint16', 'uint32', 'sint32', 'uint64', 'sint64', 'real32', 'real64',
@@ -292,3 +294,19 @@ def parse(text, where, include=None, qualifiers=None, classes=None):
         r.expect(';')
         classes.append(c)
     return qualifiers, classes
+
+
+def source_files(source, suffix, skip=()):
+    """The files of the source tree ending in suffix, sorted (no build trees, no hidden directories,
+    none named in skip)."""
+    out = []
+    for top, dirs, files in os.walk(source):
+        dirs[:] = sorted(d for d in dirs if not d.startswith('.') and not (top == source and d.startswith('build'))
+                         and d != 'CMakeFiles' and d not in skip)
+        out += [os.path.join(top, f) for f in sorted(files) if f.endswith(suffix)]
+    return out
+
+
+def tree_mof(source):
+    """The tree's own class declarations: its MOF files outside tests."""
+    return source_files(source, '.mof', skip=('tests', 'testsupport', 'fuzz'))

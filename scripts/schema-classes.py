@@ -47,17 +47,6 @@ def schema_declarations(tarball):
             sys.exit('schema-classes: %s' % e)
 
 
-def source_files(source, suffix, skip=()):
-    """The files of the source tree ending in suffix, sorted (no build trees, no hidden directories,
-    none named in skip)."""
-    out = []
-    for top, dirs, files in os.walk(source):
-        dirs[:] = sorted(d for d in dirs if not d.startswith('.') and not (top == source and d.startswith('build'))
-                         and d != 'CMakeFiles' and d not in skip)
-        out += [os.path.join(top, f) for f in sorted(files) if f.endswith(suffix)]
-    return out
-
-
 def words_of(path):
     for n, line in enumerate(open(path, encoding='utf-8'), 1):
         w = line.split()
@@ -80,8 +69,8 @@ def qualifier_entry(q, declared, where, faults):
         value = [value]
     elif not d['array'] and isinstance(value, list):
         faults.append('%s: the qualifier %s takes one value, not an array' % (where, q[0]))
-    flavors = set(d['flavor']) | set(f.lower() for f in (q[2] if len(q) > 2 else ()))
     given = set(f.lower() for f in (q[2] if len(q) > 2 else ()))
+    flavors = set(d['flavor']) | given
     letters = ''
     for off, on, letter in FLAVOR_LETTERS:
         if off in given or (off in flavors and on not in given):
@@ -142,7 +131,7 @@ def main():
     for c in schema_list:
         decl[c['name'].lower()] = c
     schema = {c['name'].lower() for c in schema_list}
-    for f in source_files(source, '.mof', skip=('tests', 'testsupport', 'fuzz')):
+    for f in mof.tree_mof(source):
         rel = os.path.relpath(f, source)
         try:
             quals, classes = mof.parse(open(f, encoding='utf-8').read(), rel)
@@ -172,7 +161,7 @@ def main():
             own[w[0].lower()] = (w[0], w[1] if len(w) == 2 else None, where)
             wanted.append((where, w[0]))
     registered = {}
-    for reg in source_files(source, '.reg'):
+    for reg in mof.source_files(source, '.reg'):
         for n, w in words_of(reg):
             where = '%s:%d' % (os.path.relpath(reg, source), n)
             if len(w) < 3:

@@ -19,6 +19,8 @@ import pywbempeer
 
 conn, args = pywbempeer.connect()
 tarball, source = args[0], args[1]
+sys.path.insert(0, os.path.join(source, 'scripts'))
+import mof  # noqa: E402  (the tree's reader: which of its files are MOF)
 faults = []
 
 TABLE = [
@@ -36,15 +38,6 @@ TABLE = [
     ('root/qnz', 'KAV_NumericSensor'),
     ('root/qnz', 'KAV_CBArraySystem'),
 ]
-
-
-def tree_mof(source):
-    out = []
-    for top, dirs, files in os.walk(source):
-        dirs[:] = sorted(d for d in dirs if not d.startswith('.') and not (top == source and d.startswith('build'))
-                         and d not in ('CMakeFiles', 'tests', 'testsupport', 'fuzz'))
-        out += [os.path.join(top, f) for f in sorted(files) if f.endswith('.mof')]
-    return out
 
 
 class Repository(pywbem.MOFWBEMConnection):
@@ -85,7 +78,7 @@ def reference():
             f = os.path.join(d, cls + '.mof')
             if os.path.exists(f):
                 mc.compile_file(f, 'root/ref')
-    pending = tree_mof(source)
+    pending = mof.tree_mof(source)
     while pending:
         left, why = [], {}
         for f in pending:
