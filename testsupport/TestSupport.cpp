@@ -111,6 +111,14 @@ std::string sourceDir()
     return d && *d ? d : KAV_TEST_SOURCE_DIR;
 }
 
+std::string sfcbPeerDir()
+{
+    const char* d = getenv("KAV_SFCB_PEER");
+    return d && *d ? d : sourceDir() + "/../shared/peers/sfcb";
+}
+
+std::string dmtfSchemaArchive() { return sfcbPeerDir() + "/cim-schema-2.41.0.tar.gz"; }
+
 std::string buildDir()
 {
     const char* d = getenv("KAV_BUILD_DIR");

@@ -79,6 +79,17 @@ bool eventually(const std::function<bool()>& pred, int stepMs = 10, int limitSec
     } while (0)
 bool mayOpenDescriptors(unsigned long n);
 
+// The peer sfcb's directory: $KAV_SFCB_PEER, else ../shared/peers/sfcb
+// beside the source tree; and the DMTF schema's MOF archive in it.
+std::string sfcbPeerDir();
+std::string dmtfSchemaArchive();
+// Skips the test, saying so, where the schema's archive is not there.
+#define KAV_NEED_SCHEMA()                                                                                    \
+    do {                                                                                                     \
+        if (!KAVTest::fileExists(KAVTest::dmtfSchemaArchive()))                                              \
+            GTEST_SKIP() << "no DMTF schema at " << KAVTest::dmtfSchemaArchive();                            \
+    } while (0)
+
 // The source tree and this configuration's build tree: $KAV_SOURCE_DIR and
 // $KAV_BUILD_DIR when set (CTest sets them), else the trees the test was
 // built from, so that a test program also runs by itself.

@@ -31,12 +31,7 @@ namespace KAVTest {
 
 class RealBroker {
 public:
-    // The peer's directory: $KAV_SFCB_PEER, else ../shared/peers/sfcb beside the project.
-    static std::string peerDir()
-    {
-        const char* d = getenv("KAV_SFCB_PEER");
-        return d && *d ? d : sourceDir() + "/../shared/peers/sfcb";
-    }
+    static std::string peerDir() { return sfcbPeerDir(); }
     static bool peerPresent() { return fileExists(peerDir() + "/build.sh"); }
 
     // A class as the registration files name it: namespace, class, kinds.

@@ -7,7 +7,6 @@
 // without it the tests are skipped, saying so.
 
 #include <cstdio>
-#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -18,19 +17,7 @@
 
 namespace {
 
-std::string schemaArchive()
-{
-    const char* d = getenv("KAV_SFCB_PEER");
-    return std::string(d && *d ? d : KAVTest::sourceDir() + "/../shared/peers/sfcb") + "/cim-schema-2.41.0.tar.gz";
-}
-
 std::string script() { return KAVTest::sourceDir() + "/scripts/schema-classes.py"; }
-
-#define KAV_NEED_SCHEMA()                                                                                    \
-    do {                                                                                                     \
-        if (!KAVTest::fileExists(schemaArchive()))                                                           \
-            GTEST_SKIP() << "no DMTF schema at " << schemaArchive();                                         \
-    } while (0)
 
 // The first line where a and b differ, as "line N: A | B".
 std::string firstDifference(const std::string& a, const std::string& b)
@@ -52,7 +39,7 @@ KAVTest::CommandRun make(const std::vector<std::pair<std::string, std::string>>&
     KAVTest::writeFile(src("platform/cimom/schema/classes.in"), "namespace root/qnz\nKAV_Base CIM_Fan\n");
     for (const auto& f : files)
         KAVTest::writeFile(src(f.first), f.second);
-    return KAVTest::runCommand("python3 " + KAVTest::quoted(script()) + " --schema " + KAVTest::quoted(schemaArchive()) +
+    return KAVTest::runCommand("python3 " + KAVTest::quoted(script()) + " --schema " + KAVTest::quoted(KAVTest::dmtfSchemaArchive()) +
                                " --source " + KAVTest::quoted(src.path()) + " --out - 2>&1");
 }
 
@@ -61,7 +48,7 @@ TEST(ClassHierarchy, TheTreesHierarchyIsTheOneMadeOfTheSchema)
     KAV_NEED_SCHEMA();
     KAVTest::TempDir dir;
     KAVTest::CommandRun made = KAVTest::runCommand("python3 " + KAVTest::quoted(script()) + " --schema " +
-                                                   KAVTest::quoted(schemaArchive()) + " --out " +
+                                                   KAVTest::quoted(KAVTest::dmtfSchemaArchive()) + " --out " +
                                                    KAVTest::quoted(dir("classes")));
     ASSERT_EQ(0, made.status) << made.output;
     std::string tree = KAVTest::readFile(KAVTest::sourceDir() + "/platform/cimom/schema/classes");

@@ -3,8 +3,6 @@
 // pywbem/baseclasses.py (the standard classes above the system's) and
 // pywbem/classes.py (the classes themselves).
 
-#include <cstdlib>
-
 #include <gtest/gtest.h>
 
 #include "PywbemPeer.h"
@@ -21,16 +19,6 @@ TEST(Pywbem, BaseClassesHoldTheirSubclassesAndAClassANamespaceLacksIsAnError)
     EXPECT_NE(std::string::npos, r.output.find(" managed elements\n")) << r.output;
 }
 
-} // namespace
-
-namespace {
-
-std::string schemaArchive()
-{
-    const char* d = getenv("KAV_SFCB_PEER");
-    return std::string(d && *d ? d : KAVTest::sourceDir() + "/../shared/peers/sfcb") + "/cim-schema-2.41.0.tar.gz";
-}
-
 // A table of classes as pywbem reads them from the front and as pywbem's
 // MOF compiler makes them of the tree's MOF and the DMTF schema; the flags
 // of the class operations, a value mapping and the operations' errors (see
@@ -38,11 +26,10 @@ std::string schemaArchive()
 TEST(Pywbem, ClassesAreServedAsTheirMofDeclaresThem)
 {
     KAV_NEED_PYWBEM();
-    if (!KAVTest::fileExists(schemaArchive()))
-        GTEST_SKIP() << "no DMTF schema at " << schemaArchive();
+    KAV_NEED_SCHEMA();
     KAVTest::PywbemFront f;
     ASSERT_TRUE(f.ok()) << f.problem();
-    KAVTest::CommandRun r = f.run("classes.py", {schemaArchive(), KAVTest::sourceDir()});
+    KAVTest::CommandRun r = f.run("classes.py", {KAVTest::dmtfSchemaArchive(), KAVTest::sourceDir()});
     EXPECT_EQ(0, r.status) << r.output;
     EXPECT_EQ(std::vector<std::string>{"13 classes compared"}, KAVTest::splitLines(r.output)) << r.output;
 }
