@@ -222,8 +222,10 @@ public:
     const std::string& root() const { return _root.path(); }
 
     // python3 SCRIPT URL ARGS... with pywbem: its exit status and what it
-    // wrote (standard output and error).
-    CommandRun run(const std::string& script, const std::vector<std::string>& args) const
+    // wrote (standard output and error). env: more of its environment, as
+    // "NAME=VALUE..." words of a shell.
+    CommandRun run(const std::string& script, const std::vector<std::string>& args,
+                   const std::string& env = std::string()) const
     {
         std::string path = script;
 #ifdef PYWBEM_SCRIPTS
@@ -231,7 +233,7 @@ public:
             path = std::string(PYWBEM_SCRIPTS) + "/" + path;
 #endif
         // (No byte code is written into the source tree.)
-        std::string command = "PYTHONDONTWRITEBYTECODE=1 KAV_PYWBEM_LOGIN=" + KAVTest::quoted(loginFile()) +
+        std::string command = env + " PYTHONDONTWRITEBYTECODE=1 KAV_PYWBEM_LOGIN=" + KAVTest::quoted(loginFile()) +
                               (_tlsFront ? " KAV_PYWBEM_CA=" + KAVTest::quoted(certificate()) : std::string()) +
                               " PYTHONPATH=" +
                               KAVTest::quoted(pywbemPeerDir() + ":" + sourceDir() + "/testsupport/pywbem") + " " +

@@ -22,16 +22,21 @@ TEST(Pywbem, BaseClassesHoldTheirSubclassesAndAClassANamespaceLacksIsAnError)
 // A table of classes as pywbem reads them from the front and as pywbem's
 // MOF compiler makes them of the tree's MOF and the DMTF schema; the flags
 // of the class operations, a value mapping and the operations' errors (see
-// pywbem/classes.py).
+// pywbem/classes.py). What the script unpacks for the compiler is gone
+// once it has compared.
 TEST(Pywbem, ClassesAreServedAsTheirMofDeclaresThem)
 {
     KAV_NEED_PYWBEM();
     KAV_NEED_SCHEMA();
     KAVTest::PywbemFront f;
     ASSERT_TRUE(f.ok()) << f.problem();
-    KAVTest::CommandRun r = f.run("classes.py", {KAVTest::dmtfSchemaArchive(), KAVTest::sourceDir()});
+    KAVTest::TempDir scratch;
+    KAVTest::CommandRun r = f.run("classes.py", {KAVTest::dmtfSchemaArchive(), KAVTest::sourceDir()},
+                                  "TMPDIR=" + KAVTest::quoted(scratch.path()));
     EXPECT_EQ(0, r.status) << r.output;
     EXPECT_EQ(std::vector<std::string>{"13 classes compared"}, KAVTest::splitLines(r.output)) << r.output;
+    // (pywbem's compiler keeps one lexer table there, a file it rewrites.)
+    EXPECT_EQ("", KAVTest::runCommand("find " + KAVTest::quoted(scratch.path()) + " -mindepth 1 -type d").output);
 }
 
 } // namespace

@@ -64,34 +64,35 @@ class Repository(pywbem.MOFWBEMConnection):
 def reference():
     """pywbem's compile of the schema's qualifiers and the table's standard classes, then of the
     tree's MOF (the files in turn until each compiles, since one may name another's classes)."""
-    work = tempfile.mkdtemp()
-    with tarfile.open(tarball) as tar:
-        tar.extractall(work)
-    top = os.path.join(work, os.listdir(work)[0])
-    dirs = [top] + [os.path.join(top, d) for d in sorted(os.listdir(top)) if os.path.isdir(os.path.join(top, d))]
-    repo = Repository()
-    mc = pywbem.MOFCompiler(repo, search_paths=dirs, log_func=lambda msg: None)
-    for q in ('qualifiers.mof', 'qualifiers_optional.mof'):
-        mc.compile_file(os.path.join(top, q), 'root/ref')
-    for _, cls in TABLE:
-        for d in dirs:
-            f = os.path.join(d, cls + '.mof')
-            if os.path.exists(f):
-                mc.compile_file(f, 'root/ref')
-    pending = mof.tree_mof(source)
-    while pending:
-        left, why = [], {}
-        for f in pending:
-            try:
-                mc.compile_file(f, 'root/ref')
-            except pywbem.Error as e:
-                left.append(f)
-                why[f] = e
-        if len(left) == len(pending):
-            for f in left:
-                faults.append('pywbem does not compile %s: %s' % (os.path.relpath(f, source), why[f]))
-            break
-        pending = left
+    # (What is unpacked goes once compiled: the compiler keeps the classes in memory.)
+    with tempfile.TemporaryDirectory() as work:
+        with tarfile.open(tarball) as tar:
+            tar.extractall(work)
+        top = os.path.join(work, os.listdir(work)[0])
+        dirs = [top] + [os.path.join(top, d) for d in sorted(os.listdir(top)) if os.path.isdir(os.path.join(top, d))]
+        repo = Repository()
+        mc = pywbem.MOFCompiler(repo, search_paths=dirs, log_func=lambda msg: None)
+        for q in ('qualifiers.mof', 'qualifiers_optional.mof'):
+            mc.compile_file(os.path.join(top, q), 'root/ref')
+        for _, cls in TABLE:
+            for d in dirs:
+                f = os.path.join(d, cls + '.mof')
+                if os.path.exists(f):
+                    mc.compile_file(f, 'root/ref')
+        pending = mof.tree_mof(source)
+        while pending:
+            left, why = [], {}
+            for f in pending:
+                try:
+                    mc.compile_file(f, 'root/ref')
+                except pywbem.Error as e:
+                    left.append(f)
+                    why[f] = e
+            if len(left) == len(pending):
+                for f in left:
+                    faults.append('pywbem does not compile %s: %s' % (os.path.relpath(f, source), why[f]))
+                break
+            pending = left
     return repo
 
 
