@@ -227,6 +227,18 @@ void addElements(json& elements, const json& own, const std::string& cls, bool m
     }
 }
 
+// What the flags leave of resolved qualifiers: none without
+// includeQualifiers, only the element's own where localOnly.
+json keptQualifiers(json& qualifiers, const ClassFlags& flags)
+{
+    json kept = json::array();
+    if (flags.includeQualifiers)
+        for (json& q : qualifiers)
+            if (!(flags.localOnly && q.value("propagated", false)))
+                kept.push_back(std::move(q));
+    return kept;
+}
+
 // What the flags leave of a resolved element list.
 void applyFlags(json& elements, const ClassFlags& flags, bool properties)
 {
@@ -247,14 +259,7 @@ void applyFlags(json& elements, const ClassFlags& flags, bool properties)
         if (!flags.includeClassOrigin)
             e.erase("classOrigin");
         auto qualifiers = [&flags](json& element) {
-            if (!flags.includeQualifiers) {
-                element.erase("qualifiers");
-                return;
-            }
-            json kept = json::array();
-            for (json& q : element["qualifiers"])
-                if (!(flags.localOnly && q.value("propagated", false)))
-                    kept.push_back(std::move(q));
+            json kept = keptQualifiers(element["qualifiers"], flags);
             if (kept.empty())
                 element.erase("qualifiers");
             else
@@ -284,12 +289,7 @@ json ClassRepository::resolve(const std::vector<json>& chain, const ClassFlags& 
     out["name"] = chain.empty() ? std::string() : chain.back().value("name", std::string());
     if (chain.size() > 1)
         out["superclass"] = chain[chain.size() - 2].value("name", std::string());
-    json kept = json::array();
-    if (flags.includeQualifiers)
-        for (json& q : qualifiers)
-            if (!(flags.localOnly && q.value("propagated", false)))
-                kept.push_back(std::move(q));
-    out["qualifiers"] = std::move(kept);
+    out["qualifiers"] = keptQualifiers(qualifiers, flags);
     applyFlags(properties, flags, true);
     applyFlags(methods, flags, false);
     out["properties"] = std::move(properties);
