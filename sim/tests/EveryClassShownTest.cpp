@@ -87,9 +87,18 @@ using Question = std::function<std::string(KAVTest::ModuleHarness&)>;
     _exit(0);
 }
 
-// The answer of every built-in profile, each asked in a child of its own
-// side by side; false when a child had no private mount namespace.
-bool askEveryProfile(const Registered& r, const Question& ask, std::map<std::string, std::string>& answers)
+// Every module's registrations, and the answers of the built-in profiles.
+class BuiltInProfiles : public ::testing::Test {
+protected:
+    Registered r = registered();
+    std::map<std::string, std::string> answers; // profile: its answer
+
+    // The answer of every built-in profile, each asked in a child of its
+    // own side by side; false when a child had no private mount namespace.
+    bool askEveryProfile(const Question& ask);
+};
+
+bool BuiltInProfiles::askEveryProfile(const Question& ask)
 {
     KAVTest::TempDir dir;
     std::map<std::string, pid_t> children;
@@ -117,24 +126,19 @@ bool askEveryProfile(const Registered& r, const Question& ask, std::map<std::str
     return asked;
 }
 
-TEST(BuiltInProfiles, EveryClassShowsOnSomeServerButThoseNoHardwareBuilds)
+TEST_F(BuiltInProfiles, EveryClassShowsOnSomeServerButThoseNoHardwareBuilds)
 {
-    Registered r = registered();
     ASSERT_GT(r.classes.size(), 400u);
-    std::map<std::string, std::string> answers;
-    bool asked = askEveryProfile(
-        r,
-        [&](KAVTest::ModuleHarness& h) {
-            std::string lines;
-            for (const auto& c : r.classes) {
-                nlohmann::json answer =
-                    h.call({{"op", "enumerateNames"}, {"namespace", c.first}, {"class", c.second}}, false);
-                if (!answer.value("ok", false) || answer["paths"].empty())
-                    lines += c.second + "\n";
-            }
-            return lines;
-        },
-        answers);
+    bool asked = askEveryProfile([&](KAVTest::ModuleHarness& h) {
+        std::string lines;
+        for (const auto& c : r.classes) {
+            nlohmann::json answer =
+                h.call({{"op", "enumerateNames"}, {"namespace", c.first}, {"class", c.second}}, false);
+            if (!answer.value("ok", false) || answer["paths"].empty())
+                lines += c.second + "\n";
+        }
+        return lines;
+    });
     std::map<std::string, int> missing; // class -> profiles without an instance
     for (const auto& a : answers) {
         size_t count = 0;
@@ -171,44 +175,35 @@ TEST(BuiltInProfiles, EveryClassShowsOnSomeServerButThoseNoHardwareBuilds)
     EXPECT_EQ(noHardwareBuilds, nowhere);
 }
 
-} // namespace
-
-namespace {
-
 // Every path an association answers on a built-in server (its instances'
 // paths and the ends they name) is found again by GetInstance.
-TEST(BuiltInProfiles, EveryPathAnAssociationAnswersIsFoundAgain)
+TEST_F(BuiltInProfiles, EveryPathAnAssociationAnswersIsFoundAgain)
 {
-    Registered r = registered();
     ASSERT_GT(r.associations.size(), 100u);
-    std::map<std::string, std::string> answers;
-    bool asked = askEveryProfile(
-        r,
-        [&](KAVTest::ModuleHarness& h) {
-            KAVTest::AssociationWalk walk;
-            walk.instances = [&](const std::string& ns, const std::string& cls) {
-                nlohmann::json a = h.call({{"op", "enumerate"}, {"namespace", ns}, {"class", cls}}, false);
-                std::vector<KAVTest::AssociationWalk::Instance> out;
-                for (const nlohmann::json& i : a.value("instances", nlohmann::json::array())) {
-                    out.emplace_back(i["path"], std::vector<std::string>());
-                    for (const nlohmann::json& p : i["properties"])
-                        if (p["type"] == "ref" && p["value"].is_string())
-                            out.back().second.push_back(p["value"]);
-                }
-                return out;
-            };
-            walk.found = [&](const std::string& path) {
-                nlohmann::json a = h.call({{"op", "get"}, {"path", path}}, false);
-                // A location whose level lists cannot be made (on a server
-                // without a management processor) is refused as its class
-                // says, with status 100: it is there all the same.
-                return a.value("ok", false) ||
-                       (a.value("code", 0) == 100 &&
-                        a.value("message", "").rfind("lengths do not match for ind", 0) == 0);
-            };
-            return walk.unfound(r.associations);
-        },
-        answers);
+    bool asked = askEveryProfile([&](KAVTest::ModuleHarness& h) {
+        KAVTest::AssociationWalk walk;
+        walk.instances = [&](const std::string& ns, const std::string& cls) {
+            nlohmann::json a = h.call({{"op", "enumerate"}, {"namespace", ns}, {"class", cls}}, false);
+            std::vector<KAVTest::AssociationWalk::Instance> out;
+            for (const nlohmann::json& i : a.value("instances", nlohmann::json::array())) {
+                out.emplace_back(i["path"], std::vector<std::string>());
+                for (const nlohmann::json& p : i["properties"])
+                    if (p["type"] == "ref" && p["value"].is_string())
+                        out.back().second.push_back(p["value"]);
+            }
+            return out;
+        };
+        walk.found = [&](const std::string& path) {
+            nlohmann::json a = h.call({{"op", "get"}, {"path", path}}, false);
+            // A location whose level lists cannot be made (on a server
+            // without a management processor) is refused as its class
+            // says, with status 100: it is there all the same.
+            return a.value("ok", false) ||
+                   (a.value("code", 0) == 100 &&
+                    a.value("message", "").rfind("lengths do not match for ind", 0) == 0);
+        };
+        return walk.unfound(r.associations);
+    });
     if (!asked)
         GTEST_SKIP() << "no private mount namespace";
     ASSERT_FALSE(answers.empty());
