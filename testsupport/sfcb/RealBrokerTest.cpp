@@ -195,7 +195,14 @@ std::string canonicalName(const std::string& text, const std::string& ns)
     return out;
 }
 
-std::string classOf(const std::string& name);
+// The class of a name ("ns:Class.keys") or of an object path's text
+// ("//host/ns:Class.keys").
+std::string classOf(const std::string& name)
+{
+    size_t colon = name.find(':', name.compare(0, 2, "//") == 0 ? name.find('/', 2) : 0);
+    size_t dot = name.find('.', colon);
+    return name.substr(colon + 1, dot == std::string::npos ? std::string::npos : dot - colon - 1);
+}
 
 // A name's class is one a module registers: the stand-in's answers also
 // hold its own model (its object manager, namespaces and their ties to the
@@ -308,12 +315,6 @@ const std::map<std::string, std::string>& defaults()
                 d[line.substr(0, c)] = line.substr(c + 1);
         }
     return d;
-}
-
-std::string classOf(const std::string& name)
-{
-    size_t colon = name.find(':'), dot = name.find('.', colon);
-    return name.substr(colon + 1, dot == std::string::npos ? std::string::npos : dot - colon - 1);
 }
 
 // wbemcli -nl: the instance's name on a line, then "-Name=value" lines (a
@@ -484,14 +485,6 @@ const std::set<std::string> outsideTheirStandardClass = {
     "KAV_SystemPowerSupplySlot.GroupComponent",
 };
 
-// The class of an object path's text ("//host/ns:Class.keys").
-std::string pathClass(const std::string& path)
-{
-    size_t colon = path.find(':', path.compare(0, 2, "//") == 0 ? path.find('/', 2) : 0);
-    std::string s = colon == std::string::npos ? path : path.substr(colon + 1);
-    return s.substr(0, s.find('.'));
-}
-
 // The key names of a path's text: those of its class, not of the references among them.
 std::set<std::string> keyNames(const std::string& path)
 {
@@ -546,9 +539,9 @@ std::string departures(const json& inst, const std::string& ns)
         if (type + (array ? "[]" : "") != d->second.type)
             out += where + name + ": published as " + type + (array ? "[]" : "") + ", declared " + d->second.type + "\n";
         else if (type == "ref" && p.contains("value") && p["value"].is_string() &&
-                 !derives(pathClass(p["value"].get<std::string>()), d->second.refClass) &&
+                 !derives(classOf(p["value"].get<std::string>()), d->second.refClass) &&
                  !outsideTheirStandardClass.count(cls + "." + name))
-            out += where + name + ": refers to a " + pathClass(p["value"].get<std::string>()) + ", declared a " +
+            out += where + name + ": refers to a " + classOf(p["value"].get<std::string>()) + ", declared a " +
                    d->second.refClass + " REF\n";
     }
     for (const std::string& key : keyNames(inst.value("path", std::string()))) {
