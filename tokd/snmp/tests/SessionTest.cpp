@@ -10,10 +10,7 @@
 #include <arpa/inet.h>
 #include <cstring>
 #include <fcntl.h>
-#include <net/if.h>
 #include <netinet/in.h>
-#include <sched.h>
-#include <sys/ioctl.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -441,21 +438,8 @@ namespace {
 int inPrivateNetwork(int (*fn)())
 {
     pid_t pid = fork();
-    if (pid == 0) {
-        if (unshare(CLONE_NEWNET) != 0)
-            _exit(77);
-        int fd = socket(AF_INET, SOCK_DGRAM, 0);
-        ifreq ifr;
-        memset(&ifr, 0, sizeof(ifr));
-        strncpy(ifr.ifr_name, "lo", IFNAMSIZ - 1);
-        if (ioctl(fd, SIOCGIFFLAGS, &ifr) != 0)
-            _exit(77);
-        ifr.ifr_flags = static_cast<short>(ifr.ifr_flags | IFF_UP);
-        if (ioctl(fd, SIOCSIFFLAGS, &ifr) != 0)
-            _exit(77);
-        close(fd);
-        _exit(fn());
-    }
+    if (pid == 0)
+        _exit(KAVTest::privateNetwork().empty() ? fn() : 77);
     int status = 0;
     waitpid(pid, &status, 0);
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
