@@ -401,6 +401,10 @@ bool classOperation(const std::string& op)
 {
     return op == "getClass" || op == "enumerateClasses" || op == "enumerateClassNames";
 }
+bool qualifierOperation(const std::string& op)
+{
+    return op == "getQualifier" || op == "enumerateQualifiers";
+}
 
 void decodeIntrinsic(const xmlNode* call, Call& c)
 {
@@ -413,7 +417,7 @@ void decodeIntrinsic(const xmlNode* call, Call& c)
         throw Error(rcNotSupported, "the operation " + c.name + " is not supported");
     json& r = c.request;
     r["op"] = info->op;
-    if (classOperation(info->op) || strstr(info->op, "ualifier"))
+    if (classOperation(info->op) || qualifierOperation(info->op))
         r["namespace"] = c.nameSpace;
     for (const xmlNode* p : children(call)) {
         if (is(p, "LOCALNAMESPACEPATH"))
@@ -469,19 +473,17 @@ void decodeIntrinsic(const xmlNode* call, Call& c)
             }
         }
     }
-    for (const char* required :
-         {"ClassName", "InstanceName", "ObjectName", "NewInstance", "ModifiedInstance", "QualifierName"}) {
-        if (info->params[0] == nullptr || strcmp(info->params[0], required) != 0)
-            continue;
-        if (c.name == "EnumerateClasses" || c.name == "EnumerateClassNames")
-            continue;
-        bool given = required == std::string("ClassName")       ? r.contains("class")
-                     : required == std::string("NewInstance")   ? r.contains("properties")
-                     : required == std::string("QualifierName") ? r.contains("name")
-                                                                : r.contains("path");
-        if (!given)
-            throw Error(rcInvalidParameter, c.name + " needs the parameter " + required);
-    }
+    // The first parameter an operation takes it needs (but the class
+    // enumerations, which take none for the roots).
+    const std::string required = info->params[0] ? info->params[0] : "";
+    if (required.empty() || c.name == "EnumerateClasses" || c.name == "EnumerateClassNames")
+        return;
+    bool given = required == "ClassName"       ? r.contains("class")
+                 : required == "NewInstance"   ? r.contains("properties")
+                 : required == "QualifierName" ? r.contains("name")
+                                               : r.contains("path");
+    if (!given)
+        throw Error(rcInvalidParameter, c.name + " needs the parameter " + required);
 }
 
 void decodeMethod(const xmlNode* call, Call& c)
@@ -893,29 +895,51 @@ void decode(const char* body, size_t size, Call& c)
 
 namespace {
 
+// An attribute's value with the five XML specials unescaped.
+std::string unescaped(const std::string& raw)
+{
+    static const std::pair<const char*, char> specials[] = {
+        {"&lt;", '<'}, {"&gt;", '>'}, {"&amp;", '&'}, {"&quot;", '"'}, {"&apos;", '\''}};
+    std::string out;
+    for (size_t k = 0; k < raw.size(); k++) {
+        const std::pair<const char*, char>* special = nullptr;
+        for (const auto& sp : specials)
+            if (raw.compare(k, strlen(sp.first), sp.first) == 0)
+                special = &sp;
+        if (special) {
+            out += special->second;
+            k += strlen(special->first) - 1;
+        } else {
+            out += raw[k];
+        }
+    }
+    return out;
+}
+
 // The value of the attribute of the first element of that name within
-// text (none: ""), its five specials unescaped.
+// text (none: ""), unescaped.
 std::string headAttribute(const std::string& text, const char* element, const char* name)
 {
     const std::string open = std::string("<") + element;
+    auto space = [&](size_t i) { return i < text.size() && isspace(static_cast<unsigned char>(text[i])); };
     for (size_t at = text.find(open); at != std::string::npos; at = text.find(open, at + 1)) {
         size_t i = at + open.size();
-        if (i >= text.size() || !isspace(static_cast<unsigned char>(text[i])))
+        if (!space(i))
             continue; // (another element whose name begins so)
         // Its attributes, each name="value" or name='value', until '>'.
         while (i < text.size() && text[i] != '>') {
-            while (i < text.size() && isspace(static_cast<unsigned char>(text[i])))
+            while (space(i))
                 i++;
             size_t nameStart = i;
-            while (i < text.size() && text[i] != '=' && text[i] != '>' && !isspace(static_cast<unsigned char>(text[i])))
+            while (i < text.size() && text[i] != '=' && text[i] != '>' && !space(i))
                 i++;
             std::string attribute = text.substr(nameStart, i - nameStart);
-            while (i < text.size() && isspace(static_cast<unsigned char>(text[i])))
+            while (space(i))
                 i++;
             if (i >= text.size() || text[i] != '=')
                 return std::string();
             i++;
-            while (i < text.size() && isspace(static_cast<unsigned char>(text[i])))
+            while (space(i))
                 i++;
             if (i >= text.size() || (text[i] != '"' && text[i] != '\''))
                 return std::string();
@@ -923,24 +947,8 @@ std::string headAttribute(const std::string& text, const char* element, const ch
             // (No value holds a '<': one that seems to runs on past its tag.)
             if (end == std::string::npos || text.find('<', i + 1) < end)
                 return std::string();
-            if (attribute == name) {
-                std::string raw = text.substr(i + 1, end - i - 1), out;
-                static const std::pair<const char*, char> specials[] = {
-                    {"&lt;", '<'}, {"&gt;", '>'}, {"&amp;", '&'}, {"&quot;", '"'}, {"&apos;", '\''}};
-                for (size_t k = 0; k < raw.size(); k++) {
-                    bool done = false;
-                    for (const auto& sp : specials)
-                        if (raw.compare(k, strlen(sp.first), sp.first) == 0) {
-                            out += sp.second;
-                            k += strlen(sp.first) - 1;
-                            done = true;
-                            break;
-                        }
-                    if (!done)
-                        out += raw[k];
-                }
-                return out;
-            }
+            if (attribute == name)
+                return unescaped(text.substr(i + 1, end - i - 1));
             i = end + 1;
         }
         return std::string();
@@ -1114,6 +1122,18 @@ const char* trueOrFalse(bool b)
     return b ? "true" : "false";
 }
 
+// The value a qualifier, a qualifier's declaration or a property of a
+// class gives, where it gives one (none for null).
+void appendGivenValue(std::string& out, const std::string& type, const json& element)
+{
+    if (!element.contains("value"))
+        return;
+    if (element.value("array", false))
+        appendArray(out, type, element["value"], true, json());
+    else
+        appendValue(out, type, element["value"], json());
+}
+
 void appendQualifiers(std::string& out, const json& element)
 {
     for (const json& q : element.value("qualifiers", json::array())) {
@@ -1128,12 +1148,7 @@ void appendQualifiers(std::string& out, const json& element)
         if (q.value("translatable", false))
             out += " TRANSLATABLE=\"true\"";
         out += ">";
-        if (q.contains("value")) {
-            if (q.value("array", false))
-                appendArray(out, type, q["value"], true, json());
-            else
-                appendValue(out, type, q["value"], json());
-        }
+        appendGivenValue(out, type, q);
         out += "</QUALIFIER>";
     }
 }
@@ -1171,12 +1186,8 @@ void appendProperty(std::string& out, const json& p)
         out += " TYPE=\"" + escape(type) + "\"" + arraySize(p);
     out += ">";
     appendQualifiers(out, p);
-    if (type != "reference" && p.contains("value")) {
-        if (p.value("array", false))
-            appendArray(out, type, p["value"], true, json());
-        else
-            appendValue(out, type, p["value"], json());
-    }
+    if (type != "reference")
+        appendGivenValue(out, type, p);
     out += std::string("</") + element + ">";
 }
 
@@ -1239,12 +1250,7 @@ void appendQualifierDeclaration(std::string& out, const json& q)
         out += " " + attr + "=\"" + trueOrFalse(scope.count(s) || scope.count("any")) + "\"";
     }
     out += "></SCOPE>";
-    if (q.contains("value") && !q["value"].is_null()) {
-        if (array)
-            appendArray(out, type, q["value"], true, json());
-        else
-            appendValue(out, type, q["value"], json());
-    }
+    appendGivenValue(out, type, q);
     out += "</QUALIFIER.DECLARATION>\n";
 }
 
