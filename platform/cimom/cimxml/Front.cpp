@@ -718,7 +718,8 @@ void Front::serve(HttpRequest& req, HttpAnswer& res)
     }
     std::string out;
     try {
-        if (!untypedArgumentsClass(*call).empty()) {
+        const std::string untyped = untypedArgumentsClass(*call);
+        if (!untyped.empty()) {
             // Typed by the method's declaration in its class, where the
             // object manager has one.
             std::map<std::string, std::vector<MethodDeclaration>> declared;
@@ -726,11 +727,11 @@ void Front::serve(HttpRequest& req, HttpAnswer& res)
                 Lease om(*_pool, client, deadline);
                 json answer = om.call({{"op", "getClass"},
                                        {"namespace", call->nameSpace},
-                                       {"class", untypedArgumentsClass(*call)},
+                                       {"class", untyped},
                                        {"localOnly", false},
                                        {"includeQualifiers", false},
                                        {"user", req.user}});
-                declared[untypedArgumentsClass(*call)] = methodDeclarations(answer["class"]);
+                declared[untyped] = methodDeclarations(answer["class"]);
             } catch (const CmpiCpp::CmpiStatus&) {
                 // (The call is answered for the class it names.)
             }
