@@ -249,6 +249,18 @@ std::function<void(CimXml::FrontConfig&)> boundOnEight(int64_t boundMs)
     };
 }
 
+// The answer to the asker's request, awaited: that the object manager was
+// late, at the bound from when the request was sent.
+void expectLateAtTheBound(Asker& a, int64_t boundMs)
+{
+    std::string answer = a.answer();
+    int64_t tookMs =
+        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - a.sent).count();
+    EXPECT_NE(std::string::npos, answer.find(CmpiCpp::CimClient::lateMessage)) << answer;
+    EXPECT_GE(tookMs, boundMs - 10);
+    EXPECT_LE(tookMs, boundMs + 1000);
+}
+
 // With the object manager hung, each of one client's requests is answered
 // that it did not answer in time once the bound has passed from when the
 // request came, whether it waited on the object manager (on one of the
@@ -297,10 +309,6 @@ TEST(FrontWork, ARequestsBoundRunsFromItsArrival)
     }
 }
 
-} // namespace
-
-namespace {
-
 // A request that waited for a worker (its client held its half) and was
 // taken well before its deadline is still answered late at its bound from
 // when it came, not a whole bound from when the worker took it.
@@ -321,19 +329,10 @@ TEST(FrontWork, ARequestTakenLateByAWorkerKeepsItsBoundFromArrival)
     EXPECT_EQ(0, poll(&p, 1, static_cast<int>(boundMs / 2)));
     g.gate.letOne();
     ASSERT_TRUE(g.gate.seen(5));
-    std::string answer = last.answer();
-    int64_t tookMs =
-        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - last.sent).count();
-    EXPECT_NE(std::string::npos, answer.find(CmpiCpp::CimClient::lateMessage)) << answer;
-    EXPECT_GE(tookMs, boundMs - 10);
-    EXPECT_LE(tookMs, boundMs + 1000);
+    expectLateAtTheBound(last, boundMs);
     for (auto& a : held)
         a->answer();
 }
-
-} // namespace
-
-namespace {
 
 // A request that waits for a connection to the object manager (its client
 // holds its half of them) until its deadline is answered that the object
@@ -355,10 +354,6 @@ TEST(FrontWork, AWaitForAConnectionThatReachesTheDeadlineIsLate)
     }
     EXPECT_EQ(1u, g.gate.order().size());
 }
-
-} // namespace
-
-namespace {
 
 // What comes on the connection until a chunked answer's last chunk, or
 // its end (or the guard).
@@ -402,10 +397,6 @@ TEST(FrontWork, ALongAnswerBegunHasTheWholeBoundForEachPiece)
     hung.answer();
 }
 
-} // namespace
-
-namespace {
-
 // A request that waits for a worker while every worker is held past its
 // deadline (each making a long answer whose pieces come slowly, every one
 // within the bound) is answered late at its deadline, by the front itself,
@@ -425,12 +416,7 @@ TEST(FrontWork, ARequestWaitingForAWorkerPastItsDeadlineIsAnsweredThen)
     poll(nullptr, 0, 300);
     Asker waits(g.front->port(), "127.0.0.6", namesOf("Hung"));
     ASSERT_TRUE(KAVTest::eventually([&] { return g.front->waiting() == 1; }));
-    std::string answer = waits.answer();
-    int64_t tookMs =
-        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - waits.sent).count();
-    EXPECT_NE(std::string::npos, answer.find(CmpiCpp::CimClient::lateMessage)) << answer;
-    EXPECT_GE(tookMs, boundMs - 10);
-    EXPECT_LE(tookMs, boundMs + 1000);
+    expectLateAtTheBound(waits, boundMs);
     for (Asker* a : {&x, &y}) {
         std::string whole = chunkedAnswer(a->fd());
         EXPECT_NE(std::string::npos, whole.find("</CIM>")) << whole;
