@@ -1117,6 +1117,66 @@ TEST(CimXml, AClassesMethodsTypeTheCallsThatComeWithout)
                       call("<PARAMVALUE NAME=\"Given\" PARAMTYPE=\"uint8\"><VALUE>9</VALUE></PARAMVALUE>")));
 }
 
+// A char16 is written as the one character it is, in an instance, an
+// array and a method's output alike; a code that is no character XML
+// carries (a surrogate, NUL and the other controls but tab and line ends,
+// U+FFFE, U+FFFF) is refused with CIM_ERR_FAILED rather than written as
+// bytes that no client could read.
+TEST(CimXml, Char16IsWrittenOnlyAsACharacter)
+{
+    const struct {
+        unsigned code;
+        const char* written; // nullptr: refused
+    } cases[] = {
+        {0x41, "A"},           {0x9, "\t"},         {0xa, "\n"},      {0xd, "\r"},     {0x20, " "},
+        {0x3c, "&lt;"},        {0xe9, "\xc3\xa9"},  {0x7ff, "\xdf\xbf"}, {0x800, "\xe0\xa0\x80"},
+        {0xd7ff, "\xed\x9f\xbf"}, {0xe000, "\xee\x80\x80"}, {0x20ac, "\xe2\x82\xac"}, {0xfffd, "\xef\xbf\xbd"},
+        {0x0, nullptr},        {0x1, nullptr},       {0x1f, nullptr},   {0xd800, nullptr}, {0xdbff, nullptr},
+        {0xdc00, nullptr},     {0xdfff, nullptr},    {0xfffe, nullptr}, {0xffff, nullptr},
+    };
+    CimXml::Call get;
+    get.name = "GetInstance";
+    CimXml::Call method;
+    method.name = "Echo";
+    method.intrinsic = false;
+    for (const auto& c : cases) {
+        char hex[16];
+        snprintf(hex, sizeof hex, "U+%04X", c.code);
+        SCOPED_TRACE(hex);
+        const json scalar = {{"name", "C"}, {"type", "char16"}, {"value", c.code}};
+        const json array = {{"name", "C"}, {"type", "char16"}, {"array", true}, {"value", json::array({c.code})}};
+        const struct {
+            const char* as;
+            std::function<void(std::string&)> write;
+        } ways[] = {
+            {"property",
+             [&](std::string& out) { CimXml::appendItem(out, get, {{"className", "X"}, {"properties", {scalar}}}); }},
+            {"array element",
+             [&](std::string& out) { CimXml::appendItem(out, get, {{"className", "X"}, {"properties", {array}}}); }},
+            {"output", [&](std::string& out) { CimXml::appendMethodResult(out, method, {{"out", {scalar}}}); }},
+            {"return value",
+             [&](std::string& out) {
+                 CimXml::appendMethodResult(out, method, {{"return", {{"type", "char16"}, {"value", c.code}}}});
+             }},
+        };
+        for (const auto& w : ways) {
+            SCOPED_TRACE(w.as);
+            std::string out;
+            try {
+                w.write(out);
+                if (c.written)
+                    EXPECT_NE(std::string::npos, out.find(std::string("<VALUE>") + c.written + "</VALUE>")) << out;
+                else
+                    ADD_FAILURE() << "written: " << out;
+            } catch (const CimXml::Error& e) {
+                EXPECT_EQ(nullptr, c.written) << e.what();
+                EXPECT_EQ(1, e.code);
+                EXPECT_NE(std::string::npos, std::string(e.what()).find(hex)) << e.what();
+            }
+        }
+    }
+}
+
 // A class and a qualifier declaration as the object manager serves them,
 // written as the elements of CIM-XML: each kind of property and parameter,
 // qualifiers with their flavors, defaults, origins; every element closed
