@@ -1068,7 +1068,10 @@ TEST(Exporter, AnHttpsHandlerIsKeptOnlyWhileAnExporterDeliversIt)
     const ListenerTls good(trusted.issue("good", "DNS:localhost,IP:127.0.0.1"));
     ASSERT_TRUE(trusted.ok()) << trusted.problem();
     Listeners listeners(good);
+    // (Names the object manager, which the program's tests share, has not
+    // seen yet; what the listeners of this run got.)
     static unsigned made = 0;
+    unsigned delivered = 0;
     auto handler = [](const std::string& cls, const std::string& name) {
         return "root/interop:" + cls + ".CreationClassName=\"" + cls + "\",Name=\"" + name +
                "\",SystemCreationClassName=\"CIM_ComputerSystem\",SystemName=\"localhost\"";
@@ -1124,7 +1127,7 @@ TEST(Exporter, AnHttpsHandlerIsKeptOnlyWhileAnExporterDeliversIt)
             CimXml::Exporter exporter(withAuthorities);
             const std::string sub = toy().subscribe(name, "SELECT * FROM Toy_Alert", "root/toy", url, cls);
             toy().raise(name);
-            EXPECT_TRUE(listeners.waitFor(made)) << logged.text();
+            EXPECT_TRUE(listeners.waitFor(++delivered)) << logged.text();
             EXPECT_EQ(name, listeners.messages("toy").back());
             toy().call({{"op", "delete"}, {"path", sub}});
             EXPECT_EQ(CMPI_RC_OK, modify(kept, url, nullptr).getRC());
