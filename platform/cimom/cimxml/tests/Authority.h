@@ -38,7 +38,7 @@ public:
         made.certificate = _dir + "/" + name + ".pem";
         const std::string request = _dir + "/" + name + ".csr", extensions = _dir + "/" + name + ".ext";
         KAVTest::writeFile(extensions, "subjectAltName=" + altNames + "\nextendedKeyUsage=serverAuth\n");
-        run(std::string("openssl req -newkey ") + (rsa ? "rsa:2048" : "ec -pkeyopt ec_paramgen_curve:prime256v1") +
+        run(std::string("openssl req -newkey ") + (rsa ? "rsa:3072" : "ec -pkeyopt ec_paramgen_curve:prime256v1") +
             " -nodes -subj /CN=" + name + " -keyout " +
             KAVTest::quoted(made.key) + " -out " + KAVTest::quoted(request));
         run("openssl x509 -req -days 1 -in " + KAVTest::quoted(request) + " -CA " + KAVTest::quoted(certificate) +
