@@ -1,6 +1,7 @@
 // The stand-in object manager: registrations, class hierarchy, module
 // loading, request routing, the rules of the provider-less instances (kept
-// in an InstanceStore), indication subscriptions and the restart of the
+// in an InstanceStore; those of the subscriptions in Subscriptions.cpp),
+// the activation of indication providers and the restart of the
 // providers.
 
 #include "ObjectManager.h"
@@ -20,6 +21,7 @@
 #include "CmpiCpp.h"
 #include "HostSeam.h"
 #include "InteropModel.h"
+#include "Subscriptions.h"
 
 using CmpiCpp::CmpiStatus;
 
@@ -119,88 +121,6 @@ ObjectManager::Sink limitedToProperties(const char** props, const ObjectManager:
         }
         kept->ft->release(kept);
     };
-}
-
-std::string queryClass(const std::string& query)
-{
-    std::istringstream in(query);
-    std::string word;
-    while (in >> word)
-        if (sameName(word, "FROM")) {
-            std::string cls;
-            in >> cls;
-            return cls;
-        }
-    return std::string();
-}
-
-// Whether a property is one of the ends a subscription names.
-bool isRole(const std::string& name)
-{
-    return std::any_of(std::begin(subscriptionRoles), std::end(subscriptionRoles),
-                       [&](const char* r) { return sameName(name, r); });
-}
-
-// A reference without a host or a namespace (a client may send a bare
-// instance name) names an object where the instance holding it is: its
-// path with the holder's host and namespace where it has none (owned by
-// the caller), or null where it has both or names no path.
-CMPIObjectPath* resolvedReference(const CMPIData& d, const CMPIObjectPath* holder)
-{
-    PathHolder p(referencedPath(d));
-    if (p.op == nullptr)
-        return nullptr;
-    const bool noNameSpace = pathNameSpace(p.op).empty();
-    const bool noHost = pathHost(p.op).empty() && !pathHost(holder).empty();
-    if (!noNameSpace && !noHost)
-        return nullptr;
-    if (noNameSpace)
-        p.op->ft->setNameSpace(p.op, pathNameSpace(holder).c_str());
-    if (noHost)
-        p.op->ft->setHostname(p.op, pathHost(holder).c_str());
-    return p.release();
-}
-
-// A subscription's path with its Filter and Handler keys resolved as
-// resolvedReference has them (owned by the caller), or null where none
-// lacks a host or namespace: so that it finds what it was kept as.
-CMPIObjectPath* resolvedRoleKeys(const CMPIObjectPath* op)
-{
-    PathHolder out(nullptr);
-    for (const char* role : subscriptionRoles) {
-        CMPIStatus st = {CMPI_RC_OK, nullptr};
-        CMPIData d = op->ft->getKey(op, role, &st);
-        if (st.rc != CMPI_RC_OK)
-            continue;
-        PathHolder r(resolvedReference(d, op));
-        if (r.op == nullptr)
-            continue;
-        if (out.op == nullptr)
-            out.op = op->ft->clone(op, nullptr);
-        CMPIValue v;
-        v.ref = r.op;
-        out.op->ft->addKey(out.op, role, &v, CMPI_ref);
-    }
-    return out.release();
-}
-
-// A subscription to be kept, its Filter and Handler resolved as
-// resolvedReference has them, before they are compared, kept or indexed.
-void resolveRoles(CMPIInstance* sub)
-{
-    PathHolder path(sub->ft->getObjectPath(sub, nullptr));
-    for (const char* role : subscriptionRoles) {
-        CMPIStatus st = {CMPI_RC_OK, nullptr};
-        CMPIData d = sub->ft->getProperty(sub, role, &st);
-        if (st.rc != CMPI_RC_OK || d.type != CMPI_ref)
-            continue; // (refused as its selection is read)
-        PathHolder r(resolvedReference(d, path.op));
-        if (r.op == nullptr)
-            continue;
-        CMPIValue v;
-        v.ref = r.op;
-        sub->ft->setProperty(sub, role, &v, CMPI_ref);
-    }
 }
 
 // An instance to be kept, its path's keys that are reference properties of
@@ -1319,14 +1239,14 @@ CMPIObjectPath* ObjectManager::createInstance(const CMPIContext* ctx, const CMPI
     if (path.getKeyCount() == 0)
         throw CmpiStatus(CMPI_RC_ERR_INVALID_PARAMETER, "the path of a new " + cls + " names no keys");
     PathHolder made(path.toCMPI()->ft->clone(path.toCMPI(), nullptr));
-    std::map<uint64_t, Selection> selection; // its node moved into _subscriptions
+    Selections selection; // its node moved into _subscriptions
     Selection active;                     // what its providers are asked with
     InstanceHolder told;                  // what the hook is told of
     if (subscription) {
         selection.emplace(0, Selection());
         told.reset(keep->ft->clone(keep.get(), nullptr));
     }
-    std::optional<HandlerEntry> handler = handlerEntry(keep.get());
+    std::optional<HandlerTable::Entry> handler = handlerEntry(keep.get());
     if (handler)
         checkHandler(*handler);
     uint64_t id;
@@ -1336,7 +1256,7 @@ CMPIObjectPath* ObjectManager::createInstance(const CMPIContext* ctx, const CMPI
         // filter is neither deleted nor changed before the subscription
         // is kept beside it.
         if (subscription) {
-            selection.begin()->second = selectionOfLocked(keep.get());
+            selection.begin()->second = selectionOf(_store, _subscriptions, keep.get());
             active = selection.begin()->second;
             selection.begin()->second.activating = true;
         }
@@ -1351,7 +1271,7 @@ CMPIObjectPath* ObjectManager::createInstance(const CMPIContext* ctx, const CMPI
             selection.begin()->second.kept = id;
         std::lock_guard<std::mutex> watch(_watchMutex);
         if (handler)
-            _handlers.insert_or_assign(std::move(handler->key), std::move(handler->destination));
+            _handlers.set(std::move(*handler));
         // (Nothing below allocates.)
         _store.add(std::move(entry));
         if (!selection.empty()) {
@@ -1443,13 +1363,6 @@ void ObjectManager::modifyInstance(const CMPIContext* ctx, const CMPIObjectPath*
         const std::string keptClass = pathClassName(keptPath.op);
         const bool subscription = classIsA(keptClass, "CIM_IndicationSubscription");
         const bool filter = !subscription && classIsA(keptClass, "CIM_IndicationFilter");
-        auto selecting = [&](const std::string& pn) {
-            static const char* const ofFilter[] = {"Query", "QueryLanguage", "SourceNamespace", "SourceNamespaces"};
-            if (subscription)
-                return isRole(pn);
-            return filter && std::any_of(std::begin(ofFilter), std::end(ofFilter),
-                                         [&](const char* s) { return sameName(pn, s); });
-        };
         CMPICount n = inst->ft->getPropertyCount(inst, nullptr);
         for (CMPICount c = 0; c < n; c++) {
             CMPIString* name = nullptr;
@@ -1467,7 +1380,7 @@ void ObjectManager::modifyInstance(const CMPIContext* ctx, const CMPIObjectPath*
                 throw CmpiStatus(CMPI_RC_ERR_TYPE_MISMATCH, "the " + pn + " of " + want.str() +
                                                                 " is a reference, not a " +
                                                                 CmpiCpp::CmpiData::typeToString(d.type));
-            if (subscription && isRole(pn) && d.type == CMPI_ref && !null) {
+            if (subscription && isSubscriptionRole(pn) && d.type == CMPI_ref && !null) {
                 if (CMPIObjectPath* r = resolvedReference(d, keptPath.op)) {
                     resolvedValues.emplace_back(r);
                     d.value.ref = r;
@@ -1475,7 +1388,7 @@ void ObjectManager::modifyInstance(const CMPIContext* ctx, const CMPIObjectPath*
             }
             if (found.rc == CMPI_RC_OK)
                 lost += namedBytes(pn, old);
-            if (selecting(pn) && !(found.rc == CMPI_RC_OK && sameValue(pn, old, d, i))) {
+            if (selectsBy(subscription, filter, pn) && !(found.rc == CMPI_RC_OK && sameValue(pn, old, d, i))) {
                 if (subscription)
                     throw CmpiStatus(CMPI_RC_ERR_NOT_SUPPORTED,
                                      "the " + pn + " of a subscription is not changed: a new subscription names another");
@@ -1503,16 +1416,14 @@ void ObjectManager::modifyInstance(const CMPIContext* ctx, const CMPIObjectPath*
             next->ft->setProperty(next.get(), c.first.c_str(), null ? nullptr : &d.value,
                                   null ? CMPIType(reference ? CMPI_ref : CMPI_null) : d.type);
         }
-        std::optional<HandlerEntry> handler = handlerEntry(next.get());
+        std::optional<HandlerTable::Entry> handler = handlerEntry(next.get());
         if (handler && std::any_of(changes.begin(), changes.end(), [](const auto& c) {
                 return sameName(c.first, "Destination");
             }))
             checkHandler(*handler);
         if (handler) {
             std::lock_guard<std::mutex> watch(_watchMutex);
-            auto h = _handlers.find(handler->key);
-            if (h != _handlers.end())
-                h->second = std::move(handler->destination);
+            _handlers.update(std::move(*handler));
         }
         _store.replace(k, next.release(), k.bytes + gained - lost);
         return;
@@ -1544,7 +1455,7 @@ void ObjectManager::deleteInstance(const CMPIContext* ctx, const CMPIObjectPath*
     // What the subscription selected by, taken out with it: its providers
     // are told of its end with what they were asked to activate it, not
     // with what its filter (which may go or change once it has gone) holds.
-    std::map<uint64_t, Selection> taken;
+    Selections taken;
     {
         std::lock_guard<std::mutex> lock(_storeMutex);
         if (const InstanceStore::Kept* it = _store.find(op)) {
@@ -1553,7 +1464,7 @@ void ObjectManager::deleteInstance(const CMPIContext* ctx, const CMPIObjectPath*
             if (!subscription)
                 if (std::optional<std::string> by = _store.subscriptionNaming(*it))
                     throw CmpiStatus(CMPI_RC_ERR_FAILED, want.str() + " is named by the subscription " + *by);
-            const std::string key = localKey(PathHolder(it->inst->ft->getObjectPath(it->inst, nullptr)).op);
+            const std::string key = HandlerTable::keyOf(PathHolder(it->inst->ft->getObjectPath(it->inst, nullptr)).op);
             const uint64_t id = it->id;
             gone = _store.remove(id);
             std::lock_guard<std::mutex> watch(_watchMutex);
@@ -1816,11 +1727,11 @@ void ObjectManager::deliverIndication(const CMPIContext*, const std::string& ns,
             selected = true;
             if (s.handlerKey.empty() || !handlers.insert(s.handlerKey).second)
                 continue;
-            auto h = _handlers.find(s.handlerKey);
-            if (h == _handlers.end())
+            const std::optional<std::string>* h = _handlers.find(s.handlerKey);
+            if (h == nullptr)
                 continue; // not kept, or not a CIM-XML handler
-            if (h->second)
-                destinations.push_back(*h->second);
+            if (*h)
+                destinations.push_back(**h);
             else
                 unusable.push_back(s.handler);
         }
@@ -1874,7 +1785,7 @@ void ObjectManager::setHandlerCheck(HandlerCheck check)
     _handlerCheck = check ? std::make_shared<HandlerCheck>(std::move(check)) : nullptr;
 }
 
-void ObjectManager::checkHandler(const HandlerEntry& handler) const
+void ObjectManager::checkHandler(const HandlerTable::Entry& handler) const
 {
     std::shared_ptr<HandlerCheck> check;
     {
@@ -1944,147 +1855,11 @@ CMPIInstance* ObjectManager::findStored(const CmpiCpp::CmpiObjectPath& want) con
     return k ? k->inst->ft->clone(k->inst, nullptr) : nullptr;
 }
 
-// The kept subscriptions are associations (CIM_IndicationSubscription's
-// roles Filter and Handler) between the kept filters and handlers they
-// name, served here as no provider serves them: those of the object's own
-// namespace, where a client looks for them.
-void ObjectManager::subscriptionsOf(AssocOp what, const CMPIObjectPath* op, const char* assocClass,
-                                    const char* resultClass, const char* role, const char* resultRole,
-                                    const Sink& sink) const
+std::optional<HandlerTable::Entry> ObjectManager::handlerEntry(const CMPIInstance* kept) const
 {
-    const bool associators = what == Associators || what == AssociatorNames;
-    const bool names = what == AssociatorNames || what == ReferenceNames;
-    auto given = [](const char* s) { return s != nullptr && *s != 0; };
-    const char* ofAssociation = associators ? assocClass : resultClass;
-    // Copied under the lock, handed on without it.
-    DataList found;
-    auto add = [&](const CMPIInstance* inst) {
-        CMPIData d;
-        d.state = CMPI_goodValue;
-        PathHolder p(inst->ft->getObjectPath(inst, nullptr));
-        if (names) {
-            d.type = CMPI_ref;
-            d.value.ref = p.op;
-        } else {
-            d.type = CMPI_instance;
-            d.value.inst = const_cast<CMPIInstance*>(inst);
-        }
-        found.add(d);
-    };
-    {
-        std::lock_guard<std::mutex> lock(_storeMutex);
-        const InstanceStore::Kept* from = _store.find(op);
-        if (from == nullptr)
-            return;
-        // (Read where they are kept: only what is answered is copied.)
-        _store.forEachOf(pathNameSpace(op), given(ofAssociation) ? ofAssociation : "CIM_IndicationSubscription",
-                         [&](const CMPIInstance* sub) {
-            PathHolder path(sub->ft->getObjectPath(sub, nullptr));
-            if (!classIsA(pathClassName(path.op), "CIM_IndicationSubscription"))
-                return;
-            for (size_t r = 0; r < 2; r++) {
-                const char* mine = subscriptionRoles[r];
-                const char* other = subscriptionRoles[1 - r];
-                if (given(role) && !sameName(role, mine))
-                    continue;
-                PathHolder named(referenceOf(sub, mine));
-                if (named.op == nullptr || _store.find(named.op) != from)
-                    continue;
-                if (!associators) {
-                    add(sub);
-                    continue;
-                }
-                if (given(resultRole) && !sameName(resultRole, other))
-                    continue;
-                PathHolder far(referenceOf(sub, other));
-                if (far.op == nullptr || (given(resultClass) && !classIsA(pathClassName(far.op), resultClass)))
-                    continue;
-                if (const InstanceStore::Kept* end = _store.find(far.op))
-                    add(end->inst);
-            }
-        });
-    }
-    for (const CMPIData& d : found.items)
-        sink(d);
-}
-
-std::optional<ObjectManager::HandlerEntry> ObjectManager::handlerEntry(const CMPIInstance* kept) const
-{
-    PathHolder path(kept->ft->getObjectPath(kept, nullptr));
-    std::string hcls = pathClassName(path.op);
-    if (!classIsA(hcls, "CIM_ListenerDestinationCIMXML") && !classIsA(hcls, "CIM_IndicationHandlerCIMXML"))
-        return std::nullopt;
-    HandlerEntry entry;
-    CMPIStatus st = {CMPI_RC_OK, nullptr};
-    CMPIData d = kept->ft->getProperty(kept, "Destination", &st);
-    if (st.rc == CMPI_RC_OK && d.type == CMPI_string && !(d.state & CMPI_nullValue))
-        entry.destination = chars(d.value.string);
-    entry.key = localKey(path.op);
-    return entry;
-}
-
-size_t ObjectManager::Selection::bytes() const
-{
-    const size_t ownQuery = query && !sharesQuery ? query->text.size() + query->lang.size() : 0;
-    return sizeof(Selection) + sourceNs.size() + queryClass.size() + ownQuery + handler.size() + handlerKey.size();
-}
-
-ObjectManager::Selection ObjectManager::selectionOfLocked(const CMPIInstance* subscription) const
-{
-    CmpiCpp::CmpiInstance sub(subscription);
-    CmpiCpp::CmpiObjectPath filterPath = CmpiCpp::CmpiObjectPath(sub.getProperty("Filter"));
-    CmpiCpp::CmpiObjectPath handlerPath = CmpiCpp::CmpiObjectPath(sub.getProperty("Handler"));
-    Selection s;
-    s.sourceNs = sub.getPath().getNameSpace().str();
-    Query query;
-    query.lang = "WQL";
-    // Read where it is kept: no copy of the filter is made.
-    const InstanceStore::Kept* filter = _store.find(filterPath.toCMPI());
-    if (filter == nullptr)
-        throw CmpiStatus(CMPI_RC_ERR_NOT_FOUND, "no filter " + filterPath.str());
-    if (_store.find(handlerPath.toCMPI()) == nullptr)
-        throw CmpiStatus(CMPI_RC_ERR_NOT_FOUND, "no handler " + handlerPath.str());
-    const CMPIInstance* f = filter->inst;
-    auto property = [&](const char* name) {
-        CMPIStatus st = {CMPI_RC_OK, nullptr};
-        CMPIData d = f->ft->getProperty(f, name, &st);
-        return st.rc == CMPI_RC_OK ? d : nullData();
-    };
-    auto text = [&](const CMPIData& d, std::string& out) {
-        if (d.type != CMPI_string || (d.state & CMPI_nullValue) || d.value.string == nullptr)
-            return false;
-        out = chars(d.value.string);
-        return true;
-    };
-    if (!text(property("Query"), query.text))
-        throw CmpiStatus(CMPI_RC_ERR_INVALID_QUERY, "the filter " + filterPath.str() + " has no Query");
-    text(property("QueryLanguage"), query.lang);
-    // The first of its SourceNamespaces where it names one, else its
-    // SourceNamespace (which the former replaces).
-    const CMPIData many = property("SourceNamespaces");
-    const bool first = many.type == CMPI_stringA && !(many.state & CMPI_nullValue) && many.value.array &&
-                       many.value.array->ft->getSize(many.value.array, nullptr) > 0 &&
-                       text(many.value.array->ft->getElementAt(many.value.array, 0, nullptr), s.sourceNs);
-    if (!first)
-        text(property("SourceNamespace"), s.sourceNs);
-    s.queryClass = queryClass(query.text);
-    if (s.queryClass.empty())
-        throw CmpiStatus(CMPI_RC_ERR_INVALID_QUERY, "no class in \"" + query.text + "\"");
-    // The query of another subscription to the filter, where it is the
-    // same (all that _subscriptions' writers change is under _storeMutex).
-    if (std::optional<uint64_t> other = _store.firstSubscriptionNaming(*filter)) {
-        auto o = _subscriptions.find(*other);
-        if (o != _subscriptions.end() && o->second.query && o->second.query->text == query.text &&
-            o->second.query->lang == query.lang) {
-            s.query = o->second.query;
-            s.sharesQuery = true;
-        }
-    }
-    if (!s.query)
-        s.query = std::make_shared<const Query>(std::move(query));
-    s.handler = handlerPath.str();
-    s.handlerKey = localKey(handlerPath.toCMPI());
-    return s;
+    return HandlerTable::entryOf(kept, [this](const std::string& cls, const std::string& base) {
+        return classIsA(cls, base);
+    });
 }
 
 void ObjectManager::activateSubscription(const CMPIContext* ctx, const Selection& selection, bool activate)

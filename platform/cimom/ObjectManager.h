@@ -27,6 +27,7 @@
 #include "ClassRepository.h"
 #include "InstanceStore.h"
 #include "OmObjects.h"
+#include "Subscriptions.h"
 #include "cmpi.h"
 
 namespace CmpiCpp {
@@ -196,31 +197,6 @@ private:
     std::vector<const Registration*> registrationsFor(const std::string& ns, unsigned kind) const;
     const Registration* exactRegistration(const std::string& ns, const std::string& cls, unsigned kind) const;
     void checkNameSpaceAndClass(const std::string& ns, const std::string& cls) const;
-    // What a subscription's filter asks its indication providers.
-    struct Query {
-        std::string text, lang;
-    };
-    // What an active subscription keeps of its filter and handler to
-    // select an indication: the filter's source namespace and query class
-    // (not its other properties, which the filter keeps), the query its
-    // indication providers were asked with, so that they are told of its
-    // end with the same, and which handler.
-    struct Selection {
-        uint64_t kept = 0;       // the subscription's InstanceStore::Kept::id
-        std::string sourceNs, queryClass;
-        // Shared by the subscriptions of one filter (which keeps its query
-        // while any names it), so that they keep one copy, however many.
-        std::shared_ptr<const Query> query;
-        bool sharesQuery = false; // with one made before, which is charged for it
-        std::string handler;    // the handler's path
-        std::string handlerKey; // and its pathKey
-        // Its providers are being asked to activate it (_storeMutex): a
-        // delete meanwhile leaves its deactivation to the create.
-        bool activating = false;
-        size_t bytes() const;   // counted against the store with the subscription
-    };
-    // Throws when the filter or the handler is missing; _storeMutex held.
-    Selection selectionOfLocked(const CMPIInstance* subscription) const;
     // Every indication provider of the selection's class, or none: one that
     // refuses undoes those activated before it.
     void activateSubscription(const CMPIContext* ctx, const Selection& selection, bool activate);
@@ -237,13 +213,8 @@ private:
     void subscriptionChanged(const CMPIContext* ctx, const CMPIInstance* subscription, bool created);
     // A copy of the kept instance with that path, or null.
     CMPIInstance* findStored(const CmpiCpp::CmpiObjectPath& want) const;
-    // A kept CIM-XML handler's entry in _handlers: its pathKey and
-    // Destination (none for another class).
-    struct HandlerEntry {
-        std::string key;
-        std::optional<std::string> destination;
-    };
-    std::optional<HandlerEntry> handlerEntry(const CMPIInstance* kept) const;
+    // A kept CIM-XML handler's entry in _handlers (none for another class).
+    std::optional<HandlerTable::Entry> handlerEntry(const CMPIInstance* kept) const;
     void restartLoop();
     void unloadAll();
 
@@ -289,14 +260,13 @@ private:
     // The active subscriptions by their Kept::id, in the order made (a
     // node made beforehand is moved in without an allocation, and one goes
     // without a scan).
-    std::map<uint64_t, Selection> _subscriptions;
-    // The kept CIM-XML handlers by pathKey: their Destination, or none
-    // where it is missing or not a string. An indication finds its
-    // handlers here, not by a scan of the store.
-    std::unordered_map<std::string, std::optional<std::string>> _handlers;
+    Selections _subscriptions;
+    // The kept CIM-XML handlers' destinations, by which an indication
+    // finds its handlers.
+    HandlerTable _handlers;
     std::shared_ptr<SubscriptionHook> _subscriptionHook;
     std::shared_ptr<HandlerCheck> _handlerCheck;
-    void checkHandler(const HandlerEntry& handler) const;
+    void checkHandler(const HandlerTable::Entry& handler) const;
     int _nextWatcher = 1;
     unsigned _delivered = 0;
 };
