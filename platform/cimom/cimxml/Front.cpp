@@ -449,42 +449,41 @@ void busy(HttpAnswer& res)
     res.send(503);
 }
 
-// The first item of an answer (null: none), on a connection of its own:
-// given back if that was all the answer.
-json firstItem(Front::Pool& pool, const std::string& client, int64_t deadline, const json& request)
-{
-    Lease lease(pool, client, deadline);
-    json first, last;
-    auto add = [&](const std::string&, json& item) {
-        if (first.is_null())
-            first = std::move(item);
-    };
-    json piece = lease.begin(request);
-    bool finished = CmpiCpp::CimClient::takePiece(piece, add, last);
-    while (first.is_null() && !finished)
-        finished = lease.bound().receivePiece(add, last);
-    lease.whole = finished;
-    return first;
-}
-
-// The key names of a class, from the path of one of its instances.
+// The key names of a class, from its declaration as the object manager
+// serves it (none where it declares no such class): what it keeps costs
+// nothing here.
 std::vector<std::string> keyNames(Front::Pool& pool, const std::string& client, int64_t deadline,
                                   const std::string& ns, const std::string& cls, const json& user)
 {
     std::vector<std::string> keys;
-    json first = firstItem(pool, client, deadline,
-                           {{"op", "enumerateNames"}, {"namespace", ns}, {"class", cls}, {"user", user}});
-    if (first.is_string()) {
-        CmpiCpp::CmpiObjectPath p(Cimom::parseObjectPath(first.get<std::string>()));
-        for (unsigned i = 0; i < p.getKeyCount(); i++)
-            keys.push_back(p.getKeyAt(i).first.str());
+    json answer;
+    try {
+        Lease om(pool, client, deadline);
+        answer = om.call({{"op", "getClass"},
+                          {"namespace", ns},
+                          {"class", cls},
+                          {"localOnly", false},
+                          {"includeQualifiers", true},
+                          {"user", user}});
+    } catch (const CmpiCpp::CmpiStatus& s) {
+        if (s.getRC() != CMPI_RC_ERR_NOT_FOUND)
+            throw;
+        return keys;
+    }
+    const json& properties = answer["class"]["properties"];
+    for (const json& p : properties.is_array() ? properties : json::array()) {
+        const json& qualifiers = p.is_object() && p.contains("qualifiers") ? p["qualifiers"] : json::array();
+        for (const json& q : qualifiers.is_array() ? qualifiers : json::array())
+            if (q.is_object() && strcasecmp(q.value("name", std::string()).c_str(), "Key") == 0 &&
+                q.value("value", json()) == true && p.contains("name") && p["name"].is_string())
+                keys.push_back(p["name"]);
     }
     return keys;
 }
 
 // The path of a new instance: its class and the values of its keys. A
-// class without instances to learn its keys from gets the keys the
-// standard classes use.
+// class the object manager does not declare gets the keys the standard
+// classes use.
 std::string newInstancePath(Front::Pool& pool, const std::string& client, int64_t deadline, const json& request)
 {
     std::string ns = request["namespace"], cls = request["class"];

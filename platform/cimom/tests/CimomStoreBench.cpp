@@ -7,7 +7,12 @@
 //   - a GetInstance of a kept filter,
 //   - a create and a delete of a subscription (of the client's own filter
 //     and handler),
-//   - the delete of every one of a batch of filters no subscription names.
+//   - a subscription's cycle: its filter, handler and subscription made,
+//     then the three deleted,
+//   - the delete of every one of a batch of filters no subscription names;
+// and, through the CIM-XML front (one keep-alive client each):
+//   - the same cycle,
+//   - the create of every one of a batch of filters.
 // Each rate beside the empty store's is the figure to read.
 //
 // KAV_BENCH_KEPT (a comma list) gives the counts kept; CTest gives small
@@ -20,6 +25,10 @@
 #include <string>
 #include <vector>
 
+#include <httplib.h>
+
+#include "Front.h"
+#include "FrontCredentials.h"
 #include "ToyFixture.h"
 
 using nlohmann::json;
@@ -157,6 +166,26 @@ void BM_CreateAndDeleteASubscription(benchmark::State& state)
     state.SetItemsProcessed(state.iterations());
 }
 
+// The front's cycle below, over the socket: a filter, a handler and a
+// subscription made, then the three deleted.
+void BM_SubscriptionCycle(benchmark::State& state)
+{
+    keep(state);
+    CmpiCpp::CimClient c(toy().socket());
+    const std::string name = "cycle" + std::to_string(state.thread_index());
+    const std::string f = filterPath("root/interop", name), h = handlerPath("root/interop", name);
+    const json steps[] = {createFilter(f),
+                          createHandler(h),
+                          createSubscription("root/interop", f, h),
+                          {{"op", "delete"}, {"path", subscriptionPath("root/interop", f, h)}},
+                          {{"op", "delete"}, {"path", h}},
+                          {{"op", "delete"}, {"path", f}}};
+    for (auto _ : state)
+        for (const json& step : steps)
+            c.call(step);
+    state.SetItemsProcessed(state.iterations());
+}
+
 // Each iteration deletes a batch of 100 filters one by one (made with the
 // clock stopped): the rate is of deletes.
 void BM_DeleteEveryFilterOfABatch(benchmark::State& state)
@@ -177,6 +206,160 @@ void BM_DeleteEveryFilterOfABatch(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * batch);
 }
 
+// ---- through the front ----
+
+CimXml::Front& front()
+{
+    static CimXml::Front f([] {
+        CimXml::FrontConfig c;
+        c.socket = toy().socket();
+        c.port = 0;
+        c.log = [](const std::string&) {};
+        return c;
+    }());
+    return f;
+}
+
+// The XML of a filter's, a handler's and a subscription's names in
+// "root/interop", and of the requests that make and delete them.
+std::string keyBinding(const std::string& name, const std::string& value)
+{
+    return "<KEYBINDING NAME=\"" + name + "\"><KEYVALUE VALUETYPE=\"string\">" + value + "</KEYVALUE></KEYBINDING>";
+}
+
+std::string instanceName(const std::string& cls, const std::string& name)
+{
+    return "<INSTANCENAME CLASSNAME=\"" + cls + "\">" + keyBinding("CreationClassName", cls) + keyBinding("Name", name) +
+           keyBinding("SystemCreationClassName", "CIM_ComputerSystem") + keyBinding("SystemName", "localhost") +
+           "</INSTANCENAME>";
+}
+
+std::string reference(const std::string& cls, const std::string& name)
+{
+    return "<VALUE.REFERENCE><LOCALINSTANCEPATH><LOCALNAMESPACEPATH><NAMESPACE NAME=\"root\"/><NAMESPACE "
+           "NAME=\"interop\"/></LOCALNAMESPACEPATH>" +
+           instanceName(cls, name) + "</LOCALINSTANCEPATH></VALUE.REFERENCE>";
+}
+
+std::string call(const std::string& method, const std::string& parameter, const std::string& value)
+{
+    return "<?xml version=\"1.0\"?><CIM CIMVERSION=\"2.0\" DTDVERSION=\"2.2\"><MESSAGE ID=\"1\" "
+           "PROTOCOLVERSION=\"1.0\"><SIMPLEREQ><IMETHODCALL NAME=\"" +
+           method +
+           "\"><LOCALNAMESPACEPATH><NAMESPACE NAME=\"root\"/><NAMESPACE NAME=\"interop\"/></LOCALNAMESPACEPATH>"
+           "<IPARAMVALUE NAME=\"" +
+           parameter + "\">" + value + "</IPARAMVALUE></IMETHODCALL></SIMPLEREQ></MESSAGE></CIM>";
+}
+
+std::string property(const std::string& name, const std::string& value)
+{
+    return "<PROPERTY NAME=\"" + name + "\" TYPE=\"string\"><VALUE>" + value + "</VALUE></PROPERTY>";
+}
+
+std::string named(const std::string& cls, const std::string& name)
+{
+    return property("CreationClassName", cls) + property("Name", name) +
+           property("SystemCreationClassName", "CIM_ComputerSystem") + property("SystemName", "localhost");
+}
+
+const char filterClass[] = "CIM_IndicationFilter", handlerClass[] = "CIM_IndicationHandlerCIMXML",
+           subscriptionClass[] = "CIM_IndicationSubscription";
+
+std::string makeFilter(const std::string& name)
+{
+    return call("CreateInstance", "NewInstance",
+                "<INSTANCE CLASSNAME=\"CIM_IndicationFilter\">" + named(filterClass, name) +
+                    property("Query", "SELECT * FROM Toy_Alert") + property("QueryLanguage", "WQL") +
+                    property("SourceNamespace", "root/toy") + "</INSTANCE>");
+}
+
+std::string makeHandler(const std::string& name)
+{
+    return call("CreateInstance", "NewInstance",
+                "<INSTANCE CLASSNAME=\"CIM_IndicationHandlerCIMXML\">" + named(handlerClass, name) +
+                    property("Destination", "http://localhost:1/") + "</INSTANCE>");
+}
+
+std::string makeSubscription(const std::string& name)
+{
+    return call("CreateInstance", "NewInstance",
+                "<INSTANCE CLASSNAME=\"CIM_IndicationSubscription\"><PROPERTY.REFERENCE NAME=\"Filter\">" +
+                    reference(filterClass, name) + "</PROPERTY.REFERENCE><PROPERTY.REFERENCE NAME=\"Handler\">" +
+                    reference(handlerClass, name) + "</PROPERTY.REFERENCE></INSTANCE>");
+}
+
+std::string deleteNamed(const std::string& cls, const std::string& name)
+{
+    return call("DeleteInstance", "InstanceName", instanceName(cls, name));
+}
+
+std::string deleteSubscription(const std::string& name)
+{
+    return call("DeleteInstance", "InstanceName",
+                "<INSTANCENAME CLASSNAME=\"CIM_IndicationSubscription\"><KEYBINDING NAME=\"Filter\">" +
+                    reference(filterClass, name) + "</KEYBINDING><KEYBINDING NAME=\"Handler\">" +
+                    reference(handlerClass, name) + "</KEYBINDING></INSTANCENAME>");
+}
+
+// A keep-alive client of the front; a request not answered without a CIM
+// error ends the benchmark with it.
+struct FrontClient {
+    FrontClient() : http("127.0.0.1", front().port())
+    {
+        http.set_keep_alive(true);
+        http.set_tcp_nodelay(true);
+        http.set_basic_auth(KAVTest::frontCredentials.user.c_str(), KAVTest::frontCredentials.password.c_str());
+    }
+    bool post(benchmark::State& state, const std::string& body)
+    {
+        httplib::Result r = http.Post("/cimom", {{"CIMOperation", "MethodCall"}}, body, "application/xml");
+        if (r && r->status == 200 && r->body.find("<ERROR") == std::string::npos)
+            return true;
+        state.SkipWithError(r ? r->body.substr(0, 400).c_str() : "the front did not answer");
+        return false;
+    }
+    httplib::Client http;
+};
+
+void BM_SubscriptionCycleThroughTheFront(benchmark::State& state)
+{
+    keep(state);
+    FrontClient c;
+    const std::string name = "front" + std::to_string(state.thread_index());
+    const std::string steps[] = {makeFilter(name),
+                                 makeHandler(name),
+                                 makeSubscription(name),
+                                 deleteSubscription(name),
+                                 deleteNamed(handlerClass, name),
+                                 deleteNamed(filterClass, name)};
+    for (auto _ : state)
+        for (const std::string& step : steps)
+            if (!c.post(state, step))
+                return;
+    state.SetItemsProcessed(state.iterations());
+}
+
+// Each iteration creates a batch of 100 filters one by one (deleted with
+// the clock stopped): the rate is of creates.
+void BM_CreateEveryFilterOfABatchThroughTheFront(benchmark::State& state)
+{
+    keep(state);
+    FrontClient c;
+    const std::string mine = "frontbatch" + std::to_string(state.thread_index()) + "-";
+    const int batch = 100;
+    for (auto _ : state) {
+        for (int i = 0; i < batch; i++)
+            if (!c.post(state, makeFilter(mine + std::to_string(i))))
+                return;
+        state.PauseTiming();
+        for (int i = 0; i < batch; i++)
+            if (!c.post(state, deleteNamed(filterClass, mine + std::to_string(i))))
+                return;
+        state.ResumeTiming();
+    }
+    state.SetItemsProcessed(state.iterations() * batch);
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -192,6 +375,9 @@ int main(int argc, char** argv)
         {"BM_GetAKeptFilter", BM_GetAKeptFilter},
         {"BM_CreateAndDeleteASubscription", BM_CreateAndDeleteASubscription},
         {"BM_DeleteEveryFilterOfABatch", BM_DeleteEveryFilterOfABatch},
+        {"BM_SubscriptionCycle", BM_SubscriptionCycle},
+        {"BM_SubscriptionCycleThroughTheFront", BM_SubscriptionCycleThroughTheFront},
+        {"BM_CreateEveryFilterOfABatchThroughTheFront", BM_CreateEveryFilterOfABatchThroughTheFront},
     };
     for (long n : kept)
         for (const auto& b : benches)
