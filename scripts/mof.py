@@ -143,6 +143,9 @@ class Reader:
             if s[-1:].lower() == 'b':
                 return sign * int(s[:-1], 2)
             if len(s) > 1 and s[0] == '0':
+                if s.strip('01234567'):
+                    self.i -= 1
+                    self.fault('"%s" is no constant: a leading 0 makes it octal, of the digits 0 to 7' % t)
                 return sign * int(s, 8)
             return sign * int(s)
         if kind == 'real':

@@ -134,4 +134,52 @@ TEST(ClassHierarchy, TheDeclarationsAreTheMofs)
         EXPECT_NE(std::string::npos, refused.output.find(named)) << named << "\n" << refused.output.substr(0, 2000);
 }
 
+// A MOF constant is read as its form says: a leading 0 makes it octal, 0x
+// hexadecimal, a trailing b binary, each with its sign; NULL is no value.
+// A form that is none of them is refused, naming its line.
+TEST(ClassHierarchy, ConstantsAreReadAsTheirFormSays)
+{
+    KAV_NEED_SCHEMA();
+    struct Case {
+        const char* declared; // "type Name = constant"
+        const char* served;   // the property as the repository keeps it
+    } cases[] = {
+        {"uint32 Octal = 017", R"({"name":"Octal","type":"uint32","value":15})"},
+        {"sint32 NegativeOctal = -017", R"({"name":"NegativeOctal","type":"sint32","value":-15})"},
+        {"uint32 OctalZero = 00", R"({"name":"OctalZero","type":"uint32","value":0})"},
+        {"uint32 Hex = 0x1F", R"({"name":"Hex","type":"uint32","value":31})"},
+        {"uint32 HexUpper = 0X1b", R"({"name":"HexUpper","type":"uint32","value":27})"},
+        {"sint32 NegativeHex = -0x10", R"({"name":"NegativeHex","type":"sint32","value":-16})"},
+        {"uint8 Binary = 101b", R"({"name":"Binary","type":"uint8","value":5})"},
+        {"sint8 NegativeBinary = -110B", R"({"name":"NegativeBinary","type":"sint8","value":-6})"},
+        {"uint32 Zero = 0", R"({"name":"Zero","type":"uint32","value":0})"},
+        {"sint32 Decimal = +10", R"({"name":"Decimal","type":"sint32","value":10})"},
+        {"uint16 Each[] = {010, 0x10, 10b, 10}", R"({"name":"Each","type":"uint16","array":true,"value":[8,16,2,10]})"},
+        {"string Nothing = NULL", R"({"name":"Nothing","type":"string"})"},
+        {"uint32 NoNumber = NULL", R"({"name":"NoNumber","type":"uint32"})"},
+    };
+    std::string text = "class KAV_Thing : CIM_Fan {\n";
+    for (const Case& c : cases)
+        text += "  " + std::string(c.declared) + ";\n";
+    KAVTest::CommandRun made = make({{"A/A.reg", "root/qnz KAV_Thing CIM_Fan P libP.so instance\n"},
+                                     {"A/A.mof", text + "};\n"}});
+    ASSERT_EQ(0, made.status) << made.output;
+    size_t line = made.output.find("\ndeclare class KAV_Thing ");
+    ASSERT_NE(std::string::npos, line) << made.output.substr(0, 2000);
+    const std::string declared = made.output.substr(line, made.output.find('\n', line + 1) - line);
+    for (const Case& c : cases)
+        EXPECT_NE(std::string::npos, declared.find(c.served)) << c.declared << "\n" << declared;
+
+    const char* const refused[] = {"08", "-019", "0x", "12b", "0b101", "1e5"};
+    std::vector<std::pair<std::string, std::string>> files;
+    for (size_t i = 0; i < sizeof refused / sizeof *refused; i++)
+        files.push_back({"M" + std::to_string(i) + "/M.mof", "class KAV_M" + std::to_string(i) + " : CIM_Fan {\n  uint32 A = " +
+                                                               refused[i] + ";\n};\n"});
+    KAVTest::CommandRun bad = make(files);
+    EXPECT_NE(0, bad.status) << bad.output;
+    for (size_t i = 0; i < sizeof refused / sizeof *refused; i++)
+        EXPECT_NE(std::string::npos, bad.output.find("schema-classes: M" + std::to_string(i) + "/M.mof:2: "))
+            << refused[i] << "\n" << bad.output;
+}
+
 } // namespace
