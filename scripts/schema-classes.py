@@ -13,9 +13,9 @@ with its superclass as its declaration has it, so that the object manager knows 
 registered class derives from; then the declaration of each of those classes and every qualifier
 declaration, which the object manager serves. A superclass that neither the schema nor the list knows,
 a registration that gives a declared class another superclass than its declaration does, a class
-declared twice or a qualifier nobody declares is an error: the object manager would take it for a
-root, or serve what a compiler refuses. DIR is the source tree (this script's by default); FILE "-"
-is the standard output; without --out DIR's file is written.
+declared twice, a reference outside an association or a qualifier nobody declares is an error: the
+object manager would take it for a root, or serve what a compiler refuses. DIR is the source tree
+(this script's by default); FILE "-" is the standard output; without --out DIR's file is written.
 """
 import argparse, json, os, re, sys, tarfile
 
@@ -145,6 +145,22 @@ def main():
                 faults.append('%s: %s is declared already (%s)' % (c['where'], c['name'], was['where']))
                 continue
             decl[c['name'].lower()] = c
+
+    # A reference property belongs to an association only (a compiler
+    # refuses one elsewhere); its superclass may make a class one.
+    def association(c, seen=()):
+        d = decl.get(c.lower())
+        if d is None or c.lower() in seen:
+            return False
+        for q in d['qualifiers']:
+            if q[0].lower() == 'association':
+                return q[1] is not False
+        return d['superclass'] is not None and association(d['superclass'], seen + (c.lower(),))
+    for k in sorted(set(decl) - schema):
+        refs = [p['name'] for p in decl[k]['properties'] if p['type'] == 'reference']
+        if refs and not association(k):
+            faults.append('%s: %s is no association, but has the reference %s' % (decl[k]['where'], decl[k]['name'],
+                                                                                  refs[0]))
 
     listed = os.path.join(source, 'platform', 'cimom', 'schema', 'classes.in')
     namespaces, own, wanted = [], {}, []

@@ -1,13 +1,15 @@
 #!/usr/bin/env python3
 """Compiles the class declarations kept in the tree (its .mof files) over the DMTF schema 2.41 with
 pywbem's MOF compiler, each namespace the files its registered classes need, as the real-broker test
-gives them to sfcb's compiler; exits 1 with the compiler's message where a file does not compile, or
+gives them to sfcb's compiler; then the object manager's toy module's declarations (which the broker
+does not serve) with pywbem's and with sfcb's compiler (the broker built once into DIR, as the
+real-broker test builds it). Exits 1 with the compiler's message where a file does not compile, or
 where the tree does not declare a registered class as registered; exits 77 (skipped) where a peer is
 absent.
 usage: mofcompile.py --build-dir B [--sfcb-peer SFCB] [--pywbem-peer PYWBEM] [--source S] [--work DIR]
   the peers by default: $KAV_SFCB_PEER and $KAV_PYWBEM_PEER, else ../shared/peers/{sfcb,pywbem} beside
   the tree; the flattened schema is kept in DIR (the broker's cache, build/sfcb)."""
-import argparse, copy, os, sys
+import argparse, copy, os, subprocess, sys, tempfile
 
 import sfcb
 
@@ -58,6 +60,27 @@ def main():
                 break
         else:
             print('%s: %d files, %d classes of the tree' % (ns, len(files), sum(len(decl.parsed[f]) for f in files)))
+
+    toy = os.path.join(a.source, 'platform', 'cimom', 'toy', 'toy.mof')
+    repo = pywbem.MOFWBEMConnection()
+    repo.qualifiers['root/toy'] = base.qualifiers['base']
+    repo.classes['root/toy'] = base.classes['base']
+    try:
+        pywbem.MOFCompiler(handle=repo, log_func=quiet).compile_file(toy, 'root/toy')
+        print('the toy: compiled by pywbem')
+    except pywbem.Error as e:
+        print('the toy, by pywbem: %s' % e)
+        failed = True
+    if sfcb.cmd_build(argparse.Namespace(peer=a.sfcb_peer, cache=a.work)) != 0:
+        return 1
+    with tempfile.TemporaryDirectory() as scratch:
+        r = subprocess.run([os.path.join(a.work, 'prefix', 'bin', 'sfcbmof'), '-d', scratch, '-n', 'root/toy', '-o',
+                            'classSchemas', schema_file, toy], capture_output=True, text=True)
+    if r.returncode != 0:
+        print('the toy, by sfcb: %s%s' % (r.stdout[-2000:], r.stderr[-2000:]))
+        failed = True
+    else:
+        print('the toy: compiled by sfcb')
     return 1 if failed else 0
 
 

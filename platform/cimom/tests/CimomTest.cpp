@@ -111,7 +111,7 @@ TEST(Cimom, GetInstanceWithEveryValueType)
         {"R64", {{"type", "real64"}, {"value", 0.5}}},
         {"Created", {{"type", "dateTime"}, {"value", "20231114221322.000000+000"}}},
         {"Uptime", {{"type", "dateTime"}, {"value", "00000000000002.000000:000"}}},
-        {"Gizmo", {{"type", "ref"}, {"value", gizmo1}}},
+        {"Gizmo", {{"type", "string"}, {"value", gizmo1}}},
         {"Tags", {{"type", "string"}, {"array", true}, {"value", {"a", nullptr, "c"}}}},
         {"Levels", {{"type", "uint16"}, {"array", true}, {"value", {2, 4}}}},
         {"Note", {{"type", "string"}, {"value", "widget 2 of 3"}}},
@@ -233,6 +233,46 @@ TEST(Cimom, AssociatorsAndReferences)
     EXPECT_EQ(widget(2), (*property(link, "Widget"))["value"]);
     json refNames = ask("referenceNames", gizmo1, {{"resultClass", "Toy_Link"}});
     EXPECT_EQ(link["path"], refNames["paths"][0]);
+}
+
+// The links the association operations answer are instances of their
+// class too: each path ReferenceNames answers is found by GetInstance, its
+// ends references, and the class's enumerations answer the same links; a
+// path pairing ends that no link joins is not found.
+TEST(Cimom, TheLinksTheAssociationsAnswerAreInstances)
+{
+    Toy toy;
+    std::set<std::string> answered;
+    for (const std::string& end : {widget(1), widget(2), widget(3), std::string(gizmo1), std::string(gizmo2)}) {
+        const json names = toy.call({{"op", "referenceNames"}, {"path", end}});
+        for (const json& p : names["paths"])
+            answered.insert(p.get<std::string>());
+    }
+    ASSERT_EQ(3u, answered.size());
+    std::set<std::pair<std::string, std::string>> ends;
+    for (const std::string& path : answered) {
+        SCOPED_TRACE(path);
+        CmpiCpp::CmpiStatus st = toy.failure({{"op", "get"}, {"path", path}});
+        ASSERT_EQ(CMPI_RC_OK, st.getRC()) << st.str();
+        json got = toy.call({{"op", "get"}, {"path", path}});
+        ASSERT_EQ(1u, got["instances"].size());
+        const json& link = got["instances"][0];
+        EXPECT_EQ(path, link["path"]);
+        const json *w = property(link, "Widget"), *g = property(link, "Gizmo");
+        ASSERT_TRUE(w != nullptr && g != nullptr) << link.dump();
+        EXPECT_EQ("ref", (*w)["type"]);
+        EXPECT_EQ("ref", (*g)["type"]);
+        ends.insert({(*w)["value"].get<std::string>(), (*g)["value"].get<std::string>()});
+    }
+    EXPECT_EQ((std::set<std::pair<std::string, std::string>>{{widget(1), gizmo2}, {widget(2), gizmo1}, {widget(3), gizmo2}}),
+              ends);
+    EXPECT_EQ(answered, pathsOf(toy.call({{"op", "enumerateNames"}, {"namespace", "root/toy"}, {"class", "Toy_Link"}}), "paths"));
+    EXPECT_EQ(answered, pathsOf(toy.call({{"op", "enumerate"}, {"namespace", "root/toy"}, {"class", "Toy_Link"}})));
+    std::string unlinked = *answered.begin();
+    const size_t g = unlinked.find("Id=\\\"g");
+    ASSERT_NE(std::string::npos, g) << unlinked;
+    unlinked[g + 6] = unlinked[g + 6] == '1' ? '2' : '1';
+    EXPECT_EQ(CMPI_RC_ERR_NOT_FOUND, toy.failure({{"op", "get"}, {"path", unlinked}}).getRC()) << unlinked;
 }
 
 // A provider that refuses role filters (as one that does not filter by

@@ -82,21 +82,25 @@ TEST(ClassHierarchy, ARegistrationTheSchemaWouldNotPlaceIsRefused)
 
 // A module's MOF: its classes declared as written, with the standard
 // classes above them and every qualifier declaration; a declaration that
-// a compiler would refuse or that the registrations contradict is refused,
-// naming where it is.
+// a compiler would refuse (a reference outside an association among them)
+// or that the registrations contradict is refused, naming where it is.
 TEST(ClassHierarchy, TheDeclarationsAreTheMofs)
 {
     KAV_NEED_SCHEMA();
     KAVTest::CommandRun made = make(
-        {{"A/A.reg", "root/qnz KAV_Thing CIM_Fan P libP.so instance\n"},
+        {{"A/A.reg", "root/qnz KAV_Thing CIM_Fan P libP.so instance\nroot/qnz KAV_ThingPeer - P libP.so association\n"},
          {"A/A.mof", "// a module's classes\n"
                      "[Description (\"A thing \" \"that cools.\")]\n"
                      "class KAV_Thing : CIM_Fan {\n"
                      "  [Key, Override (\"DeviceID\")] string DeviceID;\n"
                      "  [ValueMap { \"0\", \"0x10\" }, Values { \"Off\", \"On\" }] uint16 Mode = 16;\n"
-                     "  KAV_Base REF Peer;\n"
                      "  string Tags[];\n"
                      "  uint32 Blink([IN] uint32 Duration, [IN, OUT] CIM_Fan REF Fans[]);\n"
+                     "};\n"
+                     "[Association]\n"
+                     "class KAV_ThingPeer {\n"
+                     "  [Key] KAV_Thing REF Thing;\n"
+                     "  KAV_Base REF Peer;\n"
                      "};\n"}});
     ASSERT_EQ(0, made.status) << made.output;
     const char* const lines[] = {
@@ -104,11 +108,15 @@ TEST(ClassHierarchy, TheDeclarationsAreTheMofs)
         "declare class KAV_Thing {\"name\":\"KAV_Thing\",\"qualifiers\":[[\"Description\",\"A thing that cools.\",\"T\"]],"
         "\"properties\":[{\"name\":\"DeviceID\",\"type\":\"string\",\"qualifiers\":[[\"Key\",true,\"D\"],"
         "[\"Override\",\"DeviceID\",\"R\"]]},{\"name\":\"Mode\",\"type\":\"uint16\",\"value\":16,\"qualifiers\":"
-        "[[\"ValueMap\",[\"0\",\"0x10\"]],[\"Values\",[\"Off\",\"On\"],\"T\"]]},{\"name\":\"Peer\",\"type\":"
-        "\"reference\",\"referenceClass\":\"KAV_Base\"},{\"name\":\"Tags\",\"type\":\"string\",\"array\":true}],"
+        "[[\"ValueMap\",[\"0\",\"0x10\"]],[\"Values\",[\"Off\",\"On\"],\"T\"]]},"
+        "{\"name\":\"Tags\",\"type\":\"string\",\"array\":true}],"
         "\"methods\":[{\"name\":\"Blink\",\"type\":\"uint32\",\"parameters\":[{\"name\":\"Duration\",\"type\":"
         "\"uint32\",\"qualifiers\":[[\"In\",true,\"D\"]]},{\"name\":\"Fans\",\"type\":\"reference\",\"array\":true,"
         "\"referenceClass\":\"CIM_Fan\",\"qualifiers\":[[\"In\",true,\"D\"],[\"Out\",true,\"D\"]]}]}]}",
+        "declare class KAV_ThingPeer {\"name\":\"KAV_ThingPeer\",\"qualifiers\":[[\"Association\",true,\"D\"]],"
+        "\"properties\":[{\"name\":\"Thing\",\"type\":\"reference\",\"referenceClass\":\"KAV_Thing\","
+        "\"qualifiers\":[[\"Key\",true,\"D\"]]},{\"name\":\"Peer\",\"type\":\"reference\",\"referenceClass\":"
+        "\"KAV_Base\"}]}",
         "declare qualifier Key {\"name\":\"Key\",\"type\":\"boolean\",\"array\":false,\"value\":false,"
         "\"scope\":[\"property\",\"reference\"],\"flavor\":[\"disableoverride\",\"tosubclass\"]}",
     };
@@ -125,12 +133,14 @@ TEST(ClassHierarchy, TheDeclarationsAreTheMofs)
         {"D/D.mof", "class KAV_D : CIM_Fan {\n  string Name\n};\n"},
         {"E/E.mof", "class KAV_E : CIM_Fan {\n  word Name;\n};\n"},
         {"F/F.mof", "class CIM_Fan : CIM_CoolingDevice {\n};\n"},
+        {"G/G.mof", "class KAV_G : CIM_Fan {\n  CIM_Fan REF Peer;\n};\n"},
     });
     EXPECT_NE(0, refused.status) << refused.output;
     for (const char* named : {"B/B.reg:1: KAV_B has the superclass CIM_Sensor in B/B.mof:1, not CIM_Fan",
                               "C/C.mof:1.Name: the qualifier Colour is declared nowhere",
                               "D/D.mof:3: expected \";\", found \"}\"", "E/E.mof:2: unknown type \"word\"",
-                              "F/F.mof:1: CIM_Fan is declared already"})
+                              "F/F.mof:1: CIM_Fan is declared already",
+                              "G/G.mof:1: KAV_G is no association, but has the reference Peer"})
         EXPECT_NE(std::string::npos, refused.output.find(named)) << named << "\n" << refused.output.substr(0, 2000);
 }
 

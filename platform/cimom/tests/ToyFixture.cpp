@@ -32,7 +32,7 @@ std::string registrations()
     return std::string("root/toy Toy_Widget Toy_ManagedElement KAVToy ") + TOY_MODULE +
            " instance,method\n"
            "root/toy Toy_Gizmo Toy_ManagedElement KAVToy " + TOY_MODULE + " instance\n"
-           "root/toy Toy_Link - KAVToy " + TOY_MODULE + " association\n"
+           "root/toy Toy_Link - KAVToy " + TOY_MODULE + " instance,association\n"
            "root/toy Toy_Alert CIM_AlertIndication KAVToy " + TOY_MODULE + " indication\n";
 }
 

@@ -1,7 +1,8 @@
 // A toy provider module (tests and the demo only): widgets, gizmos, the
-// link between them and an alert indication in "root/toy", written on every
-// operation of the binding so that the object manager and the binding are
-// exercised end to end.
+// link between them (an association whose instances are served as well)
+// and an alert indication in "root/toy", written on every operation of the
+// binding so that the object manager and the binding are exercised end to
+// end.
 
 #include <chrono>
 #include <condition_variable>
@@ -59,6 +60,9 @@ public:
         } else if (path.getClassName() == CmpiName("Toy_Gizmo")) {
             for (unsigned g = 1; g <= 2; g++)
                 result.deliver(gizmoPath(g));
+        } else if (path.getClassName() == CmpiName("Toy_Link")) {
+            for (const Link& l : allLinks())
+                result.deliver(linkPath(l));
         }
     }
 
@@ -74,6 +78,9 @@ public:
         } else if (path.getClassName() == CmpiName("Toy_Gizmo")) {
             for (unsigned g = 1; g <= 2; g++)
                 result.deliver(gizmo(g));
+        } else if (path.getClassName() == CmpiName("Toy_Link")) {
+            for (const Link& l : allLinks())
+                result.deliver(link(l));
         }
     }
 
@@ -101,6 +108,14 @@ public:
             for (unsigned g = 1; g <= 2; g++)
                 if (gizmoPath(g) == want) {
                     result.deliver(gizmo(g));
+                    return;
+                }
+        } else if (want.getClassName() == CmpiName("Toy_Link")) {
+            // Its ends as the associations answer them.
+            for (const Link& l : allLinks())
+                if (sameEnd(want, "Widget", widgetPath(l.widget)) && sameEnd(want, "Gizmo", gizmoPath(l.gizmo)) &&
+                    want.getKeyCount() == 2) {
+                    result.deliver(link(l));
                     return;
                 }
         }
@@ -165,12 +180,8 @@ public:
                     const CmpiName& role, const char** properties, CmpiInstanceResult& result) override
     {
         noteProperties(properties);
-        for (const Link& l : links(path, resultClass, CmpiName(), role, CmpiName())) {
-            CmpiInstance i = makeCmpiInstance(CmpiBroker(_broker), linkPath(l));
-            i.addProperty("Widget", widgetPath(l.widget));
-            i.addProperty("Gizmo", gizmoPath(l.gizmo));
-            result.deliver(i);
-        }
+        for (const Link& l : links(path, resultClass, CmpiName(), role, CmpiName()))
+            result.deliver(link(l));
     }
 
     void referenceNames(const CmpiContext&, const CmpiObjectPath& path, const CmpiName& resultClass,
@@ -432,7 +443,7 @@ private:
         i.addProperty("R64", static_cast<CMPIReal64>(id * 0.25));
         i.addProperty("Created", makeCmpiDateTime(b, static_cast<time_t>(1700000000 + id)));
         i.addProperty("Uptime", makeCmpiDateTime(b, static_cast<CMPIUint64>(id) * 1000000ULL, true));
-        i.addProperty("Gizmo", gizmoPath(id % 2 + 1));
+        i.addProperty("Gizmo", gizmoPath(id % 2 + 1).str());
         CmpiArray tags = makeCmpiArray(b, 3, CMPI_string);
         tags.setElementAt(0, "a");
         tags.setElementAt(2, std::string("c")); // element 1 stays null
@@ -449,6 +460,41 @@ private:
         note << "widget " << id << " of " << population;
         i.addProperty("Note", note);
         return i;
+    }
+
+    CmpiInstance link(const Link& l)
+    {
+        CmpiInstance i = makeCmpiInstance(CmpiBroker(_broker), linkPath(l));
+        i.addProperty("Widget", widgetPath(l.widget));
+        i.addProperty("Gizmo", gizmoPath(l.gizmo));
+        return i;
+    }
+
+    // Every widget's link to its gizmo.
+    std::vector<Link> allLinks()
+    {
+        std::vector<Link> out;
+        for (unsigned id : widgetIds())
+            out.push_back(Link{id, id % 2 + 1, true});
+        return out;
+    }
+
+    // Whether the path's key names that end, whatever host it names: a
+    // reference, or the text of one (as a path given as text carries it).
+    static bool sameEnd(const CmpiObjectPath& path, const char* key, const CmpiObjectPath& end)
+    {
+        auto local = [](const std::string& text) {
+            size_t slash = text.compare(0, 2, "//") == 0 ? text.find('/', 2) : std::string::npos;
+            return slash == std::string::npos ? text : text.substr(slash + 1);
+        };
+        try {
+            CmpiData d = path.getKey(key);
+            if (d.isArray() || (d.getType() != CMPI_ref && d.getType() != CMPI_string && d.getType() != CMPI_chars))
+                return false;
+            return local(d.str()) == local(end.str());
+        } catch (const CmpiStatus&) {
+            return false;
+        }
     }
 
     CmpiInstance gizmo(unsigned g)
