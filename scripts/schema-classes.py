@@ -10,12 +10,15 @@ outside tests) of the source tree, and the DMTF CIM schema 2.41.0 (the MOF archi
 $KAV_SFCB_PEER/cim-schema-2.41.0.tar.gz, else ../shared/peers/sfcb/ beside the source tree), and writes
 each registered class and each standard class in the superclass chain of a registered or listed class,
 with its superclass as its declaration has it, so that the object manager knows every class a
-registered class derives from; then the declaration of each of those classes and every qualifier
-declaration, which the object manager serves. A superclass that neither the schema nor the list knows,
-a registration that gives a declared class another superclass than its declaration does, a class
-declared twice, a reference outside an association or a qualifier nobody declares is an error: the
-object manager would take it for a root, or serve what a compiler refuses. DIR is the source tree
-(this script's by default); FILE "-" is the standard output; without --out DIR's file is written.
+registered class derives from; each namespace's classes with every class they name (a reference's
+class, an EmbeddedInstance qualifier's) and those name in turn, so that a client copying a
+namespace's classes finds each one it needs there; then the declaration of each of those classes
+and every qualifier declaration, which the object manager serves. A superclass that neither the
+schema nor the list knows, a registration that gives a declared class another superclass than its
+declaration does, a class declared twice, a class named that nobody declares, a reference outside an
+association or a qualifier nobody declares is an error: the object manager would take it for a root,
+or serve what a compiler refuses. DIR is the source tree (this script's by default); FILE "-" is the
+standard output; without --out DIR's file is written.
 """
 import argparse, json, os, re, sys, tarfile
 
@@ -113,6 +116,18 @@ def declaration(c, declared, faults):
     return out
 
 
+def names_of(c):
+    """The classes a class declaration names: its references' (of properties, methods and their
+    parameters) and those its EmbeddedInstance qualifiers give."""
+    out = []
+    elements = [c] + c['properties'] + c['methods'] + [p for m in c['methods'] for p in m['parameters']]
+    for e in elements:
+        if e.get('referenceClass'):
+            out.append(e['referenceClass'])
+        out += [q[1] for q in e.get('qualifiers', ()) if q[0].lower() == 'embeddedinstance' and isinstance(q[1], str)]
+    return out
+
+
 def main():
     ap = argparse.ArgumentParser(description=__doc__.split('\n')[0])
     ap.add_argument('--schema')
@@ -164,11 +179,13 @@ def main():
 
     listed = os.path.join(source, 'platform', 'cimom', 'schema', 'classes.in')
     namespaces, own, wanted = [], {}, []
+    members = {}  # lower-case namespace -> (its name, [(where, class) registered or listed there])
     for n, w in words_of(listed):
         where = '%s:%d' % (os.path.relpath(listed, source), n)
         if w[0] == 'namespace':
             namespaces.append(w)
             wanted += [(where, c) for c in w[2:]]
+            members.setdefault(w[1].lower(), (w[1], []))[1].extend((where, c) for c in w[2:])
         elif len(w) > 2:
             faults.append('%s: expected: Class [Superclass]' % where)
         elif w[0].lower() in schema:
@@ -184,6 +201,7 @@ def main():
                 faults.append('%s: expected: namespace class superclass ...' % where)
                 continue
             cls, sup = w[1], None if w[2] == '-' else w[2]
+            members.setdefault(w[0].lower(), (w[0], []))[1].append((where, cls))
             was = registered.setdefault(cls.lower(), (where, cls, sup))
             if (was[2] or '').lower() != (sup or '').lower():
                 faults.append('%s: %s has the superclass %s in %s, not %s' % (where, cls, was[2], was[0], sup))
@@ -206,7 +224,9 @@ def main():
         return False  # not known
 
     served = {}  # lower-case name -> (name, superclass) of every class the namespaces have
-    for where, cls in wanted:
+
+    def place(where, cls):
+        """The class and the classes above it (lower-case), each made one the namespaces have."""
         c, chain = cls, []
         while c is not None:
             if c.lower() in chain:
@@ -221,6 +241,34 @@ def main():
             name = decl[c.lower()]['name'] if c.lower() in decl else c
             served.setdefault(c.lower(), (name, s))
             c = s
+        return chain
+    for where, cls in wanted:
+        place(where, cls)
+
+    # A namespace also has every class its classes name (a reference's
+    # class, an embedded instance's), and the classes those name in turn,
+    # so that a client copying a namespace's classes into a repository of
+    # its own finds each one it needs there.
+    named_in = []  # (namespace, [the classes named there beside those registered or listed])
+    for low_ns in sorted(members):
+        ns, given = members[low_ns]
+        has, extra, todo = set(), [], [(where, cls, False) for where, cls in given]
+        while todo:
+            where, cls, named = todo.pop(0)
+            for c in place(where, cls):
+                if c in has:
+                    continue
+                has.add(c)
+                for n in names_of(decl[c]) if c in decl else ():
+                    if superclass(n) is False:
+                        faults.append('%s: %s names %s, which neither the schema nor the tree declares' % (
+                            decl[c]['where'], decl[c]['name'], n))
+                    elif n.lower() not in has:
+                        todo.append((decl[c]['where'], n, True))
+                if named and c == cls.lower():
+                    extra.append(served[c][0])
+        if extra:
+            named_in.append((ns, sorted(set(extra), key=str.lower)))
     declarations = [declaration(decl[k], declared, faults) for k in sorted(served) if k in decl]
     for k in sorted(set(decl) - schema - set(served)):
         declaration(decl[k], declared, faults)  # (checked, though no namespace has it)
@@ -237,17 +285,20 @@ def main():
         '#',
         '# "namespace NAME [Class...]": a namespace and the classes it has beside those',
         '# registered in it; "Class Superclass", or "Class" for a root. A namespace has its',
-        '# registered and listed classes and every class each one derives from. Then',
+        '# registered and listed classes, every class each one derives from and every class',
+        '# their declarations name (a reference\'s, an embedded instance\'s), in turn. Then',
         '# "declare qualifier NAME {...}" and "declare class NAME {...}": the declarations',
         '# served, a class\'s own elements only (a qualifier [Name, value, flavors]: D not',
         '# overridable, R restricted, T translatable).',
     ]
     lines += [' '.join(w) for w in namespaces]
+    lines += ['', '# The classes the classes of a namespace name there (and those they name in turn).']
+    lines += ['namespace %s %s' % (ns, ' '.join(classes)) for ns, classes in named_in]
     lines += ['', '# The system\'s own base classes no module registers.']
     lines += [line(*served[k]) for k in sorted(own)]
     lines += ['', '# The classes the modules register (so that a module sees those of another as they are).']
     lines += [line(*served[k]) for k in sorted(registered) if k not in schema and k not in own]
-    lines += ['', '# The standard classes the registered and listed classes derive from (or are).']
+    lines += ['', '# The standard classes the registered, listed and named classes derive from (or are).']
     lines += [line(*served[k]) for k in sorted(served, key=lambda k: served[k][0].lower()) if k in schema]
     lines += ['', '# The declarations.']
 

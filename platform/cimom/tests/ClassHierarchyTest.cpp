@@ -144,6 +144,40 @@ TEST(ClassHierarchy, TheDeclarationsAreTheMofs)
         EXPECT_NE(std::string::npos, refused.output.find(named)) << named << "\n" << refused.output.substr(0, 2000);
 }
 
+// A namespace has the classes its classes name, those name in turn, and
+// the classes above them: a reference's class (of a property or a method's
+// parameter) and an embedded instance's (CIM_ConcreteJob names CIM_Error);
+// a class named that nobody declares is refused.
+TEST(ClassHierarchy, ANamespaceHasTheClassesItsClassesName)
+{
+    KAV_NEED_SCHEMA();
+    KAVTest::CommandRun made = make(
+        {{"A/A.reg", "root/qnz KAV_Thing CIM_Fan P libP.so instance\ninterop KAV_Link - P libP.so association\n"},
+         {"A/A.mof", "class KAV_Thing : CIM_Fan {\n"
+                     "  [EmbeddedInstance (\"CIM_ConcreteJob\")] string Job;\n"
+                     "  uint32 Blink([IN] CIM_Sensor REF Sensor);\n"
+                     "};\n"
+                     "[Association] class KAV_Link {\n"
+                     "  [Key] KAV_Thing REF Thing;\n"
+                     "  [Key] CIM_Battery REF Battery;\n"
+                     "};\n"}});
+    ASSERT_EQ(0, made.status) << made.output;
+    for (const char* line : {"namespace interop CIM_Battery CIM_ConcreteJob CIM_Error CIM_Sensor KAV_Thing",
+                             "namespace root/qnz CIM_ConcreteJob CIM_Error CIM_Sensor", "CIM_Battery CIM_LogicalDevice",
+                             "CIM_ConcreteJob CIM_Job", "CIM_Job CIM_LogicalElement", "CIM_Error"})
+        EXPECT_NE(std::string::npos, made.output.find("\n" + std::string(line) + "\n")) << line << "\n"
+                                                                                         << made.output.substr(0, 3000);
+    EXPECT_NE(std::string::npos, made.output.find("\ndeclare class CIM_Error {"));
+
+    KAVTest::CommandRun refused =
+        make({{"B/B.reg", "root/qnz KAV_B CIM_Fan P libP.so instance\n"},
+              {"B/B.mof", "class KAV_B : CIM_Fan {\n  [EmbeddedInstance (\"KAV_Nowhere\")] string Peer;\n};\n"}});
+    EXPECT_NE(0, refused.status) << refused.output;
+    EXPECT_NE(std::string::npos,
+              refused.output.find("B/B.mof:1: KAV_B names KAV_Nowhere, which neither the schema nor the tree declares"))
+        << refused.output;
+}
+
 // A MOF constant is read as its form says: a leading 0 makes it octal, 0x
 // hexadecimal, a trailing b binary, each with its sign; NULL is no value.
 // A form that is none of them is refused, naming its line.

@@ -1,7 +1,11 @@
 // The classes through the CIM-XML front, as pywbem reads them: every
 // module of the provider build on the default simulated server, asked by
-// pywbem/baseclasses.py (the standard classes above the system's) and
-// pywbem/classes.py (the classes themselves).
+// pywbem/baseclasses.py (the standard classes above the system's),
+// pywbem/classes.py (the classes themselves) and pywbem/namespacecopy.py
+// (each namespace's classes copied into a repository of pywbem's).
+
+#include <set>
+#include <string>
 
 #include <gtest/gtest.h>
 
@@ -37,6 +41,32 @@ TEST(Pywbem, ClassesAreServedAsTheirMofDeclaresThem)
     EXPECT_EQ(std::vector<std::string>{"13 classes compared"}, KAVTest::splitLines(r.output)) << r.output;
     // (pywbem's compiler keeps one lexer table there, a file it rewrites.)
     EXPECT_EQ("", KAVTest::runCommand("find " + KAVTest::quoted(scratch.path()) + " -mindepth 1 -type d").output);
+}
+
+// Each namespace the front serves, copied whole into an empty repository
+// as a client keeping the classes of a server does: pywbem's MOF compiler
+// takes its qualifier declarations and every class of it, each class it
+// names (a reference's, an embedded instance's) being there too.
+TEST(Pywbem, EachNamespaceCopiesIntoAnEmptyRepository)
+{
+    KAV_NEED_PYWBEM();
+    KAVTest::PywbemFront f;
+    ASSERT_TRUE(f.ok()) << f.problem();
+    KAVTest::TempDir scratch;
+    KAVTest::CommandRun r = f.run("namespacecopy.py", {}, "TMPDIR=" + KAVTest::quoted(scratch.path()));
+    EXPECT_EQ(0, r.status) << r.output;
+    std::set<std::string> copied;
+    for (const std::string& line : KAVTest::splitLines(r.output)) {
+        const size_t colon = line.find(": ");
+        const std::string count = colon == std::string::npos ? "" : line.substr(colon + 2);
+        if (count.size() > 8 && count.compare(count.size() - 8, 8, " classes") == 0 &&
+            count.find_first_not_of("0123456789") == count.size() - 8)
+            copied.insert(line.substr(0, colon));
+        else
+            ADD_FAILURE() << line;
+    }
+    for (const char* ns : {"interop", "root/interop", "root/qnz", "root/cimv2"})
+        EXPECT_EQ(1u, copied.count(ns)) << ns << "\n" << r.output;
 }
 
 } // namespace
