@@ -65,7 +65,8 @@ namespace {
 // CIMError of its standard code, answered to the request it came with (a
 // mismatched message ID or method name reaches pywbem as
 // CIMXMLParseError); char16 values, GetClass's qualifiers and string keys
-// that read like paths come back as they were sent and made.
+// that read like paths come back as they were sent and made, and the toy's
+// links as the association operations answer them are got again.
 TEST(Pywbem, UnservedOperationsBadInputAndValues)
 {
     KAV_NEED_PYWBEM();
@@ -104,6 +105,7 @@ TEST(Pywbem, UnservedOperationsBadInputAndValues)
         {"GetClass without qualifiers", "ok"},
         {"a filter named job:run.id=1", "ok"},
         {"a filter named like a fan's path", "ok"},
+        {"the links the association operations answer, got again", "ok"},
     };
     KAVTest::CommandRun r = f.run("answers.py", {});
     ASSERT_EQ(0, r.status) << r.output;

@@ -100,4 +100,21 @@ def filter_named(name):
 
 case('a filter named job:run.id=1', filter_named('job:run.id=1'))
 case('a filter named like a fan\'s path', filter_named('root/qnz:KAV_Fan.DeviceID="1"'))
+
+
+# The toy's links, which the association operations answer, are found by
+# the paths they answer, and enumerated as instances of their class.
+def links_found():
+    paths = conn.ReferenceNames(widget)
+    if len(paths) != 1:
+        raise pywbempeer.Unexpected('widget 1 has the links %s' % paths)
+    for p in paths:
+        link = conn.GetInstance(p)
+        if link['Widget'] != p.keybindings['Widget'] or link['Gizmo'] != p.keybindings['Gizmo']:
+            raise pywbempeer.Unexpected('%s came back as %s' % (p, link.tomof()))
+    if len(conn.EnumerateInstanceNames('Toy_Link', namespace='root/toy')) != 3:
+        raise pywbempeer.Unexpected('not every link enumerated')
+
+
+case('the links the association operations answer, got again', links_found)
 conn.close()
