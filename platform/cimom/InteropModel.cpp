@@ -325,8 +325,7 @@ bool getInstance(const ObjectManager& om, const CMPIObjectPath* op, const Object
     return true;
 }
 
-void associations(ObjectManager& om, ObjectManager::AssocOp what, const CMPIContext* ctx, const CMPIObjectPath* op,
-                  const char* assocClass, const char* resultClass, const char* role, const char* resultRole,
+void associations(ObjectManager& om, const AssociationFilter& asked, const CMPIContext* ctx, const CMPIObjectPath* op,
                   const char** props, const ObjectManager::Sink& sink)
 {
     // The associations are in interop and answer from the model's objects
@@ -334,43 +333,37 @@ void associations(ObjectManager& om, ObjectManager::AssocOp what, const CMPICont
     // providers, as another object manager serving the same modules has.
     if (!isModelClass(op))
         return;
-    const bool associators = what == ObjectManager::Associators || what == ObjectManager::AssociatorNames;
-    const char* linkClass = associators ? assocClass : resultClass;
     const Model m = modelOf(om);
     for (const Instance& l : m.links) {
         Path lp = pathOf(l.get());
-        if (linkClass && *linkClass && !om.classIsA(pathClassName(lp.get()), linkClass))
+        if (!asked.ofClass(pathClassName(lp.get())))
             continue;
-        for (int side = 0; side < 2; side++) {
-            const CMPIObjectPath* near = endOf(l.get(), ends[side]);
-            const CMPIObjectPath* far = endOf(l.get(), ends[1 - side]);
-            if (near == nullptr || far == nullptr || !sameObject(near, op))
-                continue;
-            if (role && *role && !sameName(role, ends[side]))
-                continue;
-            if (!associators) {
-                if (what == ObjectManager::References)
+        std::vector<AssociationFilter::End> both;
+        for (const char* end : ends)
+            if (const CMPIObjectPath* p = endOf(l.get(), end))
+                both.push_back({end, p});
+        asked.answer(
+            both, [&](const CMPIObjectPath* end) { return sameObject(end, op); },
+            [&] {
+                if (asked.what() == ObjectManager::References)
                     sinkInstance(l.get(), sink);
                 else
                     sinkPath(lp.get(), sink);
-                continue;
-            }
-            if ((resultRole && *resultRole && !sameName(resultRole, ends[1 - side])) ||
-                (resultClass && *resultClass && !om.classIsA(pathClassName(far), resultClass)))
-                continue;
-            if (what == ObjectManager::AssociatorNames) {
-                sinkPath(far, sink);
-            } else if (const CMPIInstance* own = find(m, far)) {
-                sinkInstance(own, sink);
-            } else {
-                try {
-                    om.getInstance(ctx, far, props, sink);
-                } catch (const CmpiStatus& s) {
-                    if (s.getRC() != CMPI_RC_ERR_NOT_FOUND)
-                        throw;
+            },
+            [&](const CMPIObjectPath* far) {
+                if (asked.what() == ObjectManager::AssociatorNames) {
+                    sinkPath(far, sink);
+                } else if (const CMPIInstance* own = find(m, far)) {
+                    sinkInstance(own, sink);
+                } else {
+                    try {
+                        om.getInstance(ctx, far, props, sink);
+                    } catch (const CmpiStatus& s) {
+                        if (s.getRC() != CMPI_RC_ERR_NOT_FOUND)
+                            throw;
+                    }
                 }
-            }
-        }
+            });
     }
 }
 

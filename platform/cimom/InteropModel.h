@@ -43,8 +43,7 @@ bool getInstance(const ObjectManager& om, const CMPIObjectPath* op, const Object
 // Associators, the far end's instance, which for the computer system its
 // provider gives (with the property list; a far end it does not find is
 // left out).
-void associations(ObjectManager& om, ObjectManager::AssocOp what, const CMPIContext* ctx, const CMPIObjectPath* op,
-                  const char* assocClass, const char* resultClass, const char* role, const char* resultRole,
+void associations(ObjectManager& om, const AssociationFilter& asked, const CMPIContext* ctx, const CMPIObjectPath* op,
                   const char** props, const ObjectManager::Sink& sink);
 
 } // namespace Interop

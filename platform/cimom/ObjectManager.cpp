@@ -1505,13 +1505,11 @@ using PathList = std::vector<std::unique_ptr<CMPIObjectPath, Released>>;
 // What is asked of a provider that refuses a role or result role (as one
 // that does not filter by them does, CMPI_RC_ERR_NOT_SUPPORTED): its
 // references of op in the association classes asked for, without roles,
-// kept where op plays the role; for associators, each far end in the
-// result role, of the result class. References (or their paths) and far
-// ends' paths go to out; for Associators the far ends' paths go to
-// farEnds, whose instances are asked for once the provider has returned.
-CMPIStatus byRoles(const ObjectManager& om, CMPIAssociationMI* ami, const CMPIContext* ctx,
-                   ObjectManager::AssocOp what, const CMPIObjectPath* op, const char* assocFilter,
-                   const char* resultClass, const char* role, const char* resultRole, const ObjectManager::Sink& out,
+// answered as asked of each. References (or their paths) and far ends'
+// paths go to out; for Associators the far ends' paths go to farEnds,
+// whose instances are asked for once the provider has returned.
+CMPIStatus byRoles(const AssociationFilter& asked, CMPIAssociationMI* ami, const CMPIContext* ctx,
+                   const CMPIObjectPath* op, const char* assocFilter, const ObjectManager::Sink& out,
                    PathList& farEnds)
 {
     std::vector<InstanceHolder> links;
@@ -1522,53 +1520,87 @@ CMPIStatus byRoles(const ObjectManager& om, CMPIAssociationMI* ami, const CMPICo
     CMPIStatus st = ami->ft->references(ami, ctx, all.toCMPI(), op, assocFilter, nullptr, nullptr);
     if (st.rc != CMPI_RC_OK)
         return st;
-    auto given = [](const char* name) { return name && *name; };
+    const ObjectManager::AssocOp what = asked.what();
     for (const InstanceHolder& link : links) {
         // Its ends: the reference properties, by name.
-        std::vector<std::pair<std::string, std::unique_ptr<CMPIObjectPath, Released>>> ends;
+        std::vector<AssociationFilter::End> ends;
         const CMPICount n = link->ft->getPropertyCount(link.get(), nullptr);
         for (CMPICount i = 0; i < n; i++) {
             CMPIString* name = nullptr;
             CMPIData d = link->ft->getPropertyAt(link.get(), i, &name, nullptr);
             std::unique_ptr<CMPIString, Released> held(name);
             if (d.type == CMPI_ref && !(d.state & CMPI_nullValue) && d.value.ref)
-                ends.emplace_back(chars(name), std::unique_ptr<CMPIObjectPath, Released>(
-                                                   d.value.ref->ft->clone(d.value.ref, nullptr)));
+                ends.push_back({chars(name), d.value.ref});
         }
-        auto nearEnd = std::find_if(ends.begin(), ends.end(), [&](const auto& e) {
-            return (!given(role) || sameName(e.first, role)) && sameObject(e.second.get(), op, nullptr);
-        });
-        if (nearEnd == ends.end())
-            continue;
-        CMPIData item;
-        item.state = CMPI_goodValue;
-        if (what == ObjectManager::References || what == ObjectManager::ReferenceNames) {
-            PathHolder path(link->ft->getObjectPath(link.get(), nullptr));
-            item.type = what == ObjectManager::References ? CMPI_instance : CMPI_ref;
-            if (what == ObjectManager::References)
-                item.value.inst = link.get();
-            else
-                item.value.ref = path.op;
-            out(item);
-            continue;
-        }
-        for (auto e = ends.begin(); e != ends.end(); ++e) {
-            if (e == nearEnd || (given(resultRole) && !sameName(e->first, resultRole)) ||
-                (given(resultClass) && !om.classIsA(pathClassName(e->second.get()), resultClass)))
-                continue;
-            if (what == ObjectManager::Associators) {
-                farEnds.emplace_back(e->second.release());
-                continue;
-            }
-            item.type = CMPI_ref;
-            item.value.ref = e->second.get();
-            out(item);
-        }
+        asked.answer(
+            ends, [&](const CMPIObjectPath* end) { return sameObject(end, op, nullptr); },
+            [&] {
+                CMPIData item;
+                item.state = CMPI_goodValue;
+                PathHolder path(link->ft->getObjectPath(link.get(), nullptr));
+                item.type = what == ObjectManager::References ? CMPI_instance : CMPI_ref;
+                if (what == ObjectManager::References)
+                    item.value.inst = link.get();
+                else
+                    item.value.ref = path.op;
+                out(item);
+            },
+            [&](const CMPIObjectPath* far) {
+                if (what == ObjectManager::Associators) {
+                    farEnds.emplace_back(far->ft->clone(far, nullptr));
+                    return;
+                }
+                CMPIData item;
+                item.state = CMPI_goodValue;
+                item.type = CMPI_ref;
+                item.value.ref = const_cast<CMPIObjectPath*>(far);
+                out(item);
+            });
     }
     return st;
 }
 
 } // namespace
+
+AssociationFilter::AssociationFilter(const ObjectManager& om, ObjectManager::AssocOp what, const char* assocClass,
+                                     const char* resultClass, const char* role, const char* resultRole)
+    : _om(om), _what(what)
+{
+    auto given = [](const char* s) { return s ? std::string(s) : std::string(); };
+    _association = given(associators() ? assocClass : resultClass);
+    _resultClass = associators() ? given(resultClass) : std::string();
+    _role = given(role);
+    _resultRole = associators() ? given(resultRole) : std::string();
+}
+
+bool AssociationFilter::associators() const
+{
+    return _what == ObjectManager::Associators || _what == ObjectManager::AssociatorNames;
+}
+
+bool AssociationFilter::ofClass(const std::string& association) const
+{
+    return _association.empty() || _om.classIsA(association, _association);
+}
+
+void AssociationFilter::answer(const std::vector<End>& ends, const std::function<bool(const CMPIObjectPath*)>& isFrom,
+                               const std::function<void()>& reference,
+                               const std::function<void(const CMPIObjectPath*)>& far) const
+{
+    auto nearEnd = std::find_if(ends.begin(), ends.end(), [&](const End& e) {
+        return (_role.empty() || sameName(e.role, _role)) && isFrom(e.path);
+    });
+    if (nearEnd == ends.end())
+        return;
+    if (!associators()) {
+        reference();
+        return;
+    }
+    for (auto e = ends.begin(); e != ends.end(); ++e)
+        if (e != nearEnd && (_resultRole.empty() || sameName(e->role, _resultRole)) &&
+            (_resultClass.empty() || _om.classIsA(pathClassName(e->path), _resultClass)))
+            far(e->path);
+}
 
 void ObjectManager::associations(AssocOp what, const CMPIContext* ctx, const CMPIObjectPath* op,
                                  const char* assocClass, const char* resultClass, const char* role,
@@ -1587,6 +1619,7 @@ void ObjectManager::associations(AssocOp what, const CMPIContext* ctx, const CMP
         if ((filter == nullptr || *filter == 0 || classIsA(r->cls, filter)) &&
             std::find(providers.begin(), providers.end(), r->provider) == providers.end())
             providers.push_back(r->provider);
+    const AssociationFilter asked(*this, what, assocClass, resultClass, role, resultRole);
     std::unordered_set<std::string> seen;
     bool dedupe = providers.size() > 1;
     for (const std::string& p : providers) {
@@ -1621,7 +1654,7 @@ void ObjectManager::associations(AssocOp what, const CMPIContext* ctx, const CMP
             }
             if (st.rc == CMPI_RC_ERR_NOT_SUPPORTED && result.count() == 0 &&
                 ((role && *role) || (resultRole && *resultRole)))
-                st = byRoles(*this, m->ami, ctx, what, op, filter, resultClass, role, resultRole, out, farEnds);
+                st = byRoles(asked, m->ami, ctx, op, filter, out, farEnds);
             checkMI(st);
         }
         // (The far ends' providers may be this one: asked once its call
@@ -1635,8 +1668,8 @@ void ObjectManager::associations(AssocOp what, const CMPIContext* ctx, const CMP
             }
         }
     }
-    subscriptionsOf(what, op, assocClass, resultClass, role, resultRole, sink);
-    Interop::associations(*this, what, ctx, op, assocClass, resultClass, role, resultRole, props, sink);
+    subscriptionsOf(asked, op, sink);
+    Interop::associations(*this, asked, ctx, op, props, sink);
 }
 
 CMPIData ObjectManager::invokeMethod(const CMPIContext* ctx, const CMPIObjectPath* op, const char* method,

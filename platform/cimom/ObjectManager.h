@@ -76,6 +76,7 @@ struct Config {
 };
 
 class Module;
+class AssociationFilter;
 
 // What a watching client is given: the namespace and the indication.
 // Answering false ends the watch.
@@ -205,10 +206,10 @@ private:
     void deactivateQuietly(const CMPIContext* ctx, const Selection& selection, const CmpiCpp::CmpiObjectPath& what);
     void filterCall(const CMPIContext* ctx, const std::string& provider, const std::string& cls,
                     const Selection& selection, const std::string& principal, bool activate);
-    // The kept subscriptions that name the object in a role, as
-    // associations answer them.
-    void subscriptionsOf(AssocOp what, const CMPIObjectPath* op, const char* assocClass, const char* resultClass,
-                         const char* role, const char* resultRole, const Sink& sink) const;
+    // The kept subscriptions, in any namespace, that name the object at op
+    // (a kept one) as the association asks, from the store's index of what
+    // they name.
+    void subscriptionsOf(const AssociationFilter& asked, const CMPIObjectPath* op, const Sink& sink) const;
     // Tells the hook; whatever it throws is logged, as the change is made.
     void subscriptionChanged(const CMPIContext* ctx, const CMPIInstance* subscription, bool created);
     // A copy of the kept instance with that path, or null.
@@ -269,6 +270,39 @@ private:
     void checkHandler(const HandlerTable::Entry& handler) const;
     int _nextWatcher = 1;
     unsigned _delivered = 0;
+};
+
+// What an association request asks of each association, read one way
+// wherever associations are answered (a provider's references filtered by
+// roles, the kept subscriptions, the interop model): the association's
+// class (assocClass for associators, resultClass for references), the
+// role the object asked from plays in it and, for associators, the role
+// and class of the far end.
+class AssociationFilter {
+public:
+    AssociationFilter(const ObjectManager& om, ObjectManager::AssocOp what, const char* assocClass,
+                      const char* resultClass, const char* role, const char* resultRole);
+    ObjectManager::AssocOp what() const { return _what; }
+    bool associators() const;
+    // Whether an association of the class is asked for.
+    bool ofClass(const std::string& association) const;
+    // One of an association's ends: its role and the path it holds.
+    struct End {
+        std::string role;
+        const CMPIObjectPath* path;
+    };
+    // What one association answers: where the object asked from (isFrom
+    // tells its end; the first in an asked role counts) plays an asked
+    // role, reference() once for references, and for associators far()
+    // for each other end in the result role, of the result class.
+    void answer(const std::vector<End>& ends, const std::function<bool(const CMPIObjectPath*)>& isFrom,
+                const std::function<void()>& reference,
+                const std::function<void(const CMPIObjectPath*)>& far) const;
+
+private:
+    const ObjectManager& _om;
+    ObjectManager::AssocOp _what;
+    std::string _association, _resultClass, _role, _resultRole; // "": any
 };
 
 // The text form of an object path, parsed: "//host/ns:Class.Key=\"v\",N=5".

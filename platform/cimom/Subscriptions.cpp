@@ -195,16 +195,12 @@ const std::optional<std::string>* HandlerTable::find(const std::string& key) con
 
 // The kept subscriptions are associations (CIM_IndicationSubscription's
 // roles Filter and Handler) between the kept filters and handlers they
-// name, served here as no provider serves them: those of the object's own
-// namespace, where a client looks for them.
-void ObjectManager::subscriptionsOf(AssocOp what, const CMPIObjectPath* op, const char* assocClass,
-                                    const char* resultClass, const char* role, const char* resultRole,
-                                    const Sink& sink) const
+// name, served here as no provider serves them. A subscription may be kept
+// in another namespace than what it names: the store's index of what
+// subscriptions name finds them all, at the cost of what is answered.
+void ObjectManager::subscriptionsOf(const AssociationFilter& asked, const CMPIObjectPath* op, const Sink& sink) const
 {
-    const bool associators = what == Associators || what == AssociatorNames;
-    const bool names = what == AssociatorNames || what == ReferenceNames;
-    auto given = [](const char* s) { return s != nullptr && *s != 0; };
-    const char* ofAssociation = associators ? assocClass : resultClass;
+    const bool names = asked.what() == AssociatorNames || asked.what() == ReferenceNames;
     // Copied under the lock, handed on without it.
     DataList found;
     auto add = [&](const CMPIInstance* inst) {
@@ -226,31 +222,22 @@ void ObjectManager::subscriptionsOf(AssocOp what, const CMPIObjectPath* op, cons
         if (from == nullptr)
             return;
         // (Read where they are kept: only what is answered is copied.)
-        _store.forEachOf(pathNameSpace(op), given(ofAssociation) ? ofAssociation : "CIM_IndicationSubscription",
-                         [&](const CMPIInstance* sub) {
+        _store.forEachSubscriptionNaming(*from, [&](const CMPIInstance* sub) {
             PathHolder path(sub->ft->getObjectPath(sub, nullptr));
-            if (!classIsA(pathClassName(path.op), "CIM_IndicationSubscription"))
+            if (!asked.ofClass(pathClassName(path.op)))
                 return;
-            for (size_t r = 0; r < 2; r++) {
-                const char* mine = subscriptionRoles[r];
-                const char* other = subscriptionRoles[1 - r];
-                if (given(role) && !sameName(role, mine))
-                    continue;
-                PathHolder named(referenceOf(sub, mine));
-                if (named.op == nullptr || _store.find(named.op) != from)
-                    continue;
-                if (!associators) {
-                    add(sub);
-                    continue;
-                }
-                if (given(resultRole) && !sameName(resultRole, other))
-                    continue;
-                PathHolder far(referenceOf(sub, other));
-                if (far.op == nullptr || (given(resultClass) && !classIsA(pathClassName(far.op), resultClass)))
-                    continue;
-                if (const InstanceStore::Kept* end = _store.find(far.op))
-                    add(end->inst);
-            }
+            PathHolder ends[2] = {PathHolder(referenceOf(sub, subscriptionRoles[0])),
+                                  PathHolder(referenceOf(sub, subscriptionRoles[1]))};
+            std::vector<AssociationFilter::End> named;
+            for (size_t r = 0; r < 2; r++)
+                if (ends[r].op)
+                    named.push_back({subscriptionRoles[r], ends[r].op});
+            asked.answer(
+                named, [&](const CMPIObjectPath* end) { return _store.find(end) == from; }, [&] { add(sub); },
+                [&](const CMPIObjectPath* far) {
+                    if (const InstanceStore::Kept* end = _store.find(far))
+                        add(end->inst);
+                });
         });
     }
     for (const CMPIData& d : found.items)

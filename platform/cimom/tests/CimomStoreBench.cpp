@@ -9,7 +9,11 @@
 //     and handler),
 //   - a subscription's cycle: its filter, handler and subscription made,
 //     then the three deleted,
-//   - the delete of every one of a batch of filters no subscription names;
+//   - the delete of every one of a batch of filters no subscription names,
+//   - the associations of a filter and a handler (in "interop") that a
+//     subscription in another namespace ("root/interop") names: a
+//     ReferenceNames and an Associators of the filter, a References and an
+//     AssociatorNames of the handler;
 // and, through the CIM-XML front (one keep-alive client each):
 //   - the same cycle,
 //   - the create of every one of a batch of filters.
@@ -206,6 +210,37 @@ void BM_DeleteEveryFilterOfABatch(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * batch);
 }
 
+// Each iteration asks for the four associations: the rate is of requests.
+void BM_AssociationsOfAFilterAndHandler(benchmark::State& state)
+{
+    keep(state);
+    CmpiCpp::CimClient c(toy().socket());
+    const std::string name = "assoc" + std::to_string(state.thread_index());
+    const std::string f = filterPath("interop", name), h = handlerPath("interop", name);
+    c.call(createFilter(f));
+    c.call(createHandler(h));
+    c.call(createSubscription("root/interop", f, h));
+    const json requests[] = {
+        {{"op", "referenceNames"}, {"path", f}},
+        {{"op", "associators"}, {"path", f}},
+        {{"op", "references"}, {"path", h}},
+        {{"op", "associatorNames"}, {"path", h}},
+    };
+    for (auto _ : state)
+        for (const json& r : requests)
+            benchmark::DoNotOptimize(c.call(r));
+    // (What the figure is of: each answers the one subscription.)
+    for (const json& r : requests) {
+        const json answer = c.call(r);
+        if ((answer.contains("paths") ? answer["paths"] : answer["instances"]).size() != 1)
+            state.SkipWithError(("not one answer to " + r.dump()).c_str());
+    }
+    c.call({{"op", "delete"}, {"path", subscriptionPath("root/interop", f, h)}});
+    c.call({{"op", "delete"}, {"path", h}});
+    c.call({{"op", "delete"}, {"path", f}});
+    state.SetItemsProcessed(state.iterations() * 4);
+}
+
 // ---- through the front ----
 
 CimXml::Front& front()
@@ -378,6 +413,7 @@ int main(int argc, char** argv)
         {"BM_SubscriptionCycle", BM_SubscriptionCycle},
         {"BM_SubscriptionCycleThroughTheFront", BM_SubscriptionCycleThroughTheFront},
         {"BM_CreateEveryFilterOfABatchThroughTheFront", BM_CreateEveryFilterOfABatchThroughTheFront},
+        {"BM_AssociationsOfAFilterAndHandler", BM_AssociationsOfAFilterAndHandler},
     };
     for (long n : kept)
         for (const auto& b : benches)

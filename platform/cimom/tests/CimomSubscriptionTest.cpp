@@ -635,16 +635,28 @@ TEST(CimomSubscription, TheFirstOfTheSourceNamespacesSelects)
 
 namespace {
 
-// The toy with a subscription of its alerts to http://localhost:1/a, and
-// the paths of its filter and handler.
+// The toy with a subscription in root/interop of its alerts to
+// http://localhost:1/a, and the paths of its filter and handler, kept in
+// ends (the subscription's namespace, or the other interop namespace).
 struct Subscribed {
     Toy toy;
     std::string filter, handler;
-    Subscribed()
+    explicit Subscribed(const std::string& ends = "root/interop")
     {
-        toy.subscribe("a", "SELECT * FROM Toy_Alert", "root/toy", "http://localhost:1/a");
-        filter = names(toy, "CIM_IndicationFilter").at(0);
-        handler = names(toy, "CIM_IndicationHandlerCIMXML").at(0);
+        if (ends == "root/interop") {
+            toy.subscribe("a", "SELECT * FROM Toy_Alert", "root/toy", "http://localhost:1/a");
+            filter = names(toy, "CIM_IndicationFilter").at(0);
+            handler = names(toy, "CIM_IndicationHandlerCIMXML").at(0);
+            return;
+        }
+        json f = createFilter("a", "SELECT * FROM Toy_Alert"), h = createHandler("a");
+        for (json* made : {&f, &h}) {
+            std::string path = (*made)["path"];
+            (*made)["path"] = ends + path.substr(path.find(':'));
+        }
+        filter = toy.call(f)["path"];
+        handler = toy.call(h)["path"];
+        toy.call(createSubscription(filter, handler));
     }
 };
 
@@ -664,45 +676,57 @@ std::multiset<std::string> classesOf(Toy& toy, const json& answer)
 
 } // namespace
 
-// A subscription is the association of its filter and handler: found from
-// either by References, Associators and their names, as the association
-// class, the result class and the roles ask; a filter no subscription
-// names has none.
+// A subscription is the association of its filter and handler, in
+// whatever namespace it is kept: found from either by References,
+// Associators and their names, as the association class, the result class
+// and the roles ask; a filter no subscription names has none.
 TEST(CimomSubscription, ASubscriptionAssociatesItsFilterAndHandler)
 {
-    Subscribed subscribed;
-    Toy& toy = subscribed.toy;
-    const std::string &filter = subscribed.filter, &handler = subscribed.handler;
-    const std::string lone = toy.call(createFilter("lone", "SELECT * FROM Toy_Alert"))["path"];
-    const std::string sub = "CIM_IndicationSubscription", f = "CIM_IndicationFilter", h = "CIM_IndicationHandlerCIMXML";
-    const struct {
-        const char* op;
-        const std::string& from;
-        json more;
-        std::multiset<std::string> answer;
-    } cases[] = {
-        {"referenceNames", filter, json::object(), {sub}},
-        {"referenceNames", handler, json::object(), {sub}},
-        {"references", handler, json::object(), {sub}},
-        {"referenceNames", filter, {{"role", "filter"}, {"resultClass", "CIM_AbstractIndicationSubscription"}}, {sub}},
-        {"referenceNames", filter, {{"role", "Handler"}}, {}},
-        {"referenceNames", handler, {{"resultClass", "CIM_ManagedElement"}}, {}},
-        {"associatorNames", filter, json::object(), {h}},
-        {"associatorNames", handler, json::object(), {f}},
-        {"associators", filter, {{"assocClass", sub}, {"resultClass", "CIM_ListenerDestination"}}, {h}},
-        {"associatorNames", handler, {{"role", "Handler"}, {"resultRole", "Filter"}}, {f}},
-        {"associatorNames", filter, {{"resultRole", "Filter"}}, {}},
-        {"associatorNames", filter, {{"resultClass", f}}, {}},
-        {"associatorNames", filter, {{"assocClass", "CIM_ManagedElement"}}, {}},
-        {"referenceNames", lone, json::object(), {}},
-        {"associators", lone, json::object(), {}},
-    };
-    for (const auto& c : cases) {
-        json request = c.more;
-        request["op"] = c.op;
-        request["path"] = c.from;
-        SCOPED_TRACE(request.dump());
-        EXPECT_EQ(c.answer, classesOf(toy, toy.call(request)));
+    for (const char* ends : {"root/interop", "interop"}) {
+        SCOPED_TRACE(std::string("the filter and handler in ") + ends);
+        Subscribed subscribed(ends);
+        Toy& toy = subscribed.toy;
+        const std::string &filter = subscribed.filter, &handler = subscribed.handler;
+        const std::string lone = toy.call(createFilter("lone", "SELECT * FROM Toy_Alert"))["path"];
+        const std::string sub = "CIM_IndicationSubscription", f = "CIM_IndicationFilter", h = "CIM_IndicationHandlerCIMXML";
+        const struct {
+            const char* op;
+            const std::string& from;
+            json more;
+            std::multiset<std::string> answer;
+        } cases[] = {
+            {"referenceNames", filter, json::object(), {sub}},
+            {"referenceNames", handler, json::object(), {sub}},
+            {"references", handler, json::object(), {sub}},
+            {"referenceNames", filter, {{"role", "filter"}, {"resultClass", "CIM_AbstractIndicationSubscription"}}, {sub}},
+            {"referenceNames", filter, {{"role", "Handler"}}, {}},
+            {"referenceNames", handler, {{"resultClass", "CIM_ManagedElement"}}, {}},
+            {"associatorNames", filter, json::object(), {h}},
+            {"associatorNames", handler, json::object(), {f}},
+            {"associators", filter, {{"assocClass", sub}, {"resultClass", "CIM_ListenerDestination"}}, {h}},
+            {"associatorNames", handler, {{"role", "Handler"}, {"resultRole", "Filter"}}, {f}},
+            {"associatorNames", filter, {{"resultRole", "Filter"}}, {}},
+            {"associatorNames", filter, {{"resultClass", f}}, {}},
+            {"associatorNames", filter, {{"assocClass", "CIM_ManagedElement"}}, {}},
+            {"referenceNames", lone, json::object(), {}},
+            {"associators", lone, json::object(), {}},
+        };
+        for (const auto& c : cases) {
+            json request = c.more;
+            request["op"] = c.op;
+            request["path"] = c.from;
+            SCOPED_TRACE(request.dump());
+            EXPECT_EQ(c.answer, classesOf(toy, toy.call(request)));
+        }
+        // The far ends are where they are kept.
+        EXPECT_EQ(json::array({handler}), toy.call({{"op", "associatorNames"}, {"path", filter}})["paths"]);
+        EXPECT_EQ(handler, toy.call({{"op", "associators"}, {"path", filter}})["instances"][0]["path"]);
+        // And once the subscription has gone, neither has any.
+        toy.call({{"op", "delete"}, {"path", toy.call({{"op", "referenceNames"}, {"path", filter}})["paths"][0]}});
+        for (const std::string& end : {filter, handler}) {
+            EXPECT_TRUE(toy.call({{"op", "referenceNames"}, {"path", end}})["paths"].empty());
+            EXPECT_TRUE(toy.call({{"op", "associators"}, {"path", end}})["instances"].empty());
+        }
     }
 }
 
