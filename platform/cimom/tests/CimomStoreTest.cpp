@@ -1,5 +1,6 @@
 // How a path finds what the object manager keeps: by any name of this
-// host (in any case, an IPv4 address mapped in IPv6 among them), with
+// host (in any case, an IPv4 address mapped in IPv6 among them), by
+// another host's name in any case where it was kept under that, with
 // exactly the keys it was kept with, and how a subscribed filter's
 // properties compare with what they were (a null is no value it had, a
 // namespace has no case).
@@ -51,15 +52,15 @@ const ByPath byPath[] = {
     {"DeleteInstance", [](const std::string& p) -> json { return {{"op", "delete"}, {"path", p}}; }},
 };
 
-// A filter kept under its own name (and nothing naming it), and one path
-// to try at it.
-void expectFound(const std::string& path, bool found)
+// A filter kept at kept (and nothing naming it), and one path to try at
+// it.
+void expectFound(const std::string& path, bool found, const std::string& kept = filterPath(""))
 {
     for (const ByPath& r : byPath) {
         SCOPED_TRACE(r.what);
         Toy toy;
         toy.call({{"op", "create"},
-                  {"path", filterPath("")},
+                  {"path", kept},
                   {"properties",
                    {{{"name", "Query"}, {"type", "string"}, {"value", "SELECT * FROM Toy_Alert"}},
                     {{"name", "SourceNamespace"}, {"type", "string"}, {"value", "root/toy"}}}}});
@@ -67,8 +68,7 @@ void expectFound(const std::string& path, bool found)
         EXPECT_EQ(found ? CMPI_RC_OK : CMPI_RC_ERR_NOT_FOUND, st.getRC()) << st.str();
         // Whatever was asked, the one kept is there unless it was deleted.
         const bool deleted = found && std::string(r.what) == "DeleteInstance";
-        EXPECT_EQ(deleted ? CMPI_RC_ERR_NOT_FOUND : CMPI_RC_OK,
-                  toy.failure({{"op", "get"}, {"path", filterPath("")}}).getRC());
+        EXPECT_EQ(deleted ? CMPI_RC_ERR_NOT_FOUND : CMPI_RC_OK, toy.failure({{"op", "get"}, {"path", kept}}).getRC());
     }
 }
 
@@ -94,6 +94,20 @@ TEST(CimomStore, AnyNameOfThisHostInAnyCaseFindsWhatIsKept)
     for (const auto& [host, found] : cases) {
         SCOPED_TRACE(host);
         expectFound(filterPath(host), found);
+    }
+}
+
+// What is kept under another host's name is found by that name in any
+// case, and by no other name.
+TEST(CimomStore, AnotherHostsNameInAnyCaseFindsWhatIsKeptUnderIt)
+{
+    const std::pair<std::string, bool> cases[] = {
+        {"Elsewhere.Example", true}, {"elsewhere.example", true}, {"ELSEWHERE.EXAMPLE", true},
+        {"other.example", false},    {"", false},                 {"localhost", false},
+    };
+    for (const auto& [host, found] : cases) {
+        SCOPED_TRACE(host);
+        expectFound(filterPath(host), found, filterPath("Elsewhere.Example"));
     }
 }
 

@@ -7,6 +7,7 @@
 // subscription as the association of its filter and handler.
 
 #include <atomic>
+#include <cctype>
 #include <mutex>
 #include <set>
 #include <string>
@@ -186,6 +187,24 @@ public:
         });
     }
 
+    // The paths an association request answers (of the instances it
+    // answers, for References and Associators).
+    std::vector<std::string> associations(Cimom::ObjectManager::AssocOp what, const std::string& path)
+    {
+        std::vector<std::string> out;
+        status(path, [&](const CMPIObjectPath* op) {
+            _om.associations(what, Cimom::contextOf(_ctx), op, nullptr, nullptr, nullptr, nullptr, nullptr,
+                             [&](const CMPIData& d) {
+                                 CMPIObjectPath* p = d.type == CMPI_ref ? d.value.ref
+                                                                        : d.value.inst->ft->getObjectPath(d.value.inst, nullptr);
+                                 out.push_back(CmpiCpp::CmpiObjectPath(static_cast<const CMPIObjectPath*>(p)).str());
+                                 if (d.type != CMPI_ref)
+                                     p->ft->release(p);
+                             });
+        });
+        return out;
+    }
+
 private:
     template <typename F> int status(const std::string& path, F f)
     {
@@ -276,6 +295,36 @@ TEST(CimomSubscription, AReferenceByAnyNameOfThisHostFindsWhatItNames)
     toy.call({{"op", "delete"}, {"path", subscriptionPath(onHost("127.0.0.1", filter), handler)}});
     EXPECT_TRUE(names(toy, "CIM_IndicationSubscription").empty());
     EXPECT_TRUE(caught.raise().empty());
+}
+
+// A filter and handler kept under another host's name are what a
+// subscription's references name by that name in any case: it is made,
+// found again, found from them, and keeps them while it names them.
+TEST(CimomSubscription, AnotherHostsNameInAnyCaseFindsWhatItNames)
+{
+    Toy toy;
+    json f = createFilter("a", "SELECT * FROM Toy_Alert"), h = createHandler("a");
+    f["path"] = onHost("Elsewhere.Example", f["path"]);
+    h["path"] = onHost("Elsewhere.Example", h["path"]);
+    const std::string filter = toy.call(f)["path"], handler = toy.call(h)["path"];
+    auto as = [](const std::string& host, const std::string& path) {
+        return onHost(host, path.substr(path.find('/', 2) + 1));
+    };
+    const std::string sub = toy.call(createSubscription(as("ELSEWHERE.EXAMPLE", filter), as("elsewhere.example", handler)))["path"];
+    EXPECT_EQ(CMPI_RC_OK, toy.failure({{"op", "get"}, {"path", sub}}).getRC());
+    EXPECT_EQ(CMPI_RC_OK,
+              toy.failure({{"op", "get"}, {"path", subscriptionPath(as("elsewhere.EXAMPLE", filter), handler)}}).getRC());
+    EXPECT_EQ(CMPI_RC_ERR_ALREADY_EXISTS, toy.failure(createSubscription(filter, as("ELSEWHERE.example", handler))).getRC());
+    for (const std::string& end : {as("elsewhere.example", filter), as("ELSEWHERE.EXAMPLE", handler)}) {
+        SCOPED_TRACE(end);
+        EXPECT_EQ(1u, toy.call({{"op", "referenceNames"}, {"path", end}})["paths"].size());
+        EXPECT_EQ(CMPI_RC_ERR_FAILED, toy.failure({{"op", "delete"}, {"path", end}}).getRC());
+    }
+    // Another host's name is no name of this one.
+    EXPECT_EQ(CMPI_RC_ERR_NOT_FOUND,
+              toy.failure(createSubscription(as("localhost", filter), as("localhost", handler))).getRC());
+    toy.call({{"op", "delete"}, {"path", subscriptionPath(as("Elsewhere.example", filter), handler)}});
+    EXPECT_TRUE(names(toy, "CIM_IndicationSubscription").empty());
 }
 
 // Neither a filter nor a handler goes while a subscription names it,
@@ -629,6 +678,12 @@ TEST(CimomSubscription, TheFirstOfTheSourceNamespacesSelects)
         };
         EXPECT_EQ(CMPI_RC_ERR_NOT_SUPPORTED, change({"root/qnz"}));
         EXPECT_EQ(CMPI_RC_OK, change(c.sourceNamespaces));
+        // (A namespace's name has no case.)
+        json upper = c.sourceNamespaces;
+        for (json& ns : upper)
+            for (char& ch : ns.get_ref<std::string&>())
+                ch = static_cast<char>(toupper(static_cast<unsigned char>(ch)));
+        EXPECT_EQ(CMPI_RC_OK, change(upper));
         EXPECT_EQ(c.selects ? delivered : std::vector<std::string>(), caught.raise());
     }
 }
@@ -728,6 +783,75 @@ TEST(CimomSubscription, ASubscriptionAssociatesItsFilterAndHandler)
             EXPECT_TRUE(toy.call({{"op", "associators"}, {"path", end}})["instances"].empty());
         }
     }
+}
+
+// The associations of filters and handlers are answered from what is kept
+// as it is kept, while other threads make and end the subscriptions that
+// name them (in the filters' namespace and in the other): each answer is
+// a subscription, a filter or a handler whole, and what the ends hold once
+// the changes are over. (Under ThreadSanitizer, this is the test that
+// they are read under the store's lock.)
+TEST(CimomSubscription, AssociationsAreAnsweredWhileSubscriptionsComeAndGo)
+{
+    Toy toy;
+    const int pairs = 3, rounds = 150;
+    std::vector<std::string> filters, handlers;
+    for (int i = 0; i < pairs; i++) {
+        const std::string n = "c" + std::to_string(i);
+        json f = createFilter(n, "SELECT * FROM Toy_Alert"), h = createHandler(n);
+        for (json* made : {&f, &h}) {
+            std::string path = (*made)["path"];
+            (*made)["path"] = "interop" + path.substr(path.find(':'));
+        }
+        filters.push_back(toy.call(f)["path"]);
+        handlers.push_back(toy.call(h)["path"]);
+    }
+    // Writer w makes and ends the subscriptions of filter i and handler w,
+    // kept in the namespace of its turn.
+    auto subscription = [&](int i, int w, int turn) {
+        json sub = createSubscription(filters[i], handlers[w]);
+        if (turn % 2) {
+            std::string path = sub["path"];
+            sub["path"] = "interop" + path.substr(path.find(':'));
+        }
+        return sub;
+    };
+    std::atomic<int> writing{2};
+    std::vector<std::thread> threads;
+    for (int w = 0; w < 2; w++)
+        threads.emplace_back([&, w] {
+            Direct d(toy);
+            for (int turn = 0; turn < rounds; turn++)
+                for (int i = 0; i < pairs; i++) {
+                    const json sub = subscription(i, w, turn);
+                    EXPECT_EQ(CMPI_RC_OK, d.create(sub));
+                    EXPECT_EQ(CMPI_RC_OK, d.remove(sub["path"]));
+                }
+            writing--;
+        });
+    using OM = Cimom::ObjectManager;
+    for (int r = 0; r < 2; r++)
+        threads.emplace_back([&, r] {
+            Direct d(toy);
+            auto classOf = [](const std::string& p) { return p.substr(p.find(':') + 1, p.find('.') - p.find(':') - 1); };
+            for (int n = 0; writing > 0 || n < 10; n++) {
+                const std::string& from = r ? handlers[n % pairs] : filters[n % pairs];
+                for (OM::AssocOp what : {OM::References, OM::ReferenceNames, OM::Associators, OM::AssociatorNames})
+                    for (const std::string& p : d.associations(what, from)) {
+                        const bool associators = what == OM::Associators || what == OM::AssociatorNames;
+                        const std::string want = !associators ? "CIM_IndicationSubscription"
+                                                 : r           ? "CIM_IndicationFilter"
+                                                               : "CIM_IndicationHandlerCIMXML";
+                        EXPECT_EQ(want, classOf(p)) << p;
+                    }
+            }
+        });
+    for (std::thread& t : threads)
+        t.join();
+    EXPECT_TRUE(names(toy, "CIM_IndicationSubscription").empty());
+    Direct d(toy);
+    for (const std::string& end : filters)
+        EXPECT_TRUE(d.associations(OM::ReferenceNames, end).empty());
 }
 
 // A subscription's path names its Filter and Handler keys as references

@@ -140,6 +140,16 @@ TEST(InteropModel, TheObjectManagerAndANamespaceForEachServed)
     ASSERT_NE(nullptr, property(mechanism, "CommunicationMechanism"));
     EXPECT_EQ(2, (*property(mechanism, "CommunicationMechanism"))["value"]);
 
+    // The namespace's name in any case is the same namespace.
+    for (const std::string spelled : {"Interop", "INTEROP"}) {
+        SCOPED_TRACE(spelled);
+        json names = toy.call({{"op", "enumerateNames"}, {"namespace", spelled}, {"class", "CIM_ObjectManager"}});
+        EXPECT_EQ(1u, names["paths"].size());
+        const std::string path = omPath();
+        EXPECT_EQ(1u, toy.call({{"op", "get"}, {"path", spelled + path.substr(path.find(':'))}})["instances"].size());
+        EXPECT_EQ(6u, toy.call({{"op", "referenceNames"}, {"path", spelled + path.substr(path.find(':'))}})["paths"].size());
+    }
+
     // Not there: another object manager, and the model in the other interop
     // namespace, which keeps the subscription classes only.
     EXPECT_EQ(CMPI_RC_ERR_NOT_FOUND,
@@ -261,10 +271,15 @@ TEST(InteropModel, TheModelIsReadOnly)
           {"path", "interop:KAVCIM_CommMechanismForManager.Antecedent=" + quoted(omPath()) +
                        ",Dependent=" + quoted(mechanismPath())}}},
     };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        EXPECT_EQ(CMPI_RC_ERR_NOT_SUPPORTED, toy.failure(c.request).getRC());
-    }
+    // (The namespace's name in any case is the same namespace.)
+    for (const std::string spelled : {"interop", "Interop", "INTEROP"})
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(c.name) + " in " + spelled);
+            json request = c.request;
+            const std::string path = request["path"];
+            request["path"] = spelled + path.substr(path.find(':'));
+            EXPECT_EQ(CMPI_RC_ERR_NOT_SUPPORTED, toy.failure(request).getRC());
+        }
     EXPECT_EQ(5u, toy.call({{"op", "enumerateNames"}, {"namespace", "interop"}, {"class", "CIM_Namespace"}})["paths"]
                       .size());
     EXPECT_EQ(CMPI_RC_ERR_NOT_FOUND, toy.failure({{"op", "get"}, {"path", newNamespace}}).getRC());
