@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <initializer_list>
 
@@ -107,6 +108,52 @@ bool nextJobNumber(uint32_t atLeast, uint32_t& nextOut, std::string& why) {
   return true;
 }
 
+namespace {
+
+bool sameFile(const struct stat& a, const struct stat& b) { return a.st_dev == b.st_dev && a.st_ino == b.st_ino; }
+
+// One try at putting the text in place at kept: a file of a fresh name
+// (made, never one found there), written and synced, renamed only while
+// the name is still that file's and checked at kept after; false with the
+// reason, EAGAIN where something else took one of the names meanwhile.
+// The file stays open throughout, so that its inode is not freed and
+// given to whatever replaces it.
+bool replaceWith(const std::string& kept, const std::string& text, int& errnoOut) {
+  std::string temp = kept + ".XXXXXX";
+  int fd = mkostemp(&temp[0], O_CLOEXEC);
+  if (fd < 0) {
+    errnoOut = errno;
+    return false;
+  }
+  struct stat mine, there;
+  auto ours = [&](const std::string& at) { return lstat(at.c_str(), &there) == 0 && sameFile(there, mine); };
+  bool ok = write(fd, text.data(), text.size()) == ssize_t(text.size()) && fsync(fd) == 0 && fstat(fd, &mine) == 0;
+  errnoOut = ok ? 0 : errno;
+  if (!ok) {
+    if (ours(temp)) unlink(temp.c_str());
+  } else if (!ours(temp)) {
+    // Whatever replaced the fresh name is not renamed, and not removed: it
+    // is not this one's to remove.
+    ok = false;
+    errnoOut = EAGAIN;
+  } else if (rename(temp.c_str(), kept.c_str()) != 0) {
+    ok = false;
+    errnoOut = errno == ENOENT ? EAGAIN : errno;  // (taken away meanwhile)
+    if (ours(temp)) unlink(temp.c_str());
+  } else if (!ours(kept)) {
+    // A replacement between the check and the rename went to kept instead.
+    ok = false;
+    errnoOut = EAGAIN;
+  }
+  if (close(fd) != 0 && ok) {
+    ok = false;
+    errnoOut = errno;
+  }
+  return ok;
+}
+
+}  // namespace
+
 bool keepJobNumber(uint32_t jobId, int& errnoOut) {
   if (jobId == UINT32_MAX) {
     errnoOut = EOVERFLOW;
@@ -114,26 +161,16 @@ bool keepJobNumber(uint32_t jobId, int& errnoOut) {
   }
   const std::string dir = KAVHost::hostPath(VarWork);
   const std::string kept = KAVHost::hostPath(NextJob);
-  const std::string temp = kept + ".new";
   const std::string text = std::to_string(uint64_t(jobId) + 1) + "\n";
-  // Made anew (whatever stood at the name is gone first), so that the open
-  // never waits on a FIFO and never writes through a link.
-  unlink(temp.c_str());
-  int fd = open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0600);
-  bool ok = fd >= 0 && write(fd, text.data(), text.size()) == ssize_t(text.size()) && fsync(fd) == 0;
-  errnoOut = ok ? 0 : errno;
-  if (fd >= 0 && close(fd) != 0 && ok) {
-    ok = false;
-    errnoOut = errno;
+  // The counter is replaced in one step by a file only this call made, so
+  // that what stands at kept is always a number it wrote: a try that finds
+  // one of its names taken by something else tries again, a few times.
+  bool ok = false;
+  for (int tries = 0; !ok && tries < 4; tries++) {
+    ok = replaceWith(kept, text, errnoOut);
+    if (!ok && errnoOut != EAGAIN) return false;
   }
-  if (ok && rename(temp.c_str(), kept.c_str()) != 0) {
-    ok = false;
-    errnoOut = errno;
-  }
-  if (!ok) {
-    unlink(temp.c_str());
-    return false;
-  }
+  if (!ok) return false;
   // The rename reaches the disk with the directory.
   int d = open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   ok = d >= 0 && fsync(d) == 0;

@@ -10,8 +10,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cstring>
+#include <dirent.h>
 #include <functional>
+#include <iostream>
+#include <thread>
 #include <string>
 #include <vector>
 
@@ -135,7 +139,8 @@ TEST_F(JobCounter, KeepingANumberSyncsTheFileThenTheDirectory) {
     ASSERT_TRUE(kept) << strerror(err);
     EXPECT_EQ("7\n", KAVTest::readFile(counterPath));
     ASSERT_EQ(2u, synced.size());
-    EXPECT_EQ(fresh, synced[0].path);
+    EXPECT_EQ(counterPath + ".", synced[0].path.substr(0, counterPath.size() + 1));
+    EXPECT_NE(fresh, synced[0].path);
     EXPECT_EQ("5\n", synced[0].counter);
     EXPECT_EQ(root("/var/vlr/KAVPQInstaller"), synced[1].path);
     EXPECT_EQ("7\n", synced[1].counter);  // the rename came first
@@ -145,6 +150,54 @@ TEST_F(JobCounter, KeepingANumberSyncsTheFileThenTheDirectory) {
     ASSERT_TRUE(KAV::InstallerPaths::nextJobNumber(0, next, why)) << why;
     EXPECT_EQ(7u, next);
   }
+}
+
+// Whatever replaces the counter's fresh file under it (a loop putting a
+// FIFO or a link at every name beside the counter, as root may in the work
+// directory) is never renamed in its place: each number kept is the file
+// written, and the next job's number is read from it.
+TEST_F(JobCounter, ANameReplacedUnderItIsNeverRenamedInPlace) {
+  const std::string dir = root("/var/vlr/KAVPQInstaller");
+  const std::string base = KAV::InstallerPaths::NextJob;
+  const std::string prefix = base.substr(base.rfind('/') + 1) + ".";
+  std::atomic<bool> stop{false};
+  std::atomic<long> replaced{0};
+  std::thread racer([&] {
+    for (long turn = 0; !stop; turn++) {
+      DIR* d = opendir(dir.c_str());
+      if (!d) continue;
+      std::vector<std::string> names;
+      while (dirent* e = readdir(d))
+        if (std::string(e->d_name).compare(0, prefix.size(), prefix) == 0) names.push_back(dir + "/" + e->d_name);
+      closedir(d);
+      for (const std::string& at : names) {
+        if (unlink(at.c_str()) != 0) continue;
+        if ((turn % 2 ? mkfifo(at.c_str(), 0600) : symlink(root("/victim").c_str(), at.c_str())) == 0) replaced++;
+      }
+    }
+  });
+  uint32_t keptNumbers = 0;
+  for (uint32_t job = 1; job <= 300; job++) {
+    int err = 0;
+    if (!KAV::InstallerPaths::keepJobNumber(job, err)) {
+      EXPECT_EQ(EAGAIN, err) << strerror(err);
+      continue;
+    }
+    keptNumbers++;
+    struct stat st;
+    uint32_t next = 0;
+    std::string why;
+    bool regular = lstat(counterPath.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+    EXPECT_TRUE(regular) << "job " << job;
+    EXPECT_TRUE(regular && KAV::InstallerPaths::nextJobNumber(0, next, why)) << why;
+    EXPECT_EQ(job + 1, next);
+    if (!regular) break;  // (every later one fails alike)
+  }
+  stop = true;
+  racer.join();
+  EXPECT_GT(keptNumbers, 0u);
+  EXPECT_FALSE(KAVTest::fileExists(root("/victim")));
+  std::cout << replaced << " names replaced beside the counter\n";
 }
 
 }  // namespace

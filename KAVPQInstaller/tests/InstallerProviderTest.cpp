@@ -793,6 +793,28 @@ TEST_F(Installer, AnEarlierProvidersKeptStatusGoesWhenALaterJobExpires) {
   EXPECT_FALSE(KAVTest::fileExists(earlier));
 }
 
+// A job still held keeps its status when one of a later number expires
+// first (the host's clock set back between the two, as an administrator
+// may): only the status of jobs gone with an earlier provider goes then.
+TEST_F(Installer, AHeldJobKeepsItsStatusWhenALaterJobExpiresFirst) {
+  KAV_NEED_ROOT("the rights list and the keys are trusted only when root-owned");
+  build(package("demo.exe", {{"image", "R3-ROM"}}));
+  const std::string earlier = jobOf(install(peer->url("/files/demo.exe")));
+  EXPECT_EQ(7, ModuleHarness::property(finished(earlier), "JobState"));
+  const int64_t firstEnded = int64_t(KAVHost::timeNow());
+  Sim::Clock::instance().setManual((firstEnded - 1000) * 1000000000);
+  const std::string later = jobOf(install(peer->url("/files/demo.exe")));
+  EXPECT_EQ(7, ModuleHarness::property(finished(later), "JobState"));
+  ASSERT_LT(int64_t(KAVHost::timeNow()) + 302, firstEnded + 300);
+  Sim::Clock::instance().advance(int64_t(302) * 1000000000);
+  performWork();
+  std::vector<std::string> held = names("KAV_PQInstallerConcreteJob");
+  ASSERT_EQ(1u, held.size());
+  EXPECT_EQ(earlier.substr(earlier.find("KAV_PQ")), held[0].substr(held[0].find("KAV_PQ")));
+  EXPECT_TRUE(KAVTest::fileExists(root("/var/vlr/KAVPQInstaller/QNZStatus_0")));
+  EXPECT_FALSE(KAVTest::fileExists(root("/var/vlr/KAVPQInstaller/QNZStatus_1")));
+}
+
 // A provider that goes while its job downloads, at a restart or at the
 // object manager's stop, stops the download (its client hangs up) instead
 // of waiting for the download's end.

@@ -17,8 +17,11 @@
 #include <cstdlib>
 #include <cstring>
 #include <exception>
+#include <fcntl.h>
 #include <memory>
+#include <mutex>
 #include <string>
+#include <syslog.h>
 #include <unistd.h>
 
 #include "HostSeam.h"
@@ -137,12 +140,12 @@ int main(int argc, char** argv)
         } else
             usage("unknown option " + a);
     }
-    if (quiet)
-        config.log = [](const std::string&) {};
-
     // Ready is reported through this pipe, so that whoever started a
     // daemon knows when requests are answered.
     int ready[2] = {-1, -1};
+    // A daemon's own word to its caller (why it could not start), written
+    // to the caller's standard error until it is ready; -1 otherwise.
+    int report = STDERR_FILENO;
     if (daemonize) {
         if (pipe(ready) != 0) {
             perror("kavcimom: pipe");
@@ -161,7 +164,33 @@ int main(int argc, char** argv)
         }
         close(ready[0]);
         setsid();
+        // As daemon(3) leaves one: nothing of the caller's standard streams
+        // stays open (a caller reading them through a pipe would never see
+        // their end), and what the modules write there goes nowhere. Only a
+        // copy of standard error stays, for the reason a start fails, and
+        // is closed once serving.
+        report = fcntl(STDERR_FILENO, F_DUPFD_CLOEXEC, 3);
+        int null = open("/dev/null", O_RDWR | O_CLOEXEC);
+        if (null < 0 || dup2(null, STDIN_FILENO) < 0 || dup2(null, STDOUT_FILENO) < 0 ||
+            dup2(null, STDERR_FILENO) < 0) {
+            dprintf(report, "kavcimom: /dev/null: %s\n", strerror(errno));
+            return 1;
+        }
+        close(null);
     }
+    std::mutex logMutex;
+    if (quiet)
+        config.log = [](const std::string&) {};
+    else if (daemonize)
+        // The caller's standard error until the daemon serves, then the
+        // system log.
+        config.log = [&logMutex, &report](const std::string& line) {
+            std::lock_guard<std::mutex> hold(logMutex);
+            if (report >= 0)
+                dprintf(report, "%s\n", line.c_str());
+            else
+                syslog(LOG_DAEMON | LOG_INFO, "%s", line.c_str());
+        };
 
     sigset_t stop;
     sigemptyset(&stop);
@@ -175,7 +204,7 @@ int main(int argc, char** argv)
     for (const std::string& f : {config.classes, config.registrations})
         if (access(f.c_str(), R_OK) != 0) {
             const char* root = getenv("KAV_ROOT");
-            fprintf(stderr,
+            dprintf(report,
                     "kavcimom: cannot read %s (%s)\n"
                     "  KAV_ROOT is %s%s%s; give --classes FILE and --registrations FILE, or set KAV_ROOT to a system\n"
                     "  root that holds etc/kavcimom/classes and etc/kavcimom/providers.reg\n",
@@ -203,6 +232,11 @@ int main(int argc, char** argv)
         }
         om.log("serving on " + socketPath);
         if (daemonize) {
+            {
+                std::lock_guard<std::mutex> hold(logMutex);
+                close(report);
+                report = -1;
+            }
             if (write(ready[1], "y", 1) < 0) {
             }
             close(ready[1]);
@@ -211,7 +245,10 @@ int main(int argc, char** argv)
         sigwait(&stop, &sig);
         om.log(std::string("stopping on ") + strsignal(sig));
     } catch (const std::exception& e) {
-        fprintf(stderr, "kavcimom: %s\n", e.what());
+        if (report >= 0)
+            dprintf(report, "kavcimom: %s\n", e.what());
+        else
+            syslog(LOG_DAEMON | LOG_ERR, "kavcimom: %s", e.what());
         return 1;
     }
     if (!pidfile.empty())

@@ -640,6 +640,22 @@ void Front::late(HttpRequest& req, HttpAnswer& res) const
         res.send(200, errorResponse(call, CMPI_RC_ERR_FAILED, CmpiCpp::CimClient::lateMessage), contentType);
 }
 
+namespace {
+
+// The trailer of an answer cut short once begun: its status as a CIM
+// error would give it, the description of printable characters alone (a
+// field's value carries no line end).
+HttpAnswer::Fields cutShort(const std::string& why)
+{
+    std::string text = why.empty() ? "the answer was cut short" : why;
+    for (char& c : text)
+        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f)
+            c = ' ';
+    return {{"CIMStatusCode", std::to_string(CMPI_RC_ERR_FAILED)}, {"CIMStatusCodeDescription", text}};
+}
+
+} // namespace
+
 void Front::serve(HttpRequest& req, HttpAnswer& res)
 {
     auto call = std::make_shared<Call>();
@@ -688,8 +704,11 @@ void Front::serve(HttpRequest& req, HttpAnswer& res)
         }
         bool tail = false;
         // Once begun, a failure (the object manager late with a piece, say)
-        // leaves the client a truncated answer. A client that has gone lets
-        // the connection go at once: the piece awaited on it ends.
+        // leaves the client a truncated answer, its status in the trailer
+        // where it comes in chunks. A client that has gone lets the
+        // connection go at once: the piece awaited on it ends.
+        if (req.version == "HTTP/1.1")
+            res.setHeader("Trailer", "CIMStatusCode, CIMStatusCodeDescription");
         res.stream(
             200, contentType,
             [om, call, pending, add, finished, tail, givingBack = _config.givingBack](std::string& out) mutable {
@@ -712,7 +731,7 @@ void Front::serve(HttpRequest& req, HttpAnswer& res)
                 pending->clear();
                 return !tail;
             },
-            [om] { om->cut(); });
+            [om] { om->cut(); }, cutShort);
         return;
     }
     std::string out;

@@ -44,16 +44,18 @@ void HttpAnswer::send(int status, const std::string& body, const std::string& co
     _contentType = contentType;
     _more = nullptr;
     _abandon = nullptr;
+    _cut = nullptr;
 }
 
 void HttpAnswer::stream(int status, const std::string& contentType, std::function<bool(std::string& out)> more,
-                        std::function<void()> abandon)
+                        std::function<void()> abandon, std::function<Fields(const std::string&)> cut)
 {
     _status = status;
     _body.clear();
     _contentType = contentType;
     _more = std::move(more);
     _abandon = std::move(abandon);
+    _cut = std::move(cut);
 }
 
 namespace {

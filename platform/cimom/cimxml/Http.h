@@ -113,9 +113,13 @@ public:
     // cuts the answer short (the client sees it end unfinished). abandon,
     // if given, is called on another thread when the client has gone (or
     // the server stops) before the answer has ended: it must make a call of
-    // more under way return soon.
+    // more under way return soon. An answer to HTTP/1.1 goes in chunks,
+    // as every answer there does; one cut short ends with the trailer
+    // fields cut gives for why (none given: it ends unfinished, as one to
+    // HTTP/1.0 does).
+    using Fields = std::vector<std::pair<std::string, std::string>>;
     void stream(int status, const std::string& contentType, std::function<bool(std::string& out)> more,
-                std::function<void()> abandon = nullptr);
+                std::function<void()> abandon = nullptr, std::function<Fields(const std::string& why)> cut = nullptr);
     bool sent() const { return _status != 0; }
     // Asked before a long whole answer is sent, with its length: why it
     // may not be (within HttpLimits::answerBudget), or nullptr, and that
@@ -130,6 +134,7 @@ private:
     std::string _body, _contentType;
     std::function<bool(std::string&)> _more; // set: streamed
     std::function<void()> _abandon;
+    std::function<Fields(const std::string&)> _cut;
 };
 
 enum class HttpLogin {

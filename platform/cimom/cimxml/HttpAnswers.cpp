@@ -33,17 +33,24 @@ MHD_Response* HttpServer::Impl::response(Exchange* ex, std::shared_ptr<Answer>& 
     if (a._more) {
         out->more = std::move(a._more);
         out->abandoned = std::move(a._abandon);
+        out->cut = std::move(a._cut);
     } else {
         out->buf = std::move(a._body);
         out->done = true;
     }
-    uint64_t size = out->more ? MHD_SIZE_UNKNOWN : out->buf.size();
+    // Every answer to HTTP/1.1 goes in chunks, short or long, so that a
+    // client that reads one answer's framing into the next on a kept
+    // connection reads them all alike; HTTP/1.0 knows no chunks, and a long
+    // answer there ends with its connection.
+    out->chunked = ex->request.version == MHD_HTTP_VERSION_1_1;
+    uint64_t size = out->more || out->chunked ? MHD_SIZE_UNKNOWN : out->buf.size();
     auto* held = new std::shared_ptr<Answer>(out);
     MHD_Response* r = MHD_create_response_from_callback(size, 32u << 10, &Impl::read, held, &Impl::release);
     if (!r) {
         delete held;
         return nullptr;
     }
+    out->response = r;
     for (const auto& kv : handlers.always)
         MHD_add_response_header(r, kv.first.c_str(), kv.second.c_str());
     for (const auto& kv : a._headers)
@@ -158,6 +165,14 @@ ssize_t HttpServer::Impl::read(void* cls, uint64_t, char* buf, size_t max)
     if (a->more && !a->done && !a->producing && left < lowWater)
         self->produce(a);
     if (left == 0) {
+        if (a->done && a->failed && a->chunked && !a->trailers.empty()) {
+            // Said in the trailer, after the last chunk (the library sends
+            // the response's footers then).
+            for (const auto& f : a->trailers)
+                MHD_add_response_footer(a->response, f.first.c_str(), f.second.c_str());
+            a->trailers.clear();
+            return MHD_CONTENT_READER_END_OF_STREAM;
+        }
         if (a->done)
             return a->failed ? MHD_CONTENT_READER_END_WITH_ERROR : MHD_CONTENT_READER_END_OF_STREAM;
         a->waiting = self->suspend(a->mhd); // (not stopping, as seen above)
@@ -201,12 +216,13 @@ void HttpServer::Impl::produce(const std::shared_ptr<Answer>& a)
 {
     a->producing = true;
     post(a->client, [this, a] {
-        std::string piece;
+        std::string piece, why;
         bool more = false, failed = false;
         try {
             more = a->more(piece);
         } catch (const std::exception& e) {
-            log(std::string("an answer was cut short: ") + e.what());
+            why = e.what();
+            log("an answer was cut short: " + why);
             failed = true;
         } catch (...) {
             log("an answer was cut short");
@@ -226,7 +242,8 @@ void HttpServer::Impl::produce(const std::shared_ptr<Answer>& a)
         if (a->closed) {
             holds = 0;
         } else if (holds > a->held && !answers.take(a->client, holds - a->held, whole)) {
-            log(std::string("an answer was cut short: ") + noRoom(whole));
+            why = noRoom(whole);
+            log("an answer was cut short: " + why);
             failed = true;
             holds = a->buf.size();
         } else {
@@ -236,6 +253,13 @@ void HttpServer::Impl::produce(const std::shared_ptr<Answer>& a)
         hold(*a, holds);
         a->done = !more || failed || a->closed;
         a->failed = failed;
+        if (failed && a->chunked && a->cut) {
+            try {
+                a->trailers = a->cut(why);
+            } catch (...) {
+                a->trailers.clear(); // (it ends unfinished)
+            }
+        }
         if (a->done) {
             spent = std::move(a->more); // what it holds goes now
             a->abandoned = nullptr;

@@ -99,6 +99,12 @@ struct HttpServer::Impl {
             abandoned = nullptr;
         }
         bool done = false, failed = false;
+        // In chunks (every answer to HTTP/1.1): one cut short ends with the
+        // trailer fields that cut gives, set on the response at its end.
+        bool chunked = false;
+        std::function<HttpAnswer::Fields(const std::string&)> cut;
+        HttpAnswer::Fields trailers; // (once failed)
+        MHD_Response* response = nullptr; // the library's, alive while it reads
         bool producing = false; // a worker makes the next piece
         bool waiting = false;   // the connection is suspended until it has
         bool closed = false;    // the library is done with it

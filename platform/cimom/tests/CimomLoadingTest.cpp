@@ -2,7 +2,13 @@
 // whether they may go and unloaded only when they agree; a subscription asks
 // its indication provider whether it must be polled.
 
+#include <cerrno>
+#include <cstring>
+#include <csignal>
 #include <gtest/gtest.h>
+#include <poll.h>
+#include <sys/syscall.h>
+#include <unistd.h>
 
 #include "Backends.h"
 #include "ObjectManager.h"
@@ -106,3 +112,40 @@ TEST_F(Loading, ASubscriptionAsksItsProviderWhetherItMustBePolled)
 }
 
 } // namespace
+
+// A daemon keeps nothing of its caller's standard streams once it serves:
+// a caller reading its output through a pipe sees the end while it runs,
+// and what the modules write goes nowhere. Why a start fails still reaches
+// the caller.
+TEST(Daemon, LeavesItsCallersStreamsAndSaysWhyItCannotStart)
+{
+    KAVTest::TempRoot root;
+    KAVTest::writeFile(root("/etc/kavcimom/providers.reg"),
+                       std::string("root/toy Toy_Widget Toy_ManagedElement KAVToy ") + TOY_MODULE + " instance\n");
+    std::string start = std::string("timeout 30 ") + CIMOM_PROGRAM + " --daemon --classes " + CIMOM_CLASSES +
+                        " --registrations " + root("/etc/kavcimom/providers.reg") + " --socket " +
+                        root("/kavcimom.sock") + " --pidfile " + root("/pid");
+    KAVTest::CommandRun run = KAVTest::runCommand("(" + start + ") 2>&1 | cat");
+    ASSERT_EQ(0, run.status) << run.output;
+    std::string pidText = KAVTest::readFile(root("/pid"));
+    ASSERT_FALSE(pidText.empty()) << run.output;
+    pid_t pid = std::stoi(pidText);
+    int exited = static_cast<int>(syscall(SYS_pidfd_open, pid, 0));
+    ASSERT_GE(exited, 0) << strerror(errno);
+    for (int fd = 0; fd <= 2; fd++) {
+        char target[256] = {};
+        std::string link = "/proc/" + std::to_string(pid) + "/fd/" + std::to_string(fd);
+        ASSERT_GT(readlink(link.c_str(), target, sizeof target - 1), 0) << link;
+        EXPECT_STREQ("/dev/null", target) << link;
+    }
+    ASSERT_EQ(0, kill(pid, SIGTERM));
+    pollfd end{exited, POLLIN, 0};
+    EXPECT_EQ(1, poll(&end, 1, 30000));
+    close(exited);
+
+    run = KAVTest::runCommand(std::string("timeout 30 ") + CIMOM_PROGRAM + " --daemon --classes " +
+                              root("/etc/kavcimom/none") + " --registrations " +
+                              root("/etc/kavcimom/providers.reg") + " --socket " + root("/kavcimom.sock") +
+                              " 2>&1 | cat");
+    EXPECT_NE(std::string::npos, run.output.find("cannot read " + root("/etc/kavcimom/none"))) << run.output;
+}

@@ -1928,6 +1928,45 @@ TEST(CimXmlFront, RequestsAreAnsweredForTheAuthenticatedUser)
 
 // A hundred requests sent at once on one connection: a hundred answers, in
 // order, the last closing the connection (its requests are counted).
+// Every answer on a kept HTTP/1.1 connection comes in chunks, long or
+// short, so that a client carrying one answer's framing into the next
+// reads each at once; HTTP/1.0 gets a length, and a long answer there ends
+// with its connection.
+TEST(CimXmlFront, EveryAnswerOnAKeptConnectionIsFramedAlike)
+{
+    Fixture f;
+    const std::string get =
+        call("GetInstance", "<IPARAMVALUE NAME=\"InstanceName\"><INSTANCENAME CLASSNAME=\"Toy_Widget\">"
+                            "<KEYBINDING NAME=\"CreationClassName\"><KEYVALUE>Toy_Widget</KEYVALUE></KEYBINDING>"
+                            "<KEYBINDING NAME=\"Id\"><KEYVALUE>1</KEYVALUE></KEYBINDING></INSTANCENAME></IPARAMVALUE>");
+    const std::string enumerate =
+        call("EnumerateInstances", "<IPARAMVALUE NAME=\"ClassName\"><CLASSNAME NAME=\"Toy_Widget\"/></IPARAMVALUE>");
+    Raw raw(f.front->port());
+    for (const std::string* body : {&enumerate, &get, &enumerate, &gizmoNames}) {
+        ASSERT_TRUE(raw.put(withLength(*body)));
+        AnswerFraming framing;
+        std::string answer = readAnswer(raw.fd(), &framing);
+        EXPECT_EQ(200, statusOf(answer)) << answer;
+        EXPECT_TRUE(framing.chunked) << answer;
+        EXPECT_NE(std::string::npos, answer.find("</CIM>")) << answer;
+    }
+    ASSERT_TRUE(raw.put(withLength("<CIM>")));
+    AnswerFraming framing;
+    EXPECT_EQ(400, statusOf(readAnswer(raw.fd(), &framing)));
+    EXPECT_TRUE(framing.chunked);
+
+    for (const std::string* body : {&get, &enumerate}) {
+        Raw old(f.front->port());
+        std::string request = withLength(*body);
+        request.replace(request.find("HTTP/1.1"), 8, "HTTP/1.0");
+        ASSERT_TRUE(old.put(request));
+        std::string answer = old.rest();
+        EXPECT_EQ(std::string::npos, answer.find("Transfer-Encoding")) << answer;
+        EXPECT_NE(std::string::npos, answer.find("</CIM>")) << answer;
+        EXPECT_EQ(body == &get, answer.find("Content-Length: ") != std::string::npos) << answer;
+    }
+}
+
 TEST(CimXmlFront, PipelinedRequestsAreAnsweredInOrder)
 {
     Fixture f;
@@ -3454,13 +3493,21 @@ TEST(CimXmlFront, AHungObjectManagerCostsEachRequestAnErrorInBoundedTime)
     askEach(true);
     {
         SCOPED_TRACE("hung between the pieces of a long answer");
+        // Its chunks end with the trailer DSP0200 gives for an answer that
+        // fails once begun.
         Raw slow(f.front->port(), "127.0.0.1", 4096);
         ASSERT_TRUE(slow.put(withLength(widgets)));
-        EXPECT_EQ(200, statusOf(slow.some()));
+        std::string got = slow.some(), answer;
+        EXPECT_EQ(200, statusOf(got));
+        EXPECT_NE(std::string::npos, got.find("Trailer: CIMStatusCode, CIMStatusCodeDescription\r\n")) << got;
         om.pause();
-        std::string answer = slow.rest();
-        EXPECT_TRUE(slow.closed);
+        AnswerFraming framing;
+        for (std::string more = "-"; !wholeAnswer(got, answer, &framing) && !more.empty(); got += more)
+            more = slow.some();
         EXPECT_EQ(std::string::npos, answer.find("</CIM>"));
+        EXPECT_TRUE(framing.chunked);
+        EXPECT_EQ("CIMStatusCode: 1\r\nCIMStatusCodeDescription: the object manager did not answer in time\r\n",
+                  framing.trailer);
         EXPECT_TRUE(f.logs("an answer was cut short: the object manager did not answer in time")) << f.log();
     }
     {

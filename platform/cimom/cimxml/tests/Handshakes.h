@@ -14,6 +14,8 @@
 
 #include <gnutls/gnutls.h>
 
+#include "AnswerRead.h"
+
 namespace {
 
 // The descriptors this process has open.
@@ -87,17 +89,13 @@ public:
             return out;
         char buf[4096];
         ssize_t n;
-        size_t end;
-        while ((end = out.find("\r\n\r\n")) == std::string::npos) {
+        std::string answer;
+        while (!wholeAnswer(out, answer)) {
             if ((n = gnutls_record_recv(_session, buf, sizeof buf)) <= 0)
                 return out;
             out.append(buf, static_cast<size_t>(n));
         }
-        size_t length = out.find("Content-Length: ");
-        size_t want = end + 4 + (length < end ? strtoul(out.c_str() + length + 16, nullptr, 10) : 0);
-        while (out.size() < want && (n = gnutls_record_recv(_session, buf, sizeof buf)) > 0)
-            out.append(buf, static_cast<size_t>(n));
-        return out;
+        return answer;
     }
 
 private:

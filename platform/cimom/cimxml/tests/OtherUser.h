@@ -47,6 +47,7 @@
 
 #include <httplib.h>
 
+#include "AnswerRead.h"
 #include "OtherUserProcess.h"
 
 namespace KAVTest {
@@ -118,7 +119,9 @@ inline int connectFrom(int port, const std::string& from)
     if (mapped) {
         sockaddr_in6& in6 = reinterpret_cast<sockaddr_in6&>(addr);
         in6.sin6_port = htons(static_cast<uint16_t>(port));
-        inet_pton(AF_INET6, "::ffff:127.0.0.1", &in6.sin6_addr);
+        // An IPv6 address of its own (::1) reaches a listener on ::1 or on
+        // any; a mapped one, 127.0.0.1.
+        inet_pton(AF_INET6, from.compare(0, 7, "::ffff:") == 0 ? "::ffff:127.0.0.1" : "::1", &in6.sin6_addr);
     } else {
         sockaddr_in& in = reinterpret_cast<sockaddr_in&>(addr);
         in.sin_port = htons(static_cast<uint16_t>(port));
@@ -156,16 +159,11 @@ inline bool servedKept(int fd, const std::string& name, const std::string& passw
     kept.erase(kept.find("Connection: close\r\n"), 19);
     if (!sendAll(fd, kept))
         return false;
-    std::string got;
+    std::string got, answer;
     char buf[4096];
     for (;;) {
-        size_t end = got.find("\r\n\r\n");
-        if (end != std::string::npos) {
-            size_t at = got.find("Content-Length: ");
-            size_t length = at < end ? strtoul(got.c_str() + at + 16, nullptr, 10) : 0;
-            if (got.size() >= end + 4 + length)
-                return got.compare(0, 12, "HTTP/1.1 200") == 0;
-        }
+        if (wholeAnswer(got, answer))
+            return answer.compare(0, 12, "HTTP/1.1 200") == 0;
         ssize_t n = recv(fd, buf, sizeof buf, 0);
         if (n <= 0)
             return false;

@@ -6,6 +6,7 @@
 #include <arpa/inet.h>
 #include <functional>
 #include <gtest/gtest.h>
+#include <iostream>
 #include <memory>
 #include <mutex>
 #include <netinet/in.h>
@@ -28,8 +29,8 @@ const char* wayName(CimXml::PeerOwners::Way way)
     return way == CimXml::PeerOwners::Netlink ? "netlink" : "/proc";
 }
 
-// A listening socket of loopback on an address of either family (IPv4, or
-// 127.0.0.1 mapped in IPv6, which takes connections of both kinds).
+// A listening socket of loopback on an address of either family (IPv4,
+// 127.0.0.1 mapped in IPv6, which takes connections of both kinds, or ::1).
 int listenOn(const char* address, int& port)
 {
     bool six = strchr(address, ':') != nullptr;
@@ -57,6 +58,19 @@ int listenOn(const char* address, int& port)
     return fd;
 }
 
+// Whether this host's loopback has IPv6 (a host may run with IPv6 off).
+bool ipv6Loopback()
+{
+    int fd = socket(AF_INET6, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in6 in6 = {};
+    in6.sin6_family = AF_INET6;
+    in6.sin6_addr = in6addr_loopback;
+    bool ok = fd >= 0 && bind(fd, reinterpret_cast<sockaddr*>(&in6), sizeof in6) == 0;
+    if (fd >= 0)
+        close(fd);
+    return ok;
+}
+
 } // namespace
 
 // The owner of a client end, whichever family the client's socket and the
@@ -70,9 +84,14 @@ TEST(CimXmlPeer, AClientEndOfEitherFamilyTellsItsOwner)
         {"127.0.0.1", "::ffff:127.0.0.5"},
         {"::ffff:127.0.0.1", "127.0.0.5"},
         {"::ffff:127.0.0.1", "::ffff:127.0.0.5"},
+        {"::1", "::1"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string("listening on ") + c.listening + ", from " + c.from);
+        if (std::string(c.listening) == "::1" && !ipv6Loopback()) {
+            std::cout << "this host's loopback has no IPv6: not tried from ::1\n";
+            continue;
+        }
         int port = 0;
         int listener = listenOn(c.listening, port);
         auto accepted = [&](sockaddr_storage& peer, sockaddr_storage& local) {
@@ -98,8 +117,10 @@ TEST(CimXmlPeer, AClientEndOfEitherFamilyTellsItsOwner)
             }
             if (geteuid() == 0) {
                 SCOPED_TRACE("another user's");
+                // Another address of loopback, where the family has one.
                 std::string from = c.from;
-                from.back() = '6';
+                if (from != "::1")
+                    from.back() = '6';
                 KAVTest::OtherUser other(port, "connect", 1, from);
                 ASSERT_TRUE(other.running());
                 int fd = accepted(peer, local);
