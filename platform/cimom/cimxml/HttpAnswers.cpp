@@ -42,7 +42,7 @@ MHD_Response* HttpServer::Impl::response(Exchange* ex, std::shared_ptr<Answer>& 
     // client that reads one answer's framing into the next on a kept
     // connection reads them all alike; HTTP/1.0 knows no chunks, and a long
     // answer there ends with its connection.
-    out->chunked = ex->request.version == MHD_HTTP_VERSION_1_1;
+    out->chunked = ex->http11;
     uint64_t size = out->more || out->chunked ? MHD_SIZE_UNKNOWN : out->buf.size();
     auto* held = new std::shared_ptr<Answer>(out);
     MHD_Response* r = MHD_create_response_from_callback(size, 32u << 10, &Impl::read, held, &Impl::release);

@@ -119,6 +119,7 @@ struct HttpServer::Impl {
         enum State { Verifying, Verified, Refused, Body, Discard, Handling, Handled } state = Verified;
         size_t declared = 0;
         bool hasLength = false, chunked = false, expectContinue = false;
+        bool http11 = false; // asked in HTTP/1.1: answered in chunks
         int refusal = 0; // Discard: the status to answer once the body has come
         std::string client; // its client (HttpRequest::client), once logged in
         size_t charged = 0; // of the bodies' budget, for this one
