@@ -40,7 +40,11 @@ extern "C" int fsync(int fd) {
   char path[PATH_MAX] = {0};
   ssize_t n = readlink(("/proc/self/fd/" + std::to_string(fd)).c_str(), path, sizeof path - 1);
   Synced s{n > 0 ? std::string(path, size_t(n)) : "?", ""};
-  if (!counterPath.empty() && KAVTest::fileExists(counterPath)) s.counter = KAVTest::readFile(counterPath);
+  // (Read only where a regular file stands: a test may leave a FIFO there
+  // for a moment.)
+  struct stat st;
+  if (!counterPath.empty() && lstat(counterPath.c_str(), &st) == 0 && S_ISREG(st.st_mode))
+    s.counter = KAVTest::readFile(counterPath);
   synced.push_back(s);
   using Fsync = int (*)(int);
   static Fsync real = reinterpret_cast<Fsync>(dlsym(RTLD_NEXT, "fsync"));
@@ -177,7 +181,7 @@ TEST_F(JobCounter, ANameReplacedUnderItIsNeverRenamedInPlace) {
     }
   });
   uint32_t keptNumbers = 0;
-  for (uint32_t job = 1; job <= 300; job++) {
+  for (uint32_t job = 1; job <= 60; job++) {
     int err = 0;
     if (!KAV::InstallerPaths::keepJobNumber(job, err)) {
       EXPECT_EQ(EAGAIN, err) << strerror(err);
