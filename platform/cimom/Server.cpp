@@ -10,6 +10,7 @@
 #include <cstring>
 #include <deque>
 #include <fcntl.h>
+#include <map>
 #include <new>
 #include <poll.h>
 #include <pwd.h>
@@ -700,7 +701,6 @@ struct Server::Channel {
     unsigned long dropped = 0, droppedForBytes = 0; // since the writer last said so
     bool ready = false; // in place: the writer may tell its client so
     bool open = true;
-    uint64_t since = 0; // an exporter's: the first indication it was given as raised
     bool https = false; // an exporter's: it delivers https destinations
 
     explicit Channel(const ServerLimits& limits)
@@ -739,16 +739,132 @@ struct Server::Channel {
     }
 };
 
-// The indications for CIM-XML handlers: given to every exporter watching,
-// and while none does (the front not started yet, or gone and not back),
-// kept under the same bounds for the next that comes.
+// Whether the destination's listener is reached over TLS (the scheme
+// read without case, as the front reads it).
+bool isHttps(const std::string& destination)
+{
+    return strncasecmp(destination.c_str(), "https://", 8) == 0;
+}
+
+// The indications for CIM-XML handlers: each destination's given to one
+// exporter watching (see route), and while none does (the front not
+// started yet, or gone and not back), kept under the same bounds for the
+// next that comes.
 struct Server::Exports {
     std::mutex mutex; // before any channel's
-    std::vector<std::shared_ptr<Channel>> watching;
+    std::vector<std::shared_ptr<Channel>> watching; // the longest watching first
     Channel waiting; // no writer: always open; guarded by its own mutex too, as every channel
     uint64_t next = 0; // the seq of the next indication
     std::atomic<size_t> https{0}; // of those watching, the exporters that deliver https destinations
     explicit Exports(const ServerLimits& limits) : waiting(limits) {}
+
+    // (Under the mutex.) The exporter that takes the destination's
+    // indications, of those watching that `gone` does not rule out: the
+    // longest watching of those that deliver its scheme, else the longest
+    // watching (which logs them as not sent, as the only one would); none:
+    // they wait. The longest watching, so that a destination stays with
+    // one exporter while it watches, whichever come or go after it, and
+    // goes to another only once it leaves (or one that delivers its
+    // scheme comes).
+    template <typename Gone> Channel* route(const std::string& destination, Gone gone) const
+    {
+        Channel* any = nullptr;
+        for (const std::shared_ptr<Channel>& c : watching) {
+            if (gone(*c))
+                continue;
+            if (c->https || !isHttps(destination))
+                return c.get();
+            if (!any)
+                any = c.get();
+        }
+        return any;
+    }
+
+    // (Under the mutex.) Each of the indication's destinations to its
+    // exporter, those none takes to waiting. A channel found closed (its
+    // writer ended, the exporter not yet detached) is passed over.
+    void deal(Outgoing&& o)
+    {
+        std::vector<Channel*> closed;
+        std::vector<std::string> left = std::move(o.destinations);
+        while (!left.empty()) {
+            std::map<Channel*, std::vector<std::string>> by;
+            for (std::string& d : left)
+                by[route(d, [&](const Channel& c) {
+                    return std::find(closed.begin(), closed.end(), &c) != closed.end();
+                })].push_back(std::move(d));
+            left.clear();
+            for (auto& b : by) {
+                Outgoing part;
+                part.text = by.size() == 1 ? std::move(o.text) : o.text;
+                part.ns = o.ns;
+                part.seq = o.seq;
+                part.destinations = b.second;
+                part.weigh();
+                if (!b.first) {
+                    std::lock_guard<std::mutex> own(waiting.mutex);
+                    waiting.take(std::move(part));
+                } else if (!b.first->put(std::move(part))) {
+                    // (A closed channel's put leaves the part whole.)
+                    if (by.size() == 1)
+                        o.text = std::move(part.text);
+                    closed.push_back(b.first);
+                    left.insert(left.end(), b.second.begin(), b.second.end());
+                }
+            }
+        }
+    }
+
+    // (Under the mutex, once an exporter has come or gone.) What waits,
+    // for whatever exporter or none, is dealt again by the route as it now
+    // stands, each channel's in the order raised, so that a destination's
+    // indications follow the exporter that now takes them, once each,
+    // before what comes after. Leaving: the exporter gone, no longer
+    // watching. Answers how many of those that waited for an exporter went
+    // to one.
+    size_t rehand(Channel* leaving)
+    {
+        std::vector<Channel*> all = {&waiting};
+        for (const std::shared_ptr<Channel>& c : watching)
+            all.push_back(c.get());
+        if (leaving)
+            all.push_back(leaving);
+        // (Only this mutex's holder takes more than one channel's.)
+        std::vector<std::unique_lock<std::mutex>> locks;
+        for (Channel* c : all)
+            locks.emplace_back(c->mutex);
+        std::map<Channel*, std::vector<Outgoing>> to;
+        size_t handed = 0;
+        for (Channel* from : all) {
+            for (Outgoing& o : from->queue) {
+                std::map<Channel*, std::vector<std::string>> by;
+                for (std::string& d : o.destinations) {
+                    Channel* c = route(d, [](const Channel& other) { return !other.open; });
+                    by[c ? c : &waiting].push_back(std::move(d));
+                }
+                handed += from == &waiting && !by.count(&waiting);
+                for (auto& b : by) {
+                    Outgoing part;
+                    part.text = by.size() == 1 ? std::move(o.text) : o.text;
+                    part.ns = o.ns;
+                    part.seq = o.seq;
+                    part.destinations = std::move(b.second);
+                    part.weigh();
+                    to[b.first].push_back(std::move(part));
+                }
+            }
+            from->queue.clear();
+            from->bytes = 0;
+        }
+        for (auto& t : to) {
+            std::stable_sort(t.second.begin(), t.second.end(),
+                             [](const Outgoing& a, const Outgoing& b) { return a.seq < b.seq; });
+            for (Outgoing& o : t.second)
+                t.first->take(std::move(o));
+            t.first->wake.notify_one();
+        }
+        return handed;
+    }
 };
 
 Server::Server(ObjectManager& om, const std::string& socketPath, const ServerLimits& limits, ThreadStarter startThread)
@@ -798,16 +914,15 @@ Server::Server(ObjectManager& om, const std::string& socketPath, const ServerLim
         {
             std::lock_guard<std::mutex> lock(exports->mutex);
             o.seq = exports->next++;
-            bool taken = false;
-            for (const std::shared_ptr<Channel>& channel : exports->watching)
-                taken = channel->put(Outgoing(o)) || taken;
-            if (!taken) {
-                Channel& w = exports->waiting;
+            Channel& w = exports->waiting;
+            bool dropping;
+            {
                 std::lock_guard<std::mutex> own(w.mutex);
-                bool dropping = w.dropped + w.droppedForBytes > 0;
-                w.take(std::move(o));
-                firstDrop = !dropping && w.dropped + w.droppedForBytes > 0;
+                dropping = w.dropped + w.droppedForBytes > 0;
             }
+            exports->deal(std::move(o));
+            std::lock_guard<std::mutex> own(w.mutex);
+            firstDrop = !dropping && w.dropped + w.droppedForBytes > 0;
         }
         if (firstDrop)
             omp->log("indications for CIM-XML handlers wait for an exporter: past " +
@@ -821,7 +936,7 @@ Server::Server(ObjectManager& om, const std::string& socketPath, const ServerLim
     // (Kept past this server, which holds nothing it needs: with none
     // watching, such a handler is refused.)
     _om.setHandlerCheck([exports](const std::string& destination) {
-        if (strncasecmp(destination.c_str(), "https://", 8) == 0 && exports->https == 0)
+        if (isHttps(destination) && exports->https == 0)
             throw CmpiStatus(CMPI_RC_ERR_NOT_SUPPORTED,
                              "the https destination " + destination +
                                  " is not served: no exporter watching can check its listener's certificate (the "
@@ -1318,13 +1433,7 @@ void Server::attachExporter(const std::shared_ptr<Channel>& channel)
         std::lock_guard<std::mutex> lock(_exports->mutex);
         _exports->watching.push_back(channel);
         _exports->https += channel->https;
-        Channel& w = _exports->waiting;
-        std::lock_guard<std::mutex> waiting(w.mutex);
-        std::lock_guard<std::mutex> own(channel->mutex);
-        channel->since = _exports->next;
-        handed = w.queue.size();
-        while (!w.queue.empty())
-            channel->take(w.pop());
+        handed = _exports->rehand(nullptr);
     }
     sayDropped(_exports->waiting, "CIM-XML handlers (no exporter watching)");
     if (handed)
@@ -1338,37 +1447,9 @@ void Server::detachExporter(const std::shared_ptr<Channel>& channel)
     auto& watching = _exports->watching;
     watching.erase(std::remove(watching.begin(), watching.end(), channel), watching.end());
     _exports->https -= channel->https;
-    // (The waiting channel's mutex before an exporter's, as when one comes.)
-    std::unique_lock<std::mutex> waiting(_exports->waiting.mutex, std::defer_lock);
-    if (watching.empty())
-        waiting.lock();
-    std::lock_guard<std::mutex> own(channel->mutex);
-    // What this exporter did not take goes before what has come since: to
-    // the next exporter, or to each that watches already and was not given
-    // it (it came before them).
-    auto before = [&](Channel& to, uint64_t since) {
-        std::deque<Outgoing> merged;
-        for (const Outgoing& o : channel->queue)
-            if (o.seq < since)
-                merged.push_back(o);
-        for (Outgoing& o : to.queue)
-            merged.push_back(std::move(o));
-        to.queue.clear();
-        to.bytes = 0;
-        for (Outgoing& o : merged)
-            to.take(std::move(o));
-        to.wake.notify_one();
-    };
-    if (watching.empty()) {
-        before(_exports->waiting, UINT64_MAX);
-    } else {
-        for (const std::shared_ptr<Channel>& other : watching) {
-            std::lock_guard<std::mutex> theirs(other->mutex);
-            before(*other, other->since);
-        }
-    }
-    channel->queue.clear();
-    channel->bytes = 0;
+    // What this exporter did not take goes to those that now take its
+    // destinations (or waits for one).
+    _exports->rehand(channel.get());
 }
 
 } // namespace Cimom

@@ -17,6 +17,8 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <gnutls/x509.h>
+
 #include "CimClient.h"
 #include "CimXml.h"
 #include "Http.h"
@@ -461,9 +463,16 @@ std::string Exporter::handshake(const Target& t, int fd, gnutls_session_t& sessi
         rc = gnutls_server_name_set(session, GNUTLS_NAME_DNS, t.host.data(), t.host.size());
     if (rc != GNUTLS_E_SUCCESS)
         return std::string(" was not delivered: TLS could not begin (") + gnutls_strerror(rc) + ")";
-    // The certificate must come from one of the authorities and name the
-    // host as the destination names it.
-    gnutls_session_set_verify_cert(session, t.host.c_str(), 0);
+    // The certificate must come from one of the authorities, name the host
+    // as the destination names it, and be for a TLS server: one whose
+    // extended key usage leaves that out (a client's) is refused, one
+    // without any taken, as TLS has it. (The library keeps the pointer:
+    // the checks live until the handshake below has ended.)
+    gnutls_typed_vdata_st checks[] = {
+        {GNUTLS_DT_DNS_HOSTNAME, reinterpret_cast<unsigned char*>(const_cast<char*>(t.host.c_str())), 0},
+        {GNUTLS_DT_KEY_PURPOSE_OID, reinterpret_cast<unsigned char*>(const_cast<char*>(GNUTLS_KP_TLS_WWW_SERVER)), 0},
+    };
+    gnutls_session_set_verify_cert2(session, checks, 2, 0);
     gnutls_transport_set_int(session, fd);
     for (;;) {
         rc = gnutls_handshake(session);
@@ -471,11 +480,15 @@ std::string Exporter::handshake(const Target& t, int fd, gnutls_session_t& sessi
             return "";
         if (rc == GNUTLS_E_CERTIFICATE_VERIFICATION_ERROR) {
             gnutls_datum_t said = {nullptr, 0};
-            std::string why = "it is not trusted";
-            if (gnutls_certificate_verification_status_print(gnutls_session_get_verify_cert_status(session),
-                                                             GNUTLS_CRT_X509, &said, 0) == GNUTLS_E_SUCCESS) {
-                why.assign(reinterpret_cast<const char*>(said.data), said.size);
+            const unsigned status = gnutls_session_get_verify_cert_status(session);
+            std::string why = status & GNUTLS_CERT_PURPOSE_MISMATCH
+                                  ? "it is not for a TLS server: its extended key usage leaves that out; "
+                                  : "";
+            if (gnutls_certificate_verification_status_print(status, GNUTLS_CRT_X509, &said, 0) == GNUTLS_E_SUCCESS) {
+                why.append(reinterpret_cast<const char*>(said.data), said.size);
                 gnutls_free(said.data);
+            } else {
+                why += "it is not trusted";
             }
             return " was not delivered: its listener's certificate was refused (" + why + ")";
         }

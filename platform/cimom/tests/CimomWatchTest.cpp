@@ -27,11 +27,13 @@ std::unique_ptr<CmpiCpp::CimClient> client(const std::string& socket)
     return std::unique_ptr<CmpiCpp::CimClient>(new CmpiCpp::CimClient(socket, 30000));
 }
 
-// A watch (or, exports, the front's watch) over the socket, in place.
-std::unique_ptr<CmpiCpp::CimClient> watch(const std::string& socket, bool exports)
+// A watch (or, exports, the front's watch, delivering https destinations
+// or not) over the socket, in place.
+std::unique_ptr<CmpiCpp::CimClient> watch(const std::string& socket, bool exports, bool https = false)
 {
     std::unique_ptr<CmpiCpp::CimClient> c = client(socket);
-    c->send(exports ? json{{"op", "watch"}, {"exports", true}} : json{{"op", "watch"}, {"namespace", "root/toy"}});
+    c->send(exports ? json{{"op", "watch"}, {"exports", true}, {"https", https}}
+                    : json{{"op", "watch"}, {"namespace", "root/toy"}});
     json ok;
     EXPECT_TRUE(c->receive(ok));
     EXPECT_TRUE(ok.value("ok", false)) << ok;
@@ -231,8 +233,9 @@ TEST(CimomWatch, AnExporterLeavingPartWayHandsOnOnlyTheDestinationsNotWritten)
               sentBefore(toy, *next, 5, 3, sent));
 }
 
-// With two exporters watching, the one that stays is handed what the one
-// that leaves had not taken from before it came, and nothing it has.
+// With two exporters watching, the one watching longest is given what is
+// raised; once it leaves, the one that stays is handed what it had not
+// taken, each once.
 TEST(CimomWatch, AnExporterThatStaysIsNotHandedWhatItHas)
 {
     Toy toy("", fixedBuffers());
@@ -244,9 +247,31 @@ TEST(CimomWatch, AnExporterThatStaysIsNotHandedWhatItHas)
         ASSERT_TRUE(writing(leaving->fd()));
         toy.raise(numbered(2, 0));
         staying = watch(toy.socket(), true);
-        toy.raise(numbered(3, 0)); // to both
+        toy.raise(numbered(3, 0)); // (to the one watching longest)
     }
     EXPECT_EQ((std::multiset<int>{1, 2, 3}), sentBefore(toy, *staying, 3, 4, numberOf));
+}
+
+// Each destination's indications go to one exporter: the one watching
+// longest of those that deliver its scheme (an https one, its scheme in
+// any case, only to one that checks its listeners), and once that one
+// leaves, the next.
+TEST(CimomWatch, EachDestinationGoesToOneExporterThatDeliversItsScheme)
+{
+    Toy toy;
+    std::unique_ptr<CmpiCpp::CimClient> plain = watch(toy.socket(), true), tls = watch(toy.socket(), true, true);
+    toy.subscribe("plain", "SELECT * FROM Toy_Alert", "root/toy", "http://localhost:1/plain");
+    toy.subscribe("tls", "SELECT * FROM Toy_Alert", "root/toy", "HTTPS://localhost:1/tls");
+    toy.raise(numbered(1, 0));
+    json msg;
+    ASSERT_TRUE(plain->receive(msg));
+    EXPECT_EQ("1 to http://localhost:1/plain", sent(msg));
+    ASSERT_TRUE(tls->receive(msg));
+    EXPECT_EQ("1 to HTTPS://localhost:1/tls", sent(msg));
+    plain.reset();
+    toy.raise(numbered(2, 0));
+    EXPECT_EQ((std::multiset<std::string>{"2 to http://localhost:1/plain", "2 to HTTPS://localhost:1/tls"}),
+              sentBefore(toy, *tls, 2, 3, sent));
 }
 
 // Removing an exporter waits for a call of its sink under way: once it has

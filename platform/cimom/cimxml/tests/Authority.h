@@ -29,15 +29,18 @@ public:
         _key = dir + "/" + name + ".key";
     }
     // A listener's key (EC, or RSA) and certificate for the subject's
-    // other names ("DNS:localhost,IP:127.0.0.1"), signed by it, as
+    // other names ("DNS:localhost,IP:127.0.0.1") and the purposes given
+    // (its extended key usage; none: no such extension), signed by it, as
     // dir/NAME.key and dir/NAME.pem (the key readable by its owner only).
-    Certified issue(const std::string& name, const std::string& altNames, bool rsa = false)
+    Certified issue(const std::string& name, const std::string& altNames, bool rsa = false,
+                    const std::string& purposes = "serverAuth")
     {
         Certified made;
         made.key = _dir + "/" + name + ".key";
         made.certificate = _dir + "/" + name + ".pem";
         const std::string request = _dir + "/" + name + ".csr", extensions = _dir + "/" + name + ".ext";
-        KAVTest::writeFile(extensions, "subjectAltName=" + altNames + "\nextendedKeyUsage=serverAuth\n");
+        KAVTest::writeFile(extensions, "subjectAltName=" + altNames + "\n" +
+                                           (purposes.empty() ? "" : "extendedKeyUsage=" + purposes + "\n"));
         run(std::string("openssl req -newkey ") + (rsa ? "rsa:3072" : "ec -pkeyopt ec_paramgen_curve:prime256v1") +
             " -nodes -subj /CN=" + name + " -keyout " +
             KAVTest::quoted(made.key) + " -out " + KAVTest::quoted(request));

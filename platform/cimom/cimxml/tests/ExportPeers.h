@@ -5,6 +5,7 @@
 // the test asks), handlers' listeners that count what they are sent, and
 // a destination that answers each request as the test has it.
 
+#include <algorithm>
 #include <chrono>
 #include <condition_variable>
 #include <functional>
@@ -210,6 +211,16 @@ public:
     {
         std::unique_lock<std::mutex> lock(_mutex);
         return _changed.wait_for(lock, std::chrono::seconds(60), [&] { return _count >= n; });
+    }
+    // Until the destination has been sent the message, or a generous
+    // guard runs out.
+    bool waitForMessage(const std::string& name, const std::string& message)
+    {
+        std::unique_lock<std::mutex> lock(_mutex);
+        return _changed.wait_for(lock, std::chrono::seconds(60), [&] {
+            const std::vector<std::string>& got = _messages[name];
+            return std::find(got.begin(), got.end(), message) != got.end();
+        });
     }
     std::vector<std::string> messages(const std::string& name)
     {

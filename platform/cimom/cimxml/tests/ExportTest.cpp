@@ -22,6 +22,7 @@
 #include <cstdio>
 #include <fstream>
 #include <future>
+#include <set>
 #include <sstream>
 #include <system_error>
 
@@ -970,7 +971,8 @@ TEST(Exporter, ADestinationForgottenOffHostMakesRoom)
 
 // An https destination goes over TLS only to a listener whose certificate
 // one of the authorities given has signed for the destination's host, as
-// an address or by its name, and only with the front's own floor of
+// an address or by its name, for a TLS server (or for no purpose in
+// particular, as TLS allows), and only with the front's own floor of
 // TLS: a listener that offers no key exchange of forward secrecy, or
 // speaks in the clear, is not sent to.
 TEST(Exporter, HttpsGoesOnlyToListenersTheAuthoritiesCertifyOverTheFrontsTls)
@@ -980,7 +982,9 @@ TEST(Exporter, HttpsGoesOnlyToListenersTheAuthoritiesCertifyOverTheFrontsTls)
     const ListenerTls good(trusted.issue("good", "DNS:localhost,IP:127.0.0.1")),
         rsa(trusted.issue("rsa", "DNS:localhost,IP:127.0.0.1", true)),
         stranger(other.issue("stranger", "DNS:localhost,IP:127.0.0.1")),
-        misnamed(trusted.issue("misnamed", "DNS:elsewhere.invalid,IP:192.0.2.1"));
+        misnamed(trusted.issue("misnamed", "DNS:elsewhere.invalid,IP:192.0.2.1")),
+        forClients(trusted.issue("clients", "DNS:localhost,IP:127.0.0.1", false, "clientAuth")),
+        forAny(trusted.issue("any", "DNS:localhost,IP:127.0.0.1", false, ""));
     ASSERT_TRUE(trusted.ok()) << trusted.problem();
     ASSERT_TRUE(other.ok()) << other.problem();
     ListenerTls rsaWithout = rsa; // (its key exchange only RSA's)
@@ -990,6 +994,7 @@ TEST(Exporter, HttpsGoesOnlyToListenersTheAuthoritiesCertifyOverTheFrontsTls)
     };
     const char* refusedCertificate = " was not delivered: its listener's certificate was refused (";
     const char* failedHandshake = " was not delivered: its TLS handshake failed (";
+    const char* forAClient = " was not delivered: its listener's certificate was refused (it is not for a TLS server";
     struct Case {
         const char* what;
         const ListenerTls* tls; // none: in the clear
@@ -1001,6 +1006,8 @@ TEST(Exporter, HttpsGoesOnlyToListenersTheAuthoritiesCertifyOverTheFrontsTls)
         {"certified, an RSA key with forward secrecy", &rsa, "127.0.0.1", nullptr},
         {"signed by another authority", &stranger, "127.0.0.1", refusedCertificate},
         {"certified for another host", &misnamed, "127.0.0.1", refusedCertificate},
+        {"certified for TLS clients only", &forClients, "127.0.0.1", forAClient},
+        {"certified for no purpose in particular", &forAny, "127.0.0.1", nullptr},
         {"no key exchange of forward secrecy", &rsaWithout, "127.0.0.1", failedHandshake},
         // (Whether it answers a hello it cannot read, or waits for more.)
         {"in the clear", nullptr, "127.0.0.1", " was not delivered: its TLS handshake "},
@@ -1056,8 +1063,9 @@ ToyTest::Toy& toy()
     return t;
 }
 
-// A CIM-XML handler with an https destination is kept only while an
-// exporter that delivers https destinations watches the object manager:
+// A CIM-XML handler with an https destination (its scheme in any case) is
+// kept only while an exporter that delivers https destinations watches the
+// object manager:
 // without one, its create (and a modify that sets such a destination) is
 // refused, saying why, so that no subscription is accepted and left
 // unsent; with one, its subscription's indications go over TLS.
@@ -1088,7 +1096,8 @@ TEST(Exporter, AnHttpsHandlerIsKeptOnlyWhileAnExporterDeliversIt)
             request["propertyList"] = propertyList;
         return toy().failure(request);
     };
-    const std::string url = listeners.url("toy"), plain = "http://127.0.0.1:1/listen/plain";
+    const std::string plain = "http://127.0.0.1:1/listen/plain";
+    std::string url; // (the case's)
     auto refusedSo = [&](const CmpiCpp::CmpiStatus& s) {
         return s.getRC() == CMPI_RC_ERR_NOT_SUPPORTED &&
                s.getMsg().find("the https destination " + url + " is not served") != std::string::npos &&
@@ -1099,8 +1108,12 @@ TEST(Exporter, AnHttpsHandlerIsKeptOnlyWhileAnExporterDeliversIt)
     withAuthorities.socket = without.socket = toy().socket();
     withAuthorities.log = without.log = logged.writer();
     withAuthorities.authorities = KAVTest::readFile(trusted.certificate);
-    for (const char* cls : {"CIM_ListenerDestinationCIMXML", "CIM_IndicationHandlerCIMXML"}) {
+    // (The scheme is read without case.)
+    const char* const cases[][2] = {{"CIM_ListenerDestinationCIMXML", "https"}, {"CIM_IndicationHandlerCIMXML", "HTTPS"}};
+    for (const auto& c : cases) {
+        const char* cls = c[0];
         SCOPED_TRACE(cls);
+        url = c[1] + listeners.url("toy").substr(5);
         const std::string name = "https" + std::to_string(++made), kept = handler(cls, name + "-plain");
         ASSERT_EQ(CMPI_RC_OK, create(kept, plain).getRC());
         for (bool watching : {false, true}) {
@@ -1124,11 +1137,15 @@ TEST(Exporter, AnHttpsHandlerIsKeptOnlyWhileAnExporterDeliversIt)
             EXPECT_EQ(CMPI_RC_OK, modify(kept, url, nlohmann::json::array({"Owner"})).getRC());
         }
         {
-            CimXml::Exporter exporter(withAuthorities);
+            // (Delivered by the one that can, though one that cannot has
+            // watched longer.)
+            CimXml::Exporter cannot(without), exporter(withAuthorities);
             const std::string sub = toy().subscribe(name, "SELECT * FROM Toy_Alert", "root/toy", url, cls);
             toy().raise(name);
             EXPECT_TRUE(listeners.waitFor(++delivered)) << logged.text();
             EXPECT_EQ(name, listeners.messages("toy").back());
+            EXPECT_EQ(std::string::npos, logged.text().find("the indication for " + url + " is not sent"))
+                << logged.text();
             toy().call({{"op", "delete"}, {"path", sub}});
             EXPECT_EQ(CMPI_RC_OK, modify(kept, url, nullptr).getRC());
         }
@@ -1142,6 +1159,68 @@ TEST(Exporter, AnHttpsHandlerIsKeptOnlyWhileAnExporterDeliversIt)
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
         EXPECT_TRUE(refused);
     }
+}
+
+// Each handler's indications go out once, by one of the exporters
+// watching, however many watch and whichever stop or start: the one
+// watching longest delivers them while it watches (a later one takes
+// none); when it stops in the middle of a burst, the other delivers the
+// rest, none twice (what the stopped one had taken and not sent is lost,
+// counted in its log), and one that starts after that takes none either.
+TEST(Exporter, EachIndicationGoesOutOnceWhateverTheExportersWatching)
+{
+    Listeners listeners;
+    static unsigned made = 0; // (names the shared object manager has not seen)
+    const std::string name = "once" + std::to_string(++made), url = listeners.url(name);
+    Log firstLog, secondLog, thirdLog;
+    auto exporter = [&](Log& log) {
+        CimXml::ExportConfig c;
+        c.socket = toy().socket();
+        c.log = log.writer();
+        return std::unique_ptr<CimXml::Exporter>(new CimXml::Exporter(c));
+    };
+    std::unique_ptr<CimXml::Exporter> first = exporter(firstLog), second = exporter(secondLog);
+    const std::string sub = toy().subscribe(name, "SELECT * FROM Toy_Alert", "root/toy", url);
+    auto raise = [&](const std::string& tag, int from, int to) {
+        std::vector<std::string> raised;
+        for (int i = from; i < to; i++) {
+            raised.push_back(tag + std::to_string(i));
+            toy().raise(raised.back());
+        }
+        return raised;
+    };
+    auto exported = [](CimXml::Exporter& e, unsigned n) {
+        return KAVTest::eventually([&] { return e.exported() >= n; });
+    };
+    std::vector<std::string> sent = raise("m", 0, 4);
+    ASSERT_TRUE(exported(*first, 4)) << firstLog.text();
+    EXPECT_EQ(sent, listeners.messages(name));
+    EXPECT_EQ(0u, second->exported()) << secondLog.text();
+
+    // The first held on b0 with b1 to b9 behind it, then stopped.
+    listeners.hold();
+    sent = raise("b", 0, 1);
+    ASSERT_TRUE(listeners.waitForHeld(1));
+    raise("b", 1, 10);
+    first.reset();
+    const std::vector<std::string> after = raise("b", 10, 20);
+    listeners.release();
+    ASSERT_TRUE(listeners.waitForMessage(name, after.back())) << secondLog.text();
+    std::vector<std::string> got = listeners.messages(name);
+    std::set<std::string> once(got.begin(), got.end());
+    EXPECT_EQ(got.size(), once.size()) << "some sent twice";
+    EXPECT_TRUE(once.count("b0")) << "the one held, taken";
+    std::vector<std::string> later; // (b0's answer may come among them)
+    std::copy_if(got.begin(), got.end(), std::back_inserter(later),
+                 [&](const std::string& m) { return std::find(after.begin(), after.end(), m) != after.end(); });
+    EXPECT_EQ(after, later);
+
+    std::unique_ptr<CimXml::Exporter> third = exporter(thirdLog);
+    const unsigned before = second->exported();
+    raise("c", 0, 3);
+    ASSERT_TRUE(exported(*second, before + 3)) << secondLog.text();
+    EXPECT_EQ(0u, third->exported()) << thirdLog.text();
+    toy().call({{"op", "delete"}, {"path", sub}});
 }
 
 // A name stands for a destination on this host only if every address it
