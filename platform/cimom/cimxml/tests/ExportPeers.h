@@ -16,6 +16,7 @@
 #include <poll.h>
 #include <string>
 #include <sys/socket.h>
+#include <sys/time.h>
 #include <sys/un.h>
 #include <thread>
 #include <unistd.h>
@@ -266,12 +267,21 @@ private:
 // A destination on loopback that reads each request's head and then
 // answers it as told: at once, a piece at a time (the first piece, then
 // each later one every interval, round again), or never (Silent), keeping
-// the connection until the peer closes it or the destination ends.
+// the connection until the peer closes it or the destination ends. Over
+// TLS (with tls), it reads each request whole (its body by its
+// Content-Length), answers it with the pieces, and closes the connection
+// at once without TLS's close_notify, as a listener that ends abruptly.
 class RawDestination {
 public:
-    explicit RawDestination(std::vector<std::string> pieces = {}, int intervalMs = 0)
+    explicit RawDestination(std::vector<std::string> pieces = {}, int intervalMs = 0, const Certified* tls = nullptr)
         : _pieces(std::move(pieces)), _intervalMs(intervalMs)
     {
+        if (tls) {
+            _tls = SSL_CTX_new(TLS_server_method());
+            if (!_tls || SSL_CTX_use_certificate_chain_file(_tls, tls->certificate.c_str()) != 1 ||
+                SSL_CTX_use_PrivateKey_file(_tls, tls->key.c_str(), SSL_FILETYPE_PEM) != 1)
+                abort();
+        }
         _listen = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
         sockaddr_in addr = {};
         addr.sin_family = AF_INET;
@@ -292,11 +302,12 @@ public:
             t.join();
         for (int fd : {_listen, _wake[0], _wake[1]})
             close(fd);
+        SSL_CTX_free(_tls);
     }
     int port() const { return _port; }
     std::string url(const std::string& path = "/") const
     {
-        return "http://127.0.0.1:" + std::to_string(_port) + path;
+        return std::string(_tls ? "https" : "http") + "://127.0.0.1:" + std::to_string(_port) + path;
     }
 
 private:
@@ -312,8 +323,38 @@ private:
         pollfd fds[] = {{_wake[0], POLLIN, 0}, {fd, events, 0}};
         return poll(fds, 2, ms) >= 0 && !fds[0].revents;
     }
+    void answerOverTls(int fd)
+    {
+        timeval bound = {60, 0}; // (a generous guard on each read)
+        setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &bound, sizeof bound);
+        SSL* tls = SSL_new(_tls);
+        std::string in;
+        size_t whole = std::string::npos;
+        if (tls && SSL_set_fd(tls, fd) == 1 && SSL_accept(tls) == 1) {
+            char buf[4096];
+            while (whole == std::string::npos || in.size() < whole) {
+                size_t end = in.find("\r\n\r\n"), length = in.find("Content-Length: ");
+                if (end != std::string::npos)
+                    whole = end + 4 + (length < end ? std::stoul(in.substr(length + 16)) : 0);
+                if (whole != std::string::npos && in.size() >= whole)
+                    break;
+                int n = SSL_read(tls, buf, sizeof buf);
+                if (n <= 0)
+                    break;
+                in.append(buf, static_cast<size_t>(n));
+            }
+            if (whole != std::string::npos && in.size() >= whole)
+                for (const std::string& piece : _pieces)
+                    if (SSL_write(tls, piece.data(), static_cast<int>(piece.size())) <= 0)
+                        break;
+        }
+        SSL_free(tls); // (no SSL_shutdown: no close_notify)
+        close(fd);
+    }
     void answer(int fd)
     {
+        if (_tls)
+            return answerOverTls(fd);
         std::string in;
         char buf[4096];
         while (in.find("\r\n\r\n") == std::string::npos) {
@@ -337,6 +378,7 @@ private:
     }
     const std::vector<std::string> _pieces;
     const int _intervalMs;
+    SSL_CTX* _tls = nullptr;
     int _listen = -1, _wake[2] = {-1, -1}, _port = 0;
     std::thread _thread;
     std::vector<std::thread> _connections; // (the serving thread's)

@@ -33,6 +33,7 @@
 #include "Front.h"
 #include "CimXml.h"
 #include "ExportPeers.h"
+#include "OwnNetwork.h"
 #include "TestSupport.h"
 #include "ToyFixture.h"
 
@@ -1053,6 +1054,51 @@ TEST(Exporter, HttpsGoesOnlyToListenersTheAuthoritiesCertifyOverTheFrontsTls)
     } catch (const std::runtime_error& x) {
         EXPECT_NE(std::string::npos, std::string(x.what()).find("only its owner may write")) << x.what();
     }
+}
+
+// An https destination without a port is sent to 443 (in a network of the
+// test's own, where it may listen there).
+TEST(Exporter, AnHttpsDestinationWithoutAPortGoesToPort443)
+{
+    KAV_NEED_ROOT("a network namespace of its own, to listen on port 443");
+    if (!KAVTest::inOwnNetwork())
+        return;
+    ASSERT_EQ("", KAVTest::privateNetwork());
+    KAVTest::TempDir dir;
+    Authority trusted(dir.path(), "trusted");
+    const ListenerTls good(trusted.issue("good", "DNS:localhost,IP:127.0.0.1"));
+    ASSERT_TRUE(trusted.ok()) << trusted.problem();
+    Listeners listeners("127.0.0.1", 443, &good);
+    ASSERT_EQ(443, listeners.port());
+    Exporting e([&](CimXml::ExportConfig& c) { c.authorities = KAVTest::readFile(trusted.certificate); });
+    ASSERT_TRUE(e.om.exportTo("https://127.0.0.1/listen/default", "default"));
+    EXPECT_TRUE(e.exportedAll(1)) << e.log();
+    EXPECT_EQ(std::vector<std::string>{"default"}, listeners.messages("default"));
+}
+
+// A TLS listener that takes the request, answers it and closes without
+// TLS's close_notify has had its indication delivered: it is counted so,
+// and nothing says otherwise; one that closes so before its answer's head
+// has ended has not, and is said to have closed before it answered.
+TEST(Exporter, AListenerThatEndsTlsAbruptlyIsReadAsItsAnswerEnds)
+{
+    KAVTest::TempDir dir;
+    Authority trusted(dir.path(), "trusted");
+    const Certified good = trusted.issue("good", "DNS:localhost,IP:127.0.0.1");
+    ASSERT_TRUE(trusted.ok()) << trusted.problem();
+    // (The answer's head in two records, the close right after the last.)
+    RawDestination answers({"HTTP/1.1 200 OK\r\n", "Content-Length: 0\r\n\r\n"}, 0, &good),
+        cutShort({"HTTP/1.1 200 OK\r\n"}, 0, &good);
+    Exporting e([&](CimXml::ExportConfig& c) { c.authorities = KAVTest::readFile(trusted.certificate); });
+    for (const char* path : {"/1", "/2"})
+        ASSERT_TRUE(e.om.exportTo(answers.url(path), "abrupt"));
+    EXPECT_TRUE(e.exportedAll(2)) << e.log();
+    ASSERT_TRUE(e.om.exportTo(cutShort.url(), "cut short"));
+    EXPECT_TRUE(e.logs("the indication for " + cutShort.url() +
+                       " was not delivered: it closed the connection before it answered"))
+        << e.log();
+    EXPECT_EQ(2u, e.exporter->exported());
+    EXPECT_EQ(1u, occurrences(e.log(), " was not delivered")) << e.log();
 }
 
 // The object manager, shared by the tests that need one (the toy module

@@ -18,6 +18,7 @@
 
 #include "Http.h"
 #include "OtherUser.h"
+#include "testsupport/OwnNetwork.h"
 #include "testsupport/TestSupport.h"
 
 namespace {
@@ -358,28 +359,6 @@ TEST(CimXmlPeer, AClientThatShutsItsEndForWritingIsAnswered)
 
 namespace {
 
-// The test program started anew to run the test under way alone in a
-// network namespace of its own, moved there before it has another thread:
-// true in that start, where the test goes on; elsewhere its outcome is
-// the test's.
-bool inOwnNetwork()
-{
-    if (getenv("KAV_OWN_NETWORK_TEST"))
-        return true;
-    const testing::TestInfo* t = testing::UnitTest::GetInstance()->current_test_info();
-    std::string filter = std::string("--gtest_filter=") + t->test_suite_name() + "." + t->name();
-    pid_t pid = fork();
-    if (pid == 0) {
-        setenv("KAV_OWN_NETWORK_TEST", "1", 1);
-        execl("/proc/self/exe", "own-network", filter.c_str(), static_cast<char*>(nullptr));
-        _exit(127);
-    }
-    int status = 0;
-    EXPECT_EQ(pid, waitpid(pid, &status, 0));
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the test in its own network: " << status;
-    return false;
-}
-
 // The host's socket table made long: that many connections of loopback
 // ended, each left in TIME_WAIT (a line of the table, and no descriptor),
 // from addresses of 127.0.1/24.
@@ -409,7 +388,7 @@ void lengthenTheTable(size_t lines)
 TEST(CimXmlPeer, ResetConnectionsHoldUpNoOneWhereOnlyProcTells)
 {
     KAV_NEED_ROOT("a network namespace of its own, and another user");
-    if (!inOwnNetwork())
+    if (!KAVTest::inOwnNetwork())
         return;
     ASSERT_EQ("", KAVTest::privateNetwork());
     CimXml::raiseDescriptorLimit();
