@@ -759,19 +759,18 @@ struct Server::Exports {
     explicit Exports(const ServerLimits& limits) : waiting(limits) {}
 
     // (Under the mutex.) The exporter that takes the destination's
-    // indications, of those watching that `gone` does not rule out: the
-    // longest watching of those that deliver its scheme, else the longest
-    // watching (which logs them as not sent, as the only one would); none:
-    // they wait. The longest watching, so that a destination stays with
-    // one exporter while it watches, whichever come or go after it, and
-    // goes to another only once it leaves (or one that delivers its
-    // scheme comes).
-    template <typename Gone> Channel* route(const std::string& destination, Gone gone) const
+    // indications: the longest watching of those that deliver its scheme,
+    // else the longest watching (which logs them as not sent, as the only
+    // one would); none: they wait. The longest watching, so that a
+    // destination stays with one exporter while it watches, whichever come
+    // or go after it, and goes to another only once it has left (or one
+    // that delivers its scheme comes). One whose writer has ended keeps
+    // its destinations until it has left, so that what it holds goes on,
+    // in order, with what comes meanwhile.
+    Channel* route(const std::string& destination) const
     {
         Channel* any = nullptr;
         for (const std::shared_ptr<Channel>& c : watching) {
-            if (gone(*c))
-                continue;
             if (c->https || !isHttps(destination))
                 return c.get();
             if (!any)
@@ -780,39 +779,35 @@ struct Server::Exports {
         return any;
     }
 
-    // (Under the mutex.) Each of the indication's destinations to its
-    // exporter, those none takes to waiting. A channel found closed (its
-    // writer ended, the exporter not yet detached) is passed over.
+    // (Under the mutex.) The indication's destinations dealt by route
+    // (one part of it for each exporter that takes some), to each
+    // exporter's channel, those none takes to waiting.
+    template <typename To> void split(Outgoing&& o, To&& to)
+    {
+        std::map<Channel*, std::vector<std::string>> by;
+        for (std::string& d : o.destinations) {
+            Channel* c = route(d);
+            by[c ? c : &waiting].push_back(std::move(d));
+        }
+        for (auto& b : by) {
+            Outgoing part;
+            part.text = by.size() == 1 ? std::move(o.text) : o.text;
+            part.ns = o.ns;
+            part.seq = o.seq;
+            part.destinations = std::move(b.second);
+            part.weigh();
+            to(*b.first, std::move(part));
+        }
+    }
+
+    // (Under the mutex.) What is raised, to the exporters that take it.
     void deal(Outgoing&& o)
     {
-        std::vector<Channel*> closed;
-        std::vector<std::string> left = std::move(o.destinations);
-        while (!left.empty()) {
-            std::map<Channel*, std::vector<std::string>> by;
-            for (std::string& d : left)
-                by[route(d, [&](const Channel& c) {
-                    return std::find(closed.begin(), closed.end(), &c) != closed.end();
-                })].push_back(std::move(d));
-            left.clear();
-            for (auto& b : by) {
-                Outgoing part;
-                part.text = by.size() == 1 ? std::move(o.text) : o.text;
-                part.ns = o.ns;
-                part.seq = o.seq;
-                part.destinations = b.second;
-                part.weigh();
-                if (!b.first) {
-                    std::lock_guard<std::mutex> own(waiting.mutex);
-                    waiting.take(std::move(part));
-                } else if (!b.first->put(std::move(part))) {
-                    // (A closed channel's put leaves the part whole.)
-                    if (by.size() == 1)
-                        o.text = std::move(part.text);
-                    closed.push_back(b.first);
-                    left.insert(left.end(), b.second.begin(), b.second.end());
-                }
-            }
-        }
+        split(std::move(o), [](Channel& c, Outgoing&& part) {
+            std::lock_guard<std::mutex> own(c.mutex);
+            c.take(std::move(part));
+            c.wake.notify_one();
+        });
     }
 
     // (Under the mutex, once an exporter has come or gone.) What waits,
@@ -837,21 +832,12 @@ struct Server::Exports {
         size_t handed = 0;
         for (Channel* from : all) {
             for (Outgoing& o : from->queue) {
-                std::map<Channel*, std::vector<std::string>> by;
-                for (std::string& d : o.destinations) {
-                    Channel* c = route(d, [](const Channel& other) { return !other.open; });
-                    by[c ? c : &waiting].push_back(std::move(d));
-                }
-                handed += from == &waiting && !by.count(&waiting);
-                for (auto& b : by) {
-                    Outgoing part;
-                    part.text = by.size() == 1 ? std::move(o.text) : o.text;
-                    part.ns = o.ns;
-                    part.seq = o.seq;
-                    part.destinations = std::move(b.second);
-                    part.weigh();
-                    to[b.first].push_back(std::move(part));
-                }
+                bool waits = false;
+                split(std::move(o), [&](Channel& c, Outgoing&& part) {
+                    waits = waits || &c == &waiting;
+                    to[&c].push_back(std::move(part));
+                });
+                handed += from == &waiting && !waits;
             }
             from->queue.clear();
             from->bytes = 0;
