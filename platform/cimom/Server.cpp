@@ -824,14 +824,18 @@ struct Server::Exports {
             all.push_back(c.get());
         if (leaving)
             all.push_back(leaving);
-        // (Only this mutex's holder takes more than one channel's.)
-        std::vector<std::unique_lock<std::mutex>> locks;
-        for (Channel* c : all)
-            locks.emplace_back(c->mutex);
+        // (One channel's mutex at a time: nothing is raised meanwhile, this
+        // mutex held.)
         std::map<Channel*, std::vector<Outgoing>> to;
         size_t handed = 0;
         for (Channel* from : all) {
-            for (Outgoing& o : from->queue) {
+            std::deque<Outgoing> held;
+            {
+                std::lock_guard<std::mutex> own(from->mutex);
+                held.swap(from->queue);
+                from->bytes = 0;
+            }
+            for (Outgoing& o : held) {
                 bool waits = false;
                 split(std::move(o), [&](Channel& c, Outgoing&& part) {
                     waits = waits || &c == &waiting;
@@ -839,10 +843,14 @@ struct Server::Exports {
                 });
                 handed += from == &waiting && !waits;
             }
-            from->queue.clear();
-            from->bytes = 0;
         }
         for (auto& t : to) {
+            std::lock_guard<std::mutex> own(t.first->mutex);
+            // (With what its writer, ending, gave back meanwhile.)
+            for (Outgoing& o : t.first->queue)
+                t.second.push_back(std::move(o));
+            t.first->queue.clear();
+            t.first->bytes = 0;
             std::stable_sort(t.second.begin(), t.second.end(),
                              [](const Outgoing& a, const Outgoing& b) { return a.seq < b.seq; });
             for (Outgoing& o : t.second)
