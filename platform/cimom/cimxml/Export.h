@@ -28,7 +28,8 @@
 // delivers them. An https destination is sent to over TLS with the
 // front's own priorities (frontPriorities), its listener's certificate
 // checked against the authorities given for the destination's host (its
-// name, or the address it is given as), within the send's deadline. Each
+// name, or the address it is given as) and for a TLS server (where it
+// names its purposes), within the send's deadline. Each
 // send looks the destination's host up once, checks every
 // address it has, and connects only to those addresses; one deadline (the
 // timeout) covers the whole send, the look-up too. A look-up of a name
