@@ -73,6 +73,8 @@ struct FrontConfig {
     int64_t idleTimeoutMs = 5000, loginTimeoutMs = 10000;
     int64_t answerWindowMs = 10000; // an answer must be taken at answerMinBytes a window
     size_t answerMinBytes = 16u << 10;
+    // For requests, at most half of them one client's (the pieces of long
+    // answers under way have threads of their own: HttpLimits::pieceMakers).
     unsigned workers = 8;
     // The front's share of the object manager's connections (see its
     // --max-connections and --local-connections): at most this many open
@@ -116,7 +118,7 @@ struct FrontConfig {
     // Whom a connection comes from (see HttpHandlers::owner): none, the
     // kernel's word. Tests give their own.
     std::function<PeerOwner(const sockaddr_storage& peer, const sockaddr_storage& local)> peerOwner;
-    // Called on the worker that has taken in a long answer's last piece,
+    // Called on the thread that has taken in a long answer's last piece,
     // before its connection goes back (tests hold it there); none: nothing.
     std::function<void()> givingBack;
 };

@@ -291,6 +291,8 @@ HttpServer::HttpServer(const std::string& address, int port, const HttpLimits& l
         s.workers.emplace_back([&s] { s.workLoop(Impl::Answers); });
     for (unsigned i = 0; i < (limits.hashers ? limits.hashers : 1); i++)
         s.workers.emplace_back([&s] { s.workLoop(Impl::Logins); });
+    for (unsigned i = 0; i < (limits.pieceMakers ? limits.pieceMakers : 1); i++)
+        s.workers.emplace_back([&s] { s.workLoop(Impl::Pieces); });
     s.watcher = std::thread([&s] { s.watchLoop(); });
     s.looker = std::thread([&s] { s.lookLoop(); });
     s.acceptor = std::thread([&s] { s.acceptLoop(); });
@@ -310,8 +312,8 @@ HttpServer::~HttpServer()
             if (kv.second->answer)
                 kv.second->answer->abandon();
     }
-    s.work[0].notify_all();
-    s.work[1].notify_all();
+    for (std::condition_variable& w : s.work)
+        w.notify_all();
     s.tick.notify_all();
     s.toLook.notify_all();
     s.looker.join();
@@ -321,8 +323,8 @@ HttpServer::~HttpServer()
     {
         // The library may not be stopped with a connection suspended.
         std::lock_guard<std::mutex> lock(s.mutex);
-        s.lines.clear();
-        s.firstTurn = s.lastTurn = nullptr;
+        s.answerTurns.clear();
+        s.pieceTurns.clear();
         s.oneQueue.clear();
         for (auto& kv : s.conns)
             shutdown(kv.second->fd, SHUT_RDWR);

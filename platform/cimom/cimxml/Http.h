@@ -6,7 +6,8 @@
 // (a request answered, the next piece of a long answer made; passwords are
 // hashed on threads of their own), at most half of them one client's (see
 // HttpRequest::client). Workers never wait on a client's socket: an answer is made piece
-// by piece as the client takes it. Connections are accepted here, so that
+// by piece as the client takes it, on threads of its own (an answer under
+// way never waits for a worker its client's other requests hold). Connections are accepted here, so that
 // when the slots are full the oldest one that has not authenticated (a
 // stalled TLS handshake first) of the client holding the most such, or
 // else the one idle longest, makes room
@@ -71,6 +72,10 @@ struct HttpLimits {
     // weighs what the clients' turns cost.
     bool oneQueue = false;
     unsigned hashers = 2;        // for logins to verify
+    // For the pieces of long answers, apart from the workers (at most half
+    // of them one client's): a piece waits for no worker, whatever its
+    // client's requests on them wait for.
+    unsigned pieceMakers = 8;
     unsigned requestsPerConnection = 100;
     // PEM texts: with both, the server speaks TLS only (1.2 and 1.3, with
     // key exchanges of forward secrecy only).
@@ -107,9 +112,10 @@ public:
     void setHeader(const std::string& name, const std::string& value) { _headers.emplace_back(name, value); }
     // A whole answer.
     void send(int status, const std::string& body = std::string(), const std::string& contentType = std::string());
-    // An answer in chunks: more is called on a worker each time the client
-    // has taken most of what was made; it appends the next piece and
-    // answers false once it has appended the last. A throw (of anything)
+    // An answer in chunks: more is called on a thread of the pieces' (see
+    // HttpLimits::pieceMakers) each time the client has taken most of what
+    // was made; it appends the next piece and answers false once it has
+    // appended the last. A throw (of anything)
     // cuts the answer short (the client sees it end unfinished). abandon,
     // if given, is called on another thread when the client has gone (or
     // the server stops) before the answer has ended: it must make a call of

@@ -1,5 +1,5 @@
 // The front's HTTP server: answers handed to the library, refusals, and
-// long answers made on a worker piece by piece as the client takes them.
+// long answers made piece by piece as the client takes them.
 
 #include "HttpServer.h"
 
@@ -211,11 +211,13 @@ void HttpServer::Impl::release(void* cls)
     delete held;
 }
 
-// The next piece of a long answer, on a worker.
+// The next piece of a long answer, on a thread of the pieces' (never a
+// worker of its client's share: see Queue).
 void HttpServer::Impl::produce(const std::shared_ptr<Answer>& a)
 {
     a->producing = true;
-    post(a->client, [this, a] {
+    Job job;
+    job.run = [this, a] {
         std::string piece, why;
         bool more = false, failed = false;
         try {
@@ -268,7 +270,9 @@ void HttpServer::Impl::produce(const std::shared_ptr<Answer>& a)
             a->waiting = false;
             resume(a->mhd);
         }
-    });
+    };
+    pieceTurns.post(a->client, std::move(job));
+    work[Pieces].notify_one();
 }
 
 } // namespace CimXml

@@ -88,7 +88,7 @@ struct HttpServer::Impl {
         uint64_t total = 0; // taken in all
         std::function<bool(std::string&)> more; // none: whole
         std::function<void()> abandoned;        // see HttpAnswer::stream
-        std::string client;                     // whose answer it is (and whose workers make its pieces)
+        std::string client;                     // whose answer it is (in whose turns its pieces are made)
         size_t held = 0;                        // of the answers' budget
         // The client has gone (or the server stops) before the end: the
         // piece under way is ended (once).
@@ -145,7 +145,7 @@ struct HttpServer::Impl {
     MHD_Daemon* daemon = nullptr;
 
     std::mutex mutex;
-    std::condition_variable work[2], tick; // work: one for each queue
+    std::condition_variable work[3], tick; // work: one for each queue
     std::condition_variable roomFreed;     // a record forgotten
     bool stopping = false;
     std::map<int, Conn*> conns;
@@ -177,22 +177,27 @@ struct HttpServer::Impl {
     size_t records = 0;
     uint64_t sequence = 0; // of Conn::age and Conn::idleOrder
     std::set<MHD_Connection*> suspended;
-    // Two queues: answers, and logins to verify (on threads of their own,
-    // so that a flood of logins costs no more than they are, and answers
-    // never wait behind it). The logins' is the handlers' own (nextLogin),
-    // which decides whose turn it is. The answers' jobs (a request to
-    // handle, the next piece of a long answer) wait by client
-    // (HttpRequest::client): see nextAnswer.
-    enum Queue { Answers, Logins };
-    // An answers' job: a request to handle (ex, on the connection mc), or
-    // else one to run (the next piece of a long answer).
+    // Three queues: answers, logins to verify and the pieces of long
+    // answers, each on threads of its own: a flood of logins costs no more
+    // than they are, and answers never wait behind it; an answer under way
+    // is made on as its client takes it, whatever the requests on the
+    // workers wait for (one of its own client's may wait on a lock that
+    // the object manager's sender of this answer holds until it is read
+    // on). The logins' is the handlers' own (nextLogin), which decides
+    // whose turn it is. The answers' jobs (requests to handle) and the
+    // pieces' wait by client (HttpRequest::client), each in turns of its
+    // own: see Turns::next. Each answer has at most one piece waiting or
+    // under way.
+    enum Queue { Answers, Logins, Pieces };
+    // A job: a request to handle (ex, on the connection mc), or else one
+    // to run (the next piece of a long answer).
     struct Job {
         std::function<void()> run;
         Exchange* ex = nullptr;
         MHD_Connection* mc = nullptr;
         int64_t deadline = 0; // a request's: past it, it is answered late (0: never)
     };
-    // One client's jobs waiting, and how many of its jobs are on workers.
+    // One client's jobs waiting, and how many of its jobs are on threads.
     // A line is kept while it is idle, for the client's next job, until
     // the watch over deadlines next looks (see sweepLines): a client that
     // sends one request after another costs no allocation for each.
@@ -204,13 +209,28 @@ struct HttpServer::Impl {
         Line *prev = nullptr, *next = nullptr;
         bool inTurns = false;
     };
-    std::map<std::string, Line> lines; // by client (HttpRequest::client)
-    Line* firstTurn = nullptr;
-    Line* lastTurn = nullptr;
-    // With limits.oneQueue: every job in one queue instead, taken in the
-    // order it came whatever its client holds.
+    // The jobs of one queue, by client, and the clients' turns.
+    struct Turns {
+        std::map<std::string, Line> lines; // by client (HttpRequest::client)
+        Line* first = nullptr;
+        Line* last = nullptr;
+        size_t waiting = 0;
+        void post(const std::string& client, Job job);
+        // The job to run next (false: none may run now): one of the client
+        // with the fewest on threads, and the one whose jobs have waited
+        // longest among those with as few, never of a client with most on
+        // threads already. line: the client's, whose count of jobs under
+        // way the job is in until it has run.
+        bool next(Job& job, Line*& line, unsigned most);
+        void join(Line* line);
+        void leave(Line* line);
+        void sweep(); // the idle lines go
+        void clear();
+    };
+    Turns answerTurns, pieceTurns;
+    // With limits.oneQueue: every answers' job in one queue instead, taken
+    // in the order it came whatever its client holds.
     std::deque<Job> oneQueue;
-    size_t answersWaiting = 0;
     std::thread acceptor, watcher;
     std::vector<std::thread> workers;
 
@@ -249,8 +269,6 @@ struct HttpServer::Impl {
     void post(const std::string& client, std::function<void()> job);
     void post(const std::string& client, Job job);
     bool nextAnswer(Job& job, Line*& line);
-    void joinTurns(Line* line);
-    void leaveTurns(Line* line);
     int64_t answerLate(int64_t now, std::vector<Job>& late);
     void sweepLines();
     void handleLate(Job& job);

@@ -23,49 +23,90 @@ void HttpServer::Impl::post(const std::string& client, std::function<void()> run
 
 void HttpServer::Impl::post(const std::string& client, Job job)
 {
-    answersWaiting++;
-    if (limits.oneQueue) {
+    if (limits.oneQueue)
         oneQueue.push_back(std::move(job));
-    } else {
-        Line& line = lines.try_emplace(client).first->second;
-        line.jobs.push_back(std::move(job));
-        if (!line.inTurns)
-            joinTurns(&line);
-    }
+    else
+        answerTurns.post(client, std::move(job));
     work[Answers].notify_one();
 }
 
-void HttpServer::Impl::joinTurns(Line* line)
+void HttpServer::Impl::Turns::post(const std::string& client, Job job)
 {
-    line->prev = lastTurn;
+    waiting++;
+    Line& line = lines.try_emplace(client).first->second;
+    line.jobs.push_back(std::move(job));
+    if (!line.inTurns)
+        join(&line);
+}
+
+void HttpServer::Impl::Turns::join(Line* line)
+{
+    line->prev = last;
     line->next = nullptr;
-    (lastTurn ? lastTurn->next : firstTurn) = line;
-    lastTurn = line;
+    (last ? last->next : first) = line;
+    last = line;
     line->inTurns = true;
 }
 
-void HttpServer::Impl::leaveTurns(Line* line)
+void HttpServer::Impl::Turns::leave(Line* line)
 {
-    (line->prev ? line->prev->next : firstTurn) = line->next;
-    (line->next ? line->next->prev : lastTurn) = line->prev;
+    (line->prev ? line->prev->next : first) = line->next;
+    (line->next ? line->next->prev : last) = line->prev;
     line->prev = line->next = nullptr;
     line->inTurns = false;
+}
+
+bool HttpServer::Impl::Turns::next(Job& job, Line*& line, unsigned most)
+{
+    line = nullptr;
+    unsigned fewest = most;
+    // (None has fewer than none: the first such in the turns is the one.)
+    for (Line* l = first; l && fewest > 0; l = l->next) {
+        if (l->running < fewest) {
+            line = l;
+            fewest = l->running;
+        }
+    }
+    if (!line)
+        return false;
+    leave(line);
+    job = std::move(line->jobs.front());
+    line->jobs.pop_front();
+    if (!line->jobs.empty())
+        join(line); // (its next waits behind those of every other client)
+    waiting--;
+    line->running++;
+    return true;
+}
+
+void HttpServer::Impl::Turns::sweep()
+{
+    for (auto it = lines.begin(); it != lines.end();) {
+        if (it->second.running == 0 && !it->second.inTurns)
+            it = lines.erase(it);
+        else
+            ++it;
+    }
+}
+
+void HttpServer::Impl::Turns::clear()
+{
+    lines.clear();
+    first = last = nullptr;
+    waiting = 0;
 }
 
 size_t HttpServer::waiting() const
 {
     std::lock_guard<std::mutex> lock(_impl->mutex);
-    return _impl->answersWaiting;
+    return _impl->oneQueue.size() + _impl->answerTurns.waiting + _impl->pieceTurns.waiting;
 }
 
 // The answers' job to run next (false: none may run now), with the mutex
-// held: one of the client with the fewest on workers, and the one whose
-// jobs have waited longest among those with as few, so that the waiting
-// requests of other clients go before those of one that keeps many under
-// way; and never of a client that holds half of the workers already, so
-// that however many of its requests wait on the object manager (a slow
-// provider's, say) the others' are answered meanwhile. line: the client's,
-// whose count of jobs under way the job is in until it has run.
+// held: in the clients' turns (see Turns::next), never of a client that
+// holds half of the workers already, so that however many of its requests
+// wait on the object manager (a slow provider's, say) the others' are
+// answered meanwhile.
 bool HttpServer::Impl::nextAnswer(Job& job, Line*& line)
 {
     line = nullptr;
@@ -74,28 +115,9 @@ bool HttpServer::Impl::nextAnswer(Job& job, Line*& line)
             return false;
         job = std::move(oneQueue.front());
         oneQueue.pop_front();
-        answersWaiting--;
         return true;
     }
-    unsigned most = std::max(1u, (limits.workers ? limits.workers : 1) / 2);
-    unsigned fewest = most;
-    // (None has fewer than none: the first such in the turns is the one.)
-    for (Line* l = firstTurn; l && fewest > 0; l = l->next) {
-        if (l->running < fewest) {
-            line = l;
-            fewest = l->running;
-        }
-    }
-    if (!line)
-        return false;
-    leaveTurns(line);
-    job = std::move(line->jobs.front());
-    line->jobs.pop_front();
-    if (!line->jobs.empty())
-        joinTurns(line); // (its next waits behind those of every other client)
-    answersWaiting--;
-    line->running++;
-    return true;
+    return answerTurns.next(job, line, std::max(1u, (limits.workers ? limits.workers : 1) / 2));
 }
 
 // The requests that have waited for a worker past their deadline, taken
@@ -118,15 +140,16 @@ int64_t HttpServer::Impl::answerLate(int64_t now, std::vector<Job>& late)
                 jobs[kept] = std::move(j);
             kept++;
         }
-        answersWaiting -= jobs.size() - kept;
         jobs.erase(jobs.begin() + static_cast<long>(kept), jobs.end());
     };
     sift(oneQueue);
-    for (Line* l = firstTurn; l;) {
+    for (Line* l = answerTurns.first; l;) {
         Line* next = l->next;
+        size_t before = l->jobs.size();
         sift(l->jobs);
+        answerTurns.waiting -= before - l->jobs.size();
         if (l->jobs.empty())
-            leaveTurns(l);
+            answerTurns.leave(l);
         l = next;
     }
     return due;
@@ -136,12 +159,8 @@ int64_t HttpServer::Impl::answerLate(int64_t now, std::vector<Job>& late)
 // mutex held.
 void HttpServer::Impl::sweepLines()
 {
-    for (auto it = lines.begin(); it != lines.end();) {
-        if (it->second.running == 0 && !it->second.inTurns)
-            it = lines.erase(it);
-        else
-            ++it;
-    }
+    answerTurns.sweep();
+    pieceTurns.sweep();
 }
 
 // A request that waited too long for a worker, answered so on the thread
@@ -166,8 +185,9 @@ void HttpServer::Impl::handleLate(Job& job)
     resume(job.mc);
 }
 
-// A worker: the logins' turns as nextLogin hands them out, or the
-// answers' jobs as nextAnswer does.
+// A worker: the logins' turns as nextLogin hands them out, the answers'
+// jobs as nextAnswer does, or the pieces in their clients' turns (at most
+// half of the pieces' threads one client's).
 void HttpServer::Impl::workLoop(Queue queue)
 {
     std::unique_lock<std::mutex> lock(mutex);
@@ -182,6 +202,8 @@ void HttpServer::Impl::workLoop(Queue queue)
             if (handlers.nextLogin)
                 job.run = handlers.nextLogin(waitMs);
             have = job.run != nullptr;
+        } else if (queue == Pieces) {
+            have = pieceTurns.next(job, line, std::max(1u, (limits.pieceMakers ? limits.pieceMakers : 1) / 2));
         } else {
             have = nextAnswer(job, line);
         }

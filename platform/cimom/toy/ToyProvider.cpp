@@ -53,6 +53,7 @@ public:
     // ---- instances ----
     void enumInstanceNames(const CmpiContext&, const CmpiObjectPath& path, CmpiObjectPathResult& result) override
     {
+        std::unique_lock<std::mutex> serial = request();
         noteProperties(nullptr);
         if (path.getClassName() == CmpiName("Toy_Widget")) {
             for (unsigned id : widgetIds())
@@ -69,6 +70,7 @@ public:
     void enumInstances(const CmpiContext&, const CmpiObjectPath& path, const char** properties,
                        CmpiInstanceResult& result) override
     {
+        std::unique_lock<std::mutex> serial = request();
         noteProperties(properties);
         // Only the provider's own classes, by plain name: the object manager
         // names the subclass when a client enumerates a base class.
@@ -87,6 +89,7 @@ public:
     void getInstance(const CmpiContext&, const CmpiObjectPath& path, const char** properties,
                      CmpiInstanceResult& result) override
     {
+        std::unique_lock<std::mutex> serial = request();
         noteProperties(properties);
         CmpiObjectPath want(path);
         want.setHost(toyHost);
@@ -317,6 +320,13 @@ public:
             _holdActivations = in.getArg("Hold").getBoolean();
             _met.notify_all();
             result.deliver(CMPIUint32(0));
+        } else if (method == CmpiName("Serialise")) {
+            // While Hold is true, each instance request holds one mutex of
+            // the provider's for its whole call, items delivered included,
+            // as the hardware modules' providers do.
+            std::lock_guard<std::mutex> lock(_mutex);
+            _serialise = in.getArg("Hold").getBoolean();
+            result.deliver(CMPIUint32(0));
         } else if (method == CmpiName("HoldUnload")) {
             holdUnload = in.getArg("Hold").getBoolean();
             result.deliver(CMPIUint32(0));
@@ -341,7 +351,8 @@ public:
             std::ostringstream s;
             s << "built=" << built << " enabled=" << (_enabled ? 1 : 0) << " filters=" << _filters
               << " query=" << _lastQuery << " properties=" << _lastProperties << " polls=" << _polls
-              << " flag=" << (_lastFlag ? 1 : 0) << " refused=" << _refused << " held=" << _heldActivations;
+              << " flag=" << (_lastFlag ? 1 : 0) << " refused=" << _refused << " held=" << _heldActivations
+              << " asked=" << _asked;
             result.deliver(s.str());
         } else {
             throw CmpiStatus(CMPI_RC_ERR_METHOD_NOT_FOUND, method.str());
@@ -353,6 +364,19 @@ private:
         unsigned widget, gizmo;
         bool otherIsGizmo;
     };
+
+    // An instance request has come (counted): the serialising mutex, held
+    // for its call while Serialise says so.
+    std::unique_lock<std::mutex> request()
+    {
+        bool serialise;
+        {
+            std::lock_guard<std::mutex> lock(_mutex);
+            _asked++;
+            serialise = _serialise;
+        }
+        return serialise ? std::unique_lock<std::mutex>(_serial) : std::unique_lock<std::mutex>();
+    }
 
     std::vector<unsigned> widgetIds()
     {
@@ -683,6 +707,9 @@ private:
     const CMPIBroker* _broker;
     Logger _log;
     std::mutex _mutex;
+    std::mutex _serial; // (see Serialise)
+    bool _serialise = false;
+    unsigned _asked = 0; // instance requests come
     std::condition_variable _met;
     unsigned _population = 3;
     std::map<unsigned, std::string> _names; // renamed and made widgets

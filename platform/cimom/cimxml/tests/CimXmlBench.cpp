@@ -1360,6 +1360,89 @@ void BM_OtherClientBesideGivenUpCalls(benchmark::State& state)
     }
 }
 
+// 8 and 32 keep-alive clients of one user (one address), and as many of
+// several (each client its own address), beside a provider that holds its
+// mutex for each whole request, items delivered included (the toy
+// serialised, as the hardware modules' providers are), through the front
+// (8 workers, a client's share 4; its bound on the object manager 30 s):
+// each client asks in turn an enumeration of the largest class (600
+// widgets, some megabyte of answer), one of their base class (two of the
+// provider's calls) and a GetInstance, 3 rounds of them (KAV_BENCH_ROUNDS:
+// CTest gives 1, so that its run stays short). Each request's time: the
+// median, the slowest, the slowest over the median, and how many failed or
+// took half the bound or more.
+void BM_ClientsBesideASerialisedProvider(benchmark::State& state)
+{
+    const long clients = state.range(0);
+    const bool oneUser = state.range(1) != 0;
+    const long rounds = ToyTest::counts("KAV_BENCH_ROUNDS", "3").at(0);
+    setPopulation(600);
+    auto serialise = [](bool hold) {
+        toy().invoke(ToyTest::widget1, "Serialise",
+                     json::array({{{"name", "Hold"}, {"type", "boolean"}, {"value", hold}}}));
+    };
+    serialise(true);
+    auto enumerate = [](const char* cls) {
+        return cimCall("EnumerateInstances",
+                       std::string("<IPARAMVALUE NAME=\"ClassName\"><CLASSNAME NAME=\"") + cls + "\"/></IPARAMVALUE>");
+    };
+    const std::string asks[] = {
+        enumerate("Toy_Widget"), enumerate("Toy_ManagedElement"),
+        cimCall("GetInstance", "<IPARAMVALUE NAME=\"InstanceName\"><INSTANCENAME CLASSNAME=\"Toy_Widget\"><KEYBINDING "
+                               "NAME=\"CreationClassName\"><KEYVALUE>Toy_Widget</KEYVALUE></KEYBINDING><KEYBINDING "
+                               "NAME=\"Id\"><KEYVALUE>7</KEYVALUE></KEYBINDING></INSTANCENAME></IPARAMVALUE>")};
+    const double boundMs = 30000;
+    for (auto _ : state) {
+        std::mutex mutex;
+        std::vector<double> ms;
+        long failed = 0;
+        std::vector<std::thread> asking;
+        for (long c = 0; c < clients; c++)
+            asking.emplace_back([&, c] {
+                const std::string from = oneUser ? "127.0.0.1" : "127.0.2." + std::to_string(10 + c);
+                httplib::Client client("127.0.0.1", front().port());
+                client.set_keep_alive(true);
+                client.set_tcp_nodelay(true);
+                client.set_read_timeout(60, 0);
+                client.set_socket_options([from](int fd) {
+                    sockaddr_in addr = {};
+                    addr.sin_family = AF_INET;
+                    inet_pton(AF_INET, from.c_str(), &addr.sin_addr);
+                    if (bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0) {
+                    } // (then from the loopback address the kernel picks)
+                });
+                client.set_basic_auth(KAVTest::frontCredentials.user.c_str(),
+                                      KAVTest::frontCredentials.password.c_str());
+                for (long r = 0; r < rounds; r++)
+                    for (size_t i = 0; i < sizeof asks / sizeof asks[0]; i++) {
+                        const std::string& body = asks[(i + static_cast<size_t>(c)) % 3];
+                        auto start = std::chrono::steady_clock::now();
+                        httplib::Result res =
+                            client.Post("/cimom", {{"CIMOperation", "MethodCall"}}, body, "application/xml");
+                        double took =
+                            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+                        bool ok = res && res->status == 200 && res->body.find("<ERROR") == std::string::npos &&
+                                  res->body.find("</CIM>") != std::string::npos;
+                        std::lock_guard<std::mutex> lock(mutex);
+                        ms.push_back(took);
+                        failed += !ok;
+                    }
+            });
+        for (std::thread& t : asking)
+            t.join();
+        std::sort(ms.begin(), ms.end());
+        double median = ms[ms.size() / 2], slowest = ms.back();
+        state.counters["median_ms"] = median;
+        state.counters["slowest_ms"] = slowest;
+        state.counters["slowest_over_median"] = median > 0 ? slowest / median : 0;
+        state.counters["failed"] = static_cast<double>(failed);
+        state.counters["near_the_bound"] =
+            static_cast<double>(ms.end() - std::lower_bound(ms.begin(), ms.end(), boundMs / 2));
+    }
+    serialise(false);
+    setPopulation(3);
+}
+
 // 48 slow readers (each taking 16 KiB every 2 s, within the deadlines) of
 // one GetInstance answer of a filter whose stored query is range(0) MiB of
 // '"' (escaped as &quot; some 6 times as long), from 4 client addresses:
@@ -1672,6 +1755,7 @@ BENCHMARK(BM_EnumerateOverCimXml)->Arg(10000)->Arg(100000)->Unit(benchmark::kMil
 BENCHMARK(BM_IndicationsBesideAStuckDestination)->Arg(200)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 BENCHMARK(BM_ExportAfterTheObjectManagerIsBack)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 BENCHMARK(BM_OtherClientBesideGivenUpCalls)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+BENCHMARK(BM_ClientsBesideASerialisedProvider)->Args({8, 1})->Args({32, 1})->Args({8, 0})->Args({32, 0})->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 BENCHMARK(BM_SlowReadersOfALongAnswer)->Arg(9)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 BENCHMARK(BM_OneIndicationToManyDestinations)->Arg(100)->Arg(1000)->Arg(4000)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 BENCHMARK(BM_BurstToOneListener)->Args({8, 1000, 2000})->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);

@@ -4725,3 +4725,57 @@ TEST(CimXmlShares, ConnectionsLetGoCountUntilTheObjectManagerEndsThem)
 }
 
 } // namespace
+
+// A provider that holds its mutex for each whole request, items delivered
+// included (as the hardware modules' do), beside one client's requests:
+// while its long answer is under way, the object manager's sender of it
+// holds that mutex until the front reads on, and the client's next
+// request, on the client's whole share of the workers, waits for that
+// mutex. The answer is read on all the same, and then the request is
+// answered; none waits for the object manager's bound.
+TEST(CimXmlShares, AnAnswerUnderWayIsReadOnWhileItsClientsOtherRequestsWaitBehindIt)
+{
+    Fixture f("", [](CimXml::FrontConfig& c) {
+        c.workers = 2; // (a client's share: one)
+        c.objectManagerTimeoutMs = 15000;
+    });
+    const unsigned widgets = 1000; // (a megabyte of answer: far past what the sockets between hold)
+    f.toy.invoke(widget1, "SetPopulation", json::array({{{"name", "Count"}, {"type", "uint32"}, {"value", widgets}}}));
+    f.toy.invoke(widget1, "Serialise", json::array({{{"name", "Hold"}, {"type", "boolean"}, {"value", true}}}));
+    auto asked = [&f] {
+        std::string s = f.toy.state();
+        return atol(s.c_str() + s.find("asked=") + 6);
+    };
+    const long before = asked();
+    Raw enumeration(f.front->port());
+    ASSERT_TRUE(enumeration.put(withLength(
+        call("EnumerateInstances", "<IPARAMVALUE NAME=\"ClassName\"><CLASSNAME NAME=\"Toy_Widget\"/></IPARAMVALUE>"))));
+    // Its answer has begun: its head came with its first piece, and its
+    // worker is free again.
+    std::string answer = enumeration.until("\r\n\r\n");
+    ASSERT_EQ(200, statusOf(answer)) << answer;
+    Raw get(f.front->port());
+    ASSERT_TRUE(get.put(withLength(call(
+        "GetInstance", "<IPARAMVALUE NAME=\"InstanceName\"><INSTANCENAME CLASSNAME=\"Toy_Widget\"><KEYBINDING "
+                       "NAME=\"CreationClassName\"><KEYVALUE>Toy_Widget</KEYVALUE></KEYBINDING><KEYBINDING "
+                       "NAME=\"Id\"><KEYVALUE>2</KEYVALUE></KEYBINDING></INSTANCENAME></IPARAMVALUE>"))));
+    // The request has reached the provider: the share's worker waits on it.
+    EXPECT_TRUE(KAVTest::eventually([&] { return asked() >= before + 2; }));
+    const std::string end = "\r\n0\r\n\r\n"; // (of the chunks)
+    for (std::string more = "-"; !more.empty() && answer.compare(answer.size() - std::min(answer.size(), end.size()),
+                                                                 std::string::npos, end) != 0;
+         answer += more)
+        more = enumeration.some();
+    std::string instance = get.answer();
+    f.toy.invoke(widget1, "Serialise", json::array({{{"name", "Hold"}, {"type", "boolean"}, {"value", false}}}));
+    f.toy.invoke(widget1, "SetPopulation", json::array({{{"name", "Count"}, {"type", "uint32"}, {"value", 3}}}));
+    std::string whole; // (its chunks joined)
+    EXPECT_TRUE(wholeAnswer(answer, whole)) << answer.size() << f.log();
+    size_t items = 0;
+    for (size_t at = 0; (at = whole.find("<VALUE.NAMEDINSTANCE>", at)) != std::string::npos; at++)
+        items++;
+    EXPECT_EQ(widgets, items);
+    EXPECT_EQ(200, statusOf(instance)) << instance.substr(0, 300);
+    EXPECT_EQ(std::string::npos, instance.find("<ERROR")) << instance.substr(0, 600) << f.log();
+    EXPECT_NE(std::string::npos, instance.find("<VALUE>2</VALUE>")) << instance.substr(0, 600);
+}

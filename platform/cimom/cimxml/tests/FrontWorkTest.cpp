@@ -397,26 +397,31 @@ TEST(FrontWork, ALongAnswerBegunHasTheWholeBoundForEachPiece)
     hung.answer();
 }
 
-// A request that waits for a worker while every worker is held past its
-// deadline (each making a long answer whose pieces come slowly, every one
-// within the bound) is answered late at its deadline, by the front itself,
-// not once a worker is free.
-TEST(FrontWork, ARequestWaitingForAWorkerPastItsDeadlineIsAnsweredThen)
+// Long answers whose pieces come slowly (each within the bound) hold no
+// worker while their next pieces are awaited: with every worker's client
+// making one, a request of another client is taken at once and answered
+// as soon as the object manager answers it, and the long answers end
+// whole.
+TEST(FrontWork, SlowPiecesOfLongAnswersHoldNoWorker)
 {
     const int64_t boundMs = 2000;
     GatedFront g([&](CimXml::FrontConfig& c) {
         c.objectManagerTimeoutMs = boundMs;
         c.workers = 2; // (a client runs on one)
     });
-    // Two clients' long answers, their pieces 1,800 ms apart: each holds a
-    // worker some 5.5 s.
+    // Two clients' long answers, their pieces 1,800 ms apart: some 5.5 s
+    // each.
     const std::string slow = namesOf("Slow100_1800_1800_1800");
     Asker x(g.front->port(), "127.0.0.4", slow), y(g.front->port(), "127.0.0.5", slow);
-    // (Their first pieces taken in, their next awaited on both workers.)
+    // (Their first pieces taken in, their next awaited.)
     poll(nullptr, 0, 300);
-    Asker waits(g.front->port(), "127.0.0.6", namesOf("Hung"));
-    ASSERT_TRUE(KAVTest::eventually([&] { return g.front->waiting() == 1; }));
-    expectLateAtTheBound(waits, boundMs);
+    Asker quick(g.front->port(), "127.0.0.6", namesOf("FreeQuick"));
+    std::string answer = quick.answer();
+    int64_t tookMs =
+        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - quick.sent).count();
+    EXPECT_NE(std::string::npos, answer.find("</CIM>")) << answer;
+    EXPECT_EQ(std::string::npos, answer.find("<ERROR")) << answer;
+    EXPECT_LT(tookMs, 1500); // (before the long answers' next pieces, 1,500 ms later)
     for (Asker* a : {&x, &y}) {
         std::string whole = chunkedAnswer(a->fd());
         EXPECT_NE(std::string::npos, whole.find("</CIM>")) << whole;
