@@ -58,6 +58,14 @@ struct ServerLimits {
     // while no exporter watches, and go to the first that does.
     size_t watchQueue = 1024;
     size_t watchQueueBytes = 32u << 20;
+    // The pieces of answers that a client's socket could not take at once,
+    // held for it: all connections' together, and one's at most a quarter
+    // of that, so that a provider's call that makes an answer's items (and
+    // holds its own lock meanwhile, as the hardware modules' providers do)
+    // goes on without waiting for its client to read. Past either, the
+    // piece waits for the socket; what is held is sent once the call has
+    // returned.
+    size_t answerQueueBytes = 64u << 20;
     // Each connection's socket send buffer, in bytes (the kernel doubles
     // it); 0: the system's default. What a client that does not read can
     // leave waiting in the kernel is this much; tests fix it so that what
@@ -135,6 +143,7 @@ private:
     size_t _open = 0;      // connections not ending yet (guarded by _countMutex)
     size_t _forOthers = 0; // of those, whose requests name another user
     std::atomic<bool> _stopping{false};
+    std::atomic<size_t> _queued{0}; // of the answers' pieces held for their sockets (see answerQueueBytes)
     ThreadStarter _startThread;
     std::shared_ptr<Exports> _exports; // shared with the export sink the object manager calls
     int _exportId = 0;

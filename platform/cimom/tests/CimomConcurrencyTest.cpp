@@ -110,4 +110,45 @@ TEST(CimomConcurrency, RestartWhileClientsAsk)
     EXPECT_NE(std::string::npos, toy.state().find("built=1"));
 }
 
+// A provider that holds its mutex for each whole request, items delivered
+// included (as the hardware modules' do), making a long answer for a
+// client that has taken its first piece and reads no more: the provider's
+// call goes on to its end whatever the client reads, so that another
+// client's request of that provider is answered meanwhile (within its
+// bound). The first client then has its whole answer.
+TEST(CimomConcurrency, ALongAnswerNotReadHoldsNoProviderLock)
+{
+    Toy toy;
+    const unsigned widgets = 1000; // (a megabyte of answer: far past what its socket holds)
+    auto set = [&](const char* method, const char* name, const json& typed) {
+        toy.invoke(widget1, method, json::array({typed.is_boolean()
+                                                      ? json{{"name", name}, {"type", "boolean"}, {"value", typed}}
+                                                      : json{{"name", name}, {"type", "uint32"}, {"value", typed}}}));
+    };
+    set("SetPopulation", "Count", widgets);
+    set("Serialise", "Hold", true);
+    CmpiCpp::CimClient slow(toy.socket());
+    slow.send({{"op", "enumerate"}, {"namespace", "root/toy"}, {"class", "Toy_Widget"}});
+    size_t items = 0;
+    json last;
+    auto count = [&](const std::string&, json&) { items++; };
+    // Its first piece: the provider's call is under way, and holds its mutex.
+    bool finished = slow.receivePiece(count, last);
+    EXPECT_FALSE(finished);
+    json got;
+    try {
+        CmpiCpp::CimClient other(toy.socket(), 20000);
+        got = other.call({{"op", "get"},
+                          {"path", "root/toy:Toy_Widget.CreationClassName=\"Toy_Widget\",Id=\"2\""}});
+    } catch (const CmpiCpp::CmpiStatus& s) {
+        ADD_FAILURE() << s.getMsg();
+    }
+    while (!finished)
+        finished = slow.receivePiece(count, last);
+    set("Serialise", "Hold", false);
+    set("SetPopulation", "Count", 3);
+    EXPECT_EQ(1u, got["instances"].size()) << got.dump().substr(0, 300);
+    EXPECT_EQ(widgets, items);
+}
+
 } // namespace
