@@ -111,17 +111,6 @@ bool sameObject(const CMPIObjectPath* a, const CMPIObjectPath* b, const CMPIInst
     return true;
 }
 
-namespace {
-
-// Whether want is the path of the kept instance.
-bool isPathOf(const CMPIInstance* kept, const CMPIObjectPath* want)
-{
-    PathHolder p(kept->ft->getObjectPath(kept, nullptr));
-    return sameObject(p.op, want, kept);
-}
-
-} // namespace
-
 bool sameValue(const std::string& name, const CMPIData& was, const CMPIData& now, const CMPIInstance* kept)
 {
     const bool wasNull = (was.state & CMPI_nullValue) || was.type == CMPI_null;
@@ -210,47 +199,41 @@ std::string hostForm(const std::string& host)
     return host.empty() || isThisHost(host) ? std::string() : lower(host);
 }
 
-std::string normalised(const CMPIObjectPath* op, const std::function<bool(const std::string&, const CMPIData&)>& isRef);
+// What the index takes beside a kept instance: its nodes (in its bucket,
+// by key and by id) with their allocations' overhead, and, for each object
+// a subscription names, its place among the named.
+constexpr size_t nodeCost = sizeof(void*) * 40;
+constexpr size_t namedCost = sizeof(void*) * 16;
 
-// What a key compared as a reference is normalised to: what it names, or
-// its text where it names nothing (text alike is the same key either way).
-std::string referenceForm(const CMPIData& d)
-{
-    PathHolder p(referencedPath(d));
-    if (p.op == nullptr)
-        return "T" + CmpiCpp::CmpiData(d).str();
-    // Within a reference, only a reference compares as one.
-    return "P" + normalised(p.op, [](const std::string&, const CMPIData& v) { return v.type == CMPI_ref; });
-}
+} // namespace
 
 // What sameObject compares of a path, in one text: this host's names as
 // none, namespace, class and key names without case, keys in order of
-// their names, each as a reference (by what it names) or as its text.
-std::string normalised(const CMPIObjectPath* op, const std::function<bool(const std::string&, const CMPIData&)>& isRef)
+// their names, each as a reference (by what it names, or by its text
+// where it names nothing) or as its text, as its class declares the key.
+std::string InstanceStore::normalised(const CMPIObjectPath* op, int depth) const
 {
+    // (A filter or destination is the one kept with the keys it may leave
+    // out filled.)
+    PathHolder filled(withSystemKeys(_isA, op));
+    if (filled.op)
+        op = filled.op;
+    std::shared_ptr<const DeclaredClass> cls = _declared ? _declared(pathNameSpace(op), pathClassName(op)) : nullptr;
     return joinedKey(op, hostForm(pathHost(op)), [&](const std::string& name, const CMPIData& d) {
-        return isRef(name, d) ? "R" + referenceForm(d) : "V" + CmpiCpp::CmpiData(d).str();
+        if (!referenceKey(cls.get(), name, d, op))
+            return "V" + CmpiCpp::CmpiData(d).str();
+        PathHolder p(depth < 8 ? referencedPath(d) : nullptr);
+        if (p.op == nullptr)
+            return "RT" + CmpiCpp::CmpiData(d).str();
+        return "RP" + normalised(p.op, depth + 1);
     });
 }
-
-// Whether the kept instance compares its key of that name as a reference:
-// the key is one, or its property of that name.
-bool keptReference(const CMPIInstance* kept, const std::string& name, const CMPIData& key)
-{
-    if (key.type == CMPI_ref)
-        return true;
-    CMPIStatus st = {CMPI_RC_OK, nullptr};
-    CMPIData p = kept->ft->getProperty(kept, name.c_str(), &st);
-    return st.rc == CMPI_RC_OK && p.type == CMPI_ref;
-}
-
-} // namespace
 
 // ---- the store -----------------------------------------------------------
 
 struct InstanceStore::Entry::Made {
     std::map<uint64_t, Node>::node_type node;
-    std::unordered_map<std::string, Node*>::node_type byKey;
+    std::unordered_map<std::string_view, Node*>::node_type byKey;
     std::unordered_map<uint64_t, Bucket*>::node_type byId;
     std::string nsKey, clsKey;
 };
@@ -267,7 +250,10 @@ InstanceStore::Entry::~Entry()
         _store->drop(*this);
 }
 
-InstanceStore::InstanceStore(size_t limit, IsA isA) : _limit(limit), _isA(std::move(isA)) {}
+InstanceStore::InstanceStore(size_t limit, IsA isA, Declared declared)
+    : _limit(limit), _isA(std::move(isA)), _declared(std::move(declared))
+{
+}
 
 InstanceStore::~InstanceStore()
 {
@@ -283,7 +269,6 @@ void InstanceStore::clear() noexcept
     _index.clear();
     _byId.clear();
     _naming.clear();
-    _unindexedNaming.clear();
     _bytes = 0;
 }
 
@@ -296,42 +281,14 @@ const InstanceStore::Bucket* InstanceStore::bucketOf(const CMPIObjectPath* op) c
     return c == ns->second.end() ? nullptr : &c->second;
 }
 
-std::optional<std::string> InstanceStore::wantedKey(const Bucket* b, const CMPIObjectPath* want) const
-{
-    bool exact = true;
-    std::string key = normalised(want, [&](const std::string& name, const CMPIData& d) {
-        size_t having = 0, asRef = 0;
-        if (b) {
-            auto k = b->keyKinds.find(name);
-            if (k != b->keyKinds.end())
-                std::tie(having, asRef) = k->second;
-        }
-        // Where the kept instances agree, the path's key compares as theirs
-        // do (or as a reference, where it is one and so are theirs).
-        if (asRef != 0 && asRef != having)
-            exact = false;
-        if (d.type == CMPI_ref && asRef != having)
-            exact = false;
-        return d.type == CMPI_ref || asRef != 0;
-    });
-    if (!exact)
-        return std::nullopt;
-    return key;
-}
-
 const InstanceStore::Node* InstanceStore::lookUp(const CMPIObjectPath* want) const
 {
     const Bucket* b = bucketOf(want);
+    const std::string key = normalised(want);
     if (b == nullptr)
         return nullptr;
-    if (std::optional<std::string> key = wantedKey(b, want)) {
-        auto it = b->byKey.find(*key);
-        return it == b->byKey.end() ? nullptr : it->second;
-    }
-    for (const auto& n : b->byId)
-        if (isPathOf(n.second.inst, want))
-            return &n.second;
-    return nullptr;
+    auto it = b->byKey.find(key);
+    return it == b->byKey.end() ? nullptr : it->second;
 }
 
 InstanceStore::Kept* InstanceStore::find(const CMPIObjectPath* want)
@@ -361,28 +318,20 @@ InstanceStore::Entry InstanceStore::prepare(InstanceHolder inst, size_t bytes)
     }
     Node& node = made->node.mapped();
     node.inst = e._inst.get();
-    node.bytes = bytes;
     node.id = e._id;
     const CMPIInstance* kept = e._inst.get();
-    node.key = normalised(path.op, [&](const std::string& name, const CMPIData& d) {
-        node.keyNames.push_back(name);
-        const bool ref = keptReference(kept, name, d);
-        if (ref)
-            node.refs.push_back(name);
-        return ref;
-    });
+    node.key = normalised(path.op);
     if (_isA(pathClassName(path.op), "CIM_IndicationSubscription")) {
         for (const char* role : subscriptionRoles) {
             PathHolder named(referenceOf(kept, role));
-            if (named.op == nullptr)
-                continue;
-            std::optional<std::string> k = wantedKey(bucketOf(named.op), named.op);
-            if (k)
-                node.names.push_back(std::move(*k));
-            else
-                node.indexedNames = false;
+            if (named.op != nullptr)
+                node.names.push_back(normalised(named.op));
         }
     }
+    node.indexBytes = nodeCost + node.key.size();
+    for (const std::string& k : node.names)
+        node.indexBytes += namedCost + k.size();
+    node.bytes = e._bytes = bytes + node.indexBytes;
     // Its places made (those of an entry that is dropped are taken back).
     e._store = this;
     e._made = std::move(made);
@@ -397,19 +346,15 @@ InstanceStore::Entry InstanceStore::prepare(InstanceHolder inst, size_t bytes)
     node.bucket = &b;
     b.byKey.reserve(b.byKey.size() + 1);
     {
-        std::unordered_map<std::string, Node*> one;
+        std::unordered_map<std::string_view, Node*> one;
         one.emplace(node.key, &node);
         e._made->byKey = one.extract(one.begin());
         std::unordered_map<uint64_t, Bucket*> id;
         id.emplace(e._id, &b);
         e._made->byId = id.extract(id.begin());
     }
-    for (const std::string& k : node.keyNames)
-        b.keyKinds.try_emplace(k);
     for (const std::string& k : node.names)
         _naming[k].insert(e._id);
-    if (!node.indexedNames)
-        _unindexedNaming.insert(e._id);
     return e;
 }
 
@@ -423,7 +368,6 @@ void InstanceStore::forgetNaming(const Node& node) noexcept
                 _naming.erase(n);
         }
     }
-    _unindexedNaming.erase(node.id);
 }
 
 void InstanceStore::drop(Entry& e) noexcept
@@ -445,13 +389,8 @@ void InstanceStore::add(Entry&& e) noexcept
     // (Every place was made by prepare: nothing here allocates.)
     Node& node = e._made->node.mapped();
     Bucket& b = *node.bucket;
-    auto at = b.byId.insert(b.byId.end(), std::move(e._made->node));
-    Node* kept = &at->second;
+    b.byId.insert(b.byId.end(), std::move(e._made->node));
     b.byKey.insert(std::move(e._made->byKey));
-    for (const std::string& k : kept->keyNames)
-        b.keyKinds.find(k)->second.first++;
-    for (const std::string& k : kept->refs)
-        b.keyKinds.find(k)->second.second++;
     _byId.insert(std::move(e._made->byId));
     _bytes += e._bytes;
     e._inst.release();
@@ -471,13 +410,6 @@ CMPIInstance* InstanceStore::remove(uint64_t id) noexcept
     CMPIInstance* gone = node.inst;
     _bytes -= std::min(_bytes, node.bytes);
     b.byKey.erase(node.key);
-    for (const std::string& k : node.refs)
-        b.keyKinds.find(k)->second.second--;
-    for (const std::string& k : node.keyNames) {
-        auto kind = b.keyKinds.find(k);
-        if (--kind->second.first == 0)
-            b.keyKinds.erase(kind);
-    }
     forgetNaming(node);
     b.byId.erase(it);
     if (b.byId.empty()) {
@@ -532,24 +464,6 @@ std::optional<uint64_t> InstanceStore::firstSubscriptionNaming(const Kept& kept)
                 first = id;
                 break;
             }
-    if (!_unindexedNaming.empty()) {
-        PathHolder path(kept.inst->ft->getObjectPath(kept.inst, nullptr));
-        for (uint64_t id : _unindexedNaming) {
-            if (first && id > *first)
-                break;
-            auto b = _byId.find(id);
-            if (b == _byId.end())
-                continue;
-            const CMPIInstance* s = b->second->byId.at(id).inst;
-            for (const char* role : subscriptionRoles) {
-                PathHolder named(referenceOf(s, role));
-                if (named.op && sameObject(path.op, named.op, kept.inst)) {
-                    first = id;
-                    break;
-                }
-            }
-        }
-    }
     return first;
 }
 

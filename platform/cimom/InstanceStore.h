@@ -17,10 +17,12 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <utility>
 #include <vector>
 
+#include "Declared.h"
 #include "OmObjects.h"
 #include "cmpi.h"
 
@@ -94,13 +96,17 @@ CMPIObjectPath* referenceOf(const CMPIInstance* kept, const char* name);
 class InstanceStore {
 public:
     using IsA = std::function<bool(const std::string& cls, const std::string& base)>;
-    // limit: what the kept instances may be charged together.
-    InstanceStore(size_t limit, IsA isA);
+    // A class's declaration as a namespace has it, or null.
+    using Declared = std::function<std::shared_ptr<const DeclaredClass>(const std::string& ns, const std::string& cls)>;
+    // limit: what the kept instances may be charged together, with what
+    // the index keeps of each.
+    InstanceStore(size_t limit, IsA isA, Declared declared);
     ~InstanceStore();
     InstanceStore(const InstanceStore&) = delete;
     InstanceStore& operator=(const InstanceStore&) = delete;
 
-    // A kept instance with what it was charged.
+    // A kept instance with what it was charged (with its places in the
+    // index).
     struct Kept {
         CMPIInstance* inst;
         size_t bytes;
@@ -108,14 +114,18 @@ public:
     };
 
     // The kept instance with that path, or null: a look-up in its class,
-    // by the path's normalised key, that reads no other kept instance.
+    // by the path's normalised key, that reads no other kept instance. Its
+    // keys compare as their class declares them (see Declared.h): a key
+    // that cannot be read so throws CmpiCpp::CmpiStatus
+    // CMPI_RC_ERR_TYPE_MISMATCH.
     Kept* find(const CMPIObjectPath* want);
     const Kept* find(const CMPIObjectPath* want) const;
 
     // A new instance made ready to be kept: all that can fail (the
     // allocations of its places in the index among it) is done by prepare,
     // so that add cannot. Released with the entry unless added; an entry
-    // is added or dropped before the store changes otherwise.
+    // is added or dropped before the store changes otherwise. It is
+    // charged the bytes given and what its places in the index take.
     class Entry {
     public:
         Entry() = default;
@@ -123,6 +133,7 @@ public:
         Entry& operator=(Entry&&) = delete;
         ~Entry();
         uint64_t id() const { return _id; }
+        size_t bytes() const { return _bytes; }
 
     private:
         friend class InstanceStore;
@@ -138,9 +149,10 @@ public:
     // Takes the kept instance out; it is the caller's. Null where none has
     // that id.
     CMPIInstance* remove(uint64_t id) noexcept;
-    // The kept instance's place taken by next (the store's), charged bytes;
-    // the one it replaces is released. Its path, and what a subscription
-    // names, stay as they were kept: a modify changes neither.
+    // The kept instance's place taken by next (the store's), charged bytes
+    // (with its places in the index, as Kept::bytes is); the one it
+    // replaces is released. Its path, and what a subscription names, stay
+    // as they were kept: a modify changes neither.
     void replace(Kept& kept, CMPIInstance* next, size_t bytes) noexcept;
 
     // Each instance kept in the namespace of the class or its subclasses,
@@ -173,28 +185,23 @@ private:
     struct Bucket;
     struct Node : Kept {
         std::string key;                // normalised
+        size_t indexBytes = 0;          // what its places in the index take (in bytes)
         Bucket* bucket = nullptr;
-        std::vector<std::string> keyNames; // lower case
-        std::vector<std::string> refs;     // those compared as references
         std::vector<std::string> names; // what it names, for a subscription
-        bool indexedNames = true;       // false: looked for by a scan
     };
     // The instances of one class in one namespace.
     struct Bucket {
         std::string cls;
         std::string nsKey, clsKey; // where it is in _index
         std::map<uint64_t, Node> byId; // (in the order kept)
-        std::unordered_map<std::string, Node*> byKey;
-        // By key name: how many kept instances have that key, and how many
-        // of those compare it as a reference.
-        std::unordered_map<std::string, std::pair<size_t, size_t>> keyKinds;
+        // By each one's key, which its node holds (a node does not move).
+        std::unordered_map<std::string_view, Node*> byKey;
     };
     using Classes = std::unordered_map<std::string, Bucket>; // by lower-case class
     const Bucket* bucketOf(const CMPIObjectPath* op) const;
-    // The key a path is found by in its bucket; none where the bucket's
-    // instances differ on whether a key of the path is a reference (the
-    // bucket is then searched one by one).
-    std::optional<std::string> wantedKey(const Bucket* b, const CMPIObjectPath* want) const;
+    // What sameObject compares of a path, in one text (see normalised in
+    // InstanceStore.cpp), its keys read as their classes declare them.
+    std::string normalised(const CMPIObjectPath* op, int depth = 0) const;
     const Node* lookUp(const CMPIObjectPath* want) const;
     void drop(Entry& e) noexcept;
     // What a subscription names taken out of the index of subscriptions.
@@ -202,13 +209,11 @@ private:
 
     size_t _limit;
     IsA _isA;
+    Declared _declared;
     std::unordered_map<std::string, Classes> _index; // by lower-case namespace
     std::unordered_map<uint64_t, Bucket*> _byId;
-    // The subscriptions naming each normalised key (as Filter or Handler),
-    // and those whose references could not be normalised, looked at one by
-    // one.
+    // The subscriptions naming each normalised key (as Filter or Handler).
     std::unordered_map<std::string, std::set<uint64_t>> _naming;
-    std::set<uint64_t> _unindexedNaming;
     size_t _bytes = 0; // what the kept instances are charged
     uint64_t _nextId = 1;
 };

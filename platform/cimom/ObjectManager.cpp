@@ -704,9 +704,10 @@ std::vector<std::string> words(const std::string& line)
 } // namespace
 
 ObjectManager::ObjectManager(const Config& config)
-    : _config(config), _store(config.storeBytes, [this](const std::string& cls, const std::string& base) {
-          return classIsA(cls, base);
-      })
+    : _config(config),
+      _store(
+          config.storeBytes, [this](const std::string& cls, const std::string& base) { return classIsA(cls, base); },
+          [this](const std::string& ns, const std::string& cls) { return _declarations.of(ns, cls); })
 {
     _broker.hdl = this;
     _broker.bft = config.restartProviders ? &brokerFT : &standardBrokerFT;
@@ -820,6 +821,13 @@ ObjectManager::ObjectManager(const Config& config)
             addWithSuperclasses(ns, c);
     for (const Registration& r : _regs)
         addWithSuperclasses(lower(r.ns), r.cls);
+    // The declarations of what subscriptions keep are read now, so that
+    // their creates and look-ups read none (a class's is read once, where
+    // it is first asked for).
+    for (const std::string& ns : _nameSpaces)
+        for (const char* cls : {"CIM_IndicationFilter", "CIM_ListenerDestinationCIMXML", "CIM_IndicationHandlerCIMXML",
+                                "CIM_IndicationSubscription"})
+            _declarations.of(ns, cls);
     _restartThread = std::thread([this] { restartLoop(); });
 }
 
@@ -1228,9 +1236,13 @@ CMPIObjectPath* ObjectManager::createInstance(const CMPIContext* ctx, const CMPI
     // the store changes: a create is kept whole (in the store, a CIM-XML
     // handler in the index, a subscription selecting) or leaves them as
     // they were.
+    // Held to its class's declaration, its keys filled, before anything
+    // compares or keeps it.
+    std::shared_ptr<const DeclaredClass> declared = keptClass(_declarations, ns, cls);
     InstanceHolder keep(inst->ft->clone(inst, nullptr));
     if (op->ft->getKeyCount(op, nullptr) > 0)
         keep->ft->setObjectPath(keep.get(), op);
+    holdToDeclaration(*this, *declared, keep.get());
     const bool subscription = classIsA(cls, "CIM_IndicationSubscription");
     if (subscription)
         resolveRoles(keep.get());
@@ -1260,12 +1272,13 @@ CMPIObjectPath* ObjectManager::createInstance(const CMPIContext* ctx, const CMPI
             active = selection.begin()->second;
             selection.begin()->second.activating = true;
         }
-        const size_t bytes = instanceBytes(keep.get()) + (subscription ? selection.begin()->second.bytes() : 0);
+        const size_t bytes = instanceBytes(keep.get()) + (subscription ? selection.begin()->second.bytes() : 0) +
+                             (handler ? handler->bytes() : 0);
         if (_store.find(path.toCMPI()))
             throw CmpiStatus(CMPI_RC_ERR_ALREADY_EXISTS, path.str() + " exists");
-        if (!_store.fits(bytes))
-            throw storeFull();
         InstanceStore::Entry entry = _store.prepare(std::move(keep), bytes);
+        if (!_store.fits(entry.bytes()))
+            throw storeFull();
         id = entry.id();
         if (!selection.empty())
             selection.begin()->second.kept = id;
@@ -1346,6 +1359,8 @@ void ObjectManager::modifyInstance(const CMPIContext* ctx, const CMPIObjectPath*
     // The references a change resolves (see resolveRoles), while the
     // changes hold them.
     std::vector<std::unique_ptr<CMPIObjectPath, Released>> resolvedValues;
+    // The values given, as the class declares them.
+    DataList given;
     std::lock_guard<std::mutex> lock(_storeMutex);
     if (InstanceStore::Kept* kept = _store.find(op)) {
         InstanceStore::Kept& k = *kept;
@@ -1360,9 +1375,10 @@ void ObjectManager::modifyInstance(const CMPIContext* ctx, const CMPIObjectPath*
         // subscription names takes a new query, which the subscriptions
         // made after select by.
         PathHolder keptPath(i->ft->getObjectPath(i, nullptr));
-        const std::string keptClass = pathClassName(keptPath.op);
-        const bool subscription = classIsA(keptClass, "CIM_IndicationSubscription");
-        const bool filter = !subscription && classIsA(keptClass, "CIM_IndicationFilter");
+        const std::string keptName = pathClassName(keptPath.op);
+        std::shared_ptr<const DeclaredClass> declared = keptClass(_declarations, pathNameSpace(keptPath.op), keptName);
+        const bool subscription = classIsA(keptName, "CIM_IndicationSubscription");
+        const bool filter = !subscription && classIsA(keptName, "CIM_IndicationFilter");
         CMPICount n = inst->ft->getPropertyCount(inst, nullptr);
         for (CMPICount c = 0; c < n; c++) {
             CMPIString* name = nullptr;
@@ -1374,12 +1390,11 @@ void ObjectManager::modifyInstance(const CMPIContext* ctx, const CMPIObjectPath*
                 continue;
             CMPIStatus found = {CMPI_RC_OK, nullptr};
             CMPIData old = i->ft->getProperty(i, pn.c_str(), &found);
-            // A reference property takes only a reference (or a null).
-            const bool null = (d.state & CMPI_nullValue) || d.type == CMPI_null;
-            if (found.rc == CMPI_RC_OK && old.type == CMPI_ref && !null && d.type != CMPI_ref)
-                throw CmpiStatus(CMPI_RC_ERR_TYPE_MISMATCH, "the " + pn + " of " + want.str() +
-                                                                " is a reference, not a " +
-                                                                CmpiCpp::CmpiData::typeToString(d.type));
+            // (A reference property stays one, whatever form its value
+            // comes in.)
+            given.items.push_back(keptValue(*declared, pn, d, want.str()));
+            d = given.items.back();
+            const bool null = d.state & CMPI_nullValue;
             if (subscription && isSubscriptionRole(pn) && d.type == CMPI_ref && !null) {
                 if (CMPIObjectPath* r = resolvedReference(d, keptPath.op)) {
                     resolvedValues.emplace_back(r);
@@ -1400,23 +1415,24 @@ void ObjectManager::modifyInstance(const CMPIContext* ctx, const CMPIObjectPath*
             gained += namedBytes(pn, d);
             changes.emplace_back(std::move(pn), d);
         }
-        if (gained > lost && !_store.fits(gained - lost))
-            throw storeFull();
         // Set on a copy, which takes the kept one's place only once whole
         // (with its Destination, for a CIM-XML handler, ready for the
         // index): a modify that fails part-way leaves it as it was.
         InstanceHolder next(i->ft->clone(i, nullptr));
         for (const auto& c : changes) {
             const CMPIData& d = c.second;
-            // (A null keeps a reference property's type.)
-            CMPIStatus found = {CMPI_RC_OK, nullptr};
-            const bool reference = next->ft->getProperty(next.get(), c.first.c_str(), &found).type == CMPI_ref &&
-                                   found.rc == CMPI_RC_OK;
-            const bool null = (d.state & CMPI_nullValue) || d.type == CMPI_null;
-            next->ft->setProperty(next.get(), c.first.c_str(), null ? nullptr : &d.value,
-                                  null ? CMPIType(reference ? CMPI_ref : CMPI_null) : d.type);
+            // (A null is one of the declared type.)
+            next->ft->setProperty(next.get(), c.first.c_str(), (d.state & CMPI_nullValue) ? nullptr : &d.value, d.type);
         }
         std::optional<HandlerTable::Entry> handler = handlerEntry(next.get());
+        if (handler) {
+            // Its place in the handlers' table is charged as it is now.
+            gained += handler->bytes();
+            if (std::optional<HandlerTable::Entry> was = handlerEntry(i))
+                lost += was->bytes();
+        }
+        if (gained > lost && !_store.fits(gained - lost))
+            throw storeFull();
         if (handler && std::any_of(changes.begin(), changes.end(), [](const auto& c) {
                 return sameName(c.first, "Destination");
             }))

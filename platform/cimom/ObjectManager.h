@@ -164,6 +164,8 @@ public:
     // The declarations of the classes (see ClassRepository.h), from the
     // class hierarchy's file.
     const ClassRepository& repository() const { return *_repository; }
+    // What the instances it keeps are held to (see Declared.h).
+    const Declarations& declarations() const { return _declarations; }
 
     // ---- watching clients ----
     // An indication goes out only when a subscription's filter selects it
@@ -224,6 +226,7 @@ private:
     std::map<std::string, std::string> _superOf; // lower-case class -> superclass
     std::map<std::string, std::string> _spelled; // lower-case class -> as declared or registered
     std::unique_ptr<ClassRepository> _repository;
+    Declarations _declarations{*this};
     std::set<std::string> _nameSpaces;           // lower case
     std::map<std::string, std::set<std::string>> _classesIn; // lower-case namespace -> its lower-case classes
     CMPIBroker _broker;

@@ -160,6 +160,12 @@ Selection selectionOf(const InstanceStore& store, const Selections& active, cons
     return s;
 }
 
+size_t HandlerTable::Entry::bytes() const
+{
+    // (Its node in the table with the allocations' overhead, and its texts.)
+    return sizeof(void*) * 16 + key.size() + (destination ? destination->size() : 0);
+}
+
 std::optional<HandlerTable::Entry> HandlerTable::entryOf(const CMPIInstance* kept, const IsA& isA)
 {
     PathHolder path(kept->ft->getObjectPath(kept, nullptr));

@@ -95,6 +95,7 @@ public:
     struct Entry {
         std::string key;
         std::optional<std::string> destination;
+        size_t bytes() const; // what it takes in the table, charged to the store with the handler
     };
     // A kept instance's entry; none for a class other than a CIM-XML
     // handler's.

@@ -90,7 +90,8 @@ void BM_ThroughTheSocket(benchmark::State& state)
     state.SetItemsProcessed(static_cast<int64_t>(n));
 }
 
-// ModifyInstance of a stored instance with N properties, over the socket.
+// ModifyInstance of a stored instance with N properties (its class's
+// own, given again and again), over the socket.
 void BM_ModifyWithManyProperties(benchmark::State& state)
 {
     std::string path = "root/interop:CIM_IndicationFilter.CreationClassName=\"CIM_IndicationFilter\",Name=\"many\"";
@@ -98,8 +99,9 @@ void BM_ModifyWithManyProperties(benchmark::State& state)
                 {"path", path},
                 {"properties", {{{"name", "Name"}, {"type", "string"}, {"value", "many"}}}}});
     json properties = json::array();
+    const char* const declared[] = {"Description", "ElementName", "Caption", "InstanceID"};
     for (long i = 0; i < state.range(0); i++)
-        properties.push_back({{"name", "P" + std::to_string(i)}, {"type", "string"}, {"value", "v"}});
+        properties.push_back({{"name", declared[i % 4]}, {"type", "string"}, {"value", "v" + std::to_string(i)}});
     CmpiCpp::CimClient client(toy().socket());
     for (auto _ : state)
         client.call({{"op", "modify"}, {"path", path}, {"properties", properties}});

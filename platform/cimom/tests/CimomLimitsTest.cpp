@@ -265,14 +265,14 @@ std::string myName()
 
 // Whatever an instance holds counts against the store's bound: each shape
 // of about 8 KiB fills a 64 KiB store after a few, and no more than 8 fit.
+// (A key is held twice, in the instance and in the store's index.)
 TEST(CimomStore, EveryShapeOfValueCountsAgainstTheBound)
 {
     const size_t bound = 64u << 10;
-    json many = json::array();
-    for (int i = 0; i < 80; i++)
-        many.push_back({{"name", "P" + std::to_string(i)}, {"type", "uint8"}, {"value", i}});
-    json names = {{"name", "Names"}, {"type", "string"}, {"array", true},
+    json names = {{"name", "SourceNamespaces"}, {"type", "string"}, {"array", true},
                   {"value", std::vector<std::string>(32, std::string(256, 'n'))}};
+    json many = {{"name", "SourceNamespaces"}, {"type", "string"}, {"array", true},
+                 {"value", std::vector<std::string>(160, "n")}};
     struct Shape {
         const char* what;
         std::string key; // the name's stem
@@ -280,8 +280,8 @@ TEST(CimomStore, EveryShapeOfValueCountsAgainstTheBound)
     } shapes[] = {
         {"a long string", "f", withQuery(std::string(8192, 'q'))},
         {"an array of strings", "f", {names}},
-        {"many small properties", "f", many},
-        {"a long key", std::string(8192, 'k'), json::array()},
+        {"many small elements", "f", {many}},
+        {"a long key", std::string(4096, 'k'), json::array()},
     };
     for (const Shape& s : shapes) {
         SCOPED_TRACE(s.what);
@@ -334,7 +334,7 @@ TEST(CimomStore, AFullStoreRefusesOnlyWhatWouldGrowIt)
         {"a create for another user", forOthers},
         {"a modify that grows", {{"op", "modify"}, {"path", filter("f0")}, {"properties", withQuery(big + big)}}},
         {"a modify that adds", {{"op", "modify"}, {"path", filter("f0")},
-                                {"properties", {{{"name", "Name2"}, {"type", "string"}, {"value", big}}}}}},
+                                {"properties", {{{"name", "Description"}, {"type", "string"}, {"value", big}}}}}},
     };
     for (const Case& c : refused) {
         SCOPED_TRACE(c.what);
@@ -357,6 +357,29 @@ TEST(CimomStore, AFullStoreRefusesOnlyWhatWouldGrowIt)
     for (const json& p : kept["paths"])
         om.call({{"op", "delete"}, {"path", p}});
     EXPECT_EQ(made, fill("again", big));
+}
+
+// The store's room is what its bound leaves: an instance charged exactly
+// what is left is kept, one charged a byte more is refused (a filter's
+// charge grows by a byte with each byte of its query).
+TEST(CimomStore, AnInstanceThatFillsExactlyWhatIsLeftIsKept)
+{
+    const size_t bound = 64u << 10;
+    Om om(Cimom::ServerLimits(), bound);
+    om.call(create("kept", withQuery(std::string(10000, 'k'))));
+    const size_t before = om.om().storedBytes();
+    om.call(create("room", withQuery("")));
+    const size_t base = om.om().storedBytes() - before;
+    om.call({{"op", "delete"}, {"path", filter("room")}});
+    ASSERT_EQ(before, om.om().storedBytes());
+    const size_t left = bound - before;
+    ASSERT_GT(left, base);
+    CmpiCpp::CmpiStatus over = om.failure(create("room", withQuery(std::string(left - base + 1, 'q'))));
+    EXPECT_TRUE(full(over)) << over.str();
+    EXPECT_EQ(before, om.om().storedBytes());
+    EXPECT_EQ(CMPI_RC_OK, om.failure(create("room", withQuery(std::string(left - base, 'q')))).getRC());
+    EXPECT_EQ(bound, om.om().storedBytes());
+    EXPECT_TRUE(full(om.failure(create("more", withQuery("")))));
 }
 
 // What a modify makes of an instance is what it is charged from then on,
@@ -395,8 +418,8 @@ TEST(CimomStore, AChangeWithoutMemoryAppliesWholeOrNotAtAll)
     const json toA = json::array({property("Destination", "string", "http://localhost:1/a")});
     const json toB = json::array({property("Destination", "string", "http://localhost:1/b")});
     json many = json::array();
-    for (int i = 0; i < 32; i++)
-        many.push_back(property("P" + std::to_string(i), "string", "v"));
+    for (const char* p : {"ElementName", "Caption", "InstanceID", "QueryLanguage"})
+        many.push_back(property(p, "string", "v"));
     using Step = std::function<void(Direct&)>;
     const Step nothing = [](Direct&) {};
     const Step filterOnly = [&](Direct& d) { d.make(f, alerts()); };
@@ -423,7 +446,7 @@ TEST(CimomStore, AChangeWithoutMemoryAppliesWholeOrNotAtAll)
          &Direct::create, s, subscribing(f, h)},
         {"add a property to a filter of many",
          [&](Direct& d) { d.make(f, alerts(many)); },
-         &Direct::modify, f, json::array({property("Added", "string", "v")})},
+         &Direct::modify, f, json::array({property("Description", "string", "v")})},
         {"change a handler's Destination", subscribed, &Direct::modify, h, toB},
         {"delete a handler",
          [&](Direct& d) {

@@ -7,6 +7,8 @@
 
 #include <algorithm>
 #include <cctype>
+#include <functional>
+#include <memory>
 #include <string>
 #include <unistd.h>
 #include <utility>
@@ -124,7 +126,7 @@ TEST(CimomStore, APathFindsOnlyWithTheKeysItWasKeptWith)
         {"another order and case", "name=\"a\",CREATIONCLASSNAME=\"CIM_IndicationFilter\"", true},
         {"an extra key", std::string(filterKeys) + ",SystemName=\"localhost\"", false},
         {"an extra key of an empty value", std::string(filterKeys) + ",SystemName=\"\"", false},
-        {"a key fewer", "Name=\"a\"", false},
+        {"a key fewer", "CreationClassName=\"CIM_IndicationFilter\"", false},
         {"another value", "CreationClassName=\"CIM_IndicationFilter\",Name=\"A\"", false},
     };
     for (const auto& c : cases) {
@@ -182,7 +184,8 @@ TEST(CimomStore, AnEnumerationAnswersItsClassAndSubclassesInTheOrderKept)
 {
     Toy toy;
     auto destination = [&](const std::string& cls, const std::string& name, const std::string& ns = "root/interop") {
-        return ns + ":" + cls + ".CreationClassName=\"" + cls + "\",Name=\"" + name + "\"";
+        return ns + ":" + cls + ".CreationClassName=\"" + cls + "\",Name=\"" + name +
+               "\",SystemCreationClassName=\"CIM_ComputerSystem\",SystemName=\"localhost\"";
     };
     auto make = [&](const std::string& path) {
         toy.call({{"op", "create"},
@@ -211,4 +214,188 @@ TEST(CimomStore, AnEnumerationAnswersItsClassAndSubclassesInTheOrderKept)
     EXPECT_EQ((std::vector<std::string>{l1, l2, h1}), names("root/interop", "CIM_ListenerDestination"));
     EXPECT_EQ(CMPI_RC_OK, toy.failure({{"op", "get"}, {"path", h1}}).getRC());
     EXPECT_EQ(1u, names("interop", "CIM_ListenerDestination").size());
+}
+
+namespace {
+
+json named(const std::string& name, const std::string& type, const json& value)
+{
+    return {{"name", name}, {"type", type}, {"value", value}};
+}
+
+const char* const systemKeys = ",SystemCreationClassName=\"CIM_ComputerSystem\",SystemName=\"localhost\"";
+
+// The toy's object manager with one class more in root/interop, which has
+// no declaration.
+std::unique_ptr<Toy> withAnUndeclaredClass(KAVTest::TempRoot& root)
+{
+    const std::string classes = root("/classes");
+    KAVTest::writeFile(classes, KAVTest::readFile(CIMOM_CLASSES) +
+                                    "\nTest_Undeclared CIM_ManagedElement\nnamespace root/interop Test_Undeclared\n");
+    return std::make_unique<Toy>("", Cimom::ServerLimits(), "", [&](Cimom::Config& c) { c.classes = classes; });
+}
+
+} // namespace
+
+// What the object manager keeps is held to its class's declaration: each
+// kind of instance it refuses, with the error a client is given, leaves
+// nothing kept.
+TEST(CimomStore, AKeptInstanceIsHeldToItsClassDeclaration)
+{
+    const std::string filter = "root/interop:CIM_IndicationFilter.CreationClassName=\"CIM_IndicationFilter\",Name=\"a\"" +
+                               std::string(systemKeys);
+    const std::string handler =
+        "root/interop:CIM_IndicationHandlerCIMXML.CreationClassName=\"CIM_IndicationHandlerCIMXML\",Name=\"a\"" +
+        std::string(systemKeys);
+    const std::string query = "SELECT * FROM Toy_Alert";
+    const struct {
+        const char* what;
+        std::string path;
+        json properties;
+        int rc;
+    } refused[] = {
+        {"a reference for a string key", filter,
+         {named("Name", "ref", "root/interop:CIM_IndicationFilter.Name=\"a\""), named("Query", "string", query)},
+         CMPI_RC_ERR_TYPE_MISMATCH},
+        {"a reference for a string", filter, {named("Query", "ref", filter)}, CMPI_RC_ERR_TYPE_MISMATCH},
+        {"a property the class does not declare", filter,
+         {named("Query", "string", query), named("Colour", "string", "red")}, CMPI_RC_ERR_NO_SUCH_PROPERTY},
+        {"a text that is no number", handler,
+         {named("Destination", "string", "http://localhost:1/"), named("PersistenceType", "string", "often")},
+         CMPI_RC_ERR_TYPE_MISMATCH},
+        {"one value for an array", filter, {named("SourceNamespaces", "string", "root/toy")}, CMPI_RC_ERR_TYPE_MISMATCH},
+        {"a number out of its type's range", handler,
+         {named("Destination", "string", "http://localhost:1/"), named("PersistenceType", "uint32", 70000)},
+         CMPI_RC_ERR_TYPE_MISMATCH},
+        {"an abstract class", "root/interop:CIM_ManagedElement.InstanceID=\"a\"", json::array(),
+         CMPI_RC_ERR_INVALID_CLASS},
+        {"a class without a declaration", "root/interop:Test_Undeclared.InstanceID=\"a\"", json::array(),
+         CMPI_RC_ERR_INVALID_CLASS},
+        {"a key missing", "root/interop:CIM_IndicationSubscription.Filter=" + json(filter).dump(),
+         json::array(), CMPI_RC_ERR_INVALID_PARAMETER},
+        {"a null key", filter, {named("Name", "string", nullptr), named("Query", "string", query)},
+         CMPI_RC_ERR_INVALID_PARAMETER},
+        {"a key that is not one", filter + ",Query=\"x\"", json::array(), CMPI_RC_ERR_INVALID_PARAMETER},
+    };
+    for (const auto& c : refused) {
+        SCOPED_TRACE(c.what);
+        KAVTest::TempRoot root;
+        std::unique_ptr<Toy> made = withAnUndeclaredClass(root);
+        Toy& toy = *made;
+        CmpiCpp::CmpiStatus st = toy.failure({{"op", "create"}, {"path", c.path}, {"properties", c.properties}});
+        EXPECT_EQ(c.rc, st.getRC()) << st.str();
+        for (const char* cls : {"CIM_ManagedElement", "CIM_IndicationSubscription"}) {
+            EXPECT_TRUE(toy.call({{"op", "enumerateNames"}, {"namespace", "root/interop"}, {"class", cls}})["paths"]
+                            .empty());
+        }
+    }
+}
+
+// A filter or handler made with its name alone is kept with every key a
+// standard client gives it (its class, the system's class and this host's
+// name), answered by its whole path and found by it; a create that names
+// it again, by fewer or more of its keys, finds it there.
+TEST(CimomStore, AFilterOrHandlerMadeWithItsNameAloneIsKeptWithEveryKey)
+{
+    char own[256] = {};
+    ASSERT_EQ(0, gethostname(own, sizeof own - 1));
+    for (const std::string cls : {"CIM_IndicationFilter", "CIM_IndicationHandlerCIMXML", "CIM_ListenerDestinationCIMXML"}) {
+        SCOPED_TRACE(cls);
+        Toy toy;
+        const json properties = cls == "CIM_IndicationFilter"
+                                    ? json::array({named("Query", "string", "SELECT * FROM Toy_Alert")})
+                                    : json::array({named("Destination", "string", "http://localhost:1/")});
+        const std::string at = "root/interop:" + cls + ".";
+        const std::string whole = at + "CreationClassName=\"" + cls +
+                                  "\",Name=\"n\",SystemCreationClassName=\"CIM_ComputerSystem\",SystemName=\"" + own + "\"";
+        const std::string made =
+            toy.call({{"op", "create"}, {"path", at + "Name=\"n\""}, {"properties", properties}})["path"];
+        for (const std::string& key : {"CreationClassName=\"" + cls + "\"", std::string("Name=\"n\""),
+                                      std::string("SystemCreationClassName=\"CIM_ComputerSystem\""),
+                                      "SystemName=\"" + std::string(own) + "\""})
+            EXPECT_NE(std::string::npos, made.find(key)) << made;
+        const json kept = toy.call({{"op", "get"}, {"path", whole}})["instances"][0];
+        ASSERT_NE(nullptr, ToyTest::property(kept, "SystemName")) << kept.dump();
+        EXPECT_EQ(own, (*ToyTest::property(kept, "SystemName"))["value"]);
+        for (const std::string& again : {at + "Name=\"n\"", at + "CreationClassName=\"" + cls + "\",Name=\"n\"", whole}) {
+            SCOPED_TRACE(again);
+            CmpiCpp::CmpiStatus st = toy.failure({{"op", "create"}, {"path", again}, {"properties", properties}});
+            EXPECT_EQ(CMPI_RC_ERR_ALREADY_EXISTS, st.getRC()) << st.str();
+        }
+        EXPECT_EQ(1u, toy.call({{"op", "enumerateNames"}, {"namespace", "root/interop"}, {"class", cls}})["paths"].size());
+    }
+}
+
+// A path whose key comes in another form than its class declares is read
+// as the declared type where it can be, and then finds what it names, by
+// one rule for a look-up and a create alike (as a provider's up-call, or
+// the index, asks): a reference's text for a reference key names that
+// reference; a reference for a string key, or a text naming no path for a
+// reference key, is refused.
+TEST(CimomStore, AKeyInAnotherFormThanDeclaredIsReadAsDeclaredOrRefused)
+{
+    Toy toy;
+    const std::string sub = toy.subscribe("a", "SELECT * FROM Toy_Alert", "root/toy");
+    const std::string filter =
+        toy.call({{"op", "enumerateNames"}, {"namespace", "root/interop"}, {"class", "CIM_IndicationFilter"}})["paths"][0];
+    auto parsed = [](const std::string& text) { return Cimom::PathHolder(Cimom::parseObjectPath(text)).release(); };
+    const struct {
+        const char* what;
+        std::function<CMPIObjectPath*()> path;
+        int get, create;
+    } cases[] = {
+        {"a filter by its keys", [&] { return parsed(filter); }, CMPI_RC_OK, CMPI_RC_ERR_ALREADY_EXISTS},
+        {"a filter's string key as a reference",
+         [&] {
+             CMPIObjectPath* p = parsed(filter);
+             CMPIValue v;
+             v.ref = parsed(filter);
+             p->ft->addKey(p, "Name", &v, CMPI_ref);
+             v.ref->ft->release(v.ref);
+             return p;
+         },
+         CMPI_RC_ERR_TYPE_MISMATCH, CMPI_RC_ERR_TYPE_MISMATCH},
+        {"a subscription's reference keys as their paths' text", [&] { return parsed(sub); }, CMPI_RC_OK,
+         CMPI_RC_ERR_ALREADY_EXISTS},
+        {"a subscription's reference key as a text naming no path",
+         [&] {
+             CMPIObjectPath* p = parsed(sub);
+             p->ft->addKey(p, "Filter", reinterpret_cast<const CMPIValue*>("no path"), CMPI_chars);
+             return p;
+         },
+         CMPI_RC_ERR_TYPE_MISMATCH, CMPI_RC_ERR_TYPE_MISMATCH},
+    };
+    Cimom::OmContext* octx = toy.om().requestContext("root");
+    const CMPIContext* ctx = Cimom::contextOf(octx);
+    auto status = [](const std::function<void()>& run) {
+        try {
+            run();
+        } catch (const CmpiCpp::CmpiStatus& s) {
+            return static_cast<int>(s.getRC());
+        }
+        return static_cast<int>(CMPI_RC_OK);
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Cimom::PathHolder p(c.path());
+        int found = 0;
+        EXPECT_EQ(c.get, status([&] { toy.om().getInstance(ctx, p.op, nullptr, [&](const CMPIData&) { found++; }); }));
+        EXPECT_EQ(c.get == CMPI_RC_OK ? 1 : 0, found);
+        // (Its keys its properties too, as a client gives them.)
+        Cimom::InstanceHolder inst(Cimom::newInstance(p.op));
+        for (CMPICount i = 0; i < p.op->ft->getKeyCount(p.op, nullptr); i++) {
+            CMPIString* name = nullptr;
+            CMPIData d = p.op->ft->getKeyAt(p.op, i, &name, nullptr);
+            inst->ft->setProperty(inst.get(), Cimom::chars(name), &d.value, d.type);
+            name->ft->release(name);
+        }
+        EXPECT_EQ(c.create, status([&] {
+                      Cimom::PathHolder made(toy.om().createInstance(ctx, p.op, inst.get()));
+                  }));
+    }
+    Cimom::deleteContext(octx);
+    for (const char* cls : {"CIM_IndicationFilter", "CIM_IndicationSubscription"}) {
+        EXPECT_EQ(1u,
+                  toy.call({{"op", "enumerateNames"}, {"namespace", "root/interop"}, {"class", cls}})["paths"].size());
+    }
 }

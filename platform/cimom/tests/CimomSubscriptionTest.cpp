@@ -549,34 +549,47 @@ TEST(CimomSubscription, ASubscriptionDeletedAsItIsActivatedLeavesNoneActive)
     EXPECT_NE(std::string::npos, toy.state().find("flag=1")) << toy.state();
 }
 
-// A reference property takes only a reference: a subscription's Filter or
-// Handler sent back as the text of the same path is refused, and the
+// A reference property stays a reference whatever form a modify's value
+// comes in: a subscription's Filter or Handler sent back as the text of
+// the same path is read as that reference (the same, so taken), a text
+// that names no path is refused, and a null is one of a reference (and
+// refused here, as no key is null). The
 // subscription, naming them as it did, deactivates its filter as it ends.
-TEST(CimomSubscription, AReferencePropertyTakesOnlyAReference)
+TEST(CimomSubscription, AReferencePropertyStaysAReferenceWhateverFormItsValueComesIn)
 {
-    for (const char* role : {"Filter", "Handler"}) {
-        SCOPED_TRACE(role);
-        Toy toy;
-        const std::string sub = toy.subscribe("a", "SELECT * FROM Toy_Alert", "root/toy", "http://localhost:1/a");
-        const std::string named = propertyOf(toy, sub, role);
-        CmpiCpp::CmpiStatus st = toy.failure(modify(sub, role, "string", named));
-        EXPECT_EQ(CMPI_RC_ERR_TYPE_MISMATCH, st.getRC()) << st.str();
-        const json got = toy.call({{"op", "get"}, {"path", sub}});
-        for (const json& p : got["instances"][0]["properties"]) {
-            if (p["name"] == role) {
-                EXPECT_EQ("ref", p["type"]) << p.dump();
+    const struct {
+        const char* what;
+        const char* type;
+        json value; // "same": the path it names
+        int rc;
+    } forms[] = {
+        {"the reference", "ref", "same", CMPI_RC_OK},
+        {"its text", "string", "same", CMPI_RC_OK},
+        {"a text naming no path", "string", "no path", CMPI_RC_ERR_TYPE_MISMATCH},
+        {"a null string", "string", nullptr, CMPI_RC_ERR_INVALID_PARAMETER},
+        {"a null reference", "ref", nullptr, CMPI_RC_ERR_INVALID_PARAMETER},
+    };
+    for (const char* role : {"Filter", "Handler"})
+        for (const auto& f : forms) {
+            SCOPED_TRACE(std::string(role) + ": " + f.what);
+            Toy toy;
+            const std::string sub = toy.subscribe("a", "SELECT * FROM Toy_Alert", "root/toy", "http://localhost:1/a");
+            const std::string named = propertyOf(toy, sub, role);
+            const json value = f.value == "same" ? json(named) : f.value;
+            CmpiCpp::CmpiStatus st = toy.failure({{"op", "modify"},
+                                                  {"path", sub},
+                                                  {"properties", {{{"name", role}, {"type", f.type}, {"value", value}}}}});
+            EXPECT_EQ(f.rc, st.getRC()) << st.str();
+            const json got = toy.call({{"op", "get"}, {"path", sub}});
+            for (const json& p : got["instances"][0]["properties"]) {
+                if (p["name"] == role) {
+                    EXPECT_EQ("ref", p["type"]) << p.dump();
+                    EXPECT_EQ(named, p["value"]) << p.dump();
+                }
             }
+            toy.call({{"op", "delete"}, {"path", sub}});
+            EXPECT_NE(std::string::npos, toy.state().find("enabled=0 filters=0 ")) << toy.state();
         }
-        // A null keeps the type (and is refused here, as it changes what
-        // the subscription names).
-        EXPECT_EQ(CMPI_RC_ERR_NOT_SUPPORTED,
-                  toy.failure({{"op", "modify"},
-                               {"path", sub},
-                               {"properties", {{{"name", role}, {"type", "string"}, {"value", nullptr}}}}})
-                      .getRC());
-        toy.call({{"op", "delete"}, {"path", sub}});
-        EXPECT_NE(std::string::npos, toy.state().find("enabled=0 filters=0 ")) << toy.state();
-    }
 }
 
 // A Filter or Handler given without a namespace (a bare instance name, as

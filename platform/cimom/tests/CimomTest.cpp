@@ -561,7 +561,10 @@ TEST(Cimom, IndicationsGoOnlyWhereASubscriptionSelectsThem)
     toy.raise("not selected");
     std::string one = toy.subscribe("base class", "SELECT * FROM CIM_AlertIndication", "root/toy", "http://localhost:1/a");
     toy.subscribe("own class", "SELECT * FROM Toy_Alert", "root/toy", "http://localhost:1/b");
-    toy.subscribe("elsewhere", "SELECT * FROM CIM_Indication", "root/toy", "-", "CIM_ListenerDestination");
+    // (A destination of no kind the object manager delivers to is an
+    // abstract class's, which is not kept.)
+    EXPECT_THROW(toy.subscribe("elsewhere", "SELECT * FROM CIM_Indication", "root/toy", "-", "CIM_ListenerDestination"),
+                 CmpiCpp::CmpiStatus);
     toy.raise("selected");
     toy.call({{"op", "delete"}, {"path", one}});
     toy.raise("selected again");

@@ -436,13 +436,15 @@ TEST(CimXml, ValuesAreEscaped)
     Fixture f;
     std::string odd = "a<b&c\"d'e>";
     std::string path = "root/interop:CIM_IndicationFilter.CreationClassName=\"CIM_IndicationFilter\",Name=\"a<b&c\\\"d'e>\"";
-    f.toy.call({{"op", "create"},
-                {"path", path},
-                {"properties", {{{"name", "Name"}, {"type", "string"}, {"value", odd}},
-                                {{"name", "Query"}, {"type", "string"}, {"value", "SELECT * FROM X WHERE A < 1 & B"}}}}});
+    // (Kept with the keys its path leaves out filled.)
+    const std::string kept =
+        f.toy.call({{"op", "create"},
+                    {"path", path},
+                    {"properties", {{{"name", "Name"}, {"type", "string"}, {"value", odd}},
+                                    {{"name", "Query"}, {"type", "string"}, {"value", "SELECT * FROM X WHERE A < 1 & B"}}}}})["path"];
     Ran ein = wbemcli("ein " + shellQuoted(f.url + "/root/interop:CIM_IndicationFilter"));
     EXPECT_EQ(0, ein.status) << ein.out;
-    EXPECT_EQ(std::vector<std::string>{f.url.substr(7) + "/" + path}, lines(ein.out));
+    EXPECT_EQ(std::vector<std::string>{f.url.substr(7) + "/" + kept}, lines(ein.out));
     Ran ei = wbemcli("ei " + shellQuoted(f.url + "/root/interop:CIM_IndicationFilter"));
     EXPECT_NE(std::string::npos, ei.out.find("Query=\"SELECT * FROM X WHERE A < 1 & B\"")) << ei.out;
     // And back in a request.
