@@ -321,6 +321,7 @@ InstanceStore::Entry InstanceStore::prepare(InstanceHolder inst, size_t bytes)
     node.id = e._id;
     const CMPIInstance* kept = e._inst.get();
     node.key = normalised(path.op);
+    node.key.shrink_to_fit(); // (kept as long as the instance: no room to grow)
     if (_isA(pathClassName(path.op), "CIM_IndicationSubscription")) {
         for (const char* role : subscriptionRoles) {
             PathHolder named(referenceOf(kept, role));

@@ -24,7 +24,10 @@
 
 #include <algorithm>
 #include <benchmark/benchmark.h>
+#include <cstdlib>
+#include <fstream>
 #include <memory>
+#include <unistd.h>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -395,10 +398,59 @@ void BM_CreateEveryFilterOfABatchThroughTheFront(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * batch);
 }
 
+// The process's resident memory, in bytes.
+size_t resident()
+{
+    std::ifstream statm("/proc/self/statm");
+    size_t pages = 0, held = 0;
+    statm >> pages >> held;
+    return held * static_cast<size_t>(sysconf(_SC_PAGESIZE));
+}
+
+void BM_FillTheStoreToItsBound(benchmark::State& state)
+{
+    const size_t bound = static_cast<size_t>(state.range(0)) << 20;
+    const std::string name(48u << 10, 'n');
+    for (auto _ : state) {
+        ToyTest::Toy t("", Cimom::ServerLimits(), "", [&](Cimom::Config& c) { c.storeBytes = bound; });
+        CmpiCpp::CimClient c(t.socket());
+        c.call(createFilter(filterPath("root/interop", "first")));
+        const size_t before = resident();
+        long made = 0;
+        for (;; made++) {
+            try {
+                c.call(createFilter(filterPath("root/interop", name + std::to_string(made))));
+            } catch (const CmpiCpp::CmpiStatus& s) {
+                if (s.getMsg() != "the store is full")
+                    state.SkipWithError(s.str().c_str());
+                break;
+            }
+        }
+        const size_t full = resident();
+        for (long i = 0; i < made; i++)
+            c.call({{"op", "delete"}, {"path", filterPath("root/interop", name + std::to_string(i))}});
+        const size_t emptied = resident();
+        const double grown = static_cast<double>(full > before ? full - before : 0);
+        state.counters["filters"] = static_cast<double>(made);
+        state.counters["grown_MB"] = grown / (1 << 20);
+        state.counters["grown_per_bound"] = grown / static_cast<double>(bound);
+        state.counters["kept_after_delete_MB"] = static_cast<double>(emptied > before ? emptied - before : 0) / (1 << 20);
+        if (grown > 1.5 * static_cast<double>(bound))
+            state.SkipWithError("the process grew by more than 1.5 times the store's bound");
+    }
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
+    // (First, in a process that has grown by nothing else yet.)
+    for (long mib : ToyTest::counts("KAV_BENCH_STORE_MIB", "32,64"))
+        benchmark::RegisterBenchmark("BM_FillTheStoreToItsBound", BM_FillTheStoreToItsBound)
+            ->Arg(mib)
+            ->Iterations(1)
+            ->Unit(benchmark::kMillisecond)
+            ->UseRealTime();
     const std::vector<long> kept = ToyTest::counts("KAV_BENCH_KEPT", "0,2000,100000");
     // Every request at one count, then at the next: the population is made
     // once a count.
