@@ -471,6 +471,123 @@ std::string call(const std::string& method, const std::string& inside, const cha
            "\"/></LOCALNAMESPACEPATH>" + inside + "</IMETHODCALL></SIMPLEREQ></MESSAGE></CIM>";
 }
 
+// A CreateInstance of what the object manager keeps, in root/interop,
+// of an instance of that class with those PROPERTY elements.
+std::string keptCreate(const std::string& cls, const std::string& properties)
+{
+    return call("CreateInstance",
+                "<IPARAMVALUE NAME=\"NewInstance\"><INSTANCE CLASSNAME=\"" + cls + "\">" + properties +
+                    "</INSTANCE></IPARAMVALUE>",
+                "interop");
+}
+
+std::string stringProperty(const std::string& name, const std::string& value)
+{
+    return "<PROPERTY NAME=\"" + name + "\" TYPE=\"string\"><VALUE>" + value + "</VALUE></PROPERTY>";
+}
+
+std::string posted(const Fixture& f, const std::string& method, const std::string& body)
+{
+    httplib::Result r = f.client()->Post("/cimom", {{"CIMOperation", "MethodCall"}, {"CIMMethod", method}}, body,
+                                         "application/xml");
+    return r ? r->body : "(no answer)";
+}
+
+// Through the front as over the socket, what the object manager keeps is
+// held to its class's declaration (each refused kind answered its error),
+// a filter or handler made with its name alone is kept with every key and
+// answered so, and a modify keeps a reference property a reference
+// whatever form its value comes in.
+TEST(CimXml, KeptInstancesAreHeldToTheirDeclarations)
+{
+    Fixture f;
+    const std::string query = stringProperty("Query", "SELECT * FROM Toy_Alert");
+    const struct {
+        const char* what;
+        std::string body;
+        const char* error;
+    } refused[] = {
+        {"a property the class does not declare",
+         keptCreate("CIM_IndicationFilter", stringProperty("Name", "a") + query + stringProperty("Colour", "red")),
+         "<ERROR CODE=\"12\""},
+        {"a reference for a string key",
+         keptCreate("CIM_IndicationFilter", "<PROPERTY.REFERENCE NAME=\"Name\"><VALUE.REFERENCE><INSTANCENAME "
+                                            "CLASSNAME=\"CIM_IndicationFilter\"><KEYBINDING NAME=\"Name\"><KEYVALUE>a"
+                                            "</KEYVALUE></KEYBINDING></INSTANCENAME></VALUE.REFERENCE>"
+                                            "</PROPERTY.REFERENCE>" + query),
+         "<ERROR CODE=\"13\""},
+        {"an abstract class", keptCreate("CIM_ManagedElement", stringProperty("InstanceID", "a")), "<ERROR CODE=\"5\""},
+        {"a null key", keptCreate("CIM_IndicationFilter", "<PROPERTY NAME=\"Name\" TYPE=\"string\"/>" + query),
+         "<ERROR CODE=\"4\""},
+    };
+    for (const auto& c : refused) {
+        SCOPED_TRACE(c.what);
+        EXPECT_NE(std::string::npos, posted(f, "CreateInstance", c.body).find(c.error)) << posted(f, "CreateInstance", c.body);
+    }
+    EXPECT_TRUE(f.toy.call({{"op", "enumerateNames"}, {"namespace", "root/interop"}, {"class", "CIM_ManagedElement"}})["paths"]
+                    .empty());
+    // Made with their names alone: kept and answered with every key.
+    char own[256] = {};
+    ASSERT_EQ(0, gethostname(own, sizeof own - 1));
+    const std::string madeFilter = posted(f, "CreateInstance", keptCreate("CIM_IndicationFilter", stringProperty("Name", "n") + query));
+    const std::string madeHandler =
+        posted(f, "CreateInstance", keptCreate("CIM_IndicationHandlerCIMXML", stringProperty("Name", "n") +
+                                                                       stringProperty("Destination", "http://localhost:1/")));
+    const std::vector<std::string> filled = {
+        "<KEYBINDING NAME=\"CreationClassName\"><KEYVALUE VALUETYPE=\"string\">CIM_",
+        "<KEYBINDING NAME=\"SystemCreationClassName\"><KEYVALUE VALUETYPE=\"string\">CIM_ComputerSystem</KEYVALUE>",
+        "<KEYBINDING NAME=\"SystemName\"><KEYVALUE VALUETYPE=\"string\">" + std::string(own) + "</KEYVALUE>"};
+    for (const std::string* made : {&madeFilter, &madeHandler})
+        for (const std::string& key : filled)
+            EXPECT_NE(std::string::npos, made->find(key)) << *made;
+    EXPECT_NE(std::string::npos, posted(f, "CreateInstance", keptCreate("CIM_IndicationFilter", stringProperty("Name", "n") + query))
+                                     .find("<ERROR CODE=\"11\""));
+    // A subscription's Filter sent back as its path's text stays the
+    // reference it was; a text naming no path, or a null, is refused.
+    const std::string sub = f.toy.subscribe("s", "SELECT * FROM Toy_Alert", "root/toy");
+    auto keys = [](const std::string& cls) {
+        std::string k;
+        for (const auto& [n, v] : std::vector<std::pair<std::string, std::string>>{
+                 {"CreationClassName", cls}, {"Name", "s"}, {"SystemCreationClassName", "CIM_ComputerSystem"},
+                 {"SystemName", "localhost"}})
+            k += "<KEYBINDING NAME=\"" + n + "\"><KEYVALUE VALUETYPE=\"string\">" + v + "</KEYVALUE></KEYBINDING>";
+        return "<INSTANCENAME CLASSNAME=\"" + cls + "\">" + k + "</INSTANCENAME>";
+    };
+    const std::string subName = "<INSTANCENAME CLASSNAME=\"CIM_IndicationSubscription\"><KEYBINDING NAME=\"Filter\">"
+                                "<VALUE.REFERENCE>" + keys("CIM_IndicationFilter") + "</VALUE.REFERENCE></KEYBINDING>"
+                                "<KEYBINDING NAME=\"Handler\"><VALUE.REFERENCE>" + keys("CIM_IndicationHandlerCIMXML") +
+                                "</VALUE.REFERENCE></KEYBINDING></INSTANCENAME>";
+    const std::string filter =
+        "root/interop:CIM_IndicationFilter.CreationClassName=&quot;CIM_IndicationFilter&quot;,Name=&quot;s&quot;,"
+        "SystemCreationClassName=&quot;CIM_ComputerSystem&quot;,SystemName=&quot;localhost&quot;";
+    const struct {
+        const char* what;
+        std::string property;
+        const char* error; // "": none
+    } forms[] = {
+        {"its path's text", stringProperty("Filter", filter), ""},
+        {"a text naming no path", stringProperty("Filter", "no path"), "<ERROR CODE=\"13\""},
+        {"a null", "<PROPERTY NAME=\"Filter\" TYPE=\"string\"/>", "<ERROR CODE=\"4\""},
+    };
+    for (const auto& m : forms) {
+        SCOPED_TRACE(m.what);
+        const std::string answer =
+            posted(f, "ModifyInstance",
+                   call("ModifyInstance",
+                        "<IPARAMVALUE NAME=\"ModifiedInstance\"><VALUE.NAMEDINSTANCE>" + subName +
+                            "<INSTANCE CLASSNAME=\"CIM_IndicationSubscription\">" + m.property +
+                            "</INSTANCE></VALUE.NAMEDINSTANCE></IPARAMVALUE>",
+                        "interop"));
+        if (*m.error)
+            EXPECT_NE(std::string::npos, answer.find(m.error)) << answer;
+        else
+            EXPECT_EQ(std::string::npos, answer.find("<ERROR")) << answer;
+        const json kept = f.toy.call({{"op", "get"}, {"path", sub}})["instances"][0];
+        ASSERT_NE(nullptr, ToyTest::property(kept, "Filter"));
+        EXPECT_EQ("ref", (*ToyTest::property(kept, "Filter"))["type"]) << kept.dump();
+    }
+}
+
 TEST(CimXml, BadRequestsGetTheirStatusAndTheFrontKeepsServing)
 {
     Fixture f;
