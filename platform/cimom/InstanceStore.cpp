@@ -471,13 +471,10 @@ std::optional<uint64_t> InstanceStore::firstSubscriptionNaming(const Kept& kept)
 void InstanceStore::forEachSubscriptionNaming(const Kept& kept,
                                               const std::function<void(const CMPIInstance*)>& visit) const
 {
-    std::vector<uint64_t> ids(_unindexedNaming.begin(), _unindexedNaming.end());
     auto n = _naming.find(static_cast<const Node&>(kept).key);
-    if (n != _naming.end())
-        ids.insert(ids.end(), n->second.begin(), n->second.end());
-    std::sort(ids.begin(), ids.end());
-    ids.erase(std::unique(ids.begin(), ids.end()), ids.end());
-    for (uint64_t id : ids) {
+    if (n == _naming.end())
+        return;
+    for (uint64_t id : n->second) { // (in the order kept)
         auto b = _byId.find(id);
         if (b != _byId.end())
             visit(b->second->byId.at(id).inst);

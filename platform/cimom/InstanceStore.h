@@ -168,10 +168,10 @@ public:
     std::optional<std::string> subscriptionNaming(const Kept& kept) const;
     // Its id.
     std::optional<uint64_t> firstSubscriptionNaming(const Kept& kept) const;
-    // Each kept subscription whose Filter or Handler may name the kept
+    // Each kept subscription whose Filter or Handler names the kept
     // instance, in whatever namespace it is kept, in the order kept: those
-    // the index finds it named by (and, of those whose references it could
-    // not index, each), for the caller to read where they are kept.
+    // the index finds it named by, for the caller to read where they are
+    // kept.
     void forEachSubscriptionNaming(const Kept& kept, const std::function<void(const CMPIInstance*)>& visit) const;
 
     // Whether more bytes fit under the limit with what is kept.
