@@ -7,10 +7,14 @@
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
-#include <fstream>
+#include <list>
+#include <memory>
+#include <mutex>
+#include <sstream>
 #include <stdexcept>
 #include <strings.h>
 #include <unistd.h>
+#include <unordered_map>
 
 #include "CmpiCpp.h"
 #include "InstanceStore.h"
@@ -45,14 +49,67 @@ size_t jsonStart(const std::string& line, size_t prefix, std::string& name)
 
 } // namespace
 
-ClassRepository::ClassRepository(const std::string& file) : _file(file)
+namespace {
+
+std::string wholeFile(int fd, const std::string& file)
 {
-    std::ifstream in(file);
-    if (!in)
-        throw std::runtime_error("cannot read the class hierarchy " + file);
+    std::string text;
+    char buf[65536];
+    for (;;) {
+        ssize_t r = read(fd, buf, sizeof buf);
+        if (r < 0 && errno == EINTR)
+            continue;
+        if (r < 0)
+            throw std::runtime_error("cannot read the class hierarchy " + file + ": " + strerror(errno));
+        if (r == 0)
+            return text;
+        text.append(buf, static_cast<size_t>(r));
+    }
+}
+
+} // namespace
+
+// The classes resolved, by lower-case name, the most recently asked first.
+struct ClassRepository::Cache {
+    explicit Cache(size_t most) : most(most) {}
+    struct Entry {
+        std::shared_ptr<const json> cls;
+        size_t bytes;
+        std::list<std::string>::iterator at; // in order
+    };
+    std::mutex mutex;
+    const size_t most;
+    size_t bytes = 0;
+    std::list<std::string> order;
+    std::unordered_map<std::string, Entry> entries;
+};
+
+ClassRepository::ClassRepository(size_t cacheBytes) : _cache(new Cache(cacheBytes)) {}
+
+ClassRepository::ClassRepository(const std::string& file, size_t cacheBytes)
+    : _cache(new Cache(cacheBytes)), _file(file)
+{
+    // Read whole through the descriptor kept, so that a declaration is
+    // read again from the very file its place was found in.
+    _fd = open(file.c_str(), O_RDONLY | O_CLOEXEC);
+    if (_fd < 0)
+        throw std::runtime_error("cannot read the class hierarchy " + file + ": " + strerror(errno));
+    try {
+        take(wholeFile(_fd, file));
+    } catch (...) {
+        close(_fd);
+        throw;
+    }
+}
+
+void ClassRepository::take(const std::string& text)
+{
+    const std::string& file = _file;
+    std::istringstream in(text);
     std::string line;
     uint64_t offset = 0;
     int n = 0;
+    auto bad = [&](const std::string& why) { throw std::runtime_error(file + ":" + std::to_string(n) + ": " + why); };
     while (std::getline(in, line)) {
         n++;
         uint64_t at = offset;
@@ -60,29 +117,35 @@ ClassRepository::ClassRepository(const std::string& file) : _file(file)
         bool cls = startsWith(line, declareClass);
         if (!cls && !startsWith(line, declareQualifier)) {
             if (startsWith(line, "declare"))
-                throw std::runtime_error(file + ":" + std::to_string(n) +
-                                         ": expected: declare class|qualifier NAME {...}");
+                bad("expected: declare class|qualifier NAME {...}");
+            std::vector<std::string> w = words(line);
+            if (w.empty())
+                continue;
+            if (w[0] == "namespace") {
+                if (w.size() < 2)
+                    bad("expected: namespace NAME [Class...]");
+                _listed.push_back(Listed{w[1], std::vector<std::string>(w.begin() + 2, w.end())});
+            } else {
+                if (w.size() > 2)
+                    bad("expected: Class [Superclass]");
+                _superclasses.emplace_back(w[0], w.size() == 2 ? w[1] : "");
+            }
             continue;
         }
         std::string name;
         size_t start = jsonStart(line, strlen(cls ? declareClass : declareQualifier), name);
         if (start == std::string::npos)
-            throw std::runtime_error(file + ":" + std::to_string(n) + ": expected: declare class|qualifier NAME {...}");
+            bad("expected: declare class|qualifier NAME {...}");
         if (cls) {
             if (line.size() - start > UINT32_MAX)
-                throw std::runtime_error(file + ":" + std::to_string(n) + ": a declaration too long");
+                bad("a declaration too long");
             _classes[lower(name)] = Place{at + start, static_cast<uint32_t>(line.size() - start)};
             continue;
         }
         json q = json::parse(line.begin() + static_cast<std::ptrdiff_t>(start), line.end(), nullptr, false);
         if (!q.is_object() || !q.contains("type") || !q["type"].is_string())
-            throw std::runtime_error(file + ":" + std::to_string(n) + ": not a qualifier declaration");
+            bad("not a qualifier declaration");
         _qualifiers[lower(name)] = std::move(q);
-    }
-    if (!_classes.empty()) {
-        _fd = open(file.c_str(), O_RDONLY | O_CLOEXEC);
-        if (_fd < 0)
-            throw std::runtime_error("cannot read the class hierarchy " + file + ": " + strerror(errno));
     }
 }
 
@@ -229,23 +292,41 @@ void addElements(json& elements, const json& own, const std::string& cls, bool m
 
 // What the flags leave of resolved qualifiers: none without
 // includeQualifiers, only the element's own where localOnly.
-json keptQualifiers(json& qualifiers, const ClassFlags& flags)
+json keptQualifiers(const json& qualifiers, const ClassFlags& flags)
 {
     json kept = json::array();
     if (flags.includeQualifiers)
-        for (json& q : qualifiers)
+        for (const json& q : qualifiers)
             if (!(flags.localOnly && q.value("propagated", false)))
-                kept.push_back(std::move(q));
+                kept.push_back(q);
     return kept;
 }
 
+// An element (a property, a method, a parameter) as served: all it is but
+// its qualifiers and parameters, which the flags leave, and its class of
+// origin where asked for.
+json servedElement(const json& e, const ClassFlags& flags)
+{
+    json out = json::object();
+    for (auto it = e.begin(); it != e.end(); ++it) {
+        const std::string& k = it.key();
+        if (k == "qualifiers" || k == "parameters" || (k == "classOrigin" && !flags.includeClassOrigin) ||
+            (k == "propagated" && !it->get<bool>()))
+            continue;
+        out[k] = *it;
+    }
+    json kept = keptQualifiers(listOf(e, "qualifiers"), flags);
+    if (!kept.empty())
+        out["qualifiers"] = std::move(kept);
+    return out;
+}
+
 // What the flags leave of a resolved element list.
-void applyFlags(json& elements, const ClassFlags& flags, bool properties)
+json servedElements(const json& elements, const ClassFlags& flags, bool properties)
 {
     json out = json::array();
-    for (json& e : elements) {
-        bool propagated = e.value("propagated", false);
-        if (flags.localOnly && propagated)
+    for (const json& e : elements) {
+        if (flags.localOnly && e.value("propagated", false))
             continue;
         if (properties && flags.someProperties) {
             bool named = false;
@@ -254,47 +335,104 @@ void applyFlags(json& elements, const ClassFlags& flags, bool properties)
             if (!named)
                 continue;
         }
-        if (!propagated)
-            e.erase("propagated");
-        if (!flags.includeClassOrigin)
-            e.erase("classOrigin");
-        auto qualifiers = [&flags](json& element) {
-            json kept = keptQualifiers(element["qualifiers"], flags);
-            if (kept.empty())
-                element.erase("qualifiers");
-            else
-                element["qualifiers"] = std::move(kept);
-        };
-        qualifiers(e);
-        if (!properties)
-            for (json& p : e["parameters"])
-                qualifiers(p);
-        out.push_back(std::move(e));
+        json served = servedElement(e, flags);
+        if (!properties) {
+            json parameters = json::array();
+            for (const json& p : listOf(e, "parameters"))
+                parameters.push_back(servedElement(p, flags));
+            served["parameters"] = std::move(parameters);
+        }
+        out.push_back(std::move(served));
     }
-    elements = std::move(out);
+    return out;
+}
+
+// What a resolved class takes in memory, about: each value, string, array
+// and object member as the JSON library and the allocator hold them.
+size_t jsonBytes(const json& j)
+{
+    constexpr size_t block = 16; // what the allocator adds to each block
+    auto text = [](size_t size) { return size > 15 ? size + 1 + block : 0; };
+    size_t n = sizeof(json);
+    if (j.is_string()) {
+        n += block + sizeof(std::string) + text(j.get_ref<const std::string&>().size());
+    } else if (j.is_array()) {
+        n += 2 * block + sizeof(json::array_t);
+        for (const json& e : j)
+            n += jsonBytes(e);
+    } else if (j.is_object()) {
+        n += block + sizeof(json::object_t);
+        for (auto it = j.begin(); it != j.end(); ++it)
+            n += block + 32 + sizeof(std::string) + text(it.key().size()) + jsonBytes(*it);
+    }
+    return n;
 }
 
 } // namespace
 
-json ClassRepository::resolve(const std::vector<json>& chain, const ClassFlags& flags) const
+json ClassRepository::extend(const json* superclass, const json& declaration) const
 {
-    json qualifiers = json::array(), properties = json::array(), methods = json::array();
-    for (const json& d : chain) {
-        std::string name = d.value("name", std::string());
-        qualifiers = merged(inherited(qualifiers), listOf(d, "qualifiers"), _qualifiers);
-        addElements(properties, listOf(d, "properties"), name, false, _qualifiers);
-        addElements(methods, listOf(d, "methods"), name, true, _qualifiers);
-    }
+    static const json none = json::array();
+    std::string name = declaration.value("name", std::string());
     json out = json::object();
-    out["name"] = chain.empty() ? std::string() : chain.back().value("name", std::string());
-    if (chain.size() > 1)
-        out["superclass"] = chain[chain.size() - 2].value("name", std::string());
-    out["qualifiers"] = keptQualifiers(qualifiers, flags);
-    applyFlags(properties, flags, true);
-    applyFlags(methods, flags, false);
-    out["properties"] = std::move(properties);
-    out["methods"] = std::move(methods);
+    out["name"] = name;
+    if (superclass != nullptr)
+        out["superclass"] = (*superclass)["name"];
+    out["qualifiers"] =
+        merged(inherited(superclass ? listOf(*superclass, "qualifiers") : none), listOf(declaration, "qualifiers"), _qualifiers);
+    for (const char* kind : {"properties", "methods"}) {
+        json elements = superclass ? listOf(*superclass, kind) : none;
+        addElements(elements, listOf(declaration, kind), name, kind[0] == 'm', _qualifiers);
+        out[kind] = std::move(elements);
+    }
     return out;
+}
+
+json ClassRepository::served(const json& resolved, const ClassFlags& flags)
+{
+    json out = json::object();
+    out["name"] = resolved["name"];
+    if (resolved.contains("superclass"))
+        out["superclass"] = resolved["superclass"];
+    out["qualifiers"] = keptQualifiers(listOf(resolved, "qualifiers"), flags);
+    out["properties"] = servedElements(listOf(resolved, "properties"), flags, true);
+    out["methods"] = servedElements(listOf(resolved, "methods"), flags, false);
+    return out;
+}
+
+std::shared_ptr<const json> ClassRepository::kept(const std::string& cls) const
+{
+    std::lock_guard<std::mutex> lock(_cache->mutex);
+    auto it = _cache->entries.find(lower(cls));
+    if (it == _cache->entries.end())
+        return nullptr;
+    _cache->order.splice(_cache->order.begin(), _cache->order, it->second.at);
+    return it->second.cls;
+}
+
+void ClassRepository::keep(const std::string& cls, std::shared_ptr<const json> resolved) const
+{
+    const size_t bytes = jsonBytes(*resolved) + sizeof(Cache::Entry) + 2 * cls.size() + 128;
+    std::lock_guard<std::mutex> lock(_cache->mutex);
+    Cache& c = *_cache;
+    std::string key = lower(cls);
+    if (bytes > c.most || c.entries.count(key))
+        return;
+    while (c.bytes + bytes > c.most) {
+        auto last = c.entries.find(c.order.back());
+        c.bytes -= last->second.bytes;
+        c.entries.erase(last);
+        c.order.pop_back();
+    }
+    c.order.push_front(key);
+    c.entries.emplace(std::move(key), Cache::Entry{std::move(resolved), bytes, c.order.begin()});
+    c.bytes += bytes;
+}
+
+size_t ClassRepository::cachedBytes() const
+{
+    std::lock_guard<std::mutex> lock(_cache->mutex);
+    return _cache->bytes;
 }
 
 // ---- the operations --------------------------------------------------------
@@ -307,19 +445,21 @@ void checkNameSpace(const ObjectManager& om, const std::string& ns)
         throw CmpiStatus(CMPI_RC_ERR_INVALID_NAMESPACE, "unknown namespace \"" + ns + "\"");
 }
 
-// The declarations of cls and every class above it, root first.
-std::vector<json> chainOf(const ObjectManager& om, const std::string& cls)
+// The class resolved whole, of its declaration and its superclass's
+// resolved form, each kept by the repository while it has room.
+std::shared_ptr<const json> resolvedClass(const ObjectManager& om, const std::string& cls, int depth = 0)
 {
-    std::vector<json> chain;
-    std::string c = cls;
-    for (int depth = 0; depth < 64 && !c.empty(); depth++) {
-        json d = om.repository().declaration(c);
-        d["name"] = om.className(c);
-        chain.push_back(std::move(d));
-        c = om.superclassOf(c);
-    }
-    std::reverse(chain.begin(), chain.end());
-    return chain;
+    const ClassRepository& repository = om.repository();
+    if (std::shared_ptr<const json> k = repository.kept(cls))
+        return k;
+    // (A hierarchy that loops is cut where a sound one would have ended.)
+    std::string above = depth < 64 ? om.superclassOf(cls) : std::string();
+    std::shared_ptr<const json> superclass = above.empty() ? nullptr : resolvedClass(om, above, depth + 1);
+    json d = repository.declaration(cls);
+    d["name"] = om.className(cls);
+    auto resolved = std::make_shared<const json>(repository.extend(superclass.get(), d));
+    repository.keep(cls, resolved);
+    return resolved;
 }
 
 } // namespace
@@ -331,7 +471,7 @@ json getClass(const ObjectManager& om, const std::string& ns, const std::string&
         throw CmpiStatus(CMPI_RC_ERR_INVALID_PARAMETER, "no class name");
     if (!om.knownClass(ns, cls))
         throw CmpiStatus(CMPI_RC_ERR_NOT_FOUND, "no class \"" + cls + "\" in " + ns);
-    return om.repository().resolve(chainOf(om, cls), flags);
+    return ClassRepository::served(*resolvedClass(om, cls), flags);
 }
 
 void enumerateClasses(const ObjectManager& om, const std::string& ns, const std::string& cls, bool deep,
@@ -346,27 +486,15 @@ void enumerateClasses(const ObjectManager& om, const std::string& ns, const std:
     for (auto& s : subclasses)
         std::sort(s.second.begin(), s.second.end(),
                   [](const std::string& a, const std::string& b) { return strcasecmp(a.c_str(), b.c_str()) < 0; });
-    std::vector<json> chain;
-    if (!cls.empty() && !names)
-        chain = chainOf(om, cls);
-    // Depth first, each class's chain the one above it with it added.
+    // Depth first.
     std::function<void(const std::string&, int)> visit = [&](const std::string& above, int depth) {
         auto it = subclasses.find(lower(above));
         if (it == subclasses.end() || depth > 64)
             return;
         for (const std::string& c : it->second) {
-            if (names) {
-                sink(json(c));
-            } else {
-                json d = om.repository().declaration(c);
-                d["name"] = c;
-                chain.push_back(std::move(d));
-                sink(om.repository().resolve(chain, flags));
-            }
+            sink(names ? json(c) : ClassRepository::served(*resolvedClass(om, c), flags));
             if (deep)
                 visit(c, depth + 1);
-            if (!names)
-                chain.pop_back();
         }
     };
     visit(cls, 0);

@@ -1,10 +1,12 @@
 #ifndef CIMOM_CLASSREPOSITORY_H
 #define CIMOM_CLASSREPOSITORY_H
-// The class declarations the object manager serves, from the "declare"
-// lines of its class hierarchy file (see scripts/schema-classes.py): the
-// qualifier declarations are read at the start, a class only where it
-// is asked for (its line is found again by its place in the file, so that
-// what is not asked costs nothing but its place).
+// The object manager's class hierarchy file (see scripts/schema-classes.py),
+// read once at the start: its namespaces with the classes each lists, each
+// class's superclass, and the class declarations it serves, from its
+// "declare" lines. The qualifier declarations are kept; a class's own
+// declaration is read only where it is asked for (its line is found again
+// by its place in the file, so that what is not asked costs nothing but its
+// place).
 //
 // A class as served (GetClass, EnumerateClasses) is its chain of
 // declarations from the root down, resolved: its properties and methods
@@ -23,6 +25,7 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -42,13 +45,27 @@ struct ClassFlags {
 
 class ClassRepository {
 public:
-    ClassRepository() = default; // declares nothing
-    // Reads the declarations' places in the file; a declaration line that
-    // is not one throws std::runtime_error naming the file and line.
-    explicit ClassRepository(const std::string& file);
+    // What resolved classes it keeps may take, by default.
+    static constexpr size_t defaultCacheBytes = 16u << 20;
+    explicit ClassRepository(size_t cacheBytes = defaultCacheBytes); // declares nothing
+    // Reads the hierarchy and the declarations' places in the file; a line
+    // that is none of its kinds ("namespace NAME [Class...]", "Class
+    // [Superclass]", "declare class|qualifier NAME {...}") throws
+    // std::runtime_error naming the file and line.
+    explicit ClassRepository(const std::string& file, size_t cacheBytes = defaultCacheBytes);
     ~ClassRepository();
     ClassRepository(const ClassRepository&) = delete;
     ClassRepository& operator=(const ClassRepository&) = delete;
+
+    // The hierarchy's lines, in the file's order, as spelled there: each
+    // namespace with the classes it lists, each class with its superclass
+    // ("" for a root).
+    struct Listed {
+        std::string nameSpace;
+        std::vector<std::string> classes;
+    };
+    const std::vector<Listed>& nameSpaces() const { return _listed; }
+    const std::vector<std::pair<std::string, std::string>>& superclasses() const { return _superclasses; }
 
     bool declares(const std::string& cls) const;
     // The class's own declaration, read from the file (only its name where
@@ -57,10 +74,26 @@ public:
     nlohmann::json declaration(const std::string& cls) const;
     const std::map<std::string, nlohmann::json>& qualifiers() const { return _qualifiers; } // by lower-case name
 
-    // The class as served of its declarations, root first.
-    nlohmann::json resolve(const std::vector<nlohmann::json>& chain, const ClassFlags& flags) const;
+    // A class resolved whole (every element it has with its qualifiers and
+    // class of origin, the inherited ones marked propagated, and every
+    // qualifier that reaches it) of its own declaration and its
+    // superclass's resolved form (none for a root).
+    nlohmann::json extend(const nlohmann::json* superclass, const nlohmann::json& declaration) const;
+    // What the flags leave of a class resolved whole: the class as served.
+    static nlohmann::json served(const nlohmann::json& resolved, const ClassFlags& flags);
+    // Resolved classes kept by name (any case) while they fit in the bytes
+    // the repository was given, the least recently asked given up first.
+    // A class kept is not read again: it resolves by the hierarchy read at
+    // the start, which never changes (a file changed in place since fails
+    // only the classes not kept). Safe from any thread.
+    std::shared_ptr<const nlohmann::json> kept(const std::string& cls) const; // null where not kept
+    void keep(const std::string& cls, std::shared_ptr<const nlohmann::json> resolved) const;
+    size_t cachedBytes() const; // what is kept, as counted against the bound
 
 private:
+    void take(const std::string& text); // the file's lines
+    struct Cache;
+    std::unique_ptr<Cache> _cache;
     std::string _file;
     int _fd = -1;
     struct Place {
@@ -69,6 +102,8 @@ private:
     };
     std::map<std::string, Place> _classes;             // lower-case name -> its line's JSON
     std::map<std::string, nlohmann::json> _qualifiers; // lower-case name -> declaration
+    std::vector<Listed> _listed;
+    std::vector<std::pair<std::string, std::string>> _superclasses;
 };
 
 class ObjectManager;

@@ -683,19 +683,6 @@ const CMPIBrokerEncFT brokerEncFT = {
 
 namespace {
 
-std::vector<std::string> words(const std::string& line)
-{
-    std::vector<std::string> w;
-    std::istringstream in(line);
-    std::string s;
-    while (in >> s) {
-        if (s[0] == '#')
-            break;
-        w.push_back(s);
-    }
-    return w;
-}
-
 [[noreturn]] void badLine(const std::string& file, int n, const std::string& why)
 {
     throw std::runtime_error(file + ":" + std::to_string(n) + ": " + why);
@@ -716,39 +703,17 @@ ObjectManager::ObjectManager(const Config& config)
     _broker.mft = nullptr;
     _nameSpaces.insert("root/interop");
 
-    std::vector<std::pair<std::string, std::vector<std::string>>> listed; // namespace -> classes
-    if (!_config.classes.empty()) {
-        std::ifstream in(_config.classes);
-        if (!in)
-            throw std::runtime_error("cannot read the class hierarchy " + _config.classes);
-        std::string line;
-        int n = 0;
-        while (std::getline(in, line)) {
-            n++;
-            if (line.compare(0, 8, "declare ") == 0)
-                continue; // (the repository's)
-            std::vector<std::string> w = words(line);
-            if (w.empty())
-                continue;
-            if (w[0] == "namespace") {
-                if (w.size() < 2)
-                    badLine(_config.classes, n, "expected: namespace NAME [Class...]");
-                _nameSpaces.insert(lower(w[1]));
-                listed.emplace_back(lower(w[1]), std::vector<std::string>(w.begin() + 2, w.end()));
-                continue;
-            }
-            if (w.size() > 2)
-                badLine(_config.classes, n, "expected: Class [Superclass]");
-            _superOf[lower(w[0])] = w.size() == 2 ? w[1] : "";
-            _spelled[lower(w[0])] = w[0];
-            if (w.size() == 2 && !_superOf.count(lower(w[1])))
-                _superOf[lower(w[1])] = "";
-            if (w.size() == 2)
-                _spelled.emplace(lower(w[1]), w[1]);
+    _repository.reset(_config.classes.empty() ? new ClassRepository(_config.classCacheBytes)
+                                              : new ClassRepository(_config.classes, _config.classCacheBytes));
+    for (const ClassRepository::Listed& l : _repository->nameSpaces())
+        _nameSpaces.insert(lower(l.nameSpace));
+    for (const auto& [cls, superclass] : _repository->superclasses()) {
+        _superOf[lower(cls)] = superclass;
+        _spelled[lower(cls)] = cls;
+        if (!superclass.empty()) {
+            _superOf.emplace(lower(superclass), "");
+            _spelled.emplace(lower(superclass), superclass);
         }
-        _repository.reset(new ClassRepository(_config.classes));
-    } else {
-        _repository.reset(new ClassRepository());
     }
     if (!_config.registrations.empty()) {
         std::ifstream in(_config.registrations);
@@ -816,9 +781,9 @@ ObjectManager::ObjectManager(const Config& config)
             c = it == _superOf.end() ? "" : lower(it->second);
         }
     };
-    for (const auto& [ns, classes] : listed)
-        for (const std::string& c : classes)
-            addWithSuperclasses(ns, c);
+    for (const ClassRepository::Listed& l : _repository->nameSpaces())
+        for (const std::string& c : l.classes)
+            addWithSuperclasses(lower(l.nameSpace), c);
     for (const Registration& r : _regs)
         addWithSuperclasses(lower(r.ns), r.cls);
     // The declarations of what subscriptions keep are read now, so that

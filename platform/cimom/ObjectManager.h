@@ -69,6 +69,9 @@ struct Config {
     // CMPI_RC_ERR_FAILED "the store is full", so that clients filling the
     // store leave an i386 process the memory to go on answering.
     size_t storeBytes = 256u << 20;
+    // What the classes resolved from the hierarchy's declarations, kept for
+    // the class operations, may take.
+    size_t classCacheBytes = ClassRepository::defaultCacheBytes;
     // Called on the thread of a subscription's delete once the subscription
     // is out of the store, before its providers are told (tests change its
     // filter there); none: nothing.

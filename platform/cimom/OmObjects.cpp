@@ -8,6 +8,7 @@
 #include <ctime>
 #include <atomic>
 #include <mutex>
+#include <sstream>
 #include <strings.h>
 #include <unordered_map>
 
@@ -22,6 +23,19 @@ std::string lower(const std::string& s)
     for (char& c : r)
         c = static_cast<char>(tolower(static_cast<unsigned char>(c)));
     return r;
+}
+
+std::vector<std::string> words(const std::string& line)
+{
+    std::vector<std::string> w;
+    std::istringstream in(line);
+    std::string s;
+    while (in >> s) {
+        if (s[0] == '#')
+            break;
+        w.push_back(s);
+    }
+    return w;
 }
 
 namespace {

@@ -39,6 +39,9 @@ CMPIObjectPath* newObjectPath(const std::string& ns, const std::string& classNam
 CMPIInstance* newInstance(const CMPIObjectPath* path);
 // A name's lower-case form, by which names compare.
 std::string lower(const std::string& s);
+// The words of a line of the object manager's lists (the class hierarchy,
+// the registrations), up to a '#'.
+std::vector<std::string> words(const std::string& line);
 CMPIArgs* newArgs();
 CMPIDateTime* newDateTime(CMPIUint64 microseconds, bool interval);
 // Null for a text that is not a 25-character CIM date-time.

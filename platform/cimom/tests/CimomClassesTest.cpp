@@ -3,7 +3,9 @@
 // and the qualifier declarations of a small repository, and the errors of
 // each.
 
+#include <atomic>
 #include <fstream>
+#include <thread>
 
 #include <gtest/gtest.h>
 
@@ -39,8 +41,16 @@ protected:
     void SetUp() override
     {
         KAVTest::writeFile(_root("/etc/kavcimom/classes"), repository);
+        serve(Cimom::ClassRepository::defaultCacheBytes);
+    }
+    // An object manager anew, keeping resolved classes up to those bytes.
+    void serve(size_t classCacheBytes)
+    {
+        _server.reset();
+        _om.reset();
         Cimom::Config config;
         config.classes = _root("/etc/kavcimom/classes");
+        config.classCacheBytes = classCacheBytes;
         config.log = [](const std::string&) {};
         _om.reset(new Cimom::ObjectManager(config));
         _server.reset(new Cimom::Server(*_om, _root("/var/run/kavcimom.sock")));
@@ -240,6 +250,47 @@ TEST_F(Classes, WhatIsNotThereIsTheOperationsError)
         json answer = _server->handle(c.request, "root");
         EXPECT_FALSE(answer.value("ok", true)) << answer.dump();
         EXPECT_EQ(c.code, answer.value("code", 0)) << answer.dump();
+    }
+}
+
+// Classes asked for from many threads at once, where the repository keeps
+// fewer of them resolved than are asked (each one resolved again as
+// another takes its place): every answer is the class whole, as one
+// thread alone is answered, and what is kept stays within its bound; a
+// class larger than the bound is served all the same.
+TEST_F(Classes, ClassesAskedAtOnceAreServedWholeWithinTheCacheBound)
+{
+    const std::vector<std::string> classes = {"Toy_Base", "Toy_Widget", "Toy_Gadget", "Toy_Sprocket"};
+    const std::vector<json> flags = {{{"localOnly", false}, {"includeClassOrigin", true}},
+                                     {{"localOnly", false}, {"includeQualifiers", false}},
+                                     json::object()};
+    std::vector<json> alone;
+    for (const std::string& c : classes)
+        for (const json& f : flags)
+            alone.push_back(getClass(c, f));
+    for (size_t bound : {size_t(16000), size_t(100)}) {
+        SCOPED_TRACE("a bound of " + std::to_string(bound));
+        serve(bound);
+        std::atomic<int> wrong{0};
+        std::vector<std::thread> threads;
+        for (int t = 0; t < 8; t++)
+            threads.emplace_back([&, t] {
+                for (size_t i = 0; i < 200; i++) {
+                    size_t k = (i + static_cast<size_t>(t)) % alone.size();
+                    json request = flags[k % flags.size()];
+                    request["op"] = "getClass";
+                    request["namespace"] = "root/toy";
+                    request["class"] = classes[k / flags.size()];
+                    json answer = _server->handle(request, "root");
+                    if (answer["class"] != alone[k])
+                        wrong++;
+                }
+            });
+        for (std::thread& t : threads)
+            t.join();
+        EXPECT_EQ(0, wrong.load());
+        EXPECT_LE(_om->repository().cachedBytes(), bound);
+        EXPECT_EQ(bound > 1000, _om->repository().cachedBytes() > 0);
     }
 }
 

@@ -801,6 +801,81 @@ void BM_KeepAliveOverCimXml(benchmark::State& state)
     keepAliveReport(state, start, done);
 }
 
+// GetClass of ten classes of two namespaces in turn, whole (LocalOnly
+// false), with their qualifiers or without (the second argument), by N
+// clients at once on connections each keeps: each call's median and
+// slowest time, calls per second in all, and the bytes of an answer.
+void BM_GetClassOverCimXml(benchmark::State& state)
+{
+    static const std::pair<const char*, const char*> classes[] = {
+        {"interop", "CIM_IndicationFilter"},
+        {"interop", "CIM_ListenerDestinationCIMXML"},
+        {"interop", "CIM_IndicationSubscription"},
+        {"interop", "KAVCIM_ObjectManager"},
+        {"interop", "KAVCIM_Namespace"},
+        {"interop", "KAVCIM_ObjectManagerCommunicationMechanism"},
+        {"interop", "KAVCIM_HostedService"},
+        {"root/qnz", "KAV_ComputerSystem"},
+        {"root/qnz", "CIM_ComputerSystem"},
+        {"root/qnz", "KAV_FCHBAComputerSystem"},
+    };
+    const bool qualifiers = state.range(1) != 0;
+    std::vector<std::string> bodies;
+    for (const auto& [ns, cls] : classes) {
+        std::string path, rest = ns;
+        for (size_t slash; (slash = rest.find('/')) != std::string::npos; rest.erase(0, slash + 1))
+            path += "<NAMESPACE NAME=\"" + rest.substr(0, slash) + "\"/>";
+        path += "<NAMESPACE NAME=\"" + rest + "\"/>";
+        bodies.push_back("<?xml version=\"1.0\"?><CIM CIMVERSION=\"2.0\" DTDVERSION=\"2.2\"><MESSAGE ID=\"1\" "
+                         "PROTOCOLVERSION=\"1.0\"><SIMPLEREQ><IMETHODCALL NAME=\"GetClass\"><LOCALNAMESPACEPATH>" +
+                         path + "</LOCALNAMESPACEPATH><IPARAMVALUE NAME=\"ClassName\"><CLASSNAME NAME=\"" + cls +
+                         "\"/></IPARAMVALUE><IPARAMVALUE NAME=\"LocalOnly\"><VALUE>FALSE</VALUE></IPARAMVALUE>"
+                         "<IPARAMVALUE NAME=\"IncludeQualifiers\"><VALUE>" +
+                         (qualifiers ? "TRUE" : "FALSE") + "</VALUE></IPARAMVALUE></IMETHODCALL></SIMPLEREQ></MESSAGE></CIM>");
+    }
+    constexpr int rounds = 30;
+    front();
+    std::mutex mutex;
+    std::vector<double> times;
+    std::atomic<size_t> bytes{0};
+    std::atomic<bool> failed{false};
+    auto start = std::chrono::steady_clock::now();
+    for (auto _ : state) {
+        std::vector<std::thread> clients;
+        for (long c = 0; c < state.range(0); c++)
+            clients.emplace_back([&] {
+                httplib::Client client("127.0.0.1", front().port());
+                client.set_keep_alive(true);
+                client.set_tcp_nodelay(true);
+                client.set_basic_auth(KAVTest::frontCredentials.user.c_str(),
+                                      KAVTest::frontCredentials.password.c_str());
+                std::vector<double> mine;
+                for (int i = 0; i < rounds * 10 && !failed; i++) {
+                    auto t0 = std::chrono::steady_clock::now();
+                    httplib::Result r = client.Post("/cimom", {{"CIMOperation", "MethodCall"}}, bodies[i % 10],
+                                                    "application/xml");
+                    mine.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
+                    if (!r || r->status != 200 || r->body.find("<CLASS ") == std::string::npos)
+                        failed = true;
+                    else
+                        bytes += r->body.size();
+                }
+                std::lock_guard<std::mutex> lock(mutex);
+                times.insert(times.end(), mine.begin(), mine.end());
+            });
+        for (std::thread& t : clients)
+            t.join();
+    }
+    if (failed)
+        state.SkipWithError("the front failed");
+    double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    std::sort(times.begin(), times.end());
+    state.counters["calls_per_second"] = s > 0 ? static_cast<double>(times.size()) / s : 0;
+    state.counters["median_ms"] = times.empty() ? 0 : times[times.size() / 2];
+    state.counters["slowest_ms"] = times.empty() ? 0 : times.back();
+    state.counters["answer_bytes"] = times.empty() ? 0 : static_cast<double>(bytes) / static_cast<double>(times.size());
+}
+
 // ---- indications ----
 
 double msSince(std::chrono::steady_clock::time_point start)
@@ -1738,6 +1813,7 @@ void BM_TurnsAloneBesideOneQueue(benchmark::State& state)
 
 BENCHMARK(BM_KeepAliveOverTheSocket)->Arg(1)->Arg(8)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 BENCHMARK(BM_KeepAliveOverCimXml)->Arg(1)->Arg(8)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+BENCHMARK(BM_GetClassOverCimXml)->Args({1, 0})->Args({1, 1})->Args({8, 0})->Args({8, 1})->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 BENCHMARK(BM_TurnsAloneBesideOneQueue)->Arg(1)->Arg(8)->Arg(64)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 BENCHMARK(BM_ClientsTurnsBesideOneQueue)->Args({1, 1, 1})->Args({8, 1, 1})->Args({8, 1, 0})->Args({1, 0, 1})->Args({8, 0, 1})->Args({8, 0, 0})->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 BENCHMARK(BM_ChunkedBodiesOverTheLimit)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
