@@ -10,6 +10,7 @@
 #include <list>
 #include <memory>
 #include <mutex>
+#include <set>
 #include <sstream>
 #include <stdexcept>
 #include <strings.h>
@@ -82,6 +83,7 @@ struct ClassRepository::Cache {
     size_t bytes = 0;
     std::list<std::string> order;
     std::unordered_map<std::string, Entry> entries;
+    std::unordered_map<std::string, std::shared_ptr<const Ends>> ends; // (not counted: one for each class at most)
 };
 
 ClassRepository::ClassRepository(size_t cacheBytes) : _cache(new Cache(cacheBytes)) {}
@@ -429,6 +431,19 @@ void ClassRepository::keep(const std::string& cls, std::shared_ptr<const json> r
     c.bytes += bytes;
 }
 
+std::shared_ptr<const ClassRepository::Ends> ClassRepository::ends(const std::string& cls) const
+{
+    std::lock_guard<std::mutex> lock(_cache->mutex);
+    auto it = _cache->ends.find(lower(cls));
+    return it == _cache->ends.end() ? nullptr : it->second;
+}
+
+void ClassRepository::keepEnds(const std::string& cls, std::shared_ptr<const Ends> ends) const
+{
+    std::lock_guard<std::mutex> lock(_cache->mutex);
+    _cache->ends.emplace(lower(cls), std::move(ends));
+}
+
 size_t ClassRepository::cachedBytes() const
 {
     std::lock_guard<std::mutex> lock(_cache->mutex);
@@ -498,6 +513,60 @@ void enumerateClasses(const ObjectManager& om, const std::string& ns, const std:
         }
     };
     visit(cls, 0);
+}
+
+namespace {
+
+std::shared_ptr<const ClassRepository::Ends> endsOf(const ObjectManager& om, const std::string& cls)
+{
+    if (std::shared_ptr<const ClassRepository::Ends> kept = om.repository().ends(cls))
+        return kept;
+    std::shared_ptr<const json> resolved = resolvedClass(om, cls);
+    auto ends = std::make_shared<ClassRepository::Ends>();
+    bool association = false;
+    for (const json& q : listOf(*resolved, "qualifiers"))
+        association = association || (sameName(q["name"], "Association") && q.value("value", json()) == true);
+    if (association)
+        for (const json& p : listOf(*resolved, "properties"))
+            if (p.value("type", std::string()) == "reference")
+                ends->emplace_back(p["name"], p.value("referenceClass", std::string()));
+    om.repository().keepEnds(cls, ends);
+    return ends;
+}
+
+} // namespace
+
+void classAssociations(const ObjectManager& om, const std::string& ns, const std::string& cls, bool references,
+                       bool names, const std::string& assocClass, const std::string& resultClass,
+                       const std::string& role, const std::string& resultRole, const ClassFlags& flags,
+                       const std::function<void(json&&)>& sink)
+{
+    checkNameSpace(om, ns);
+    if (cls.empty() || !om.knownClass(ns, cls))
+        throw CmpiStatus(CMPI_RC_ERR_INVALID_PARAMETER, "no class \"" + cls + "\" in " + ns);
+    std::set<std::string> answered; // lower case
+    auto answer = [&](const std::string& c) {
+        if (answered.insert(lower(c)).second)
+            sink(names ? json(om.className(c)) : ClassRepository::served(*resolvedClass(om, c), flags));
+    };
+    for (const std::string& a : om.classesIn(ns)) {
+        if ((!assocClass.empty() && !om.classIsA(a, assocClass)) ||
+            (references && !resultClass.empty() && !om.classIsA(a, resultClass)))
+            continue;
+        std::shared_ptr<const ClassRepository::Ends> ends = endsOf(om, a);
+        for (const auto& [nearRole, nearClass] : *ends) {
+            if (!om.classIsA(cls, nearClass) || (!role.empty() && !sameName(nearRole, role)))
+                continue;
+            if (references) {
+                answer(a);
+                break;
+            }
+            for (const auto& [farRole, farClass] : *ends)
+                if (!sameName(farRole, nearRole) && (resultRole.empty() || sameName(farRole, resultRole)) &&
+                    (resultClass.empty() || om.classIsA(farClass, resultClass)) && om.knownClass(ns, farClass))
+                    answer(farClass);
+        }
+    }
 }
 
 json getQualifier(const ObjectManager& om, const std::string& ns, const std::string& name)

@@ -89,6 +89,13 @@ public:
     std::shared_ptr<const nlohmann::json> kept(const std::string& cls) const; // null where not kept
     void keep(const std::string& cls, std::shared_ptr<const nlohmann::json> resolved) const;
     size_t cachedBytes() const; // what is kept, as counted against the bound
+    // An association class's ends: each reference it has (its own and
+    // those it inherits) by name, with the class it refers to; none for
+    // another class. Kept once found, for as many classes as the
+    // hierarchy has.
+    using Ends = std::vector<std::pair<std::string, std::string>>;
+    std::shared_ptr<const Ends> ends(const std::string& cls) const; // null where not found yet
+    void keepEnds(const std::string& cls, std::shared_ptr<const Ends> ends) const;
 
 private:
     void take(const std::string& text); // the file's lines
@@ -119,6 +126,18 @@ nlohmann::json getClass(const ObjectManager& om, const std::string& ns, const st
 // each before its own; names only, or each class as served.
 void enumerateClasses(const ObjectManager& om, const std::string& ns, const std::string& cls, bool deep,
                       bool names, const ClassFlags& flags, const std::function<void(nlohmann::json&&)>& sink);
+// The association operations of a class (classes in place of instances,
+// from the repository): the association classes of the namespace with a
+// reference to cls or a class above it, through the role where given
+// (references); or the classes at their other ends (associators), through
+// the result role where given, each once. assocClass, and resultClass for
+// the classes answered, keep only those classes and their subclasses
+// ("": any). Names only, or each class as served (whole, as the flags
+// leave it). A class the namespace lacks is CMPI_RC_ERR_INVALID_PARAMETER.
+void classAssociations(const ObjectManager& om, const std::string& ns, const std::string& cls, bool references,
+                       bool names, const std::string& assocClass, const std::string& resultClass,
+                       const std::string& role, const std::string& resultRole, const ClassFlags& flags,
+                       const std::function<void(nlohmann::json&&)>& sink);
 nlohmann::json getQualifier(const ObjectManager& om, const std::string& ns, const std::string& name);
 nlohmann::json enumerateQualifiers(const ObjectManager& om, const std::string& ns);
 

@@ -573,6 +573,23 @@ void Server::answer(const json& request, const std::string& principal, const Pie
         } else if (op == "delete") {
             OwnedPath path(parseObjectPath(str(request, "path")));
             _om.deleteInstance(ctx, path.op);
+        } else if ((op == "associators" || op == "associatorNames" || op == "references" || op == "referenceNames") &&
+                   !request.contains("path")) {
+            // Of a class: classes, from the repository, whole (there is no
+            // LocalOnly), without qualifiers unless asked.
+            bool names = op == "associatorNames" || op == "referenceNames";
+            ClassFlags flags = classFlags(request);
+            flags.localOnly = false;
+            flags.includeQualifiers = flag(request, "includeQualifiers", false);
+            std::string a, r, ro, rr;
+            optional(request, "assocClass", a);
+            optional(request, "resultClass", r);
+            optional(request, "role", ro);
+            optional(request, "resultRole", rr);
+            Pieces items(names ? "classNames" : "classes", write);
+            classAssociations(_om, str(request, "namespace"), str(request, "class"), op[0] == 'r', names, a, r, ro, rr,
+                              flags, [&](json&& c) { items.add([&]() -> json { return std::move(c); }); });
+            items.finish(answer);
         } else if (op == "associators" || op == "associatorNames" || op == "references" || op == "referenceNames") {
             OwnedPath path(parseObjectPath(str(request, "path")));
             Props props = propertyList(request);

@@ -27,7 +27,7 @@ namespace CimXml {
 namespace {
 
 // CMPI return codes the front gives itself.
-constexpr int rcFailed = 1, rcInvalidParameter = 4, rcNotSupported = 7;
+constexpr int rcFailed = 1, rcInvalidParameter = 4, rcNotSupported = 7, rcTypeMismatch = 13;
 
 bool is(const xmlNode* n, const char* name)
 {
@@ -387,6 +387,8 @@ const OpInfo operations[] = {
     {"References", "references",
      {"ObjectName", "ResultClass", "Role", "IncludeQualifiers", "IncludeClassOrigin", "PropertyList"}},
     {"ReferenceNames", "referenceNames", {"ObjectName", "ResultClass", "Role"}},
+    {"GetProperty", "get", {"InstanceName", "PropertyName"}},
+    {"SetProperty", "modify", {"InstanceName", "PropertyName", "NewValue"}},
     {"GetClass", "getClass", {"ClassName", "LocalOnly", "IncludeQualifiers", "IncludeClassOrigin", "PropertyList"}},
     {"EnumerateClasses", "enumerateClasses",
      {"ClassName", "DeepInheritance", "LocalOnly", "IncludeQualifiers", "IncludeClassOrigin"}},
@@ -405,6 +407,32 @@ bool qualifierOperation(const std::string& op)
 {
     return op == "getQualifier" || op == "enumerateQualifiers";
 }
+bool associationOperation(const std::string& op)
+{
+    return op == "associators" || op == "associatorNames" || op == "references" || op == "referenceNames";
+}
+
+// SetProperty's NewValue as it comes, before the property's declaration
+// types it: a reference typed already, the text of a VALUE or of a
+// VALUE.ARRAY's elements untyped, none a null.
+json untypedValue(const xmlNode* v)
+{
+    if (v && (is(v, "VALUE.REFERENCE") || is(v, "VALUE.REFARRAY")))
+        return valueOf("reference", v);
+    json j = {{"untyped", true}, {"value", nullptr}};
+    if (v && is(v, "VALUE.ARRAY")) {
+        json list = json::array();
+        for (const xmlNode* e : children(v))
+            list.push_back(is(e, "VALUE.NULL") ? json() : json(text(e)));
+        j["array"] = true;
+        j["value"] = std::move(list);
+    } else if (v && is(v, "VALUE")) {
+        j["value"] = text(v);
+    } else if (v && !is(v, "VALUE.NULL")) {
+        throw Refusal(400, "request-not-valid", "NewValue holds no value");
+    }
+    return j;
+}
 
 void decodeIntrinsic(const xmlNode* call, Call& c)
 {
@@ -419,6 +447,8 @@ void decodeIntrinsic(const xmlNode* call, Call& c)
     r["op"] = info->op;
     if (classOperation(info->op) || qualifierOperation(info->op))
         r["namespace"] = c.nameSpace;
+    json flags = json::object(); // the boolean parameters given
+    json newValue = json{{"untyped", true}, {"value", nullptr}};
     for (const xmlNode* p : children(call)) {
         if (is(p, "LOCALNAMESPACEPATH"))
             continue;
@@ -440,9 +470,20 @@ void decodeIntrinsic(const xmlNode* call, Call& c)
         } else if (name == "InstanceName") {
             r["path"] = pathText("", c.nameSpace, need(p, "INSTANCENAME"));
         } else if (name == "ObjectName") {
-            if (child(p, "CLASSNAME"))
-                throw Error(rcNotSupported, c.name + " of a class: class operations are not served");
-            r["path"] = pathText("", c.nameSpace, need(p, "INSTANCENAME"));
+            // A class's associations are the classes', from the repository.
+            if (const xmlNode* cn = child(p, "CLASSNAME")) {
+                r["namespace"] = c.nameSpace;
+                r["class"] = needAttr(cn, "NAME");
+            } else {
+                r["path"] = pathText("", c.nameSpace, need(p, "INSTANCENAME"));
+            }
+        } else if (name == "PropertyName") {
+            c.property = text(need(p, "VALUE"));
+        } else if (name == "NewValue") {
+            const std::vector<const xmlNode*> v = children(p);
+            if (v.size() > 1)
+                throw Refusal(400, "request-not-valid", "NewValue holds one value");
+            newValue = untypedValue(v.empty() ? nullptr : v[0]);
         } else if (name == "NewInstance") {
             const xmlNode* inst = need(p, "INSTANCE");
             r["namespace"] = c.nameSpace;
@@ -464,13 +505,24 @@ void decodeIntrinsic(const xmlNode* call, Call& c)
             // LocalOnly, DeepInheritance, IncludeQualifiers and
             // IncludeClassOrigin: "localOnly" ... for a class operation.
             if (child(p, "VALUE")) {
-                bool b = boolParam(p);
-                if (classOperation(info->op)) {
-                    std::string key = name;
-                    key[0] = static_cast<char>(tolower(key[0]));
-                    r[key] = b;
-                }
+                std::string key = name;
+                key[0] = static_cast<char>(tolower(key[0]));
+                flags[key] = boolParam(p);
             }
+        }
+    }
+    if (classOperation(info->op) || (associationOperation(info->op) && r.contains("class")))
+        for (auto it = flags.begin(); it != flags.end(); ++it)
+            r[it.key()] = *it;
+    if (c.name == "GetProperty" || c.name == "SetProperty") {
+        if (c.property.empty())
+            throw Error(rcInvalidParameter, c.name + " needs the parameter PropertyName");
+        if (c.name == "GetProperty") {
+            r["properties"] = json::array({c.property});
+        } else {
+            newValue["name"] = c.property;
+            r["properties"] = json::array({newValue});
+            r["propertyList"] = json::array({c.property});
         }
     }
     // The first parameter an operation takes it needs (but the class
@@ -481,6 +533,7 @@ void decodeIntrinsic(const xmlNode* call, Call& c)
     bool given = required == "ClassName"       ? r.contains("class")
                  : required == "NewInstance"   ? r.contains("properties")
                  : required == "QualifierName" ? r.contains("name")
+                 : required == "ObjectName"    ? r.contains("path") || r.contains("class")
                                                : r.contains("path");
     if (!given)
         throw Error(rcInvalidParameter, c.name + " needs the parameter " + required);
@@ -971,21 +1024,39 @@ void decodeHead(const char* body, size_t size, Call& c)
     }
 }
 
+namespace {
+
+// Whether the answer holds an IRETURNVALUE: an intrinsic operation's that
+// returns something.
+bool returnsValue(const Call& call)
+{
+    return call.intrinsic && call.name != "ModifyInstance" && call.name != "DeleteInstance" &&
+           call.name != "SetProperty";
+}
+
+// A class's path in the call's namespace, as CLASSPATH.
+void appendClassPath(std::string& out, const Call& call, const std::string& cls)
+{
+    out += "<CLASSPATH><NAMESPACEPATH><HOST>localhost</HOST>";
+    appendNameSpace(out, call.nameSpace);
+    out += "</NAMESPACEPATH><CLASSNAME NAME=\"" + escape(cls) + "\"/></CLASSPATH>";
+}
+
+} // namespace
+
 std::string responseHead(const Call& call)
 {
     std::string out = xmlHead;
     out += "<MESSAGE ID=\"" + escape(call.messageId) + "\" PROTOCOLVERSION=\"1.0\"><SIMPLERSP>";
     out += std::string(call.intrinsic ? "<IMETHODRESPONSE" : "<METHODRESPONSE") + " NAME=\"" + escape(call.name) + "\">";
-    bool value = call.intrinsic && call.name != "ModifyInstance" && call.name != "DeleteInstance";
-    if (value)
+    if (returnsValue(call))
         out += "<IRETURNVALUE>";
     return out;
 }
 
 std::string responseTail(const Call& call)
 {
-    bool value = call.intrinsic && call.name != "ModifyInstance" && call.name != "DeleteInstance";
-    std::string out = value ? "</IRETURNVALUE>" : "";
+    std::string out = returnsValue(call) ? "</IRETURNVALUE>" : "";
     out += call.intrinsic ? "</IMETHODRESPONSE>" : "</METHODRESPONSE>";
     return out + "</SIMPLERSP></MESSAGE></CIM>\n";
 }
@@ -1017,6 +1088,15 @@ void appendItem(std::string& out, const Call& call, const json& item)
         out += "\n";
     } else if (operation == "GetInstance") {
         appendInstance(out, item, nulls);
+    } else if ((operation == "Associators" || operation == "References") && call.request.contains("class")) {
+        out += "<VALUE.OBJECTWITHPATH>";
+        appendClassPath(out, call, item.value("name", std::string()));
+        appendClass(out, item);
+        out += "</VALUE.OBJECTWITHPATH>\n";
+    } else if ((operation == "AssociatorNames" || operation == "ReferenceNames") && call.request.contains("class")) {
+        out += "<OBJECTPATH>";
+        appendClassPath(out, call, item.is_string() ? item.get<std::string>() : std::string());
+        out += "</OBJECTPATH>\n";
     } else if (operation == "Associators" || operation == "References") {
         out += "<VALUE.OBJECTWITHPATH>";
         appendPathText(out, item.value("path", std::string()), false, refKeysIn(item));
@@ -1072,6 +1152,14 @@ std::vector<MethodDeclaration> methodDeclarations(const json& cls)
     return out;
 }
 
+std::string instanceClass(const Call& call)
+{
+    std::string path = call.request.value("path", std::string());
+    size_t colon = path.find(':');
+    std::string cls = colon == std::string::npos ? path : path.substr(colon + 1);
+    return cls.substr(0, cls.find('.'));
+}
+
 std::string untypedArgumentsClass(const Call& call)
 {
     const json& r = call.request;
@@ -1080,12 +1168,7 @@ std::string untypedArgumentsClass(const Call& call)
     bool untyped = false;
     for (const json& a : r["args"])
         untyped = untyped || a.value("untyped", false);
-    if (!untyped)
-        return "";
-    std::string path = r.value("path", std::string());
-    size_t colon = path.find(':');
-    std::string cls = colon == std::string::npos ? path : path.substr(colon + 1);
-    return cls.substr(0, cls.find('.'));
+    return untyped ? instanceClass(call) : "";
 }
 
 void typeArguments(Call& call, const std::map<std::string, std::vector<MethodDeclaration>>& declarations)
@@ -1113,6 +1196,62 @@ void typeArguments(Call& call, const std::map<std::string, std::vector<MethodDec
                 a["value"] = scalarFromText(type, a["value"].get<std::string>());
             }
     }
+}
+
+const json* propertyNamed(const json& object, const std::string& name)
+{
+    if (!object.is_object() || !object.contains("properties") || !object["properties"].is_array())
+        return nullptr;
+    for (const json& p : object["properties"])
+        if (strcasecmp(p.value("name", std::string()).c_str(), name.c_str()) == 0)
+            return &p;
+    return nullptr;
+}
+
+void typeNewValue(Call& call, const json& declared)
+{
+    json& v = call.request["properties"][0];
+    const std::string declaredType = declared.value("type", std::string("string"));
+    const bool reference = declaredType == "reference", array = declared.value("array", false);
+    const std::string what = "the " + call.property + " of " + instanceClass(call);
+    const bool null = v["value"].is_null();
+    if (reference != (v.value("type", std::string()) == "ref") && !null)
+        throw Error(rcTypeMismatch, what + (reference ? " is a reference" : " is not a reference"));
+    if (!null && array != v.value("array", false))
+        throw Error(rcTypeMismatch, what + (array ? " is an array" : " is not an array"));
+    v["name"] = declared.value("name", call.property);
+    if (array)
+        v["array"] = true;
+    if (reference) {
+        v["type"] = "ref";
+        v.erase("untyped");
+        return;
+    }
+    const std::string type = wireType(declaredType);
+    v["type"] = type;
+    v.erase("untyped");
+    try {
+        if (array && !null)
+            for (json& e : v["value"])
+                e = e.is_null() ? json() : scalarFromText(type, e.get<std::string>());
+        else if (!null)
+            v["value"] = scalarFromText(type, v["value"].get<std::string>());
+    } catch (const Error& e) {
+        throw Error(rcTypeMismatch, what + ": " + e.what());
+    }
+}
+
+void appendPropertyValue(std::string& out, const Call& call, const json* property)
+{
+    if (property == nullptr || !property->contains("value"))
+        return;
+    const std::string type = property->value("type", std::string("string"));
+    if (type == "instance")
+        return; // (embedded instances are not written)
+    if (property->value("array", false))
+        appendArray(out, type, (*property)["value"], call.nullElements, refKeysIn(*property));
+    else
+        appendValue(out, type, (*property)["value"], refKeysIn(*property));
 }
 
 namespace {

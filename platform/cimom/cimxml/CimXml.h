@@ -41,7 +41,11 @@ struct Call {
     // the representation has them; clients of the earlier versions, which
     // cannot carry them, get empty VALUE elements in their place.
     bool nullElements = true;
-    // What the object manager is asked.
+    // GetProperty's and SetProperty's property.
+    std::string property;
+    // What the object manager is asked (GetProperty as a GetInstance of
+    // the property, SetProperty as a ModifyInstance of it; a class's
+    // associations with "namespace" and "class" in place of "path").
     nlohmann::json request;
 };
 
@@ -98,6 +102,19 @@ void typeArguments(Call& call, const std::map<std::string, std::vector<MethodDec
 // The class of a method call with parameters that came without a type
 // ("" for another call).
 std::string untypedArgumentsClass(const Call& call);
+
+// The class of the instance the call names ("" where it names none).
+std::string instanceClass(const Call& call);
+// The property of that name (any case) of an instance or a class as the
+// object manager answers them, or null.
+const nlohmann::json* propertyNamed(const nlohmann::json& object, const std::string& name);
+// SetProperty's new value typed as the property is declared (a property of
+// the class as the object manager serves it); one that is not of its type
+// throws Error CIM_ERR_TYPE_MISMATCH.
+void typeNewValue(Call& call, const nlohmann::json& declared);
+// GetProperty's return value: the property's value (an instance's property
+// as the object manager answers it), nothing for null or none.
+void appendPropertyValue(std::string& out, const Call& call, const nlohmann::json* property);
 
 // A class as the object manager serves it, as a CLASS element; a qualifier
 // declaration as a QUALIFIER.DECLARATION.

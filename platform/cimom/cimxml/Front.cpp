@@ -736,38 +736,74 @@ void Front::serve(HttpRequest& req, HttpAnswer& res)
     }
     std::string out;
     try {
+        // The class as the object manager serves it, whole but for its
+        // qualifiers, with only the properties named where they are.
+        auto declared = [&](const std::string& cls, const json& properties) {
+            json request = {{"op", "getClass"},         {"namespace", call->nameSpace}, {"class", cls},
+                            {"localOnly", false},        {"includeQualifiers", false},  {"user", req.user}};
+            if (!properties.is_null())
+                request["properties"] = properties;
+            Lease om(*_pool, client, deadline);
+            return om.call(request)["class"];
+        };
+        // GetProperty's and SetProperty's property as the class declares
+        // it: a property it lacks is CIM_ERR_NO_SUCH_PROPERTY, a class the
+        // namespace lacks CIM_ERR_INVALID_CLASS, as for the instance
+        // operations.
+        auto declaredProperty = [&]() {
+            const std::string cls = instanceClass(*call);
+            json c;
+            try {
+                c = declared(cls, json::array({call->property}));
+            } catch (const CmpiCpp::CmpiStatus& s) {
+                if (s.getRC() != CMPI_RC_ERR_NOT_FOUND)
+                    throw;
+                throw CmpiCpp::CmpiStatus(CMPI_RC_ERR_INVALID_CLASS, s.getMsg());
+            }
+            const json* p = propertyNamed(c, call->property);
+            if (p == nullptr)
+                throw CmpiCpp::CmpiStatus(CMPI_RC_ERR_NO_SUCH_PROPERTY,
+                                          "the class " + cls + " has no property " + call->property);
+            return *p;
+        };
         const std::string untyped = untypedArgumentsClass(*call);
         if (!untyped.empty()) {
             // Typed by the method's declaration in its class, where the
             // object manager has one.
-            std::map<std::string, std::vector<MethodDeclaration>> declared;
+            std::map<std::string, std::vector<MethodDeclaration>> methods;
             try {
-                Lease om(*_pool, client, deadline);
-                json answer = om.call({{"op", "getClass"},
-                                       {"namespace", call->nameSpace},
-                                       {"class", untyped},
-                                       {"localOnly", false},
-                                       {"includeQualifiers", false},
-                                       {"user", req.user}});
-                declared[untyped] = methodDeclarations(answer["class"]);
+                methods[untyped] = methodDeclarations(declared(untyped, json()));
             } catch (const CmpiCpp::CmpiStatus&) {
                 // (The call is answered for the class it names.)
             }
-            typeArguments(*call, declared);
+            typeArguments(*call, methods);
         }
+        if (call->name == "SetProperty")
+            typeNewValue(*call, declaredProperty());
         json request = call->request;
         if (call->name == "CreateInstance") {
             request["path"] = newInstancePath(*_pool, client, deadline, request);
             request.erase("namespace");
             request.erase("class");
         }
-        Lease om(*_pool, client, deadline);
-        json answer = om.call(request);
+        json answer;
+        {
+            Lease om(*_pool, client, deadline);
+            answer = om.call(request);
+        }
         out = responseHead(*call);
         if (call->name == "CreateInstance")
             appendItem(out, *call, answer); // (its path and refKeys)
         else if (call->name == "GetInstance" && !answer["instances"].empty())
             appendItem(out, *call, answer["instances"][0]);
+        else if (call->name == "GetProperty") {
+            // (A property the provider leaves out is null, where the
+            // class declares it.)
+            const json* p = answer["instances"].empty() ? nullptr : propertyNamed(answer["instances"][0], call->property);
+            if (p == nullptr)
+                declaredProperty();
+            appendPropertyValue(out, *call, p);
+        }
         else if (call->name == "GetClass")
             appendClass(out, answer["class"]);
         else if (call->name == "GetQualifier")

@@ -1,8 +1,9 @@
 // The classes through the CIM-XML front, as pywbem reads them: every
 // module of the provider build on the default simulated server, asked by
 // pywbem/baseclasses.py (the standard classes above the system's),
-// pywbem/classes.py (the classes themselves) and pywbem/namespacecopy.py
-// (each namespace's classes copied into a repository of pywbem's).
+// pywbem/classes.py (the classes themselves), pywbem/namespacecopy.py
+// (each namespace's classes copied into a repository of pywbem's) and
+// pywbem/classassociations.py (the associations of classes).
 
 #include <set>
 #include <string>
@@ -67,6 +68,20 @@ TEST(Pywbem, EachNamespaceCopiesIntoAnEmptyRepository)
     }
     for (const char* ns : {"interop", "root/interop", "root/qnz", "root/cimv2"})
         EXPECT_EQ(1u, copied.count(ns)) << ns << "\n" << r.output;
+}
+
+// The association operations of a class, with each of their filters and
+// flags, against what the namespace's classes declare (see
+// pywbem/classassociations.py).
+TEST(Pywbem, TheAssociationsOfAClassAreItsAssociationClasses)
+{
+    KAV_NEED_PYWBEM();
+    KAVTest::PywbemFront f;
+    ASSERT_TRUE(f.ok()) << f.problem();
+    KAVTest::CommandRun r = f.run("classassociations.py", {});
+    EXPECT_EQ(0, r.status) << r.output;
+    EXPECT_EQ(std::string::npos, r.output.find("WRONG")) << r.output;
+    EXPECT_NE(std::string::npos, r.output.find("the fan's sensor: ok")) << r.output;
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 // beside this file (pywbem/), which read every answer strictly.
 
 #include <cstring>
+#include <sys/stat.h>
 #include <sstream>
 
 #include <gtest/gtest.h>
@@ -87,11 +88,11 @@ TEST(Pywbem, UnservedOperationsBadInputAndValues)
         {"DeleteClass", notSupported},
         {"EnumerateQualifiers", "ok"},
         {"GetQualifier", "ok"},
-        {"GetProperty", notSupported},
-        {"Associators of a class", notSupported},
-        {"AssociatorNames of a class", notSupported},
-        {"References of a class", notSupported},
-        {"ReferenceNames of a class", notSupported},
+        {"GetProperty", "ok"},
+        {"Associators of a class", "ok"},
+        {"AssociatorNames of a class", "ok"},
+        {"References of a class", "ok"},
+        {"ReferenceNames of a class", "ok"},
         {"a parameter the operation does not take", "CIMError 4"},
         {"a required parameter missing", "CIMError 4"},
         {"a boolean parameter that is no boolean", "CIMError 4"},
@@ -118,6 +119,30 @@ TEST(Pywbem, UnservedOperationsBadInputAndValues)
                 said = l.substr(strlen(c.name) + 2);
         EXPECT_EQ(c.outcome, said) << r.output;
     }
+}
+
+} // namespace
+
+namespace {
+
+// GetProperty and SetProperty as GetInstance and ModifyInstance of one
+// property (see pywbem/properties.py): a string, an array, a reference and
+// a null each way, a property the class lacks, a value of another type,
+// and a user who may not manage the object manager.
+TEST(Pywbem, PropertiesAreReadAndWrittenAsTheirInstances)
+{
+    KAV_NEED_PYWBEM();
+    KAVTest::TempDir dir;
+    const std::string credentials = KAVTest::credentialsWith(dir, "nobody", "n0body");
+    KAVTest::PywbemFront f(KAVTest::everyModuleRegistered(), "default", false,
+                           [&](CimXml::FrontConfig& c) { c.credentials = credentials; });
+    ASSERT_TRUE(f.ok()) << f.problem();
+    KAVTest::writeFile(dir("other.login"), "nobody\nn0body\n");
+    chmod(dir("other.login").c_str(), 0600);
+    KAVTest::CommandRun r = f.run("properties.py", {dir("other.login")});
+    EXPECT_EQ(0, r.status) << r.output;
+    EXPECT_EQ(std::string::npos, r.output.find("WRONG")) << r.output;
+    EXPECT_NE(std::string::npos, r.output.find("another user's property written: ok")) << r.output;
 }
 
 } // namespace

@@ -27,13 +27,13 @@ case('OpenAssociatorInstancePaths', lambda: conn.OpenAssociatorInstancePaths(fan
 case('OpenQueryInstances', lambda: conn.OpenQueryInstances('DMTF:CQL', 'SELECT * FROM KAV_Fan'))
 case('ExecQuery', lambda: conn.ExecQuery('WQL', 'SELECT * FROM KAV_Fan'))
 case('DeleteClass', lambda: conn.DeleteClass('KAV_Fan'))
+# The operations that are served.
 case('GetProperty', raw('GetProperty', InstanceName=fan, PropertyName='DeviceID'))
-# The class operations that are served.
 case('EnumerateClassNames', lambda: conn.EnumerateClassNames())
 case('EnumerateClasses', lambda: conn.EnumerateClasses())
 case('EnumerateQualifiers', lambda: conn.EnumerateQualifiers())
 case('GetQualifier', lambda: conn.GetQualifier('Key'))
-# Association operations of a class (not served).
+# Association operations of a class.
 case('Associators of a class', lambda: conn.Associators(fan_class))
 case('AssociatorNames of a class', lambda: conn.AssociatorNames(fan_class))
 case('References of a class', lambda: conn.References(fan_class))
