@@ -449,6 +449,20 @@ void busy(HttpAnswer& res)
     res.send(503);
 }
 
+// A class as the object manager serves it, whole (LocalOnly false), with
+// its qualifiers or without, and only the properties named where they are
+// (a failure thrown as CmpiStatus).
+json servedClass(Front::Pool& pool, const std::string& client, int64_t deadline, const std::string& ns,
+                 const std::string& cls, const json& user, bool qualifiers, const json& properties = json())
+{
+    json request = {{"op", "getClass"},   {"namespace", ns},                {"class", cls},
+                    {"localOnly", false}, {"includeQualifiers", qualifiers}, {"user", user}};
+    if (!properties.is_null())
+        request["properties"] = properties;
+    Lease om(pool, client, deadline);
+    return om.call(request)["class"];
+}
+
 // The key names of a class, from its declaration as the object manager
 // serves it (none where it declares no such class): what it keeps costs
 // nothing here.
@@ -456,21 +470,15 @@ std::vector<std::string> keyNames(Front::Pool& pool, const std::string& client, 
                                   const std::string& ns, const std::string& cls, const json& user)
 {
     std::vector<std::string> keys;
-    json answer;
+    json declared;
     try {
-        Lease om(pool, client, deadline);
-        answer = om.call({{"op", "getClass"},
-                          {"namespace", ns},
-                          {"class", cls},
-                          {"localOnly", false},
-                          {"includeQualifiers", true},
-                          {"user", user}});
+        declared = servedClass(pool, client, deadline, ns, cls, user, true);
     } catch (const CmpiCpp::CmpiStatus& s) {
         if (s.getRC() != CMPI_RC_ERR_NOT_FOUND)
             throw;
         return keys;
     }
-    const json& properties = answer["class"]["properties"];
+    const json& properties = declared["properties"];
     for (const json& p : properties.is_array() ? properties : json::array()) {
         const json& qualifiers = p.is_object() && p.contains("qualifiers") ? p["qualifiers"] : json::array();
         for (const json& q : qualifiers.is_array() ? qualifiers : json::array())
@@ -736,15 +744,8 @@ void Front::serve(HttpRequest& req, HttpAnswer& res)
     }
     std::string out;
     try {
-        // The class as the object manager serves it, whole but for its
-        // qualifiers, with only the properties named where they are.
         auto declared = [&](const std::string& cls, const json& properties) {
-            json request = {{"op", "getClass"},         {"namespace", call->nameSpace}, {"class", cls},
-                            {"localOnly", false},        {"includeQualifiers", false},  {"user", req.user}};
-            if (!properties.is_null())
-                request["properties"] = properties;
-            Lease om(*_pool, client, deadline);
-            return om.call(request)["class"];
+            return servedClass(*_pool, client, deadline, call->nameSpace, cls, req.user, false, properties);
         };
         // GetProperty's and SetProperty's property as the class declares
         // it: a property it lacks is CIM_ERR_NO_SUCH_PROPERTY, a class the
@@ -765,6 +766,15 @@ void Front::serve(HttpRequest& req, HttpAnswer& res)
                 throw CmpiCpp::CmpiStatus(CMPI_RC_ERR_NO_SUCH_PROPERTY,
                                           "the class " + cls + " has no property " + call->property);
             return *p;
+        };
+        // GetProperty's property in the instance answered: one the
+        // provider leaves out is null, where the class declares it.
+        auto answeredProperty = [&](const json& answer) -> const json* {
+            const json& instances = answer["instances"];
+            const json* p = instances.empty() ? nullptr : propertyNamed(instances[0], call->property);
+            if (p == nullptr)
+                declaredProperty();
+            return p;
         };
         const std::string untyped = untypedArgumentsClass(*call);
         if (!untyped.empty()) {
@@ -796,14 +806,8 @@ void Front::serve(HttpRequest& req, HttpAnswer& res)
             appendItem(out, *call, answer); // (its path and refKeys)
         else if (call->name == "GetInstance" && !answer["instances"].empty())
             appendItem(out, *call, answer["instances"][0]);
-        else if (call->name == "GetProperty") {
-            // (A property the provider leaves out is null, where the
-            // class declares it.)
-            const json* p = answer["instances"].empty() ? nullptr : propertyNamed(answer["instances"][0], call->property);
-            if (p == nullptr)
-                declaredProperty();
-            appendPropertyValue(out, *call, p);
-        }
+        else if (call->name == "GetProperty")
+            appendPropertyValue(out, *call, answeredProperty(answer));
         else if (call->name == "GetClass")
             appendClass(out, answer["class"]);
         else if (call->name == "GetQualifier")

@@ -28,7 +28,10 @@ case('OpenQueryInstances', lambda: conn.OpenQueryInstances('DMTF:CQL', 'SELECT *
 case('ExecQuery', lambda: conn.ExecQuery('WQL', 'SELECT * FROM KAV_Fan'))
 case('DeleteClass', lambda: conn.DeleteClass('KAV_Fan'))
 # The operations that are served.
-case('GetProperty', raw('GetProperty', InstanceName=fan, PropertyName='DeviceID'))
+# (An instance's name goes without its namespace, as pywbem's GetInstance sends it.)
+fan_name = fan.copy()
+fan_name.host = fan_name.namespace = None
+case('GetProperty', raw('GetProperty', InstanceName=fan_name, PropertyName='DeviceID'))
 case('EnumerateClassNames', lambda: conn.EnumerateClassNames())
 case('EnumerateClasses', lambda: conn.EnumerateClasses())
 case('EnumerateQualifiers', lambda: conn.EnumerateQualifiers())
