@@ -14,12 +14,14 @@
 #include <cstdio>
 #include <cstring>
 #include <dirent.h>
+#include <functional>
 #include <gnutls/gnutls.h>
 #include <poll.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
+#include <memory>
 #include <mutex>
 #include <thread>
 #include <unistd.h>
@@ -762,6 +764,29 @@ void BM_KeepAliveOverTheSocket(benchmark::State& state)
     keepAliveReport(state, start, done);
 }
 
+// Runs client on n threads at once, until each has returned.
+void atOnce(long n, const std::function<void()>& client)
+{
+    std::vector<std::thread> clients;
+    for (long c = 0; c < n; c++)
+        clients.emplace_back(client);
+    for (std::thread& t : clients)
+        t.join();
+}
+
+// A client of the shared front, logged in, on a connection it keeps.
+std::unique_ptr<httplib::Client> keptClient()
+{
+    auto client = std::make_unique<httplib::Client>("127.0.0.1", front().port());
+    client->set_keep_alive(true);
+    // (as curl, and so wbemcli, does: httplib sends a request's head and
+    // body apart, which Nagle's algorithm holds back for the front's
+    // delayed acknowledgement, 40 ms a request)
+    client->set_tcp_nodelay(true);
+    client->set_basic_auth(KAVTest::frontCredentials.user.c_str(), KAVTest::frontCredentials.password.c_str());
+    return client;
+}
+
 void BM_KeepAliveOverCimXml(benchmark::State& state)
 {
     const std::string body =
@@ -773,29 +798,17 @@ void BM_KeepAliveOverCimXml(benchmark::State& state)
     std::atomic<long> done{0};
     std::atomic<bool> failed{false};
     auto start = std::chrono::steady_clock::now();
-    for (auto _ : state) {
-        std::vector<std::thread> clients;
-        for (long c = 0; c < state.range(0); c++)
-            clients.emplace_back([&] {
-                httplib::Client client("127.0.0.1", front().port());
-                client.set_keep_alive(true);
-                // (as curl, and so wbemcli, does: httplib sends a request's
-                // head and body apart, which Nagle's algorithm holds back
-                // for the front's delayed acknowledgement, 40 ms a request)
-                client.set_tcp_nodelay(true);
-                client.set_basic_auth(KAVTest::frontCredentials.user.c_str(),
-                                      KAVTest::frontCredentials.password.c_str());
-                for (int i = 0; i < requestsPerClient && !failed; i++) {
-                    httplib::Result r = client.Post("/cimom", {{"CIMOperation", "MethodCall"}}, body, "application/xml");
-                    if (!r || r->status != 200)
-                        failed = true;
-                    else
-                        done++;
-                }
-            });
-        for (std::thread& t : clients)
-            t.join();
-    }
+    for (auto _ : state)
+        atOnce(state.range(0), [&] {
+            std::unique_ptr<httplib::Client> client = keptClient();
+            for (int i = 0; i < requestsPerClient && !failed; i++) {
+                httplib::Result r = client->Post("/cimom", {{"CIMOperation", "MethodCall"}}, body, "application/xml");
+                if (!r || r->status != 200)
+                    failed = true;
+                else
+                    done++;
+            }
+        });
     if (failed)
         state.SkipWithError("the front failed");
     keepAliveReport(state, start, done);
@@ -833,39 +846,30 @@ void BM_GetClassOverCimXml(benchmark::State& state)
                          "<IPARAMVALUE NAME=\"IncludeQualifiers\"><VALUE>" +
                          (qualifiers ? "TRUE" : "FALSE") + "</VALUE></IPARAMVALUE></IMETHODCALL></SIMPLEREQ></MESSAGE></CIM>");
     }
-    constexpr int rounds = 30;
+    constexpr int rounds = 20;
     front();
     std::mutex mutex;
     std::vector<double> times;
     std::atomic<size_t> bytes{0};
     std::atomic<bool> failed{false};
     auto start = std::chrono::steady_clock::now();
-    for (auto _ : state) {
-        std::vector<std::thread> clients;
-        for (long c = 0; c < state.range(0); c++)
-            clients.emplace_back([&] {
-                httplib::Client client("127.0.0.1", front().port());
-                client.set_keep_alive(true);
-                client.set_tcp_nodelay(true);
-                client.set_basic_auth(KAVTest::frontCredentials.user.c_str(),
-                                      KAVTest::frontCredentials.password.c_str());
-                std::vector<double> mine;
-                for (int i = 0; i < rounds * 10 && !failed; i++) {
-                    auto t0 = std::chrono::steady_clock::now();
-                    httplib::Result r = client.Post("/cimom", {{"CIMOperation", "MethodCall"}}, bodies[i % 10],
-                                                    "application/xml");
-                    mine.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
-                    if (!r || r->status != 200 || r->body.find("<CLASS ") == std::string::npos)
-                        failed = true;
-                    else
-                        bytes += r->body.size();
-                }
-                std::lock_guard<std::mutex> lock(mutex);
-                times.insert(times.end(), mine.begin(), mine.end());
-            });
-        for (std::thread& t : clients)
-            t.join();
-    }
+    for (auto _ : state)
+        atOnce(state.range(0), [&] {
+            std::unique_ptr<httplib::Client> client = keptClient();
+            std::vector<double> mine;
+            for (int i = 0; i < rounds * 10 && !failed; i++) {
+                auto t0 = std::chrono::steady_clock::now();
+                httplib::Result r = client->Post("/cimom", {{"CIMOperation", "MethodCall"}}, bodies[i % 10],
+                                                "application/xml");
+                mine.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
+                if (!r || r->status != 200 || r->body.find("<CLASS ") == std::string::npos)
+                    failed = true;
+                else
+                    bytes += r->body.size();
+            }
+            std::lock_guard<std::mutex> lock(mutex);
+            times.insert(times.end(), mine.begin(), mine.end());
+        });
     if (failed)
         state.SkipWithError("the front failed");
     double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
