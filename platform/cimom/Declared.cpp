@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <limits>
+#include <utility>
 
 #include "ClassRepository.h"
 #include "CmpiCpp.h"
@@ -229,6 +230,11 @@ CmpiStatus mismatch(const std::string& name, const DeclaredProperty& p, const st
                                                      ", not the " + given + " given");
 }
 
+struct OwnedData {
+    CMPIData d;
+    ~OwnedData() { freeData(d); }
+};
+
 bool isNull(const CMPIData& d)
 {
     return (d.state & CMPI_nullValue) || d.type == CMPI_null;
@@ -258,30 +264,22 @@ CMPIData asDeclared(const DeclaredProperty& p, const CMPIData& d, const std::str
         return copyData(d);
     const CMPIArray* from = d.value.array;
     const CMPICount n = from->ft->getSize(from, nullptr);
-    CMPIData out = nullData();
-    out.type = type;
-    out.state = CMPI_goodValue;
-    out.value.array = newArray(n, p.type);
+    OwnedData out{nullData()};
+    out.d.value.array = newArray(n, p.type);
+    out.d.type = type;
+    out.d.state = CMPI_goodValue;
     for (CMPICount i = 0; i < n; i++) {
         CMPIData e = from->ft->getElementAt(from, i, nullptr);
         if (isNull(e))
             continue;
         e.type = static_cast<CMPIType>(d.type & ~CMPI_ARRAY);
-        CMPIData as = scalarAs(p.type, p.embedded, e);
-        if (as.type == CMPI_null) {
-            freeData(out);
+        OwnedData as{scalarAs(p.type, p.embedded, e)};
+        if (as.d.type == CMPI_null)
             throw mismatch(p.name, p, of, d);
-        }
-        out.value.array->ft->setElementAt(out.value.array, i, &as.value, p.type);
-        freeData(as);
+        out.d.value.array->ft->setElementAt(out.d.value.array, i, &as.d.value, p.type);
     }
-    return out;
+    return std::exchange(out.d, nullData());
 }
-
-struct OwnedData {
-    CMPIData d;
-    ~OwnedData() { freeData(d); }
-};
 
 } // namespace
 

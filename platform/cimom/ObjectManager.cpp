@@ -1345,6 +1345,7 @@ void ObjectManager::modifyInstance(const CMPIContext* ctx, const CMPIObjectPath*
         const bool subscription = classIsA(keptName, "CIM_IndicationSubscription");
         const bool filter = !subscription && classIsA(keptName, "CIM_IndicationFilter");
         CMPICount n = inst->ft->getPropertyCount(inst, nullptr);
+        given.items.reserve(n); // (so that no value read is lost to a failed push)
         for (CMPICount c = 0; c < n; c++) {
             CMPIString* name = nullptr;
             CMPIData d = inst->ft->getPropertyAt(inst, c, &name, nullptr);
