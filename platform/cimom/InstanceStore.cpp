@@ -67,66 +67,6 @@ CMPIObjectPath* referencedPath(const CMPIData& d)
 
 namespace {
 
-// Whether two key values name the same: alike as text, or, where the key
-// is a reference (so either value is, or the kept instance's property of
-// that name), the same object of either text.
-bool sameKey(const std::string& name, const CMPIData& a, const CMPIData& b, const CMPIInstance* ofA)
-{
-    if (CmpiCpp::CmpiData(a).str() == CmpiCpp::CmpiData(b).str())
-        return true;
-    bool reference = a.type == CMPI_ref || b.type == CMPI_ref;
-    if (!reference && ofA) {
-        CMPIStatus st = {CMPI_RC_OK, nullptr};
-        CMPIData p = ofA->ft->getProperty(ofA, name.c_str(), &st);
-        reference = st.rc == CMPI_RC_OK && p.type == CMPI_ref;
-    }
-    if (!reference)
-        return false;
-    PathHolder pa(referencedPath(a)), pb(referencedPath(b));
-    return pa.op && pb.op && sameObject(pa.op, pb.op, nullptr);
-}
-
-} // namespace
-
-bool sameObject(const CMPIObjectPath* a, const CMPIObjectPath* b, const CMPIInstance* ofA)
-{
-    if (!sameName(pathClassName(a), pathClassName(b)) || !sameName(pathNameSpace(a), pathNameSpace(b)))
-        return false;
-    const std::string ha = pathHost(a), hb = pathHost(b);
-    if (!sameName(ha, hb) && !(isThisHost(ha) && isThisHost(hb)))
-        return false;
-    CMPICount n = a->ft->getKeyCount(a, nullptr);
-    if (n != b->ft->getKeyCount(b, nullptr))
-        return false;
-    for (CMPICount i = 0; i < n; i++) {
-        CMPIString* name = nullptr;
-        CMPIData ka = a->ft->getKeyAt(a, i, &name, nullptr);
-        std::unique_ptr<CMPIString, Released> held(name);
-        const std::string kn = chars(name);
-        CMPIStatus st = {CMPI_RC_OK, nullptr};
-        CMPIData kb = b->ft->getKey(b, kn.c_str(), &st);
-        if (st.rc != CMPI_RC_OK || !sameKey(kn, ka, kb, ofA))
-            return false;
-    }
-    return true;
-}
-
-bool sameValue(const std::string& name, const CMPIData& was, const CMPIData& now, const CMPIInstance* kept)
-{
-    const bool wasNull = (was.state & CMPI_nullValue) || was.type == CMPI_null;
-    const bool nowNull = (now.state & CMPI_nullValue) || now.type == CMPI_null;
-    if (wasNull || nowNull)
-        return wasNull && nowNull;
-    if ((was.type & CMPI_ARRAY) != (now.type & CMPI_ARRAY))
-        return false;
-    // A namespace's name has no case.
-    if (sameName(name, "SourceNamespace") || sameName(name, "SourceNamespaces"))
-        return sameName(CmpiCpp::CmpiData(was).str(), CmpiCpp::CmpiData(now).str());
-    return sameKey(name, was, now, kept);
-}
-
-namespace {
-
 // A path's host (as given), namespace, class and keys in one text, names
 // in lower case and keys in order of their names, each value as valueOf
 // writes it; each part with its length before it, so that no text of one
@@ -163,22 +103,6 @@ std::string joinedKey(const CMPIObjectPath* op, const std::string& host,
 
 } // namespace
 
-std::string pathKey(const CMPIObjectPath* op)
-{
-    return joinedKey(op, lower(pathHost(op)),
-                     [](const std::string&, const CMPIData& d) { return CmpiCpp::CmpiData(d).str(); });
-}
-
-std::string localKey(const CMPIObjectPath* op)
-{
-    const std::string host = pathHost(op);
-    if (host.empty() || !isThisHost(host))
-        return pathKey(op);
-    PathHolder local(op->ft->clone(op, nullptr));
-    local.op->ft->setHostname(local.op, "");
-    return pathKey(local.op);
-}
-
 CMPIObjectPath* referenceOf(const CMPIInstance* kept, const char* name)
 {
     CMPIStatus st = {CMPI_RC_OK, nullptr};
@@ -207,10 +131,10 @@ constexpr size_t namedCost = sizeof(void*) * 16;
 
 } // namespace
 
-// What sameObject compares of a path, in one text: this host's names as
-// none, namespace, class and key names without case, keys in order of
-// their names, each as a reference (by what it names, or by its text
-// where it names nothing) or as its text, as its class declares the key.
+// The key is written: this host's names as none, namespace, class and key
+// names without case, keys in order of their names, each as a reference
+// (by what it names, or by its text where it names nothing) or as its
+// text, as its class declares the key.
 std::string InstanceStore::normalised(const CMPIObjectPath* op, int depth) const
 {
     // (A filter or destination is the one kept with the keys it may leave
@@ -227,6 +151,46 @@ std::string InstanceStore::normalised(const CMPIObjectPath* op, int depth) const
             return "RT" + CmpiCpp::CmpiData(d).str();
         return "RP" + normalised(p.op, depth + 1);
     });
+}
+
+const std::string& InstanceStore::keyOf(const Kept& kept) const
+{
+    return static_cast<const Node&>(kept).key;
+}
+
+bool InstanceStore::sameObject(const CMPIObjectPath* a, const CMPIObjectPath* b) const
+{
+    try {
+        return normalised(a) == normalised(b);
+    } catch (const CmpiStatus&) {
+        return false;
+    }
+}
+
+bool InstanceStore::sameValue(const std::string& name, const CMPIData& was, const CMPIData& now,
+                              const CMPIInstance* kept) const
+{
+    const bool wasNull = (was.state & CMPI_nullValue) || was.type == CMPI_null;
+    const bool nowNull = (now.state & CMPI_nullValue) || now.type == CMPI_null;
+    if (wasNull || nowNull)
+        return wasNull && nowNull;
+    if ((was.type & CMPI_ARRAY) != (now.type & CMPI_ARRAY))
+        return false;
+    // A namespace's name has no case.
+    if (sameName(name, "SourceNamespace") || sameName(name, "SourceNamespaces"))
+        return sameName(CmpiCpp::CmpiData(was).str(), CmpiCpp::CmpiData(now).str());
+    if (CmpiCpp::CmpiData(was).str() == CmpiCpp::CmpiData(now).str())
+        return true;
+    bool reference = was.type == CMPI_ref || now.type == CMPI_ref;
+    if (!reference && kept) {
+        CMPIStatus st = {CMPI_RC_OK, nullptr};
+        CMPIData p = kept->ft->getProperty(kept, name.c_str(), &st);
+        reference = st.rc == CMPI_RC_OK && p.type == CMPI_ref;
+    }
+    if (!reference)
+        return false;
+    PathHolder a(referencedPath(was)), b(referencedPath(now));
+    return a.op && b.op && sameObject(a.op, b.op);
 }
 
 // ---- the store -----------------------------------------------------------

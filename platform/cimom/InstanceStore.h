@@ -67,28 +67,6 @@ bool isThisHost(std::string host);
 // as text.
 CMPIObjectPath* referencedPath(const CMPIData& d);
 
-// Whether two paths name the same object: class, namespace and keys alike
-// (names in any case, keys in any order, a reference key by what it names,
-// where either value is a reference or ofA's property of that name is),
-// and the same host, a name of this server counting as none. ofA: the
-// kept instance a is the path of, or null.
-bool sameObject(const CMPIObjectPath* a, const CMPIObjectPath* b, const CMPIInstance* ofA = nullptr);
-
-// Whether a property's value stays as it was: both null, or alike as the
-// store compares keys (a reference by what it names; a namespace, in
-// SourceNamespace or SourceNamespaces, in any case). kept: the instance
-// the old value is of, whose property says whether it is a reference.
-bool sameValue(const std::string& name, const CMPIData& was, const CMPIData& now, const CMPIInstance* kept);
-
-// What two object paths that compare equal (CmpiObjectPath's ==) share
-// and no other pair does: host, namespace, class and key names in any
-// case, the keys in any order.
-std::string pathKey(const CMPIObjectPath* op);
-
-// A path's pathKey with a host that names this server left out, so that a
-// reference by any of its names finds what it names.
-std::string localKey(const CMPIObjectPath* op);
-
 // What the kept instance's reference property (or, without one, its key)
 // of that name holds: the path (owned by the caller), or null.
 CMPIObjectPath* referenceOf(const CMPIInstance* kept, const char* name);
@@ -112,6 +90,27 @@ public:
         size_t bytes;
         uint64_t id;
     };
+
+    // What "the same object" is wherever the object manager compares
+    // paths (its index, the handlers' table, the associations it answers,
+    // a value sent again): a path's key, in one text. This host's names
+    // count as none; namespace, class and key names have no case; keys go
+    // in any order, each read as its class declares it (a reference by
+    // what it names). A key that cannot be read so throws
+    // CmpiCpp::CmpiStatus CMPI_RC_ERR_TYPE_MISMATCH. Reads nothing kept:
+    // no lock is needed.
+    std::string keyOf(const CMPIObjectPath* op) const { return normalised(op); }
+    // The key the kept instance is found by.
+    const std::string& keyOf(const Kept& kept) const;
+    // Whether two paths have one key (a path whose keys cannot be read as
+    // declared names nothing). Reads nothing kept.
+    bool sameObject(const CMPIObjectPath* a, const CMPIObjectPath* b) const;
+    // Whether a property's value stays as it was: both null, or alike as
+    // keys compare (a reference by what it names, where either value is one
+    // or the kept instance's property of that name is; a namespace, in
+    // SourceNamespace or SourceNamespaces, in any case). kept: the
+    // instance the old value is of. Reads nothing kept.
+    bool sameValue(const std::string& name, const CMPIData& was, const CMPIData& now, const CMPIInstance* kept) const;
 
     // The kept instance with that path, or null: a look-up in its class,
     // by the path's normalised key, that reads no other kept instance. Its
@@ -199,8 +198,7 @@ private:
     };
     using Classes = std::unordered_map<std::string, Bucket>; // by lower-case class
     const Bucket* bucketOf(const CMPIObjectPath* op) const;
-    // What sameObject compares of a path, in one text (see normalised in
-    // InstanceStore.cpp), its keys read as their classes declare them.
+    // keyOf, with the depth of references it is within.
     std::string normalised(const CMPIObjectPath* op, int depth = 0) const;
     const Node* lookUp(const CMPIObjectPath* want) const;
     void drop(Entry& e) noexcept;

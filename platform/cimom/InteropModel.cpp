@@ -272,11 +272,11 @@ void sinkPath(const CMPIObjectPath* op, const ObjectManager::Sink& sink)
     sink(d);
 }
 
-const CMPIInstance* find(const Model& m, const CMPIObjectPath* op)
+const CMPIInstance* find(const ObjectManager& om, const Model& m, const CMPIObjectPath* op)
 {
     for (const std::vector<Instance>* list : {&m.objects, &m.links})
         for (const Instance& i : *list)
-            if (sameObject(pathOf(i.get()).get(), op))
+            if (om.sameObject(pathOf(i.get()).get(), op))
                 return i.get();
     return nullptr;
 }
@@ -318,7 +318,7 @@ bool getInstance(const ObjectManager& om, const CMPIObjectPath* op, const Object
     if (!isModelClass(op))
         return false;
     const Model m = modelOf(om);
-    const CMPIInstance* found = find(m, op);
+    const CMPIInstance* found = find(om, m, op);
     if (found == nullptr)
         return false;
     sinkInstance(found, sink);
@@ -343,7 +343,7 @@ void associations(ObjectManager& om, const AssociationFilter& asked, const CMPIC
             if (const CMPIObjectPath* p = endOf(l.get(), end))
                 both.push_back({end, p});
         asked.answer(
-            both, [&](const CMPIObjectPath* end) { return sameObject(end, op); },
+            both, [&](const CMPIObjectPath* end) { return om.sameObject(end, op); },
             [&] {
                 if (asked.what() == ObjectManager::References)
                     sinkInstance(l.get(), sink);
@@ -353,7 +353,7 @@ void associations(ObjectManager& om, const AssociationFilter& asked, const CMPIC
             [&](const CMPIObjectPath* far) {
                 if (asked.what() == ObjectManager::AssociatorNames) {
                     sinkPath(far, sink);
-                } else if (const CMPIInstance* own = find(m, far)) {
+                } else if (const CMPIInstance* own = find(om, m, far)) {
                     sinkInstance(own, sink);
                 } else {
                     try {

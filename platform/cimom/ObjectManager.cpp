@@ -1369,7 +1369,7 @@ void ObjectManager::modifyInstance(const CMPIContext* ctx, const CMPIObjectPath*
             }
             if (found.rc == CMPI_RC_OK)
                 lost += namedBytes(pn, old);
-            if (selectsBy(subscription, filter, pn) && !(found.rc == CMPI_RC_OK && sameValue(pn, old, d, i))) {
+            if (selectsBy(subscription, filter, pn) && !(found.rc == CMPI_RC_OK && _store.sameValue(pn, old, d, i))) {
                 if (subscription)
                     throw CmpiStatus(CMPI_RC_ERR_NOT_SUPPORTED,
                                      "the " + pn + " of a subscription is not changed: a new subscription names another");
@@ -1446,7 +1446,7 @@ void ObjectManager::deleteInstance(const CMPIContext* ctx, const CMPIObjectPath*
             if (!subscription)
                 if (std::optional<std::string> by = _store.subscriptionNaming(*it))
                     throw CmpiStatus(CMPI_RC_ERR_FAILED, want.str() + " is named by the subscription " + *by);
-            const std::string key = HandlerTable::keyOf(PathHolder(it->inst->ft->getObjectPath(it->inst, nullptr)).op);
+            const std::string key = _store.keyOf(*it);
             const uint64_t id = it->id;
             gone = _store.remove(id);
             std::lock_guard<std::mutex> watch(_watchMutex);
@@ -1490,7 +1490,7 @@ using PathList = std::vector<std::unique_ptr<CMPIObjectPath, Released>>;
 // answered as asked of each. References (or their paths) and far ends'
 // paths go to out; for Associators the far ends' paths go to farEnds,
 // whose instances are asked for once the provider has returned.
-CMPIStatus byRoles(const AssociationFilter& asked, CMPIAssociationMI* ami, const CMPIContext* ctx,
+CMPIStatus byRoles(const ObjectManager& om, const AssociationFilter& asked, CMPIAssociationMI* ami, const CMPIContext* ctx,
                    const CMPIObjectPath* op, const char* assocFilter, const ObjectManager::Sink& out,
                    PathList& farEnds)
 {
@@ -1515,7 +1515,7 @@ CMPIStatus byRoles(const AssociationFilter& asked, CMPIAssociationMI* ami, const
                 ends.push_back({chars(name), d.value.ref});
         }
         asked.answer(
-            ends, [&](const CMPIObjectPath* end) { return sameObject(end, op, nullptr); },
+            ends, [&](const CMPIObjectPath* end) { return om.sameObject(end, op); },
             [&] {
                 CMPIData item;
                 item.state = CMPI_goodValue;
@@ -1636,7 +1636,7 @@ void ObjectManager::associations(AssocOp what, const CMPIContext* ctx, const CMP
             }
             if (st.rc == CMPI_RC_ERR_NOT_SUPPORTED && result.count() == 0 &&
                 ((role && *role) || (resultRole && *resultRole)))
-                st = byRoles(asked, m->ami, ctx, op, filter, out, farEnds);
+                st = byRoles(*this, asked, m->ami, ctx, op, filter, out, farEnds);
             checkMI(st);
         }
         // (The far ends' providers may be this one: asked once its call
@@ -1872,9 +1872,8 @@ CMPIInstance* ObjectManager::findStored(const CmpiCpp::CmpiObjectPath& want) con
 
 std::optional<HandlerTable::Entry> ObjectManager::handlerEntry(const CMPIInstance* kept) const
 {
-    return HandlerTable::entryOf(kept, [this](const std::string& cls, const std::string& base) {
-        return classIsA(cls, base);
-    });
+    return HandlerTable::entryOf(
+        kept, [this](const std::string& cls, const std::string& base) { return classIsA(cls, base); }, _store);
 }
 
 void ObjectManager::activateSubscription(const CMPIContext* ctx, const Selection& selection, bool activate)

@@ -164,6 +164,9 @@ public:
     std::vector<std::string> classesIn(const std::string& ns) const;
     std::string superclassOf(const std::string& cls) const;
     std::string className(const std::string& cls) const;
+    // Whether two paths name the same object, as the store compares them
+    // (see InstanceStore::keyOf).
+    bool sameObject(const CMPIObjectPath* a, const CMPIObjectPath* b) const { return _store.sameObject(a, b); }
     // The declarations of the classes (see ClassRepository.h), from the
     // class hierarchy's file.
     const ClassRepository& repository() const { return *_repository; }

@@ -114,7 +114,8 @@ Selection selectionOf(const InstanceStore& store, const Selections& active, cons
     const InstanceStore::Kept* filter = store.find(filterPath.toCMPI());
     if (filter == nullptr)
         throw CmpiStatus(CMPI_RC_ERR_NOT_FOUND, "no filter " + filterPath.str());
-    if (store.find(handlerPath.toCMPI()) == nullptr)
+    const InstanceStore::Kept* handler = store.find(handlerPath.toCMPI());
+    if (handler == nullptr)
         throw CmpiStatus(CMPI_RC_ERR_NOT_FOUND, "no handler " + handlerPath.str());
     const CMPIInstance* f = filter->inst;
     auto property = [&](const char* name) {
@@ -156,7 +157,7 @@ Selection selectionOf(const InstanceStore& store, const Selections& active, cons
     if (!s.query)
         s.query = std::make_shared<const SubscriptionQuery>(std::move(query));
     s.handler = handlerPath.str();
-    s.handlerKey = HandlerTable::keyOf(handlerPath.toCMPI());
+    s.handlerKey = store.keyOf(*handler);
     return s;
 }
 
@@ -166,7 +167,8 @@ size_t HandlerTable::Entry::bytes() const
     return sizeof(void*) * 16 + key.size() + (destination ? destination->size() : 0);
 }
 
-std::optional<HandlerTable::Entry> HandlerTable::entryOf(const CMPIInstance* kept, const IsA& isA)
+std::optional<HandlerTable::Entry> HandlerTable::entryOf(const CMPIInstance* kept, const IsA& isA,
+                                                        const InstanceStore& store)
 {
     PathHolder path(kept->ft->getObjectPath(kept, nullptr));
     std::string hcls = pathClassName(path.op);
@@ -177,13 +179,8 @@ std::optional<HandlerTable::Entry> HandlerTable::entryOf(const CMPIInstance* kep
     CMPIData d = kept->ft->getProperty(kept, "Destination", &st);
     if (st.rc == CMPI_RC_OK && d.type == CMPI_string && !(d.state & CMPI_nullValue))
         entry.destination = chars(d.value.string);
-    entry.key = keyOf(path.op);
+    entry.key = store.keyOf(path.op);
     return entry;
-}
-
-std::string HandlerTable::keyOf(const CMPIObjectPath* handler)
-{
-    return localKey(handler);
 }
 
 void HandlerTable::update(Entry&& entry)

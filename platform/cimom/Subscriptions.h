@@ -42,7 +42,7 @@ struct Selection {
     std::shared_ptr<const SubscriptionQuery> query;
     bool sharesQuery = false; // with one made before, which is charged for it
     std::string handler;      // the handler's path
-    std::string handlerKey;   // and its key in the HandlerTable
+    std::string handlerKey;   // and its key (InstanceStore::keyOf), as the HandlerTable has it
     // Its providers are being asked to activate it (the store's lock): a
     // delete meanwhile leaves its deactivation to the create.
     bool activating = false;
@@ -85,9 +85,9 @@ CMPIObjectPath* resolvedRoleKeys(const CMPIObjectPath* op);
 // resolvedReference has them, before they are compared, kept or indexed.
 void resolveRoles(CMPIInstance* sub);
 
-// The kept CIM-XML handlers by their key (a path that names this server
-// counts as one without a host): their Destination, or none where it is
-// missing or not a string. An indication finds its handlers here, not by
+// The kept CIM-XML handlers by the key the store finds each by
+// (InstanceStore::keyOf): their Destination, or none where it is missing
+// or not a string. An indication finds its handlers here, not by
 // a scan of the store.
 class HandlerTable {
 public:
@@ -97,11 +97,9 @@ public:
         std::optional<std::string> destination;
         size_t bytes() const; // what it takes in the table, charged to the store with the handler
     };
-    // A kept instance's entry; none for a class other than a CIM-XML
-    // handler's.
-    static std::optional<Entry> entryOf(const CMPIInstance* kept, const IsA& isA);
-    // The key of the handler at that path.
-    static std::string keyOf(const CMPIObjectPath* handler);
+    // An instance's entry, as the store keeps it or will; none for a
+    // class other than a CIM-XML handler's.
+    static std::optional<Entry> entryOf(const CMPIInstance* kept, const IsA& isA, const InstanceStore& store);
 
     void set(Entry&& entry) { _byKey.insert_or_assign(std::move(entry.key), std::move(entry.destination)); }
     // A kept handler's new Destination (none where it is not in the table).

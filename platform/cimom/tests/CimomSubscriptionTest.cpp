@@ -327,6 +327,20 @@ TEST(CimomSubscription, AnotherHostsNameInAnyCaseFindsWhatItNames)
     EXPECT_TRUE(names(toy, "CIM_IndicationSubscription").empty());
 }
 
+// A subscription naming its filter and handler without the keys they may
+// leave out (as they were made) names what was kept with them filled: it
+// selects, and its indications are exported to the handler's destination.
+TEST(CimomSubscription, ASubscriptionNamingWithoutTheKeysFilledExportsToItsHandler)
+{
+    Toy toy;
+    Caught caught(toy);
+    const json filter = createFilter("a", "SELECT * FROM Toy_Alert"), handler = createHandler("a");
+    toy.call(filter);
+    toy.call(handler);
+    toy.call(createSubscription(filter["path"], handler["path"]));
+    EXPECT_EQ(delivered, caught.raise());
+}
+
 // Neither a filter nor a handler goes while a subscription names it,
 // however the reference names its host: the delete is refused, naming
 // the subscription, and the subscription goes on selecting. Once the
