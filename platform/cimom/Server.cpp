@@ -67,32 +67,6 @@ CMPIType typeOf(const std::string& name)
     throw badValue("unknown type \"" + name + "\"");
 }
 
-json scalarToJson(const CMPIData& d, bool refKeys = false)
-{
-    if (d.state & CMPI_nullValue)
-        return nullptr;
-    const CMPIValue& v = d.value;
-    switch (d.type) {
-    case CMPI_boolean: return v.boolean != 0;
-    case CMPI_char16: return v.char16;
-    case CMPI_real32: return v.real32;
-    case CMPI_real64: return v.real64;
-    case CMPI_uint8: return v.uint8;
-    case CMPI_uint16: return v.uint16;
-    case CMPI_uint32: return v.uint32;
-    case CMPI_uint64: return v.uint64;
-    case CMPI_sint8: return v.sint8;
-    case CMPI_sint16: return v.sint16;
-    case CMPI_sint32: return v.sint32;
-    case CMPI_sint64: return v.sint64;
-    case CMPI_string: return chars(v.string);
-    case CMPI_ref: return CmpiCpp::CmpiObjectPath(static_cast<const CMPIObjectPath*>(v.ref)).str();
-    case CMPI_dateTime: return CmpiCpp::CmpiDateTime(static_cast<const CMPIDateTime*>(v.dateTime)).str();
-    case CMPI_instance: return instanceToJson(v.inst, refKeys);
-    default: return nullptr;
-    }
-}
-
 template <typename T> T integer(const json& j, const char* type)
 {
     if (j.is_number_integer()) {
@@ -321,101 +295,321 @@ unsigned nesting(const char* text, size_t size, unsigned limit)
 
 } // namespace
 
-// Properties or arguments: [{"name":..,"type":..,"value":..}, ...].
-static json namedValues(CMPICount n, const std::function<CMPIData(CMPICount, CMPIString**)>& at,
-                        bool refKeys = false)
+// ---- the wire's JSON, written straight from CMPI values -------------------
+//
+// Every answer's items are written as text as they come, with no tree of
+// JSON between (building one and writing it out cost the object manager
+// more than the rest of an enumeration): the same text a tree would dump
+// to, its object keys in order.
+
+namespace {
+
+// A JSON string of text, its invalid UTF-8 written as U+FFFD, as the
+// watch writes the indications' text.
+void putString(std::string& out, const char* s, size_t n)
 {
-    json list = json::array();
-    for (CMPICount i = 0; i < n; i++) {
-        CMPIString* name = nullptr;
-        json v = dataToJson(at(i, &name), refKeys);
-        v["name"] = chars(name);
-        if (name)
-            name->ft->release(name);
-        list.push_back(v);
+    static const char hex[] = "0123456789abcdef";
+    out += '"';
+    const unsigned char* p = reinterpret_cast<const unsigned char*>(s);
+    size_t i = 0;
+    while (i < n) {
+        // A run of bytes that go as they are.
+        size_t run = i;
+        while (run < n && p[run] >= 0x20 && p[run] < 0x80 && p[run] != '"' && p[run] != '\\')
+            run++;
+        out.append(s + i, run - i);
+        i = run;
+        if (i >= n)
+            break;
+        unsigned char c = p[i];
+        if (c < 0x80) {
+            out += '\\';
+            switch (c) {
+            case '"': out += '"'; break;
+            case '\\': out += '\\'; break;
+            case '\b': out += 'b'; break;
+            case '\f': out += 'f'; break;
+            case '\n': out += 'n'; break;
+            case '\r': out += 'r'; break;
+            case '\t': out += 't'; break;
+            default:
+                out += "u00";
+                out += hex[c >> 4];
+                out += hex[c & 15];
+            }
+            i++;
+            continue;
+        }
+        // A character of several bytes, whole and in its shortest form
+        // (no surrogate, nothing past U+10FFFF), or replaced.
+        size_t len = c >= 0xc2 && c <= 0xdf ? 2 : c >= 0xe0 && c <= 0xef ? 3 : c >= 0xf0 && c <= 0xf4 ? 4 : 0;
+        bool whole = len > 0 && i + len <= n;
+        for (size_t k = 1; whole && k < len; k++)
+            whole = (p[i + k] & 0xc0) == 0x80;
+        if (whole && len == 3)
+            whole = !(c == 0xe0 && p[i + 1] < 0xa0) && !(c == 0xed && p[i + 1] >= 0xa0);
+        if (whole && len == 4)
+            whole = !(c == 0xf0 && p[i + 1] < 0x90) && !(c == 0xf4 && p[i + 1] >= 0x90);
+        if (whole) {
+            out.append(s + i, len);
+            i += len;
+        } else {
+            out += "\xef\xbf\xbd";
+            i++;
+        }
     }
-    return list;
+    out += '"';
 }
 
-json refKeysOf(const CMPIObjectPath* op)
+void putString(std::string& out, const std::string& s)
 {
-    json out = json::object();
+    putString(out, s.data(), s.size());
+}
+
+void putString(std::string& out, const char* s)
+{
+    putString(out, s ? s : "", s ? strlen(s) : 0);
+}
+
+void putReal(std::string& out, double v)
+{
+    out += json(v).dump(); // (the shortest text that reads back the same; null for NaN)
+}
+
+void putRefKeys(std::string& out, const CMPIObjectPath* op);
+
+std::string pathText(const CMPIObjectPath* op)
+{
+    return CmpiCpp::CmpiObjectPath(op).str();
+}
+
+// The refKeys of a reference value, where it has any: true once written.
+bool putRefKeysOfValue(std::string& out, const CMPIData& d)
+{
+    if (d.type != CMPI_ref || (d.state & CMPI_nullValue) || d.value.ref == nullptr)
+        return false;
+    size_t at = out.size();
+    putRefKeys(out, d.value.ref);
+    if (out.size() - at == 2) { // "{}"
+        out.resize(at);
+        return false;
+    }
+    return true;
+}
+
+void putScalar(std::string& out, const CMPIData& d, bool refKeys)
+{
+    if (d.state & CMPI_nullValue) {
+        out += "null";
+        return;
+    }
+    const CMPIValue& v = d.value;
+    switch (d.type) {
+    case CMPI_boolean: out += v.boolean ? "true" : "false"; break;
+    case CMPI_char16: out += std::to_string(v.char16); break;
+    case CMPI_real32: putReal(out, v.real32); break;
+    case CMPI_real64: putReal(out, v.real64); break;
+    case CMPI_uint8: out += std::to_string(v.uint8); break;
+    case CMPI_uint16: out += std::to_string(v.uint16); break;
+    case CMPI_uint32: out += std::to_string(v.uint32); break;
+    case CMPI_uint64: out += std::to_string(v.uint64); break;
+    case CMPI_sint8: out += std::to_string(v.sint8); break;
+    case CMPI_sint16: out += std::to_string(v.sint16); break;
+    case CMPI_sint32: out += std::to_string(v.sint32); break;
+    case CMPI_sint64: out += std::to_string(v.sint64); break;
+    case CMPI_string: putString(out, chars(v.string)); break;
+    case CMPI_ref: putString(out, pathText(v.ref)); break;
+    case CMPI_dateTime: putString(out, CmpiCpp::CmpiDateTime(static_cast<const CMPIDateTime*>(v.dateTime)).str()); break;
+    case CMPI_instance: writeInstance(out, v.inst, refKeys); break;
+    default: out += "null";
+    }
+}
+
+// A value's object, with its name where it has one (a property's, an
+// argument's).
+void putData(std::string& out, const CMPIData& d, bool refKeys, const char* name)
+{
+    const std::string type = CmpiCpp::CmpiData::typeToString(d.type);
+    out += '{';
+    if (d.type & CMPI_ARRAY) {
+        out += "\"array\":true,";
+        if (name) {
+            out += "\"name\":";
+            putString(out, name);
+            out += ',';
+        }
+        if ((d.state & CMPI_nullValue) || d.value.array == nullptr) {
+            out += "\"type\":";
+            putString(out, type);
+            out += ",\"value\":null}";
+            return;
+        }
+        CMPIArray* a = d.value.array;
+        CMPICount n = a->ft->getSize(a, nullptr);
+        const bool refs = refKeys && (d.type & ~CMPI_ARRAY) == CMPI_ref;
+        std::string values = "[", keys = "[";
+        bool anyKeys = false;
+        for (CMPICount i = 0; i < n; i++) {
+            CMPIData e = a->ft->getElementAt(a, i, nullptr);
+            if (i) {
+                values += ',';
+                keys += ',';
+            }
+            putScalar(values, e, refKeys);
+            if (refs) {
+                if (putRefKeysOfValue(keys, e))
+                    anyKeys = true;
+                else
+                    keys += "{}";
+            }
+        }
+        if (anyKeys)
+            out += "\"refKeys\":" + keys + "],";
+        out += "\"type\":";
+        putString(out, type);
+        out += ",\"value\":" + values + "]}";
+        return;
+    }
+    if (name) {
+        out += "\"name\":";
+        putString(out, name);
+        out += ',';
+    }
+    if (refKeys) {
+        size_t at = out.size();
+        out += "\"refKeys\":";
+        if (putRefKeysOfValue(out, d))
+            out += ',';
+        else
+            out.resize(at);
+    }
+    out += "\"type\":";
+    putString(out, type);
+    out += ",\"value\":";
+    putScalar(out, d, refKeys);
+    out += '}';
+}
+
+// [{"name":..,"type":..,"value":..}, ...] of properties or arguments.
+void putNamedValues(std::string& out, CMPICount n, const std::function<CMPIData(CMPICount, CMPIString**)>& at,
+                    bool refKeys)
+{
+    out += '[';
+    for (CMPICount i = 0; i < n; i++) {
+        CMPIString* name = nullptr;
+        CMPIData d = at(i, &name);
+        struct Name {
+            CMPIString* s;
+            ~Name()
+            {
+                if (s)
+                    s->ft->release(s);
+            }
+        } held{name};
+        if (i)
+            out += ',';
+        putData(out, d, refKeys, chars(name));
+    }
+    out += ']';
+}
+
+void putRefKeys(std::string& out, const CMPIObjectPath* op)
+{
+    // (In the order of their names, as a tree of JSON has its keys.)
+    std::map<std::string, const CMPIObjectPath*> refs;
     CMPICount n = op->ft->getKeyCount(op, nullptr);
     for (CMPICount i = 0; i < n; i++) {
         CMPIString* name = nullptr;
         CMPIData d = op->ft->getKeyAt(op, i, &name, nullptr);
         if (d.type == CMPI_ref && !(d.state & CMPI_nullValue) && d.value.ref)
-            out[chars(name)] = refKeysOf(d.value.ref);
+            refs[chars(name)] = d.value.ref;
         if (name)
             name->ft->release(name);
     }
-    return out;
-}
-
-namespace {
-
-// The refKeys of a reference value, where it has any.
-json refKeysOfValue(const CMPIData& d)
-{
-    return d.type == CMPI_ref && !(d.state & CMPI_nullValue) && d.value.ref ? refKeysOf(d.value.ref) : json::object();
+    out += '{';
+    bool first = true;
+    for (const auto& r : refs) {
+        if (!first)
+            out += ',';
+        first = false;
+        putString(out, r.first);
+        out += ':';
+        putRefKeys(out, r.second);
+    }
+    out += '}';
 }
 
 } // namespace
 
+void writeData(std::string& out, const CMPIData& d, bool refKeys)
+{
+    putData(out, d, refKeys, nullptr);
+}
+
+void writeInstance(std::string& out, const CMPIInstance* inst, bool refKeys)
+{
+    CMPIObjectPath* op = inst->ft->getObjectPath(inst, nullptr);
+    struct Path {
+        CMPIObjectPath* p;
+        ~Path()
+        {
+            if (p)
+                p->ft->release(p);
+        }
+    } held{op};
+    CMPIString* cls = op->ft->getClassName(op, nullptr);
+    out += "{\"className\":";
+    putString(out, chars(cls));
+    if (cls)
+        cls->ft->release(cls);
+    out += ",\"path\":";
+    putString(out, pathText(op));
+    out += ",\"properties\":";
+    putNamedValues(
+        out, inst->ft->getPropertyCount(inst, nullptr),
+        [&](CMPICount i, CMPIString** name) { return inst->ft->getPropertyAt(inst, i, name, nullptr); }, refKeys);
+    if (refKeys) {
+        size_t at = out.size();
+        out += ",\"refKeys\":";
+        putRefKeys(out, op);
+        if (out.size() - at == strlen(",\"refKeys\":{}"))
+            out.resize(at);
+    }
+    out += '}';
+}
+
+void writeName(std::string& out, const CMPIObjectPath* op, bool refKeys)
+{
+    if (!refKeys) {
+        putString(out, pathText(op));
+        return;
+    }
+    out += "{\"path\":";
+    putString(out, pathText(op));
+    out += ",\"refKeys\":";
+    putRefKeys(out, op);
+    out += '}';
+}
+
+json refKeysOf(const CMPIObjectPath* op)
+{
+    std::string text;
+    putRefKeys(text, op);
+    return json::parse(text);
+}
+
 json dataToJson(const CMPIData& d, bool refKeys)
 {
-    json j;
-    j["type"] = CmpiCpp::CmpiData::typeToString(d.type);
-    if (d.type & CMPI_ARRAY) {
-        j["array"] = true;
-        if ((d.state & CMPI_nullValue) || d.value.array == nullptr) {
-            j["value"] = nullptr;
-            return j;
-        }
-        json list = json::array(), keys = json::array();
-        bool anyKeys = false;
-        CMPIArray* a = d.value.array;
-        CMPICount n = a->ft->getSize(a, nullptr);
-        for (CMPICount i = 0; i < n; i++) {
-            CMPIData e = a->ft->getElementAt(a, i, nullptr);
-            list.push_back(scalarToJson(e, refKeys));
-            if (refKeys && (d.type & ~CMPI_ARRAY) == CMPI_ref) {
-                keys.push_back(refKeysOfValue(e));
-                anyKeys = anyKeys || !keys.back().empty();
-            }
-        }
-        j["value"] = list;
-        if (anyKeys)
-            j["refKeys"] = keys;
-        return j;
-    }
-    j["value"] = scalarToJson(d, refKeys);
-    if (refKeys) {
-        json keys = refKeysOfValue(d);
-        if (!keys.empty())
-            j["refKeys"] = keys;
-    }
-    return j;
+    std::string text;
+    writeData(text, d, refKeys);
+    return json::parse(text);
 }
 
 json instanceToJson(const CMPIInstance* inst, bool refKeys)
 {
-    json j;
-    CMPIObjectPath* op = inst->ft->getObjectPath(inst, nullptr);
-    {
-        CmpiCpp::CmpiObjectPath p(op);
-        j["path"] = p.str();
-        j["className"] = p.getClassName().str();
-        if (refKeys) {
-            json keys = refKeysOf(p.toCMPI());
-            if (!keys.empty())
-                j["refKeys"] = keys;
-        }
-    }
-    j["properties"] = namedValues(
-        inst->ft->getPropertyCount(inst, nullptr),
-        [&](CMPICount i, CMPIString** name) { return inst->ft->getPropertyAt(inst, i, name, nullptr); }, refKeys);
-    return j;
+    std::string text;
+    writeInstance(text, inst, refKeys);
+    return json::parse(text);
 }
 
 CMPIData jsonToData(const json& j)
@@ -465,8 +659,8 @@ json parseRequest(const char* text, size_t size)
 json Server::handle(const json& request, const std::string& principal)
 {
     json whole;
-    answer(request, principal, [&](json&& piece) {
-        CmpiCpp::mergePiece(whole, std::move(piece));
+    answer(request, principal, [&](std::string&& piece) {
+        CmpiCpp::mergePiece(whole, json::parse(piece));
         return true;
     });
     return whole;
@@ -478,31 +672,57 @@ namespace {
 // holds a whole enumeration.
 constexpr size_t itemsPerPiece = 64;
 
-// Collects the items of one answer and hands them on piece by piece.
+// A message's text (what a provider's message holds that is not UTF-8
+// replaced, so that it still goes).
+std::string dumped(const json& j)
+{
+    return j.dump(-1, ' ', false, json::error_handler_t::replace);
+}
+
+// Collects the items of one answer and hands them on piece by piece, as
+// the text of each message.
 class Pieces {
 public:
-    Pieces(const char* key, const Server::PieceWriter& write) : _key(key), _write(write), _items(json::array()) {}
-    // Makes the item only while the client is still there. Once it has
-    // gone, the provider's next item is refused (throws, and the result
-    // tells the provider so), so that it makes no more of them.
+    Pieces(const char* key, const Server::PieceWriter& write) : _key(key), _write(write) { start(); }
+    // Writes the item (make(text) appends its JSON) only while the client
+    // is still there. Once it has gone, the provider's next item is
+    // refused (throws, and the result tells the provider so), so that it
+    // makes no more of them.
     template <typename Make> void add(Make&& make)
     {
         if (_dead)
             throw CmpiStatus(CMPI_RC_ERR_FAILED, "the client has gone");
-        _items.push_back(make());
-        if (_items.size() >= itemsPerPiece) {
-            json piece = {{"more", true}, {_key, std::move(_items)}};
-            _items = json::array();
+        if (_count++)
+            _text += ',';
+        make(_text);
+        if (_count >= itemsPerPiece) {
+            _text += "],\"more\":true}";
+            std::string piece;
+            piece.swap(_text);
+            start();
             _dead = !_write(std::move(piece));
         }
     }
+    size_t count() const { return _count; }
     // The last piece: the answer itself, with the items not sent yet.
-    void finish(json& answer) { answer[_key] = std::move(_items); }
+    std::string finish(const json& answer)
+    {
+        std::string rest = dumped(answer);
+        return _text + "]" + (rest.size() > 2 ? "," : "") + rest.substr(1);
+    }
 
 private:
+    void start()
+    {
+        _text = "{\"";
+        _text += _key;
+        _text += "\":[";
+        _count = 0;
+    }
     const char* _key;
     const Server::PieceWriter& _write;
-    json _items;
+    std::string _text; // the piece under way
+    size_t _count = 0; // its items
     bool _dead = false; // the client went away: nothing more is made
 };
 
@@ -518,39 +738,36 @@ void Server::answer(const json& request, const std::string& principal, const Pie
     const CMPIContext* ctx = contextOf(octx);
     json answer;
     answer["ok"] = true;
+    std::string last; // the last piece's text, where items were collected
     try {
         std::string op = str(request, "op");
         // Paths with their reference keys named (see refKeysOf); names then
         // come as {"path": text, "refKeys": {...}}.
         const bool refKeys = request.contains("refKeys") && request["refKeys"] == true;
-        auto named = [refKeys](const CMPIObjectPath* p) -> json {
-            std::string text = CmpiCpp::CmpiObjectPath(p).str();
-            if (!refKeys)
-                return text;
-            return {{"path", text}, {"refKeys", refKeysOf(p)}};
-        };
+
         if (op == "enumerate" || op == "enumerateNames") {
             OwnedPath path(newObjectPath(str(request, "namespace"), str(request, "class")));
             Props props = propertyList(request);
             bool names = op == "enumerateNames";
             Pieces items(names ? "paths" : "instances", write);
             _om.enumerate(ctx, path.op, props.get(), names, [&](const CMPIData& d) {
-                items.add([&]() -> json {
+                items.add([&](std::string& out) {
                     if (names)
-                        return named(static_cast<const CMPIObjectPath*>(d.value.ref));
-                    return instanceToJson(d.value.inst, refKeys);
+                        writeName(out, static_cast<const CMPIObjectPath*>(d.value.ref), refKeys);
+                    else
+                        writeInstance(out, d.value.inst, refKeys);
                 });
             });
-            items.finish(answer);
+            last = items.finish(answer);
         } else if (op == "get") {
             OwnedPath path(parseObjectPath(str(request, "path")));
             Props props = propertyList(request);
-            json items = json::array();
+            Pieces items("instances", write);
             _om.getInstance(ctx, path.op, props.get(), [&](const CMPIData& d) {
-                if (items.empty())
-                    items.push_back(instanceToJson(d.value.inst, refKeys));
+                if (items.count() == 0)
+                    items.add([&](std::string& out) { writeInstance(out, d.value.inst, refKeys); });
             });
-            answer["instances"] = std::move(items);
+            last = items.finish(answer);
         } else if (op == "create" || op == "modify") {
             OwnedPath path(parseObjectPath(str(request, "path")));
             CMPIInstance* inst = newInstance(path.op);
@@ -588,8 +805,8 @@ void Server::answer(const json& request, const std::string& principal, const Pie
             optional(request, "resultRole", rr);
             Pieces items(names ? "classNames" : "classes", write);
             classAssociations(_om, str(request, "namespace"), str(request, "class"), op[0] == 'r', names, a, r, ro, rr,
-                              flags, [&](json&& c) { items.add([&]() -> json { return std::move(c); }); });
-            items.finish(answer);
+                              flags, [&](json&& c) { items.add([&](std::string& out) { out += dumped(c); }); });
+            last = items.finish(answer);
         } else if (op == "associators" || op == "associatorNames" || op == "references" || op == "referenceNames") {
             OwnedPath path(parseObjectPath(str(request, "path")));
             Props props = propertyList(request);
@@ -607,13 +824,13 @@ void Server::answer(const json& request, const std::string& principal, const Pie
             _om.associations(what, ctx, path.op, assocClass, resultClass, role, resultRole, props.get(),
                              [&](const CMPIData& d) {
                                  if (d.type == CMPI_ref)
-                                     items.add([&]() -> json {
-                                         return named(static_cast<const CMPIObjectPath*>(d.value.ref));
+                                     items.add([&](std::string& out) {
+                                         writeName(out, static_cast<const CMPIObjectPath*>(d.value.ref), refKeys);
                                      });
                                  else if (d.type == CMPI_instance)
-                                     items.add([&]() -> json { return instanceToJson(d.value.inst, refKeys); });
+                                     items.add([&](std::string& out) { writeInstance(out, d.value.inst, refKeys); });
                              });
-            items.finish(answer);
+            last = items.finish(answer);
         } else if (op == "invoke") {
             OwnedPath path(parseObjectPath(str(request, "path")));
             std::string method = str(request, "method");
@@ -633,9 +850,11 @@ void Server::answer(const json& request, const std::string& principal, const Pie
             CMPIData ret = _om.invokeMethod(ctx, path.op, method.c_str(), in, out);
             answer["return"] = dataToJson(ret, refKeys);
             freeData(ret);
-            answer["out"] = namedValues(
-                out->ft->getArgCount(out, nullptr),
+            std::string outText;
+            putNamedValues(
+                outText, out->ft->getArgCount(out, nullptr),
                 [&](CMPICount i, CMPIString** name) { return out->ft->getArgAt(out, i, name, nullptr); }, refKeys);
+            answer["out"] = json::parse(outText);
         } else if (op == "getClass") {
             answer["class"] = getClass(_om, str(request, "namespace"), str(request, "class"), classFlags(request));
         } else if (op == "enumerateClasses" || op == "enumerateClassNames") {
@@ -645,8 +864,8 @@ void Server::answer(const json& request, const std::string& principal, const Pie
                 cls = str(request, "class");
             Pieces items(names ? "classNames" : "classes", write);
             enumerateClasses(_om, str(request, "namespace"), cls, flag(request, "deepInheritance", false), names,
-                             classFlags(request), [&](json&& c) { items.add([&]() -> json { return std::move(c); }); });
-            items.finish(answer);
+                             classFlags(request), [&](json&& c) { items.add([&](std::string& out) { out += dumped(c); }); });
+            last = items.finish(answer);
         } else if (op == "getQualifier") {
             answer["qualifier"] = getQualifier(_om, str(request, "namespace"), str(request, "name"));
         } else if (op == "enumerateQualifiers") {
@@ -661,13 +880,16 @@ void Server::answer(const json& request, const std::string& principal, const Pie
         }
     } catch (const CmpiStatus& s) {
         answer = json{{"ok", false}, {"code", static_cast<int>(s.getRC())}, {"message", s.getMsg()}};
+        last.clear();
     } catch (const std::bad_alloc&) {
         answer = outOfMemory();
+        last.clear();
     } catch (const std::exception& e) {
         answer = json{{"ok", false}, {"code", static_cast<int>(CMPI_RC_ERR_INVALID_PARAMETER)},
                       {"message", std::string("bad request: ") + e.what()}};
+        last.clear();
     }
-    write(std::move(answer));
+    write(last.empty() ? dumped(answer) : std::move(last));
 }
 
 // ---- the socket -----------------------------------------------------------
@@ -918,7 +1140,7 @@ Server::Server(ObjectManager& om, const std::string& socketPath, const ServerLim
     _exportId = _om.addExporter([exports, omp](const std::string& ns, const CMPIInstance* ind,
                                                const std::vector<std::string>& destinations) {
         Outgoing o;
-        o.text = instanceToJson(ind).dump();
+        writeInstance(o.text, ind);
         o.ns = ns;
         o.destinations = destinations;
         o.weigh();
@@ -1223,8 +1445,8 @@ void Server::serve(Connection* c)
     // returned.
     bool gone = false;
     Outbox out(c->fd, _queued, _limits.answerQueueBytes);
-    auto send = [&](json&& piece) {
-        gone = gone || !out.put(piece.dump());
+    auto send = [&](std::string&& piece) {
+        gone = gone || !out.put(piece);
         return !gone;
     };
     FrameDecoder frames(_limits.maxFrame);
@@ -1234,7 +1456,7 @@ void Server::serve(Connection* c)
     char buf[65536];
     // A request there is no memory for is answered so, and ends the
     // connection where its bytes could not be kept.
-    auto noMemory = [&] { return send(outOfMemory()); };
+    auto noMemory = [&] { return send(outOfMemory().dump()); };
     while (!_stopping) {
         FrameDecoder::Status got = FrameDecoder::NeedMore;
         try {
@@ -1257,7 +1479,7 @@ void Server::serve(Connection* c)
                 request = parseRequest(text.data(), text.size());
             } catch (const CmpiStatus& s) {
                 text.clear();
-                if (!send({{"ok", false}, {"code", static_cast<int>(s.getRC())}, {"message", s.getMsg()}}))
+                if (!send(dumped({{"ok", false}, {"code", static_cast<int>(s.getRC())}, {"message", s.getMsg()}})))
                     break;
                 continue;
             } catch (const std::bad_alloc&) {
@@ -1270,13 +1492,13 @@ void Server::serve(Connection* c)
             text.clear();
             text.shrink_to_fit();
             if (request.contains("user") && !mayAskForOthers(c)) {
-                send(tooMany());
+                send(tooMany().dump());
                 _om.log("refused a connection for other users' requests: " +
                         std::to_string(_limits.maxConnections - reserve()) + " have them");
                 break;
             }
             if (!principalFor(request, principal, who)) {
-                if (!send(accessDenied()))
+                if (!send(accessDenied().dump()))
                     break;
             } else if (request.value("op", json()) == "watch") {
                 watch(c, request);
@@ -1443,7 +1665,9 @@ void Server::watch(Connection* c, const json& request)
         } else {
             id = _om.addWatcher(ns, [channel](const std::string& where, const CMPIInstance* ind) {
                 Outgoing o;
-                o.text = json{{"indication", {{"namespace", where}, {"instance", instanceToJson(ind)}}}}.dump();
+                o.text = "{\"indication\":{\"instance\":";
+                writeInstance(o.text, ind);
+                o.text += ",\"namespace\":" + dumped(where) + "}}";
                 o.weigh();
                 return channel->put(std::move(o));
             });

@@ -27,6 +27,13 @@ namespace Cimom {
 nlohmann::json dataToJson(const CMPIData& d, bool refKeys = false);
 nlohmann::json instanceToJson(const CMPIInstance* inst, bool refKeys = false);
 nlohmann::json refKeysOf(const CMPIObjectPath* op); // {} where none
+// The same as text, appended to out as it is written, with no tree of
+// JSON between (as every answer's items go): a value's object, an
+// instance's, and a name: its path's text, or with refKeys
+// {"path": text, "refKeys": {...}}.
+void writeData(std::string& out, const CMPIData& d, bool refKeys = false);
+void writeInstance(std::string& out, const CMPIInstance* inst, bool refKeys = false);
+void writeName(std::string& out, const CMPIObjectPath* op, bool refKeys = false);
 // {"type":"uint16","value":5}, {"type":"string","array":true,"value":["a",null]}, ...
 // A value that does not fit its type throws CmpiCpp::CmpiStatus
 // CMPI_RC_ERR_INVALID_PARAMETER. The result is owned by the caller.
@@ -94,8 +101,9 @@ public:
     // Answers one request, in pieces: every message but the last carries
     // "more":true and a part of the items (see CmpiCpp::mergePiece). A
     // writer answering false (the client went away) gets nothing more.
-    // A watch request is not answered here.
-    using PieceWriter = std::function<bool(nlohmann::json&& piece)>;
+    // A watch request is not answered here. Each message comes as its
+    // JSON text.
+    using PieceWriter = std::function<bool(std::string&& piece)>;
     void answer(const nlohmann::json& request, const std::string& principal, const PieceWriter& write);
     // The same, whole (for tests and tools without a socket).
     nlohmann::json handle(const nlohmann::json& request, const std::string& principal);
