@@ -144,6 +144,7 @@ public:
         return client.call(request);
     }
     // The broker's URL of an object path from its namespace on ("root/qnz:KAV_Fan...").
+    int port() const { return _port; } // the broker's HTTP port on loopback
     std::string url(const std::string& path) const { return "http://localhost:" + std::to_string(_port) + "/" + path; }
     // wbemcli with these arguments (the object path given as from url()).
     // A request the broker leaves unanswered (a provider process that hangs)

@@ -5,17 +5,29 @@
 // build; the modules are asked one after another, the executive last, so
 // that its workers load no module before it is asked), and the module's
 // slowest enumeration through each object manager, the stand-in through its
-// CIM-XML front (the x86-64 build's kavcimxml), side by side. Run once;
+// CIM-XML front (the x86-64 build's kavcimxml), side by side (KAV_LOAD_ONLY
+// leaves this part out); then a few operations from clients of its own,
+// kept alive or a connection per request, timed in both in rounds taking
+// turns (KAV_LOAD_OPS: only those whose label holds that text). Run once;
 // nothing is asserted.
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <map>
+#include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <signal.h>
+#include <sys/socket.h>
 #include <sys/wait.h>
 
 #include "RealBroker.h"
@@ -24,6 +36,12 @@ namespace {
 
 using KAVTest::RealBroker;
 using Clock = std::chrono::steady_clock;
+
+// A module's first answer in the broker: after the broker's start, and
+// the request's own time.
+struct First {
+    double sinceStart, request;
+};
 
 double msSince(Clock::time_point t0)
 {
@@ -56,9 +74,10 @@ double medianMs(const std::string& url, const std::string& cls, int runs, int& i
 
 // The modules in registration order, each with its instance and
 // association classes ("ns:Class"); the executive last.
-std::vector<std::pair<std::string, std::vector<std::string>>> modules(const RealBroker& broker)
+using Modules = std::vector<std::pair<std::string, std::vector<std::string>>>;
+Modules modules(const RealBroker& broker)
 {
-    std::vector<std::pair<std::string, std::vector<std::string>>> out;
+    Modules out;
     std::map<std::string, size_t> at;
     for (const RealBroker::Registered& c : broker.classes()) {
         if (!c.has("instance") && !c.has("association"))
@@ -71,6 +90,406 @@ std::vector<std::pair<std::string, std::vector<std::string>>> modules(const Real
     }
     std::stable_partition(out.begin(), out.end(), [](const auto& m) { return m.first != "KAVExecutive"; });
     return out;
+}
+
+// ---- a CIM-XML load client, the same for both object managers ----------
+
+// One CIM operation as a client sends it, and how to count what it answers.
+struct Operation {
+    std::string label;  // as the report names it
+    std::string method; // the intrinsic method
+    std::vector<std::string> bodies; // taken in turn
+    std::string item;   // the text that opens each item of the answer
+    int clients;
+    bool keepAlive;     // else a connection per request
+    int requests;       // of each client, a round
+};
+
+std::string base64(const std::string& in)
+{
+    static const char abc[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+    std::string out;
+    for (size_t i = 0; i < in.size(); i += 3) {
+        unsigned n = static_cast<unsigned char>(in[i]) << 16;
+        if (i + 1 < in.size())
+            n |= static_cast<unsigned char>(in[i + 1]) << 8;
+        if (i + 2 < in.size())
+            n |= static_cast<unsigned char>(in[i + 2]);
+        out += abc[(n >> 18) & 63];
+        out += abc[(n >> 12) & 63];
+        out += i + 1 < in.size() ? abc[(n >> 6) & 63] : '=';
+        out += i + 2 < in.size() ? abc[n & 63] : '=';
+    }
+    return out;
+}
+
+std::string callBody(const std::string& method, const std::string& ns, const std::string& params)
+{
+    std::string path;
+    size_t at = 0;
+    for (;;) {
+        size_t slash = ns.find('/', at);
+        path += "<NAMESPACE NAME=\"" + ns.substr(at, slash - at) + "\"/>";
+        if (slash == std::string::npos)
+            break;
+        at = slash + 1;
+    }
+    return "<?xml version=\"1.0\" encoding=\"utf-8\" ?><CIM CIMVERSION=\"2.0\" DTDVERSION=\"2.0\"><MESSAGE ID=\"1\" "
+           "PROTOCOLVERSION=\"1.0\"><SIMPLEREQ><IMETHODCALL NAME=\"" + method + "\"><LOCALNAMESPACEPATH>" + path +
+           "</LOCALNAMESPACEPATH>" + params + "</IMETHODCALL></SIMPLEREQ></MESSAGE></CIM>";
+}
+
+std::string param(const std::string& name, const std::string& value)
+{
+    return "<IPARAMVALUE NAME=\"" + name + "\">" + value + "</IPARAMVALUE>";
+}
+
+std::string flagParam(const std::string& name, bool on)
+{
+    return param(name, std::string("<VALUE>") + (on ? "TRUE" : "FALSE") + "</VALUE>");
+}
+
+// One client's connection to an object manager's CIM-XML port: requests
+// one after another, kept alive where the server keeps it (a server that
+// closes it after an answer, as sfcb does after a few, is connected to
+// again).
+class LoadConnection {
+public:
+    LoadConnection(int port, const std::string& authorization) : _port(port), _auth(authorization) {}
+    ~LoadConnection() { drop(); }
+    // Why the last request failed.
+    const std::string& why() const { return _why; }
+    // The answer's body, or "" where the request failed.
+    std::string request(const Operation& op, const std::string& body, const std::string& ns)
+    {
+        if (_fd < 0 && !connectTo()) {
+            _why = "no connection";
+            return "";
+        }
+        std::string head = "POST /cimom HTTP/1.1\r\nHost: localhost\r\nContent-Type: application/xml; charset=\"utf-8\"\r\n"
+                           "CIMOperation: MethodCall\r\nCIMMethod: " + op.method + "\r\nCIMObject: " + ns + "\r\n" +
+                           (_auth.empty() ? "" : "Authorization: Basic " + _auth + "\r\n") +
+                           (op.keepAlive ? "" : "Connection: close\r\n") +
+                           "Content-Length: " + std::to_string(body.size()) + "\r\n\r\n";
+        std::string all = head + body, answer;
+        bool close = !op.keepAlive;
+        _why = "the answer was cut short";
+        if (!sendAll(all) || !readAnswer(answer, close)) {
+            drop();
+            return "";
+        }
+        if (close)
+            drop();
+        return answer;
+    }
+
+private:
+    bool connectTo()
+    {
+        _fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_in a = {};
+        a.sin_family = AF_INET;
+        a.sin_port = htons(static_cast<uint16_t>(_port));
+        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        int one = 1;
+        setsockopt(_fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
+        timeval tv = {60, 0};
+        setsockopt(_fd, SOL_SOCKET, SO_RCVTIMEO, &tv, sizeof tv);
+        if (connect(_fd, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0) {
+            drop();
+            return false;
+        }
+        _buf.clear();
+        return true;
+    }
+    void drop()
+    {
+        if (_fd >= 0)
+            close(_fd);
+        _fd = -1;
+    }
+    bool sendAll(const std::string& s)
+    {
+        for (size_t at = 0; at < s.size();) {
+            ssize_t n = send(_fd, s.data() + at, s.size() - at, MSG_NOSIGNAL);
+            if (n <= 0)
+                return false;
+            at += static_cast<size_t>(n);
+        }
+        return true;
+    }
+    bool fill()
+    {
+        char b[65536];
+        ssize_t n = recv(_fd, b, sizeof b, 0);
+        if (n <= 0)
+            return false;
+        _buf.append(b, static_cast<size_t>(n));
+        return true;
+    }
+    // Up to and without the next CRLF.
+    bool line(std::string& out)
+    {
+        size_t end;
+        while ((end = _buf.find("\r\n")) == std::string::npos)
+            if (!fill())
+                return false;
+        out = _buf.substr(0, end);
+        _buf.erase(0, end + 2);
+        return true;
+    }
+    bool take(size_t n, std::string& out)
+    {
+        while (_buf.size() < n)
+            if (!fill())
+                return false;
+        out.append(_buf, 0, n);
+        _buf.erase(0, n);
+        return true;
+    }
+    bool readAnswer(std::string& body, bool& close)
+    {
+        std::string status, h;
+        if (!line(status)) {
+            _why = "the connection ended before an answer";
+            return false;
+        }
+        if (status.compare(0, 12, "HTTP/1.1 200") != 0) {
+            _why = status;
+            return false;
+        }
+        bool chunked = false;
+        long length = -1;
+        while (line(h) && !h.empty()) {
+            std::string lower = h;
+            for (char& c : lower)
+                c = static_cast<char>(tolower(static_cast<unsigned char>(c)));
+            if (lower.compare(0, 15, "content-length:") == 0)
+                length = atol(lower.c_str() + 15);
+            else if (lower.compare(0, 18, "transfer-encoding:") == 0)
+                chunked = lower.find("chunked") != std::string::npos;
+            else if (lower.compare(0, 11, "connection:") == 0 && lower.find("close") != std::string::npos)
+                close = true;
+        }
+        if (!chunked)
+            return length >= 0 && take(static_cast<size_t>(length), body);
+        for (;;) {
+            std::string size;
+            if (!line(size))
+                return false;
+            size_t n = strtoul(size.c_str(), nullptr, 16);
+            if (n == 0) {
+                while (line(h) && !h.empty()) {
+                }
+                return true;
+            }
+            std::string crlf;
+            if (!take(n, body) || !take(2, crlf))
+                return false;
+        }
+    }
+
+    int _port;
+    std::string _auth;
+    int _fd = -1;
+    std::string _buf;
+    std::string _why;
+};
+
+size_t occurrences(const std::string& text, const std::string& what)
+{
+    size_t n = 0;
+    for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + what.size()))
+        n++;
+    return n;
+}
+
+struct Round {
+    double msPerRequest = 0;
+    size_t failures = 0, items = 0; // (items of one answer)
+    std::string failed;              // the start of a failed answer, for the report
+};
+
+// One round of an operation against one object manager: its clients at
+// once, each its requests one after another; the wall time over all the
+// requests made.
+Round loadRound(const Operation& op, const std::string& ns, int port, const std::string& auth)
+{
+    std::atomic<size_t> failures{0}, items{0};
+    std::mutex failedMutex;
+    std::string failed;
+    std::vector<std::thread> clients;
+    Clock::time_point t0 = Clock::now();
+    for (int c = 0; c < op.clients; c++)
+        clients.emplace_back([&] {
+            LoadConnection conn(port, auth);
+            for (int i = 0; i < op.requests; i++) {
+                std::string body = conn.request(op, op.bodies[i % op.bodies.size()], ns);
+                size_t error = body.find("<ERROR");
+                bool whole = body.find("</IRETURNVALUE>") != std::string::npos && error == std::string::npos;
+                if (!whole)
+                    failures++;
+                else
+                    items = occurrences(body, op.item);
+                std::lock_guard<std::mutex> lock(failedMutex);
+                if (!whole)
+                    failed = body.empty() ? "(no answer: " + conn.why() + ")"
+                                          : body.substr(error != std::string::npos ? error : 0, 200);
+                else if (items == 0 && failed.empty())
+                    failed = "(no items) " + body.substr(0, 300);
+            }
+        });
+    for (std::thread& t : clients)
+        t.join();
+    Round r;
+    r.msPerRequest = msSince(t0) / (op.clients * op.requests);
+    r.failures = failures;
+    r.items = items;
+    r.failed = failed;
+    return r;
+}
+
+double median(std::vector<double> v)
+{
+    std::sort(v.begin(), v.end());
+    return v.empty() ? 0 : v[v.size() / 2];
+}
+
+int envInt(const char* name, int otherwise)
+{
+    const char* v = getenv(name);
+    return v && atoi(v) > 0 ? atoi(v) : otherwise;
+}
+
+// The operations timed side by side: each a few rounds, the two object
+// managers taking turns, so that a load on the machine meets both alike.
+void sideBySide(RealBroker& broker, int standinPort, const std::string& auth)
+{
+    const std::string ns = "root/qnz";
+    const int scale = envInt("KAV_LOAD_SCALE", 1), rounds = envInt("KAV_LOAD_ROUNDS", 3);
+    // The computer system's name, as both serve it.
+    std::string system;
+    nlohmann::json systems = broker.standin({{"op", "enumerateNames"}, {"namespace", ns}, {"class", "KAV_ComputerSystem"}});
+    for (const auto& path : systems["paths"]) {
+        std::string text = path.is_string() ? path.get<std::string>() : "";
+        size_t at = text.find("Name=\"", text.find("CreationClassName=") + 18);
+        if (at != std::string::npos)
+            system = text.substr(at + 6, text.find('"', at + 6) - at - 6);
+    }
+    const std::string systemName =
+        "<INSTANCENAME CLASSNAME=\"KAV_ComputerSystem\"><KEYBINDING NAME=\"CreationClassName\"><KEYVALUE "
+        "VALUETYPE=\"string\">KAV_ComputerSystem</KEYVALUE></KEYBINDING><KEYBINDING NAME=\"Name\"><KEYVALUE "
+        "VALUETYPE=\"string\">" + system + "</KEYVALUE></KEYBINDING></INSTANCENAME>";
+    // Ten classes the modules register there.
+    std::vector<std::string> classes;
+    for (const RealBroker::Registered& c : broker.classes())
+        if (c.ns == ns && classes.size() < 10 && std::find(classes.begin(), classes.end(), c.cls) == classes.end())
+            classes.push_back(c.cls);
+    auto getClass = [&](bool qualifiers) {
+        std::vector<std::string> bodies;
+        for (const std::string& c : classes)
+            bodies.push_back(callBody("GetClass", ns, param("ClassName", "<CLASSNAME NAME=\"" + c + "\"/>") +
+                                                          flagParam("LocalOnly", false) +
+                                                          flagParam("IncludeQualifiers", qualifiers) +
+                                                          flagParam("IncludeClassOrigin", false)));
+        return bodies;
+    };
+    std::vector<Operation> ops = {
+        {"EnumerateInstanceNames KAV_Fan", "EnumerateInstanceNames",
+         {callBody("EnumerateInstanceNames", ns, param("ClassName", "<CLASSNAME NAME=\"KAV_Fan\"/>"))},
+         "<INSTANCENAME", 8, true, 50 * scale},
+        {"Associators of the computer system", "Associators",
+         {callBody("Associators", ns, param("ObjectName", systemName))}, "<VALUE.OBJECTWITHPATH>", 1, false,
+         10 * scale},
+        {"EnumerateInstances CIM_ManagedElement", "EnumerateInstances",
+         {callBody("EnumerateInstances", ns, param("ClassName", "<CLASSNAME NAME=\"CIM_ManagedElement\"/>") +
+                                                 flagParam("LocalOnly", false) + flagParam("DeepInheritance", true) +
+                                                 flagParam("IncludeQualifiers", false))},
+         "<VALUE.NAMEDINSTANCE>", 8, true, 2 * scale},
+        {"GetClass of 10, qualifiers", "GetClass", getClass(true), "<CLASS ", 1, true, 20 * scale},
+        {"GetClass of 10, qualifiers", "GetClass", getClass(true), "<CLASS ", 8, true, 10 * scale},
+        {"GetClass of 10, no qualifiers", "GetClass", getClass(false), "<CLASS ", 1, true, 20 * scale},
+        {"GetClass of 10, no qualifiers", "GetClass", getClass(false), "<CLASS ", 8, true, 10 * scale},
+    };
+    printf("\nside by side, %d rounds taking turns (KAV_LOAD_ROUNDS; KAV_LOAD_SCALE times the requests): the wall\n"
+           "time of a round over its requests, median of the rounds, and sfcb's time over the stand-in's\n"
+           "(below 1: sfcb ahead; [the rounds' lowest and highest]):\n\n", rounds);
+    printf("(the computer system: %s; the classes: %s ...)\n\n", systemName.c_str(), classes.empty() ? "" : classes[0].c_str());
+    printf("%-38s %7s %-10s %10s %10s %10s  %s\n", "operation", "clients", "connection", "items", "sfcb ms",
+           "stand-in", "ratio");
+    const char* only = getenv("KAV_LOAD_OPS"); // (those whose label holds this text)
+    for (const Operation& op : ops) {
+        if (only && op.label.find(only) == std::string::npos)
+            continue;
+        std::vector<double> b, s, ratio;
+        size_t failuresB = 0, failuresS = 0, nb = 0, ns2 = 0;
+        std::string failedB, failedS;
+        loadRound(op, ns, broker.port(), ""); // (each warmed once: a module's first load is not timed)
+        loadRound(op, ns, standinPort, auth);
+        for (int r = 0; r < rounds; r++) {
+            Round rb = loadRound(op, ns, broker.port(), "");
+            Round rs = loadRound(op, ns, standinPort, auth);
+            b.push_back(rb.msPerRequest);
+            s.push_back(rs.msPerRequest);
+            ratio.push_back(rs.msPerRequest > 0 ? rb.msPerRequest / rs.msPerRequest : 0);
+            failuresB += rb.failures;
+            failuresS += rs.failures;
+            failedB = rb.failed.empty() ? failedB : rb.failed;
+            failedS = rs.failed.empty() ? failedS : rs.failed;
+            nb = rb.items;
+            ns2 = rs.items;
+        }
+        std::string items = nb == ns2 ? std::to_string(nb) : std::to_string(nb) + "/" + std::to_string(ns2);
+        std::sort(ratio.begin(), ratio.end());
+        printf("%-38s %7d %-10s %10s %10.3f %10.3f  %.2f [%.2f-%.2f]%s\n", op.label.c_str(), op.clients,
+               op.keepAlive ? "kept" : "each", items.c_str(), median(b), median(s),
+               median(s) > 0 ? median(b) / median(s) : 0.0, ratio.front(), ratio.back(),
+               failuresB || failuresS
+                   ? (" failed: " + std::to_string(failuresB) + " sfcb, " + std::to_string(failuresS) + " stand-in").c_str()
+                   : "");
+        if (!failedB.empty())
+            printf("    sfcb: %s\n", failedB.c_str());
+        if (!failedS.empty())
+            printf("    stand-in: %s\n", failedS.c_str());
+    }
+}
+
+// Each module's slowest enumeration with wbemcli, in both.
+void slowestEnumerations(const RealBroker& broker, const Modules& mods, const std::map<std::string, First>& first,
+                         const std::string& standin)
+{
+    printf("default server; the modules' first requests one after another, the executive last;\n"
+           "the slowest enumeration (wbemcli ei) of each module in the broker (one pass over its\n"
+           "classes, the three slowest again), then timed in both, median of 3:\n\n");
+    printf("%-24s %12s %10s  %-44s %6s %10s %10s %7s\n", "module", "1st answer", "(request)", "slowest enumeration",
+           "inst", "sfcb ms", "stand-in", "ratio");
+    printf("%-24s %12s %10s  %-44s %6s %10s %10s %7s\n", "", "after start", "ms", "", "", "", "ms", "");
+    for (const auto& [name, classes] : mods) {
+        // One request per class, then the three slowest again, three times
+        // each: a single request's time is mostly wbemcli's own start.
+        std::vector<std::pair<double, std::string>> once;
+        for (const std::string& cls : classes)
+            once.push_back({timedWbemcli("ei " + KAVTest::quoted(broker.url(cls)), cls), cls});
+        std::sort(once.rbegin(), once.rend());
+        once.resize(std::min<size_t>(once.size(), 3));
+        std::string slowest;
+        double b = -1;
+        int nBroker = 0, nStandin = 0;
+        for (const auto& [ms, cls] : once) {
+            int n = 0;
+            double median = medianMs(broker.url(cls), cls.substr(cls.find(':') + 1), 3, n);
+            if (median > b) {
+                b = median;
+                slowest = cls;
+                nBroker = n;
+            }
+        }
+        std::string bare = slowest.substr(slowest.find(':') + 1);
+        double s = medianMs(standin + slowest, bare, 3, nStandin);
+        std::string count = nBroker == nStandin ? std::to_string(nBroker) : std::to_string(nBroker) + "/" + std::to_string(nStandin);
+        printf("%-24s %12.0f %10.0f  %-44s %6s %10.1f %10.1f %7.2f\n", name.c_str(), first.at(name).sinceStart,
+               first.at(name).request, bare.c_str(), count.c_str(), b, s, s > 0 ? b / s : 0.0);
+    }
 }
 
 } // namespace
@@ -95,9 +514,6 @@ int main()
     auto mods = modules(broker);
 
     // Each module's first answer in the broker.
-    struct First {
-        double sinceStart, request;
-    };
     std::map<std::string, First> first;
     for (const auto& [name, classes] : mods) {
         Clock::time_point t0 = Clock::now();
@@ -133,39 +549,11 @@ int main()
         usleep(100 * 1000);
     const std::string standin = "http://localhost:" + std::to_string(port) + "/";
 
-    printf("default server; the modules' first requests one after another, the executive last;\n"
-           "the slowest enumeration (wbemcli ei) of each module in the broker (one pass over its\n"
-           "classes, the three slowest again), then timed in both, median of 3:\n\n");
-    printf("%-24s %12s %10s  %-44s %6s %10s %10s %7s\n", "module", "1st answer", "(request)", "slowest enumeration",
-           "inst", "sfcb ms", "stand-in", "ratio");
-    printf("%-24s %12s %10s  %-44s %6s %10s %10s %7s\n", "", "after start", "ms", "", "", "", "ms", "");
-    for (const auto& [name, classes] : mods) {
-        // One request per class, then the three slowest again, three times
-        // each: a single request's time is mostly wbemcli's own start.
-        std::vector<std::pair<double, std::string>> once;
-        for (const std::string& cls : classes)
-            once.push_back({timedWbemcli("ei " + KAVTest::quoted(broker.url(cls)), cls), cls});
-        std::sort(once.rbegin(), once.rend());
-        once.resize(std::min<size_t>(once.size(), 3));
-        std::string slowest;
-        double b = -1;
-        int nBroker = 0, nStandin = 0;
-        for (const auto& [ms, cls] : once) {
-            int n = 0;
-            double median = medianMs(broker.url(cls), cls.substr(cls.find(':') + 1), 3, n);
-            if (median > b) {
-                b = median;
-                slowest = cls;
-                nBroker = n;
-            }
-        }
-        std::string bare = slowest.substr(slowest.find(':') + 1);
-        double s = medianMs(standin + slowest, bare, 3, nStandin);
-        std::string count = nBroker == nStandin ? std::to_string(nBroker) : std::to_string(nBroker) + "/" + std::to_string(nStandin);
-        printf("%-24s %12.0f %10.0f  %-44s %6s %10.1f %10.1f %7.2f\n", name.c_str(), first[name].sinceStart,
-               first[name].request, bare.c_str(), count.c_str(), b, s, s > 0 ? b / s : 0.0);
-    }
+    if (getenv("KAV_LOAD_ONLY") == nullptr)
+        slowestEnumerations(broker, mods, first, standin);
+    sideBySide(broker, port, base64(user + ":" + password));
     kill(pid, SIGTERM);
     waitpid(pid, nullptr, 0);
     return 0;
 }
+
