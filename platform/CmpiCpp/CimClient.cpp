@@ -13,6 +13,7 @@
 #include <unistd.h>
 
 #include "HostSeam.h"
+#include "JsonText.h"
 
 namespace CmpiCpp {
 
@@ -267,7 +268,7 @@ void CimClient::send(const nlohmann::json& request)
     writeAll(text.data(), text.size(), end);
 }
 
-bool CimClient::receive(nlohmann::json& message)
+bool CimClient::receiveText(std::string& text)
 {
     int64_t end = deadline();
     unsigned char head[4];
@@ -276,8 +277,14 @@ bool CimClient::receive(nlohmann::json& message)
     uint32_t n = frameLength(head);
     if (n > maxMessage)
         return false;
-    std::string text(n, '\0');
-    if (n && !readAll(&text[0], n, end))
+    text.assign(n, '\0');
+    return n == 0 || readAll(&text[0], n, end);
+}
+
+bool CimClient::receive(nlohmann::json& message)
+{
+    std::string text;
+    if (!receiveText(text))
         return false;
     message = nlohmann::json::parse(text, nullptr, false);
     if (message.is_discarded())
@@ -343,6 +350,39 @@ bool CimClient::takePiece(nlohmann::json& piece,
         throw CmpiStatus(piece.value("code", int(CMPI_RC_ERR_FAILED)), piece.value("message", std::string()));
     last = std::move(piece);
     return true;
+}
+
+bool CimClient::takePieceText(const std::string& piece, const ItemText& onItem, nlohmann::json& last)
+{
+    JsonCursor c(piece.data(), piece.size());
+    std::string rest; // the members that are not items, as they came
+    c.expect('{');
+    for (bool more = c.first('}'); more; more = c.next('}')) {
+        std::string key = c.string();
+        c.expect(':');
+        bool items = false;
+        for (const char* k : itemKeys)
+            items = items || key == k;
+        if (items && c.peek() == '[') {
+            c.expect('[');
+            for (bool another = c.first(']'); another; another = c.next(']'))
+                onItem(key, c.value());
+            continue;
+        }
+        rest += (rest.empty() ? "" : ",") + nlohmann::json(key).dump() + ":" + c.value();
+    }
+    nlohmann::json answer = nlohmann::json::parse("{" + rest + "}", nullptr, false);
+    if (answer.is_discarded())
+        throw CmpiStatus(CMPI_RC_ERR_FAILED, "the object manager sent a malformed answer");
+    return takePiece(answer, [](const std::string&, nlohmann::json&) {}, last);
+}
+
+bool CimClient::receivePieceText(const ItemText& onItem, nlohmann::json& last)
+{
+    std::string piece;
+    if (!receiveText(piece) || piece.empty())
+        throw CmpiStatus(CMPI_RC_ERR_FAILED, "the object manager closed the connection");
+    return takePieceText(piece, onItem, last);
 }
 
 nlohmann::json CimClient::stream(const nlohmann::json& request,

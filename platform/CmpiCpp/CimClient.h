@@ -93,6 +93,13 @@ public:
     static bool takePiece(nlohmann::json& piece,
                           const std::function<void(const std::string& key, nlohmann::json& item)>& onItem,
                           nlohmann::json& last);
+    // The same with the messages' text: each item handed over as its own
+    // JSON text, unparsed, for a reader that writes it into another form
+    // as it comes (the rest of each message is parsed).
+    using ItemText = std::function<void(const std::string& key, const std::string& item)>;
+    bool receiveText(std::string& message); // false at the end of the stream
+    bool receivePieceText(const ItemText& onItem, nlohmann::json& last);
+    static bool takePieceText(const std::string& piece, const ItemText& onItem, nlohmann::json& last);
     int fd() const { return _fd; }
 
 private:

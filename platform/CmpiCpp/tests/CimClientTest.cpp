@@ -2,6 +2,7 @@
 // bound, or at once when cut, and are never longer.
 
 #include <chrono>
+#include <cstring>
 #include <condition_variable>
 #include <functional>
 #include <future>
@@ -15,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include "CimClient.h"
+#include "JsonText.h"
 #include "TestSupport.h"
 
 using nlohmann::json;
@@ -197,4 +199,71 @@ TEST(CimClient, ACutEndsTheWaitsUnderWay)
     ASSERT_TRUE(mute.asked(3));
     alone.cut();
     EXPECT_EQ(CmpiCpp::CimClient::cutMessage, wait.get().message);
+}
+
+// A reader of the messages' text in place reads every string as a strict
+// reader of JSON does, and refuses what is not JSON.
+TEST(JsonText, StringsReadAsJsonHasThem)
+{
+    const char* const texts[] = {
+        R"("plain")", R"("q\"b\\ \/ \b\f\n\r\t")", R"("\u00e9\u20ac")", R"("\ud83d\ude00 after")",
+        "\"caf\xc3\xa9\"", R"("")",
+    };
+    for (const char* t : texts) {
+        SCOPED_TRACE(t);
+        CmpiCpp::JsonCursor c(t, strlen(t));
+        EXPECT_EQ(json::parse(t).get<std::string>(), c.string());
+        EXPECT_EQ(0, c.peek());
+    }
+    const char* const malformed[] = {
+        R"("cut)", R"("\u12")", R"("\x")", R"("\ud83d")", R"("\ude00")", R"("\ud83d\u0041")", R"(5)", "",
+    };
+    for (const char* t : malformed) {
+        SCOPED_TRACE(t);
+        CmpiCpp::JsonCursor c(t, strlen(t));
+        EXPECT_THROW(c.string(), CmpiCpp::CmpiStatus);
+    }
+}
+
+// A piece's items are handed over as their own text, whatever they hold
+// (strings with brackets, nested objects), and the rest of the message
+// is read as the answer.
+TEST(JsonText, APieceGivesEachItemsTextAndReadsTheRest)
+{
+    struct Case {
+        const char* piece;
+        std::vector<std::string> items;
+        bool last;
+    } cases[] = {
+        {R"({"instances":[{"a":"]}","b":[1,{"c":null}]}, "x" ,7],"more":true})", {R"({"a":"]}","b":[1,{"c":null}]})", R"("x")", "7"}, false},
+        {R"({"ok":true,"paths":[]})", {}, true},
+        {R"( { "paths" : [ "p\"1" ] , "ok" : true , "extra" : {"k":[1]} } )", {R"("p\"1")"}, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.piece);
+        std::vector<std::string> items;
+        json last;
+        bool done = CmpiCpp::CimClient::takePieceText(
+            c.piece, [&](const std::string& key, const std::string& item) {
+                EXPECT_TRUE(key == "instances" || key == "paths");
+                items.push_back(item);
+            },
+            last);
+        EXPECT_EQ(c.last, done);
+        EXPECT_EQ(c.items, items);
+        if (done) {
+            EXPECT_EQ(true, last["ok"]);
+        }
+    }
+    json last;
+    auto none = [](const std::string&, const std::string&) {};
+    try {
+        CmpiCpp::CimClient::takePieceText(R"({"ok":false,"code":6,"message":"gone","instances":[1]})", none, last);
+        ADD_FAILURE() << "an error answer was taken";
+    } catch (const CmpiCpp::CmpiStatus& s) {
+        EXPECT_EQ(6, s.getRC());
+        EXPECT_EQ("gone", s.getMsg());
+    }
+    for (const char* broken : {R"({"instances":[1,)", R"({"instances":["a])", R"({"ok":true)", R"([1])"})
+        EXPECT_THROW(CmpiCpp::CimClient::takePieceText(broken, none, last), CmpiCpp::CmpiStatus) << broken;
 }

@@ -18,6 +18,7 @@
 #include <libxml/tree.h>
 
 #include "CmpiCpp.h"
+#include "JsonText.h"
 #include "ObjectManager.h"
 
 using nlohmann::json;
@@ -226,16 +227,7 @@ std::string utf8Character(unsigned code)
         throw Error(rcFailed, std::string("a char16 of ") + hex + " is no character that CIM-XML carries");
     }
     std::string out;
-    if (code < 0x80) {
-        out += static_cast<char>(code);
-    } else if (code < 0x800) {
-        out += static_cast<char>(0xc0 | code >> 6);
-        out += static_cast<char>(0x80 | (code & 0x3f));
-    } else {
-        out += static_cast<char>(0xe0 | (code >> 12 & 0x0f));
-        out += static_cast<char>(0x80 | (code >> 6 & 0x3f));
-        out += static_cast<char>(0x80 | (code & 0x3f));
-    }
+    CmpiCpp::appendUtf8(out, code);
     return out;
 }
 
@@ -797,44 +789,89 @@ std::string xmlType(const std::string& wire)
     return wire == "dateTime" ? "datetime" : wire;
 }
 
-std::string scalarText(const std::string& type, const json& v)
+// A scalar as the wire carries it: null, true or false, a number's text,
+// or a string.
+struct Scalar {
+    enum Kind { Null, Boolean, Number, String } kind = Null;
+    std::string text;
+};
+
+Scalar scalarOf(const json& v)
 {
+    Scalar s;
     if (v.is_boolean())
-        return v.get<bool>() ? "TRUE" : "FALSE";
-    if (v.is_string())
-        return v.get<std::string>();
-    if (type == "char16" && v.is_number_unsigned())
-        return utf8Character(v.get<unsigned>() & 0xffff);
-    if (v.is_number_float()) {
-        char buf[64];
-        snprintf(buf, sizeof buf, type == "real32" ? "%.9g" : "%.17g", v.get<double>());
-        return buf;
-    }
-    return v.dump();
+        s = {Scalar::Boolean, v.get<bool>() ? "true" : "false"};
+    else if (v.is_string())
+        s = {Scalar::String, v.get<std::string>()};
+    else if (!v.is_null())
+        s = {Scalar::Number, v.dump()};
+    return s;
 }
 
-void appendValue(std::string& out, const std::string& type, const json& v, const json& refKeys)
+// The next value of the text as a scalar (another value, as its text).
+Scalar scalarAt(CmpiCpp::JsonCursor& c)
 {
-    if (v.is_null())
+    if (c.peek() == '"')
+        return {Scalar::String, c.string()};
+    std::string t = c.value();
+    if (t == "null")
+        return {};
+    if (t == "true" || t == "false")
+        return {Scalar::Boolean, t};
+    return {Scalar::Number, t};
+}
+
+Scalar scalarOfText(const std::string& text)
+{
+    if (text.empty())
+        return {};
+    CmpiCpp::JsonCursor c(text.data(), text.size());
+    return scalarAt(c);
+}
+
+std::string scalarText(const std::string& type, const Scalar& v)
+{
+    if (v.kind == Scalar::Boolean)
+        return v.text == "true" ? "TRUE" : "FALSE";
+    if (v.kind != Scalar::Number || v.text.empty() || v.text[0] == '{' || v.text[0] == '[')
+        return v.text;
+    bool integer = v.text.find_first_of(".eE") == std::string::npos;
+    if (type == "char16" && integer && v.text[0] != '-')
+        return utf8Character(static_cast<unsigned>(strtoul(v.text.c_str(), nullptr, 10)) & 0xffff);
+    if (!integer) {
+        char buf[64];
+        snprintf(buf, sizeof buf, type == "real32" ? "%.9g" : "%.17g", strtod(v.text.c_str(), nullptr));
+        return buf;
+    }
+    return v.text;
+}
+
+void appendValue(std::string& out, const std::string& type, const Scalar& v, const json& refKeys)
+{
+    if (v.kind == Scalar::Null)
         return;
     if (type == "ref") {
         out += "<VALUE.REFERENCE>";
-        appendPathText(out, v.get<std::string>(), false, refKeys);
+        appendPathText(out, v.text, false, refKeys);
         out += "</VALUE.REFERENCE>";
         return;
     }
     out += "<VALUE>" + escape(scalarText(type, v)) + "</VALUE>";
 }
 
-// refKeys: a list beside the elements (see Server.h), or none.
-void appendArray(std::string& out, const std::string& type, const json& list, bool nulls, const json& refKeys)
+void appendValue(std::string& out, const std::string& type, const json& v, const json& refKeys)
 {
-    if (!list.is_array())
-        return;
+    appendValue(out, type, scalarOf(v), refKeys);
+}
+
+// refKeys: a list beside the elements (see Server.h), or none.
+void appendArray(std::string& out, const std::string& type, const std::vector<Scalar>& list, bool nulls,
+                 const json& refKeys)
+{
     out += type == "ref" ? "<VALUE.REFARRAY>" : "<VALUE.ARRAY>";
     for (size_t i = 0; i < list.size(); i++) {
-        const json& e = list[i];
-        if (e.is_null())
+        const Scalar& e = list[i];
+        if (e.kind == Scalar::Null)
             out += nulls ? "<VALUE.NULL/>" : type == "ref" ? "" : "<VALUE></VALUE>";
         else
             appendValue(out, type, e, refKeys.is_array() && i < refKeys.size() ? refKeys[i] : json());
@@ -842,31 +879,112 @@ void appendArray(std::string& out, const std::string& type, const json& list, bo
     out += type == "ref" ? "</VALUE.REFARRAY>" : "</VALUE.ARRAY>";
 }
 
-void appendInstance(std::string& out, const json& inst, bool nulls)
+void appendArray(std::string& out, const std::string& type, const json& list, bool nulls, const json& refKeys)
 {
-    out += "<INSTANCE CLASSNAME=\"" + escape(inst.value("className", std::string())) + "\">";
-    for (const json& p : inst.value("properties", json::array())) {
-        std::string name = escape(p.value("name", std::string()));
-        std::string type = p.value("type", std::string("string"));
-        bool array = p.value("array", false);
-        const json& v = p.contains("value") ? p["value"] : json();
+    if (!list.is_array())
+        return;
+    std::vector<Scalar> elements;
+    for (const json& e : list)
+        elements.push_back(scalarOf(e));
+    appendArray(out, type, elements, nulls, refKeys);
+}
+
+// refKeys as the text has them: none where it has none.
+json refKeysOfText(const std::string& text)
+{
+    return text.empty() || text == "{}" ? json::object() : json::parse(text);
+}
+
+// An instance's item as the object manager writes it, read in place:
+// its members as text, each value's left as it came until it is written.
+struct PropertyText {
+    std::string name, type = "string", value, refKeys;
+    bool array = false;
+};
+struct InstanceText {
+    std::string className, path, refKeys;
+    std::vector<PropertyText> properties;
+};
+
+InstanceText readInstance(const std::string& text)
+{
+    InstanceText inst;
+    CmpiCpp::JsonCursor c(text.data(), text.size());
+    c.expect('{');
+    for (bool more = c.first('}'); more; more = c.next('}')) {
+        std::string key = c.string();
+        c.expect(':');
+        if (key == "className" && c.peek() == '"') {
+            inst.className = c.string();
+        } else if (key == "path" && c.peek() == '"') {
+            inst.path = c.string();
+        } else if (key == "refKeys") {
+            inst.refKeys = c.value();
+        } else if (key == "properties" && c.peek() == '[') {
+            c.expect('[');
+            for (bool another = c.first(']'); another; another = c.next(']')) {
+                PropertyText p;
+                c.expect('{');
+                for (bool member = c.first('}'); member; member = c.next('}')) {
+                    std::string k = c.string();
+                    c.expect(':');
+                    if (k == "name" && c.peek() == '"')
+                        p.name = c.string();
+                    else if (k == "type" && c.peek() == '"')
+                        p.type = c.string();
+                    else if (k == "array")
+                        p.array = c.value() == "true";
+                    else if (k == "value")
+                        p.value = c.value();
+                    else if (k == "refKeys")
+                        p.refKeys = c.value();
+                    else
+                        c.value();
+                }
+                inst.properties.push_back(std::move(p));
+            }
+        } else {
+            c.value();
+        }
+    }
+    return inst;
+}
+
+void appendInstance(std::string& out, const InstanceText& inst, bool nulls)
+{
+    out += "<INSTANCE CLASSNAME=\"" + escape(inst.className) + "\">";
+    for (const PropertyText& p : inst.properties) {
+        std::string name = escape(p.name);
+        const std::string& type = p.type;
         if (type == "instance")
             continue; // embedded instances are not written
-        if (type == "ref" && !array) {
+        if (type == "ref" && !p.array) {
             out += "<PROPERTY.REFERENCE NAME=\"" + name + "\">";
-            appendValue(out, type, v, refKeysIn(p));
+            appendValue(out, type, scalarOfText(p.value), refKeysOfText(p.refKeys));
             out += "</PROPERTY.REFERENCE>";
-        } else if (array) {
+        } else if (p.array) {
             out += "<PROPERTY.ARRAY NAME=\"" + name + "\" TYPE=\"" + xmlType(type == "ref" ? "reference" : type) + "\">";
-            appendArray(out, type, v, nulls, refKeysIn(p));
+            CmpiCpp::JsonCursor c(p.value.data(), p.value.size());
+            if (c.peek() == '[') {
+                std::vector<Scalar> elements;
+                c.expect('[');
+                for (bool another = c.first(']'); another; another = c.next(']'))
+                    elements.push_back(scalarAt(c));
+                appendArray(out, type, elements, nulls, refKeysOfText(p.refKeys));
+            }
             out += "</PROPERTY.ARRAY>";
         } else {
             out += "<PROPERTY NAME=\"" + name + "\" TYPE=\"" + xmlType(type) + "\">";
-            appendValue(out, type, v, json());
+            appendValue(out, type, scalarOfText(p.value), json());
             out += "</PROPERTY>";
         }
     }
     out += "</INSTANCE>";
+}
+
+void appendInstance(std::string& out, const json& inst, bool nulls)
+{
+    appendInstance(out, readInstance(inst.dump()), nulls);
 }
 
 const char xmlHead[] = "<?xml version=\"1.0\" encoding=\"utf-8\" ?>\n<CIM CIMVERSION=\"2.0\" DTDVERSION=\"2.0\">";
@@ -1072,46 +1190,74 @@ std::string errorResponse(const Call& call, int code, const std::string& descrip
     return out + "</SIMPLERSP></MESSAGE></CIM>\n";
 }
 
-void appendItem(std::string& out, const Call& call, const json& item)
+void appendItem(std::string& out, const Call& call, const std::string& item)
 {
     const std::string& operation = call.name;
     bool nulls = call.nullElements;
     // A name comes as its text, or with its reference keys named.
-    auto name = [&]() { return item.is_string() ? item.get<std::string>() : item.value("path", std::string()); };
-    if (operation == "EnumerateInstances") {
-        out += "<VALUE.NAMEDINSTANCE>";
-        appendPathText(out, item.value("path", std::string()), true, refKeysIn(item));
-        appendInstance(out, item, nulls);
-        out += "</VALUE.NAMEDINSTANCE>\n";
-    } else if (operation == "EnumerateInstanceNames" || operation == "CreateInstance") {
-        appendPathText(out, name(), true, refKeysIn(item));
-        out += "\n";
-    } else if (operation == "GetInstance") {
-        appendInstance(out, item, nulls);
-    } else if ((operation == "Associators" || operation == "References") && call.request.contains("class")) {
+    auto name = [&](std::string& path, json& refKeys) {
+        CmpiCpp::JsonCursor c(item.data(), item.size());
+        if (c.peek() == '"') {
+            path = c.string();
+            return;
+        }
+        InstanceText named = readInstance(item); // (its path and refKeys)
+        path = named.path;
+        refKeys = refKeysOfText(named.refKeys);
+    };
+    // (The associations of a class answer classes, and their names.)
+    if ((operation == "Associators" || operation == "References") && call.request.contains("class")) {
+        json cls = json::parse(item);
         out += "<VALUE.OBJECTWITHPATH>";
-        appendClassPath(out, call, item.value("name", std::string()));
-        appendClass(out, item);
+        appendClassPath(out, call, cls.value("name", std::string()));
+        appendClass(out, cls);
         out += "</VALUE.OBJECTWITHPATH>\n";
-    } else if ((operation == "AssociatorNames" || operation == "ReferenceNames") && call.request.contains("class")) {
+        return;
+    }
+    if ((operation == "AssociatorNames" || operation == "ReferenceNames") && call.request.contains("class")) {
+        CmpiCpp::JsonCursor c(item.data(), item.size());
         out += "<OBJECTPATH>";
-        appendClassPath(out, call, item.is_string() ? item.get<std::string>() : std::string());
+        appendClassPath(out, call, c.peek() == '"' ? c.string() : std::string());
         out += "</OBJECTPATH>\n";
-    } else if (operation == "Associators" || operation == "References") {
-        out += "<VALUE.OBJECTWITHPATH>";
-        appendPathText(out, item.value("path", std::string()), false, refKeysIn(item));
-        appendInstance(out, item, nulls);
-        out += "</VALUE.OBJECTWITHPATH>\n";
+        return;
+    }
+    if (operation == "EnumerateInstances" || operation == "GetInstance" || operation == "Associators" ||
+        operation == "References") {
+        InstanceText inst = readInstance(item);
+        if (operation == "GetInstance") {
+            appendInstance(out, inst, nulls);
+            return;
+        }
+        bool named = operation == "EnumerateInstances";
+        out += named ? "<VALUE.NAMEDINSTANCE>" : "<VALUE.OBJECTWITHPATH>";
+        appendPathText(out, inst.path, named, refKeysOfText(inst.refKeys));
+        appendInstance(out, inst, nulls);
+        out += named ? "</VALUE.NAMEDINSTANCE>\n" : "</VALUE.OBJECTWITHPATH>\n";
+    } else if (operation == "EnumerateInstanceNames" || operation == "CreateInstance") {
+        std::string path;
+        json refKeys = json::object();
+        name(path, refKeys);
+        appendPathText(out, path, true, refKeys);
+        out += "\n";
     } else if (operation == "AssociatorNames" || operation == "ReferenceNames") {
+        std::string path;
+        json refKeys = json::object();
+        name(path, refKeys);
         out += "<OBJECTPATH>";
-        appendPathText(out, name(), false, refKeysIn(item));
+        appendPathText(out, path, false, refKeys);
         out += "</OBJECTPATH>\n";
     } else if (operation == "EnumerateClasses") {
-        appendClass(out, item);
+        appendClass(out, json::parse(item));
         out += "\n";
     } else if (operation == "EnumerateClassNames") {
-        out += "<CLASSNAME NAME=\"" + escape(item.is_string() ? item.get<std::string>() : "") + "\"></CLASSNAME>\n";
+        CmpiCpp::JsonCursor c(item.data(), item.size());
+        out += "<CLASSNAME NAME=\"" + escape(c.peek() == '"' ? c.string() : "") + "\"></CLASSNAME>\n";
     }
+}
+
+void appendItem(std::string& out, const Call& call, const json& item)
+{
+    appendItem(out, call, item.dump());
 }
 
 void appendMethodResult(std::string& out, const Call& call, const json& answer)

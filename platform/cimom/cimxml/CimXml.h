@@ -80,6 +80,9 @@ std::string errorResponse(const Call& call, int code, const std::string& descrip
 // OBJECTPATH, CLASS or CLASSNAME (the item is an instance's JSON, a path's
 // text, a class's JSON or a class name).
 void appendItem(std::string& out, const Call& call, const nlohmann::json& item);
+// The same of an item's JSON text, as the object manager sent it: read in
+// place, with no tree of JSON between.
+void appendItem(std::string& out, const Call& call, const std::string& item);
 // The return value and output arguments of a method.
 void appendMethodResult(std::string& out, const Call& call, const nlohmann::json& answer);
 // An extrinsic method as its class declares it: the return type and the

@@ -370,7 +370,8 @@ struct Lease {
     // connection the object manager has closed meanwhile (nothing of the
     // answer came on it) is replaced by a new one, once, where the request
     // cannot have been taken or may be asked twice.
-    json begin(const json& request)
+    // The message's text, unparsed.
+    std::string beginText(const json& request)
     {
         for (;;) {
             bool sent = true;
@@ -380,14 +381,23 @@ struct Lease {
             } catch (const CmpiCpp::CmpiStatus&) {
                 sent = false;
             }
-            json first;
-            if (sent && bound().receive(first) && first.is_object())
+            std::string first;
+            bool got = sent && bound().receiveText(first);
+            size_t at = first.find_first_not_of(" \t\r\n");
+            if (got && at != std::string::npos && first[at] == '{')
                 return first;
-            if (!kept || !first.is_null() || (sent && !repeatable(request)))
+            if (!kept || got || (sent && !repeatable(request)))
                 throw CmpiCpp::CmpiStatus(CMPI_RC_ERR_FAILED, "the object manager closed the connection");
             kept = false;
             om = pool.fresh(deadline);
         }
+    }
+    json begin(const json& request)
+    {
+        json first = json::parse(beginText(request), nullptr, false);
+        if (first.is_discarded())
+            throw CmpiCpp::CmpiStatus(CMPI_RC_ERR_FAILED, "the object manager sent a malformed answer");
+        return first;
     }
     // The whole answer (a failure thrown as CmpiStatus).
     json call(const json& request)
@@ -684,14 +694,15 @@ void Front::serve(HttpRequest& req, HttpAnswer& res)
         // whole; the rest as the client takes the answer.
         auto om = std::make_shared<Streamed>();
         auto pending = std::make_shared<std::string>(responseHead(*call));
-        auto add = [call, pending](const std::string&, json& item) { appendItem(*pending, *call, item); };
+        // (Each item goes from its text to its XML, with no tree of JSON between.)
+        auto add = [call, pending](const std::string&, const std::string& item) { appendItem(*pending, *call, item); };
         json last;
         bool finished;
         try {
             om->lease.reset(new Lease(*_pool, client, deadline));
-            json first = om->lease->begin(call->request);
+            std::string first = om->lease->beginText(call->request);
             om->lease->begun();
-            finished = CmpiCpp::CimClient::takePiece(first, add, last);
+            finished = CmpiCpp::CimClient::takePieceText(first, add, last);
         } catch (const Busy&) {
             busy(res);
             return;
@@ -723,7 +734,7 @@ void Front::serve(HttpRequest& req, HttpAnswer& res)
                 try {
                     while (!finished && pending->size() < chunkSize) {
                         json last;
-                        finished = (*om->lease)->receivePiece(add, last);
+                        finished = (*om->lease)->receivePieceText(add, last);
                     }
                 } catch (const CmpiCpp::CmpiStatus& s) {
                     throw std::runtime_error(s.getMsg()); // (the server logs why)

@@ -1,6 +1,7 @@
 // The stand-in object manager end to end: the toy provider module loaded
 // through its factories, asked over the socket as a management client asks.
 
+#include <cstdint>
 #include <cstdio>
 #include <functional>
 #include <pwd.h>
@@ -123,6 +124,65 @@ TEST(Cimom, GetInstanceWithEveryValueType)
         json expected = c.expected;
         expected["name"] = c.name;
         EXPECT_EQ(expected, *p);
+    }
+}
+
+// The wire's text of each kind of value, written straight from CMPI as a
+// tree of JSON would dump it: escapes, UTF-8 that is not (replaced, never
+// sent as bytes no JSON reader takes), the integers' extremes, nulls.
+TEST(CimomWire, ValuesAreWrittenAsTheirJsonText)
+{
+    auto str = [](const std::string& text) {
+        CMPIData d = {CMPI_string, CMPI_goodValue, {}};
+        d.value.string = Cimom::newString(text);
+        return d;
+    };
+    auto num = [](CMPIType t, auto set) {
+        CMPIData d = {t, CMPI_goodValue, {}};
+        set(d.value);
+        return d;
+    };
+    CMPIData nullString = {CMPI_string, CMPI_nullValue, {}};
+    CMPIData nullArray = {CMPI_uint8 | CMPI_ARRAY, CMPI_nullValue, {}};
+    CMPIData tags = {CMPI_string | CMPI_ARRAY, CMPI_goodValue, {}};
+    tags.value.array = Cimom::newArray(2, CMPI_string);
+    tags.value.array->ft->setElementAt(tags.value.array, 0, reinterpret_cast<const CMPIValue*>("a"), CMPI_chars);
+    const std::string replaced = "\xef\xbf\xbd";
+    struct Case {
+        const char* what;
+        CMPIData d;
+        std::string text;
+    } cases[] = {
+        {"plain", str("plain"), R"({"type":"string","value":"plain"})"},
+        {"escaped", str("q\"b\\n\n\x01\x1f\t"), R"({"type":"string","value":"q\"b\\n\n\u0001\u001f\t"})"},
+        {"UTF-8", str("caf\xc3\xa9 \xe2\x82\xac \xf0\x9f\x98\x80"),
+         "{\"type\":\"string\",\"value\":\"caf\xc3\xa9 \xe2\x82\xac \xf0\x9f\x98\x80\"}"},
+        {"a stray byte", str("a\xff" "b"), "{\"type\":\"string\",\"value\":\"a" + replaced + "b\"}"},
+        {"an overlong NUL", str("\xc0\x80"), "{\"type\":\"string\",\"value\":\"" + replaced + replaced + "\"}"},
+        {"a surrogate", str("\xed\xa0\x80"),
+         "{\"type\":\"string\",\"value\":\"" + replaced + replaced + replaced + "\"}"},
+        {"cut short", str("x\xe2\x82"), "{\"type\":\"string\",\"value\":\"x" + replaced + replaced + "\"}"},
+        {"null", nullString, R"({"type":"string","value":null})"},
+        {"uint64", num(CMPI_uint64, [](CMPIValue& v) { v.uint64 = 18446744073709551615ULL; }),
+         R"({"type":"uint64","value":18446744073709551615})"},
+        {"sint64", num(CMPI_sint64, [](CMPIValue& v) { v.sint64 = INT64_MIN; }),
+         R"({"type":"sint64","value":-9223372036854775808})"},
+        {"sint8", num(CMPI_sint8, [](CMPIValue& v) { v.sint8 = -128; }), R"({"type":"sint8","value":-128})"},
+        {"char16", num(CMPI_char16, [](CMPIValue& v) { v.char16 = 0x20ac; }), R"({"type":"char16","value":8364})"},
+        {"real64", num(CMPI_real64, [](CMPIValue& v) { v.real64 = 0.1; }), R"({"type":"real64","value":0.1})"},
+        {"real32", num(CMPI_real32, [](CMPIValue& v) { v.real32 = 0.5f; }), R"({"type":"real32","value":0.5})"},
+        {"boolean", num(CMPI_boolean, [](CMPIValue& v) { v.boolean = 1; }), R"({"type":"boolean","value":true})"},
+        {"null array", nullArray, R"({"array":true,"type":"uint8","value":null})"},
+        {"array", tags, R"({"array":true,"type":"string","value":["a",null]})"},
+    };
+    for (Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::string text;
+        Cimom::writeData(text, c.d);
+        EXPECT_EQ(c.text, text);
+        // Whatever the value held, the text is JSON that a strict reader takes.
+        EXPECT_FALSE(json::parse(text, nullptr, false).is_discarded());
+        Cimom::freeData(c.d);
     }
 }
 

@@ -1,0 +1,175 @@
+#include "JsonText.h"
+
+#include <cctype>
+#include <cstdlib>
+
+#include "CmpiCpp.h"
+
+namespace CmpiCpp {
+
+namespace {
+
+bool space(char c)
+{
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r';
+}
+
+} // namespace
+
+void appendUtf8(std::string& out, unsigned code)
+{
+    if (code < 0x80) {
+        out += static_cast<char>(code);
+    } else if (code < 0x800) {
+        out += static_cast<char>(0xc0 | (code >> 6));
+        out += static_cast<char>(0x80 | (code & 0x3f));
+    } else if (code < 0x10000) {
+        out += static_cast<char>(0xe0 | (code >> 12));
+        out += static_cast<char>(0x80 | ((code >> 6) & 0x3f));
+        out += static_cast<char>(0x80 | (code & 0x3f));
+    } else {
+        out += static_cast<char>(0xf0 | (code >> 18));
+        out += static_cast<char>(0x80 | ((code >> 12) & 0x3f));
+        out += static_cast<char>(0x80 | ((code >> 6) & 0x3f));
+        out += static_cast<char>(0x80 | (code & 0x3f));
+    }
+}
+
+void JsonCursor::malformed() const
+{
+    throw CmpiStatus(CMPI_RC_ERR_FAILED, "the object manager sent a malformed answer");
+}
+
+char JsonCursor::peek()
+{
+    while (_p < _end && space(*_p))
+        _p++;
+    return _p < _end ? *_p : 0;
+}
+
+void JsonCursor::expect(char c)
+{
+    if (peek() != c)
+        malformed();
+    _p++;
+}
+
+bool JsonCursor::first(char close)
+{
+    if (peek() != close)
+        return true;
+    _p++;
+    return false;
+}
+
+bool JsonCursor::next(char close)
+{
+    char c = peek();
+    _p++;
+    if (c == ',')
+        return true;
+    if (c != close)
+        malformed();
+    return false;
+}
+
+std::string JsonCursor::string()
+{
+    expect('"');
+    std::string out;
+    for (;;) {
+        const char* run = _p;
+        while (_p < _end && *_p != '"' && *_p != '\\')
+            _p++;
+        out.append(run, static_cast<size_t>(_p - run));
+        if (_p >= _end)
+            malformed();
+        if (*_p++ == '"')
+            return out;
+        if (_p >= _end)
+            malformed();
+        char e = *_p++;
+        switch (e) {
+        case '"': out += '"'; break;
+        case '\\': out += '\\'; break;
+        case '/': out += '/'; break;
+        case 'b': out += '\b'; break;
+        case 'f': out += '\f'; break;
+        case 'n': out += '\n'; break;
+        case 'r': out += '\r'; break;
+        case 't': out += '\t'; break;
+        case 'u': {
+            auto four = [&]() {
+                char digits[5] = {};
+                for (int i = 0; i < 4; i++) {
+                    if (_p >= _end || !isxdigit(static_cast<unsigned char>(*_p)))
+                        malformed();
+                    digits[i] = *_p++;
+                }
+                return static_cast<unsigned>(strtoul(digits, nullptr, 16));
+            };
+            unsigned code = four();
+            if (code >= 0xd800 && code < 0xdc00) {
+                if (_end - _p < 2 || _p[0] != '\\' || _p[1] != 'u')
+                    malformed();
+                _p += 2;
+                unsigned low = four();
+                if (low < 0xdc00 || low >= 0xe000)
+                    malformed();
+                code = 0x10000 + ((code - 0xd800) << 10) + (low - 0xdc00);
+            } else if (code >= 0xdc00 && code < 0xe000) {
+                malformed();
+            }
+            appendUtf8(out, code);
+            break;
+        }
+        default: malformed();
+        }
+    }
+}
+
+void JsonCursor::skipString()
+{
+    _p++; // (the opening quote)
+    while (_p < _end && *_p != '"') {
+        if (*_p == '\\')
+            _p++;
+        _p++;
+    }
+    if (_p >= _end)
+        malformed();
+    _p++;
+}
+
+std::string JsonCursor::value()
+{
+    char c = peek();
+    const char* start = _p;
+    if (c == '"') {
+        skipString();
+    } else if (c == '{' || c == '[') {
+        int depth = 0;
+        while (_p < _end) {
+            char d = *_p;
+            if (d == '"') {
+                skipString();
+                continue;
+            }
+            _p++;
+            if (d == '{' || d == '[')
+                depth++;
+            else if ((d == '}' || d == ']') && --depth == 0)
+                break;
+        }
+        if (depth != 0)
+            malformed();
+    } else {
+        while (_p < _end && !space(*_p) && *_p != ',' && *_p != '}' && *_p != ']')
+            _p++;
+        if (_p == start)
+            malformed();
+    }
+    return std::string(start, static_cast<size_t>(_p - start));
+}
+
+} // namespace CmpiCpp
