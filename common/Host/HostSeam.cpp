@@ -6,8 +6,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <dlfcn.h>
 #include <fcntl.h>
+#include <mutex>
 #include <sys/ioctl.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -263,6 +265,46 @@ int sysUname(struct utsname* u)
     return ::uname(u);
 }
 
+namespace {
+
+// A real host's name as last read: it is asked for wherever a path names
+// the host (every path a provider makes, each request's own model), and
+// read again only once a second old, so that a rename is seen within a
+// second (the executive, which restarts the providers on one, looks every
+// 30 s). The simulated host's is read at each call, as tests change it.
+struct HostNameRead {
+    std::mutex mutex;
+    bool read = false;
+    int64_t atMs = 0;
+    int rc = -1;
+    char name[256] = "";
+};
+
+HostNameRead& hostNameRead()
+{
+    static HostNameRead r;
+    return r;
+}
+
+int64_t coarseMs()
+{
+    struct timespec ts;
+    clock_gettime(CLOCK_MONOTONIC_COARSE, &ts);
+    return static_cast<int64_t>(ts.tv_sec) * 1000 + ts.tv_nsec / 1000000;
+}
+
+int systemHostName(char* buf, size_t len)
+{
+    if (::gethostname(buf, len) != 0) {
+        buf[0] = '\0';
+        return -1;
+    }
+    buf[len - 1] = '\0';
+    return 0;
+}
+
+} // namespace
+
 int sysHostName(char* buf, size_t len)
 {
     if (buf == nullptr || len == 0)
@@ -278,13 +320,18 @@ int sysHostName(char* buf, size_t len)
         }
         if (rc != HostBackend::NotMine)
             return -1;
+        return systemHostName(buf, len);
     }
-    if (::gethostname(buf, len) != 0) {
-        buf[0] = '\0';
-        return -1;
+    const int64_t now = coarseMs();
+    HostNameRead& r = hostNameRead();
+    std::lock_guard<std::mutex> lock(r.mutex);
+    if (!r.read || now - r.atMs >= 1000) {
+        r.rc = systemHostName(r.name, sizeof r.name);
+        r.read = true;
+        r.atMs = now;
     }
-    buf[len - 1] = '\0';
-    return 0;
+    snprintf(buf, len, "%s", r.rc == 0 ? r.name : "");
+    return r.rc;
 }
 
 int netSocket(int domain, int type, int protocol)

@@ -7,6 +7,7 @@
 #include <dlfcn.h>
 #include <fcntl.h>
 #include <sched.h>
+#include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
 
@@ -349,6 +350,35 @@ TEST(BackendTable, InstalledBackendsReachEveryLibrary)
     EXPECT_EQ(ENOENT, errno);
     EXPECT_NEAR(time(nullptr), probeTime(), 1);
     dlclose(late);
+}
+
+// A real host's name is read once and kept a second at most: a rename
+// (in a host namespace of the test's own) is seen within that.
+TEST(HostFacts, ARenamedHostIsSeenWithinASecond)
+{
+    KAV_NEED_ROOT("a host namespace of its own");
+    pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        KAVHost::installHostBackend(nullptr); // (this process's: the real host answers)
+        if (unshare(CLONE_NEWUTS) != 0)
+            _exit(2);
+        auto named = [](const char* name) {
+            char got[256];
+            return KAVHost::sysHostName(got, sizeof got) == 0 && strcmp(got, name) == 0;
+        };
+        if (sethostname("seam-a", 6) != 0 || !KAVTest::eventually([&] { return named("seam-a"); }, 10, 5))
+            _exit(3);
+        if (sethostname("seam-b", 6) != 0)
+            _exit(3);
+        _exit(KAVTest::eventually([&] { return named("seam-b"); }, 10, 5) ? 0 : 4);
+    }
+    int status = 0;
+    ASSERT_EQ(pid, waitpid(pid, &status, 0));
+    ASSERT_TRUE(WIFEXITED(status));
+    if (WEXITSTATUS(status) == 2)
+        GTEST_SKIP() << "no host namespace of its own here";
+    EXPECT_EQ(0, WEXITSTATUS(status)) << "3: not named at first; 4: the rename not seen";
 }
 
 } // namespace
