@@ -128,9 +128,12 @@ public:
         std::shared_ptr<const json> shared = readStateShared(currentRoot());
         if (!shared || !shared->is_object() || !shared->contains("server"))
             return NotMine;
-        const json& s = *shared;
+        // (Read in place: every path a provider makes names the host.)
+        const json& server = (*shared)["server"];
+        static const json none = json::object();
+        auto kernel = server.find("kernel");
+        const json& k = kernel != server.end() ? *kernel : none;
         memset(u, 0, sizeof *u);
-        json k = s["server"].value("kernel", json::object());
         if (k.value("unameFails", false)) {
             errno = EFAULT;
             return -1;
@@ -140,7 +143,7 @@ public:
         put(u->release, sizeof u->release, k.value("release", ""));
         put(u->version, sizeof u->version, k.value("version", ""));
         put(u->machine, sizeof u->machine, k.value("machine", ""));
-        put(u->nodename, sizeof u->nodename, s["server"].value("hostname", ""));
+        put(u->nodename, sizeof u->nodename, server.value("hostname", ""));
         return 0;
     }
 
