@@ -253,7 +253,9 @@ TEST_F(BaseClasses, AClassOfAnotherNamespaceIsInvalidThere)
         {"interop", "KAV_Fan", CMPI_RC_ERR_INVALID_CLASS},
         {"root/cimv2", "KAV_Fan", CMPI_RC_ERR_INVALID_CLASS},
         {"root/qnz", "KAV_RegisteredProfile", CMPI_RC_ERR_INVALID_CLASS},
-        {"root/qnz", "CIM_RegisteredProfile", CMPI_RC_ERR_INVALID_CLASS},
+        // (The standard class is there: root/qnz's conformance association
+        // names it.)
+        {"root/qnz", "CIM_RegisteredProfile", CMPI_RC_OK},
         {"root/qnz", "KAV_NoSuchClass", CMPI_RC_ERR_INVALID_CLASS},
         {"interop", "KAV_RegisteredProfile", CMPI_RC_OK},
         {"interop", "CIM_RegisteredProfile", CMPI_RC_OK},
