@@ -137,6 +137,25 @@ inline std::string everyModuleRegistered()
     return out;
 }
 
+// "namespace:Class" of every class the registrations serve as instances.
+inline std::vector<std::string> instanceClasses(const std::string& registrations)
+{
+    std::vector<std::string> out;
+    for (const std::string& line : splitLines(registrations)) {
+        std::vector<std::string> w;
+        for (size_t i = 0; i < line.size();) {
+            size_t j = line.find_first_of(" \t", i);
+            j = j == std::string::npos ? line.size() : j;
+            if (j > i)
+                w.push_back(line.substr(i, j - i));
+            i = j + 1;
+        }
+        if (w.size() >= 6 && w[0][0] != '#' && ("," + w[5] + ",").find(",instance,") != std::string::npos)
+            out.push_back(w[0] + ":" + w[1]);
+    }
+    return out;
+}
+
 // The object manager (kavcimom of the provider build, a process of its
 // own) on a simulated server (a built-in profile) in a scratch root, with
 // the registrations given (default: every module of that build), its clock 30

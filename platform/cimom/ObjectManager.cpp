@@ -22,6 +22,7 @@
 #include "HostSeam.h"
 #include "InteropModel.h"
 #include "Subscriptions.h"
+#include "XmlText.h"
 
 using CmpiCpp::CmpiStatus;
 
@@ -148,6 +149,57 @@ void keysAsProperties(CMPIInstance* inst)
     }
     if (changed)
         inst->ft->setObjectPath(inst, path.op);
+}
+
+// A kept instance is served as CIM-XML, which carries no control character
+// but tab and line ends, no U+FFFE or U+FFFF and no bytes that are not
+// UTF-8: a string (or an element of a string array, or a char16) holding
+// one is refused as it is given, naming the property, rather than kept
+// and answered as what no client can read.
+void refuseUncarried(const std::string& property, const CMPIData& d)
+{
+    if (d.state & CMPI_nullValue)
+        return;
+    auto refuse = [&](unsigned code) {
+        char hex[16];
+        snprintf(hex, sizeof hex, "U+%04X", code);
+        throw CmpiStatus(CMPI_RC_ERR_INVALID_PARAMETER,
+                         "the " + property + " given holds " + hex + ", which CIM-XML cannot carry");
+    };
+    unsigned code = 0;
+    if ((d.type == CMPI_string && d.value.string) || (d.type == CMPI_chars && d.value.chars)) {
+        std::string text = d.type == CMPI_string ? chars(d.value.string) : d.value.chars;
+        if (uncarriedAt(text, code) != std::string::npos)
+            refuse(code);
+    } else if (d.type == CMPI_char16 && !xmlCarries(d.value.char16)) {
+        refuse(d.value.char16);
+    } else if ((d.type & CMPI_ARRAY) && d.value.array &&
+               ((d.type & ~CMPI_ARRAY) == CMPI_string || (d.type & ~CMPI_ARRAY) == CMPI_chars ||
+                (d.type & ~CMPI_ARRAY) == CMPI_char16)) {
+        CMPICount n = d.value.array->ft->getSize(d.value.array, nullptr);
+        for (CMPICount i = 0; i < n; i++)
+            refuseUncarried(property, d.value.array->ft->getElementAt(d.value.array, i, nullptr));
+    }
+}
+
+// The same of each of an instance's properties and its path's keys.
+void refuseUncarried(const CMPIInstance* inst)
+{
+    CMPICount n = inst->ft->getPropertyCount(inst, nullptr);
+    for (CMPICount i = 0; i < n; i++) {
+        CMPIString* name = nullptr;
+        CMPIData d = inst->ft->getPropertyAt(inst, i, &name, nullptr);
+        std::unique_ptr<CMPIString, Released> held(name);
+        refuseUncarried(chars(name), d);
+    }
+    PathHolder path(inst->ft->getObjectPath(inst, nullptr));
+    n = path.op->ft->getKeyCount(path.op, nullptr);
+    for (CMPICount i = 0; i < n; i++) {
+        CMPIString* name = nullptr;
+        CMPIData d = path.op->ft->getKeyAt(path.op, i, &name, nullptr);
+        std::unique_ptr<CMPIString, Released> held(name);
+        refuseUncarried(chars(name), d);
+    }
 }
 
 } // namespace
@@ -1212,6 +1264,7 @@ CMPIObjectPath* ObjectManager::createInstance(const CMPIContext* ctx, const CMPI
     if (subscription)
         resolveRoles(keep.get());
     keysAsProperties(keep.get());
+    refuseUncarried(keep.get());
     CmpiCpp::CmpiObjectPath path(keep->ft->getObjectPath(keep.get(), nullptr));
     if (path.getKeyCount() == 0)
         throw CmpiStatus(CMPI_RC_ERR_INVALID_PARAMETER, "the path of a new " + cls + " names no keys");
@@ -1367,6 +1420,7 @@ void ObjectManager::modifyInstance(const CMPIContext* ctx, const CMPIObjectPath*
                     d.value.ref = r;
                 }
             }
+            refuseUncarried(pn, d);
             if (found.rc == CMPI_RC_OK)
                 lost += namedBytes(pn, old);
             if (selectsBy(subscription, filter, pn) && !(found.rc == CMPI_RC_OK && _store.sameValue(pn, old, d, i))) {

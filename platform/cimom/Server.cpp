@@ -26,6 +26,7 @@
 #include "CmpiCpp.h"
 #include "Framing.h"
 #include "HostSeam.h"
+#include "XmlText.h"
 
 using CmpiCpp::CmpiStatus;
 using nlohmann::json;
@@ -108,14 +109,18 @@ CMPIData scalarFromJson(CMPIType t, const json& j)
     case CMPI_sint32: v.sint32 = integer<CMPISint32>(j, "sint32"); break;
     case CMPI_sint64: v.sint64 = integer<CMPISint64>(j, "sint64"); break;
     case CMPI_real32:
-    case CMPI_real64:
-        if (!j.is_number())
+    case CMPI_real64: {
+        double real = 0;
+        if (!j.is_number() && !(j.is_string() && nonFiniteValue(j.get<std::string>(), real)))
             throw badValue(j.dump() + " is not a number");
+        if (j.is_number())
+            real = j.get<double>();
         if (t == CMPI_real32)
-            v.real32 = j.get<float>();
+            v.real32 = static_cast<float>(real);
         else
-            v.real64 = j.get<double>();
+            v.real64 = real;
         break;
+    }
     case CMPI_string: {
         if (!j.is_string())
             throw badValue(j.dump() + " is not a string");
@@ -371,9 +376,12 @@ void putString(std::string& out, const char* s)
     putString(out, s ? s : "", s ? strlen(s) : 0);
 }
 
+// (The shortest text that reads back the same. JSON has no NaN or
+// infinity: those go as their texts, see XmlText.h.)
 void putReal(std::string& out, double v)
 {
-    out += json(v).dump(); // (the shortest text that reads back the same; null for NaN)
+    const char* nonFinite = nonFiniteText(v);
+    out += nonFinite ? json(nonFinite).dump() : json(v).dump();
 }
 
 void putRefKeys(std::string& out, const CMPIObjectPath* op);

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -20,6 +21,7 @@
 #include "CmpiCpp.h"
 #include "JsonText.h"
 #include "ObjectManager.h"
+#include "XmlText.h"
 
 using nlohmann::json;
 
@@ -220,8 +222,7 @@ bool oneCharacter(const std::string& v, unsigned& code)
 // the whole answer one that no client reads (a NUL, invalid UTF-8).
 std::string utf8Character(unsigned code)
 {
-    if ((code < 0x20 && code != 0x9 && code != 0xa && code != 0xd) || (code >= 0xd800 && code <= 0xdfff) ||
-        code == 0xfffe || code == 0xffff) {
+    if (!Cimom::xmlCarries(code)) {
         char hex[16];
         snprintf(hex, sizeof hex, "U+%04X", code);
         throw Error(rcFailed, std::string("a char16 of ") + hex + " is no character that CIM-XML carries");
@@ -229,6 +230,30 @@ std::string utf8Character(unsigned code)
     std::string out;
     CmpiCpp::appendUtf8(out, code);
     return out;
+}
+
+// A real as its text in a VALUE: the shortest that reads back as the same
+// value of its type, its mantissa with a decimal point (a whole number as
+// "100.0", a large one as "1.0e+20"), as the grammar of real values has
+// it and strict clients want. That grammar has no NaN or infinity: those
+// are written as XML Schema writes them, "NaN", "INF" and "-INF", which
+// the clients that read them take (and the object manager's socket, whose
+// JSON has no such numbers, carries them as those texts too).
+std::string realText(double d, bool real32)
+{
+    if (const char* nonFinite = Cimom::nonFiniteText(d))
+        return nonFinite;
+    char text[48];
+    for (int digits = real32 ? 6 : 15; digits <= (real32 ? 9 : 17); digits++) {
+        snprintf(text, sizeof text, "%.*g", digits, d);
+        if (real32 ? strtof(text, nullptr) == static_cast<float>(d) : strtod(text, nullptr) == d)
+            break;
+    }
+    std::string t = text;
+    size_t exponent = t.find('e');
+    if (t.find('.') == std::string::npos)
+        t.insert(exponent == std::string::npos ? t.size() : exponent, ".0");
+    return t;
 }
 
 json scalarFromText(const std::string& type, const std::string& v)
@@ -260,6 +285,8 @@ json scalarFromText(const std::string& type, const std::string& v)
         double d = strtod(v.c_str(), &end);
         if (v.empty() || *end)
             throw Error(rcInvalidParameter, "\"" + v + "\" is not a " + type);
+        if (!std::isfinite(d))
+            return realText(d, type == "real32");
         return d;
     }
     if (type == "char16") {
@@ -835,6 +862,8 @@ std::string scalarText(const std::string& type, const Scalar& v)
         return v.text == "true" ? "TRUE" : "FALSE";
     if (v.kind != Scalar::Number || v.text.empty() || v.text[0] == '{' || v.text[0] == '[')
         return v.text;
+    if (type == "real32" || type == "real64")
+        return realText(strtod(v.text.c_str(), nullptr), type == "real32");
     bool integer = v.text.find_first_of(".eE") == std::string::npos;
     if (type == "char16" && integer && v.text[0] != '-')
         return utf8Character(static_cast<unsigned>(strtoul(v.text.c_str(), nullptr, 10)) & 0xffff);
@@ -950,7 +979,27 @@ InstanceText readInstance(const std::string& text)
     return inst;
 }
 
-void appendInstance(std::string& out, const InstanceText& inst, bool nulls)
+// Whether a value (or an element of an array) is a text XML cannot carry
+// whole.
+bool uncarried(const json& v)
+{
+    unsigned code = 0;
+    if (v.is_string())
+        return Cimom::uncarriedAt(v.get<std::string>(), code) != std::string::npos;
+    return v.is_array() && std::any_of(v.begin(), v.end(), [](const json& e) { return uncarried(e); });
+}
+
+// The same of a value's text as the wire has it (where a control
+// character is escaped), read only where it may hold one.
+bool uncarriedText(const std::string& valueText)
+{
+    unsigned code = 0;
+    if (valueText.find("\\u") == std::string::npos && Cimom::uncarriedAt(valueText, code) == std::string::npos)
+        return false;
+    return uncarried(json::parse(valueText, nullptr, false));
+}
+
+void appendInstance(std::string& out, const InstanceText& inst, bool nulls, ReplacedText* replaced)
 {
     out += "<INSTANCE CLASSNAME=\"" + escape(inst.className) + "\">";
     for (const PropertyText& p : inst.properties) {
@@ -958,6 +1007,8 @@ void appendInstance(std::string& out, const InstanceText& inst, bool nulls)
         const std::string& type = p.type;
         if (type == "instance")
             continue; // embedded instances are not written
+        if (replaced && uncarriedText(p.value))
+            replaced->found(inst.className, p.name);
         if (type == "ref" && !p.array) {
             out += "<PROPERTY.REFERENCE NAME=\"" + name + "\">";
             appendValue(out, type, scalarOfText(p.value), refKeysOfText(p.refKeys));
@@ -982,9 +1033,9 @@ void appendInstance(std::string& out, const InstanceText& inst, bool nulls)
     out += "</INSTANCE>";
 }
 
-void appendInstance(std::string& out, const json& inst, bool nulls)
+void appendInstance(std::string& out, const json& inst, bool nulls, ReplacedText* replaced)
 {
-    appendInstance(out, readInstance(inst.dump()), nulls);
+    appendInstance(out, readInstance(inst.dump()), nulls, replaced);
 }
 
 const char xmlHead[] = "<?xml version=\"1.0\" encoding=\"utf-8\" ?>\n<CIM CIMVERSION=\"2.0\" DTDVERSION=\"2.0\">";
@@ -993,6 +1044,9 @@ const char xmlHead[] = "<?xml version=\"1.0\" encoding=\"utf-8\" ?>\n<CIM CIMVER
 
 std::string escape(const std::string& s)
 {
+    unsigned code = 0;
+    if (Cimom::uncarriedAt(s, code) != std::string::npos)
+        return escape(Cimom::carriedText(s));
     std::string out;
     out.reserve(s.size());
     for (char c : s) {
@@ -1002,10 +1056,26 @@ std::string escape(const std::string& s)
         case '&': out += "&amp;"; break;
         case '"': out += "&quot;"; break;
         case '\'': out += "&apos;"; break;
+        case '\r': out += "&#13;"; break;
         default: out += c;
         }
     }
     return out;
+}
+
+void ReplacedText::found(const std::string& className, const std::string& property)
+{
+    // (Bounded: past it, the rest go unsaid.)
+    constexpr size_t most = 1000;
+    const std::string where = className + "." + property;
+    {
+        std::lock_guard<std::mutex> lock(_mutex);
+        if (_logged.size() >= most || !_logged.insert(where).second)
+            return;
+    }
+    if (_log)
+        _log("a value of " + Cimom::carriedText(where) +
+             " holds a character XML cannot carry: it is written with U+FFFD in its place");
 }
 
 std::string quotedText(const std::string& s)
@@ -1225,13 +1295,13 @@ void appendItem(std::string& out, const Call& call, const std::string& item)
         operation == "References") {
         InstanceText inst = readInstance(item);
         if (operation == "GetInstance") {
-            appendInstance(out, inst, nulls);
+            appendInstance(out, inst, nulls, call.replaced);
             return;
         }
         bool named = operation == "EnumerateInstances";
         out += named ? "<VALUE.NAMEDINSTANCE>" : "<VALUE.OBJECTWITHPATH>";
         appendPathText(out, inst.path, named, refKeysOfText(inst.refKeys));
-        appendInstance(out, inst, nulls);
+        appendInstance(out, inst, nulls, call.replaced);
         out += named ? "</VALUE.NAMEDINSTANCE>\n" : "</VALUE.OBJECTWITHPATH>\n";
     } else if (operation == "EnumerateInstanceNames" || operation == "CreateInstance") {
         std::string path;
@@ -1262,7 +1332,13 @@ void appendItem(std::string& out, const Call& call, const json& item)
 
 void appendMethodResult(std::string& out, const Call& call, const json& answer)
 {
+    // (Text the method gave that XML cannot carry: said of its parameter.)
+    auto check = [&](const json& given, const std::string& parameter) {
+        if (call.replaced && given.is_object() && uncarried(given.value("value", json())))
+            call.replaced->found(instanceClass(call), call.name + "." + parameter);
+    };
     const json& ret = answer.contains("return") ? answer["return"] : json();
+    check(ret, "ReturnValue");
     if (ret.is_object() && !ret.value("value", json()).is_null()) {
         std::string type = ret.value("type", std::string("string"));
         out += "<RETURNVALUE PARAMTYPE=\"" + xmlType(type == "ref" ? "reference" : type) + "\">";
@@ -1270,6 +1346,7 @@ void appendMethodResult(std::string& out, const Call& call, const json& answer)
         out += "</RETURNVALUE>";
     }
     for (const json& a : answer.value("out", json::array())) {
+        check(a, a.value("name", std::string()));
         std::string type = a.value("type", std::string("string"));
         out += "<PARAMVALUE NAME=\"" + escape(a.value("name", std::string())) + "\" PARAMTYPE=\"" +
                xmlType(type == "ref" ? "reference" : type) + "\">";
@@ -1539,12 +1616,12 @@ void appendQualifierDeclaration(std::string& out, const json& q)
     out += "</QUALIFIER.DECLARATION>\n";
 }
 
-std::string exportRequest(const std::string& messageId, const json& indication)
+std::string exportRequest(const std::string& messageId, const json& indication, ReplacedText* replaced)
 {
     std::string out = xmlHead;
     out += "<MESSAGE ID=\"" + escape(messageId) + "\" PROTOCOLVERSION=\"1.0\"><SIMPLEEXPREQ>"
            "<EXPMETHODCALL NAME=\"ExportIndication\"><EXPPARAMVALUE NAME=\"NewIndication\">";
-    appendInstance(out, indication, true);
+    appendInstance(out, indication, true, replaced);
     out += "</EXPPARAMVALUE></EXPMETHODCALL></SIMPLEEXPREQ></MESSAGE></CIM>\n";
     return out;
 }

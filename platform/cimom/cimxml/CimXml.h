@@ -5,7 +5,10 @@
 // of its socket, see CimClient.h), and the object manager's answers written
 // as the XML elements of a response. The XML is parsed with libxml2.
 
+#include <functional>
 #include <map>
+#include <mutex>
+#include <set>
 #include <stdexcept>
 #include <string>
 #include <utility>
@@ -32,6 +35,21 @@ struct Error : std::runtime_error {
     int code;
 };
 
+// Text an answer carries that holds a character XML cannot carry (a
+// provider's: the object manager keeps no such string) goes out with
+// U+FFFD in its place; each class and property it was found in is logged
+// once (a bounded number of them).
+class ReplacedText {
+public:
+    explicit ReplacedText(std::function<void(const std::string&)> log) : _log(std::move(log)) {}
+    void found(const std::string& className, const std::string& property);
+
+private:
+    std::function<void(const std::string&)> _log;
+    std::mutex _mutex;
+    std::set<std::string> _logged;
+};
+
 struct Call {
     std::string messageId;
     std::string name;     // the intrinsic operation or the method
@@ -47,6 +65,8 @@ struct Call {
     // the property, SetProperty as a ModifyInstance of it; a class's
     // associations with "namespace" and "class" in place of "path").
     nlohmann::json request;
+    // Told of the answer's text written with U+FFFD (none: not told).
+    ReplacedText* replaced = nullptr;
 };
 
 // Decodes a request body; throws Refusal or Error.
@@ -62,7 +82,9 @@ void decode(const char* body, size_t size, Call& call);
 // For a request answered without its body being decoded.
 void decodeHead(const char* body, size_t size, Call& call);
 
-// Text with the five XML specials escaped.
+// Text with the five XML specials escaped, a carriage return as a
+// character reference (which, unlike the character, a parser keeps), and
+// U+FFFD in place of each character XML cannot carry.
 std::string escape(const std::string& text);
 // A string key's value as an object path text has it: in double quotes,
 // with quotes and backslashes escaped.
@@ -126,7 +148,8 @@ void appendQualifierDeclaration(std::string& out, const nlohmann::json& qualifie
 
 // ---- indications ----
 // The body of an ExportIndication request carrying the indication.
-std::string exportRequest(const std::string& messageId, const nlohmann::json& indication);
+std::string exportRequest(const std::string& messageId, const nlohmann::json& indication,
+                          ReplacedText* replaced = nullptr);
 
 } // namespace CimXml
 

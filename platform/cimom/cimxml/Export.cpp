@@ -504,7 +504,8 @@ std::string Exporter::handshake(const Target& t, int fd, gnutls_session_t& sessi
     }
 }
 
-Exporter::Exporter(const ExportConfig& config) : _config(config)
+Exporter::Exporter(const ExportConfig& config)
+    : _config(config), _replaced(new ReplacedText([this](const std::string& line) { log(line); }))
 {
     if (!_config.authorities.empty()) {
         _tls.reset(new Tls);
@@ -675,7 +676,7 @@ std::string Exporter::takeExports()
             if (!msg.contains("export"))
                 continue;
             const json& e = msg["export"];
-            queue(e.at("destination").get<std::string>(), exportRequest(std::to_string(++_ids), e.at("instance")));
+            queue(e.at("destination").get<std::string>(), exportRequest(std::to_string(++_ids), e.at("instance"), _replaced.get()));
         } catch (const std::exception& x) {
             log("an indication to export was passed over: " + std::string(x.what()));
         } catch (...) {

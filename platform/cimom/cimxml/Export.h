@@ -66,6 +66,8 @@ class CimCut;
 
 namespace CimXml {
 
+class ReplacedText;
+
 // Whether every address the host name stands for is a loopback one.
 bool loopbackOnly(const std::string& host);
 
@@ -147,6 +149,7 @@ private:
     std::thread makeThread(std::function<void()> run);
 
     ExportConfig _config;
+    std::unique_ptr<ReplacedText> _replaced; // (the watch's thread's only)
     std::unique_ptr<Tls> _tls; // the authorities and priorities: none, no https
     std::shared_ptr<CmpiCpp::CimCut> _cut; // at the stop: every wait of the watch and the sends ends
     std::mutex _mutex; // guards everything below but the watch thread and its ids

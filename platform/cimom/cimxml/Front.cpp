@@ -532,7 +532,8 @@ std::string defaultCredentials()
     return e && *e ? e : "/etc/kavcimxml.credentials";
 }
 
-Front::Front(const FrontConfig& config) : _config(config)
+Front::Front(const FrontConfig& config)
+    : _config(config), _replaced(new ReplacedText([this](const std::string& line) { log(line); }))
 {
     // Never served without: every request names its user.
     if (_config.credentials.empty())
@@ -679,6 +680,7 @@ void Front::serve(HttpRequest& req, HttpAnswer& res)
     auto call = std::make_shared<Call>();
     if (!readCall(req, res, *call))
         return;
+    call->replaced = _replaced.get();
     // The object manager applies to the user what it would to a client of
     // its socket.
     call->request["user"] = req.user;

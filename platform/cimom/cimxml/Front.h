@@ -31,6 +31,7 @@ class HttpServer;
 class HttpAnswer;
 struct HttpRequest;
 struct Call;
+class ReplacedText;
 
 // The credentials file the front reads unless told another:
 // $KAV_CIMXML_CREDENTIALS, or /etc/kavcimxml.credentials.
@@ -153,6 +154,8 @@ private:
     void late(HttpRequest& request, HttpAnswer& answer) const;
 
     FrontConfig _config;
+    // (Before the server, whose answers under way tell it, so that it is gone after them.)
+    std::unique_ptr<ReplacedText> _replaced;
     std::unique_ptr<Logins> _logins;
     std::unique_ptr<Pool> _pool; // of connections to the object manager
     std::unique_ptr<HttpServer> _http;

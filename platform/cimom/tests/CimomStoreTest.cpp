@@ -397,5 +397,70 @@ TEST(CimomStore, AKeyInAnotherFormThanDeclaredIsReadAsDeclaredOrRefused)
     for (const char* cls : {"CIM_IndicationFilter", "CIM_IndicationSubscription"}) {
         EXPECT_EQ(1u,
                   toy.call({{"op", "enumerateNames"}, {"namespace", "root/interop"}, {"class", cls}})["paths"].size());
+
+// What is kept is served as CIM-XML, which cannot carry a control character
+// (but tab and line ends), U+FFFE, U+FFFF or bytes that are not UTF-8: a
+// create or modify giving one in a string, an element of a string array, a
+// char16 or a key is refused CMPI_RC_ERR_INVALID_PARAMETER naming the
+// property, and nothing is kept or changed; what XML carries is kept.
+TEST(CimomStore, TextXmlCannotCarryIsNotKept)
+{
+    const struct {
+        const char* what;
+        json property; // an ElementName (a Name: a key, in the path)
+        bool kept;
+    } cases[] = {
+        {"U+0001", {{"type", "string"}, {"value", "QNC\u0001X"}}, false},
+        {"escape", {{"type", "string"}, {"value", "\x1b[0m"}}, false},
+        {"U+FFFE", {{"type", "string"}, {"value", "a\xef\xbf\xbe"}}, false},
+        {"U+FFFF", {{"type", "string"}, {"value", "\xef\xbf\xbf"}}, false},
+        {"an element of an array", {{"type", "string"}, {"array", true}, {"value", {"a", nullptr, "b\u0002"}}},
+         false},
+        {"a char16", {{"type", "char16"}, {"value", 7}}, false},
+        {"a char16 surrogate", {{"type", "char16"}, {"value", 0xd800}}, false},
+        {"a key", {{"name", "Name"}, {"type", "string"}, {"value", "f\u001f"}}, false},
+        {"tab, line ends and others", {{"type", "string"}, {"value", "a\tb\r\nc\u007f\u00e9\u20ac\ufffd\U0001F600"}},
+         true},
+        {"a char16 tab", {{"type", "char16"}, {"value", 9}}, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Toy toy;
+        json given = c.property;
+        const std::string name = given.value("name", std::string("ElementName"));
+        given["name"] = name;
+        const bool key = name == "Name";
+        const std::string path =
+            key ? filterPath("", "CreationClassName=\"CIM_IndicationFilter\",Name=\"" + given["value"].get<std::string>() + "\"")
+                : filterPath("");
+        json properties = {{{"name", "Query"}, {"type", "string"}, {"value", "SELECT * FROM Toy_Alert"}},
+                           {{"name", "SourceNamespace"}, {"type", "string"}, {"value", "root/toy"}}};
+        if (!key)
+            properties.push_back(given);
+        CmpiCpp::CmpiStatus made = toy.failure({{"op", "create"}, {"path", path}, {"properties", properties}});
+        const json enumerate = {{"op", "enumerate"}, {"namespace", "root/interop"}, {"class", "CIM_IndicationFilter"}};
+        if (c.kept) {
+            EXPECT_EQ(CMPI_RC_OK, made.getRC()) << made.str();
+            const json got = toy.call({{"op", "get"}, {"path", path}});
+            bool found = false;
+            for (const json& p : got["instances"][0]["properties"])
+                found = found || (p["name"] == name && p["value"] == given["value"]);
+            EXPECT_TRUE(found) << got;
+            continue;
+        }
+        EXPECT_EQ(CMPI_RC_ERR_INVALID_PARAMETER, made.getRC()) << made.str();
+        EXPECT_NE(std::string::npos, made.getMsg().find(name)) << made.getMsg();
+        EXPECT_TRUE(toy.call(enumerate)["instances"].empty());
+        if (key)
+            continue; // (a key is not modified)
+        // Kept without it, then modified to hold it: refused, unchanged.
+        properties.erase(properties.size() - 1);
+        toy.call({{"op", "create"}, {"path", path}, {"properties", properties}});
+        CmpiCpp::CmpiStatus modified = toy.failure({{"op", "modify"}, {"path", path}, {"properties", {given}}});
+        EXPECT_EQ(CMPI_RC_ERR_INVALID_PARAMETER, modified.getRC()) << modified.str();
+        EXPECT_NE(std::string::npos, modified.getMsg().find(name)) << modified.getMsg();
+        const json got = toy.call({{"op", "get"}, {"path", path}});
+        for (const json& p : got["instances"][0]["properties"])
+            EXPECT_NE(name, p["name"]) << got;
     }
 }

@@ -3,7 +3,9 @@
 // manager's own client is answered over the socket.
 
 #include <arpa/inet.h>
+#include <cfloat>
 #include <climits>
+#include <cmath>
 #include <crypt.h>
 #include <dlfcn.h>
 #include <gnutls/crypto.h>
@@ -30,6 +32,7 @@
 #include <functional>
 #include <future>
 #include <mutex>
+#include <regex>
 #include <set>
 #include <thread>
 #include <gnutls/gnutls.h>
@@ -1247,7 +1250,7 @@ TEST(CimXml, Char16IsWrittenOnlyAsACharacter)
         unsigned code;
         const char* written; // nullptr: refused
     } cases[] = {
-        {0x41, "A"},           {0x9, "\t"},         {0xa, "\n"},      {0xd, "\r"},     {0x20, " "},
+        {0x41, "A"},           {0x9, "\t"},         {0xa, "\n"},      {0xd, "&#13;"},  {0x20, " "},
         {0x3c, "&lt;"},        {0xe9, "\xc3\xa9"},  {0x7ff, "\xdf\xbf"}, {0x800, "\xe0\xa0\x80"},
         {0xd7ff, "\xed\x9f\xbf"}, {0xe000, "\xee\x80\x80"}, {0x20ac, "\xe2\x82\xac"}, {0xfffd, "\xef\xbf\xbd"},
         {0x0, nullptr},        {0x1, nullptr},       {0x1f, nullptr},   {0xd800, nullptr}, {0xdbff, nullptr},
@@ -1292,6 +1295,195 @@ TEST(CimXml, Char16IsWrittenOnlyAsACharacter)
                 EXPECT_EQ(1, e.code);
                 EXPECT_NE(std::string::npos, std::string(e.what()).find(hex)) << e.what();
             }
+        }
+    }
+}
+
+// Text is written so that a parser reads it as it was: a carriage return as
+// a character reference (raw, a parser reads a line feed); a character XML
+// cannot carry (a provider's: the object manager keeps none) as U+FFFD, in
+// a property, an array's element, a method's output, a key and an
+// indication alike, its class and property logged once each.
+TEST(CimXml, TextIsWrittenAsAParserReadsItBack)
+{
+    const std::string fffd = "\xef\xbf\xbd";
+    const struct {
+        std::string given, written, read;
+    } cases[] = {
+        {"a\rb\r\nc", "a&#13;b&#13;\nc", "a\rb\r\nc"},
+        {"\ttab\nline", "\ttab\nline", "\ttab\nline"},
+        {"a<&>\"'", "a&lt;&amp;&gt;&quot;&apos;", "a<&>\"'"},
+        {"\xc3\xa9\xe2\x82\xac\xf0\x9f\x98\x80", "\xc3\xa9\xe2\x82\xac\xf0\x9f\x98\x80",
+         "\xc3\xa9\xe2\x82\xac\xf0\x9f\x98\x80"},
+        {"QNC\x01X", "QNC" + fffd + "X", "QNC" + fffd + "X"},
+        {"\x1f\r", fffd + "&#13;", fffd + "\r"},
+        {"a\xef\xbf\xbe\xef\xbf\xbf", "a" + fffd + fffd, "a" + fffd + fffd},
+        {"\xff<", fffd + "&lt;", fffd + "<"},            // (no UTF-8)
+        {"\xed\xa0\x80", fffd + fffd + fffd, fffd + fffd + fffd}, // (a surrogate's bytes)
+        {"\xc3", fffd, fffd},                             // (cut short)
+        {"\xc0\xbc", fffd + fffd, fffd + fffd},          // (overlong)
+    };
+    std::vector<std::string> logged;
+    CimXml::ReplacedText replaced([&](const std::string& line) { logged.push_back(line); });
+    CimXml::Call get;
+    get.name = "GetInstance";
+    get.replaced = &replaced;
+    CimXml::Call names = get;
+    names.name = "EnumerateInstanceNames";
+    CimXml::Call method = get;
+    method.name = "Echo";
+    method.intrinsic = false;
+    method.request = {{"path", "root/toy:Toy_Widget.Id=\"1\""}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.written);
+        const json scalar = {{"name", "S"}, {"type", "string"}, {"value", c.given}};
+        const json array = {{"name", "S"}, {"type", "string"}, {"array", true}, {"value", {c.given}}};
+        const struct {
+            const char* as;
+            std::function<void(std::string&)> write;
+        } ways[] = {
+            {"property",
+             [&](std::string& out) { CimXml::appendItem(out, get, {{"className", "X"}, {"properties", {scalar}}}); }},
+            {"array element",
+             [&](std::string& out) { CimXml::appendItem(out, get, {{"className", "X"}, {"properties", {array}}}); }},
+            {"output", [&](std::string& out) { CimXml::appendMethodResult(out, method, {{"out", {scalar}}}); }},
+            {"key", [&](std::string& out) { CimXml::appendItem(out, names, json("root/toy:X.S=" + CimXml::quotedText(c.given))); }},
+            {"indication",
+             [&](std::string& out) {
+                 out = CimXml::exportRequest("1", {{"className", "X"}, {"properties", {scalar}}}, &replaced);
+             }},
+        };
+        for (const auto& w : ways) {
+            SCOPED_TRACE(w.as);
+            std::string out;
+            w.write(out);
+            const char* value = strcmp(w.as, "key") == 0 ? "<KEYVALUE VALUETYPE=\"string\">" : "<VALUE>";
+            EXPECT_NE(std::string::npos, out.find(value + c.written + "<")) << out;
+            // And read back so.
+            const size_t at = out.find("<INSTANCE ");
+            if (at == std::string::npos)
+                continue;
+            const std::string body = call("CreateInstance", "<IPARAMVALUE NAME=\"NewInstance\">" +
+                                                                out.substr(at, out.find("</INSTANCE>") + 11 - at) +
+                                                                "</IPARAMVALUE>");
+            json read;
+            EXPECT_NO_THROW(read = CimXml::decode(body.data(), body.size()).request["properties"][0]["value"]) << body;
+            EXPECT_EQ(strcmp(w.as, "array element") == 0 ? json::array({c.read}) : json(c.read), read);
+        }
+    }
+    // Once for each class and property, whatever wrote it.
+    EXPECT_EQ((std::vector<std::string>{"a value of X.S holds a character XML cannot carry: it is written with "
+                                        "U+FFFD in its place",
+                                        "a value of Toy_Widget.Echo.S holds a character XML cannot carry: it is "
+                                        "written with U+FFFD in its place"}),
+              logged);
+}
+
+// Every real is written as the grammar of real values has it (a decimal
+// point in the mantissa, which strict clients insist on), in the shortest
+// text that reads back as the same value of its type, wherever a value is
+// written: a property, an array's element, a method's output, a class's
+// default, an indication; and the front reads each back as it was. NaN and
+// the infinities, which that grammar lacks, go as XML Schema has them (and
+// as their texts on the socket, whose JSON has no such numbers).
+TEST(CimXml, RealsAreWrittenInTheirGrammarAndReadBackAsTheyWere)
+{
+    const double nan = std::numeric_limits<double>::quiet_NaN(), inf = std::numeric_limits<double>::infinity();
+    const struct {
+        const char* type;
+        json value; // as the socket gives it
+        const char* written;
+    } cases[] = {
+        {"real64", 0.0, "0.0"},
+        {"real64", -0.0, "-0.0"},
+        {"real64", 100.0, "100.0"},
+        {"real64", 100, "100.0"}, // (a whole number the socket wrote so)
+        {"real64", -42.0, "-42.0"},
+        {"real64", 0.5, "0.5"},
+        {"real64", -1.5, "-1.5"},
+        {"real64", 0.1, "0.1"},
+        {"real64", 1.0 / 3, "0.3333333333333333"},
+        {"real64", 1e20, "1.0e+20"},
+        {"real64", -2.5e-7, "-2.5e-07"},
+        {"real64", 123456789012345.0, "123456789012345.0"},
+        {"real64", 1e15, "1.0e+15"},
+        {"real64", DBL_MAX, "1.7976931348623157e+308"},
+        {"real64", -DBL_MAX, "-1.7976931348623157e+308"},
+        {"real64", DBL_MIN, "2.2250738585072014e-308"},
+        {"real64", DBL_TRUE_MIN, "4.94065645841247e-324"},
+        {"real32", 0.0, "0.0"},
+        {"real32", 100.0, "100.0"},
+        {"real32", -7.0, "-7.0"},
+        {"real32", static_cast<double>(0.1f), "0.1"},
+        {"real32", static_cast<double>(16777216.0f), "16777216.0"},
+        {"real32", 1e20f, "1.0e+20"},
+        {"real32", static_cast<double>(FLT_MAX), "3.4028235e+38"},
+        {"real32", static_cast<double>(-FLT_MAX), "-3.4028235e+38"},
+        {"real32", static_cast<double>(FLT_MIN), "1.1754944e-38"},
+        {"real32", static_cast<double>(FLT_TRUE_MIN), "1.4013e-45"},
+        {"real64", nan, "NaN"},
+        {"real64", inf, "INF"},
+        {"real32", -inf, "-INF"},
+        {"real64", "NaN", "NaN"},
+        {"real32", "-INF", "-INF"},
+    };
+    // [ "+" | "-" ] *decimalDigit "." 1*decimalDigit [ ( "e" | "E" ) [ "+" | "-" ] 1*decimalDigit ]
+    const std::regex grammar("[+-]?[0-9]*\\.[0-9]+([eE][+-]?[0-9]+)?");
+    CimXml::Call get;
+    get.name = "GetInstance";
+    CimXml::Call method;
+    method.name = "Echo";
+    method.intrinsic = false;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.type) + " " + c.value.dump() + " " + c.written);
+        const bool number = c.value.is_number() && std::isfinite(c.value.get<double>());
+        // (A real32 reads back as the same real32.)
+        const bool real32 = strcmp(c.type, "real32") == 0;
+        auto same = [&](double a, double b) {
+            return real32 ? static_cast<float>(a) == static_cast<float>(b) && std::signbit(a) == std::signbit(b)
+                          : a == b && std::signbit(a) == std::signbit(b);
+        };
+        if (number) {
+            EXPECT_TRUE(std::regex_match(c.written, grammar));
+            EXPECT_TRUE(same(c.value.get<double>(), strtod(c.written, nullptr)));
+        }
+        const json scalar = {{"name", "R"}, {"type", c.type}, {"value", c.value}};
+        const json array = {{"name", "R"}, {"type", c.type}, {"array", true}, {"value", json::array({c.value})}};
+        const json cls = {{"name", "X"}, {"properties", {scalar}}};
+        const struct {
+            const char* as;
+            std::function<void(std::string&)> write;
+        } ways[] = {
+            {"property",
+             [&](std::string& out) { CimXml::appendItem(out, get, {{"className", "X"}, {"properties", {scalar}}}); }},
+            {"array element",
+             [&](std::string& out) { CimXml::appendItem(out, get, {{"className", "X"}, {"properties", {array}}}); }},
+            {"output", [&](std::string& out) { CimXml::appendMethodResult(out, method, {{"out", {scalar}}}); }},
+            {"return value",
+             [&](std::string& out) {
+                 CimXml::appendMethodResult(out, method, {{"return", {{"type", c.type}, {"value", c.value}}}});
+             }},
+            {"class default", [&](std::string& out) { CimXml::appendClass(out, cls); }},
+            {"indication",
+             [&](std::string& out) { out = CimXml::exportRequest("1", {{"className", "X"}, {"properties", {scalar}}}); }},
+        };
+        for (const auto& w : ways) {
+            SCOPED_TRACE(w.as);
+            std::string out;
+            w.write(out);
+            EXPECT_NE(std::string::npos, out.find(std::string("<VALUE>") + c.written + "</VALUE>")) << out;
+        }
+        // Read back by the front as the socket carries it.
+        const std::string body = call("CreateInstance", std::string("<IPARAMVALUE NAME=\"NewInstance\">"
+                                                                    "<INSTANCE CLASSNAME=\"X\"><PROPERTY NAME=\"R\" TYPE=\"") +
+                                                            c.type + "\"><VALUE>" + c.written +
+                                                            "</VALUE></PROPERTY></INSTANCE></IPARAMVALUE>");
+        const json read = CimXml::decode(body.data(), body.size()).request["properties"][0]["value"];
+        if (number) {
+            ASSERT_TRUE(read.is_number_float()) << read;
+            EXPECT_TRUE(same(c.value.get<double>(), read.get<double>())) << read;
+        } else {
+            EXPECT_EQ(json(c.written), read);
         }
     }
 }

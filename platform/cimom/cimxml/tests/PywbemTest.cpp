@@ -7,24 +7,12 @@
 #include <sstream>
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
+#include "CimClient.h"
 #include "PywbemPeer.h"
 
 namespace {
-
-// "namespace:Class" of every class registered as served as instances.
-std::vector<std::string> instanceClasses(const std::string& registrations)
-{
-    std::vector<std::string> out;
-    for (const std::string& line : KAVTest::splitLines(registrations)) {
-        std::istringstream words(line);
-        std::string ns, cls, super, provider, module, kinds;
-        if ((words >> ns >> cls >> super >> provider >> module >> kinds) &&
-            ("," + kinds + ",").find(",instance,") != std::string::npos)
-            out.push_back(ns + ":" + cls);
-    }
-    return out;
-}
 
 // The fans enumerated with their properties, each found again by its path.
 TEST(Pywbem, EnumeratedFansAreFoundAgain)
@@ -52,7 +40,7 @@ TEST(Pywbem, EveryPathReturnedIsFoundAgain)
     const std::string registrations = KAVTest::everyModuleRegistered();
     KAVTest::PywbemFront f(registrations);
     ASSERT_TRUE(f.ok()) << f.problem();
-    KAVTest::CommandRun r = f.run("roundtrip.py", instanceClasses(registrations));
+    KAVTest::CommandRun r = f.run("roundtrip.py", KAVTest::instanceClasses(registrations));
     EXPECT_EQ(0, r.status) << r.output;
     EXPECT_EQ(std::string::npos, r.output.find("CIMXMLParseError")) << r.output;
     printf("%s", r.output.c_str());
@@ -65,9 +53,10 @@ namespace {
 // Each operation the front does not serve, and each bad input, is a
 // CIMError of its standard code, answered to the request it came with (a
 // mismatched message ID or method name reaches pywbem as
-// CIMXMLParseError); char16 values, GetClass's qualifiers and string keys
-// that read like paths come back as they were sent and made, and the toy's
-// links as the association operations answer them are got again.
+// CIMXMLParseError); char16 values, reals (NaN and the infinities among
+// them), GetClass's qualifiers and string keys that read like paths come
+// back as they were sent and made, and the toy's links as the association
+// operations answer them are got again.
 TEST(Pywbem, UnservedOperationsBadInputAndValues)
 {
     KAV_NEED_PYWBEM();
@@ -102,6 +91,13 @@ TEST(Pywbem, UnservedOperationsBadInputAndValues)
         {"char16 ASCII echoed", "ok"},
         {"char16 Latin-1 echoed", "ok"},
         {"char16 the euro sign echoed", "ok"},
+        {"real a whole number echoed", "ok"},
+        {"real the largest echoed", "ok"},
+        {"real the smallest echoed", "ok"},
+        {"real NaN echoed", "ok"},
+        {"real -INF echoed", "ok"},
+        {"real INF echoed", "ok"},
+        {"real the largest real32 echoed", "ok"},
         {"GetClass with qualifiers", "ok"},
         {"GetClass without qualifiers", "ok"},
         {"a filter named job:run.id=1", "ok"},
@@ -143,6 +139,57 @@ TEST(Pywbem, PropertiesAreReadAndWrittenAsTheirInstances)
     EXPECT_EQ(0, r.status) << r.output;
     EXPECT_EQ(std::string::npos, r.output.find("WRONG")) << r.output;
     EXPECT_NE(std::string::npos, r.output.find("another user's property written: ok")) << r.output;
+}
+
+} // namespace
+
+namespace {
+
+// Text XML cannot carry as it is: on a server whose array controller's
+// serial holds a control character, every class of the array module is
+// read whole (the serial written with U+FFFD); a filter holding one is not
+// kept; carriage returns, a kept filter's and a class description's, come
+// back as they went (a raw one a parser reads as a line feed).
+TEST(Pywbem, TextXmlCannotCarryIsReadWholeAndComesBackAsItWent)
+{
+    KAV_NEED_PYWBEM();
+    KAVTest::TempDir profile;
+    ASSERT_EQ(0, KAVTest::runCommand("cp -r " + KAVTest::quoted(KAVTest::sourceDir() + "/sim/profiles/default/.") +
+                                     " " + KAVTest::quoted(profile.path()))
+                     .status);
+    nlohmann::json cobalt = nlohmann::json::parse(KAVTest::readFile(profile.path() + "/cobalt.json"));
+    cobalt["controllers"][0]["serial"] = "QNC\u0001X";
+    KAVTest::writeFile(profile.path() + "/cobalt.json", cobalt.dump(1));
+    const std::string registrations = KAVTest::everyModuleRegistered();
+    KAVTest::PywbemFront f(registrations, profile.path());
+    ASSERT_TRUE(f.ok()) << f.problem();
+    std::vector<std::string> arrayClasses;
+    for (const std::string& c : KAVTest::instanceClasses(registrations))
+        if (c.rfind("root/qnz:KAV_CB", 0) == 0)
+            arrayClasses.push_back(c);
+    ASSERT_FALSE(arrayClasses.empty()) << "the provider build has no array module";
+    // Filters given on the socket (pywbem writes control characters and
+    // carriage returns raw, which no parser takes or a parser reads as line
+    // feeds): one with carriage returns, kept; one with U+0001, not.
+    CmpiCpp::CimClient om(f.root() + "/var/run/kavcimom.sock");
+    auto filter = [&](const std::string& name, const std::string& elementName) {
+        return om.call(
+            {{"op", "create"},
+             {"path", "root/interop:CIM_IndicationFilter.CreationClassName=\"CIM_IndicationFilter\",Name=\"" + name + "\""},
+             {"properties",
+              {{{"name", "ElementName"}, {"type", "string"}, {"value", elementName}},
+               {{"name", "Query"}, {"type", "string"}, {"value", "SELECT * FROM CIM_AlertIndication"}},
+               {{"name", "SourceNamespace"}, {"type", "string"}, {"value", "root/qnz"}}}}});
+    };
+    filter("return", "a\rb\r\nc");
+    try {
+        filter("control", "a\u0001b");
+        ADD_FAILURE() << "a filter holding U+0001 was kept";
+    } catch (const CmpiCpp::CmpiStatus& s) {
+        EXPECT_EQ(CMPI_RC_ERR_INVALID_PARAMETER, s.getRC()) << s.str();
+    }
+    KAVTest::CommandRun r = f.run("text.py", arrayClasses);
+    EXPECT_EQ(0, r.status) << r.output;
 }
 
 } // namespace

@@ -2,8 +2,12 @@
 # to bad input and to values it must carry as they are: one line a case,
 # "case: outcome" (see pywbempeer.outcome; a value case's outcome is what
 # came back).
+import math
+import struct
+import sys
+
 import pywbem
-from pywbem import CIMClassName, CIMInstance, CIMInstanceName, Char16
+from pywbem import CIMClassName, CIMInstance, CIMInstanceName, Char16, Real32, Real64
 import pywbempeer
 
 conn, _ = pywbempeer.connect()
@@ -63,6 +67,26 @@ def echoed(value):
 
 for text, c in (('ASCII', 'A'), ('Latin-1', '\u00e9'), ('the euro sign', '\u20ac')):
     case('char16 %s echoed' % text, echoed(Char16(c)))
+
+
+# Reals, those that are no numbers among them (which the socket carries too).
+def echoed_real(value):
+    def call():
+        ret, out = conn.InvokeMethod('Echo', widget, [('R', value)])
+        got = out.get('R')
+        # (A real32 compared as one.)
+        as_read = (lambda r: struct.pack('<f', r)) if isinstance(value, Real32) else (lambda r: r)
+        if type(got) is not type(value) or not (as_read(got) == as_read(value) or
+                                                (math.isnan(got) and math.isnan(value))):
+            raise pywbempeer.Unexpected('came back as %r' % (got,))
+    return call
+
+
+for text, r in (('a whole number', Real64(100)), ('the largest', Real64(sys.float_info.max)),
+                ('the smallest', Real64(5e-324)), ('NaN', Real64(float('nan'))),
+                ('-INF', Real64(float('-inf'))), ('INF', Real32(float('inf'))),
+                ('the largest real32', Real32(3.4028234663852886e38))):
+    case('real %s echoed' % text, echoed_real(r))
 
 
 def key_qualifiers(include):
