@@ -473,12 +473,15 @@ void decodeIntrinsic(const xmlNode* call, Call& c)
             continue;
         if (!is(p, "IPARAMVALUE"))
             throw Refusal(400, "request-not-valid", "unexpected element in " + c.name);
+        // A parameter's name, as every CIM name, compares without case: it
+        // is read as the operation spells it.
         std::string name = needAttr(p, "NAME");
-        bool known = false;
-        for (const char* const* k = info->params; *k; k++)
-            known = known || name == *k;
-        if (!known)
+        const char* const* known = info->params;
+        while (*known && strcasecmp(name.c_str(), *known) != 0)
+            known++;
+        if (*known == nullptr)
             throw Error(rcInvalidParameter, c.name + " takes no parameter " + name);
+        name = *known;
         if (name == "ClassName") {
             r["namespace"] = c.nameSpace;
             // (The class enumerations take none for the roots.)

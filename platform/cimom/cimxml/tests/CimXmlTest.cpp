@@ -690,6 +690,49 @@ TEST(CimXml, AClassTheNamespaceLacksIsNotFoundByGetClass)
     }
 }
 
+// The flags of GetClass and EnumerateClasses are honoured whatever the case
+// their names are given in (a parameter's name, as every CIM name, compares
+// without case): LocalOnly leaves out what a class inherits, IncludeQualifiers
+// false every qualifier, IncludeClassOrigin gives each element's origin.
+TEST(CimXml, TheClassOperationsHonourTheirFlagsNamedInAnyCase)
+{
+    Fixture f;
+    auto spelt = [](std::string name, int spelling) {
+        for (char& c : name)
+            c = static_cast<char>(spelling == 1 ? tolower(c) : spelling == 2 ? toupper(c) : c);
+        return name;
+    };
+    auto parameter = [&](const char* name, int spelling, const std::string& inside) {
+        return "<IPARAMVALUE NAME=\"" + spelt(name, spelling) + "\">" + inside + "</IPARAMVALUE>";
+    };
+    auto boolean = [](bool b) { return std::string("<VALUE>") + (b ? "TRUE" : "FALSE") + "</VALUE>"; };
+    std::unique_ptr<httplib::Client> client = f.client();
+    for (const char* op : {"GetClass", "EnumerateClasses"})
+        for (int spelling : {0, 1, 2})
+            for (bool given : {false, true}) {
+                SCOPED_TRACE(std::string(op) + " " + spelt("LocalOnly", spelling) + " " + (given ? "true" : "false"));
+                const bool get = strcmp(op, "GetClass") == 0;
+                std::string inside =
+                    parameter("ClassName", spelling,
+                              std::string("<CLASSNAME NAME=\"") + (get ? "CIM_IndicationFilter" : "CIM_ManagedElement") +
+                                  "\"/>") +
+                    parameter("LocalOnly", spelling, boolean(given)) +
+                    parameter("IncludeQualifiers", spelling, boolean(given)) +
+                    parameter("IncludeClassOrigin", spelling, boolean(!given));
+                if (!get)
+                    inside += parameter("DeepInheritance", spelling, boolean(true));
+                httplib::Result r = client->Post("/cimom", {{"CIMOperation", "MethodCall"}},
+                                                 call(op, inside, "interop"), "application/xml");
+                ASSERT_TRUE(r);
+                size_t at = r->body.find("<CLASS NAME=\"CIM_IndicationFilter\"");
+                ASSERT_NE(std::string::npos, at) << r->body;
+                const std::string cls = r->body.substr(at, r->body.find("</CLASS>", at) - at);
+                EXPECT_EQ(!given, cls.find("<PROPERTY NAME=\"ElementName\"") != std::string::npos) << cls;
+                EXPECT_EQ(given, cls.find("<QUALIFIER ") != std::string::npos) << cls;
+                EXPECT_EQ(!given, cls.find(" CLASSORIGIN=\"") != std::string::npos) << cls;
+            }
+}
+
 TEST(CimXml, BasicAuthenticationFromAnOwnersOnlyFile)
 {
     KAVTest::TempDir dir;
