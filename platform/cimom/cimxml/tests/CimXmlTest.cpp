@@ -1342,6 +1342,34 @@ TEST(CimXml, Char16IsWrittenOnlyAsACharacter)
     }
 }
 
+// A reference key says as much as its path names: without a host it goes
+// out as a LOCALINSTANCEPATH, with one as an INSTANCEPATH of that host; and
+// the name read back is the one that went out.
+TEST(CimXml, AReferenceKeyWithoutAHostGoesOutAsALocalPath)
+{
+    const std::string local = "root/toy:Toy_Widget.CreationClassName=\"Toy_Widget\",Id=\"1\"";
+    const std::string far = "//far.example/root/toy:Toy_Gizmo.CreationClassName=\"Toy_Gizmo\",Id=\"2\"";
+    const std::string path =
+        "root/toy:Toy_Link.Gizmo=" + CimXml::quotedText(far) + ",Widget=" + CimXml::quotedText(local);
+    CimXml::Call names;
+    names.name = "EnumerateInstanceNames";
+    std::string out;
+    CimXml::appendItem(out, names, {{"path", path}, {"refKeys", {{"Widget", json::object()}, {"Gizmo", json::object()}}}});
+    EXPECT_NE(std::string::npos,
+              out.find("<KEYBINDING NAME=\"Widget\"><VALUE.REFERENCE><LOCALINSTANCEPATH><LOCALNAMESPACEPATH>"
+                       "<NAMESPACE NAME=\"root\"/><NAMESPACE NAME=\"toy\"/></LOCALNAMESPACEPATH>"
+                       "<INSTANCENAME CLASSNAME=\"Toy_Widget\">"))
+        << out;
+    EXPECT_NE(std::string::npos,
+              out.find("<KEYBINDING NAME=\"Gizmo\"><VALUE.REFERENCE><INSTANCEPATH><NAMESPACEPATH>"
+                       "<HOST>far.example</HOST>"))
+        << out;
+    const std::string body = call("GetInstance", "<IPARAMVALUE NAME=\"InstanceName\">" + out + "</IPARAMVALUE>");
+    CmpiCpp::CmpiObjectPath read(Cimom::parseObjectPath(CimXml::decode(body.data(), body.size()).request["path"]));
+    EXPECT_EQ(local, read.getKey("Widget").str());
+    EXPECT_EQ(far, read.getKey("Gizmo").str());
+}
+
 // Text is written so that a parser reads it as it was: a carriage return as
 // a character reference (raw, a parser reads a line feed); a character XML
 // cannot carry (a provider's: the object manager keeps none) as U+FFFD, in
