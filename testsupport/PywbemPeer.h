@@ -87,6 +87,21 @@ inline const std::string& providerBuildDir()
     return dir;
 }
 
+// A registration line's words: "namespace class superclass provider module
+// [kinds]".
+inline std::vector<std::string> registrationWords(const std::string& line)
+{
+    std::vector<std::string> w;
+    for (size_t i = 0; i < line.size();) {
+        size_t j = line.find_first_of(" \t", i);
+        j = j == std::string::npos ? line.size() : j;
+        if (j > i)
+            w.push_back(line.substr(i, j - i));
+        i = j + 1;
+    }
+    return w;
+}
+
 // Every module built in the provider build (providerBuildDir()), as the
 // object manager's registration lines (each module by its full path; a
 // registration whose module that build does not build is left out).
@@ -114,15 +129,7 @@ inline std::string everyModuleRegistered()
         closedir(d);
         for (const std::string& reg : regs)
             for (const std::string& line : splitLines(readFile(reg))) {
-                // "namespace class superclass provider module [kinds]"
-                std::vector<std::string> w;
-                for (size_t i = 0; i < line.size();) {
-                    size_t j = line.find_first_of(" \t", i);
-                    j = j == std::string::npos ? line.size() : j;
-                    if (j > i)
-                        w.push_back(line.substr(i, j - i));
-                    i = j + 1;
-                }
+                std::vector<std::string> w = registrationWords(line);
                 if (w.size() < 5 || w[0][0] == '#')
                     continue;
                 if (w[4][0] != '/')
@@ -142,14 +149,7 @@ inline std::vector<std::string> instanceClasses(const std::string& registrations
 {
     std::vector<std::string> out;
     for (const std::string& line : splitLines(registrations)) {
-        std::vector<std::string> w;
-        for (size_t i = 0; i < line.size();) {
-            size_t j = line.find_first_of(" \t", i);
-            j = j == std::string::npos ? line.size() : j;
-            if (j > i)
-                w.push_back(line.substr(i, j - i));
-            i = j + 1;
-        }
+        std::vector<std::string> w = registrationWords(line);
         if (w.size() >= 6 && w[0][0] != '#' && ("," + w[5] + ",").find(",instance,") != std::string::npos)
             out.push_back(w[0] + ":" + w[1]);
     }

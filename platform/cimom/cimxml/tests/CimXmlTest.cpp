@@ -1287,6 +1287,41 @@ TEST(CimXml, AClassesMethodsTypeTheCallsThatComeWithout)
 // carries (a surrogate, NUL and the other controls but tab and line ends,
 // U+FFFE, U+FFFF) is refused with CIM_ERR_FAILED rather than written as
 // bytes that no client could read.
+// A value (a named one: a property, an output) written each way an answer
+// carries one: a property, an array's element, a method's output and its
+// return value (get an instance's call, method a method's).
+struct Way {
+    const char* as;
+    std::function<void(std::string&)> write;
+};
+CimXml::Call namedCall(const char* name, bool intrinsic = true)
+{
+    CimXml::Call call;
+    call.name = name;
+    call.intrinsic = intrinsic;
+    return call;
+}
+
+std::vector<Way> valueWays(const json& scalar, const CimXml::Call& get, const CimXml::Call& method)
+{
+    json array = scalar;
+    array["array"] = true;
+    array["value"] = json::array({scalar["value"]});
+    const json instance = {{"className", "X"}, {"properties", {scalar}}};
+    return {
+        {"property", [&get, instance](std::string& out) { CimXml::appendItem(out, get, instance); }},
+        {"array element",
+         [&get, array](std::string& out) {
+             CimXml::appendItem(out, get, {{"className", "X"}, {"properties", {array}}});
+         }},
+        {"output", [&method, scalar](std::string& out) { CimXml::appendMethodResult(out, method, {{"out", {scalar}}}); }},
+        {"return value",
+         [&method, scalar](std::string& out) {
+             CimXml::appendMethodResult(out, method, {{"return", {{"type", scalar["type"]}, {"value", scalar["value"]}}}});
+         }},
+    };
+}
+
 TEST(CimXml, Char16IsWrittenOnlyAsACharacter)
 {
     const struct {
@@ -1299,32 +1334,12 @@ TEST(CimXml, Char16IsWrittenOnlyAsACharacter)
         {0x0, nullptr},        {0x1, nullptr},       {0x1f, nullptr},   {0xd800, nullptr}, {0xdbff, nullptr},
         {0xdc00, nullptr},     {0xdfff, nullptr},    {0xfffe, nullptr}, {0xffff, nullptr},
     };
-    CimXml::Call get;
-    get.name = "GetInstance";
-    CimXml::Call method;
-    method.name = "Echo";
-    method.intrinsic = false;
+    const CimXml::Call get = namedCall("GetInstance"), method = namedCall("Echo", false);
     for (const auto& c : cases) {
         char hex[16];
         snprintf(hex, sizeof hex, "U+%04X", c.code);
         SCOPED_TRACE(hex);
-        const json scalar = {{"name", "C"}, {"type", "char16"}, {"value", c.code}};
-        const json array = {{"name", "C"}, {"type", "char16"}, {"array", true}, {"value", json::array({c.code})}};
-        const struct {
-            const char* as;
-            std::function<void(std::string&)> write;
-        } ways[] = {
-            {"property",
-             [&](std::string& out) { CimXml::appendItem(out, get, {{"className", "X"}, {"properties", {scalar}}}); }},
-            {"array element",
-             [&](std::string& out) { CimXml::appendItem(out, get, {{"className", "X"}, {"properties", {array}}}); }},
-            {"output", [&](std::string& out) { CimXml::appendMethodResult(out, method, {{"out", {scalar}}}); }},
-            {"return value",
-             [&](std::string& out) {
-                 CimXml::appendMethodResult(out, method, {{"return", {{"type", "char16"}, {"value", c.code}}}});
-             }},
-        };
-        for (const auto& w : ways) {
+        for (const Way& w : valueWays({{"name", "C"}, {"type", "char16"}, {"value", c.code}}, get, method)) {
             SCOPED_TRACE(w.as);
             std::string out;
             try {
@@ -1373,8 +1388,8 @@ TEST(CimXml, AReferenceKeyWithoutAHostGoesOutAsALocalPath)
 // Text is written so that a parser reads it as it was: a carriage return as
 // a character reference (raw, a parser reads a line feed); a character XML
 // cannot carry (a provider's: the object manager keeps none) as U+FFFD, in
-// a property, an array's element, a method's output, a key and an
-// indication alike, its class and property logged once each.
+// a property, an array's element, a method's output and return value, a
+// key and an indication alike, its class and property logged once each.
 TEST(CimXml, TextIsWrittenAsAParserReadsItBack)
 {
     const std::string fffd = "\xef\xbf\xbd";
@@ -1396,35 +1411,21 @@ TEST(CimXml, TextIsWrittenAsAParserReadsItBack)
     };
     std::vector<std::string> logged;
     CimXml::ReplacedText replaced([&](const std::string& line) { logged.push_back(line); });
-    CimXml::Call get;
-    get.name = "GetInstance";
-    get.replaced = &replaced;
-    CimXml::Call names = get;
-    names.name = "EnumerateInstanceNames";
-    CimXml::Call method = get;
-    method.name = "Echo";
-    method.intrinsic = false;
+    CimXml::Call get = namedCall("GetInstance"), names = namedCall("EnumerateInstanceNames"),
+                 method = namedCall("Echo", false);
+    get.replaced = names.replaced = method.replaced = &replaced;
     method.request = {{"path", "root/toy:Toy_Widget.Id=\"1\""}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.written);
         const json scalar = {{"name", "S"}, {"type", "string"}, {"value", c.given}};
-        const json array = {{"name", "S"}, {"type", "string"}, {"array", true}, {"value", {c.given}}};
-        const struct {
-            const char* as;
-            std::function<void(std::string&)> write;
-        } ways[] = {
-            {"property",
-             [&](std::string& out) { CimXml::appendItem(out, get, {{"className", "X"}, {"properties", {scalar}}}); }},
-            {"array element",
-             [&](std::string& out) { CimXml::appendItem(out, get, {{"className", "X"}, {"properties", {array}}}); }},
-            {"output", [&](std::string& out) { CimXml::appendMethodResult(out, method, {{"out", {scalar}}}); }},
-            {"key", [&](std::string& out) { CimXml::appendItem(out, names, json("root/toy:X.S=" + CimXml::quotedText(c.given))); }},
-            {"indication",
-             [&](std::string& out) {
-                 out = CimXml::exportRequest("1", {{"className", "X"}, {"properties", {scalar}}}, &replaced);
-             }},
-        };
-        for (const auto& w : ways) {
+        std::vector<Way> ways = valueWays(scalar, get, method);
+        ways.push_back({"key", [&](std::string& out) {
+                            CimXml::appendItem(out, names, json("root/toy:X.S=" + CimXml::quotedText(c.given)));
+                        }});
+        ways.push_back({"indication", [&](std::string& out) {
+                            out = CimXml::exportRequest("1", {{"className", "X"}, {"properties", {scalar}}}, &replaced);
+                        }});
+        for (const Way& w : ways) {
             SCOPED_TRACE(w.as);
             std::string out;
             w.write(out);
@@ -1446,7 +1447,9 @@ TEST(CimXml, TextIsWrittenAsAParserReadsItBack)
     EXPECT_EQ((std::vector<std::string>{"a value of X.S holds a character XML cannot carry: it is written with "
                                         "U+FFFD in its place",
                                         "a value of Toy_Widget.Echo.S holds a character XML cannot carry: it is "
-                                        "written with U+FFFD in its place"}),
+                                        "written with U+FFFD in its place",
+                                        "a value of Toy_Widget.Echo.ReturnValue holds a character XML cannot carry: "
+                                        "it is written with U+FFFD in its place"}),
               logged);
 }
 
@@ -1500,11 +1503,7 @@ TEST(CimXml, RealsAreWrittenInTheirGrammarAndReadBackAsTheyWere)
     };
     // [ "+" | "-" ] *decimalDigit "." 1*decimalDigit [ ( "e" | "E" ) [ "+" | "-" ] 1*decimalDigit ]
     const std::regex grammar("[+-]?[0-9]*\\.[0-9]+([eE][+-]?[0-9]+)?");
-    CimXml::Call get;
-    get.name = "GetInstance";
-    CimXml::Call method;
-    method.name = "Echo";
-    method.intrinsic = false;
+    const CimXml::Call get = namedCall("GetInstance"), method = namedCall("Echo", false);
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.type) + " " + c.value.dump() + " " + c.written);
         const bool number = c.value.is_number() && std::isfinite(c.value.get<double>());
@@ -1519,26 +1518,14 @@ TEST(CimXml, RealsAreWrittenInTheirGrammarAndReadBackAsTheyWere)
             EXPECT_TRUE(same(c.value.get<double>(), strtod(c.written, nullptr)));
         }
         const json scalar = {{"name", "R"}, {"type", c.type}, {"value", c.value}};
-        const json array = {{"name", "R"}, {"type", c.type}, {"array", true}, {"value", json::array({c.value})}};
-        const json cls = {{"name", "X"}, {"properties", {scalar}}};
-        const struct {
-            const char* as;
-            std::function<void(std::string&)> write;
-        } ways[] = {
-            {"property",
-             [&](std::string& out) { CimXml::appendItem(out, get, {{"className", "X"}, {"properties", {scalar}}}); }},
-            {"array element",
-             [&](std::string& out) { CimXml::appendItem(out, get, {{"className", "X"}, {"properties", {array}}}); }},
-            {"output", [&](std::string& out) { CimXml::appendMethodResult(out, method, {{"out", {scalar}}}); }},
-            {"return value",
-             [&](std::string& out) {
-                 CimXml::appendMethodResult(out, method, {{"return", {{"type", c.type}, {"value", c.value}}}});
-             }},
-            {"class default", [&](std::string& out) { CimXml::appendClass(out, cls); }},
-            {"indication",
-             [&](std::string& out) { out = CimXml::exportRequest("1", {{"className", "X"}, {"properties", {scalar}}}); }},
-        };
-        for (const auto& w : ways) {
+        std::vector<Way> ways = valueWays(scalar, get, method);
+        ways.push_back({"class default", [&](std::string& out) {
+                            CimXml::appendClass(out, {{"name", "X"}, {"properties", {scalar}}});
+                        }});
+        ways.push_back({"indication", [&](std::string& out) {
+                            out = CimXml::exportRequest("1", {{"className", "X"}, {"properties", {scalar}}});
+                        }});
+        for (const Way& w : ways) {
             SCOPED_TRACE(w.as);
             std::string out;
             w.write(out);
