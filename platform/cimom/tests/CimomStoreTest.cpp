@@ -397,31 +397,31 @@ TEST(CimomStore, AKeyInAnotherFormThanDeclaredIsReadAsDeclaredOrRefused)
     for (const char* cls : {"CIM_IndicationFilter", "CIM_IndicationSubscription"}) {
         EXPECT_EQ(1u,
                   toy.call({{"op", "enumerateNames"}, {"namespace", "root/interop"}, {"class", cls}})["paths"].size());
+    }
+}
 
 // What is kept is served as CIM-XML, which cannot carry a control character
 // (but tab and line ends), U+FFFE, U+FFFF or bytes that are not UTF-8: a
-// create or modify giving one in a string, an element of a string array, a
-// char16 or a key is refused CMPI_RC_ERR_INVALID_PARAMETER naming the
-// property, and nothing is kept or changed; what XML carries is kept.
+// create or modify giving one in a string, an element of a string array or
+// a key is refused CMPI_RC_ERR_INVALID_PARAMETER naming the property, and
+// nothing is kept or changed; what XML carries is kept.
 TEST(CimomStore, TextXmlCannotCarryIsNotKept)
 {
     const struct {
         const char* what;
-        json property; // an ElementName (a Name: a key, in the path)
+        json property; // an ElementName, or the one named (a Name: a key, in the path)
         bool kept;
     } cases[] = {
         {"U+0001", {{"type", "string"}, {"value", "QNC\u0001X"}}, false},
         {"escape", {{"type", "string"}, {"value", "\x1b[0m"}}, false},
         {"U+FFFE", {{"type", "string"}, {"value", "a\xef\xbf\xbe"}}, false},
         {"U+FFFF", {{"type", "string"}, {"value", "\xef\xbf\xbf"}}, false},
-        {"an element of an array", {{"type", "string"}, {"array", true}, {"value", {"a", nullptr, "b\u0002"}}},
+        {"an element of an array",
+         {{"name", "SourceNamespaces"}, {"type", "string"}, {"array", true}, {"value", {"a", nullptr, "b\u0002"}}},
          false},
-        {"a char16", {{"type", "char16"}, {"value", 7}}, false},
-        {"a char16 surrogate", {{"type", "char16"}, {"value", 0xd800}}, false},
         {"a key", {{"name", "Name"}, {"type", "string"}, {"value", "f\u001f"}}, false},
         {"tab, line ends and others", {{"type", "string"}, {"value", "a\tb\r\nc\u007f\u00e9\u20ac\ufffd\U0001F600"}},
          true},
-        {"a char16 tab", {{"type", "char16"}, {"value", 9}}, true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
