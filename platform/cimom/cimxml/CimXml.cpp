@@ -833,6 +833,8 @@ Scalar scalarOf(const json& v)
         s = {Scalar::Boolean, v.get<bool>() ? "true" : "false"};
     else if (v.is_string())
         s = {Scalar::String, v.get<std::string>()};
+    else if (v.is_number_float() && Cimom::nonFiniteText(v.get<double>()))
+        s = {Scalar::String, Cimom::nonFiniteText(v.get<double>())}; // (as the wire has them)
     else if (!v.is_null())
         s = {Scalar::Number, v.dump()};
     return s;
@@ -1038,7 +1040,8 @@ void appendInstance(std::string& out, const InstanceText& inst, bool nulls, Repl
 
 void appendInstance(std::string& out, const json& inst, bool nulls, ReplacedText* replaced)
 {
-    appendInstance(out, readInstance(inst.dump()), nulls, replaced);
+    // (Bytes that are not UTF-8 are written as U+FFFD, as escape would.)
+    appendInstance(out, readInstance(inst.dump(-1, ' ', false, json::error_handler_t::replace)), nulls, replaced);
 }
 
 const char xmlHead[] = "<?xml version=\"1.0\" encoding=\"utf-8\" ?>\n<CIM CIMVERSION=\"2.0\" DTDVERSION=\"2.0\">";
@@ -1330,7 +1333,7 @@ void appendItem(std::string& out, const Call& call, const std::string& item)
 
 void appendItem(std::string& out, const Call& call, const json& item)
 {
-    appendItem(out, call, item.dump());
+    appendItem(out, call, item.dump(-1, ' ', false, json::error_handler_t::replace));
 }
 
 void appendMethodResult(std::string& out, const Call& call, const json& answer)

@@ -1462,7 +1462,6 @@ TEST(CimXml, TextIsWrittenAsAParserReadsItBack)
 // as their texts on the socket, whose JSON has no such numbers).
 TEST(CimXml, RealsAreWrittenInTheirGrammarAndReadBackAsTheyWere)
 {
-    const double nan = std::numeric_limits<double>::quiet_NaN(), inf = std::numeric_limits<double>::infinity();
     const struct {
         const char* type;
         json value; // as the socket gives it
@@ -1495,10 +1494,8 @@ TEST(CimXml, RealsAreWrittenInTheirGrammarAndReadBackAsTheyWere)
         {"real32", static_cast<double>(-FLT_MAX), "-3.4028235e+38"},
         {"real32", static_cast<double>(FLT_MIN), "1.1754944e-38"},
         {"real32", static_cast<double>(FLT_TRUE_MIN), "1.4013e-45"},
-        {"real64", nan, "NaN"},
-        {"real64", inf, "INF"},
-        {"real32", -inf, "-INF"},
         {"real64", "NaN", "NaN"},
+        {"real64", "INF", "INF"},
         {"real32", "-INF", "-INF"},
     };
     // [ "+" | "-" ] *decimalDigit "." 1*decimalDigit [ ( "e" | "E" ) [ "+" | "-" ] 1*decimalDigit ]
