@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <set>
 #include <string>
 #include <utility>
@@ -132,9 +133,21 @@ inline std::string typedValueText(const std::string& type, const nlohmann::json&
     if (type == "dateTime" && v.is_string())
         return v;
     if ((type == "real32" || type == "real64") && v.is_number()) {
-        char buf[40];
-        snprintf(buf, sizeof buf, type == "real32" ? "%.9g" : "%.17g", v.get<double>());
-        return buf;
+        // The shortest text that reads back the same, its mantissa with a
+        // decimal point ("0.0", "1.0e+20"), as the grammar of real values
+        // has it.
+        bool real32 = type == "real32";
+        double d = v.get<double>();
+        char buf[48];
+        for (int digits = real32 ? 6 : 15; digits <= (real32 ? 9 : 17); digits++) {
+            snprintf(buf, sizeof buf, "%.*g", digits, d);
+            if (real32 ? strtof(buf, nullptr) == static_cast<float>(d) : strtod(buf, nullptr) == d)
+                break;
+        }
+        std::string t = buf;
+        if (t.find('.') == std::string::npos && t.find_first_of("ni") == std::string::npos)
+            t.insert(std::min(t.find('e'), t.size()), ".0");
+        return t;
     }
     return valueText(v);
 }
