@@ -2608,9 +2608,14 @@ TEST(CimXmlFront, AnotherLocalUserTakesNothingOfRoots)
         const char* root; // root's, after one login from 127.0.0.1
         size_t slots;     // the front's (0: its default)
         int64_t nameIntervalMs = 250; // (long: few of the attacker's hashed meanwhile)
+        // A request must arrive whole within this. Where the attack's
+        // connections are to be held throughout, it is longer than any
+        // test: a loaded host may take seconds to read them all, and those
+        // read first must not be closed before the last.
+        int readTimeoutSeconds = 5;
     } attacks[] = {
         // The connections one client may hold, from root's own address.
-        {"its 64 silent connections from 127.0.0.1", "hold", 64, "127.0.0.1", "127.0.0.1", 0},
+        {"its 64 silent connections from 127.0.0.1", "hold", 64, "127.0.0.1", "127.0.0.1", 0, 250, 600},
         // Failures of 127.0.0.1 once slowed and refused root's logins there.
         {"guesses for root from 127.0.0.1", "guess", 8, "127.0.0.1", "127.0.0.1", 0},
         // Guesses from fresh addresses once went before root's from one
@@ -2621,13 +2626,13 @@ TEST(CimXmlFront, AnotherLocalUserTakesNothingOfRoots)
          40, 4000},
         // A client between its connect and its first bytes once made room
         // before requests begun without a login.
-        {"requests begun without a login filling the slots", "begun", 15, "127.0.0.3", "127.0.0.1", 16},
+        {"requests begun without a login filling the slots", "begun", 15, "127.0.0.3", "127.0.0.1", 16, 250, 600},
     };
     for (const auto& a : attacks) {
         SCOPED_TRACE(a.what);
         Fixture f(file, [&](CimXml::FrontConfig& c) {
             c.logins.rememberMs = 0; // (root's each hashed)
-            c.readTimeoutSeconds = 5;
+            c.readTimeoutSeconds = a.readTimeoutSeconds;
             c.logins.nameIntervalMs = a.nameIntervalMs;
             if (a.slots)
                 c.maxConnections = a.slots;
