@@ -2031,6 +2031,8 @@ CMPIObjectPath* parseObjectPath(const std::string& text)
     auto bad = [&](const std::string& why) {
         return CmpiStatus(CMPI_RC_ERR_INVALID_PARAMETER, "malformed object path \"" + text + "\": " + why);
     };
+    if (text.find('\0') != std::string::npos)
+        throw CmpiStatus(CMPI_RC_ERR_INVALID_PARAMETER, "an object path holds U+0000, which no CMPI string can hold");
     auto isName = [](char c) { return isalnum(static_cast<unsigned char>(c)) || c == '_'; };
     size_t i = 0;
     std::string host, ns, cls;

@@ -316,7 +316,8 @@ private:
 
 // The text form of an object path, parsed: "//host/ns:Class.Key=\"v\",N=5".
 // Keys in quotes are strings, bare ones integers or true/false. A malformed
-// text throws CmpiCpp::CmpiStatus CMPI_RC_ERR_INVALID_PARAMETER.
+// text throws CmpiCpp::CmpiStatus CMPI_RC_ERR_INVALID_PARAMETER, and so
+// does one holding a NUL (CMPI's text would end there, naming another).
 CMPIObjectPath* parseObjectPath(const std::string& text);
 
 } // namespace Cimom

@@ -221,12 +221,27 @@ const char* optional(const json& request, const char* key, std::string& keep)
     return keep.empty() ? nullptr : keep.c_str();
 }
 
+// Whether a value's text (a string's, a reference's, a date-time's, an
+// array's elements') holds a NUL.
+bool holdsNul(const json& v)
+{
+    if (v.is_string())
+        return v.get_ref<const std::string&>().find('\0') != std::string::npos;
+    return v.is_array() && std::any_of(v.begin(), v.end(), [](const json& e) { return holdsNul(e); });
+}
+
 void setNamed(const json& list, const std::function<void(const std::string&, CMPIData&)>& set)
 {
     if (list.is_null())
         return;
     for (const json& p : list) {
         std::string n = checkedName(p.at("name").get<std::string>());
+        // A value goes on as CMPI holds text, C text that ends at its first
+        // NUL: one with a NUL in it would reach the provider or the store
+        // cut short, as another value. Refused as it is given, naming it.
+        auto value = p.find("value");
+        if (value != p.end() && holdsNul(*value))
+            throw badValue("the " + n + " given holds U+0000, which no CMPI string can hold");
         CMPIData d = jsonToData(p);
         set(n, d);
         freeData(d);

@@ -734,9 +734,12 @@ const json* refKeyOf(const json& refKeys, const std::string& key)
     return nullptr;
 }
 
+// A path's text as the socket's JSON carries it, read with U+FFFD in place
+// of what XML cannot carry, as it is written: a NUL in a key's value, which
+// a CMPI path cannot hold, so too rather than cut short.
 struct ParsedPath {
     CMPIObjectPath* op;
-    explicit ParsedPath(const std::string& text) : op(Cimom::parseObjectPath(text)) {}
+    explicit ParsedPath(const std::string& text) : op(Cimom::parseObjectPath(Cimom::carriedText(text))) {}
     ~ParsedPath() { op->ft->release(op); }
     ParsedPath(const ParsedPath&) = delete;
     ParsedPath& operator=(const ParsedPath&) = delete;

@@ -420,6 +420,11 @@ TEST(CimomStore, TextXmlCannotCarryIsNotKept)
          {{"name", "SourceNamespaces"}, {"type", "string"}, {"array", true}, {"value", {"a", nullptr, "b\u0002"}}},
          false},
         {"a key", {{"name", "Name"}, {"type", "string"}, {"value", "f\u001f"}}, false},
+        // (Which C text would cut short.)
+        {"U+0000", {{"type", "string"}, {"value", std::string("a\0b", 3)}}, false},
+        {"U+0000 in an element of an array",
+         {{"name", "SourceNamespaces"}, {"type", "string"}, {"array", true}, {"value", {"a", std::string("b\0", 2)}}},
+         false},
         {"tab, line ends and others", {{"type", "string"}, {"value", "a\tb\r\nc\u007f\u00e9\u20ac\ufffd\U0001F600"}},
          true},
     };

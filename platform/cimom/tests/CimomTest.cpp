@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <functional>
 #include <pwd.h>
 #include <set>
@@ -1082,6 +1083,14 @@ TEST(CimomServer, HostileRequestsAreRefusedAndTheServerKeepsServing)
         return (*property(toy.call({{"op", "get"}, {"path", widget1}})["instances"][0], "Name"))["value"];
     };
     json before = name();
+    auto modifyName = [](const std::string& value) {
+        return json{{"op", "modify"}, {"path", widget1}, {"properties", {{{"name", "Name"}, {"type", "string"}, {"value", value}}}}}
+            .dump();
+    };
+    auto echo = [](json arg) {
+        arg["name"] = "S";
+        return json{{"op", "invoke"}, {"path", widget1}, {"method", "Echo"}, {"args", {arg}}}.dump();
+    };
     struct Case {
         const char* what;
         std::string text;
@@ -1116,6 +1125,19 @@ TEST(CimomServer, HostileRequestsAreRefusedAndTheServerKeepsServing)
         {"a result role with a NUL",
          json{{"op", "referenceNames"}, {"path", widget1}, {"resultRole", std::string("Gizmo\0x", 7)}}.dump(), 4,
          "NUL"},
+        // (A value, unlike a name, is refused naming what holds it.)
+        {"a property value with a NUL", modifyName(std::string("n\0x", 3)), 4, "the Name given holds U+0000"},
+        {"an argument with a NUL", echo({{"type", "string"}, {"value", std::string("a\0b", 3)}}), 4,
+         "the S given holds U+0000"},
+        {"an element of an array argument with a NUL",
+         echo({{"type", "string"}, {"array", true}, {"value", {"a", std::string("b\0", 2)}}}), 4,
+         "the S given holds U+0000"},
+        {"a reference argument whose key holds a NUL",
+         echo({{"type", "ref"}, {"value", std::string(widget1).insert(strlen(widget1) - 1, 1, '\0')}}), 4,
+         "the S given holds U+0000"},
+        {"a date-time argument with a NUL",
+         echo({{"type", "dateTime"}, {"value", std::string("20261230054300.000000+000\0x", 27)}}), 4,
+         "the S given holds U+0000"},
         {"a user who may not manage the server", json{{"op", "modify"}, {"path", widget1}, {"properties", {taken}}, {"user", "nobody"}}.dump(),
          2, "access denied"},
         {"an unknown user", json{{"op", "modify"}, {"path", widget1}, {"properties", {taken}}, {"user", "no such user"}}.dump(), 2,
@@ -1133,7 +1155,7 @@ TEST(CimomServer, HostileRequestsAreRefusedAndTheServerKeepsServing)
         ASSERT_TRUE(no.is_object());
         EXPECT_EQ(false, no["ok"]);
         EXPECT_EQ(c.code, no["code"]) << no;
-        EXPECT_NE(std::string::npos, no["message"].get<std::string>().find(c.message)) << no;
+        EXPECT_NE(std::string::npos, no.value("message", std::string()).find(c.message)) << no;
         EXPECT_EQ(3u, toy.call({{"op", "enumerate"}, {"namespace", "root/toy"}, {"class", "Toy_Widget"}})["instances"].size());
         EXPECT_EQ(before, name());
     }

@@ -1408,6 +1408,7 @@ TEST(CimXml, TextIsWrittenAsAParserReadsItBack)
         {"\xed\xa0\x80", fffd + fffd + fffd, fffd + fffd + fffd}, // (a surrogate's bytes)
         {"\xc3", fffd, fffd},                             // (cut short)
         {"\xc0\xbc", fffd + fffd, fffd + fffd},          // (overlong)
+        {std::string("a\0b", 3), "a" + fffd + "b", "a" + fffd + "b"}, // (which the socket's JSON carries)
     };
     std::vector<std::string> logged;
     CimXml::ReplacedText replaced([&](const std::string& line) { logged.push_back(line); });
@@ -2174,6 +2175,11 @@ TEST(CimXmlFront, HostileRequestsAreRefusedAndTheFrontKeepsServing)
         {"elements nested 100,000 deep", withLength(nestedBody), 400, "CIMError: request-not-valid"},
         {"an element with 100,000 attributes", withLength(attributes), 400, "CIMError: request-not-valid"},
         {"a class name with a NUL", withLength(nulClass), 400, "CIMError: request-not-well-formed"},
+        {"a value with a NUL", withLength(keptCreate("CIM_IndicationFilter", stringProperty("Name", "a&#0;b"))), 400,
+         "CIMError: request-not-well-formed"},
+        {"a value with a raw NUL",
+         withLength(keptCreate("CIM_IndicationFilter", stringProperty("Name", std::string("a\0b", 3)))), 400,
+         "CIMError: request-not-well-formed"},
         {"a million small elements", withLength(small), 400, "CIMError: request-not-valid"},
         {"80,000 attributes in EBCDIC", withLength(ebcdic), 400, "CIMError: request-not-well-formed"},
         {"another declared encoding", withLength(declared), 400, "CIMError: request-not-well-formed"},
