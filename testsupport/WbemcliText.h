@@ -20,6 +20,7 @@
 #include "FrontCredentials.h"
 #endif
 #include "TestSupport.h"
+#include "XmlText.h"
 
 namespace KAVTest {
 
@@ -118,8 +119,8 @@ inline std::string referenceText(const std::string& path)
 }
 
 // A value of the socket's JSON of the given type as wbemcli writes it:
-// references as referenceText, date-times bare, reals as the front sends
-// them (the shortest text that reads back the same), others as valueText.
+// references as referenceText, date-times bare, reals as the front writes
+// them (Cimom::realText), others as valueText.
 inline std::string typedValueText(const std::string& type, const nlohmann::json& v)
 {
     if (v.is_array()) {
@@ -132,23 +133,8 @@ inline std::string typedValueText(const std::string& type, const nlohmann::json&
         return referenceText(v);
     if (type == "dateTime" && v.is_string())
         return v;
-    if ((type == "real32" || type == "real64") && v.is_number()) {
-        // The shortest text that reads back the same, its mantissa with a
-        // decimal point ("0.0", "1.0e+20"), as the grammar of real values
-        // has it.
-        bool real32 = type == "real32";
-        double d = v.get<double>();
-        char buf[48];
-        for (int digits = real32 ? 6 : 15; digits <= (real32 ? 9 : 17); digits++) {
-            snprintf(buf, sizeof buf, "%.*g", digits, d);
-            if (real32 ? strtof(buf, nullptr) == static_cast<float>(d) : strtod(buf, nullptr) == d)
-                break;
-        }
-        std::string t = buf;
-        if (t.find('.') == std::string::npos && t.find_first_of("ni") == std::string::npos)
-            t.insert(std::min(t.find('e'), t.size()), ".0");
-        return t;
-    }
+    if ((type == "real32" || type == "real64") && v.is_number())
+        return Cimom::realText(v.get<double>(), type == "real32");
     return valueText(v);
 }
 

@@ -34,9 +34,6 @@ bool sameName(const std::string& a, const std::string& b);
 // The two ends a subscription names (its reference properties and keys).
 extern const char* const subscriptionRoles[2];
 
-struct Released {
-    template <typename T> void operator()(T* o) const { o->ft->release(o); }
-};
 using InstanceHolder = std::unique_ptr<CMPIInstance, Released>;
 
 struct PathHolder {

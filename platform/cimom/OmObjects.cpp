@@ -1047,14 +1047,7 @@ namespace {
 // (its copy may run out of memory).
 std::string takenText(CMPIString* s)
 {
-    struct Held {
-        CMPIString* s;
-        ~Held()
-        {
-            if (s)
-                s->ft->release(s);
-        }
-    } held{s};
+    std::unique_ptr<CMPIString, Released> held(s);
     return chars(s);
 }
 } // namespace

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -12,6 +13,12 @@
 #include "cmpi.h"
 
 namespace Cimom {
+
+// Releases an encapsulated object (a string, a path, an instance, ...) as
+// its holder, std::unique_ptr<CMPIString, Released>, ends.
+struct Released {
+    template <typename T> void operator()(T* o) const { o->ft->release(o); }
+};
 
 // A value owned by whoever holds it: encapsulated objects are clones.
 CMPIData nullData();

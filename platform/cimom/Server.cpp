@@ -198,14 +198,6 @@ ClassFlags classFlags(const json& request)
     return f;
 }
 
-struct OwnedPath {
-    CMPIObjectPath* op;
-    explicit OwnedPath(CMPIObjectPath* p) : op(p) {}
-    ~OwnedPath() { op->ft->release(op); }
-    OwnedPath(const OwnedPath&) = delete;
-    OwnedPath& operator=(const OwnedPath&) = delete;
-};
-
 std::string str(const json& request, const char* key)
 {
     if (!request.contains(key) || !request[key].is_string())
@@ -521,14 +513,7 @@ void putNamedValues(std::string& out, CMPICount n, const std::function<CMPIData(
     for (CMPICount i = 0; i < n; i++) {
         CMPIString* name = nullptr;
         CMPIData d = at(i, &name);
-        struct Name {
-            CMPIString* s;
-            ~Name()
-            {
-                if (s)
-                    s->ft->release(s);
-            }
-        } held{name};
+        std::unique_ptr<CMPIString, Released> held(name);
         if (i)
             out += ',';
         putData(out, d, refKeys, chars(name));
@@ -544,10 +529,9 @@ void putRefKeys(std::string& out, const CMPIObjectPath* op)
     for (CMPICount i = 0; i < n; i++) {
         CMPIString* name = nullptr;
         CMPIData d = op->ft->getKeyAt(op, i, &name, nullptr);
+        std::unique_ptr<CMPIString, Released> held(name);
         if (d.type == CMPI_ref && !(d.state & CMPI_nullValue) && d.value.ref)
             refs[chars(name)] = d.value.ref;
-        if (name)
-            name->ft->release(name);
     }
     out += '{';
     bool first = true;
@@ -572,19 +556,10 @@ void writeData(std::string& out, const CMPIData& d, bool refKeys)
 void writeInstance(std::string& out, const CMPIInstance* inst, bool refKeys)
 {
     CMPIObjectPath* op = inst->ft->getObjectPath(inst, nullptr);
-    struct Path {
-        CMPIObjectPath* p;
-        ~Path()
-        {
-            if (p)
-                p->ft->release(p);
-        }
-    } held{op};
-    CMPIString* cls = op->ft->getClassName(op, nullptr);
+    std::unique_ptr<CMPIObjectPath, Released> held(op);
+    std::unique_ptr<CMPIString, Released> cls(op->ft->getClassName(op, nullptr));
     out += "{\"className\":";
-    putString(out, chars(cls));
-    if (cls)
-        cls->ft->release(cls);
+    putString(out, chars(cls.get()));
     out += ",\"path\":";
     putString(out, pathText(op));
     out += ",\"properties\":";
@@ -769,7 +744,7 @@ void Server::answer(const json& request, const std::string& principal, const Pie
         const bool refKeys = request.contains("refKeys") && request["refKeys"] == true;
 
         if (op == "enumerate" || op == "enumerateNames") {
-            OwnedPath path(newObjectPath(str(request, "namespace"), str(request, "class")));
+            PathHolder path(newObjectPath(str(request, "namespace"), str(request, "class")));
             Props props = propertyList(request);
             bool names = op == "enumerateNames";
             Pieces items(names ? "paths" : "instances", write);
@@ -783,7 +758,7 @@ void Server::answer(const json& request, const std::string& principal, const Pie
             });
             last = items.finish(answer);
         } else if (op == "get") {
-            OwnedPath path(parseObjectPath(str(request, "path")));
+            PathHolder path(parseObjectPath(str(request, "path")));
             Props props = propertyList(request);
             Pieces items("instances", write);
             _om.getInstance(ctx, path.op, props.get(), [&](const CMPIData& d) {
@@ -792,17 +767,14 @@ void Server::answer(const json& request, const std::string& principal, const Pie
             });
             last = items.finish(answer);
         } else if (op == "create" || op == "modify") {
-            OwnedPath path(parseObjectPath(str(request, "path")));
-            CMPIInstance* inst = newInstance(path.op);
-            struct Inst {
-                CMPIInstance* i;
-                ~Inst() { i->ft->release(i); }
-            } ih{inst};
+            PathHolder path(parseObjectPath(str(request, "path")));
+            InstanceHolder held(newInstance(path.op));
+            CMPIInstance* inst = held.get();
             setNamed(request.value("properties", json()), [&](const std::string& n, CMPIData& d) {
                 inst->ft->setProperty(inst, n.c_str(), (d.state & CMPI_nullValue) ? nullptr : &d.value, d.type);
             });
             if (op == "create") {
-                OwnedPath made(_om.createInstance(ctx, path.op, inst));
+                PathHolder made(_om.createInstance(ctx, path.op, inst));
                 answer["path"] = CmpiCpp::CmpiObjectPath(static_cast<const CMPIObjectPath*>(made.op)).str();
                 if (refKeys)
                     answer["refKeys"] = refKeysOf(made.op);
@@ -811,7 +783,7 @@ void Server::answer(const json& request, const std::string& principal, const Pie
                 _om.modifyInstance(ctx, path.op, inst, props.get());
             }
         } else if (op == "delete") {
-            OwnedPath path(parseObjectPath(str(request, "path")));
+            PathHolder path(parseObjectPath(str(request, "path")));
             _om.deleteInstance(ctx, path.op);
         } else if ((op == "associators" || op == "associatorNames" || op == "references" || op == "referenceNames") &&
                    !request.contains("path")) {
@@ -831,7 +803,7 @@ void Server::answer(const json& request, const std::string& principal, const Pie
                               flags, [&](json&& c) { items.add([&](std::string& out) { out += dumped(c); }); });
             last = items.finish(answer);
         } else if (op == "associators" || op == "associatorNames" || op == "references" || op == "referenceNames") {
-            OwnedPath path(parseObjectPath(str(request, "path")));
+            PathHolder path(parseObjectPath(str(request, "path")));
             Props props = propertyList(request);
             std::string a, r, ro, rr;
             const char* assocClass = optional(request, "assocClass", a);
@@ -855,18 +827,11 @@ void Server::answer(const json& request, const std::string& principal, const Pie
                              });
             last = items.finish(answer);
         } else if (op == "invoke") {
-            OwnedPath path(parseObjectPath(str(request, "path")));
+            PathHolder path(parseObjectPath(str(request, "path")));
             std::string method = str(request, "method");
-            CMPIArgs* in = newArgs();
-            CMPIArgs* out = newArgs();
-            struct Args {
-                CMPIArgs *a, *b;
-                ~Args()
-                {
-                    a->ft->release(a);
-                    b->ft->release(b);
-                }
-            } ah{in, out};
+            std::unique_ptr<CMPIArgs, Released> inHeld(newArgs()), outHeld(newArgs());
+            CMPIArgs* in = inHeld.get();
+            CMPIArgs* out = outHeld.get();
             setNamed(request.value("args", json()), [&](const std::string& n, CMPIData& d) {
                 in->ft->addArg(in, n.c_str(), (d.state & CMPI_nullValue) ? nullptr : &d.value, d.type);
             });

@@ -3,6 +3,8 @@
 #include "XmlText.h"
 
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <limits>
 
 namespace Cimom {
@@ -100,6 +102,23 @@ bool nonFiniteValue(const std::string& text, double& d)
     else
         return false;
     return true;
+}
+
+std::string realText(double d, bool real32)
+{
+    if (const char* nonFinite = nonFiniteText(d))
+        return nonFinite;
+    char text[48];
+    for (int digits = real32 ? 6 : 15; digits <= (real32 ? 9 : 17); digits++) {
+        snprintf(text, sizeof text, "%.*g", digits, d);
+        if (real32 ? strtof(text, nullptr) == static_cast<float>(d) : strtod(text, nullptr) == d)
+            break;
+    }
+    std::string t = text;
+    size_t exponent = t.find('e');
+    if (t.find('.') == std::string::npos)
+        t.insert(exponent == std::string::npos ? t.size() : exponent, ".0");
+    return t;
 }
 
 } // namespace Cimom

@@ -32,6 +32,13 @@ const char* nonFiniteText(double d);
 // The real such a text names; false for any other text.
 bool nonFiniteValue(const std::string& text, double& d);
 
+// A real as CIM-XML writes it: the shortest text that reads back as the
+// same value of its type (real32 or real64), its mantissa with a decimal
+// point (a whole number as "100.0", a large one as "1.0e+20"), as the
+// grammar of real values has it and strict clients want; nonFiniteText's
+// for what is no number or infinite.
+std::string realText(double d, bool real32);
+
 } // namespace Cimom
 
 #endif

@@ -232,30 +232,6 @@ std::string utf8Character(unsigned code)
     return out;
 }
 
-// A real as its text in a VALUE: the shortest that reads back as the same
-// value of its type, its mantissa with a decimal point (a whole number as
-// "100.0", a large one as "1.0e+20"), as the grammar of real values has
-// it and strict clients want. That grammar has no NaN or infinity: those
-// are written as XML Schema writes them, "NaN", "INF" and "-INF", which
-// the clients that read them take (and the object manager's socket, whose
-// JSON has no such numbers, carries them as those texts too).
-std::string realText(double d, bool real32)
-{
-    if (const char* nonFinite = Cimom::nonFiniteText(d))
-        return nonFinite;
-    char text[48];
-    for (int digits = real32 ? 6 : 15; digits <= (real32 ? 9 : 17); digits++) {
-        snprintf(text, sizeof text, "%.*g", digits, d);
-        if (real32 ? strtof(text, nullptr) == static_cast<float>(d) : strtod(text, nullptr) == d)
-            break;
-    }
-    std::string t = text;
-    size_t exponent = t.find('e');
-    if (t.find('.') == std::string::npos)
-        t.insert(exponent == std::string::npos ? t.size() : exponent, ".0");
-    return t;
-}
-
 json scalarFromText(const std::string& type, const std::string& v)
 {
     if (type == "boolean") {
@@ -286,7 +262,7 @@ json scalarFromText(const std::string& type, const std::string& v)
         if (v.empty() || *end)
             throw Error(rcInvalidParameter, "\"" + v + "\" is not a " + type);
         if (!std::isfinite(d))
-            return realText(d, type == "real32");
+            return Cimom::realText(d, type == "real32");
         return d;
     }
     if (type == "char16") {
@@ -871,7 +847,7 @@ std::string scalarText(const std::string& type, const Scalar& v)
     if (v.kind != Scalar::Number || v.text.empty() || v.text[0] == '{' || v.text[0] == '[')
         return v.text;
     if (type == "real32" || type == "real64")
-        return realText(strtod(v.text.c_str(), nullptr), type == "real32");
+        return Cimom::realText(strtod(v.text.c_str(), nullptr), type == "real32");
     bool integer = v.text.find_first_of(".eE") == std::string::npos;
     if (type == "char16" && integer && v.text[0] != '-')
         return utf8Character(static_cast<unsigned>(strtoul(v.text.c_str(), nullptr, 10)) & 0xffff);
