@@ -43,13 +43,27 @@ template <typename T> struct Releasing {
     ~Releasing() { t->ft->release(t); }
 };
 
+// A string handed out, read in place and released after (none reads "").
+struct HeldText {
+    CMPIString* s;
+    explicit HeldText(CMPIString* given) : s(given) {}
+    ~HeldText()
+    {
+        if (s)
+            s->ft->release(s);
+    }
+    HeldText(const HeldText&) = delete;
+    HeldText& operator=(const HeldText&) = delete;
+    const char* text() const
+    {
+        const char* p = s ? s->ft->getCharPtr(s, nullptr) : nullptr;
+        return p ? p : "";
+    }
+};
+
 std::string takeString(CMPIString* s)
 {
-    if (s == nullptr)
-        return std::string();
-    Releasing<CMPIString> held{s};
-    const char* p = s->ft->getCharPtr(s, nullptr);
-    return p ? p : "";
+    return HeldText(s).text();
 }
 
 CMPIData cloneData(const CMPIData& in)
@@ -509,24 +523,52 @@ bool CmpiObjectPath::operator==(const CmpiObjectPath& other) const
     return true;
 }
 
+namespace {
+
+void appendQuoted(std::string& out, const char* p)
+{
+    out += '"';
+    for (; *p; p++) {
+        if (*p == '"' || *p == '\\')
+            out += '\\';
+        out += *p;
+    }
+    out += '"';
+}
+
+} // namespace
+
 std::string CmpiObjectPath::str() const
 {
+    // (Often made, for every path an answer carries: its parts are read
+    // in place, with no copy of each.)
     std::string s;
-    std::string host = getHost();
-    std::string ns = getNameSpace().str();
-    if (!host.empty())
-        s += "//" + host + "/";
-    if (!ns.empty())
-        s += ns + ":";
-    s += getClassName().str();
+    {
+        HeldText host(_op->ft->getHostname(_op, nullptr)), ns(_op->ft->getNameSpace(_op, nullptr)),
+            cls(_op->ft->getClassName(_op, nullptr));
+        if (*host.text())
+            s.append("//").append(host.text()).append("/");
+        if (*ns.text())
+            s.append(ns.text()).append(":");
+        s += cls.text();
+    }
     std::vector<Key> keys = keysOf(_op);
     std::stable_sort(keys.begin(), keys.end(),
                      [](const Key& x, const Key& y) { return strcasecmp(x.name.c_str(), y.name.c_str()) < 0; });
     for (size_t i = 0; i < keys.size(); i++) {
-        s += i ? "," : ".";
-        s += keys[i].name + "=";
-        CmpiData d(keys[i].data);
-        s += isStringLike(d.getType()) && !d.isArray() ? quote(d.str()) : d.str();
+        s += i ? ',' : '.';
+        s.append(keys[i].name).append("=");
+        const CMPIData& d = keys[i].data;
+        if (d.type == CMPI_string) {
+            // (a null one as the empty string)
+            const char* p = (d.state & CMPI_nullValue) || d.value.string == nullptr
+                                ? nullptr
+                                : d.value.string->ft->getCharPtr(d.value.string, nullptr);
+            appendQuoted(s, p ? p : "");
+            continue;
+        }
+        CmpiData copy(d);
+        s += isStringLike(copy.getType()) && !copy.isArray() ? quote(copy.str()) : copy.str();
     }
     return s;
 }

@@ -838,6 +838,24 @@ ObjectManager::ObjectManager(const Config& config)
             addWithSuperclasses(lower(l.nameSpace), c);
     for (const Registration& r : _regs)
         addWithSuperclasses(lower(r.ns), r.cls);
+    for (const auto& [cls, superclass] : _superOf)
+        _classNodes[cls].name = cls;
+    for (const auto& [cls, superclass] : _superOf)
+        if (!superclass.empty())
+            if (auto up = _classNodes.find(lower(superclass)); up != _classNodes.end())
+                _classNodes[cls].super = &up->second;
+    for (const Registration& r : _regs) {
+        _regNodes.push_back(classNode(r.cls));
+        if (!(r.kinds & KindInstance))
+            continue;
+        // (each class it is, once: a hierarchy's file may loop)
+        std::set<std::string> above = {lower(r.cls)};
+        const ClassNode* c = _regNodes.back();
+        for (int depth = 0; depth < 64 && c != nullptr; depth++, c = c->super)
+            above.insert(c->name);
+        for (const std::string& cls : above)
+            _instanceRegs[registrationKey(r.ns, cls)].push_back(&r);
+    }
     // The declarations of what subscriptions keep are read now, so that
     // their creates and look-ups read none (a class's is read once, where
     // it is first asked for).
@@ -1027,18 +1045,39 @@ bool ObjectManager::isLoaded(const std::string& provider) const
 
 // ---- classes and registrations -------------------------------------------
 
+std::string ObjectManager::registrationKey(const std::string& ns, const std::string& cls)
+{
+    return lower(ns) + '\0' + lower(cls);
+}
+
+const ObjectManager::ClassNode* ObjectManager::classNode(const std::string& cls) const
+{
+    auto it = _classNodes.find(lower(cls));
+    return it == _classNodes.end() ? nullptr : &it->second;
+}
+
+bool ObjectManager::derives(const ClassNode* cls, const ClassNode* base)
+{
+    // (64 deep at most: a hierarchy's file may loop)
+    for (int depth = 0; depth < 64 && cls != nullptr; depth++, cls = cls->super)
+        if (cls == base)
+            return true;
+    return false;
+}
+
+bool ObjectManager::registeredIsA(const Registration* r, const std::string& cls, const ClassNode* node) const
+{
+    return sameName(r->cls, cls) || (node != nullptr && derives(_regNodes[static_cast<size_t>(r - _regs.data())], node));
+}
+
 bool ObjectManager::classIsA(const std::string& cls, const std::string& base) const
 {
-    std::string c = lower(cls), b = lower(base);
-    for (int depth = 0; depth < 64 && !c.empty(); depth++) {
-        if (c == b)
-            return true;
-        auto it = _superOf.find(c);
-        if (it == _superOf.end())
-            return false;
-        c = lower(it->second);
-    }
-    return false;
+    if (sameName(cls, base))
+        return true;
+    // (every superclass is a class of the hierarchy: a base it lacks is
+    // no class's)
+    const ClassNode* b = classNode(base);
+    return b != nullptr && derives(classNode(cls), b);
 }
 
 bool ObjectManager::knownClass(const std::string& ns, const std::string& cls) const
@@ -1131,10 +1170,9 @@ void ObjectManager::enumerate(const CMPIContext* ctx, const CMPIObjectPath* op, 
     const Sink sink = limitedToProperties(namesOnly ? nullptr : props, given);
     std::string ns = pathNameSpace(op), cls = pathClassName(op);
     checkNameSpaceAndClass(ns, cls);
-    std::vector<const Registration*> regs;
-    for (const Registration* r : registrationsFor(ns, KindInstance))
-        if (classIsA(r->cls, cls))
-            regs.push_back(r);
+    static const std::vector<const Registration*> none;
+    auto serving = _instanceRegs.find(registrationKey(ns, cls));
+    const std::vector<const Registration*>& regs = serving == _instanceRegs.end() ? none : serving->second;
     // Several providers (or one registered for a class and its subclass)
     // may return one instance twice: keep the first.
     std::unordered_set<std::string> seen;
@@ -1651,8 +1689,10 @@ void ObjectManager::associations(AssocOp what, const CMPIContext* ctx, const CMP
     if (filter && *filter && !knownClass(ns, filter))
         throw CmpiStatus(CMPI_RC_ERR_INVALID_CLASS, std::string("no class \"") + filter + "\" in " + ns);
     std::vector<std::string> providers;
+    const std::string filtered = filter ? filter : "";
+    const ClassNode* node = classNode(filtered);
     for (const Registration* r : registrationsFor(ns, KindAssociation))
-        if ((filter == nullptr || *filter == 0 || classIsA(r->cls, filter)) &&
+        if ((filtered.empty() || registeredIsA(r, filtered, node)) &&
             std::find(providers.begin(), providers.end(), r->provider) == providers.end())
             providers.push_back(r->provider);
     const AssociationFilter asked(*this, what, assocClass, resultClass, role, resultRole);

@@ -231,6 +231,25 @@ private:
     std::vector<Registration> _regs;
     std::map<std::string, std::string> _superOf; // lower-case class -> superclass
     std::map<std::string, std::string> _spelled; // lower-case class -> as declared or registered
+    // The hierarchy as read at the start, each class (lower case) with its
+    // superclass's node, so that whether one class derives from another is
+    // a walk of pointers; _regNodes holds each of _regs' classes' node.
+    struct ClassNode {
+        std::string name; // (lower case)
+        const ClassNode* super = nullptr;
+    };
+    std::unordered_map<std::string, ClassNode> _classNodes;
+    std::vector<const ClassNode*> _regNodes;
+    // The instance registrations of a namespace that serve a class or a
+    // class derived from it, in _regs' order, by registrationKey(ns, cls):
+    // an enumeration looks its providers up at once.
+    std::unordered_map<std::string, std::vector<const Registration*>> _instanceRegs;
+    static std::string registrationKey(const std::string& ns, const std::string& cls);
+    const ClassNode* classNode(const std::string& cls) const;
+    static bool derives(const ClassNode* cls, const ClassNode* base);
+    // Whether a registration of _regs is for cls (its node, or null) or a
+    // class derived from it.
+    bool registeredIsA(const Registration* r, const std::string& cls, const ClassNode* node) const;
     std::unique_ptr<ClassRepository> _repository;
     Declarations _declarations{*this};
     std::set<std::string> _nameSpaces;           // lower case

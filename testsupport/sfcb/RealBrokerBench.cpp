@@ -8,7 +8,8 @@
 // CIM-XML front (the x86-64 build's kavcimxml), side by side (KAV_LOAD_ONLY
 // leaves this part out); then a few operations from clients of its own,
 // kept alive or a connection per request, timed in both in rounds taking
-// turns (KAV_LOAD_OPS: only those whose label holds that text). Run once;
+// turns (KAV_LOAD_OPS: only those whose label holds that text;
+// KAV_LOAD_CLIENTS: each at that many clients). Run once;
 // nothing is asserted.
 
 #include <algorithm>
@@ -418,9 +419,12 @@ void sideBySide(RealBroker& broker, int standinPort, const std::string& auth)
     printf("%-38s %7s %-10s %10s %10s %10s  %s\n", "operation", "clients", "connection", "items", "sfcb ms",
            "stand-in", "ratio");
     const char* only = getenv("KAV_LOAD_OPS"); // (those whose label holds this text)
-    for (const Operation& op : ops) {
+    const int clients = envInt("KAV_LOAD_CLIENTS", 0); // (each at that many clients instead)
+    for (Operation op : ops) {
         if (only && op.label.find(only) == std::string::npos)
             continue;
+        if (clients > 0)
+            op.clients = clients;
         std::vector<double> b, s, ratio;
         size_t failuresB = 0, failuresS = 0, nb = 0, ns2 = 0;
         std::string failedB, failedS;

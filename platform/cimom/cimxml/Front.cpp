@@ -723,13 +723,19 @@ void Front::serve(HttpRequest& req, HttpAnswer& res)
             log("refused an answer of " + std::to_string(pending->size()) + " bytes: " + why);
             return;
         }
-        bool tail = false;
         // Once begun, a failure (the object manager late with a piece, say)
         // leaves the client a truncated answer, its status in the trailer
         // where it comes in chunks. A client that has gone lets the
         // connection go at once: the piece awaited on it ends.
         if (req.version == "HTTP/1.1")
             res.setHeader("Trailer", "CIMStatusCode, CIMStatusCodeDescription");
+        if (finished) {
+            // Whole with its first piece: it goes as it is, with no piece
+            // to make on another thread.
+            res.send(200, *pending + responseTail(*call), contentType);
+            return;
+        }
+        bool tail = false;
         res.stream(
             200, contentType,
             [om, call, pending, add, finished, tail, givingBack = _config.givingBack](std::string& out) mutable {
