@@ -174,6 +174,7 @@ public:
     bool operator==(const CmpiObjectPath& other) const;
     bool operator!=(const CmpiObjectPath& other) const { return !(*this == other); }
     std::string str() const;
+    static std::string textOf(const CMPIObjectPath* op); // str() of a path not held
     CmpiName getClassName() const;
     CmpiName getNameSpace() const;
     std::string getHost() const;

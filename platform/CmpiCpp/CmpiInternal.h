@@ -3,6 +3,8 @@
 // Helpers shared by the binding's own sources; not part of its interface.
 
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "KAVExport.h"
 #include "cmpi.h"
@@ -23,6 +25,16 @@ std::string takeString(CMPIString* s);
 // its release; the stand-in object manager keeps its values with these too.
 KAV_EXPORT CMPIData cloneData(const CMPIData& in);
 KAV_EXPORT void releaseData(CMPIData& d);
+// A path's parts, borrowed from wherever it is held, and its text as
+// CmpiObjectPath::str() writes it (the keys sorted here), so that the
+// object manager writes its own paths' with no copy of each part.
+struct PathParts {
+    const char* host = "";
+    const char* ns = "";
+    const char* cls = "";
+    std::vector<std::pair<const char*, CMPIData>> keys;
+};
+KAV_EXPORT std::string pathText(PathParts& parts);
 // A status record for the object manager; its message is a string the
 // broker made (none without a broker).
 CMPIStatus toCMPIStatus(const CMPIBroker* mb, const CmpiStatus& status);

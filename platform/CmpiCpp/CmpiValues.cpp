@@ -414,7 +414,7 @@ std::string CmpiData::str() const
         const char* p = v.string ? v.string->ft->getCharPtr(v.string, nullptr) : nullptr;
         return p ? p : "";
     }
-    case CMPI_ref: return v.ref ? CmpiObjectPath(static_cast<const CMPIObjectPath*>(v.ref)).str() : "";
+    case CMPI_ref: return v.ref ? CmpiObjectPath::textOf(v.ref) : "";
     case CMPI_instance: return v.inst ? CmpiInstance(static_cast<const CMPIInstance*>(v.inst)).getPath().str() : "";
     case CMPI_dateTime: return v.dateTime ? CmpiDateTime(static_cast<const CMPIDateTime*>(v.dateTime)).str() : "";
     default: return std::string();
@@ -540,25 +540,23 @@ void appendQuoted(std::string& out, const char* p)
 
 std::string CmpiObjectPath::str() const
 {
-    // (Often made, for every path an answer carries: its parts are read
-    // in place, with no copy of each.)
+    return textOf(_op);
+}
+
+std::string pathText(PathParts& parts)
+{
+    std::stable_sort(parts.keys.begin(), parts.keys.end(),
+                     [](const auto& x, const auto& y) { return strcasecmp(x.first, y.first) < 0; });
     std::string s;
-    {
-        HeldText host(_op->ft->getHostname(_op, nullptr)), ns(_op->ft->getNameSpace(_op, nullptr)),
-            cls(_op->ft->getClassName(_op, nullptr));
-        if (*host.text())
-            s.append("//").append(host.text()).append("/");
-        if (*ns.text())
-            s.append(ns.text()).append(":");
-        s += cls.text();
-    }
-    std::vector<Key> keys = keysOf(_op);
-    std::stable_sort(keys.begin(), keys.end(),
-                     [](const Key& x, const Key& y) { return strcasecmp(x.name.c_str(), y.name.c_str()) < 0; });
-    for (size_t i = 0; i < keys.size(); i++) {
+    if (*parts.host)
+        s.append("//").append(parts.host).append("/");
+    if (*parts.ns)
+        s.append(parts.ns).append(":");
+    s += parts.cls;
+    for (size_t i = 0; i < parts.keys.size(); i++) {
         s += i ? ',' : '.';
-        s.append(keys[i].name).append("=");
-        const CMPIData& d = keys[i].data;
+        s.append(parts.keys[i].first).append("=");
+        const CMPIData& d = parts.keys[i].second;
         if (d.type == CMPI_string) {
             // (a null one as the empty string)
             const char* p = (d.state & CMPI_nullValue) || d.value.string == nullptr
@@ -571,6 +569,21 @@ std::string CmpiObjectPath::str() const
         s += isStringLike(copy.getType()) && !copy.isArray() ? quote(copy.str()) : copy.str();
     }
     return s;
+}
+
+std::string CmpiObjectPath::textOf(const CMPIObjectPath* op)
+{
+    HeldText host(op->ft->getHostname(op, nullptr)), ns(op->ft->getNameSpace(op, nullptr)),
+        cls(op->ft->getClassName(op, nullptr));
+    const std::vector<Key> keys = keysOf(op);
+    PathParts parts;
+    parts.host = host.text();
+    parts.ns = ns.text();
+    parts.cls = cls.text();
+    parts.keys.reserve(keys.size());
+    for (const Key& k : keys)
+        parts.keys.emplace_back(k.name.c_str(), k.data);
+    return pathText(parts);
 }
 
 CmpiName CmpiObjectPath::getClassName() const

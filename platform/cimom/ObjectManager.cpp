@@ -55,11 +55,6 @@ CmpiStatus storeFull()
     return CmpiStatus(CMPI_RC_ERR_FAILED, "the store is full");
 }
 
-std::string pathText(const CMPIObjectPath* op)
-{
-    return CmpiCpp::CmpiObjectPath(op).str();
-}
-
 std::string itemText(const CMPIData& d)
 {
     if (d.type == CMPI_ref)

@@ -1071,9 +1071,26 @@ namespace {
 CMPIString* opToString(const CMPIObjectPath* op, CMPIStatus* rc)
 {
     setRc(rc, CMPI_RC_OK);
-    return newString(CmpiCpp::CmpiObjectPath(op).str());
+    return newString(pathText(op));
 }
 } // namespace
+
+std::string pathText(const CMPIObjectPath* op)
+{
+    if (op->ft != &pathFT)
+        return CmpiCpp::CmpiObjectPath::textOf(op);
+    // (Its parts as they are: no string made and released for each, which
+    // within a provider's call are tracked under one lock.)
+    const OmPath* p = opOf(op);
+    CmpiCpp::PathParts parts;
+    parts.host = p->host.c_str();
+    parts.ns = p->ns.c_str();
+    parts.cls = p->cls.c_str();
+    parts.keys.reserve(p->keys.items.size());
+    for (const auto& k : p->keys.items)
+        parts.keys.emplace_back(k.first.c_str(), k.second);
+    return CmpiCpp::pathText(parts);
+}
 
 namespace {
 std::mutex keptMutex;

@@ -43,6 +43,9 @@ const char* chars(const CMPIString* s);
 bool isOwnString(const CMPIString* s);
 CMPIArray* newArray(CMPICount size, CMPIType elementType);
 CMPIObjectPath* newObjectPath(const std::string& ns, const std::string& className);
+// A path's text (CmpiCpp::CmpiObjectPath::str()), one of the object
+// manager's own read in place.
+std::string pathText(const CMPIObjectPath* op);
 CMPIInstance* newInstance(const CMPIObjectPath* path);
 // A name's lower-case form, by which names compare.
 std::string lower(const std::string& s);

@@ -393,11 +393,6 @@ void putReal(std::string& out, double v)
 
 void putRefKeys(std::string& out, const CMPIObjectPath* op);
 
-std::string pathText(const CMPIObjectPath* op)
-{
-    return CmpiCpp::CmpiObjectPath(op).str();
-}
-
 // The refKeys of a reference value, where it has any: true once written.
 bool putRefKeysOfValue(std::string& out, const CMPIData& d)
 {

@@ -686,7 +686,9 @@ void appendNameSpace(std::string& out, const std::string& ns)
     size_t at = 0;
     for (;;) {
         size_t slash = ns.find('/', at);
-        out += "<NAMESPACE NAME=\"" + escape(ns.substr(at, slash - at)) + "\"/>";
+        out += "<NAMESPACE NAME=\"";
+        appendEscaped(out, ns.substr(at, slash - at));
+        out += "\"/>";
         if (slash == std::string::npos)
             break;
         at = slash + 1;
@@ -726,10 +728,14 @@ struct ParsedPath {
 // out as a LOCALINSTANCEPATH, so that it comes back as it went.
 void appendInstanceName(std::string& out, const CmpiCpp::CmpiObjectPath& p, const json& refKeys)
 {
-    out += "<INSTANCENAME CLASSNAME=\"" + escape(p.getClassName().str()) + "\">";
+    out += "<INSTANCENAME CLASSNAME=\"";
+    appendEscaped(out, p.getClassName().str());
+    out += "\">";
     for (unsigned i = 0; i < p.getKeyCount(); i++) {
         std::pair<CmpiCpp::CmpiName, CmpiCpp::CmpiData> k = p.getKeyAt(i);
-        out += "<KEYBINDING NAME=\"" + escape(k.first.str()) + "\">";
+        out += "<KEYBINDING NAME=\"";
+        appendEscaped(out, k.first.str());
+        out += "\">";
         const CMPIData& d = k.second.toCMPI();
         const json* ref = refKeyOf(refKeys, k.first.str());
         if (d.type == CMPI_ref) {
@@ -746,7 +752,9 @@ void appendInstanceName(std::string& out, const CmpiCpp::CmpiObjectPath& p, cons
         } else {
             const char* vt = d.type == CMPI_boolean ? "boolean" : (d.type & CMPI_INTEGER) ? "numeric" : "string";
             std::string v = d.type == CMPI_boolean ? (d.value.boolean ? "TRUE" : "FALSE") : k.second.str();
-            out += std::string("<KEYVALUE VALUETYPE=\"") + vt + "\">" + escape(v) + "</KEYVALUE>";
+            out.append("<KEYVALUE VALUETYPE=\"").append(vt).append("\">");
+            appendEscaped(out, v);
+            out += "</KEYVALUE>";
         }
         out += "</KEYBINDING>";
     }
@@ -764,7 +772,9 @@ void appendPathElement(std::string& out, const CmpiCpp::CmpiObjectPath& p, bool 
     }
     std::string host = p.getHost();
     if (withHost) {
-        out += "<INSTANCEPATH><NAMESPACEPATH><HOST>" + escape(host.empty() ? "localhost" : host) + "</HOST>";
+        out += "<INSTANCEPATH><NAMESPACEPATH><HOST>";
+        appendEscaped(out, host.empty() ? "localhost" : host);
+        out += "</HOST>";
         appendNameSpace(out, ns);
         out += "</NAMESPACEPATH>";
         appendInstanceName(out, p, refKeys);
@@ -869,7 +879,9 @@ void appendValue(std::string& out, const std::string& type, const Scalar& v, con
         out += "</VALUE.REFERENCE>";
         return;
     }
-    out += "<VALUE>" + escape(scalarText(type, v)) + "</VALUE>";
+    out += "<VALUE>";
+    appendEscaped(out, scalarText(type, v));
+    out += "</VALUE>";
 }
 
 void appendValue(std::string& out, const std::string& type, const json& v, const json& refKeys)
@@ -1027,24 +1039,37 @@ const char xmlHead[] = "<?xml version=\"1.0\" encoding=\"utf-8\" ?>\n<CIM CIMVER
 
 } // namespace
 
-std::string escape(const std::string& s)
+void appendEscaped(std::string& out, const std::string& s)
 {
     unsigned code = 0;
-    if (Cimom::uncarriedAt(s, code) != std::string::npos)
-        return escape(Cimom::carriedText(s));
+    if (Cimom::uncarriedAt(s, code) != std::string::npos) {
+        appendEscaped(out, Cimom::carriedText(s));
+        return;
+    }
+    // (What needs no escape goes in runs.)
+    size_t run = 0;
+    for (size_t i = 0; i < s.size(); i++) {
+        const char* as;
+        switch (s[i]) {
+        case '<': as = "&lt;"; break;
+        case '>': as = "&gt;"; break;
+        case '&': as = "&amp;"; break;
+        case '"': as = "&quot;"; break;
+        case '\'': as = "&apos;"; break;
+        case '\r': as = "&#13;"; break;
+        default: continue;
+        }
+        out.append(s, run, i - run).append(as);
+        run = i + 1;
+    }
+    out.append(s, run, std::string::npos);
+}
+
+std::string escape(const std::string& s)
+{
     std::string out;
     out.reserve(s.size());
-    for (char c : s) {
-        switch (c) {
-        case '<': out += "&lt;"; break;
-        case '>': out += "&gt;"; break;
-        case '&': out += "&amp;"; break;
-        case '"': out += "&quot;"; break;
-        case '\'': out += "&apos;"; break;
-        case '\r': out += "&#13;"; break;
-        default: out += c;
-        }
-    }
+    appendEscaped(out, s);
     return out;
 }
 

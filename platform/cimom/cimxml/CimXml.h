@@ -84,8 +84,10 @@ void decodeHead(const char* body, size_t size, Call& call);
 
 // Text with the five XML specials escaped, a carriage return as a
 // character reference (which, unlike the character, a parser keeps), and
-// U+FFFD in place of each character XML cannot carry.
+// U+FFFD in place of each character XML cannot carry; appendEscaped
+// adds it to out.
 std::string escape(const std::string& text);
+void appendEscaped(std::string& out, const std::string& text);
 // A string key's value as an object path text has it: in double quotes,
 // with quotes and backslashes escaped.
 std::string quotedText(const std::string& text);

@@ -727,11 +727,14 @@ void Front::serve(HttpRequest& req, HttpAnswer& res)
         // leaves the client a truncated answer, its status in the trailer
         // where it comes in chunks. A client that has gone lets the
         // connection go at once: the piece awaited on it ends.
-        if (req.version == "HTTP/1.1")
+        const bool chunked = req.version == "HTTP/1.1";
+        if (chunked)
             res.setHeader("Trailer", "CIMStatusCode, CIMStatusCodeDescription");
-        if (finished) {
-            // Whole with its first piece: it goes as it is, with no piece
-            // to make on another thread.
+        if (finished && chunked) {
+            // Whole with its first piece: it goes as it is (in chunks, as
+            // a long one), with no piece to make on another thread. (Over
+            // HTTP/1.0 an enumeration ends with its connection, whatever
+            // its length.)
             res.send(200, *pending + responseTail(*call), contentType);
             return;
         }

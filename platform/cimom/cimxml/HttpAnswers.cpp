@@ -45,7 +45,10 @@ MHD_Response* HttpServer::Impl::response(Exchange* ex, std::shared_ptr<Answer>& 
     out->chunked = ex->http11;
     uint64_t size = out->more || out->chunked ? MHD_SIZE_UNKNOWN : out->buf.size();
     auto* held = new std::shared_ptr<Answer>(out);
-    MHD_Response* r = MHD_create_response_from_callback(size, 32u << 10, &Impl::read, held, &Impl::release);
+    // (The library zeroes a block this large for each answer: a whole one
+    // takes no more than it needs.)
+    const size_t block = out->more ? 32u << 10 : std::clamp<size_t>(out->buf.size(), 1u << 10, 32u << 10);
+    MHD_Response* r = MHD_create_response_from_callback(size, block, &Impl::read, held, &Impl::release);
     if (!r) {
         delete held;
         return nullptr;

@@ -136,18 +136,27 @@ void report(benchmark::State& state, size_t items, std::chrono::steady_clock::ti
     state.counters["peak_MB_over_idle"] = static_cast<double>(status("VmHWM:") - before) / 1024.0;
 }
 
+// The exchange alone, its items read as the front reads them (their text,
+// no tree of JSON): beside BM_EnumerateOverCimXml, what the exchange costs
+// against the XML it becomes, in time and in bytes an instance.
 void BM_EnumerateOverTheSocket(benchmark::State& state)
 {
     setPopulation(state.range(0));
     CmpiCpp::CimClient client(toy().socket());
-    json request = {{"op", "enumerate"}, {"namespace", "root/toy"}, {"class", "Toy_Widget"}};
+    json request = {{"op", "enumerate"}, {"namespace", "root/toy"}, {"class", "Toy_Widget"}, {"refKeys", true}};
     long before = status("VmRSS:");
     resetPeak();
-    size_t n = 0;
+    size_t n = 0, bytes = 0;
     auto start = std::chrono::steady_clock::now();
-    for (auto _ : state)
-        client.stream(request, [&](const std::string&, json&) { n++; });
+    for (auto _ : state) {
+        client.send(request);
+        json last;
+        while (!client.receivePieceText([&](const std::string&, const std::string& item) { n++, bytes += item.size(); },
+                                        last)) {
+        }
+    }
     report(state, n, start, before);
+    state.counters["bytes_per_instance"] = n ? static_cast<double>(bytes) / static_cast<double>(n) : 0;
 }
 
 void BM_EnumerateOverCimXml(benchmark::State& state)
@@ -163,7 +172,7 @@ void BM_EnumerateOverCimXml(benchmark::State& state)
         "<CLASSNAME NAME=\"Toy_Widget\"/></IPARAMVALUE></IMETHODCALL></SIMPLEREQ></MESSAGE></CIM>";
     long before = status("VmRSS:");
     resetPeak();
-    size_t n = 0;
+    size_t n = 0, bytes = 0;
     auto start = std::chrono::steady_clock::now();
     for (auto _ : state) {
         // Counted as it arrives, not kept: the client's memory is not the
@@ -176,6 +185,7 @@ void BM_EnumerateOverCimXml(benchmark::State& state)
         req.body = body;
         std::string carry;
         req.content_receiver = [&](const char* data, size_t len, uint64_t, uint64_t) {
+            bytes += len;
             carry.append(data, len);
             size_t at = 0, found;
             while ((found = carry.find("</VALUE.NAMEDINSTANCE>", at)) != std::string::npos) {
@@ -190,6 +200,7 @@ void BM_EnumerateOverCimXml(benchmark::State& state)
             state.SkipWithError("the front failed");
     }
     report(state, n, start, before);
+    state.counters["bytes_per_instance"] = n ? static_cast<double>(bytes) / static_cast<double>(n) : 0;
 }
 
 // A connection to the front from the given loopback address.
