@@ -36,34 +36,28 @@ void checkStatus(const CMPIStatus& st)
         throw CmpiStatus(st);
 }
 
-// Releases what it is given however the scope ends, as when a copy of
-// it runs out of memory.
+// Releases what it is given (if anything) however the scope ends, as
+// when a copy of it runs out of memory.
 template <typename T> struct Releasing {
     T* t;
-    ~Releasing() { t->ft->release(t); }
+    ~Releasing()
+    {
+        if (t)
+            t->ft->release(t);
+    }
 };
 
-// A string handed out, read in place and released after (none reads "").
-struct HeldText {
-    CMPIString* s;
-    explicit HeldText(CMPIString* given) : s(given) {}
-    ~HeldText()
-    {
-        if (s)
-            s->ft->release(s);
-    }
-    HeldText(const HeldText&) = delete;
-    HeldText& operator=(const HeldText&) = delete;
-    const char* text() const
-    {
-        const char* p = s ? s->ft->getCharPtr(s, nullptr) : nullptr;
-        return p ? p : "";
-    }
-};
+// A string's text in place, "" for none.
+const char* textIn(const CMPIString* s)
+{
+    const char* p = s ? s->ft->getCharPtr(s, nullptr) : nullptr;
+    return p ? p : "";
+}
 
 std::string takeString(CMPIString* s)
 {
-    return HeldText(s).text();
+    Releasing<CMPIString> held{s};
+    return textIn(s);
 }
 
 CMPIData cloneData(const CMPIData& in)
@@ -559,10 +553,7 @@ std::string pathText(PathParts& parts)
         const CMPIData& d = parts.keys[i].second;
         if (d.type == CMPI_string) {
             // (a null one as the empty string)
-            const char* p = (d.state & CMPI_nullValue) || d.value.string == nullptr
-                                ? nullptr
-                                : d.value.string->ft->getCharPtr(d.value.string, nullptr);
-            appendQuoted(s, p ? p : "");
+            appendQuoted(s, d.state & CMPI_nullValue ? "" : textIn(d.value.string));
             continue;
         }
         CmpiData copy(d);
@@ -573,13 +564,13 @@ std::string pathText(PathParts& parts)
 
 std::string CmpiObjectPath::textOf(const CMPIObjectPath* op)
 {
-    HeldText host(op->ft->getHostname(op, nullptr)), ns(op->ft->getNameSpace(op, nullptr)),
-        cls(op->ft->getClassName(op, nullptr));
+    Releasing<CMPIString> host{op->ft->getHostname(op, nullptr)}, ns{op->ft->getNameSpace(op, nullptr)},
+        cls{op->ft->getClassName(op, nullptr)};
     const std::vector<Key> keys = keysOf(op);
     PathParts parts;
-    parts.host = host.text();
-    parts.ns = ns.text();
-    parts.cls = cls.text();
+    parts.host = textIn(host.t);
+    parts.ns = textIn(ns.t);
+    parts.cls = textIn(cls.t);
     parts.keys.reserve(keys.size());
     for (const Key& k : keys)
         parts.keys.emplace_back(k.name.c_str(), k.data);
