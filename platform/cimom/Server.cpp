@@ -522,11 +522,15 @@ void putRefKeys(std::string& out, const CMPIObjectPath* op)
     std::map<std::string, const CMPIObjectPath*> refs;
     CMPICount n = op->ft->getKeyCount(op, nullptr);
     for (CMPICount i = 0; i < n; i++) {
+        // (A key's name is asked for only where it is a reference's: most
+        // are not, and each name is a string made and released.)
+        CMPIData d = op->ft->getKeyAt(op, i, nullptr, nullptr);
+        if (d.type != CMPI_ref || (d.state & CMPI_nullValue) || !d.value.ref)
+            continue;
         CMPIString* name = nullptr;
-        CMPIData d = op->ft->getKeyAt(op, i, &name, nullptr);
+        d = op->ft->getKeyAt(op, i, &name, nullptr);
         std::unique_ptr<CMPIString, Released> held(name);
-        if (d.type == CMPI_ref && !(d.state & CMPI_nullValue) && d.value.ref)
-            refs[chars(name)] = d.value.ref;
+        refs[chars(name)] = d.value.ref;
     }
     out += '{';
     bool first = true;
