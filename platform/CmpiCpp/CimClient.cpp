@@ -258,14 +258,16 @@ bool CimClient::readAll(char* p, size_t n, int64_t deadline)
 
 void CimClient::send(const nlohmann::json& request)
 {
-    std::string text = request.dump();
-    if (text.size() > maxMessage)
+    // (The frame's head and its text in one write: the object manager
+    // woken once, for the whole request.)
+    std::string frame(4, '\0');
+    frame += request.dump();
+    if (frame.size() - 4 > maxMessage)
         throw CmpiStatus(CMPI_RC_ERR_FAILED, "the request is too long for the object manager");
     unsigned char head[4];
-    frameHead(text.size(), head);
-    int64_t end = deadline();
-    writeAll(reinterpret_cast<const char*>(head), 4, end);
-    writeAll(text.data(), text.size(), end);
+    frameHead(frame.size() - 4, head);
+    memcpy(&frame[0], head, 4);
+    writeAll(frame.data(), frame.size(), deadline());
 }
 
 bool CimClient::receiveText(std::string& text)
