@@ -137,6 +137,15 @@ json loadState(const std::string& root)
 // and time behind.
 static std::atomic<unsigned long> stateChanges{0};
 
+std::string stateStamp(const std::string& root)
+{
+    struct stat st;
+    if (root.empty() || stat(statePath(root).c_str(), &st) != 0)
+        return std::string();
+    return std::to_string(stateChanges.load()) + ":" + std::to_string(st.st_ino) + ":" + std::to_string(st.st_size) +
+           ":" + std::to_string(st.st_mtim.tv_sec) + "." + std::to_string(st.st_mtim.tv_nsec);
+}
+
 std::shared_ptr<const json> readStateShared(const std::string& root)
 {
     if (root.empty())
@@ -146,12 +155,9 @@ std::shared_ptr<const json> readStateShared(const std::string& root)
     static std::mutex cacheMutex;
     static std::map<std::string, std::pair<std::string, std::shared_ptr<const json>>> cache;
     std::string path = statePath(root);
-    struct stat st;
-    if (stat(path.c_str(), &st) != 0)
+    std::string stamp = stateStamp(root);
+    if (stamp.empty())
         return nullptr;
-    std::string stamp = std::to_string(stateChanges.load()) + ":" + std::to_string(st.st_ino) + ":" +
-                        std::to_string(st.st_size) + ":" +
-                        std::to_string(st.st_mtim.tv_sec) + "." + std::to_string(st.st_mtim.tv_nsec);
     {
         std::lock_guard<std::mutex> lock(cacheMutex);
         auto it = cache.find(path);

@@ -33,6 +33,11 @@ json loadState(const std::string& root);
 json readStateQuietly(const std::string& root, const json& otherwise = json());
 // The same without a copy; null where readStateQuietly gives `otherwise`.
 std::shared_ptr<const json> readStateShared(const std::string& root);
+// What tells one state of the root's state file from another ("" where
+// there is none): the file's inode, size and time, and this process's own
+// changes, since two within one tick of the file system's clock can leave
+// the same time behind.
+std::string stateStamp(const std::string& root);
 // The root the system runs under now ($KAV_ROOT; empty when unset).
 std::string currentRoot();
 // Sets the value at a JSON pointer of the state and re-validates the whole

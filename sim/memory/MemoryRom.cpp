@@ -210,17 +210,12 @@ void MemoryRom::load(const json& section)
     reset(section);
 }
 
-static json stateSection(const std::string& root, int64_t& stamp)
+static json stateSection(const std::string& root, std::string& stamp)
 {
     json section;
-    stamp = -1;
-    if (root.empty())
+    stamp = stateStamp(root);
+    if (stamp.empty())
         return section;
-    std::string path = statePath(root);
-    struct stat st;
-    if (stat(path.c_str(), &st) != 0)
-        return section;
-    stamp = static_cast<int64_t>(st.st_mtim.tv_sec) * 1000000000LL + st.st_mtim.tv_nsec;
     json state = readStateQuietly(root);
     if (state.contains("memory"))
         section = state["memory"];
@@ -235,10 +230,8 @@ void MemoryRom::syncRoot()
         // the next call; what was queued or injected here stays.
         if (!_fromState)
             return;
-        int64_t stamp;
-        struct stat st;
-        if (stat(statePath(root).c_str(), &st) == 0 &&
-            static_cast<int64_t>(st.st_mtim.tv_sec) * 1000000000LL + st.st_mtim.tv_nsec == _stamp)
+        std::string stamp = stateStamp(root);
+        if (!stamp.empty() && stamp == _stamp)
             return;
         json before = _s.is_object() ? _s.value("events", json::array()) : json::array();
         _s = stateSection(root, stamp);
@@ -258,7 +251,7 @@ void MemoryRom::syncRoot()
     _root = root;
     _loaded = true;
     _fromState = true;
-    int64_t stamp;
+    std::string stamp;
     json section = stateSection(root, stamp);
     _stamp = stamp;
     reset(section);

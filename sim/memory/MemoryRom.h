@@ -95,7 +95,7 @@ private:
     std::string _root;
     bool _loaded = false;
     bool _fromState = false; // the section is the root's state (else loaded by a test)
-    int64_t _stamp = -1;     // the state file's time when it was read
+    std::string _stamp;      // the state file's stamp (stateStamp) when it was read
     json _s;
     std::deque<_CMN_REGISTERS> _events;
     struct Fail {
