@@ -74,7 +74,8 @@ std::string wholeFile(int fd, const std::string& file)
 struct ClassRepository::Cache {
     explicit Cache(size_t most) : most(most) {}
     struct Entry {
-        std::shared_ptr<const json> cls;
+        std::shared_ptr<const json> cls;     // a resolved class's
+        std::shared_ptr<const std::string> text; // or its text as served with some flags
         size_t bytes;
         std::list<std::string>::iterator at; // in order
     };
@@ -406,7 +407,7 @@ std::shared_ptr<const json> ClassRepository::kept(const std::string& cls) const
 {
     std::lock_guard<std::mutex> lock(_cache->mutex);
     auto it = _cache->entries.find(lower(cls));
-    if (it == _cache->entries.end())
+    if (it == _cache->entries.end() || it->second.cls == nullptr)
         return nullptr;
     _cache->order.splice(_cache->order.begin(), _cache->order, it->second.at);
     return it->second.cls;
@@ -415,9 +416,56 @@ std::shared_ptr<const json> ClassRepository::kept(const std::string& cls) const
 void ClassRepository::keep(const std::string& cls, std::shared_ptr<const json> resolved) const
 {
     const size_t bytes = jsonBytes(*resolved) + sizeof(Cache::Entry) + 2 * cls.size() + 128;
+    keepEntry(lower(cls), std::move(resolved), nullptr, bytes);
+}
+
+namespace {
+
+// A served text's key among the resolved classes' (which a class name,
+// having no NUL, never is): the class and every flag, the property list
+// as given.
+std::string textKey(const std::string& cls, const ClassFlags& flags)
+{
+    std::string key = lower(cls);
+    key += '\0';
+    key += flags.localOnly ? 'L' : 'l';
+    key += flags.includeQualifiers ? 'Q' : 'q';
+    key += flags.includeClassOrigin ? 'O' : 'o';
+    key += flags.someProperties ? 'P' : 'p'; // (an empty list is no property, none is all of them)
+    if (flags.someProperties)
+        for (const std::string& p : flags.properties) {
+            key += '\0';
+            key += p;
+        }
+    return key;
+}
+
+} // namespace
+
+std::shared_ptr<const std::string> ClassRepository::keptText(const std::string& cls, const ClassFlags& flags) const
+{
+    const std::string key = textKey(cls, flags);
+    std::lock_guard<std::mutex> lock(_cache->mutex);
+    auto it = _cache->entries.find(key);
+    if (it == _cache->entries.end() || it->second.text == nullptr)
+        return nullptr;
+    _cache->order.splice(_cache->order.begin(), _cache->order, it->second.at);
+    return it->second.text;
+}
+
+void ClassRepository::keepText(const std::string& cls, const ClassFlags& flags,
+                               std::shared_ptr<const std::string> text) const
+{
+    std::string key = textKey(cls, flags);
+    const size_t bytes = text->size() + sizeof(Cache::Entry) + 2 * key.size() + 128;
+    keepEntry(std::move(key), nullptr, std::move(text), bytes);
+}
+
+void ClassRepository::keepEntry(std::string key, std::shared_ptr<const json> resolved,
+                                std::shared_ptr<const std::string> text, size_t bytes) const
+{
     std::lock_guard<std::mutex> lock(_cache->mutex);
     Cache& c = *_cache;
-    std::string key = lower(cls);
     if (bytes > c.most || c.entries.count(key))
         return;
     while (c.bytes + bytes > c.most) {
@@ -427,7 +475,7 @@ void ClassRepository::keep(const std::string& cls, std::shared_ptr<const json> r
         c.order.pop_back();
     }
     c.order.push_front(key);
-    c.entries.emplace(std::move(key), Cache::Entry{std::move(resolved), bytes, c.order.begin()});
+    c.entries.emplace(std::move(key), Cache::Entry{std::move(resolved), std::move(text), bytes, c.order.begin()});
     c.bytes += bytes;
 }
 
@@ -487,6 +535,23 @@ json getClass(const ObjectManager& om, const std::string& ns, const std::string&
     if (!om.knownClass(ns, cls))
         throw CmpiStatus(CMPI_RC_ERR_NOT_FOUND, "no class \"" + cls + "\" in " + ns);
     return ClassRepository::served(*resolvedClass(om, cls), flags);
+}
+
+std::shared_ptr<const std::string> getClassText(const ObjectManager& om, const std::string& ns,
+                                                const std::string& cls, const ClassFlags& flags)
+{
+    checkNameSpace(om, ns);
+    if (cls.empty())
+        throw CmpiStatus(CMPI_RC_ERR_INVALID_PARAMETER, "no class name");
+    if (!om.knownClass(ns, cls))
+        throw CmpiStatus(CMPI_RC_ERR_NOT_FOUND, "no class \"" + cls + "\" in " + ns);
+    const ClassRepository& repository = om.repository();
+    if (std::shared_ptr<const std::string> k = repository.keptText(cls, flags))
+        return k;
+    auto text = std::make_shared<const std::string>(
+        ClassRepository::served(*resolvedClass(om, cls), flags).dump(-1, ' ', false, json::error_handler_t::replace));
+    repository.keepText(cls, flags, text);
+    return text;
 }
 
 void enumerateClasses(const ObjectManager& om, const std::string& ns, const std::string& cls, bool deep,

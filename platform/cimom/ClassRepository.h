@@ -88,6 +88,11 @@ public:
     // only the classes not kept). Safe from any thread.
     std::shared_ptr<const nlohmann::json> kept(const std::string& cls) const; // null where not kept
     void keep(const std::string& cls, std::shared_ptr<const nlohmann::json> resolved) const;
+    // Beside them, under the same bound and order, a class's text as served
+    // with the flags given (the property list as given, in its order), so
+    // that a class asked again the same way is not written again.
+    std::shared_ptr<const std::string> keptText(const std::string& cls, const ClassFlags& flags) const;
+    void keepText(const std::string& cls, const ClassFlags& flags, std::shared_ptr<const std::string> text) const;
     size_t cachedBytes() const; // what is kept, as counted against the bound
     // An association class's ends: each reference it has (its own and
     // those it inherits) by name, with the class it refers to; none for
@@ -99,6 +104,8 @@ public:
 
 private:
     void take(const std::string& text); // the file's lines
+    void keepEntry(std::string key, std::shared_ptr<const nlohmann::json> resolved,
+                   std::shared_ptr<const std::string> text, size_t bytes) const;
     struct Cache;
     std::unique_ptr<Cache> _cache;
     std::string _file;
@@ -122,6 +129,9 @@ class ObjectManager;
 // CMPI_RC_ERR_INVALID_CLASS for the enumerations).
 nlohmann::json getClass(const ObjectManager& om, const std::string& ns, const std::string& cls,
                         const ClassFlags& flags);
+// The same as its JSON text, kept by the repository while it has room.
+std::shared_ptr<const std::string> getClassText(const ObjectManager& om, const std::string& ns,
+                                                const std::string& cls, const ClassFlags& flags);
 // The subclasses of cls ("": the roots), all of them below it when deep,
 // each before its own; names only, or each class as served.
 void enumerateClasses(const ObjectManager& om, const std::string& ns, const std::string& cls, bool deep,

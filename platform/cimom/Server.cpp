@@ -843,7 +843,12 @@ void Server::answer(const json& request, const std::string& principal, const Pie
                 [&](CMPICount i, CMPIString** name) { return out->ft->getArgAt(out, i, name, nullptr); }, refKeys);
             answer["out"] = json::parse(outText);
         } else if (op == "getClass") {
-            answer["class"] = getClass(_om, str(request, "namespace"), str(request, "class"), classFlags(request));
+            // (Kept as written: a class asked again the same way is not
+            // written again.)
+            std::shared_ptr<const std::string> text =
+                getClassText(_om, str(request, "namespace"), str(request, "class"), classFlags(request));
+            std::string rest = dumped(answer);
+            last = "{\"class\":" + *text + (rest.size() > 2 ? "," : "") + rest.substr(1);
         } else if (op == "enumerateClasses" || op == "enumerateClassNames") {
             bool names = op == "enumerateClassNames";
             std::string cls;

@@ -161,22 +161,26 @@ TEST_F(Classes, TheFlagsLeaveWhatTheOperationsSay)
         {"origins", {{"includeClassOrigin", true}}, {"State", "Parts", "Owner"}, {}, true, true},
         {"two properties", {{"localOnly", false}, {"properties", {"id", "OWNER", "Nothing"}}}, {"Id", "Owner"},
          {"Reset"}, true, false},
+        {"one property", {{"localOnly", false}, {"properties", {"parts"}}}, {"Parts"}, {"Reset"}, true, false},
         {"no properties", {{"localOnly", false}, {"properties", json::array()}}, {}, {"Reset"}, true, false},
     };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.what);
-        json w = getClass("Toy_Widget", c.flags);
-        EXPECT_EQ(c.properties, names(w["properties"]));
-        EXPECT_EQ(c.methods, names(w["methods"]));
-        EXPECT_EQ(c.qualifiers, !w["qualifiers"].empty());
-        bool local = c.flags.value("localOnly", true);
-        for (const json& e : w["properties"]) {
-            EXPECT_EQ(c.origins, e.contains("classOrigin")) << e.dump();
-            if (!c.qualifiers) {
-                EXPECT_FALSE(e.contains("qualifiers")) << e.dump();
+    // Twice over: the second time each is answered as kept for its flags.
+    for (int pass = 0; pass < 2; pass++) {
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(c.what) + (pass ? ", again" : ""));
+            json w = getClass("Toy_Widget", c.flags);
+            EXPECT_EQ(c.properties, names(w["properties"]));
+            EXPECT_EQ(c.methods, names(w["methods"]));
+            EXPECT_EQ(c.qualifiers, !w["qualifiers"].empty());
+            bool local = c.flags.value("localOnly", true);
+            for (const json& e : w["properties"]) {
+                EXPECT_EQ(c.origins, e.contains("classOrigin")) << e.dump();
+                if (!c.qualifiers) {
+                    EXPECT_FALSE(e.contains("qualifiers")) << e.dump();
+                }
+                for (const json& q : e.value("qualifiers", json::array()))
+                    EXPECT_FALSE(local && q.value("propagated", false)) << e.dump();
             }
-            for (const json& q : e.value("qualifiers", json::array()))
-                EXPECT_FALSE(local && q.value("propagated", false)) << e.dump();
         }
     }
 }
