@@ -1270,6 +1270,10 @@ std::string errorResponse(const Call& call, int code, const std::string& descrip
     return out + "</SIMPLERSP></MESSAGE></CIM>\n";
 }
 
+namespace {
+std::string classNameIn(const std::string& text); // a class's, from its text
+} // namespace
+
 void appendItem(std::string& out, const Call& call, const std::string& item)
 {
     const std::string& operation = call.name;
@@ -1287,10 +1291,9 @@ void appendItem(std::string& out, const Call& call, const std::string& item)
     };
     // (The associations of a class answer classes, and their names.)
     if ((operation == "Associators" || operation == "References") && call.request.contains("class")) {
-        json cls = json::parse(item);
         out += "<VALUE.OBJECTWITHPATH>";
-        appendClassPath(out, call, cls.value("name", std::string()));
-        appendClass(out, cls);
+        appendClassPath(out, call, classNameIn(item));
+        appendClass(out, item);
         out += "</VALUE.OBJECTWITHPATH>\n";
         return;
     }
@@ -1327,7 +1330,7 @@ void appendItem(std::string& out, const Call& call, const std::string& item)
         appendPathText(out, path, false, refKeys);
         out += "</OBJECTPATH>\n";
     } else if (operation == "EnumerateClasses") {
-        appendClass(out, json::parse(item));
+        appendClass(out, item);
         out += "\n";
     } else if (operation == "EnumerateClassNames") {
         CmpiCpp::JsonCursor c(item.data(), item.size());
@@ -1495,67 +1498,163 @@ const char* trueOrFalse(bool b)
 }
 
 // The value a qualifier, a qualifier's declaration or a property of a
-// class gives, where it gives one (none for null).
-void appendGivenValue(std::string& out, const std::string& type, const json& element)
+// class gives (none for null).
+void appendGiven(std::string& out, const std::string& type, bool array, const json& value)
 {
-    if (!element.contains("value"))
-        return;
-    if (element.value("array", false))
-        appendArray(out, type, element["value"], true, json());
+    if (array)
+        appendArray(out, type, value, true, json());
     else
-        appendValue(out, type, element["value"], json());
+        appendValue(out, type, value, json());
 }
 
-void appendQualifiers(std::string& out, const json& element)
+void appendGivenValue(std::string& out, const std::string& type, const json& element)
 {
-    for (const json& q : element.value("qualifiers", json::array())) {
-        std::string type = q.value("type", std::string("string"));
-        out += "<QUALIFIER NAME=\"" + escape(q.value("name", std::string())) + "\" TYPE=\"" + escape(type) + "\"";
-        if (q.value("propagated", false))
+    if (element.contains("value"))
+        appendGiven(out, type, element.value("array", false), element["value"]);
+}
+
+// An element of a class (the class itself, a qualifier, a property, a
+// method, a parameter) read in place from its text: its attributes as
+// they are, its value and its lists as their text, with no tree of JSON
+// between (only a value given is read whole, to be written by its type).
+struct ClassElement {
+    std::string name, type, classOrigin, referenceClass, superclass, arraySize;
+    bool hasType = false, hasOrigin = false, hasReference = false, hasSuperclass = false;
+    bool array = false, propagated = false, overridable = true, toSubclass = true, translatable = false;
+    std::string value; // its text; empty where none is given
+    std::string qualifiers, properties, methods, parameters; // each list's text
+    std::string typeOr(const char* otherwise) const { return hasType ? type : otherwise; }
+};
+
+ClassElement readClassElement(const std::string& text)
+{
+    ClassElement e;
+    CmpiCpp::JsonCursor c(text.data(), text.size());
+    auto str = [&c](std::string& to) {
+        if (c.peek() == '"')
+            to = c.string();
+        else
+            c.value();
+    };
+    auto flag = [&c](bool& to) { to = c.value() == "true"; };
+    c.expect('{');
+    for (bool more = c.first('}'); more; more = c.next('}')) {
+        const std::string key = c.string();
+        c.expect(':');
+        if (key == "name")
+            str(e.name);
+        else if (key == "type")
+            e.hasType = true, str(e.type);
+        else if (key == "classOrigin")
+            e.hasOrigin = true, str(e.classOrigin);
+        else if (key == "referenceClass")
+            e.hasReference = true, str(e.referenceClass);
+        else if (key == "superclass")
+            e.hasSuperclass = true, str(e.superclass);
+        else if (key == "arraySize")
+            e.arraySize = c.value();
+        else if (key == "array")
+            flag(e.array);
+        else if (key == "propagated")
+            flag(e.propagated);
+        else if (key == "overridable")
+            e.overridable = c.value() != "false";
+        else if (key == "toSubclass")
+            e.toSubclass = c.value() != "false";
+        else if (key == "translatable")
+            flag(e.translatable);
+        else if (key == "value")
+            e.value = c.value();
+        else if (key == "qualifiers")
+            e.qualifiers = c.value();
+        else if (key == "properties")
+            e.properties = c.value();
+        else if (key == "methods")
+            e.methods = c.value();
+        else if (key == "parameters")
+            e.parameters = c.value();
+        else
+            c.value();
+    }
+    return e;
+}
+
+std::string classNameIn(const std::string& text)
+{
+    return readClassElement(text).name;
+}
+
+// Each element of a list's text (none where it is not a list).
+template <typename Each> void forEachElement(const std::string& list, Each&& each)
+{
+    CmpiCpp::JsonCursor c(list.data(), list.size());
+    if (c.peek() != '[')
+        return;
+    c.expect('[');
+    for (bool more = c.first(']'); more; more = c.next(']'))
+        each(readClassElement(c.value()));
+}
+
+void appendGivenValue(std::string& out, const std::string& type, const ClassElement& e)
+{
+    if (!e.value.empty())
+        appendGiven(out, type, e.array, json::parse(e.value));
+}
+
+void appendQualifiers(std::string& out, const ClassElement& element)
+{
+    forEachElement(element.qualifiers, [&out](const ClassElement& q) {
+        std::string type = q.typeOr("string");
+        out += "<QUALIFIER NAME=\"" + escape(q.name) + "\" TYPE=\"" + escape(type) + "\"";
+        if (q.propagated)
             out += " PROPAGATED=\"true\"";
-        if (!q.value("overridable", true))
+        if (!q.overridable)
             out += " OVERRIDABLE=\"false\"";
-        if (!q.value("toSubclass", true))
+        if (!q.toSubclass)
             out += " TOSUBCLASS=\"false\"";
-        if (q.value("translatable", false))
+        if (q.translatable)
             out += " TRANSLATABLE=\"true\"";
         out += ">";
         appendGivenValue(out, type, q);
         out += "</QUALIFIER>";
-    }
+    });
 }
 
 // NAME, and CLASSORIGIN and PROPAGATED where they are given.
-std::string elementAttributes(const json& e)
+std::string elementAttributes(const ClassElement& e)
 {
-    std::string out = " NAME=\"" + escape(e.value("name", std::string())) + "\"";
-    if (e.contains("classOrigin"))
-        out += " CLASSORIGIN=\"" + escape(e.value("classOrigin", std::string())) + "\"";
-    if (e.value("propagated", false))
+    std::string out = " NAME=\"" + escape(e.name) + "\"";
+    if (e.hasOrigin)
+        out += " CLASSORIGIN=\"" + escape(e.classOrigin) + "\"";
+    if (e.propagated)
         out += " PROPAGATED=\"true\"";
     return out;
 }
 
+std::string arraySize(const std::string& size)
+{
+    return size.empty() ? "" : " ARRAYSIZE=\"" + size + "\"";
+}
+
 std::string arraySize(const json& e)
 {
-    return e.contains("arraySize") ? " ARRAYSIZE=\"" + e["arraySize"].dump() + "\"" : "";
+    return e.contains("arraySize") ? arraySize(e["arraySize"].dump()) : "";
 }
 
-std::string referenceClass(const json& e)
+std::string referenceClass(const ClassElement& e)
 {
-    return e.contains("referenceClass") ? " REFERENCECLASS=\"" + escape(e.value("referenceClass", std::string())) + "\""
-                                        : "";
+    return e.hasReference ? " REFERENCECLASS=\"" + escape(e.referenceClass) + "\"" : "";
 }
 
-void appendProperty(std::string& out, const json& p)
+void appendProperty(std::string& out, const ClassElement& p)
 {
-    std::string type = p.value("type", std::string("string"));
-    const char* element = type == "reference" ? "PROPERTY.REFERENCE" : p.value("array", false) ? "PROPERTY.ARRAY" : "PROPERTY";
+    std::string type = p.typeOr("string");
+    const char* element = type == "reference" ? "PROPERTY.REFERENCE" : p.array ? "PROPERTY.ARRAY" : "PROPERTY";
     out += std::string("<") + element + elementAttributes(p);
     if (type == "reference")
         out += referenceClass(p);
     else
-        out += " TYPE=\"" + escape(type) + "\"" + arraySize(p);
+        out += " TYPE=\"" + escape(type) + "\"" + arraySize(p.arraySize);
     out += ">";
     appendQualifiers(out, p);
     if (type != "reference")
@@ -1563,17 +1662,17 @@ void appendProperty(std::string& out, const json& p)
     out += std::string("</") + element + ">";
 }
 
-void appendParameter(std::string& out, const json& p)
+void appendParameter(std::string& out, const ClassElement& p)
 {
-    std::string type = p.value("type", std::string("string"));
-    bool array = p.value("array", false);
+    std::string type = p.typeOr("string");
+    bool array = p.array;
     const char* element = type == "reference" ? (array ? "PARAMETER.REFARRAY" : "PARAMETER.REFERENCE")
                                               : (array ? "PARAMETER.ARRAY" : "PARAMETER");
-    out += std::string("<") + element + " NAME=\"" + escape(p.value("name", std::string())) + "\"";
+    out += std::string("<") + element + " NAME=\"" + escape(p.name) + "\"";
     if (type == "reference")
-        out += referenceClass(p) + (array ? arraySize(p) : "");
+        out += referenceClass(p) + (array ? arraySize(p.arraySize) : "");
     else
-        out += " TYPE=\"" + escape(type) + "\"" + (array ? arraySize(p) : "");
+        out += " TYPE=\"" + escape(type) + "\"" + (array ? arraySize(p.arraySize) : "");
     out += ">";
     appendQualifiers(out, p);
     out += std::string("</") + element + ">";
@@ -1582,22 +1681,21 @@ void appendParameter(std::string& out, const json& p)
 } // namespace
 
 // (Each element closed by its own end tag: wbemcli reads no empty ones.)
-void appendClass(std::string& out, const json& cls)
+void appendClass(std::string& out, const std::string& text)
 {
-    out += "<CLASS NAME=\"" + escape(cls.value("name", std::string())) + "\"";
-    if (cls.contains("superclass"))
-        out += " SUPERCLASS=\"" + escape(cls.value("superclass", std::string())) + "\"";
+    const ClassElement cls = readClassElement(text);
+    out += "<CLASS NAME=\"" + escape(cls.name) + "\"";
+    if (cls.hasSuperclass)
+        out += " SUPERCLASS=\"" + escape(cls.superclass) + "\"";
     out += ">";
     appendQualifiers(out, cls);
-    for (const json& p : cls.value("properties", json::array()))
-        appendProperty(out, p);
-    for (const json& m : cls.value("methods", json::array())) {
-        out += "<METHOD" + elementAttributes(m) + " TYPE=\"" + escape(m.value("type", std::string("uint32"))) + "\">";
+    forEachElement(cls.properties, [&out](const ClassElement& p) { appendProperty(out, p); });
+    forEachElement(cls.methods, [&out](const ClassElement& m) {
+        out += "<METHOD" + elementAttributes(m) + " TYPE=\"" + escape(m.typeOr("uint32")) + "\">";
         appendQualifiers(out, m);
-        for (const json& p : m.value("parameters", json::array()))
-            appendParameter(out, p);
+        forEachElement(m.parameters, [&out](const ClassElement& p) { appendParameter(out, p); });
         out += "</METHOD>";
-    }
+    });
     out += "</CLASS>";
 }
 

@@ -143,9 +143,9 @@ void typeNewValue(Call& call, const nlohmann::json& declared);
 // as the object manager answers it), nothing for null or none.
 void appendPropertyValue(std::string& out, const Call& call, const nlohmann::json* property);
 
-// A class as the object manager serves it, as a CLASS element; a qualifier
-// declaration as a QUALIFIER.DECLARATION.
-void appendClass(std::string& out, const nlohmann::json& cls);
+// A class as the object manager serves it (its JSON text, read in place),
+// as a CLASS element; a qualifier declaration as a QUALIFIER.DECLARATION.
+void appendClass(std::string& out, const std::string& cls);
 void appendQualifierDeclaration(std::string& out, const nlohmann::json& qualifier);
 
 // ---- indications ----

@@ -25,6 +25,7 @@
 #include "CimXml.h"
 #include "Export.h"
 #include "Http.h"
+#include "JsonText.h"
 #include "ObjectManager.h"
 
 using nlohmann::json;
@@ -406,6 +407,31 @@ struct Lease {
         while (!CmpiCpp::mergePiece(answer, std::move(piece)))
             if (!bound().receive(piece) || !piece.is_object())
                 throw CmpiCpp::CmpiStatus(CMPI_RC_ERR_FAILED, "the object manager closed the connection");
+        whole = true;
+        if (!answer.value("ok", false))
+            throw CmpiCpp::CmpiStatus(answer.value("code", int(CMPI_RC_ERR_FAILED)),
+                                      answer.value("message", std::string()));
+        return answer;
+    }
+    // An answer of one piece (GetClass's), its member key taken out as its
+    // text, read in place; the rest as call answers it.
+    json callTaking(const json& request, const std::string& key, std::string& text)
+    {
+        const std::string first = beginText(request);
+        CmpiCpp::JsonCursor c(first.data(), first.size());
+        std::string rest;
+        c.expect('{');
+        for (bool more = c.first('}'); more; more = c.next('}')) {
+            std::string k = c.string();
+            c.expect(':');
+            if (k == key)
+                text = c.value();
+            else
+                rest += (rest.empty() ? "" : ",") + json(k).dump() + ":" + c.value();
+        }
+        json answer = json::parse("{" + rest + "}", nullptr, false);
+        if (answer.is_discarded() || answer.value("more", false))
+            throw CmpiCpp::CmpiStatus(CMPI_RC_ERR_FAILED, "the object manager sent a malformed answer");
         whole = true;
         if (!answer.value("ok", false))
             throw CmpiCpp::CmpiStatus(answer.value("code", int(CMPI_RC_ERR_FAILED)),
@@ -819,9 +845,10 @@ void Front::serve(HttpRequest& req, HttpAnswer& res)
             request.erase("class");
         }
         json answer;
+        std::string cls; // GetClass's, as its text
         {
             Lease om(*_pool, client, deadline);
-            answer = om.call(request);
+            answer = call->name == "GetClass" ? om.callTaking(request, "class", cls) : om.call(request);
         }
         out = responseHead(*call);
         if (call->name == "CreateInstance")
@@ -831,7 +858,7 @@ void Front::serve(HttpRequest& req, HttpAnswer& res)
         else if (call->name == "GetProperty")
             appendPropertyValue(out, *call, answeredProperty(answer));
         else if (call->name == "GetClass")
-            appendClass(out, answer["class"]);
+            appendClass(out, cls);
         else if (call->name == "GetQualifier")
             appendQualifierDeclaration(out, answer["qualifier"]);
         else if (call->name == "EnumerateQualifiers")

@@ -1518,7 +1518,7 @@ TEST(CimXml, RealsAreWrittenInTheirGrammarAndReadBackAsTheyWere)
         const json scalar = {{"name", "R"}, {"type", c.type}, {"value", c.value}};
         std::vector<Way> ways = valueWays(scalar, get, method);
         ways.push_back({"class default", [&](std::string& out) {
-                            CimXml::appendClass(out, {{"name", "X"}, {"properties", {scalar}}});
+                            CimXml::appendClass(out, json{{"name", "X"}, {"properties", {scalar}}}.dump());
                         }});
         ways.push_back({"indication", [&](std::string& out) {
                             out = CimXml::exportRequest("1", {{"className", "X"}, {"properties", {scalar}}});
@@ -1550,7 +1550,8 @@ TEST(CimXml, RealsAreWrittenInTheirGrammarAndReadBackAsTheyWere)
 // by its own end tag (wbemcli reads no empty ones).
 TEST(CimXml, ClassesAndQualifierDeclarationsAreWrittenAsTheirElements)
 {
-    json cls = json::parse(R"({"name":"Toy_Widget","superclass":"Toy_Base",
+    // (Its text as it comes, read in place: its members in any order.)
+    const std::string cls = R"({"name":"Toy_Widget","superclass":"Toy_Base",
         "qualifiers":[{"name":"Description","type":"string","value":"A <widget>.","translatable":true},
                       {"name":"Abstract","type":"boolean","value":true,"toSubclass":false,"propagated":true}],
         "properties":[{"name":"Id","type":"string","classOrigin":"Toy_Base","propagated":true,
@@ -1562,7 +1563,7 @@ TEST(CimXml, ClassesAndQualifierDeclarationsAreWrittenAsTheirElements)
                     "qualifiers":[{"name":"ValueMap","type":"string","array":true,"value":["0","1"]}],
                     "parameters":[{"name":"Duration","type":"uint32"},{"name":"Masks","type":"uint8","array":true},
                                   {"name":"Peer","type":"reference","referenceClass":"Toy_Base"},
-                                  {"name":"Peers","type":"reference","array":true,"referenceClass":"Toy_Base"}]}]})");
+                                  {"name":"Peers","type":"reference","array":true,"referenceClass":"Toy_Base"}]}]})";
     std::string out;
     CimXml::appendClass(out, cls);
     EXPECT_EQ("<CLASS NAME=\"Toy_Widget\" SUPERCLASS=\"Toy_Base\">"
