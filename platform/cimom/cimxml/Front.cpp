@@ -400,6 +400,15 @@ struct Lease {
             throw CmpiCpp::CmpiStatus(CMPI_RC_ERR_FAILED, "the object manager sent a malformed answer");
         return first;
     }
+    // An answer had whole: itself, a failure thrown as CmpiStatus.
+    json ended(json answer)
+    {
+        whole = true;
+        if (!answer.value("ok", false))
+            throw CmpiCpp::CmpiStatus(answer.value("code", int(CMPI_RC_ERR_FAILED)),
+                                      answer.value("message", std::string()));
+        return answer;
+    }
     // The whole answer (a failure thrown as CmpiStatus).
     json call(const json& request)
     {
@@ -407,11 +416,7 @@ struct Lease {
         while (!CmpiCpp::mergePiece(answer, std::move(piece)))
             if (!bound().receive(piece) || !piece.is_object())
                 throw CmpiCpp::CmpiStatus(CMPI_RC_ERR_FAILED, "the object manager closed the connection");
-        whole = true;
-        if (!answer.value("ok", false))
-            throw CmpiCpp::CmpiStatus(answer.value("code", int(CMPI_RC_ERR_FAILED)),
-                                      answer.value("message", std::string()));
-        return answer;
+        return ended(std::move(answer));
     }
     // An answer of one piece (GetClass's), its member key taken out as its
     // text, read in place; the rest as call answers it.
@@ -432,11 +437,7 @@ struct Lease {
         json answer = json::parse("{" + rest + "}", nullptr, false);
         if (answer.is_discarded() || answer.value("more", false))
             throw CmpiCpp::CmpiStatus(CMPI_RC_ERR_FAILED, "the object manager sent a malformed answer");
-        whole = true;
-        if (!answer.value("ok", false))
-            throw CmpiCpp::CmpiStatus(answer.value("code", int(CMPI_RC_ERR_FAILED)),
-                                      answer.value("message", std::string()));
-        return answer;
+        return ended(std::move(answer));
     }
     Front::Pool& pool;
     const std::string client; // whose share it is taken from
