@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cstring>
-#include <sys/stat.h>
 
 #include "Backends.h"
 #include "Layout.h"
@@ -29,7 +28,7 @@ void Cobalt::reset(const json& section)
     _log.clear();
     _gone.clear();
     _reservedCalls = 0;
-    _stateStamp = 0;
+    _stateStamp.clear();
     size_t n = _section.is_object() ? _section.value("controllers", json::array()).size() : 0;
     _events.assign(n, std::deque<CobaltEvent>());
     _blinks.assign(n, std::vector<uint8_t>());
@@ -114,11 +113,8 @@ void Cobalt::pickUpChanges()
 {
     sync();
     // Read the state again only when it was written since.
-    struct stat st;
-    if (stat(statePath(_root).c_str(), &st) != 0)
-        return;
-    int64_t stamp = static_cast<int64_t>(st.st_mtim.tv_sec) * 1000000000LL + st.st_mtim.tv_nsec + st.st_size;
-    if (stamp == _stateStamp)
+    std::string stamp = stateStamp(_root);
+    if (stamp.empty() || stamp == _stateStamp)
         return;
     _stateStamp = stamp;
     json state = readStateQuietly(_root);

@@ -117,7 +117,7 @@ private:
     std::vector<std::vector<uint8_t>> _blinks;
     std::vector<std::string> _gone;
     int _reservedCalls = 0;
-    int64_t _stateStamp = 0;
+    std::string _stateStamp; // the state file's stamp (stateStamp) when last read
 };
 
 // (Re)registers the controllers' nodes with Sim::Devices.

@@ -2,7 +2,6 @@
 
 #include <arpa/inet.h>
 #include <chrono>
-#include <sys/stat.h>
 
 #include "Backends.h"
 #include "Layout.h"
@@ -48,11 +47,8 @@ void Mp::load(const json& section)
 
 bool Mp::stateChanged()
 {
-    struct stat st;
-    StateStamp now;
-    if (!_root.empty() && stat(statePath(_root).c_str(), &st) == 0)
-        now = {static_cast<int64_t>(st.st_mtim.tv_sec) * 1000000000LL + st.st_mtim.tv_nsec, st.st_size, st.st_ino};
-    bool changed = now.mtimeNs != _stamp.mtimeNs || now.size != _stamp.size || now.ino != _stamp.ino;
+    std::string now = stateStamp(_root);
+    bool changed = now != _stamp;
     _stamp = now;
     return changed;
 }

@@ -124,18 +124,12 @@ private:
     bool stateChanged(); // the root's state file is not the one last read
     void followState();
 
-    struct StateStamp {
-        int64_t mtimeNs = -1;
-        off_t size = -1;
-        ino_t ino = 0;
-    };
-
     std::recursive_mutex _m;
     std::string _root;
     bool _loaded = false;
     json _section; // null: no processor
     json _stateSection; // the section as the root's state last gave it
-    StateStamp _stamp;
+    std::string _stamp; // the state file's stamp (stateStamp) when last read
     std::map<std::string, std::vector<uint8_t>> _vars;
     std::deque<MpFault> _faults;
     std::vector<MpTrap> _traps;

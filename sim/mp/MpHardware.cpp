@@ -5,7 +5,6 @@
 #include <cstring>
 #include <map>
 #include <mutex>
-#include <sys/stat.h>
 
 #include "Layout.h"
 #include "Mp.h"
@@ -17,9 +16,7 @@ namespace {
 struct StateCache {
     std::mutex m;
     std::string root;
-    int64_t mtimeNs = -1;
-    off_t size = -1;
-    ino_t ino = 0;
+    std::string stamp; // the document's (stateStamp)
     json doc = json::object();
     uint64_t generation = 0; // counts the documents read
     // The event log of the document, by entry id, built when first asked
@@ -259,23 +256,20 @@ namespace {
 const json& currentState(StateCache& c)
 {
     std::string root = currentRoot();
-    struct stat st;
-    if (root.empty() || stat(statePath(root).c_str(), &st) != 0) {
+    std::string stamp = stateStamp(root);
+    if (stamp.empty()) {
         ++c.generation;
         c.root = root;
-        c.mtimeNs = -1;
+        c.stamp.clear();
         c.doc = json::object();
         return c.doc;
     }
-    int64_t mt = static_cast<int64_t>(st.st_mtim.tv_sec) * 1000000000LL + st.st_mtim.tv_nsec;
-    if (root == c.root && mt == c.mtimeNs && st.st_size == c.size && st.st_ino == c.ino)
+    if (root == c.root && stamp == c.stamp)
         return c.doc;
     c.doc = readStateQuietly(root, json::object());
     ++c.generation;
     c.root = root;
-    c.mtimeNs = mt;
-    c.size = st.st_size;
-    c.ino = st.st_ino;
+    c.stamp = stamp;
     return c.doc;
 }
 
