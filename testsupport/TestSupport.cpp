@@ -157,6 +157,19 @@ bool mayOpenDescriptors(unsigned long n)
     return setrlimit(RLIMIT_NOFILE, &files) == 0 && files.rlim_max >= n;
 }
 
+bool sendAll(int fd, const std::string& bytes)
+{
+    for (size_t at = 0; at < bytes.size();) {
+        ssize_t n = send(fd, bytes.data() + at, bytes.size() - at, MSG_NOSIGNAL);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return false;
+        at += static_cast<size_t>(n);
+    }
+    return true;
+}
+
 bool eventually(const std::function<bool()>& pred, int stepMs, int limitSeconds)
 {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(limitSeconds);

@@ -54,6 +54,9 @@ bool fileExists(const std::string& path);
 void makeMarker(const std::string& path, uid_t uid);
 void removeTree(const std::string& path);
 std::vector<std::string> splitLines(const std::string& text);
+// Sends all of bytes on a socket (a peer gone is no signal): false once
+// the peer has closed its end or the socket fails.
+bool sendAll(int fd, const std::string& bytes);
 
 // Waits for what a test expects to happen: looks at pred, sleeping stepMs
 // through the clock seam between looks (a scaled simulated clock moves on

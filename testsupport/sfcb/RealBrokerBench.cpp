@@ -175,7 +175,7 @@ public:
         std::string all = head + body, answer;
         bool close = !op.keepAlive;
         _why = "the answer was cut short";
-        if (!sendAll(all) || !readAnswer(answer, close)) {
+        if (!KAVTest::sendAll(_fd, all) || !readAnswer(answer, close)) {
             drop();
             return "";
         }
@@ -208,16 +208,6 @@ private:
         if (_fd >= 0)
             close(_fd);
         _fd = -1;
-    }
-    bool sendAll(const std::string& s)
-    {
-        for (size_t at = 0; at < s.size();) {
-            ssize_t n = send(_fd, s.data() + at, s.size() - at, MSG_NOSIGNAL);
-            if (n <= 0)
-                return false;
-            at += static_cast<size_t>(n);
-        }
-        return true;
     }
     bool fill()
     {

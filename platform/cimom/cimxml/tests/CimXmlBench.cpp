@@ -282,12 +282,8 @@ void BM_LongBodiesAtOnce(benchmark::State& state)
             clients.emplace_back([&, i] {
                 std::string from = "127.0.0." + std::to_string(2 + i / 50);
                 int fd = connectFrom(from.c_str());
-                bool sent = send(fd, head.data(), head.size(), MSG_NOSIGNAL) == static_cast<ssize_t>(head.size());
-                for (size_t at = 0; sent && at < body.size();) {
-                    ssize_t n = send(fd, body.data() + at, body.size() - at, MSG_NOSIGNAL);
-                    sent = n > 0;
-                    at += sent ? static_cast<size_t>(n) : 0;
-                }
+                if (KAVTest::sendAll(fd, head))
+                    KAVTest::sendAll(fd, body);
                 char answer[16] = "";
                 if (recv(fd, answer, sizeof answer - 1, MSG_WAITALL) > 12) {
                     answered += strncmp(answer + 9, "400", 3) == 0;

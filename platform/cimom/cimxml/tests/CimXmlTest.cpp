@@ -2000,16 +2000,7 @@ public:
         return n > 0 ? std::string(buf, static_cast<size_t>(n)) : std::string();
     }
     // False once the front has closed its end.
-    bool put(const std::string& bytes)
-    {
-        for (size_t at = 0; at < bytes.size();) {
-            ssize_t n = send(_fd, bytes.data() + at, bytes.size() - at, MSG_NOSIGNAL);
-            if (n <= 0)
-                return false;
-            at += static_cast<size_t>(n);
-        }
-        return true;
-    }
+    bool put(const std::string& bytes) { return KAVTest::sendAll(_fd, bytes); }
     // What comes until the text has (or the front closes the connection,
     // or the guard runs out).
     std::string until(const std::string& text)

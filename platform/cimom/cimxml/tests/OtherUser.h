@@ -49,6 +49,7 @@
 
 #include "AnswerRead.h"
 #include "OtherUserProcess.h"
+#include "TestSupport.h"
 
 namespace KAVTest {
 
@@ -134,11 +135,6 @@ inline int connectFrom(int port, const std::string& from)
     return fd;
 }
 
-inline bool sendAll(int fd, const std::string& bytes)
-{
-    return send(fd, bytes.data(), bytes.size(), MSG_NOSIGNAL) == static_cast<ssize_t>(bytes.size());
-}
-
 // A request with that login (none: "") asking for the connection to end.
 inline std::string request(const std::string& name, const std::string& password)
 {
@@ -157,7 +153,7 @@ inline bool servedKept(int fd, const std::string& name, const std::string& passw
 {
     std::string kept = request(name, password);
     kept.erase(kept.find("Connection: close\r\n"), 19);
-    if (!sendAll(fd, kept))
+    if (!KAVTest::sendAll(fd, kept))
         return false;
     std::string got, answer;
     char buf[4096];
@@ -219,11 +215,11 @@ __attribute__((constructor(101))) static void kavFrontAttacker()
             return false;
         bool ok = true;
         if (kind == "begun")
-            ok = sendAll(fd, "POST /cimom HTTP/1.1\r\nHost: localhost\r\n");
+            ok = KAVTest::sendAll(fd, "POST /cimom HTTP/1.1\r\nHost: localhost\r\n");
         else if (kind == "served")
             ok = servedKept(fd, name, password);
         else if (kind == "familiar")
-            ok = sendAll(fd, request(name, password + "-wrong"));
+            ok = KAVTest::sendAll(fd, request(name, password + "-wrong"));
         kept.push_back(fd);
         made++;
         return ok;
@@ -237,7 +233,7 @@ __attribute__((constructor(101))) static void kavFrontAttacker()
                         usleep(1000);
                         continue;
                     }
-                    if (sendAll(fd, request(name, "guess" + std::to_string(i) + "-" + std::to_string(n))))
+                    if (KAVTest::sendAll(fd, request(name, "guess" + std::to_string(i) + "-" + std::to_string(n))))
                         made++;
                     rest(fd);
                     close(fd);
@@ -289,7 +285,8 @@ __attribute__((constructor(101))) static void kavFrontAttacker()
         if (kind == "familiar") {
             // Its one right login, hashed: familiar to the name from now.
             int fd = connectFrom(port, address());
-            if (fd < 0 || !sendAll(fd, request(name, password)) || rest(fd).compare(0, 12, "HTTP/1.1 401") == 0)
+            if (fd < 0 || !KAVTest::sendAll(fd, request(name, password)) ||
+                rest(fd).compare(0, 12, "HTTP/1.1 401") == 0)
                 _exit(3);
             close(fd);
         }

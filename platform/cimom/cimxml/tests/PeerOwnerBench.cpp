@@ -161,7 +161,7 @@ void takeConnections(benchmark::State& state, CimXml::PeerOwners::Way way)
         std::vector<int> fds;
         for (size_t i = 0; i < clients; i++) {
             int fd = KAVTest::OtherUserSide::connectFrom(server.port(), i % 2 ? "::ffff:127.0.0.1" : "127.0.0.1");
-            if (fd >= 0 && KAVTest::OtherUserSide::sendAll(fd, request))
+            if (fd >= 0 && KAVTest::sendAll(fd, request))
                 fds.push_back(fd);
             else if (fd >= 0)
                 close(fd);

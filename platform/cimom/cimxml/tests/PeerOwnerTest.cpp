@@ -181,7 +181,7 @@ struct Slots {
         if (fd < 0)
             return -1;
         std::string answer;
-        if (KAVTest::OtherUserSide::sendAll(fd, KAVTest::OtherUserSide::request("u", "p")))
+        if (KAVTest::sendAll(fd, KAVTest::OtherUserSide::request("u", "p")))
             answer = KAVTest::OtherUserSide::rest(fd);
         close(fd);
         return answer.compare(0, 9, "HTTP/1.1 ") == 0 ? atoi(answer.c_str() + 9) : -1;
@@ -350,7 +350,7 @@ TEST(CimXmlPeer, AClientThatShutsItsEndForWritingIsAnswered)
         Slots s(way);
         int fd = KAVTest::OtherUserSide::connectFrom(s.port(), "127.0.0.5");
         ASSERT_LE(0, fd);
-        EXPECT_TRUE(KAVTest::OtherUserSide::sendAll(fd, KAVTest::OtherUserSide::request("u", "p")));
+        EXPECT_TRUE(KAVTest::sendAll(fd, KAVTest::OtherUserSide::request("u", "p")));
         shutdown(fd, SHUT_WR);
         EXPECT_EQ(0u, KAVTest::OtherUserSide::rest(fd).find("HTTP/1.1 200")) << "answered";
         close(fd);
