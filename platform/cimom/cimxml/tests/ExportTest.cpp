@@ -1188,7 +1188,7 @@ TEST(Exporter, AnHttpsHandlerIsKeptOnlyWhileAnExporterDeliversIt)
             CimXml::Exporter cannot(without), exporter(withAuthorities);
             const std::string sub = toy().subscribe(name, "SELECT * FROM Toy_Alert", "root/toy", url, cls);
             toy().raise(name);
-            EXPECT_TRUE(listeners.waitFor(++delivered)) << logged.text();
+            ASSERT_TRUE(listeners.waitFor(++delivered)) << logged.text();
             EXPECT_EQ(name, listeners.messages("toy").back());
             EXPECT_EQ(std::string::npos, logged.text().find("the indication for " + url + " is not sent"))
                 << logged.text();
