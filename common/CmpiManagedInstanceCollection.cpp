@@ -137,34 +137,28 @@ int CmpiManagedInstanceCollection::_findIndex(const CmpiObjectPath& path)
     return -1;
 }
 
-std::optional<CmpiObjectPath> CmpiManagedInstanceCollection::_matches(CmpiManagedInstance* entry,
-                                                                      const CmpiObjectPath& cop)
-{
-    if (!entry->visible() || !(entry->getClassName() == cop.getClassName()))
-        return std::nullopt;
-    // The path is made once per entry: its namespace decides, its text is logged.
-    CmpiObjectPath p = entry->getPath();
-    if (!(p.getNameSpace() == cop.getNameSpace()))
-        return std::nullopt;
-    return p;
-}
-
 // ---- instance requests ---------------------------------------------------
 
-int CmpiManagedInstanceCollection::_enumerate(const CmpiObjectPath& cop, const char* request,
-                                             const char* exceptionLine,
+int CmpiManagedInstanceCollection::_enumerate(const CmpiObjectPath& cop, const CmpiName& className,
+                                             const char* request, const char* exceptionLine,
                                              const std::function<void(CmpiManagedInstance*, const CmpiObjectPath&)>& deliver)
 {
     int count = 0;
     try {
+        // (The request's names asked for once, not once per entry.)
+        const CmpiName nameSpace = cop.getNameSpace();
         AutoMutex lock(&_mutex);
         for (CmpiManagedInstance* entry : _collection) {
-            std::optional<CmpiObjectPath> p = _matches(entry, cop);
-            if (!p)
+            if (!entry->visible() || !(entry->getClassName() == className))
+                continue;
+            // The path is made once per entry: its namespace decides, its
+            // text is logged.
+            CmpiObjectPath p = entry->getPath();
+            if (!(p.getNameSpace() == nameSpace))
                 continue;
             if (_log.infoWritten())
-                _log.info("deliver: %s", p->str().c_str());
-            deliver(entry, *p);
+                _log.info("deliver: %s", p.str().c_str());
+            deliver(entry, p);
             count++;
         }
     } catch (...) {
@@ -181,18 +175,20 @@ int CmpiManagedInstanceCollection::_enumerate(const CmpiObjectPath& cop, const c
 int CmpiManagedInstanceCollection::enumInstanceNames(CmpiObjectPathResult& result, const CmpiContext&,
                                                      const CmpiObjectPath& cop)
 {
-    _log.info("enumInstanceNames() for class: %s", cop.getClassName().c_str());
-    return _enumerate(cop, "enumInstanceNames", "enumInstanceNames() exception",
+    const CmpiName className = cop.getClassName();
+    _log.info("enumInstanceNames() for class: %s", className.c_str());
+    return _enumerate(cop, className, "enumInstanceNames", "enumInstanceNames() exception",
                       [&](CmpiManagedInstance*, const CmpiObjectPath& p) { result.deliver(p); });
 }
 
 int CmpiManagedInstanceCollection::enumInstances(CmpiInstanceResult& result, const CmpiContext&,
                                                  const CmpiObjectPath& cop, const char** properties)
 {
-    _log.info("enumInstances() for class:%s", cop.getClassName().c_str());
+    const CmpiName className = cop.getClassName();
+    _log.info("enumInstances() for class:%s", className.c_str());
     if (properties)
         _log.warn("property filters not supported! No exception.");
-    return _enumerate(cop, "enumInstances", "enumInstances() exception:",
+    return _enumerate(cop, className, "enumInstances", "enumInstances() exception:",
                       [&](CmpiManagedInstance* entry, const CmpiObjectPath&) { result.deliver(entry->getInstance()); });
 }
 

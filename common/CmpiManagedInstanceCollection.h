@@ -79,14 +79,14 @@ private:
 
     // The caller holds the mutex.
     int _findIndex(const CmpiCpp::CmpiObjectPath& path);
-    // The entry's path when the entry matches the enumeration of cop.
-    std::optional<CmpiCpp::CmpiObjectPath> _matches(CmpiManagedInstance* entry, const CmpiCpp::CmpiObjectPath& cop);
     // The other ends of one entry for path (already given the local host);
     // firstOnly for the reference requests.
     std::vector<CmpiCpp::CmpiObjectPath> _candidates(CmpiManagedInstance* entry, const CmpiCpp::CmpiObjectPath& path,
                                                      bool firstOnly);
-    // The pass of the two enumerations: each matching entry is delivered.
-    int _enumerate(const CmpiCpp::CmpiObjectPath& cop, const char* request, const char* exceptionLine,
+    // The pass of the two enumerations (of cop, whose class is className):
+    // each matching entry is delivered.
+    int _enumerate(const CmpiCpp::CmpiObjectPath& cop, const CmpiCpp::CmpiName& className, const char* request,
+                   const char* exceptionLine,
                    const std::function<void(CmpiManagedInstance*, const CmpiCpp::CmpiObjectPath&)>& deliver);
     // The pass of references and referenceNames: each visible association
     // that has path as an end and passes the class filter is delivered once.

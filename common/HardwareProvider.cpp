@@ -83,7 +83,7 @@ void HardwareProvider::_request(const CmpiContext& context, const char* operatio
 void HardwareProvider::getInstance(const CmpiContext& context, const CmpiObjectPath& path, const char** properties,
                                    CmpiInstanceResult& result)
 {
-    _request(context, "getInstance", [&] {
+    _serve(context, "getInstance", [&] {
         if (!_managedCollection.getInstance(result, context, path, properties) &&
             !_managedCollection.getInstance(result, context, pathOnThisHost(path), properties))
             throw CmpiStatus(CMPI_RC_ERR_NOT_FOUND);

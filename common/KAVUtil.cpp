@@ -69,12 +69,44 @@ bool takeMarker(const char* name)
 
 const CMPIBroker* KAVUtil::_broker = nullptr;
 
-const std::string KAVUtil::getHostName()
+namespace {
+
+// The thread's outermost open scope (trivially destroyed: the library is
+// unloaded with its modules).
+thread_local KAVUtil::HostNameScope* hostNameScope = nullptr;
+
+std::string readHostName()
 {
     char name[HOST_NAME_MAX + 1];
     if (KAVHost::sysHostName(name, sizeof name) != 0)
         return "Host Name Not Defined!";
     return name;
+}
+
+} // namespace
+
+KAVUtil::HostNameScope::HostNameScope() : _owner(hostNameScope == nullptr)
+{
+    if (_owner)
+        hostNameScope = this;
+}
+
+KAVUtil::HostNameScope::~HostNameScope()
+{
+    if (_owner)
+        hostNameScope = nullptr;
+}
+
+const std::string KAVUtil::getHostName()
+{
+    HostNameScope* scope = hostNameScope;
+    if (scope == nullptr)
+        return readHostName();
+    if (!scope->_read) {
+        scope->_name = readHostName();
+        scope->_read = true;
+    }
+    return scope->_name;
 }
 
 const std::string KAVUtil::getScopedConformingProfileName()

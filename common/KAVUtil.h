@@ -39,9 +39,26 @@ public:
     static const int WorkerMethodFailGeneral = 3;
     static const int WorkerMethodFailIndicationDeliver = 4;
 
-    // The local host name, read anew on every call; "Host Name Not
-    // Defined!" when it cannot be read.
+    // The local host name, read anew on every call but within a
+    // HostNameScope; "Host Name Not Defined!" when it cannot be read.
     static const std::string getHostName();
+    // While one is open on a thread (the outermost counts), the host name
+    // is read once, at the first call, and every path made on that thread
+    // names the same host: a request is answered with one name, not one
+    // read per path (a simulated host's name is a file's).
+    class KAV_EXPORT HostNameScope {
+    public:
+        HostNameScope();
+        ~HostNameScope();
+        HostNameScope(const HostNameScope&) = delete;
+        HostNameScope& operator=(const HostNameScope&) = delete;
+
+    private:
+        friend class KAVUtil;
+        bool _owner;
+        bool _read = false;
+        std::string _name;
+    };
     static const std::string getScopedConformingProfileName(); // "Base Server"
 
     static void setBroker(const CmpiCpp::CmpiBroker& broker);

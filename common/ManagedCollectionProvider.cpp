@@ -18,23 +18,30 @@ void ManagedCollectionProvider::_request(const CmpiContext&, const char*, const 
     answer();
 }
 
+void ManagedCollectionProvider::_serve(const CmpiContext& context, const char* operation,
+                                       const std::function<void()>& answer)
+{
+    KAVUtil::HostNameScope host;
+    _request(context, operation, answer);
+}
+
 void ManagedCollectionProvider::enumInstanceNames(const CmpiContext& context, const CmpiObjectPath& path,
                                                   CmpiObjectPathResult& result)
 {
-    _request(context, "enumInstanceNames", [&] { _managedCollection.enumInstanceNames(result, context, path); });
+    _serve(context, "enumInstanceNames", [&] { _managedCollection.enumInstanceNames(result, context, path); });
 }
 
 void ManagedCollectionProvider::enumInstances(const CmpiContext& context, const CmpiObjectPath& path,
                                               const char** properties, CmpiInstanceResult& result)
 {
-    _request(context, "enumInstances",
+    _serve(context, "enumInstances",
              [&] { _managedCollection.enumInstances(result, context, path, properties); });
 }
 
 void ManagedCollectionProvider::getInstance(const CmpiContext& context, const CmpiObjectPath& path,
                                             const char** properties, CmpiInstanceResult& result)
 {
-    _request(context, "getInstance", [&] {
+    _serve(context, "getInstance", [&] {
         if (!_managedCollection.getInstance(result, context, path, properties))
             throw CmpiStatus(CMPI_RC_ERR_NOT_FOUND);
     });
@@ -45,7 +52,7 @@ void ManagedCollectionProvider::associators(const CmpiContext& context, const Cm
                                             const CmpiName& role, const CmpiName& resultRole,
                                             const char** properties, CmpiInstanceResult& result)
 {
-    _request(context, "associators", [&] {
+    _serve(context, "associators", [&] {
         _managedCollection.associators(result, context, path, assocClass, resultClass, role, resultRole,
                                        properties);
     });
@@ -56,7 +63,7 @@ void ManagedCollectionProvider::associatorNames(const CmpiContext& context, cons
                                                 const CmpiName& role, const CmpiName& resultRole,
                                                 CmpiObjectPathResult& result)
 {
-    _request(context, "associatorNames", [&] {
+    _serve(context, "associatorNames", [&] {
         _managedCollection.associatorNames(result, context, path, assocClass, resultClass, role, resultRole);
     });
 }
@@ -65,7 +72,7 @@ void ManagedCollectionProvider::references(const CmpiContext& context, const Cmp
                                            const CmpiName& resultClass, const CmpiName& role,
                                            const char** properties, CmpiInstanceResult& result)
 {
-    _request(context, "references",
+    _serve(context, "references",
              [&] { _managedCollection.references(result, context, path, resultClass, role, properties); });
 }
 
@@ -73,7 +80,7 @@ void ManagedCollectionProvider::referenceNames(const CmpiContext& context, const
                                                const CmpiName& resultClass, const CmpiName& role,
                                                CmpiObjectPathResult& result)
 {
-    _request(context, "referenceNames",
+    _serve(context, "referenceNames",
              [&] { _managedCollection.referenceNames(result, context, path, resultClass, role); });
 }
 

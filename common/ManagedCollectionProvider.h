@@ -7,7 +7,8 @@
 // ManagedCollectionProvider is an instance, association and method
 // provider: the instance and association reads go to its collection, each
 // run through _request(), where a module builds its model first, takes its
-// provider mutex or logs the request; a get that finds nothing is refused
+// provider mutex or logs the request (the host name read once for all of
+// it); a get that finds nothing is refused
 // with CMPI code 6 (not found). Its methods are the module's own
 // (invokeMethod).
 //
@@ -65,6 +66,9 @@ protected:
     // the answer.
     virtual void _request(const CmpiCpp::CmpiContext& context, const char* operation,
                           const std::function<void()>& answer);
+    // Each request goes through here: _request with the host name read
+    // once for the whole request (KAVUtil::HostNameScope).
+    void _serve(const CmpiCpp::CmpiContext& context, const char* operation, const std::function<void()>& answer);
 
     Logger _log;
     CmpiManagedInstanceCollection _managedCollection;

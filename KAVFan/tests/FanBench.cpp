@@ -1,5 +1,8 @@
 // One fan "PerformWork" with nothing changed, on the default server's six
-// fans and on 48: the time per fan, and the sensor reads a poll makes.
+// fans and on 48: the time per fan, and the sensor reads a poll makes. And
+// the names of the default server's six fans enumerated in the object
+// manager (no socket, no text made of them), from one thread and from
+// eight at once: the part of a request that runs inside the provider.
 
 #include <benchmark/benchmark.h>
 
@@ -47,6 +50,34 @@ void FanPerformWork(benchmark::State& state)
 }
 
 BENCHMARK(FanPerformWork)->Arg(6)->Arg(48)->Unit(benchmark::kMicrosecond);
+
+KAVTest::ModuleHarness& defaultServer()
+{
+    static KAVTest::ModuleHarness* h = [] {
+        auto* made = new KAVTest::ModuleHarness(Sim::builtInProfile("default"), MODULE_DIR, "KAVFan.reg",
+                                                "libKAVFanProvider.so");
+        made->performWork(autostart);
+        return made;
+    }();
+    return *h;
+}
+
+void FanEnumerateNames(benchmark::State& state)
+{
+    KAVTest::ModuleHarness& h = defaultServer();
+    Cimom::OmContext* ctx = h.om().requestContext("root");
+    CMPIObjectPath* op = Cimom::newObjectPath("root/qnz", "KAV_Fan");
+    size_t names = 0;
+    for (auto _ : state)
+        h.om().enumerate(Cimom::contextOf(ctx), op, nullptr, true, [&](const CMPIData&) { names++; });
+    op->ft->release(op);
+    Cimom::deleteContext(ctx);
+    if (names != 6 * static_cast<size_t>(state.iterations()))
+        state.SkipWithError("not six fans a request");
+    state.SetItemsProcessed(state.iterations());
+}
+
+BENCHMARK(FanEnumerateNames)->Threads(1)->Threads(8)->UseRealTime()->Unit(benchmark::kMicrosecond);
 
 } // namespace
 

@@ -233,7 +233,7 @@ void ObjectManager::releaseLease(Module* m)
     std::lock_guard<std::mutex> lock(_mutex);
     m->inflight--;
     m->lastUse = KAVHost::monotonicMs();
-    _cond.notify_all();
+    _leaseEnded.notify_all();
 }
 
 std::shared_ptr<Module> ObjectManager::module(const std::string& provider, Lease& lease)
@@ -881,7 +881,7 @@ void ObjectManager::unloadAll()
     {
         std::unique_lock<std::mutex> lock(_mutex);
         retired.swap(_modules);
-        _cond.wait(lock, [&] {
+        _leaseEnded.wait(lock, [&] {
             for (auto& m : retired)
                 if (m.second->inflight > 0)
                     return false;
@@ -974,7 +974,7 @@ void ObjectManager::restartLoop()
         // Requests already inside a provider finish first; new ones fail
         // until the restart is over (an executive thread asking meanwhile
         // must not wait for its own cleanup).
-        _cond.wait(lock, [&] {
+        _leaseEnded.wait(lock, [&] {
             for (auto& m : retired)
                 if (m.second->inflight > 0)
                     return false;

@@ -258,6 +258,9 @@ private:
 
     mutable std::mutex _mutex; // guards _modules and the restart state; never held across a provider call
     std::condition_variable _cond;
+    // A lease ended: what waits for a module's requests to end waits on
+    // this one, so that the end of every request wakes nobody else.
+    std::condition_variable _leaseEnded;
     std::map<std::string, std::shared_ptr<Module>> _modules;
     bool _restartPending = false;
     bool _restarting = false;

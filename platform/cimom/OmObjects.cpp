@@ -63,9 +63,13 @@ namespace detail {
 // arguments and context entries.
 struct NamedList {
     std::vector<std::pair<std::string, CMPIData>> items;
-    // Where each name is in items, by its lower-case form: an instance of
-    // many properties is set and read in linear time.
+    // Where each name is in items, by its lower-case form, once there are
+    // more than a few: an instance of many properties is set and read in
+    // linear time, while a path's few keys are found by comparing names,
+    // with nothing more made for each (a path is made, copied and freed
+    // for every name a provider returns).
     std::unordered_map<std::string, size_t> index;
+    static constexpr size_t indexedFrom = 12;
     NamedList() {}
     NamedList(const NamedList& o) : index(o.index)
     {
@@ -88,27 +92,43 @@ struct NamedList {
         for (auto& it : items)
             freeData(it.second);
     }
+    // The place of name in items, or items.size().
+    size_t place(const char* name) const
+    {
+        if (index.empty()) {
+            for (size_t i = 0; i < items.size(); i++)
+                if (strcasecmp(items[i].first.c_str(), name) == 0)
+                    return i;
+            return items.size();
+        }
+        auto at = index.find(lower(name));
+        return at == index.end() ? items.size() : at->second;
+    }
     const CMPIData* find(const char* name) const
     {
-        auto at = index.find(lower(name));
-        return at == index.end() ? nullptr : &items[at->second].second;
+        size_t i = place(name);
+        return i == items.size() ? nullptr : &items[i].second;
     }
     // Takes the value over: it is the list's, or freed with the list as it
     // was should setting it fail.
     void set(const char* name, const CMPIData& owned)
     {
         try {
-            std::string key = lower(name);
-            auto at = index.find(key);
-            if (at != index.end()) {
-                freeData(items[at->second].second);
-                items[at->second].second = owned;
+            size_t i = place(name);
+            if (i != items.size()) {
+                freeData(items[i].second);
+                items[i].second = owned;
                 return;
             }
             items.emplace_back(name, owned);
             try {
-                index.emplace(std::move(key), items.size() - 1);
+                if (!index.empty())
+                    index.emplace(lower(name), i);
+                else if (items.size() >= indexedFrom)
+                    for (size_t n = 0; n < items.size(); n++)
+                        index.emplace(lower(items[n].first), n);
             } catch (...) {
+                index.clear();
                 items.pop_back();
                 throw;
             }
@@ -1124,7 +1144,8 @@ namespace {
 // object and its allocation.
 constexpr size_t itemCost = 32;
 // What one named value costs besides its value: its name, kept twice (as
-// given and in lower case for the index), and the bookkeeping of both.
+// given and, in a long list, in lower case for the index), and the
+// bookkeeping of both.
 constexpr size_t namedCost = 96;
 
 size_t releasedTextBytes(CMPIString* s)
