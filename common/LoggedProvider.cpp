@@ -274,7 +274,8 @@ template <typename Call> void LoggedProvider::_run(const char* what, Call call)
 void LoggedProvider::enumInstanceNames(const CmpiContext& context, const CmpiObjectPath& path,
                                        CmpiObjectPathResult& result)
 {
-    _log.info("enumInstanceNames(%s)", path.str().c_str());
+    if (_log.infoWritten())
+        _log.info("enumInstanceNames(%s)", path.str().c_str());
     LoggedObjectPathResult r(_log, result);
     _run("enumInstanceNames()", [&] { asInstanceProvider(_p)->enumInstanceNames(context, path, r); });
     _log.info("returned %d object%s from enumInstanceNames()", r.size(), plural(r.size()));
@@ -283,7 +284,8 @@ void LoggedProvider::enumInstanceNames(const CmpiContext& context, const CmpiObj
 void LoggedProvider::enumInstances(const CmpiContext& context, const CmpiObjectPath& path, const char** properties,
                                    CmpiInstanceResult& result)
 {
-    _log.info("enumInstances(%s)", path.str().c_str());
+    if (_log.infoWritten())
+        _log.info("enumInstances(%s)", path.str().c_str());
     LoggedInstanceResult r(_log, result);
     _run("enumInstance()", [&] { asInstanceProvider(_p)->enumInstances(context, path, properties, r); });
     _log.info("returned %d object%s from enumInstances()", r.size(), plural(r.size()));
@@ -292,7 +294,8 @@ void LoggedProvider::enumInstances(const CmpiContext& context, const CmpiObjectP
 void LoggedProvider::getInstance(const CmpiContext& context, const CmpiObjectPath& path, const char** properties,
                                  CmpiInstanceResult& result)
 {
-    _log.info("getInstance(%s)", path.str().c_str());
+    if (_log.infoWritten())
+        _log.info("getInstance(%s)", path.str().c_str());
     LoggedInstanceResult r(_log, result);
     _run("getInstance()", [&] { asInstanceProvider(_p)->getInstance(context, path, properties, r); });
     _log.info("returned %d object%s from getInstance()", r.size(), plural(r.size()));
@@ -382,8 +385,9 @@ void LoggedProvider::associators(const CmpiContext& context, const CmpiObjectPat
                                  const CmpiName& resultClass, const CmpiName& role, const CmpiName& resultRole,
                                  const char** properties, CmpiInstanceResult& result)
 {
-    _log.info("associators(path=%s, assocClass=%s, resultClass=%s, role=%s, resultRole=%s)", path.str().c_str(),
-              assocClass.c_str(), resultClass.c_str(), role.c_str(), resultRole.c_str());
+    if (_log.infoWritten())
+        _log.info("associators(path=%s, assocClass=%s, resultClass=%s, role=%s, resultRole=%s)", path.str().c_str(),
+                  assocClass.c_str(), resultClass.c_str(), role.c_str(), resultRole.c_str());
     LoggedInstanceResult r(_log, result);
     _run("associators()", [&] {
         asAssociationProvider(_p)->associators(context, path, assocClass, resultClass, role, resultRole, properties,
@@ -396,8 +400,9 @@ void LoggedProvider::associatorNames(const CmpiContext& context, const CmpiObjec
                                      const CmpiName& assocClass, const CmpiName& resultClass, const CmpiName& role,
                                      const CmpiName& resultRole, CmpiObjectPathResult& result)
 {
-    _log.info("associatorNames(path=%s, assocClass=%s, resultClass=%s, role=%s, resultRole=%s)",
-              path.str().c_str(), assocClass.c_str(), resultClass.c_str(), role.c_str(), resultRole.c_str());
+    if (_log.infoWritten())
+        _log.info("associatorNames(path=%s, assocClass=%s, resultClass=%s, role=%s, resultRole=%s)",
+                  path.str().c_str(), assocClass.c_str(), resultClass.c_str(), role.c_str(), resultRole.c_str());
     LoggedObjectPathResult r(_log, result);
     _run("associatorNames()", [&] {
         asAssociationProvider(_p)->associatorNames(context, path, assocClass, resultClass, role, resultRole, r);
@@ -408,8 +413,9 @@ void LoggedProvider::associatorNames(const CmpiContext& context, const CmpiObjec
 void LoggedProvider::references(const CmpiContext& context, const CmpiObjectPath& path, const CmpiName& resultClass,
                                 const CmpiName& role, const char** properties, CmpiInstanceResult& result)
 {
-    _log.info("references(path=%s, resultClass=%s, role=%s)", path.str().c_str(), resultClass.c_str(),
-              role.c_str());
+    if (_log.infoWritten())
+        _log.info("references(path=%s, resultClass=%s, role=%s)", path.str().c_str(), resultClass.c_str(),
+                  role.c_str());
     LoggedInstanceResult r(_log, result);
     _run("references()",
          [&] { asAssociationProvider(_p)->references(context, path, resultClass, role, properties, r); });
@@ -419,8 +425,9 @@ void LoggedProvider::references(const CmpiContext& context, const CmpiObjectPath
 void LoggedProvider::referenceNames(const CmpiContext& context, const CmpiObjectPath& path,
                                     const CmpiName& resultClass, const CmpiName& role, CmpiObjectPathResult& result)
 {
-    _log.info("referenceNames(path=%s, resultClass=%s, role=%s)", path.str().c_str(), resultClass.c_str(),
-              role.c_str());
+    if (_log.infoWritten())
+        _log.info("referenceNames(path=%s, resultClass=%s, role=%s)", path.str().c_str(), resultClass.c_str(),
+                  role.c_str());
     LoggedObjectPathResult r(_log, result);
     _run("referenceNames()", [&] { asAssociationProvider(_p)->referenceNames(context, path, resultClass, role, r); });
     _log.info("returned %d object%s from referenceNames()", r.size(), plural(r.size()));
