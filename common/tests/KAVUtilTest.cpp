@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <thread>
 #include <unistd.h>
 
 #include "FrameworkFixture.h"
@@ -31,6 +32,27 @@ TEST_F(UtilTest, HostNameIsReadAnewAndCutToTheSystemLimit)
     EXPECT_EQ("Host Name Not Defined!", KAVUtil::getHostName());
     EXPECT_NE(std::string::npos, KAVUtil::getComputerSystemPath().str().find("Name=\"Host Name Not Defined!\""));
     EXPECT_EQ("Base Server", KAVUtil::getScopedConformingProfileName());
+}
+
+// A request reads the name once: what changes meanwhile is seen by the next
+// request, and by other threads at once.
+TEST_F(UtilTest, HostNameIsReadOnceWithinAScopeOfItsThread)
+{
+    {
+        KAVUtil::HostNameScope request;
+        fw.setState("/server/hostname", "node-b"); // before the first read: seen
+        EXPECT_EQ("node-b", KAVUtil::getHostName());
+        fw.setState("/server/hostname", "node-c");
+        {
+            KAVUtil::HostNameScope nested; // (the outermost counts)
+            EXPECT_EQ("node-b", KAVUtil::getHostName());
+        }
+        EXPECT_NE(std::string::npos, KAVUtil::getComputerSystemPath().str().find("Name=\"node-b\""));
+        std::string other;
+        std::thread([&] { other = KAVUtil::getHostName(); }).join();
+        EXPECT_EQ("node-c", other);
+    }
+    EXPECT_EQ("node-c", KAVUtil::getHostName());
 }
 
 TEST_F(UtilTest, BrokerIsProcessWideAndTheLastSetWins)

@@ -1587,6 +1587,21 @@ bool Server::principalFor(const json& request, const std::string& peer, std::str
     if (!request.contains("user"))
         return true;
     const json& u = request["user"];
+    // The user last accepted on this connection's thread: a front names its
+    // client's user in every request, and the user database is read for it
+    // again once that is a second old (a change to it is seen within a
+    // second). A refusal is looked up, and logged, each time.
+    struct Accepted {
+        std::string user, principal;
+        int64_t atMs = 0;
+    };
+    thread_local Accepted last;
+    const int64_t now = KAVHost::monotonicMs();
+    if (u.is_string() && !last.user.empty() && u.get_ref<const std::string&>() == last.user &&
+        now - last.atMs < 1000) {
+        principal = last.principal;
+        return true;
+    }
     struct passwd pw, *found = nullptr;
     char buf[1024];
     if (!u.is_string() || u.get<std::string>().find('\0') != std::string::npos ||
@@ -1597,6 +1612,9 @@ bool Server::principalFor(const json& request, const std::string& peer, std::str
         return false;
     }
     principal = pw.pw_name;
+    last.user = u.get<std::string>();
+    last.principal = principal;
+    last.atMs = now;
     return true;
 }
 

@@ -504,31 +504,75 @@ TEST(CimomStore, AChangeWithoutMemoryAppliesWholeOrNotAtAll)
 }
 
 // Setting a property without the memory for it leaves the instance as it
-// was (the sanitizer's build sees whether the value leaks).
+// was (the sanitizer's build sees whether the value leaks): of a few
+// properties, of the one that makes the list long enough for its index, and
+// of many.
 TEST(CimomStore, APropertySetWithoutMemoryLeavesTheInstanceAsItWas)
 {
-    json many = json::array();
-    for (int i = 0; i < 32; i++)
-        many.push_back(property("P" + std::to_string(i), "string", "v"));
-    for (size_t n = 1;; n++) {
-        ASSERT_LT(n, 1000u);
-        Direct::Made m(filter("f"), many);
-        const std::string before = Cimom::instanceToJson(m.inst).dump();
-        bool set = false;
-        {
-            FailingAllocations failing(FailingAllocations::Nth{n});
-            try {
-                m.inst->ft->setProperty(m.inst, "Added", reinterpret_cast<const CMPIValue*>("v"), CMPI_chars);
-                set = true;
-            } catch (const std::bad_alloc&) {
+    for (int count : {3, 11, 32}) {
+        json many = json::array();
+        for (int i = 0; i < count; i++)
+            many.push_back(property("P" + std::to_string(i), "string", "v"));
+        for (size_t n = 1;; n++) {
+            ASSERT_LT(n, 1000u);
+            Direct::Made m(filter("f"), many);
+            const std::string before = Cimom::instanceToJson(m.inst).dump();
+            bool set = false;
+            {
+                FailingAllocations failing(FailingAllocations::Nth{n});
+                try {
+                    m.inst->ft->setProperty(m.inst, "Added", reinterpret_cast<const CMPIValue*>("v"), CMPI_chars);
+                    set = true;
+                } catch (const std::bad_alloc&) {
+                }
             }
+            if (set) {
+                // (Every name is found after the failed tries.)
+                for (int i = 0; i < count; i++) {
+                    CMPIStatus st = {CMPI_RC_OK, nullptr};
+                    m.inst->ft->getProperty(m.inst, ("p" + std::to_string(i)).c_str(), &st);
+                    EXPECT_EQ(CMPI_RC_OK, st.rc) << count << " properties, P" << i;
+                }
+                break;
+            }
+            CMPIStatus st = {CMPI_RC_OK, nullptr};
+            m.inst->ft->getProperty(m.inst, "Added", &st);
+            EXPECT_EQ(CMPI_RC_ERR_NOT_FOUND, st.rc) << count << " properties, allocation " << n;
+            EXPECT_EQ(before, Cimom::instanceToJson(m.inst).dump()) << count << " properties, allocation " << n;
         }
-        if (set)
-            break;
+    }
+}
+
+// Names are found in any case, and set again in place, in a list of a few
+// and in one long enough for its index (made as the list grows past it).
+TEST(CimomStore, NamedValuesAreFoundInAnyCaseInShortAndLongLists)
+{
+    for (int count : {1, 11, 12, 13, 40}) {
+        CMPIObjectPath* op = Cimom::newObjectPath("root/interop", "CIM_IndicationFilter");
+        CMPIInstance* inst = Cimom::newInstance(op);
+        for (int i = 0; i < count; i++) {
+            CMPIUint32 v = static_cast<CMPIUint32>(i);
+            inst->ft->setProperty(inst, ("Prop" + std::to_string(i)).c_str(), reinterpret_cast<CMPIValue*>(&v),
+                                  CMPI_uint32);
+        }
+        CMPIUint32 replaced = 1000;
+        inst->ft->setProperty(inst, "PROP0", reinterpret_cast<CMPIValue*>(&replaced), CMPI_uint32);
+        EXPECT_EQ(static_cast<CMPICount>(count), inst->ft->getPropertyCount(inst, nullptr)) << count;
+        for (int i = 0; i < count; i++) {
+            CMPIStatus st = {CMPI_RC_OK, nullptr};
+            CMPIData d = inst->ft->getProperty(inst, ("pROP" + std::to_string(i)).c_str(), &st);
+            EXPECT_EQ(CMPI_RC_OK, st.rc) << count << " properties, Prop" << i;
+            EXPECT_EQ(i == 0 ? 1000u : static_cast<CMPIUint32>(i), d.value.uint32) << count << " properties, Prop" << i;
+            CMPIString* name = nullptr;
+            inst->ft->getPropertyAt(inst, static_cast<CMPICount>(i), &name, nullptr);
+            EXPECT_STREQ(("Prop" + std::to_string(i)).c_str(), Cimom::chars(name)) << count; // the order set, as named
+            name->ft->release(name);
+        }
         CMPIStatus st = {CMPI_RC_OK, nullptr};
-        m.inst->ft->getProperty(m.inst, "Added", &st);
-        EXPECT_EQ(CMPI_RC_ERR_NOT_FOUND, st.rc) << "allocation " << n;
-        EXPECT_EQ(before, Cimom::instanceToJson(m.inst).dump()) << "allocation " << n;
+        inst->ft->getProperty(inst, "Prop", &st);
+        EXPECT_EQ(CMPI_RC_ERR_NOT_FOUND, st.rc) << count;
+        inst->ft->release(inst);
+        op->ft->release(op);
     }
 }
 
