@@ -811,8 +811,11 @@ std::string xmlType(const std::string& wire)
 // A scalar as the wire carries it: null, true or false, a number's text,
 // or a string.
 struct Scalar {
-    enum Kind { Null, Boolean, Number, String } kind = Null;
+    enum Kind { Null, Boolean, Number, String };
+    Scalar(Kind kind = Null, std::string text = std::string()) : kind(kind), text(std::move(text)) {}
+    Kind kind;
     std::string text;
+    std::shared_ptr<ParsedPath> path; // a reference's, where it was parsed as it was read
 };
 
 Scalar scalarOf(const json& v)
@@ -842,14 +845,6 @@ Scalar scalarAt(CmpiCpp::JsonCursor& c)
     return {Scalar::Number, t};
 }
 
-Scalar scalarOfText(const std::string& text)
-{
-    if (text.empty())
-        return {};
-    CmpiCpp::JsonCursor c(text.data(), text.size());
-    return scalarAt(c);
-}
-
 std::string scalarText(const std::string& type, const Scalar& v)
 {
     if (v.kind == Scalar::Boolean)
@@ -875,7 +870,10 @@ void appendValue(std::string& out, const std::string& type, const Scalar& v, con
         return;
     if (type == "ref") {
         out += "<VALUE.REFERENCE>";
-        appendPathText(out, v.text, false, refKeys);
+        if (v.path)
+            appendPathElement(out, v.path->path(), true, refKeys);
+        else
+            appendPathText(out, v.text, false, refKeys);
         out += "</VALUE.REFERENCE>";
         return;
     }
@@ -920,59 +918,46 @@ json refKeysOfText(const std::string& text)
     return text.empty() || text == "{}" ? json::object() : json::parse(text);
 }
 
-// An instance's item as the object manager writes it, read in place:
-// its members as text, each value's left as it came until it is written.
-struct PropertyText {
-    std::string name, type = "string", value, refKeys;
-    bool array = false;
-};
-struct InstanceText {
+// An instance's item as the object manager writes it, its members read in
+// place as text, each value's left as it came (a name's path and refKeys,
+// see appendItem).
+struct MembersText {
     std::string className, path, refKeys;
-    std::vector<PropertyText> properties;
 };
 
-InstanceText readInstance(const std::string& text)
+// Of the instance's members, those but its properties; each property's
+// object goes to onProperty, the cursor on it.
+void readMembers(const std::string& text, MembersText& into,
+                 const std::function<void(CmpiCpp::JsonCursor&)>& onProperty)
 {
-    InstanceText inst;
     CmpiCpp::JsonCursor c(text.data(), text.size());
     c.expect('{');
     for (bool more = c.first('}'); more; more = c.next('}')) {
         std::string key = c.string();
         c.expect(':');
         if (key == "className" && c.peek() == '"') {
-            inst.className = c.string();
+            into.className = c.string();
         } else if (key == "path" && c.peek() == '"') {
-            inst.path = c.string();
+            into.path = c.string();
         } else if (key == "refKeys") {
-            inst.refKeys = c.value();
-        } else if (key == "properties" && c.peek() == '[') {
+            into.refKeys = c.value();
+        } else if (key == "properties" && c.peek() == '[' && onProperty) {
             c.expect('[');
-            for (bool another = c.first(']'); another; another = c.next(']')) {
-                PropertyText p;
-                c.expect('{');
-                for (bool member = c.first('}'); member; member = c.next('}')) {
-                    std::string k = c.string();
-                    c.expect(':');
-                    if (k == "name" && c.peek() == '"')
-                        p.name = c.string();
-                    else if (k == "type" && c.peek() == '"')
-                        p.type = c.string();
-                    else if (k == "array")
-                        p.array = c.value() == "true";
-                    else if (k == "value")
-                        p.value = c.value();
-                    else if (k == "refKeys")
-                        p.refKeys = c.value();
-                    else
-                        c.value();
-                }
-                inst.properties.push_back(std::move(p));
-            }
+            for (bool another = c.first(']'); another; another = c.next(']'))
+                onProperty(c);
         } else {
             c.value();
         }
     }
-    return inst;
+}
+
+// A value's text read as what it holds: a reference's path parsed.
+Scalar valueAt(CmpiCpp::JsonCursor& c, const std::string& type)
+{
+    Scalar s = scalarAt(c);
+    if (type == "ref" && s.kind == Scalar::String)
+        s.path = std::make_shared<ParsedPath>(s.text);
+    return s;
 }
 
 // Whether a value (or an element of an array) is a text XML cannot carry
@@ -985,56 +970,135 @@ bool uncarried(const json& v)
     return v.is_array() && std::any_of(v.begin(), v.end(), [](const json& e) { return uncarried(e); });
 }
 
-// The same of a value's text as the wire has it (where a control
-// character is escaped), read only where it may hold one.
-bool uncarriedText(const std::string& valueText)
+bool uncarried(const Scalar& v)
 {
     unsigned code = 0;
-    if (valueText.find("\\u") == std::string::npos && Cimom::uncarriedAt(valueText, code) == std::string::npos)
-        return false;
-    return uncarried(json::parse(valueText, nullptr, false));
+    return v.kind == Scalar::String && Cimom::uncarriedAt(v.text, code) != std::string::npos;
 }
 
-void appendInstance(std::string& out, const InstanceText& inst, bool nulls, ReplacedText* replaced)
+} // namespace
+
+// What is read of a property: its value's (or elements') escapes undone,
+// references parsed.
+struct InstanceItem::Property {
+    std::string name, type = "string";
+    bool array = false;
+    Scalar value;                // a scalar's
+    bool elementsGiven = false;  // (an array's: none where it is null)
+    std::vector<Scalar> elements;
+    json refKeys = json::object();
+};
+
+struct InstanceItem::Parts {
+    MembersText members;
+    json refKeys;
+    std::unique_ptr<ParsedPath> path; // none where the item has no path
+    std::vector<Property> properties;
+};
+
+InstanceItem::InstanceItem() : _parts(new Parts) {}
+
+InstanceItem::~InstanceItem() = default;
+
+void InstanceItem::read(const std::string& text)
 {
-    out += "<INSTANCE CLASSNAME=\"" + escape(inst.className) + "\">";
-    for (const PropertyText& p : inst.properties) {
+    Parts& p = *_parts;
+    p.members = MembersText();
+    p.properties.clear();
+    readMembers(text, p.members, [&](CmpiCpp::JsonCursor& c) {
+        Property q;
+        std::string refKeys;
+        c.expect('{');
+        for (bool member = c.first('}'); member; member = c.next('}')) {
+            std::string k = c.string();
+            c.expect(':');
+            if (k == "name" && c.peek() == '"') {
+                q.name = c.string();
+            } else if (k == "type" && c.peek() == '"') {
+                q.type = c.string();
+            } else if (k == "array") {
+                q.array = c.value() == "true";
+            } else if (k == "value" && q.array && c.peek() == '[') {
+                q.elementsGiven = true;
+                c.expect('[');
+                for (bool another = c.first(']'); another; another = c.next(']'))
+                    q.elements.push_back(valueAt(c, q.type));
+            } else if (k == "value") {
+                q.value = valueAt(c, q.type);
+            } else if (k == "refKeys") {
+                refKeys = c.value();
+            } else {
+                c.value();
+            }
+        }
+        q.refKeys = refKeysOfText(refKeys);
+        p.properties.push_back(std::move(q));
+    });
+    p.refKeys = refKeysOfText(p.members.refKeys);
+    p.path.reset(p.members.path.empty() ? nullptr : new ParsedPath(p.members.path));
+}
+
+void InstanceItem::appendInstance(std::string& out, bool nulls, ReplacedText* replaced) const
+{
+    const Parts& inst = *_parts;
+    const std::string& className = inst.members.className;
+    out += "<INSTANCE CLASSNAME=\"" + escape(className) + "\">";
+    for (const Property& p : inst.properties) {
         std::string name = escape(p.name);
         const std::string& type = p.type;
         if (type == "instance")
             continue; // embedded instances are not written
-        if (replaced && uncarriedText(p.value))
-            replaced->found(inst.className, p.name);
+        if (replaced && (uncarried(p.value) || std::any_of(p.elements.begin(), p.elements.end(),
+                                                            [](const Scalar& e) { return uncarried(e); })))
+            replaced->found(className, p.name);
         if (type == "ref" && !p.array) {
             out += "<PROPERTY.REFERENCE NAME=\"" + name + "\">";
-            appendValue(out, type, scalarOfText(p.value), refKeysOfText(p.refKeys));
+            appendValue(out, type, p.value, p.refKeys);
             out += "</PROPERTY.REFERENCE>";
         } else if (p.array) {
             out += "<PROPERTY.ARRAY NAME=\"" + name + "\" TYPE=\"" + xmlType(type == "ref" ? "reference" : type) + "\">";
-            CmpiCpp::JsonCursor c(p.value.data(), p.value.size());
-            if (c.peek() == '[') {
-                std::vector<Scalar> elements;
-                c.expect('[');
-                for (bool another = c.first(']'); another; another = c.next(']'))
-                    elements.push_back(scalarAt(c));
-                appendArray(out, type, elements, nulls, refKeysOfText(p.refKeys));
-            }
+            if (p.elementsGiven)
+                appendArray(out, type, p.elements, nulls, p.refKeys);
             out += "</PROPERTY.ARRAY>";
         } else {
             out += "<PROPERTY NAME=\"" + name + "\" TYPE=\"" + xmlType(type) + "\">";
-            appendValue(out, type, scalarOfText(p.value), json());
+            appendValue(out, type, p.value, json());
             out += "</PROPERTY>";
         }
     }
     out += "</INSTANCE>";
 }
 
+void InstanceItem::append(std::string& out, const Call& call) const
+{
+    const std::string& operation = call.name;
+    if (operation == "GetInstance") {
+        appendInstance(out, call.nullElements, call.replaced);
+        return;
+    }
+    bool named = operation == "EnumerateInstances";
+    out += named ? "<VALUE.NAMEDINSTANCE>" : "<VALUE.OBJECTWITHPATH>";
+    if (_parts->path) {
+        if (named)
+            appendInstanceName(out, _parts->path->path(), _parts->refKeys);
+        else
+            appendPathElement(out, _parts->path->path(), true, _parts->refKeys);
+    } else {
+        appendPathText(out, "", named, _parts->refKeys);
+    }
+    appendInstance(out, call.nullElements, call.replaced);
+    out += named ? "</VALUE.NAMEDINSTANCE>\n" : "</VALUE.OBJECTWITHPATH>\n";
+}
+
+namespace {
+
 void appendInstance(std::string& out, const json& inst, bool nulls, ReplacedText* replaced)
 {
     // (Bytes that are not UTF-8 are written as U+FFFD, as escape would.)
-    appendInstance(out, readInstance(inst.dump(-1, ' ', false, json::error_handler_t::replace)), nulls, replaced);
+    InstanceItem read;
+    read.read(inst.dump(-1, ' ', false, json::error_handler_t::replace));
+    read.appendInstance(out, nulls, replaced);
 }
-
 const char xmlHead[] = "<?xml version=\"1.0\" encoding=\"utf-8\" ?>\n<CIM CIMVERSION=\"2.0\" DTDVERSION=\"2.0\">";
 
 } // namespace
@@ -1277,7 +1341,6 @@ std::string classNameIn(const std::string& text); // a class's, from its text
 void appendItem(std::string& out, const Call& call, const std::string& item)
 {
     const std::string& operation = call.name;
-    bool nulls = call.nullElements;
     // A name comes as its text, or with its reference keys named.
     auto name = [&](std::string& path, json& refKeys) {
         CmpiCpp::JsonCursor c(item.data(), item.size());
@@ -1285,7 +1348,8 @@ void appendItem(std::string& out, const Call& call, const std::string& item)
             path = c.string();
             return;
         }
-        InstanceText named = readInstance(item); // (its path and refKeys)
+        MembersText named;
+        readMembers(item, named, nullptr); // (its path and refKeys)
         path = named.path;
         refKeys = refKeysOfText(named.refKeys);
     };
@@ -1306,16 +1370,9 @@ void appendItem(std::string& out, const Call& call, const std::string& item)
     }
     if (operation == "EnumerateInstances" || operation == "GetInstance" || operation == "Associators" ||
         operation == "References") {
-        InstanceText inst = readInstance(item);
-        if (operation == "GetInstance") {
-            appendInstance(out, inst, nulls, call.replaced);
-            return;
-        }
-        bool named = operation == "EnumerateInstances";
-        out += named ? "<VALUE.NAMEDINSTANCE>" : "<VALUE.OBJECTWITHPATH>";
-        appendPathText(out, inst.path, named, refKeysOfText(inst.refKeys));
-        appendInstance(out, inst, nulls, call.replaced);
-        out += named ? "</VALUE.NAMEDINSTANCE>\n" : "</VALUE.OBJECTWITHPATH>\n";
+        InstanceItem inst;
+        inst.read(item);
+        inst.append(out, call);
     } else if (operation == "EnumerateInstanceNames" || operation == "CreateInstance") {
         std::string path;
         json refKeys = json::object();

@@ -7,6 +7,7 @@
 
 #include <functional>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <set>
 #include <stdexcept>
@@ -107,6 +108,30 @@ void appendItem(std::string& out, const Call& call, const nlohmann::json& item);
 // The same of an item's JSON text, as the object manager sent it: read in
 // place, with no tree of JSON between.
 void appendItem(std::string& out, const Call& call, const std::string& item);
+// The two halves of that for an instance's item (EnumerateInstances,
+// GetInstance, Associators, References), apart so that each can be
+// measured: what the front reads of the object manager's text (its
+// members found, its path and references parsed, its values' escapes
+// undone; throws CmpiCpp::CmpiStatus where it is not JSON), then the XML
+// written of what was read.
+class InstanceItem {
+public:
+    InstanceItem();
+    ~InstanceItem();
+    InstanceItem(const InstanceItem&) = delete;
+    InstanceItem& operator=(const InstanceItem&) = delete;
+    void read(const std::string& text);
+    // As the call's answer has it: VALUE.NAMEDINSTANCE, INSTANCE or
+    // VALUE.OBJECTWITHPATH.
+    void append(std::string& out, const Call& call) const;
+    // Its INSTANCE element alone.
+    void appendInstance(std::string& out, bool nullElements, ReplacedText* replaced) const;
+
+private:
+    struct Property;
+    struct Parts;
+    std::unique_ptr<Parts> _parts;
+};
 // The return value and output arguments of a method.
 void appendMethodResult(std::string& out, const Call& call, const nlohmann::json& answer);
 // An extrinsic method as its class declares it: the return type and the

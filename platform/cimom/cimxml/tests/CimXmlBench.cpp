@@ -13,6 +13,7 @@
 #include <condition_variable>
 #include <cstdio>
 #include <cstring>
+#include <ctime>
 #include <dirent.h>
 #include <functional>
 #include <gnutls/gnutls.h>
@@ -34,6 +35,7 @@
 #include "ExportPeers.h"
 #include "Front.h"
 #include "Http.h"
+#include "OmObjects.h"
 #include "HttpServer.h" // (the answers' queue alone)
 #include "FrontCredentials.h"
 #include "Handshakes.h"
@@ -201,6 +203,198 @@ void BM_EnumerateOverCimXml(benchmark::State& state)
     }
     report(state, n, start, before);
     state.counters["bytes_per_instance"] = n ? static_cast<double>(bytes) / static_cast<double>(n) : 0;
+}
+
+// ---- the exchange between the object manager and the front, beside the
+// XML it becomes, on the same instances ----
+
+// Instances as the object manager holds them (clones, released at the end).
+struct Instances {
+    std::vector<CMPIInstance*> list;
+    Instances() = default;
+    Instances(const Instances&) = delete;
+    Instances& operator=(const Instances&) = delete;
+    ~Instances()
+    {
+        for (CMPIInstance* i : list)
+            i->ft->release(i);
+    }
+};
+
+// What the toy's provider answers of a class, through the object manager.
+void enumerated(const char* cls, Instances& into)
+{
+    Cimom::OmContext* octx = toy().om().requestContext("root");
+    CMPIObjectPath* op = Cimom::newObjectPath("root/toy", cls);
+    toy().om().enumerate(Cimom::contextOf(octx), op, nullptr, false, [&](const CMPIData& d) {
+        into.list.push_back(d.value.inst->ft->clone(d.value.inst, nullptr));
+    });
+    op->ft->release(op);
+    Cimom::deleteContext(octx);
+}
+
+// A hardware module's instances, as its provider makes them: fan speed
+// sensors, their four keys and status properties.
+void fanSensors(unsigned count, Instances& into)
+{
+    for (unsigned i = 0; i < count; i++) {
+        std::string id = "KAV_FanSpeedSensor-0x" + std::to_string(0x10 + i) + "-" + std::to_string(i);
+        CMPIObjectPath* op = Cimom::parseObjectPath(
+            "root/kav:KAV_FanSpeedSensor.CreationClassName=\"KAV_FanSpeedSensor\",DeviceID=\"" + id +
+            "\",SystemCreationClassName=\"KAV_ComputerSystem\",SystemName=\"stratum-07.lab.example\"");
+        CMPIInstance* inst = Cimom::newInstance(op);
+        op->ft->release(op);
+        std::string name = "Fan " + std::to_string(i + 1) + " (system board)";
+        std::string where = "Chassis 1, fan bay " + std::to_string(i + 1);
+        const json properties = json::array({
+            {{"name", "DeviceID"}, {"type", "string"}, {"value", id}},
+            {{"name", "CreationClassName"}, {"type", "string"}, {"value", "KAV_FanSpeedSensor"}},
+            {{"name", "SystemCreationClassName"}, {"type", "string"}, {"value", "KAV_ComputerSystem"}},
+            {{"name", "SystemName"}, {"type", "string"}, {"value", "stratum-07.lab.example"}},
+            {{"name", "Name"}, {"type", "string"}, {"value", "Fan speed sensor for " + name + " at " + where}},
+            {{"name", "Caption"}, {"type", "string"}, {"value", "Fan speed sensor for " + name + " at " + where}},
+            {{"name", "ElementName"}, {"type", "string"}, {"value", "Fan speed sensor for " + name + " at " + where}},
+            {{"name", "EnabledState"}, {"type", "uint16"}, {"value", 5}},
+            {{"name", "RequestedState"}, {"type", "uint16"}, {"value", 12}},
+            {{"name", "EnabledDefault"}, {"type", "uint16"}, {"value", 2}},
+            {{"name", "HealthState"}, {"type", "uint16"}, {"value", 5}},
+            {{"name", "Status"}, {"type", "string"}, {"value", "OK"}},
+            {{"name", "OperationalStatus"}, {"type", "uint16"}, {"array", true}, {"value", {2}}},
+            {{"name", "StatusDescriptions"}, {"type", "string"}, {"array", true},
+             {"value", {"Fan speed sensor is operating properly"}}},
+            {{"name", "Description"}, {"type", "string"},
+             {"value", name + " detects fan speed. Located at " + where + ". Fan speed sensor is operating properly"}},
+            {{"name", "PossibleStates"}, {"type", "string"}, {"array", true}, {"value", {"Normal"}}},
+            {{"name", "CurrentState"}, {"type", "string"}, {"value", "Normal"}},
+            {{"name", "SensorType"}, {"type", "uint16"}, {"value", 5}},
+            {{"name", "RateUnits"}, {"type", "uint16"}, {"value", 0}},
+            {{"name", "UnitModifier"}, {"type", "sint32"}, {"value", 0}},
+            {{"name", "CurrentReading"}, {"type", "sint32"}, {"value", 4200 + 37 * i}},
+            {{"name", "BaseUnits"}, {"type", "uint16"}, {"value", 19}},
+        });
+        for (const json& p : properties) {
+            CMPIData d = Cimom::jsonToData(p);
+            inst->ft->setProperty(inst, p["name"].get<std::string>().c_str(), &d.value, d.type);
+            Cimom::freeData(d);
+        }
+        into.list.push_back(inst);
+    }
+}
+
+// This thread's processor time (what others running beside it take is
+// not counted), in nanoseconds.
+double threadNs()
+{
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) * 1e9 + static_cast<double>(t.tv_nsec);
+}
+
+// Nanoseconds an instance, the least of the passes (the machine is shared).
+struct Least {
+    double ns = 0;
+    void take(double start, size_t instances)
+    {
+        double t = (threadNs() - start) / static_cast<double>(instances);
+        ns = ns == 0 || t < ns ? t : ns;
+    }
+};
+
+// On the same instances, in this thread (no provider, no dispatch, no
+// socket between): (a) the exchange, the object manager writing each
+// instance's text from its CMPI values in the pieces of an enumeration's
+// answer, and the front reading those pieces and their items (all it does
+// but write XML), beside (b) the XML, the front writing the CIM-XML of
+// what it read. The sets: the toy's widgets (a property of every type),
+// its links (references) and a hardware module's fan speed sensors. And
+// the front as it goes, each item read and written by appendItem.
+void BM_ExchangeBesideXml(benchmark::State& state)
+{
+    Instances instances;
+    const char* set = "";
+    switch (state.range(0)) {
+    case 0:
+        setPopulation(500);
+        enumerated("Toy_Widget", instances);
+        set = "widgets";
+        break;
+    case 1:
+        enumerated("Toy_Link", instances);
+        set = "links";
+        break;
+    default:
+        fanSensors(64, instances);
+        set = "fan sensors";
+    }
+    const size_t n = instances.list.size();
+    if (n == 0) {
+        state.SkipWithError("no instances");
+        return;
+    }
+    CimXml::ReplacedText replaced([](const std::string&) {});
+    CimXml::Call call;
+    call.name = "EnumerateInstances";
+    call.nameSpace = "root/toy";
+    call.replaced = &replaced;
+    std::vector<std::unique_ptr<CimXml::InstanceItem>> read;
+    for (size_t i = 0; i < n; i++)
+        read.emplace_back(new CimXml::InstanceItem);
+    std::vector<std::string> pieces;
+    std::string xml;
+    Least write, take, toXml, front;
+    size_t exchangeBytes = 0;
+    for (auto _ : state) {
+        for (int pass = 0; pass < 20; pass++) {
+            // The object manager's pieces, as an enumeration sends them.
+            double start = threadNs();
+            pieces.clear();
+            for (size_t i = 0; i < n; i += 64) {
+                std::string piece = "{\"instances\":[";
+                for (size_t k = i; k < n && k < i + 64; k++) {
+                    if (k > i)
+                        piece += ',';
+                    Cimom::writeInstance(piece, instances.list[k], true);
+                }
+                piece += "],\"more\":true}";
+                pieces.push_back(std::move(piece));
+            }
+            write.take(start, n);
+            // The front's reading of them.
+            start = threadNs();
+            size_t at = 0;
+            json last;
+            for (const std::string& piece : pieces)
+                CmpiCpp::CimClient::takePieceText(
+                    piece, [&](const std::string&, const std::string& item) { read[at++]->read(item); }, last);
+            take.take(start, n);
+            // Its XML.
+            start = threadNs();
+            xml.clear();
+            for (size_t i = 0; i < n; i++)
+                read[i]->append(xml, call);
+            toXml.take(start, n);
+            benchmark::DoNotOptimize(xml.data());
+            start = threadNs();
+            std::string whole;
+            for (const std::string& piece : pieces)
+                CmpiCpp::CimClient::takePieceText(
+                    piece, [&](const std::string&, const std::string& item) { CimXml::appendItem(whole, call, item); },
+                    last);
+            front.take(start, n);
+            benchmark::DoNotOptimize(whole.data());
+        }
+        exchangeBytes = 0;
+        for (const std::string& piece : pieces)
+            exchangeBytes += piece.size();
+    }
+    state.SetLabel(set);
+    state.counters["exchange_ns"] = write.ns + take.ns;
+    state.counters["om_write_ns"] = write.ns;
+    state.counters["front_read_ns"] = take.ns;
+    state.counters["xml_ns"] = toXml.ns;
+    state.counters["front_whole_ns"] = front.ns;
+    state.counters["exchange_bytes"] = static_cast<double>(exchangeBytes) / static_cast<double>(n);
+    state.counters["xml_bytes"] = static_cast<double>(xml.size()) / static_cast<double>(n);
 }
 
 // A connection to the front from the given loopback address.
@@ -1838,6 +2032,7 @@ BENCHMARK(BM_RequestBesideSlowClients)->Unit(benchmark::kMillisecond)->UseRealTi
 BENCHMARK(BM_EnumerateOverTheSocket)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 BENCHMARK(BM_RequestOnceTheObjectManagerIsBack)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(20);
 BENCHMARK(BM_ObjectManagerStopsBesideUnreadEnumerations)->Arg(32)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+BENCHMARK(BM_ExchangeBesideXml)->DenseRange(0, 2)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 BENCHMARK(BM_EnumerateOverCimXml)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 BENCHMARK(BM_IndicationsBesideAStuckDestination)->Arg(200)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 BENCHMARK(BM_ExportAfterTheObjectManagerIsBack)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
