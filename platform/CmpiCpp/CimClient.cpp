@@ -358,6 +358,7 @@ bool CimClient::takePieceText(const std::string& piece, const ItemText& onItem, 
 {
     JsonCursor c(piece.data(), piece.size());
     std::string rest; // the members that are not items, as they came
+    std::string item; // (one for all of them: its room kept)
     c.expect('{');
     for (bool more = c.first('}'); more; more = c.next('}')) {
         std::string key = c.string();
@@ -367,8 +368,10 @@ bool CimClient::takePieceText(const std::string& piece, const ItemText& onItem, 
             items = items || key == k;
         if (items && c.peek() == '[') {
             c.expect('[');
-            for (bool another = c.first(']'); another; another = c.next(']'))
-                onItem(key, c.value());
+            for (bool another = c.first(']'); another; another = c.next(']')) {
+                c.value(item);
+                onItem(key, item);
+            }
             continue;
         }
         rest += (rest.empty() ? "" : ",") + nlohmann::json(key).dump() + ":" + c.value();

@@ -2,6 +2,7 @@
 
 #include <cctype>
 #include <cstdlib>
+#include <cstring>
 
 #include "CmpiCpp.h"
 
@@ -40,43 +41,17 @@ void JsonCursor::malformed() const
     throw CmpiStatus(CMPI_RC_ERR_FAILED, "the object manager sent a malformed answer");
 }
 
-char JsonCursor::peek()
-{
-    while (_p < _end && space(*_p))
-        _p++;
-    return _p < _end ? *_p : 0;
-}
-
-void JsonCursor::expect(char c)
-{
-    if (peek() != c)
-        malformed();
-    _p++;
-}
-
-bool JsonCursor::first(char close)
-{
-    if (peek() != close)
-        return true;
-    _p++;
-    return false;
-}
-
-bool JsonCursor::next(char close)
-{
-    char c = peek();
-    _p++;
-    if (c == ',')
-        return true;
-    if (c != close)
-        malformed();
-    return false;
-}
-
 std::string JsonCursor::string()
 {
-    expect('"');
     std::string out;
+    string(out);
+    return out;
+}
+
+void JsonCursor::string(std::string& out)
+{
+    expect('"');
+    out.clear();
     for (;;) {
         const char* run = _p;
         while (_p < _end && *_p != '"' && *_p != '\\')
@@ -85,7 +60,7 @@ std::string JsonCursor::string()
         if (_p >= _end)
             malformed();
         if (*_p++ == '"')
-            return out;
+            return;
         if (_p >= _end)
             malformed();
         char e = *_p++;
@@ -130,26 +105,48 @@ std::string JsonCursor::string()
 
 void JsonCursor::skipString()
 {
-    _p++; // (the opening quote)
-    while (_p < _end && *_p != '"') {
-        if (*_p == '\\')
-            _p++;
-        _p++;
+    const char* from = ++_p; // (past the opening quote)
+    for (;;) {
+        const char* quote = static_cast<const char*>(memchr(from, '"', static_cast<size_t>(_end - from)));
+        if (quote == nullptr)
+            malformed();
+        // (Escaped where an odd number of backslashes come before it.)
+        const char* b = quote;
+        while (b > from && b[-1] == '\\')
+            b--;
+        from = quote + 1;
+        if ((quote - b) % 2 == 0)
+            break;
     }
-    if (_p >= _end)
-        malformed();
-    _p++;
+    _p = from;
 }
 
 std::string JsonCursor::value()
+{
+    std::string out;
+    value(out);
+    return out;
+}
+
+void JsonCursor::value(std::string& out)
 {
     char c = peek();
     const char* start = _p;
     if (c == '"') {
         skipString();
     } else if (c == '{' || c == '[') {
+        // (What brackets or quotes, found by a table: every other character
+        // of the value is stepped over.)
+        static const struct Marks {
+            bool at[256] = {};
+            Marks() { at['"'] = at['{'] = at['['] = at['}'] = at[']'] = true; }
+        } marks;
         int depth = 0;
         while (_p < _end) {
+            while (_p < _end && !marks.at[static_cast<unsigned char>(*_p)])
+                _p++;
+            if (_p >= _end)
+                break;
             char d = *_p;
             if (d == '"') {
                 skipString();
@@ -169,7 +166,7 @@ std::string JsonCursor::value()
         if (_p == start)
             malformed();
     }
-    return std::string(start, static_cast<size_t>(_p - start));
+    out.assign(start, static_cast<size_t>(_p - start));
 }
 
 } // namespace CmpiCpp

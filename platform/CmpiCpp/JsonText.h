@@ -4,7 +4,8 @@
 // values, for a reader that takes a message's parts as they are (the
 // items of an answer, turned into another form as they come) without a
 // tree of JSON between. Text that is not JSON throws CmpiStatus
-// CMPI_RC_ERR_FAILED.
+// CMPI_RC_ERR_FAILED. (What each token takes is inline: a reader calls
+// them for every one.)
 
 #include <cstddef>
 #include <string>
@@ -20,17 +21,46 @@ class KAV_EXPORT JsonCursor {
 public:
     JsonCursor(const char* text, size_t size) : _p(text), _end(text + size) {}
     // The next character past white space (0 at the end), left unread.
-    char peek();
-    void expect(char c);
+    char peek()
+    {
+        while (_p < _end && (*_p == ' ' || *_p == '\t' || *_p == '\n' || *_p == '\r'))
+            _p++;
+        return _p < _end ? *_p : 0;
+    }
+    void expect(char c)
+    {
+        if (peek() != c)
+            malformed();
+        _p++;
+    }
     // Of an object or array whose opening bracket was read: whether a
     // member or element comes (else its closing one is read) ...
-    bool first(char close);
+    bool first(char close)
+    {
+        if (peek() != close)
+            return true;
+        _p++;
+        return false;
+    }
     // ... and after each, whether another comes (its comma read).
-    bool next(char close);
+    bool next(char close)
+    {
+        char c = peek();
+        _p++;
+        if (c == ',')
+            return true;
+        if (c != close)
+            malformed();
+        return false;
+    }
     // A string, its escapes undone.
     std::string string();
     // Steps over the next value, whatever it is; its text.
     std::string value();
+    // The same into a string kept for the next (which keeps its room: a
+    // reader of many of them allocates none once it has them).
+    void string(std::string& into);
+    void value(std::string& into);
     const char* at() const { return _p; }
 
 private:

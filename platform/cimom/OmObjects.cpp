@@ -1079,7 +1079,21 @@ std::string pathNameSpace(const CMPIObjectPath* op)
 
 std::string pathClassName(const CMPIObjectPath* op)
 {
+    if (op->ft == &pathFT)
+        return opOf(op)->cls;
     return takenText(op->ft->getClassName(op, nullptr));
+}
+
+const CMPIObjectPath* ownInstancePath(const CMPIInstance* inst)
+{
+    return inst->ft == &instanceFT ? instOf(inst)->path : nullptr;
+}
+
+CMPIData ownPropertyAt(const CMPIInstance* inst, CMPICount i, const char*& name)
+{
+    const auto& item = instOf(inst)->props.items.at(i);
+    name = item.first.c_str();
+    return item.second;
 }
 
 std::string pathHost(const CMPIObjectPath* op)

@@ -47,6 +47,13 @@ CMPIObjectPath* newObjectPath(const std::string& ns, const std::string& classNam
 // manager's own read in place.
 std::string pathText(const CMPIObjectPath* op);
 CMPIInstance* newInstance(const CMPIObjectPath* path);
+// One of the object manager's own instances read in place, with no path
+// cloned and no string made and released for each property's name (which
+// within a provider's call are tracked under one lock): its path, null
+// where the instance is another's (read through its function table) ...
+const CMPIObjectPath* ownInstancePath(const CMPIInstance* inst);
+// ... and, of one whose path that gave, property i, its name in name.
+CMPIData ownPropertyAt(const CMPIInstance* inst, CMPICount i, const char*& name);
 // A name's lower-case form, by which names compare.
 std::string lower(const std::string& s);
 // The words of a line of the object manager's lists (the class hierarchy,

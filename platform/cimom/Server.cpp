@@ -435,6 +435,12 @@ void putScalar(std::string& out, const CMPIData& d, bool refKeys)
     }
 }
 
+// "type":"uint16" (a type's name is a plain word: nothing to escape).
+void putType(std::string& out, const std::string& type)
+{
+    out.append("\"type\":\"").append(type) += '"';
+}
+
 // A value's object, with its name where it has one (a property's, an
 // argument's).
 void putData(std::string& out, const CMPIData& d, bool refKeys, const char* name)
@@ -449,8 +455,7 @@ void putData(std::string& out, const CMPIData& d, bool refKeys, const char* name
             out += ',';
         }
         if ((d.state & CMPI_nullValue) || d.value.array == nullptr) {
-            out += "\"type\":";
-            putString(out, type);
+            putType(out, type);
             out += ",\"value\":null}";
             return;
         }
@@ -474,10 +479,9 @@ void putData(std::string& out, const CMPIData& d, bool refKeys, const char* name
             }
         }
         if (anyKeys)
-            out += "\"refKeys\":" + keys + "],";
-        out += "\"type\":";
-        putString(out, type);
-        out += ",\"value\":" + values + "]}";
+            out.append("\"refKeys\":").append(keys).append("],");
+        putType(out, type);
+        out.append(",\"value\":").append(values).append("]}");
         return;
     }
     if (name) {
@@ -493,27 +497,37 @@ void putData(std::string& out, const CMPIData& d, bool refKeys, const char* name
         else
             out.resize(at);
     }
-    out += "\"type\":";
-    putString(out, type);
+    putType(out, type);
     out += ",\"value\":";
     putScalar(out, d, refKeys);
     out += '}';
 }
 
-// [{"name":..,"type":..,"value":..}, ...] of properties or arguments.
-void putNamedValues(std::string& out, CMPICount n, const std::function<CMPIData(CMPICount, CMPIString**)>& at,
-                    bool refKeys)
+// [{"name":..,"type":..,"value":..}, ...] of properties or arguments: at
+// gives value i and its name (in place, or a string made for it, held).
+using NamedAt = std::function<CMPIData(CMPICount, const char*& name, std::unique_ptr<CMPIString, Released>& held)>;
+void putNamedValues(std::string& out, CMPICount n, const NamedAt& at, bool refKeys)
 {
     out += '[';
     for (CMPICount i = 0; i < n; i++) {
-        CMPIString* name = nullptr;
-        CMPIData d = at(i, &name);
-        std::unique_ptr<CMPIString, Released> held(name);
+        const char* name = "";
+        std::unique_ptr<CMPIString, Released> held;
+        CMPIData d = at(i, name, held);
         if (i)
             out += ',';
-        putData(out, d, refKeys, chars(name));
+        putData(out, d, refKeys, name);
     }
     out += ']';
+}
+
+// A value and its name through CMPI, the name held.
+template <typename Get> CMPIData namedThrough(Get&& get, const char*& name, std::unique_ptr<CMPIString, Released>& held)
+{
+    CMPIString* s = nullptr;
+    CMPIData d = get(&s);
+    held.reset(s);
+    name = chars(s);
+    return d;
 }
 
 void putRefKeys(std::string& out, const CMPIObjectPath* op)
@@ -554,17 +568,23 @@ void writeData(std::string& out, const CMPIData& d, bool refKeys)
 
 void writeInstance(std::string& out, const CMPIInstance* inst, bool refKeys)
 {
-    CMPIObjectPath* op = inst->ft->getObjectPath(inst, nullptr);
-    std::unique_ptr<CMPIObjectPath, Released> held(op);
-    std::unique_ptr<CMPIString, Released> cls(op->ft->getClassName(op, nullptr));
+    const CMPIObjectPath* own = ownInstancePath(inst);
+    std::unique_ptr<CMPIObjectPath, Released> held(own ? nullptr : inst->ft->getObjectPath(inst, nullptr));
+    const CMPIObjectPath* op = own ? own : held.get();
     out += "{\"className\":";
-    putString(out, chars(cls.get()));
+    putString(out, pathClassName(op));
     out += ",\"path\":";
     putString(out, pathText(op));
     out += ",\"properties\":";
     putNamedValues(
         out, inst->ft->getPropertyCount(inst, nullptr),
-        [&](CMPICount i, CMPIString** name) { return inst->ft->getPropertyAt(inst, i, name, nullptr); }, refKeys);
+        [&](CMPICount i, const char*& name, std::unique_ptr<CMPIString, Released>& named) {
+            if (own)
+                return ownPropertyAt(inst, i, name);
+            return namedThrough([&](CMPIString** s) { return inst->ft->getPropertyAt(inst, i, s, nullptr); }, name,
+                                named);
+        },
+        refKeys);
     if (refKeys) {
         size_t at = out.size();
         out += ",\"refKeys\":";
@@ -840,7 +860,11 @@ void Server::answer(const json& request, const std::string& principal, const Pie
             std::string outText;
             putNamedValues(
                 outText, out->ft->getArgCount(out, nullptr),
-                [&](CMPICount i, CMPIString** name) { return out->ft->getArgAt(out, i, name, nullptr); }, refKeys);
+                [&](CMPICount i, const char*& name, std::unique_ptr<CMPIString, Released>& held) {
+                    return namedThrough([&](CMPIString** s) { return out->ft->getArgAt(out, i, s, nullptr); }, name,
+                                        held);
+                },
+                refKeys);
             answer["out"] = json::parse(outText);
         } else if (op == "getClass") {
             // (Kept as written: a class asked again the same way is not

@@ -717,11 +717,20 @@ const json* refKeyOf(const json& refKeys, const std::string& key)
 // a CMPI path cannot hold, so too rather than cut short.
 struct ParsedPath {
     CMPIObjectPath* op;
-    explicit ParsedPath(const std::string& text) : op(Cimom::parseObjectPath(Cimom::carriedText(text))) {}
+    explicit ParsedPath(const std::string& text) : op(parse(text)) {}
     ~ParsedPath() { op->ft->release(op); }
     ParsedPath(const ParsedPath&) = delete;
     ParsedPath& operator=(const ParsedPath&) = delete;
     CmpiCpp::CmpiObjectPath path() const { return CmpiCpp::CmpiObjectPath(static_cast<const CMPIObjectPath*>(op)); }
+
+private:
+    static CMPIObjectPath* parse(const std::string& text)
+    {
+        unsigned code = 0;
+        if (Cimom::uncarriedAt(text, code) == std::string::npos)
+            return Cimom::parseObjectPath(text); // (no copy of what needs no change)
+        return Cimom::parseObjectPath(Cimom::carriedText(text));
+    }
 };
 
 // A reference key says as much as its path names: one without a host goes
@@ -833,16 +842,29 @@ Scalar scalarOf(const json& v)
 }
 
 // The next value of the text as a scalar (another value, as its text).
-Scalar scalarAt(CmpiCpp::JsonCursor& c)
+// Whether a text is the literal (with no string made to compare).
+template <size_t N> bool is(const std::string& s, const char (&literal)[N])
 {
-    if (c.peek() == '"')
-        return {Scalar::String, c.string()};
-    std::string t = c.value();
-    if (t == "null")
-        return {};
-    if (t == "true" || t == "false")
-        return {Scalar::Boolean, t};
-    return {Scalar::Number, t};
+    return s.size() == N - 1 && memcmp(s.data(), literal, N - 1) == 0;
+}
+
+// The next value of the text as a scalar (another value, as its text),
+// into one kept for the next.
+void scalarAt(CmpiCpp::JsonCursor& c, Scalar& into)
+{
+    into.path.reset();
+    if (c.peek() == '"') {
+        into.kind = Scalar::String;
+        c.string(into.text);
+        return;
+    }
+    c.value(into.text);
+    if (is(into.text, "null")) {
+        into.kind = Scalar::Null;
+        into.text.clear();
+    } else {
+        into.kind = is(into.text, "true") || is(into.text, "false") ? Scalar::Boolean : Scalar::Number;
+    }
 }
 
 std::string scalarText(const std::string& type, const Scalar& v)
@@ -888,11 +910,11 @@ void appendValue(std::string& out, const std::string& type, const json& v, const
 }
 
 // refKeys: a list beside the elements (see Server.h), or none.
-void appendArray(std::string& out, const std::string& type, const std::vector<Scalar>& list, bool nulls,
+void appendArray(std::string& out, const std::string& type, const Scalar* list, size_t size, bool nulls,
                  const json& refKeys)
 {
     out += type == "ref" ? "<VALUE.REFARRAY>" : "<VALUE.ARRAY>";
-    for (size_t i = 0; i < list.size(); i++) {
+    for (size_t i = 0; i < size; i++) {
         const Scalar& e = list[i];
         if (e.kind == Scalar::Null)
             out += nulls ? "<VALUE.NULL/>" : type == "ref" ? "" : "<VALUE></VALUE>";
@@ -909,13 +931,13 @@ void appendArray(std::string& out, const std::string& type, const json& list, bo
     std::vector<Scalar> elements;
     for (const json& e : list)
         elements.push_back(scalarOf(e));
-    appendArray(out, type, elements, nulls, refKeys);
+    appendArray(out, type, elements.data(), elements.size(), nulls, refKeys);
 }
 
-// refKeys as the text has them: none where it has none.
+// refKeys as the text has them: none (null) where it has none.
 json refKeysOfText(const std::string& text)
 {
-    return text.empty() || text == "{}" ? json::object() : json::parse(text);
+    return text.empty() || is(text, "{}") ? json() : json::parse(text);
 }
 
 // An instance's item as the object manager writes it, its members read in
@@ -927,37 +949,36 @@ struct MembersText {
 
 // Of the instance's members, those but its properties; each property's
 // object goes to onProperty, the cursor on it.
-void readMembers(const std::string& text, MembersText& into,
-                 const std::function<void(CmpiCpp::JsonCursor&)>& onProperty)
+template <typename OnProperty> void readMembers(const std::string& text, MembersText& into, OnProperty&& onProperty)
 {
     CmpiCpp::JsonCursor c(text.data(), text.size());
+    std::string key;
     c.expect('{');
     for (bool more = c.first('}'); more; more = c.next('}')) {
-        std::string key = c.string();
+        c.string(key);
         c.expect(':');
-        if (key == "className" && c.peek() == '"') {
-            into.className = c.string();
-        } else if (key == "path" && c.peek() == '"') {
-            into.path = c.string();
-        } else if (key == "refKeys") {
-            into.refKeys = c.value();
-        } else if (key == "properties" && c.peek() == '[' && onProperty) {
+        if (is(key, "className") && c.peek() == '"') {
+            c.string(into.className);
+        } else if (is(key, "path") && c.peek() == '"') {
+            c.string(into.path);
+        } else if (is(key, "refKeys")) {
+            c.value(into.refKeys);
+        } else if (is(key, "properties") && c.peek() == '[') {
             c.expect('[');
             for (bool another = c.first(']'); another; another = c.next(']'))
                 onProperty(c);
         } else {
-            c.value();
+            c.value(key);
         }
     }
 }
 
 // A value's text read as what it holds: a reference's path parsed.
-Scalar valueAt(CmpiCpp::JsonCursor& c, const std::string& type)
+void valueAt(CmpiCpp::JsonCursor& c, const std::string& type, Scalar& into)
 {
-    Scalar s = scalarAt(c);
-    if (type == "ref" && s.kind == Scalar::String)
-        s.path = std::make_shared<ParsedPath>(s.text);
-    return s;
+    scalarAt(c, into);
+    if (into.kind == Scalar::String && is(type, "ref"))
+        into.path = std::make_shared<ParsedPath>(into.text);
 }
 
 // Whether a value (or an element of an array) is a text XML cannot carry
@@ -981,19 +1002,25 @@ bool uncarried(const Scalar& v)
 // What is read of a property: its value's (or elements') escapes undone,
 // references parsed.
 struct InstanceItem::Property {
-    std::string name, type = "string";
-    bool array = false;
-    Scalar value;                // a scalar's
-    bool elementsGiven = false;  // (an array's: none where it is null)
-    std::vector<Scalar> elements;
-    json refKeys = json::object();
+    std::string name, type;
+    bool array;
+    Scalar value;       // a scalar's
+    bool elementsGiven; // (an array's: none where it is null)
+    std::vector<Scalar> elements; // the first elementCount of them
+    size_t elementCount;
+    std::string refKeysText;
+    json refKeys;
 };
 
+// What was read, kept for the next item read (a property, an element
+// and each string keep their room: reading allocates little once the
+// first few items were read).
 struct InstanceItem::Parts {
     MembersText members;
     json refKeys;
     std::unique_ptr<ParsedPath> path; // none where the item has no path
-    std::vector<Property> properties;
+    std::vector<Property> properties; // the first count of them
+    size_t count = 0;
 };
 
 InstanceItem::InstanceItem() : _parts(new Parts) {}
@@ -1003,36 +1030,54 @@ InstanceItem::~InstanceItem() = default;
 void InstanceItem::read(const std::string& text)
 {
     Parts& p = *_parts;
-    p.members = MembersText();
-    p.properties.clear();
+    p.members.className.clear();
+    p.members.path.clear();
+    p.members.refKeys.clear();
+    p.count = 0;
+    std::string key;
+    // (The wire writes each property's members in the order of their
+    // names: its array and type come before its value.)
     readMembers(text, p.members, [&](CmpiCpp::JsonCursor& c) {
-        Property q;
-        std::string refKeys;
+        if (p.count == p.properties.size())
+            p.properties.emplace_back();
+        Property& q = p.properties[p.count++];
+        q.name.clear();
+        q.type = "string";
+        q.array = false;
+        q.value.kind = Scalar::Null;
+        q.value.text.clear();
+        q.value.path.reset();
+        q.elementsGiven = false;
+        q.elementCount = 0;
+        q.refKeysText.clear();
         c.expect('{');
         for (bool member = c.first('}'); member; member = c.next('}')) {
-            std::string k = c.string();
+            c.string(key);
             c.expect(':');
-            if (k == "name" && c.peek() == '"') {
-                q.name = c.string();
-            } else if (k == "type" && c.peek() == '"') {
-                q.type = c.string();
-            } else if (k == "array") {
-                q.array = c.value() == "true";
-            } else if (k == "value" && q.array && c.peek() == '[') {
+            if (is(key, "name") && c.peek() == '"') {
+                c.string(q.name);
+            } else if (is(key, "type") && c.peek() == '"') {
+                c.string(q.type);
+            } else if (is(key, "array")) {
+                c.value(key);
+                q.array = is(key, "true");
+            } else if (is(key, "value") && q.array && c.peek() == '[') {
                 q.elementsGiven = true;
                 c.expect('[');
-                for (bool another = c.first(']'); another; another = c.next(']'))
-                    q.elements.push_back(valueAt(c, q.type));
-            } else if (k == "value") {
-                q.value = valueAt(c, q.type);
-            } else if (k == "refKeys") {
-                refKeys = c.value();
+                for (bool another = c.first(']'); another; another = c.next(']')) {
+                    if (q.elementCount == q.elements.size())
+                        q.elements.emplace_back();
+                    valueAt(c, q.type, q.elements[q.elementCount++]);
+                }
+            } else if (is(key, "value")) {
+                valueAt(c, q.type, q.value);
+            } else if (is(key, "refKeys")) {
+                c.value(q.refKeysText);
             } else {
-                c.value();
+                c.value(key);
             }
         }
-        q.refKeys = refKeysOfText(refKeys);
-        p.properties.push_back(std::move(q));
+        q.refKeys = refKeysOfText(q.refKeysText);
     });
     p.refKeys = refKeysOfText(p.members.refKeys);
     p.path.reset(p.members.path.empty() ? nullptr : new ParsedPath(p.members.path));
@@ -1043,12 +1088,14 @@ void InstanceItem::appendInstance(std::string& out, bool nulls, ReplacedText* re
     const Parts& inst = *_parts;
     const std::string& className = inst.members.className;
     out += "<INSTANCE CLASSNAME=\"" + escape(className) + "\">";
-    for (const Property& p : inst.properties) {
+    for (size_t i = 0; i < inst.count; i++) {
+        const Property& p = inst.properties[i];
         std::string name = escape(p.name);
         const std::string& type = p.type;
         if (type == "instance")
             continue; // embedded instances are not written
-        if (replaced && (uncarried(p.value) || std::any_of(p.elements.begin(), p.elements.end(),
+        const Scalar* elements = p.elements.data();
+        if (replaced && (uncarried(p.value) || std::any_of(elements, elements + p.elementCount,
                                                             [](const Scalar& e) { return uncarried(e); })))
             replaced->found(className, p.name);
         if (type == "ref" && !p.array) {
@@ -1058,7 +1105,7 @@ void InstanceItem::appendInstance(std::string& out, bool nulls, ReplacedText* re
         } else if (p.array) {
             out += "<PROPERTY.ARRAY NAME=\"" + name + "\" TYPE=\"" + xmlType(type == "ref" ? "reference" : type) + "\">";
             if (p.elementsGiven)
-                appendArray(out, type, p.elements, nulls, p.refKeys);
+                appendArray(out, type, elements, p.elementCount, nulls, p.refKeys);
             out += "</PROPERTY.ARRAY>";
         } else {
             out += "<PROPERTY NAME=\"" + name + "\" TYPE=\"" + xmlType(type) + "\">";
@@ -1340,6 +1387,7 @@ std::string classNameIn(const std::string& text); // a class's, from its text
 
 void appendItem(std::string& out, const Call& call, const std::string& item)
 {
+    constexpr size_t keptItemBytes = 64 * 1024;
     const std::string& operation = call.name;
     // A name comes as its text, or with its reference keys named.
     auto name = [&](std::string& path, json& refKeys) {
@@ -1349,7 +1397,7 @@ void appendItem(std::string& out, const Call& call, const std::string& item)
             return;
         }
         MembersText named;
-        readMembers(item, named, nullptr); // (its path and refKeys)
+        readMembers(item, named, [](CmpiCpp::JsonCursor& c) { c.value(); }); // (its path and refKeys)
         path = named.path;
         refKeys = refKeysOfText(named.refKeys);
     };
@@ -1370,9 +1418,15 @@ void appendItem(std::string& out, const Call& call, const std::string& item)
     }
     if (operation == "EnumerateInstances" || operation == "GetInstance" || operation == "Associators" ||
         operation == "References") {
-        InstanceItem inst;
-        inst.read(item);
-        inst.append(out, call);
+        // (One kept by each thread for the next item, with its room; but
+        // not a long one's.)
+        thread_local std::unique_ptr<InstanceItem> kept;
+        if (!kept)
+            kept.reset(new InstanceItem);
+        kept->read(item);
+        kept->append(out, call);
+        if (item.size() > keptItemBytes)
+            kept.reset();
     } else if (operation == "EnumerateInstanceNames" || operation == "CreateInstance") {
         std::string path;
         json refKeys = json::object();
