@@ -238,6 +238,9 @@ TEST(JsonText, APieceGivesEachItemsTextAndReadsTheRest)
         {R"({"instances":[{"a":"]}","b":[1,{"c":null}]}, "x" ,7],"more":true})", {R"({"a":"]}","b":[1,{"c":null}]})", R"("x")", "7"}, false},
         {R"({"ok":true,"paths":[]})", {}, true},
         {R"( { "paths" : [ "p\"1" ] , "ok" : true , "extra" : {"k":[1]} } )", {R"("p\"1")"}, true},
+        // (Backslashes before a quote: an even number of them ends the string.)
+        {R"({"paths":["a\\","b\\\"]\\\\",{"c":"\\\"}"},"z"],"more":true})",
+         {R"("a\\")", R"("b\\\"]\\\\")", R"({"c":"\\\"}"})", R"("z")"}, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.piece);

@@ -1357,6 +1357,59 @@ TEST(CimXml, Char16IsWrittenOnlyAsACharacter)
     }
 }
 
+// An item read where another was read before (the front keeps what it
+// read for the next) is written as it is when read alone: nothing of the
+// one before (its properties, their elements, values, references and
+// refKeys) shows in the next, of more properties or fewer.
+TEST(CimXml, AnItemReadAfterAnotherIsWrittenAsReadAlone)
+{
+    const std::string widget = "root/toy:Toy_Widget.CreationClassName=\"Toy_Widget\",Id=\"1\"";
+    const std::string link =
+        "root/toy:Toy_Link.Gizmo=" + CimXml::quotedText("root/toy:Toy_Gizmo.Id=\"g1\"") +
+        ",Widget=" + CimXml::quotedText(widget);
+    const json items[] = {
+        {{"className", "Toy_Link"},
+         {"path", link},
+         {"refKeys", {{"Widget", json::object()}, {"Gizmo", json::object()}}},
+         {"properties",
+          {{{"name", "Widget"}, {"type", "ref"}, {"value", widget}},
+           {{"name", "Others"}, {"type", "ref"}, {"array", true}, {"value", {widget, nullptr, widget}},
+            {"refKeys", {json::object(), json::object(), json::object()}}},
+           {{"name", "Tags"}, {"type", "string"}, {"array", true}, {"value", {"a<b", "c", "d"}}},
+           {{"name", "Note"}, {"type", "string"}, {"value", "long enough to be kept apart from its object"}}}}},
+        {{"className", "Toy_Widget"},
+         {"path", widget},
+         {"properties",
+          {{{"name", "Tags"}, {"type", "uint16"}, {"array", true}, {"value", {7}}},
+           {{"name", "Note"}, {"type", "string"}, {"value", nullptr}}}}},
+        {{"className", "Toy_Widget"}, {"path", widget}, {"properties", json::array()}},
+        {{"className", "Toy_Widget"},
+         {"path", widget},
+         {"properties", {{{"name", "Levels"}, {"type", "uint16"}, {"array", true}, {"value", nullptr}}}}},
+    };
+    for (const char* operation : {"EnumerateInstances", "GetInstance", "Associators"}) {
+        SCOPED_TRACE(operation);
+        const CimXml::Call call = namedCall(operation);
+        CimXml::InstanceItem kept;
+        for (int round = 0; round < 2; round++) {
+            for (const json& item : items) {
+                SCOPED_TRACE(item.dump());
+                CimXml::InstanceItem alone;
+                alone.read(item.dump());
+                std::string expected;
+                alone.append(expected, call);
+                kept.read(item.dump());
+                std::string written;
+                kept.append(written, call);
+                EXPECT_EQ(expected, written);
+                std::string byItem;
+                CimXml::appendItem(byItem, call, item.dump());
+                EXPECT_EQ(expected, byItem);
+            }
+        }
+    }
+}
+
 // A reference key says as much as its path names: without a host it goes
 // out as a LOCALINSTANCEPATH, with one as an INSTANCEPATH of that host; and
 // the name read back is the one that went out.
