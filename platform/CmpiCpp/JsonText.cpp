@@ -103,6 +103,19 @@ void JsonCursor::string(std::string& out)
     }
 }
 
+std::string_view JsonCursor::key(std::string& scratch)
+{
+    expect('"');
+    const char* start = _p;
+    while (_p < _end && *_p != '"' && *_p != '\\')
+        _p++;
+    if (_p < _end && *_p == '"')
+        return std::string_view(start, static_cast<size_t>(_p++ - start));
+    _p = start - 1; // (back to its quote, to be read with its escapes)
+    string(scratch);
+    return scratch;
+}
+
 void JsonCursor::skipString()
 {
     const char* from = ++_p; // (past the opening quote)

@@ -9,6 +9,7 @@
 
 #include <cstddef>
 #include <string>
+#include <string_view>
 
 #include "KAVExport.h"
 
@@ -61,6 +62,9 @@ public:
     // reader of many of them allocates none once it has them).
     void string(std::string& into);
     void value(std::string& into);
+    // A member's name (a string): in place where it holds no escape, as
+    // names do, else undone into scratch; good while the text is.
+    std::string_view key(std::string& scratch);
     const char* at() const { return _p; }
 
 private:

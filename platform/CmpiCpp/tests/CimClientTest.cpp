@@ -214,6 +214,11 @@ TEST(JsonText, StringsReadAsJsonHasThem)
         CmpiCpp::JsonCursor c(t, strlen(t));
         EXPECT_EQ(json::parse(t).get<std::string>(), c.string());
         EXPECT_EQ(0, c.peek());
+        // (The same read as a member's name, in place or through scratch.)
+        CmpiCpp::JsonCursor k(t, strlen(t));
+        std::string scratch = "left from before";
+        EXPECT_EQ(json::parse(t).get<std::string>(), k.key(scratch));
+        EXPECT_EQ(0, k.peek());
     }
     const char* const malformed[] = {
         R"("cut)", R"("\u12")", R"("\x")", R"("\ud83d")", R"("\ude00")", R"("\ud83d\u0041")", R"(5)", "",
@@ -222,6 +227,9 @@ TEST(JsonText, StringsReadAsJsonHasThem)
         SCOPED_TRACE(t);
         CmpiCpp::JsonCursor c(t, strlen(t));
         EXPECT_THROW(c.string(), CmpiCpp::CmpiStatus);
+        CmpiCpp::JsonCursor k(t, strlen(t));
+        std::string scratch;
+        EXPECT_THROW(k.key(scratch), CmpiCpp::CmpiStatus);
     }
 }
 

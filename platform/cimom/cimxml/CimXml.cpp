@@ -843,7 +843,7 @@ Scalar scalarOf(const json& v)
 
 // The next value of the text as a scalar (another value, as its text).
 // Whether a text is the literal (with no string made to compare).
-template <size_t N> bool is(const std::string& s, const char (&literal)[N])
+template <size_t N> bool is(std::string_view s, const char (&literal)[N])
 {
     return s.size() == N - 1 && memcmp(s.data(), literal, N - 1) == 0;
 }
@@ -952,10 +952,10 @@ struct MembersText {
 template <typename OnProperty> void readMembers(const std::string& text, MembersText& into, OnProperty&& onProperty)
 {
     CmpiCpp::JsonCursor c(text.data(), text.size());
-    std::string key;
+    std::string scratch;
     c.expect('{');
     for (bool more = c.first('}'); more; more = c.next('}')) {
-        c.string(key);
+        std::string_view key = c.key(scratch);
         c.expect(':');
         if (is(key, "className") && c.peek() == '"') {
             c.string(into.className);
@@ -968,7 +968,7 @@ template <typename OnProperty> void readMembers(const std::string& text, Members
             for (bool another = c.first(']'); another; another = c.next(']'))
                 onProperty(c);
         } else {
-            c.value(key);
+            c.value(scratch);
         }
     }
 }
@@ -1034,7 +1034,7 @@ void InstanceItem::read(const std::string& text)
     p.members.path.clear();
     p.members.refKeys.clear();
     p.count = 0;
-    std::string key;
+    std::string scratch;
     // (The wire writes each property's members in the order of their
     // names: its array and type come before its value.)
     readMembers(text, p.members, [&](CmpiCpp::JsonCursor& c) {
@@ -1052,15 +1052,15 @@ void InstanceItem::read(const std::string& text)
         q.refKeysText.clear();
         c.expect('{');
         for (bool member = c.first('}'); member; member = c.next('}')) {
-            c.string(key);
+            std::string_view key = c.key(scratch);
             c.expect(':');
             if (is(key, "name") && c.peek() == '"') {
                 c.string(q.name);
             } else if (is(key, "type") && c.peek() == '"') {
                 c.string(q.type);
             } else if (is(key, "array")) {
-                c.value(key);
-                q.array = is(key, "true");
+                c.value(scratch);
+                q.array = is(scratch, "true");
             } else if (is(key, "value") && q.array && c.peek() == '[') {
                 q.elementsGiven = true;
                 c.expect('[');
@@ -1074,7 +1074,7 @@ void InstanceItem::read(const std::string& text)
             } else if (is(key, "refKeys")) {
                 c.value(q.refKeysText);
             } else {
-                c.value(key);
+                c.value(scratch);
             }
         }
         q.refKeys = refKeysOfText(q.refKeysText);
