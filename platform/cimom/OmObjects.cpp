@@ -851,7 +851,21 @@ CMPIData ownValue(const CMPIValue* value, CMPIType type)
         d.value.string = newString(reinterpret_cast<const char*>(value));
         return d;
     }
-    d.value = *value;
+    // (Only the member the type names is read: a caller may pass the
+    // address of that member's own type, e.g. a CMPIUint32, which is
+    // shorter than the union.)
+    switch (type) {
+    case CMPI_boolean: d.value.boolean = value->boolean; return d;
+    case CMPI_char16: d.value.char16 = value->char16; return d;
+    case CMPI_uint8: d.value.uint8 = value->uint8; return d;
+    case CMPI_sint8: d.value.sint8 = value->sint8; return d;
+    case CMPI_uint16: d.value.uint16 = value->uint16; return d;
+    case CMPI_sint16: d.value.sint16 = value->sint16; return d;
+    case CMPI_uint32: d.value.uint32 = value->uint32; return d;
+    case CMPI_sint32: d.value.sint32 = value->sint32; return d;
+    case CMPI_real32: d.value.real32 = value->real32; return d;
+    default: d.value = *value;
+    }
     if (type & CMPI_ARRAY) {
         if (value->array == nullptr)
             d.state = CMPI_nullValue;
