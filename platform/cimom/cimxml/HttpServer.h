@@ -268,6 +268,7 @@ struct HttpServer::Impl {
     // ---- work (HttpWork.cpp) ----
     void post(const std::string& client, std::function<void()> job);
     void post(const std::string& client, Job job);
+    void queueAnswer(const std::string& client, Job job); // (post's, no worker told)
     bool nextAnswer(Job& job, Line*& line);
     int64_t answerLate(int64_t now, std::vector<Job>& late);
     void sweepLines();

@@ -23,11 +23,16 @@ void HttpServer::Impl::post(const std::string& client, std::function<void()> run
 
 void HttpServer::Impl::post(const std::string& client, Job job)
 {
+    queueAnswer(client, std::move(job));
+    work[Answers].notify_one();
+}
+
+void HttpServer::Impl::queueAnswer(const std::string& client, Job job)
+{
     if (limits.oneQueue)
         oneQueue.push_back(std::move(job));
     else
         answerTurns.post(client, std::move(job));
-    work[Answers].notify_one();
 }
 
 void HttpServer::Impl::Turns::post(const std::string& client, Job job)
@@ -384,8 +389,11 @@ MHD_Result HttpServer::Impl::request(MHD_Connection* mc, const char* url, const 
             ex->request.arrived = nowMs();
             if (limits.workerWaitMs > 0)
                 job.deadline = ex->request.arrived + limits.workerWaitMs;
-            post(ex->client, std::move(job));
+            queueAnswer(ex->client, std::move(job));
         }
+        // (Told once the lock is free: a worker woken under it would only
+        // wait for it again.)
+        work[Answers].notify_one();
         return MHD_YES;
     case Exchange::Discard:
         if (*size) {
