@@ -9,10 +9,12 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <list>
 #include <memory>
 #include <set>
 #include <sstream>
 #include <strings.h>
+#include <unordered_map>
 #include <vector>
 
 #include <libxml/parser.h>
@@ -1808,6 +1810,62 @@ void appendClass(std::string& out, const std::string& text)
         out += "</METHOD>";
     });
     out += "</CLASS>";
+}
+
+struct WrittenClasses::Kept {
+    struct Entry {
+        std::string xml;
+        size_t bytes;
+        std::list<const std::string*>::iterator at; // in order
+    };
+    mutable std::mutex mutex;
+    std::unordered_map<std::string, Entry> entries; // by the class's text
+    std::list<const std::string*> order;            // their keys, the last written first
+    size_t bytes = 0, most;
+};
+
+WrittenClasses::WrittenClasses(size_t bytes) : _kept(new Kept)
+{
+    _kept->most = bytes;
+}
+
+WrittenClasses::~WrittenClasses() = default;
+
+void WrittenClasses::append(std::string& out, const std::string& cls)
+{
+    Kept& k = *_kept;
+    {
+        std::lock_guard<std::mutex> lock(k.mutex);
+        auto it = k.entries.find(cls);
+        if (it != k.entries.end()) {
+            k.order.splice(k.order.begin(), k.order, it->second.at);
+            out += it->second.xml;
+            return;
+        }
+    }
+    std::string xml;
+    appendClass(xml, cls); // (a text that cannot be written throws, and is not kept)
+    out += xml;
+    const size_t bytes = cls.size() + xml.size() + sizeof(Kept::Entry) + 128;
+    std::lock_guard<std::mutex> lock(k.mutex);
+    if (bytes > k.most || k.entries.count(cls))
+        return;
+    while (k.bytes + bytes > k.most) {
+        auto last = k.entries.find(*k.order.back());
+        k.bytes -= last->second.bytes;
+        k.order.pop_back();
+        k.entries.erase(last);
+    }
+    auto it = k.entries.emplace(cls, Kept::Entry{std::move(xml), bytes, {}}).first;
+    k.order.push_front(&it->first);
+    it->second.at = k.order.begin();
+    k.bytes += bytes;
+}
+
+size_t WrittenClasses::bytes() const
+{
+    std::lock_guard<std::mutex> lock(_kept->mutex);
+    return _kept->bytes;
 }
 
 void appendQualifierDeclaration(std::string& out, const json& q)

@@ -173,6 +173,26 @@ void appendPropertyValue(std::string& out, const Call& call, const nlohmann::jso
 void appendClass(std::string& out, const std::string& cls);
 void appendQualifierDeclaration(std::string& out, const nlohmann::json& qualifier);
 
+// Classes as appendClass writes them, by the text each was written from,
+// while they fit in the bytes given (the least recently written given up
+// first): a text writes the same XML whenever it comes, so that a class
+// the object manager answers again alike is not written again, while
+// every answer is still its own. Safe from any thread.
+class WrittenClasses {
+public:
+    static constexpr size_t defaultBytes = 8u << 20;
+    explicit WrittenClasses(size_t bytes = defaultBytes);
+    ~WrittenClasses();
+    WrittenClasses(const WrittenClasses&) = delete;
+    WrittenClasses& operator=(const WrittenClasses&) = delete;
+    void append(std::string& out, const std::string& cls); // as appendClass
+    size_t bytes() const; // what is kept, as counted against the bound
+
+private:
+    struct Kept;
+    std::unique_ptr<Kept> _kept;
+};
+
 // ---- indications ----
 // The body of an ExportIndication request carrying the indication.
 std::string exportRequest(const std::string& messageId, const nlohmann::json& indication,

@@ -560,7 +560,8 @@ std::string defaultCredentials()
 }
 
 Front::Front(const FrontConfig& config)
-    : _config(config), _replaced(new ReplacedText([this](const std::string& line) { log(line); }))
+    : _config(config), _replaced(new ReplacedText([this](const std::string& line) { log(line); })),
+      _written(new WrittenClasses)
 {
     // Never served without: every request names its user.
     if (_config.credentials.empty())
@@ -859,7 +860,7 @@ void Front::serve(HttpRequest& req, HttpAnswer& res)
         else if (call->name == "GetProperty")
             appendPropertyValue(out, *call, answeredProperty(answer));
         else if (call->name == "GetClass")
-            appendClass(out, cls);
+            _written->append(out, cls);
         else if (call->name == "GetQualifier")
             appendQualifierDeclaration(out, answer["qualifier"]);
         else if (call->name == "EnumerateQualifiers")

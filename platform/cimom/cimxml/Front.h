@@ -32,6 +32,7 @@ class HttpAnswer;
 struct HttpRequest;
 struct Call;
 class ReplacedText;
+class WrittenClasses;
 
 // The credentials file the front reads unless told another:
 // $KAV_CIMXML_CREDENTIALS, or /etc/kavcimxml.credentials.
@@ -156,6 +157,7 @@ private:
     FrontConfig _config;
     // (Before the server, whose answers under way tell it, so that it is gone after them.)
     std::unique_ptr<ReplacedText> _replaced;
+    std::unique_ptr<WrittenClasses> _written; // GetClass's answers as XML
     std::unique_ptr<Logins> _logins;
     std::unique_ptr<Pool> _pool; // of connections to the object manager
     std::unique_ptr<HttpServer> _http;

@@ -1653,6 +1653,45 @@ TEST(CimXml, ClassesAndQualifierDeclarationsAreWrittenAsTheirElements)
               q);
 }
 
+// Classes kept as written: each text asked again writes what appendClass
+// writes of it, while those kept stay within the bytes given (the least
+// recently written given up first, the others still written right), and a
+// text that cannot be written fails each time and is not kept.
+TEST(CimXml, WrittenClassesWriteEachTextAsItsOwnWithinTheirBound)
+{
+    auto text = [](int i) {
+        return json{{"name", "Toy_" + std::to_string(i)},
+                    {"properties", {{{"name", "P" + std::to_string(i)}, {"type", "uint16"}, {"value", i}}}}}
+            .dump();
+    };
+    auto written = [](const std::string& t) {
+        std::string out;
+        CimXml::appendClass(out, t);
+        return out;
+    };
+    const size_t one = text(10).size() + written(text(10)).size();
+    CimXml::WrittenClasses kept(4 * one + 1024); // (room for a few, not for all)
+    for (int round = 0; round < 3; round++)
+        for (int i : {10, 11, 10, 12, 13, 14, 10, 15, 16, 11, 17, 10}) {
+            std::string out = "<before/>";
+            kept.append(out, text(i));
+            EXPECT_EQ("<before/>" + written(text(i)), out) << i;
+            EXPECT_LE(kept.bytes(), 4 * one + 1024);
+        }
+    EXPECT_GT(kept.bytes(), 0u);
+    for (int i = 0; i < 2; i++) {
+        std::string out;
+        size_t before = kept.bytes();
+        EXPECT_ANY_THROW(kept.append(out, R"({"name":"Toy_Bad","properties":[{"name":)")); // (cut short)
+        EXPECT_EQ(before, kept.bytes());
+    }
+    CimXml::WrittenClasses none(16); // (no text fits: each written, none kept)
+    std::string out;
+    none.append(out, text(1));
+    EXPECT_EQ(written(text(1)), out);
+    EXPECT_EQ(0u, none.bytes());
+}
+
 // A request answered late (on the watch over every connection's deadlines)
 // is answered from its head alone: its message ID and method are read
 // however the attributes are written, and nothing past the head is read,
