@@ -240,10 +240,10 @@ void setNamed(const json& list, const std::function<void(const std::string&, CMP
     }
 }
 
-// Only the object manager's own user (owner) and root may manage the server.
-bool mayManage(uid_t uid, uid_t owner = getuid())
+// Only the object manager's own user and root may manage the server.
+bool mayManage(uid_t uid)
 {
-    return uid == 0 || uid == owner;
+    return uid == 0 || uid == getuid();
 }
 
 std::string principalOf(int fd, bool& allowed)
@@ -1626,26 +1626,19 @@ bool Server::principalFor(const json& request, const std::string& peer, std::str
         principal = last.principal;
         return true;
     }
-    if (!u.is_string() || !servedAs(u.get<std::string>(), getuid(), principal)) {
-        principal = peer;
+    struct passwd pw, *found = nullptr;
+    char buf[1024];
+    if (!u.is_string() || u.get<std::string>().find('\0') != std::string::npos ||
+        getpwnam_r(u.get<std::string>().c_str(), &pw, buf, sizeof buf, &found) != 0 || found == nullptr ||
+        !mayManage(pw.pw_uid)) {
         _om.log("refused a request for user " + (u.is_string() ? u.get<std::string>() : u.dump()) + " (from " +
                 peer + ")");
         return false;
     }
+    principal = pw.pw_name;
     last.user = u.get<std::string>();
     last.principal = principal;
     last.atMs = now;
-    return true;
-}
-
-bool servedAs(const std::string& user, uid_t owner, std::string& principal)
-{
-    struct passwd pw, *found = nullptr;
-    char buf[1024];
-    if (user.find('\0') != std::string::npos || getpwnam_r(user.c_str(), &pw, buf, sizeof buf, &found) != 0 ||
-        found == nullptr || !mayManage(pw.pw_uid, owner))
-        return false;
-    principal = pw.pw_name;
     return true;
 }
 

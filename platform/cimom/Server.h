@@ -11,7 +11,6 @@
 #include <memory>
 #include <mutex>
 #include <string>
-#include <sys/types.h>
 #include <thread>
 
 #include <nlohmann/json.hpp>
@@ -47,12 +46,6 @@ constexpr unsigned maxRequestNesting = 32;
 // maxRequestNesting, or CmpiCpp::CmpiStatus CMPI_RC_ERR_INVALID_PARAMETER
 // saying what it is not. Deeper text is refused before it is parsed.
 nlohmann::json parseRequest(const char* text, size_t size);
-
-// Whether a request that names a user (as the CIM-XML front's do) is
-// served as that user, by an object manager running as owner: a user the
-// system knows, root or the owner itself (principal: its name); the
-// server's own rule, which a client keeping its answers holds them to.
-bool servedAs(const std::string& user, uid_t owner, std::string& principal);
 
 // What one client may ask of the server.
 struct ServerLimits {

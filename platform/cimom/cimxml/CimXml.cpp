@@ -1812,58 +1812,43 @@ void appendClass(std::string& out, const std::string& text)
     out += "</CLASS>";
 }
 
-struct KeptTexts::Kept {
+struct WrittenClasses::Kept {
     struct Entry {
-        std::string text;
+        std::string xml;
         size_t bytes;
         std::list<const std::string*>::iterator at; // in order
     };
     mutable std::mutex mutex;
-    std::unordered_map<std::string, Entry> entries;
-    std::list<const std::string*> order; // their keys, the last found or kept first
+    std::unordered_map<std::string, Entry> entries; // by the class's text
+    std::list<const std::string*> order;            // their keys, the last written first
     size_t bytes = 0, most;
-    uint64_t epoch = 0;
-    // With the mutex held: false where the epoch is not that kept (a later
-    // one forgets what is).
-    bool of(uint64_t e)
-    {
-        if (e > epoch) {
-            entries.clear();
-            order.clear();
-            bytes = 0;
-            epoch = e;
-        }
-        return e == epoch;
-    }
 };
 
-KeptTexts::KeptTexts(size_t bytes) : _kept(new Kept)
+WrittenClasses::WrittenClasses(size_t bytes) : _kept(new Kept)
 {
     _kept->most = bytes;
 }
 
-KeptTexts::~KeptTexts() = default;
+WrittenClasses::~WrittenClasses() = default;
 
-bool KeptTexts::find(const std::string& key, std::string& out, uint64_t epoch)
+void WrittenClasses::append(std::string& out, const std::string& cls)
 {
     Kept& k = *_kept;
+    {
+        std::lock_guard<std::mutex> lock(k.mutex);
+        auto it = k.entries.find(cls);
+        if (it != k.entries.end()) {
+            k.order.splice(k.order.begin(), k.order, it->second.at);
+            out += it->second.xml;
+            return;
+        }
+    }
+    std::string xml;
+    appendClass(xml, cls); // (a text that cannot be written throws, and is not kept)
+    out += xml;
+    const size_t bytes = cls.size() + xml.size() + sizeof(Kept::Entry) + 128;
     std::lock_guard<std::mutex> lock(k.mutex);
-    if (!k.of(epoch))
-        return false;
-    auto it = k.entries.find(key);
-    if (it == k.entries.end())
-        return false;
-    k.order.splice(k.order.begin(), k.order, it->second.at);
-    out += it->second.text;
-    return true;
-}
-
-void KeptTexts::keep(const std::string& key, std::string text, uint64_t epoch)
-{
-    Kept& k = *_kept;
-    const size_t bytes = key.size() + text.size() + sizeof(Kept::Entry) + 128;
-    std::lock_guard<std::mutex> lock(k.mutex);
-    if (!k.of(epoch) || bytes > k.most || k.entries.count(key))
+    if (bytes > k.most || k.entries.count(cls))
         return;
     while (k.bytes + bytes > k.most) {
         auto last = k.entries.find(*k.order.back());
@@ -1871,26 +1856,16 @@ void KeptTexts::keep(const std::string& key, std::string text, uint64_t epoch)
         k.order.pop_back();
         k.entries.erase(last);
     }
-    auto it = k.entries.emplace(key, Kept::Entry{std::move(text), bytes, {}}).first;
+    auto it = k.entries.emplace(cls, Kept::Entry{std::move(xml), bytes, {}}).first;
     k.order.push_front(&it->first);
     it->second.at = k.order.begin();
     k.bytes += bytes;
 }
 
-size_t KeptTexts::bytes() const
+size_t WrittenClasses::bytes() const
 {
     std::lock_guard<std::mutex> lock(_kept->mutex);
     return _kept->bytes;
-}
-
-void WrittenClasses::append(std::string& out, const std::string& cls)
-{
-    if (_kept.find(cls, out))
-        return;
-    std::string xml;
-    appendClass(xml, cls); // (a text that cannot be written throws, and is not kept)
-    out += xml;
-    _kept.keep(cls, std::move(xml));
 }
 
 void appendQualifierDeclaration(std::string& out, const json& q)

@@ -5,7 +5,6 @@
 // of its socket, see CimClient.h), and the object manager's answers written
 // as the XML elements of a response. The XML is parsed with libxml2.
 
-#include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
@@ -174,41 +173,24 @@ void appendPropertyValue(std::string& out, const Call& call, const nlohmann::jso
 void appendClass(std::string& out, const std::string& cls);
 void appendQualifierDeclaration(std::string& out, const nlohmann::json& qualifier);
 
-// Texts kept by a key while they fit in the bytes given (key and text
-// counted), the least recently found or kept given up first; each kept
-// in an epoch (see find and keep). Safe from any thread.
-class KeptTexts {
+// Classes as appendClass writes them, by the text each was written from,
+// while they fit in the bytes given (the least recently written given up
+// first): a text writes the same XML whenever it comes, so that a class
+// the object manager answers again alike is not written again, while
+// every answer is still its own. Safe from any thread.
+class WrittenClasses {
 public:
-    explicit KeptTexts(size_t bytes);
-    ~KeptTexts();
-    KeptTexts(const KeptTexts&) = delete;
-    KeptTexts& operator=(const KeptTexts&) = delete;
-    // The text kept for the key appended to out; false where none is, or
-    // where the epoch is not that of those kept: a later one forgets
-    // them all.
-    bool find(const std::string& key, std::string& out, uint64_t epoch = 0);
-    // Not kept where it would not fit, or where a later epoch is kept.
-    void keep(const std::string& key, std::string text, uint64_t epoch = 0);
+    static constexpr size_t defaultBytes = 8u << 20;
+    explicit WrittenClasses(size_t bytes = defaultBytes);
+    ~WrittenClasses();
+    WrittenClasses(const WrittenClasses&) = delete;
+    WrittenClasses& operator=(const WrittenClasses&) = delete;
+    void append(std::string& out, const std::string& cls); // as appendClass
     size_t bytes() const; // what is kept, as counted against the bound
 
 private:
     struct Kept;
     std::unique_ptr<Kept> _kept;
-};
-
-// Classes as appendClass writes them, by the text each was written from
-// (8 MiB of them): a text writes the same XML whenever it comes, so that
-// a class the object manager answers again alike is not written again,
-// while every answer is still its own.
-class WrittenClasses {
-public:
-    static constexpr size_t defaultBytes = 8u << 20;
-    explicit WrittenClasses(size_t bytes = defaultBytes) : _kept(bytes) {}
-    void append(std::string& out, const std::string& cls); // as appendClass
-    size_t bytes() const { return _kept.bytes(); }
-
-private:
-    KeptTexts _kept;
 };
 
 // ---- indications ----

@@ -11,7 +11,6 @@
 #include <fcntl.h>
 #include <cstdio>
 #include <fstream>
-#include <iterator>
 #include <map>
 #include <poll.h>
 #include <sstream>
@@ -28,7 +27,6 @@
 #include "Http.h"
 #include "JsonText.h"
 #include "ObjectManager.h"
-#include "Server.h"
 
 using nlohmann::json;
 
@@ -89,46 +87,6 @@ int64_t steadyMs()
         .count();
 }
 
-// The object manager a connection reaches: its process, as the kernel
-// gives the socket's peer, with the time that process started (so that
-// one started again, under the same number or not, is another), and its
-// user. Unknown where the kernel or /proc does not say.
-struct ObjectManagerId {
-    bool known = false;
-    pid_t pid = 0;
-    unsigned long long started = 0;
-    uid_t uid = 0;
-    bool operator==(const ObjectManagerId& o) const
-    {
-        return known && o.known && pid == o.pid && started == o.started && uid == o.uid;
-    }
-};
-
-ObjectManagerId objectManagerOf(int fd)
-{
-    ObjectManagerId id;
-    struct ucred cred;
-    socklen_t length = sizeof cred;
-    if (getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &cred, &length) != 0 || cred.pid <= 0)
-        return id;
-    std::ifstream in("/proc/" + std::to_string(cred.pid) + "/stat");
-    std::string stat((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    // (The start time is the 22nd field; the second, the name, ends at the last parenthesis.)
-    size_t name = stat.rfind(')');
-    if (name == std::string::npos)
-        return id;
-    std::istringstream fields(stat.substr(name + 1));
-    std::string field;
-    for (int i = 3; i < 22 && fields >> field; i++) {
-    }
-    if (!(fields >> id.started))
-        return id;
-    id.known = true;
-    id.pid = cred.pid;
-    id.uid = cred.uid;
-    return id;
-}
-
 } // namespace
 
 // The front's connections to the object manager: at most its share of them
@@ -181,9 +139,7 @@ public:
     // that, a few requests wait their turn for a while (not past the
     // deadline: then the request is late); the others, and those that
     // waited in vain, get Busy.
-    // (generation: the connection's, see fresh.)
-    std::unique_ptr<CmpiCpp::CimClient> take(const std::string& client, bool& kept, int64_t deadline,
-                                             uint64_t& generation)
+    std::unique_ptr<CmpiCpp::CimClient> take(const std::string& client, bool& kept, int64_t deadline)
     {
         int64_t waitMs = std::min(_waitMs, left(deadline));
         std::unique_lock<std::mutex> lock(_mutex);
@@ -209,8 +165,7 @@ public:
         }
         mine.taken++;
         while (!_idle.empty()) {
-            std::unique_ptr<CmpiCpp::CimClient> c = std::move(_idle.back().first);
-            generation = _idle.back().second;
+            std::unique_ptr<CmpiCpp::CimClient> c = std::move(_idle.back());
             _idle.pop_back();
             pollfd p = {c->fd(), POLLIN, 0};
             if (poll(&p, 1, 0) == 0) {
@@ -223,50 +178,16 @@ public:
         lock.unlock();
         kept = false;
         try {
-            return fresh(deadline, generation);
+            return fresh(deadline);
         } catch (...) {
             drop(client);
             throw;
         }
     }
-    // A new connection in place of a taken one (which the caller closes),
-    // with the generation of the object manager it reaches: the same while
-    // that object manager is the one reached, a new one for another (one
-    // started again), 0 for one unknown.
-    std::unique_ptr<CmpiCpp::CimClient> fresh(int64_t deadline, uint64_t& generation)
+    // A new connection in place of a taken one (which the caller closes).
+    std::unique_ptr<CmpiCpp::CimClient> fresh(int64_t deadline)
     {
-        std::unique_ptr<CmpiCpp::CimClient> c(new CmpiCpp::CimClient(_socket, left(deadline), _cut));
-        ObjectManagerId id = objectManagerOf(c->fd());
-        std::lock_guard<std::mutex> lock(_mutex);
-        if (!(id == _reached)) {
-            _reached = id;
-            _generation = id.known ? ++_generations : 0;
-        }
-        generation = _generation;
-        return c;
-    }
-    // The generation of the object manager last reached, where it is still
-    // up (a kept connection to it is still open: those it has closed go)
-    // and would serve that user (see Cimom::servedAs); else 0.
-    uint64_t serving(const std::string& user)
-    {
-        uint64_t generation = 0;
-        uid_t owner;
-        {
-            std::lock_guard<std::mutex> lock(_mutex);
-            while (_generation != 0 && !_idle.empty()) {
-                pollfd p = {_idle.back().first->fd(), POLLIN, 0};
-                if (poll(&p, 1, 0) == 0 && _idle.back().second == _generation) {
-                    generation = _generation;
-                    break;
-                }
-                _idle.pop_back();
-                _open--;
-            }
-            owner = _reached.uid;
-        }
-        std::string principal;
-        return generation != 0 && Cimom::servedAs(user, owner, principal) ? generation : 0;
+        return std::unique_ptr<CmpiCpp::CimClient>(new CmpiCpp::CimClient(_socket, left(deadline), _cut));
     }
     // What is left until the deadline (which a request's waits never pass:
     // past it, it is late).
@@ -279,11 +200,11 @@ public:
     }
     int64_t timeoutMs() const { return _timeoutMs; }
     // A taken connection back, whole.
-    void give(const std::string& client, std::unique_ptr<CmpiCpp::CimClient> c, uint64_t generation)
+    void give(const std::string& client, std::unique_ptr<CmpiCpp::CimClient> c)
     {
         std::lock_guard<std::mutex> lock(_mutex);
         if (_idle.size() < _kept)
-            _idle.emplace_back(std::move(c), generation);
+            _idle.push_back(std::move(c));
         else
             _open--;
         returned(client);
@@ -395,10 +316,7 @@ private:
     std::condition_variable _back;
     size_t _open = 0;   // taken or idle
     size_t _queued = 0; // requests waiting for one
-    std::vector<std::pair<std::unique_ptr<CmpiCpp::CimClient>, uint64_t>> _idle; // (with their generations)
-    ObjectManagerId _reached;   // by the last connection made
-    uint64_t _generation = 0;   // its (see fresh)
-    uint64_t _generations = 0;  // given
+    std::vector<std::unique_ptr<CmpiCpp::CimClient>> _idle;
     std::map<std::string, Client> _clients; // taking or waiting (or with a connection leaving)
     std::vector<Leaving> _leaving;          // taken still, until closed
     bool _reaping = true;                   // false once the reaper has stopped
@@ -428,13 +346,13 @@ bool repeatable(const json& request)
 // bounded by the request's deadline (see bound).
 struct Lease {
     Lease(Front::Pool& pool, const std::string& client, int64_t deadline)
-        : pool(pool), client(client), deadline(deadline), om(pool.take(client, kept, deadline, generation))
+        : pool(pool), client(client), deadline(deadline), om(pool.take(client, kept, deadline))
     {
     }
     ~Lease()
     {
         if (whole)
-            pool.give(client, std::move(om), generation);
+            pool.give(client, std::move(om));
         else
             pool.leave(client, std::move(om));
     }
@@ -472,7 +390,7 @@ struct Lease {
             if (!kept || got || (sent && !repeatable(request)))
                 throw CmpiCpp::CmpiStatus(CMPI_RC_ERR_FAILED, "the object manager closed the connection");
             kept = false;
-            om = pool.fresh(deadline, generation);
+            om = pool.fresh(deadline);
         }
     }
     json begin(const json& request)
@@ -525,7 +443,6 @@ struct Lease {
     const std::string client; // whose share it is taken from
     const int64_t deadline;   // the request's (steady clock, ms)
     bool kept = false; // om was kept from an earlier use
-    uint64_t generation = 0; // of the object manager om reaches (see Pool::fresh)
     std::unique_ptr<CmpiCpp::CimClient> om;
     bool whole = false;
 };
@@ -644,7 +561,7 @@ std::string defaultCredentials()
 
 Front::Front(const FrontConfig& config)
     : _config(config), _replaced(new ReplacedText([this](const std::string& line) { log(line); })),
-      _written(new WrittenClasses), _classes(new KeptTexts(WrittenClasses::defaultBytes))
+      _written(new WrittenClasses)
 {
     // Never served without: every request names its user.
     if (_config.credentials.empty())
@@ -929,51 +846,28 @@ void Front::serve(HttpRequest& req, HttpAnswer& res)
             request.erase("namespace");
             request.erase("class");
         }
-        // GetClass's answer as written for the same request (its user
-        // aside) while the object manager that answered it is the one
-        // reached, and only where that one would serve this user as well.
-        std::string asked;
-        bool found = false;
+        json answer;
+        std::string cls; // GetClass's, as its text
+        {
+            Lease om(*_pool, client, deadline);
+            answer = call->name == "GetClass" ? om.callTaking(request, "class", cls) : om.call(request);
+        }
         out = responseHead(*call);
-        if (call->name == "GetClass") {
-            json key = request;
-            key.erase("user");
-            asked = key.dump();
-            found = _classes->find(asked, out, _pool->serving(req.user));
-        }
-        // (Kept as written where it came from a known object manager.)
-        auto writeClass = [&](const std::string& cls, uint64_t generation) {
-            std::string xml;
-            _written->append(xml, cls);
-            out += xml;
-            if (generation != 0)
-                _classes->keep(asked, std::move(xml), generation);
-        };
-        if (!found) {
-            json answer;
-            std::string cls; // GetClass's, as its text
-            uint64_t generation = 0;
-            {
-                Lease om(*_pool, client, deadline);
-                answer = call->name == "GetClass" ? om.callTaking(request, "class", cls) : om.call(request);
-                generation = om.generation;
-            }
-            if (call->name == "CreateInstance")
-                appendItem(out, *call, answer); // (its path and refKeys)
-            else if (call->name == "GetInstance" && !answer["instances"].empty())
-                appendItem(out, *call, answer["instances"][0]);
-            else if (call->name == "GetProperty")
-                appendPropertyValue(out, *call, answeredProperty(answer));
-            else if (call->name == "GetClass")
-                writeClass(cls, generation);
-            else if (call->name == "GetQualifier")
-                appendQualifierDeclaration(out, answer["qualifier"]);
-            else if (call->name == "EnumerateQualifiers")
-                for (const json& q : answer["qualifiers"])
-                    appendQualifierDeclaration(out, q);
-            else if (!call->intrinsic)
-                appendMethodResult(out, *call, answer);
-        }
+        if (call->name == "CreateInstance")
+            appendItem(out, *call, answer); // (its path and refKeys)
+        else if (call->name == "GetInstance" && !answer["instances"].empty())
+            appendItem(out, *call, answer["instances"][0]);
+        else if (call->name == "GetProperty")
+            appendPropertyValue(out, *call, answeredProperty(answer));
+        else if (call->name == "GetClass")
+            _written->append(out, cls);
+        else if (call->name == "GetQualifier")
+            appendQualifierDeclaration(out, answer["qualifier"]);
+        else if (call->name == "EnumerateQualifiers")
+            for (const json& q : answer["qualifiers"])
+                appendQualifierDeclaration(out, q);
+        else if (!call->intrinsic)
+            appendMethodResult(out, *call, answer);
         out += responseTail(*call);
     } catch (const Busy&) {
         busy(res);

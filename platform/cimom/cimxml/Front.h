@@ -33,7 +33,6 @@ struct HttpRequest;
 struct Call;
 class ReplacedText;
 class WrittenClasses;
-class KeptTexts;
 
 // The credentials file the front reads unless told another:
 // $KAV_CIMXML_CREDENTIALS, or /etc/kavcimxml.credentials.
@@ -159,10 +158,6 @@ private:
     // (Before the server, whose answers under way tell it, so that it is gone after them.)
     std::unique_ptr<ReplacedText> _replaced;
     std::unique_ptr<WrittenClasses> _written; // GetClass's answers as XML
-    // GetClass's answers written, by request, while the object manager
-    // that answered stays the one reached (its class repository, read as
-    // it starts, never changes): see serve.
-    std::unique_ptr<KeptTexts> _classes;
     std::unique_ptr<Logins> _logins;
     std::unique_ptr<Pool> _pool; // of connections to the object manager
     std::unique_ptr<HttpServer> _http;

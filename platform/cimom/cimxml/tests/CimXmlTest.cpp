@@ -3481,54 +3481,6 @@ TEST(CimXmlFront, TheFrontOutlivesTheObjectManager)
     EXPECT_EQ(std::string::npos, f.log().find("a request failed")) << f.log();
 }
 
-// GetClass's answers the front keeps are those of the object manager
-// running, for the users it serves: asked again alike, the same class; a
-// user it refuses is refused a class kept for another; with it down, the
-// error as for any request; started again with other classes, its own.
-TEST(CimXmlFront, ClassesKeptAreTheRunningObjectManagersForItsUsers)
-{
-    KAVTest::TempDir dir;
-    const std::string file = KAVTest::credentialsWith(dir, "nobody", "n0body");
-    std::string classes = KAVTest::readFile(CIMOM_CLASSES);
-    const std::string name = R"({"name":"Name","type":"string","qualifiers":[["Description","Its name.","T"]]}]})";
-    size_t gizmo = classes.find("declare class Toy_Gizmo ");
-    ASSERT_NE(std::string::npos, gizmo);
-    size_t at = classes.find(name, gizmo);
-    ASSERT_EQ(classes.find('\n', gizmo), at + name.size());
-    classes.replace(at, 14, R"({"name":"Label")"); // (its name renamed)
-    KAVTest::writeFile(dir("classes"), classes);
-    OmProcess om;
-    om.start();
-    Fixture f(file, [&](CimXml::FrontConfig& c) { c.socket = om.socket; });
-    const std::string getGizmo =
-        call("GetClass", std::string("<IPARAMVALUE NAME=\"ClassName\"><CLASSNAME NAME=\"Toy_Gizmo\"/></IPARAMVALUE>") +
-                             "<IPARAMVALUE NAME=\"IncludeQualifiers\"><VALUE>FALSE</VALUE></IPARAMVALUE>");
-    auto ask = [&](const std::string& user, const std::string& password) {
-        httplib::Client c("localhost", f.front->port());
-        c.set_basic_auth(user, password);
-        httplib::Result r = c.Post("/cimom", {{"CIMOperation", "MethodCall"}}, getGizmo, "application/xml");
-        return r ? r->body : std::string("(no answer)");
-    };
-    const std::string& admin = KAVTest::frontCredentials.user;
-    const std::string& password = KAVTest::frontCredentials.password;
-    std::string first = ask(admin, password);
-    EXPECT_NE(std::string::npos, first.find("<PROPERTY NAME=\"Name\"")) << first;
-    for (int i = 0; i < 3; i++) {
-        EXPECT_EQ(first, ask(admin, password));
-        std::string refused = ask("nobody", "n0body");
-        EXPECT_NE(std::string::npos, refused.find("<ERROR CODE=\"2\"")) << refused;
-    }
-    om.stop(SIGTERM);
-    std::string down = ask(admin, password);
-    EXPECT_NE(std::string::npos, down.find("cannot reach the object manager")) << down;
-    om.start({"--classes", dir("classes")});
-    for (int i = 0; i < 3; i++) {
-        std::string again = ask(admin, password);
-        EXPECT_NE(std::string::npos, again.find("<PROPERTY NAME=\"Label\"")) << again;
-        EXPECT_EQ(std::string::npos, again.find("<PROPERTY NAME=\"Name\"")) << again;
-    }
-}
-
 // What the object manager, restarted under the front, raises for a
 // CIM-XML handler before the front watches it again waits for the front,
 // and is exported once it does.
