@@ -152,7 +152,11 @@ void JsonCursor::value(std::string& out)
         // of the value is stepped over.)
         static const struct Marks {
             bool at[256] = {};
-            Marks() { at['"'] = at['{'] = at['['] = at['}'] = at[']'] = true; }
+            Marks()
+            {
+                for (unsigned char c : {'"', '{', '[', '}', ']'})
+                    at[c] = true;
+            }
         } marks;
         int depth = 0;
         while (_p < _end) {
