@@ -698,7 +698,8 @@ void appendNameSpace(std::string& out, const std::string& ns)
     out += "</LOCALNAMESPACEPATH>";
 }
 
-void appendPathElement(std::string& out, const CmpiCpp::CmpiObjectPath& p, bool withHost, const json& refKeys);
+struct PathText;
+void appendPathElement(std::string& out, const PathText& p, bool withHost, const json& refKeys);
 
 // The object manager's path texts do not say which string keys are
 // references: it names them beside the text ("refKeys": {"Key": {its own
@@ -714,57 +715,202 @@ const json* refKeyOf(const json& refKeys, const std::string& key)
     return nullptr;
 }
 
-// A path's text as the socket's JSON carries it, read with U+FFFD in place
-// of what XML cannot carry, as it is written: a NUL in a key's value, which
-// a CMPI path cannot hold, so too rather than cut short.
-struct ParsedPath {
-    CMPIObjectPath* op;
-    explicit ParsedPath(const std::string& text) : op(parse(text)) {}
-    ~ParsedPath() { op->ft->release(op); }
-    ParsedPath(const ParsedPath&) = delete;
-    ParsedPath& operator=(const ParsedPath&) = delete;
-    CmpiCpp::CmpiObjectPath path() const { return CmpiCpp::CmpiObjectPath(static_cast<const CMPIObjectPath*>(op)); }
+// A path's text as the socket's JSON carries it, read into what its XML
+// says: its host, namespace, class and each key's name, kind and value as
+// written (a number in its decimal form, a boolean as TRUE or FALSE). Each
+// part keeps its room for the next path read, so that an answer's items
+// make nothing for theirs once the first few were read.
+//
+// A text in the form the object manager writes, all of it printable ASCII,
+// is read here. Any other (what XML cannot carry, which is read with U+FFFD
+// in its place as it is written; a NUL in a key's value, which a CMPI path
+// cannot hold, so too rather than cut short; a number not in its shortest
+// form; a key given twice; anything malformed) is read as an object path,
+// which reads it as it reads any path's text and says what is wrong with it.
+struct PathText {
+    enum Kind { String, Boolean, Numeric };
+    struct Key {
+        std::string name;
+        Kind kind;
+        std::string value;
+    };
+    std::string host, ns, cls;
+    std::vector<Key> keys; // the first count of them
+    size_t count = 0;
+
+    void read(std::string_view text)
+    {
+        if (!readPlain(text))
+            readParsed(std::string(text));
+    }
 
 private:
-    static CMPIObjectPath* parse(const std::string& text)
+    static bool isName(char c)
+    {
+        return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
+    }
+    Key& next()
+    {
+        if (count == keys.size())
+            keys.emplace_back();
+        return keys[count++];
+    }
+    bool readPlain(std::string_view t)
+    {
+        count = 0;
+        host.clear();
+        ns.clear();
+        for (char c : t)
+            if (static_cast<unsigned char>(c) < 0x20 || static_cast<unsigned char>(c) >= 0x80)
+                return false;
+        size_t i = 0;
+        if (t.substr(0, 2) == "//") {
+            size_t slash = t.find('/', 2);
+            if (slash == std::string_view::npos || slash == 2)
+                return false;
+            host.assign(t.data() + 2, slash - 2);
+            i = slash + 1;
+        }
+        size_t colon = t.find(':', i), dot = t.find('.', i);
+        if (colon != std::string_view::npos && (dot == std::string_view::npos || colon < dot)) {
+            if (colon == i)
+                return false;
+            ns.assign(t.data() + i, colon - i);
+            i = colon + 1;
+        }
+        size_t start = i;
+        while (i < t.size() && isName(t[i]))
+            i++;
+        if (i == start)
+            return false;
+        cls.assign(t.data() + start, i - start);
+        if (i == t.size())
+            return true;
+        if (t[i++] != '.')
+            return false;
+        for (;;) {
+            start = i;
+            while (i < t.size() && isName(t[i]))
+                i++;
+            if (i == start || i >= t.size() || t[i] != '=')
+                return false;
+            std::string_view name = t.substr(start, i - start);
+            for (size_t k = 0; k < count; k++)
+                if (keys[k].name.size() == name.size() && strncasecmp(keys[k].name.data(), name.data(), name.size()) == 0)
+                    return false;
+            Key& key = next();
+            key.name.assign(name);
+            i++;
+            if (i < t.size() && t[i] == '"') {
+                key.kind = String;
+                key.value.clear();
+                i++;
+                for (;;) {
+                    size_t run = i;
+                    while (i < t.size() && t[i] != '"' && t[i] != '\\')
+                        i++;
+                    key.value.append(t.data() + run, i - run);
+                    if (i >= t.size())
+                        return false; // unterminated
+                    if (t[i] == '"') {
+                        i++;
+                        break;
+                    }
+                    if (i + 1 >= t.size())
+                        return false;
+                    key.value += t[i + 1]; // (what a backslash escapes)
+                    i += 2;
+                }
+            } else {
+                start = i;
+                while (i < t.size() && t[i] != ',')
+                    i++;
+                std::string_view word = t.substr(start, i - start);
+                if (word.size() == 4 && strncasecmp(word.data(), "true", 4) == 0) {
+                    key.kind = Boolean;
+                    key.value = "TRUE";
+                } else if (word.size() == 5 && strncasecmp(word.data(), "false", 5) == 0) {
+                    key.kind = Boolean;
+                    key.value = "FALSE";
+                } else if (shortestInteger(word)) {
+                    key.kind = Numeric;
+                    key.value.assign(word);
+                } else {
+                    return false;
+                }
+            }
+            if (i == t.size())
+                return true;
+            if (t[i++] != ',')
+                return false;
+        }
+    }
+    // An integer as a path's key holds it, in its shortest decimal form.
+    static bool shortestInteger(std::string_view w)
+    {
+        bool negative = !w.empty() && w[0] == '-';
+        std::string_view digits = negative ? w.substr(1) : w;
+        if (digits.empty() || digits.size() > 20 || (digits[0] == '0' && (digits.size() > 1 || negative)))
+            return false;
+        for (char c : digits)
+            if (c < '0' || c > '9')
+                return false;
+        if (digits.size() < 19)
+            return true;
+        // (At the limits of sint64 and uint64.)
+        const std::string_view limit = negative ? "9223372036854775808" : "18446744073709551615";
+        return digits.size() != limit.size() ? digits.size() < limit.size() : digits <= limit;
+    }
+    void readParsed(const std::string& text)
     {
         unsigned code = 0;
-        if (Cimom::uncarriedAt(text, code) == std::string::npos)
-            return Cimom::parseObjectPath(text); // (no copy of what needs no change)
-        return Cimom::parseObjectPath(Cimom::carriedText(text));
+        CMPIObjectPath* op = Cimom::uncarriedAt(text, code) == std::string::npos
+                                 ? Cimom::parseObjectPath(text) // (no copy of what needs no change)
+                                 : Cimom::parseObjectPath(Cimom::carriedText(text));
+        std::unique_ptr<CMPIObjectPath, void (*)(CMPIObjectPath*)> held(op,
+                                                                        [](CMPIObjectPath* o) { o->ft->release(o); });
+        CmpiCpp::CmpiObjectPath p(static_cast<const CMPIObjectPath*>(op));
+        host = p.getHost();
+        ns = p.getNameSpace().str();
+        cls = p.getClassName().str();
+        count = 0;
+        for (unsigned i = 0; i < p.getKeyCount(); i++) {
+            std::pair<CmpiCpp::CmpiName, CmpiCpp::CmpiData> k = p.getKeyAt(i);
+            const CMPIData& d = k.second.toCMPI();
+            Key& key = next();
+            key.name = k.first.str();
+            key.kind = d.type == CMPI_boolean ? Boolean : (d.type & CMPI_INTEGER) ? Numeric : String;
+            key.value = d.type == CMPI_boolean ? (d.value.boolean ? "TRUE" : "FALSE") : k.second.str();
+        }
     }
 };
 
 // A reference key says as much as its path names: one without a host goes
 // out as a LOCALINSTANCEPATH, so that it comes back as it went.
-void appendInstanceName(std::string& out, const CmpiCpp::CmpiObjectPath& p, const json& refKeys)
+void appendInstanceName(std::string& out, const PathText& p, const json& refKeys)
 {
     out += "<INSTANCENAME CLASSNAME=\"";
-    appendEscaped(out, p.getClassName().str());
+    appendEscaped(out, p.cls);
     out += "\">";
-    for (unsigned i = 0; i < p.getKeyCount(); i++) {
-        std::pair<CmpiCpp::CmpiName, CmpiCpp::CmpiData> k = p.getKeyAt(i);
+    for (size_t i = 0; i < p.count; i++) {
+        const PathText::Key& k = p.keys[i];
         out += "<KEYBINDING NAME=\"";
-        appendEscaped(out, k.first.str());
+        appendEscaped(out, k.name);
         out += "\">";
-        const CMPIData& d = k.second.toCMPI();
-        const json* ref = refKeyOf(refKeys, k.first.str());
-        if (d.type == CMPI_ref) {
+        const json* ref = k.kind == PathText::String ? refKeyOf(refKeys, k.name) : nullptr;
+        if (ref) {
+            PathText target;
+            target.read(k.value);
             out += "<VALUE.REFERENCE>";
-            CmpiCpp::CmpiObjectPath target(static_cast<const CMPIObjectPath*>(d.value.ref));
-            appendPathElement(out, target, !target.getHost().empty(), ref ? *ref : json());
-            out += "</VALUE.REFERENCE>";
-        } else if (d.type == CMPI_string && ref) {
-            ParsedPath target(k.second.str());
-            out += "<VALUE.REFERENCE>";
-            CmpiCpp::CmpiObjectPath path = target.path();
-            appendPathElement(out, path, !path.getHost().empty(), *ref);
+            appendPathElement(out, target, !target.host.empty(), *ref);
             out += "</VALUE.REFERENCE>";
         } else {
-            const char* vt = d.type == CMPI_boolean ? "boolean" : (d.type & CMPI_INTEGER) ? "numeric" : "string";
-            std::string v = d.type == CMPI_boolean ? (d.value.boolean ? "TRUE" : "FALSE") : k.second.str();
-            out.append("<KEYVALUE VALUETYPE=\"").append(vt).append("\">");
-            appendEscaped(out, v);
+            out.append("<KEYVALUE VALUETYPE=\"")
+                .append(k.kind == PathText::Boolean   ? "boolean"
+                        : k.kind == PathText::Numeric ? "numeric"
+                                                      : "string")
+                .append("\">");
+            appendEscaped(out, k.value);
             out += "</KEYVALUE>";
         }
         out += "</KEYBINDING>";
@@ -774,25 +920,23 @@ void appendInstanceName(std::string& out, const CmpiCpp::CmpiObjectPath& p, cons
 
 // INSTANCEPATH with the host, LOCALINSTANCEPATH or INSTANCENAME, as much
 // as the path names.
-void appendPathElement(std::string& out, const CmpiCpp::CmpiObjectPath& p, bool withHost, const json& refKeys)
+void appendPathElement(std::string& out, const PathText& p, bool withHost, const json& refKeys)
 {
-    std::string ns = p.getNameSpace().str();
-    if (ns.empty()) {
+    if (p.ns.empty()) {
         appendInstanceName(out, p, refKeys);
         return;
     }
-    std::string host = p.getHost();
     if (withHost) {
         out += "<INSTANCEPATH><NAMESPACEPATH><HOST>";
-        appendEscaped(out, host.empty() ? "localhost" : host);
+        appendEscaped(out, p.host.empty() ? "localhost" : p.host);
         out += "</HOST>";
-        appendNameSpace(out, ns);
+        appendNameSpace(out, p.ns);
         out += "</NAMESPACEPATH>";
         appendInstanceName(out, p, refKeys);
         out += "</INSTANCEPATH>";
     } else {
         out += "<LOCALINSTANCEPATH>";
-        appendNameSpace(out, ns);
+        appendNameSpace(out, p.ns);
         appendInstanceName(out, p, refKeys);
         out += "</LOCALINSTANCEPATH>";
     }
@@ -800,11 +944,12 @@ void appendPathElement(std::string& out, const CmpiCpp::CmpiObjectPath& p, bool 
 
 void appendPathText(std::string& out, const std::string& text, bool instanceNameOnly, const json& refKeys)
 {
-    ParsedPath p(text);
+    PathText p;
+    p.read(text);
     if (instanceNameOnly)
-        appendInstanceName(out, p.path(), refKeys);
+        appendInstanceName(out, p, refKeys);
     else
-        appendPathElement(out, p.path(), true, refKeys);
+        appendPathElement(out, p, true, refKeys);
 }
 
 // What an item or a value says of its path's reference keys.
@@ -826,7 +971,10 @@ struct Scalar {
     Scalar(Kind kind = Null, std::string text = std::string()) : kind(kind), text(std::move(text)) {}
     Kind kind;
     std::string text;
-    std::shared_ptr<ParsedPath> path; // a reference's, where it was parsed as it was read
+    // A reference's, where it was parsed as it was read (kept with its
+    // room for the next value read into this one).
+    std::unique_ptr<PathText> path;
+    bool parsed = false;
 };
 
 Scalar scalarOf(const json& v)
@@ -854,7 +1002,7 @@ template <size_t N> bool is(std::string_view s, const char (&literal)[N])
 // into one kept for the next.
 void scalarAt(CmpiCpp::JsonCursor& c, Scalar& into)
 {
-    into.path.reset();
+    into.parsed = false;
     if (c.peek() == '"') {
         into.kind = Scalar::String;
         c.string(into.text);
@@ -894,8 +1042,8 @@ void appendValue(std::string& out, const std::string& type, const Scalar& v, con
         return;
     if (type == "ref") {
         out += "<VALUE.REFERENCE>";
-        if (v.path)
-            appendPathElement(out, v.path->path(), true, refKeys);
+        if (v.parsed)
+            appendPathElement(out, *v.path, true, refKeys);
         else
             appendPathText(out, v.text, false, refKeys);
         out += "</VALUE.REFERENCE>";
@@ -979,8 +1127,12 @@ template <typename OnProperty> void readMembers(const std::string& text, Members
 void valueAt(CmpiCpp::JsonCursor& c, const std::string& type, Scalar& into)
 {
     scalarAt(c, into);
-    if (into.kind == Scalar::String && is(type, "ref"))
-        into.path = std::make_shared<ParsedPath>(into.text);
+    if (into.kind == Scalar::String && is(type, "ref")) {
+        if (!into.path)
+            into.path.reset(new PathText);
+        into.path->read(into.text);
+        into.parsed = true;
+    }
 }
 
 // Whether a value (or an element of an array) is a text XML cannot carry
@@ -1020,7 +1172,8 @@ struct InstanceItem::Property {
 struct InstanceItem::Parts {
     MembersText members;
     json refKeys;
-    std::unique_ptr<ParsedPath> path; // none where the item has no path
+    PathText path;
+    bool hasPath = false; // (none where the item has none)
     std::vector<Property> properties; // the first count of them
     size_t count = 0;
 };
@@ -1048,7 +1201,7 @@ void InstanceItem::read(const std::string& text)
         q.array = false;
         q.value.kind = Scalar::Null;
         q.value.text.clear();
-        q.value.path.reset();
+        q.value.parsed = false;
         q.elementsGiven = false;
         q.elementCount = 0;
         q.refKeysText.clear();
@@ -1082,7 +1235,9 @@ void InstanceItem::read(const std::string& text)
         q.refKeys = refKeysOfText(q.refKeysText);
     });
     p.refKeys = refKeysOfText(p.members.refKeys);
-    p.path.reset(p.members.path.empty() ? nullptr : new ParsedPath(p.members.path));
+    p.hasPath = !p.members.path.empty();
+    if (p.hasPath)
+        p.path.read(p.members.path);
 }
 
 void InstanceItem::appendInstance(std::string& out, bool nulls, ReplacedText* replaced) const
@@ -1127,11 +1282,11 @@ void InstanceItem::append(std::string& out, const Call& call) const
     }
     bool named = operation == "EnumerateInstances";
     out += named ? "<VALUE.NAMEDINSTANCE>" : "<VALUE.OBJECTWITHPATH>";
-    if (_parts->path) {
+    if (_parts->hasPath) {
         if (named)
-            appendInstanceName(out, _parts->path->path(), _parts->refKeys);
+            appendInstanceName(out, _parts->path, _parts->refKeys);
         else
-            appendPathElement(out, _parts->path->path(), true, _parts->refKeys);
+            appendPathElement(out, _parts->path, true, _parts->refKeys);
     } else {
         appendPathText(out, "", named, _parts->refKeys);
     }

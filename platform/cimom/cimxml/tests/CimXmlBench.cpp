@@ -344,7 +344,7 @@ void BM_ExchangeBesideXml(benchmark::State& state)
     Least write, take, toXml, front;
     size_t exchangeBytes = 0;
     for (auto _ : state) {
-        for (int pass = 0; pass < 20; pass++) {
+        for (int pass = 0; pass < (getenv("KAV_PASSES") ? atoi(getenv("KAV_PASSES")) : 20); pass++) {
             // The object manager's pieces, as an enumeration sends them.
             double start = threadNs();
             pieces.clear();
