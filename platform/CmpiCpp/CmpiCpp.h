@@ -119,6 +119,7 @@ public:
     bool isArray() const { return (_data.type & CMPI_ARRAY) != 0; }
     std::string str() const; // the plain value text; "" for null
     static std::string typeToString(CMPIType type); // base type name
+    static const char* typeName(CMPIType type);     // the same, in place
     const CMPIData& toCMPI() const { return _data; }
 
     // Conversions to the type the value holds; another type throws

@@ -25,16 +25,16 @@ std::string takeString(CMPIString* s);
 // its release; the stand-in object manager keeps its values with these too.
 KAV_EXPORT CMPIData cloneData(const CMPIData& in);
 KAV_EXPORT void releaseData(CMPIData& d);
-// A path's parts, borrowed from wherever it is held, and its text as
-// CmpiObjectPath::str() writes it (the keys sorted here), so that the
-// object manager writes its own paths' with no copy of each part.
-struct PathParts {
-    const char* host = "";
-    const char* ns = "";
-    const char* cls = "";
-    std::vector<std::pair<const char*, CMPIData>> keys;
-};
-KAV_EXPORT std::string pathText(PathParts& parts);
+// A path's text as CmpiObjectPath::str() writes it, in parts, so that the
+// object manager writes its own paths' with no copy of each part: the
+// head ("//host/ns:Class", as much as it names) and each key, in the order
+// keyBefore gives their names (".Name=value" for the first, ",Name=value"
+// for the others), appended to out. A reference key's path is written by
+// appendRef (CmpiObjectPath::textOf where none is given) and quoted here.
+KAV_EXPORT void appendPathHead(std::string& out, std::string_view host, std::string_view ns, std::string_view cls);
+KAV_EXPORT bool keyBefore(const char* a, const char* b);
+KAV_EXPORT void appendPathKey(std::string& out, bool first, std::string_view name, const CMPIData& d,
+                              void (*appendRef)(std::string& out, const CMPIObjectPath* ref));
 // A status record for the object manager; its message is a string the
 // broker made (none without a broker).
 CMPIStatus toCMPIStatus(const CMPIBroker* mb, const CmpiStatus& status);

@@ -1,6 +1,7 @@
 // The value classes of the binding over the encapsulated CMPI types.
 
 #include <algorithm>
+#include <charconv>
 #include <cinttypes>
 #include <cstdio>
 #include <cstring>
@@ -346,6 +347,11 @@ bool CmpiData::isNull() const
 
 std::string CmpiData::typeToString(CMPIType type)
 {
+    return typeName(type);
+}
+
+const char* CmpiData::typeName(CMPIType type)
+{
     switch (type & ~CMPI_ARRAY) {
     case CMPI_null: return "null";
     case CMPI_boolean: return "boolean";
@@ -522,10 +528,14 @@ namespace {
 void appendQuoted(std::string& out, const char* p)
 {
     out += '"';
-    for (; *p; p++) {
-        if (*p == '"' || *p == '\\')
-            out += '\\';
-        out += *p;
+    for (;;) {
+        size_t run = strcspn(p, "\"\\");
+        out.append(p, run);
+        p += run;
+        if (*p == 0)
+            break;
+        out += '\\';
+        out += *p++;
     }
     out += '"';
 }
@@ -537,44 +547,94 @@ std::string CmpiObjectPath::str() const
     return textOf(_op);
 }
 
-std::string pathText(PathParts& parts)
+void appendPathHead(std::string& out, std::string_view host, std::string_view ns, std::string_view cls)
 {
-    std::stable_sort(parts.keys.begin(), parts.keys.end(),
-                     [](const auto& x, const auto& y) { return strcasecmp(x.first, y.first) < 0; });
-    std::string s;
-    if (*parts.host)
-        s.append("//").append(parts.host).append("/");
-    if (*parts.ns)
-        s.append(parts.ns).append(":");
-    s += parts.cls;
-    for (size_t i = 0; i < parts.keys.size(); i++) {
-        s += i ? ',' : '.';
-        s.append(parts.keys[i].first).append("=");
-        const CMPIData& d = parts.keys[i].second;
-        if (d.type == CMPI_string) {
-            // (a null one as the empty string)
-            appendQuoted(s, d.state & CMPI_nullValue ? "" : textIn(d.value.string));
-            continue;
-        }
-        CmpiData copy(d);
-        s += isStringLike(copy.getType()) && !copy.isArray() ? quote(copy.str()) : copy.str();
+    if (!host.empty())
+        out.append("//").append(host) += '/';
+    if (!ns.empty())
+        out.append(ns) += ':';
+    out += cls;
+}
+
+bool keyBefore(const char* a, const char* b)
+{
+    return strcasecmp(a, b) < 0;
+}
+
+void appendPathKey(std::string& out, bool first, std::string_view name, const CMPIData& d,
+                   void (*appendRef)(std::string& out, const CMPIObjectPath* ref))
+{
+    out += first ? '.' : ',';
+    out.append(name) += '=';
+    const bool null = (d.state & CMPI_nullValue) != 0;
+    // (The common kinds of key written as they are, with no copy of the
+    // value made for its text.)
+    if (d.type == CMPI_string) {
+        // (a null one as the empty string)
+        appendQuoted(out, null ? "" : textIn(d.value.string));
+        return;
     }
-    return s;
+    if (d.type == CMPI_ref && !null && d.value.ref) {
+        // (Its text written, then quoted where it stands.)
+        size_t at = out.size();
+        if (appendRef)
+            appendRef(out, d.value.ref);
+        else
+            out += CmpiObjectPath::textOf(d.value.ref);
+        size_t escapes = 0;
+        for (size_t i = at; i < out.size(); i++)
+            escapes += out[i] == '"' || out[i] == '\\';
+        size_t end = out.size();
+        out.resize(end + escapes + 2);
+        char* b = &out[0];
+        size_t to = out.size();
+        b[--to] = '"';
+        for (size_t i = end; i > at; i--) {
+            char c = b[i - 1];
+            b[--to] = c;
+            if (c == '"' || c == '\\')
+                b[--to] = '\\';
+        }
+        b[--to] = '"';
+        return;
+    }
+    if (!null) {
+        char digits[24];
+        const CMPIValue& v = d.value;
+        std::to_chars_result r{};
+        r.ptr = digits;
+        switch (d.type) {
+        case CMPI_uint8: r = std::to_chars(digits, digits + sizeof digits, v.uint8); break;
+        case CMPI_uint16: r = std::to_chars(digits, digits + sizeof digits, v.uint16); break;
+        case CMPI_uint32: r = std::to_chars(digits, digits + sizeof digits, v.uint32); break;
+        case CMPI_uint64: r = std::to_chars(digits, digits + sizeof digits, v.uint64); break;
+        case CMPI_sint8: r = std::to_chars(digits, digits + sizeof digits, v.sint8); break;
+        case CMPI_sint16: r = std::to_chars(digits, digits + sizeof digits, v.sint16); break;
+        case CMPI_sint32: r = std::to_chars(digits, digits + sizeof digits, v.sint32); break;
+        case CMPI_sint64: r = std::to_chars(digits, digits + sizeof digits, v.sint64); break;
+        default: break;
+        }
+        if (r.ptr != digits) {
+            out.append(digits, static_cast<size_t>(r.ptr - digits));
+            return;
+        }
+    }
+    CmpiData copy(d);
+    out += isStringLike(copy.getType()) && !copy.isArray() ? quote(copy.str()) : copy.str();
 }
 
 std::string CmpiObjectPath::textOf(const CMPIObjectPath* op)
 {
     Releasing<CMPIString> host{op->ft->getHostname(op, nullptr)}, ns{op->ft->getNameSpace(op, nullptr)},
         cls{op->ft->getClassName(op, nullptr)};
-    const std::vector<Key> keys = keysOf(op);
-    PathParts parts;
-    parts.host = textIn(host.t);
-    parts.ns = textIn(ns.t);
-    parts.cls = textIn(cls.t);
-    parts.keys.reserve(keys.size());
-    for (const Key& k : keys)
-        parts.keys.emplace_back(k.name.c_str(), k.data);
-    return pathText(parts);
+    std::vector<Key> keys = keysOf(op);
+    std::stable_sort(keys.begin(), keys.end(),
+                     [](const Key& x, const Key& y) { return keyBefore(x.name.c_str(), y.name.c_str()); });
+    std::string s;
+    appendPathHead(s, textIn(host.t), textIn(ns.t), textIn(cls.t));
+    for (size_t i = 0; i < keys.size(); i++)
+        appendPathKey(s, i == 0, keys[i].name, keys[i].data, nullptr);
+    return s;
 }
 
 CmpiName CmpiObjectPath::getClassName() const

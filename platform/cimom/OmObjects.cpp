@@ -2,7 +2,9 @@
 
 #include "OmObjects.h"
 
+#include <algorithm>
 #include <cctype>
+#include <charconv>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
@@ -988,23 +990,60 @@ CMPIDateTime* newDateTime(CMPIUint64 microseconds, bool interval)
     return &d->c;
 }
 
-std::string dateTimeText(CMPIUint64 us, bool interval)
+namespace {
+// v in decimal, zeros before it up to width digits.
+char* padded(char* p, unsigned long long v, int width)
 {
-    char buf[64];
+    char digits[24];
+    char* end = std::to_chars(digits, digits + sizeof digits, v).ptr;
+    for (int n = static_cast<int>(end - digits); n < width; n++)
+        *p++ = '0';
+    memcpy(p, digits, static_cast<size_t>(end - digits));
+    return p + (end - digits);
+}
+} // namespace
+
+size_t dateTimeChars(CMPIUint64 us, bool interval, char* text)
+{
     unsigned micro = static_cast<unsigned>(us % 1000000ULL);
     CMPIUint64 secs = us / 1000000ULL;
+    char* p = text;
     if (interval) {
-        snprintf(buf, sizeof buf, "%08llu%02u%02u%02u.%06u:000", static_cast<unsigned long long>(secs / 86400),
-                 static_cast<unsigned>(secs / 3600 % 24), static_cast<unsigned>(secs / 60 % 60),
-                 static_cast<unsigned>(secs % 60), micro);
-        return buf;
+        p = padded(p, secs / 86400, 8);
+        p = padded(p, secs / 3600 % 24, 2);
+        p = padded(p, secs / 60 % 60, 2);
+        p = padded(p, secs % 60, 2);
+        *p++ = '.';
+        p = padded(p, micro, 6);
+        memcpy(p, ":000", 4);
+        return static_cast<size_t>(p + 4 - text);
     }
     time_t t = static_cast<time_t>(secs);
     struct tm tm;
     gmtime_r(&t, &tm);
-    snprintf(buf, sizeof buf, "%04d%02d%02d%02d%02d%02d.%06u+000", tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday,
-             tm.tm_hour, tm.tm_min, tm.tm_sec, micro);
-    return buf;
+    p = padded(p, static_cast<unsigned long long>(tm.tm_year) + 1900, 4);
+    p = padded(p, static_cast<unsigned>(tm.tm_mon + 1), 2);
+    p = padded(p, static_cast<unsigned>(tm.tm_mday), 2);
+    p = padded(p, static_cast<unsigned>(tm.tm_hour), 2);
+    p = padded(p, static_cast<unsigned>(tm.tm_min), 2);
+    p = padded(p, static_cast<unsigned>(tm.tm_sec), 2);
+    *p++ = '.';
+    p = padded(p, micro, 6);
+    memcpy(p, "+000", 4);
+    return static_cast<size_t>(p + 4 - text);
+}
+
+std::string dateTimeText(CMPIUint64 us, bool interval)
+{
+    char text[dateTimeRoom];
+    return std::string(text, dateTimeChars(us, interval, text));
+}
+
+size_t ownDateTimeText(const CMPIDateTime* d, char* text)
+{
+    if (d == nullptr || d->ft != &dateTimeFT)
+        return 0;
+    return dateTimeChars(dtOf(d)->us, dtOf(d)->interval, text);
 }
 
 namespace {
@@ -1110,6 +1149,23 @@ CMPIData ownPropertyAt(const CMPIInstance* inst, CMPICount i, const char*& name)
     return item.second;
 }
 
+const char* ownPathClass(const CMPIObjectPath* op)
+{
+    return op->ft == &pathFT ? opOf(op)->cls.c_str() : nullptr;
+}
+
+CMPICount ownKeyCount(const CMPIObjectPath* op)
+{
+    return static_cast<CMPICount>(opOf(op)->keys.items.size());
+}
+
+CMPIData ownKeyAt(const CMPIObjectPath* op, CMPICount i, const char*& name)
+{
+    const auto& item = opOf(op)->keys.items.at(i);
+    name = item.first.c_str();
+    return item.second;
+}
+
 std::string pathHost(const CMPIObjectPath* op)
 {
     return takenText(op->ft->getHostname(op, nullptr));
@@ -1123,21 +1179,41 @@ CMPIString* opToString(const CMPIObjectPath* op, CMPIStatus* rc)
 }
 } // namespace
 
+void appendPathText(std::string& out, const CMPIObjectPath* op)
+{
+    if (op->ft != &pathFT) {
+        out += CmpiCpp::CmpiObjectPath::textOf(op);
+        return;
+    }
+    // (Its parts as they are: no string made and released for each, which
+    // within a provider's call are tracked under one lock, and no list of
+    // them where they are in order, as most paths' keys are.)
+    const OmPath* p = opOf(op);
+    CmpiCpp::appendPathHead(out, p->host, p->ns, p->cls);
+    const auto& keys = p->keys.items;
+    bool inOrder = true;
+    for (size_t i = 1; i < keys.size() && inOrder; i++)
+        inOrder = !CmpiCpp::keyBefore(keys[i].first.c_str(), keys[i - 1].first.c_str());
+    if (inOrder) {
+        for (size_t i = 0; i < keys.size(); i++)
+            CmpiCpp::appendPathKey(out, i == 0, keys[i].first, keys[i].second, appendPathText);
+        return;
+    }
+    std::vector<size_t> order(keys.size());
+    for (size_t i = 0; i < order.size(); i++)
+        order[i] = i;
+    std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) {
+        return CmpiCpp::keyBefore(keys[a].first.c_str(), keys[b].first.c_str());
+    });
+    for (size_t i = 0; i < order.size(); i++)
+        CmpiCpp::appendPathKey(out, i == 0, keys[order[i]].first, keys[order[i]].second, appendPathText);
+}
+
 std::string pathText(const CMPIObjectPath* op)
 {
-    if (op->ft != &pathFT)
-        return CmpiCpp::CmpiObjectPath::textOf(op);
-    // (Its parts as they are: no string made and released for each, which
-    // within a provider's call are tracked under one lock.)
-    const OmPath* p = opOf(op);
-    CmpiCpp::PathParts parts;
-    parts.host = p->host.c_str();
-    parts.ns = p->ns.c_str();
-    parts.cls = p->cls.c_str();
-    parts.keys.reserve(p->keys.items.size());
-    for (const auto& k : p->keys.items)
-        parts.keys.emplace_back(k.first.c_str(), k.second);
-    return CmpiCpp::pathText(parts);
+    std::string text;
+    appendPathText(text, op);
+    return text;
 }
 
 namespace {

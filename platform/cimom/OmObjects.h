@@ -46,6 +46,7 @@ CMPIObjectPath* newObjectPath(const std::string& ns, const std::string& classNam
 // A path's text (CmpiCpp::CmpiObjectPath::str()), one of the object
 // manager's own read in place.
 std::string pathText(const CMPIObjectPath* op);
+void appendPathText(std::string& out, const CMPIObjectPath* op);
 CMPIInstance* newInstance(const CMPIObjectPath* path);
 // One of the object manager's own instances read in place, with no path
 // cloned and no string made and released for each property's name (which
@@ -54,6 +55,13 @@ CMPIInstance* newInstance(const CMPIObjectPath* path);
 const CMPIObjectPath* ownInstancePath(const CMPIInstance* inst);
 // ... and, of one whose path that gave, property i, its name in name.
 CMPIData ownPropertyAt(const CMPIInstance* inst, CMPICount i, const char*& name);
+// One of the object manager's own paths read in place: its class, null
+// where the path is another's (read through its function table) ...
+const char* ownPathClass(const CMPIObjectPath* op);
+// ... and, of one that gave its class, its keys: their count and key i,
+// its name in name.
+CMPICount ownKeyCount(const CMPIObjectPath* op);
+CMPIData ownKeyAt(const CMPIObjectPath* op, CMPICount i, const char*& name);
 // A name's lower-case form, by which names compare.
 std::string lower(const std::string& s);
 // The words of a line of the object manager's lists (the class hierarchy,
@@ -64,6 +72,11 @@ CMPIDateTime* newDateTime(CMPIUint64 microseconds, bool interval);
 // Null for a text that is not a 25-character CIM date-time.
 CMPIDateTime* newDateTimeFromChars(const char* text);
 std::string dateTimeText(CMPIUint64 microseconds, bool interval);
+// The same into text, which has room for dateTimeRoom characters: their
+// number. Of one of the object manager's own date-times, 0 for another's.
+constexpr size_t dateTimeRoom = 64;
+size_t dateTimeChars(CMPIUint64 microseconds, bool interval, char* text);
+size_t ownDateTimeText(const CMPIDateTime* d, char* text);
 // Takes the values over.
 CMPIEnumeration* newEnumeration(DataList&& items);
 CMPISelectExp* newSelectExp(const std::string& query, const std::string& language);

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <arpa/inet.h>
 #include <cerrno>
+#include <charconv>
 #include <climits>
 #include <cmath>
 #include <condition_variable>
@@ -317,37 +318,63 @@ unsigned nesting(const char* text, size_t size, unsigned limit)
 namespace {
 
 // A JSON string of text, its invalid UTF-8 written as U+FFFD, as the
-// watch writes the indications' text.
+// watch writes the indications' text. (What goes out is gathered in a
+// buffer of the call's and appended in a few copies: a path's text, say,
+// is mostly runs of a few characters between quotes to escape.)
 void putString(std::string& out, const char* s, size_t n)
 {
     static const char hex[] = "0123456789abcdef";
-    out += '"';
+    // The bytes that do not go as they are.
+    static const struct Marked {
+        bool at[256] = {};
+        Marked()
+        {
+            for (unsigned c = 0; c < 256; c++)
+                at[c] = c < 0x20 || c >= 0x80 || c == '"' || c == '\\';
+        }
+    } marked;
+    char buf[512];
+    size_t b = 0;
+    auto flush = [&]() {
+        out.append(buf, b);
+        b = 0;
+    };
+    buf[b++] = '"';
     const unsigned char* p = reinterpret_cast<const unsigned char*>(s);
     size_t i = 0;
     while (i < n) {
         // A run of bytes that go as they are.
         size_t run = i;
-        while (run < n && p[run] >= 0x20 && p[run] < 0x80 && p[run] != '"' && p[run] != '\\')
+        while (run < n && !marked.at[p[run]])
             run++;
-        out.append(s + i, run - i);
+        if (run - i > sizeof buf - b) {
+            flush();
+            out.append(s + i, run - i);
+        } else {
+            memcpy(buf + b, s + i, run - i);
+            b += run - i;
+        }
         i = run;
         if (i >= n)
             break;
+        if (sizeof buf - b < 8)
+            flush();
         unsigned char c = p[i];
         if (c < 0x80) {
-            out += '\\';
+            buf[b++] = '\\';
             switch (c) {
-            case '"': out += '"'; break;
-            case '\\': out += '\\'; break;
-            case '\b': out += 'b'; break;
-            case '\f': out += 'f'; break;
-            case '\n': out += 'n'; break;
-            case '\r': out += 'r'; break;
-            case '\t': out += 't'; break;
+            case '"': buf[b++] = '"'; break;
+            case '\\': buf[b++] = '\\'; break;
+            case '\b': buf[b++] = 'b'; break;
+            case '\f': buf[b++] = 'f'; break;
+            case '\n': buf[b++] = 'n'; break;
+            case '\r': buf[b++] = 'r'; break;
+            case '\t': buf[b++] = 't'; break;
             default:
-                out += "u00";
-                out += hex[c >> 4];
-                out += hex[c & 15];
+                memcpy(buf + b, "u00", 3);
+                b += 3;
+                buf[b++] = hex[c >> 4];
+                buf[b++] = hex[c & 15];
             }
             i++;
             continue;
@@ -363,14 +390,19 @@ void putString(std::string& out, const char* s, size_t n)
         if (whole && len == 4)
             whole = !(c == 0xf0 && p[i + 1] < 0x90) && !(c == 0xf4 && p[i + 1] >= 0x90);
         if (whole) {
-            out.append(s + i, len);
+            memcpy(buf + b, s + i, len);
+            b += len;
             i += len;
         } else {
-            out += "\xef\xbf\xbd";
+            memcpy(buf + b, "\xef\xbf\xbd", 3);
+            b += 3;
             i++;
         }
     }
-    out += '"';
+    if (b == sizeof buf)
+        flush();
+    buf[b++] = '"';
+    flush();
 }
 
 void putString(std::string& out, const std::string& s)
@@ -387,11 +419,33 @@ void putString(std::string& out, const char* s)
 // infinity: those go as their texts, see XmlText.h.)
 void putReal(std::string& out, double v)
 {
-    const char* nonFinite = nonFiniteText(v);
-    out += nonFinite ? json(nonFinite).dump() : json(v).dump();
+    if (const char* nonFinite = nonFiniteText(v)) {
+        putString(out, nonFinite);
+        return;
+    }
+    // (As a tree of JSON dumps a number, with no tree made for it.)
+    char digits[64];
+    out.append(digits, static_cast<size_t>(nlohmann::detail::to_chars(digits, digits + sizeof digits, v) - digits));
+}
+
+// An integer's decimal text.
+template <typename T> void putInteger(std::string& out, T v)
+{
+    char digits[24];
+    out.append(digits, static_cast<size_t>(std::to_chars(digits, digits + sizeof digits, v).ptr - digits));
 }
 
 void putRefKeys(std::string& out, const CMPIObjectPath* op);
+
+// A path's text as a string (written first into one kept by the thread,
+// with its room, for the next).
+void putPath(std::string& out, const CMPIObjectPath* op)
+{
+    thread_local std::string text;
+    text.clear();
+    appendPathText(text, op);
+    putString(out, text);
+}
 
 // The refKeys of a reference value, where it has any: true once written.
 bool putRefKeysOfValue(std::string& out, const CMPIData& d)
@@ -416,27 +470,35 @@ void putScalar(std::string& out, const CMPIData& d, bool refKeys)
     const CMPIValue& v = d.value;
     switch (d.type) {
     case CMPI_boolean: out += v.boolean ? "true" : "false"; break;
-    case CMPI_char16: out += std::to_string(v.char16); break;
+    case CMPI_char16: putInteger(out, v.char16); break;
     case CMPI_real32: putReal(out, v.real32); break;
     case CMPI_real64: putReal(out, v.real64); break;
-    case CMPI_uint8: out += std::to_string(v.uint8); break;
-    case CMPI_uint16: out += std::to_string(v.uint16); break;
-    case CMPI_uint32: out += std::to_string(v.uint32); break;
-    case CMPI_uint64: out += std::to_string(v.uint64); break;
-    case CMPI_sint8: out += std::to_string(v.sint8); break;
-    case CMPI_sint16: out += std::to_string(v.sint16); break;
-    case CMPI_sint32: out += std::to_string(v.sint32); break;
-    case CMPI_sint64: out += std::to_string(v.sint64); break;
+    case CMPI_uint8: putInteger(out, v.uint8); break;
+    case CMPI_uint16: putInteger(out, v.uint16); break;
+    case CMPI_uint32: putInteger(out, v.uint32); break;
+    case CMPI_uint64: putInteger(out, v.uint64); break;
+    case CMPI_sint8: putInteger(out, v.sint8); break;
+    case CMPI_sint16: putInteger(out, v.sint16); break;
+    case CMPI_sint32: putInteger(out, v.sint32); break;
+    case CMPI_sint64: putInteger(out, v.sint64); break;
     case CMPI_string: putString(out, chars(v.string)); break;
-    case CMPI_ref: putString(out, pathText(v.ref)); break;
-    case CMPI_dateTime: putString(out, CmpiCpp::CmpiDateTime(static_cast<const CMPIDateTime*>(v.dateTime)).str()); break;
+    case CMPI_ref: putPath(out, v.ref); break;
+    case CMPI_dateTime: {
+        // (One of the object manager's own written in place.)
+        char text[dateTimeRoom];
+        if (size_t n = ownDateTimeText(v.dateTime, text))
+            putString(out, text, n);
+        else
+            putString(out, CmpiCpp::CmpiDateTime(static_cast<const CMPIDateTime*>(v.dateTime)).str());
+        break;
+    }
     case CMPI_instance: writeInstance(out, v.inst, refKeys); break;
     default: out += "null";
     }
 }
 
 // "type":"uint16" (a type's name is a plain word: nothing to escape).
-void putType(std::string& out, const std::string& type)
+void putType(std::string& out, const char* type)
 {
     out.append("\"type\":\"").append(type) += '"';
 }
@@ -445,7 +507,7 @@ void putType(std::string& out, const std::string& type)
 // argument's).
 void putData(std::string& out, const CMPIData& d, bool refKeys, const char* name)
 {
-    const std::string type = CmpiCpp::CmpiData::typeToString(d.type);
+    const char* type = CmpiCpp::CmpiData::typeName(d.type);
     out += '{';
     if (d.type & CMPI_ARRAY) {
         out += "\"array\":true,";
@@ -505,8 +567,7 @@ void putData(std::string& out, const CMPIData& d, bool refKeys, const char* name
 
 // [{"name":..,"type":..,"value":..}, ...] of properties or arguments: at
 // gives value i and its name (in place, or a string made for it, held).
-using NamedAt = std::function<CMPIData(CMPICount, const char*& name, std::unique_ptr<CMPIString, Released>& held)>;
-void putNamedValues(std::string& out, CMPICount n, const NamedAt& at, bool refKeys)
+template <typename NamedAt> void putNamedValues(std::string& out, CMPICount n, const NamedAt& at, bool refKeys)
 {
     out += '[';
     for (CMPICount i = 0; i < n; i++) {
@@ -532,29 +593,37 @@ template <typename Get> CMPIData namedThrough(Get&& get, const char*& name, std:
 
 void putRefKeys(std::string& out, const CMPIObjectPath* op)
 {
-    // (In the order of their names, as a tree of JSON has its keys.)
-    std::map<std::string, const CMPIObjectPath*> refs;
-    CMPICount n = op->ft->getKeyCount(op, nullptr);
+    // (In the order of their names' bytes, as a tree of JSON has its keys.
+    // Most paths have no reference key: for those nothing is made.)
+    std::vector<std::pair<std::string_view, const CMPIObjectPath*>> refs;
+    std::vector<std::unique_ptr<CMPIString, Released>> names;
+    const bool own = ownPathClass(op) != nullptr;
+    CMPICount n = own ? ownKeyCount(op) : op->ft->getKeyCount(op, nullptr);
     for (CMPICount i = 0; i < n; i++) {
-        // (A key's name is asked for only where it is a reference's: most
-        // are not, and each name is a string made and released.)
-        CMPIData d = op->ft->getKeyAt(op, i, nullptr, nullptr);
+        const char* name = nullptr;
+        CMPIData d = own ? ownKeyAt(op, i, name) : op->ft->getKeyAt(op, i, nullptr, nullptr);
         if (d.type != CMPI_ref || (d.state & CMPI_nullValue) || !d.value.ref)
             continue;
-        CMPIString* name = nullptr;
-        d = op->ft->getKeyAt(op, i, &name, nullptr);
-        std::unique_ptr<CMPIString, Released> held(name);
-        refs[chars(name)] = d.value.ref;
+        if (!own) {
+            // (A key's name is asked for only where it is a reference's:
+            // each is a string made and released.)
+            CMPIString* s = nullptr;
+            d = op->ft->getKeyAt(op, i, &s, nullptr);
+            names.emplace_back(s);
+            name = chars(s);
+        }
+        refs.emplace_back(name, d.value.ref);
     }
+    std::sort(refs.begin(), refs.end());
     out += '{';
-    bool first = true;
-    for (const auto& r : refs) {
-        if (!first)
+    for (size_t i = 0; i < refs.size(); i++) {
+        if (i && refs[i].first == refs[i - 1].first)
+            continue;
+        if (i)
             out += ',';
-        first = false;
-        putString(out, r.first);
+        putString(out, refs[i].first.data(), refs[i].first.size());
         out += ':';
-        putRefKeys(out, r.second);
+        putRefKeys(out, refs[i].second);
     }
     out += '}';
 }
@@ -572,9 +641,12 @@ void writeInstance(std::string& out, const CMPIInstance* inst, bool refKeys)
     std::unique_ptr<CMPIObjectPath, Released> held(own ? nullptr : inst->ft->getObjectPath(inst, nullptr));
     const CMPIObjectPath* op = own ? own : held.get();
     out += "{\"className\":";
-    putString(out, pathClassName(op));
+    if (const char* cls = ownPathClass(op))
+        putString(out, cls);
+    else
+        putString(out, pathClassName(op));
     out += ",\"path\":";
-    putString(out, pathText(op));
+    putPath(out, op);
     out += ",\"properties\":";
     putNamedValues(
         out, inst->ft->getPropertyCount(inst, nullptr),
@@ -598,11 +670,11 @@ void writeInstance(std::string& out, const CMPIInstance* inst, bool refKeys)
 void writeName(std::string& out, const CMPIObjectPath* op, bool refKeys)
 {
     if (!refKeys) {
-        putString(out, pathText(op));
+        putPath(out, op);
         return;
     }
     out += "{\"path\":";
-    putString(out, pathText(op));
+    putPath(out, op);
     out += ",\"refKeys\":";
     putRefKeys(out, op);
     out += '}';

@@ -359,6 +359,8 @@ void BM_ExchangeBesideXml(benchmark::State& state)
                 pieces.push_back(std::move(piece));
             }
             write.take(start, n);
+            if (getenv("KAV_ONLY_WRITE"))
+                continue;
             // The front's reading of them.
             start = threadNs();
             size_t at = 0;
@@ -383,6 +385,8 @@ void BM_ExchangeBesideXml(benchmark::State& state)
             front.take(start, n);
             benchmark::DoNotOptimize(whole.data());
         }
+        if (getenv("KAV_DUMP"))
+            fprintf(stderr, "%zu instances\n%.1500s\n", n, pieces[0].c_str());
         exchangeBytes = 0;
         for (const std::string& piece : pieces)
             exchangeBytes += piece.size();
