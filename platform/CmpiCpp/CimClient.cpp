@@ -356,27 +356,20 @@ bool CimClient::takePiece(nlohmann::json& piece,
 
 bool CimClient::takePieceText(const std::string& piece, const ItemText& onItem, nlohmann::json& last)
 {
-    JsonCursor c(piece.data(), piece.size());
-    std::string rest; // the members that are not items, as they came
-    std::string item; // (one for all of them: its room kept)
-    c.expect('{');
-    for (bool more = c.first('}'); more; more = c.next('}')) {
-        std::string key = c.string();
-        c.expect(':');
+    std::string key; // (the items' key, made once for a piece's items)
+    const std::string rest = takeMembers(piece, [&](std::string_view name, JsonCursor& c) {
         bool items = false;
         for (const char* k : itemKeys)
-            items = items || key == k;
-        if (items && c.peek() == '[') {
-            c.expect('[');
-            for (bool another = c.first(']'); another; another = c.next(']')) {
-                c.value(item);
-                onItem(key, item);
-            }
-            continue;
-        }
-        rest += (rest.empty() ? "" : ",") + nlohmann::json(key).dump() + ":" + c.value();
-    }
-    nlohmann::json answer = nlohmann::json::parse("{" + rest + "}", nullptr, false);
+            items = items || name == k;
+        if (!items || c.peek() != '[')
+            return false;
+        key.assign(name);
+        c.expect('[');
+        for (bool another = c.first(']'); another; another = c.next(']'))
+            onItem(key, c);
+        return true;
+    });
+    nlohmann::json answer = nlohmann::json::parse(rest, nullptr, false);
     if (answer.is_discarded())
         throw CmpiStatus(CMPI_RC_ERR_FAILED, "the object manager sent a malformed answer");
     return takePiece(answer, [](const std::string&, nlohmann::json&) {}, last);

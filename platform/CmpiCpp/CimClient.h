@@ -26,6 +26,7 @@
 #include <nlohmann/json.hpp>
 
 #include "CmpiCpp.h"
+#include "JsonText.h"
 #include "KAVExport.h"
 
 namespace CmpiCpp {
@@ -93,10 +94,11 @@ public:
     static bool takePiece(nlohmann::json& piece,
                           const std::function<void(const std::string& key, nlohmann::json& item)>& onItem,
                           nlohmann::json& last);
-    // The same with the messages' text: each item handed over as its own
-    // JSON text, unparsed, for a reader that writes it into another form
-    // as it comes (the rest of each message is parsed).
-    using ItemText = std::function<void(const std::string& key, const std::string& item)>;
+    // The same with the messages' text: each item read in place, unparsed,
+    // by a reader that writes it into another form as it comes (the rest
+    // of each message is parsed). onItem is given the cursor on the item's
+    // JSON text and reads the whole value (its text: item.value()).
+    using ItemText = std::function<void(const std::string& key, JsonCursor& item)>;
     bool receiveText(std::string& message); // false at the end of the stream
     bool receivePieceText(const ItemText& onItem, nlohmann::json& last);
     static bool takePieceText(const std::string& piece, const ItemText& onItem, nlohmann::json& last);

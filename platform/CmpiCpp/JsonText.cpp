@@ -143,6 +143,11 @@ std::string JsonCursor::value()
 
 void JsonCursor::value(std::string& out)
 {
+    out.assign(skip());
+}
+
+std::string_view JsonCursor::skip()
+{
     char c = peek();
     const char* start = _p;
     if (c == '"') {
@@ -183,7 +188,29 @@ void JsonCursor::value(std::string& out)
         if (_p == start)
             malformed();
     }
-    out.assign(start, static_cast<size_t>(_p - start));
+    return std::string_view(start, static_cast<size_t>(_p - start));
+}
+
+std::string takeMembers(std::string_view object,
+                        const std::function<bool(std::string_view name, JsonCursor& value)>& take)
+{
+    JsonCursor c(object.data(), object.size());
+    std::string rest = "{", scratch;
+    c.expect('{');
+    for (bool more = c.first('}'); more; more = c.next('}')) {
+        c.peek();
+        const char* from = c.at();
+        std::string_view name = c.key(scratch);
+        std::string_view written(from, static_cast<size_t>(c.at() - from));
+        c.expect(':');
+        if (take(name, c))
+            continue;
+        if (rest.size() > 1)
+            rest += ',';
+        rest.append(written) += ':';
+        rest.append(c.skip());
+    }
+    return rest + '}';
 }
 
 } // namespace CmpiCpp

@@ -8,6 +8,7 @@
 // them for every one.)
 
 #include <cstddef>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -56,7 +57,9 @@ public:
     }
     // A string, its escapes undone.
     std::string string();
-    // Steps over the next value, whatever it is; its text.
+    // Steps over the next value, whatever it is; its text (in place: good
+    // while the text is).
+    std::string_view skip();
     std::string value();
     // The same into a string kept for the next (which keeps its room: a
     // reader of many of them allocates none once it has them).
@@ -73,6 +76,13 @@ private:
     const char* _p;
     const char* _end;
 };
+
+// Of a JSON object's text, the members take takes: it is given each
+// member's name (good until the next) and the cursor on its value, and
+// reads that value where it takes the member (true). The others as they
+// came, as the text of an object of them.
+KAV_EXPORT std::string takeMembers(std::string_view object,
+                                   const std::function<bool(std::string_view name, JsonCursor& value)>& take);
 
 } // namespace CmpiCpp
 

@@ -255,9 +255,9 @@ TEST(JsonText, APieceGivesEachItemsTextAndReadsTheRest)
         std::vector<std::string> items;
         json last;
         bool done = CmpiCpp::CimClient::takePieceText(
-            c.piece, [&](const std::string& key, const std::string& item) {
+            c.piece, [&](const std::string& key, CmpiCpp::JsonCursor& item) {
                 EXPECT_TRUE(key == "instances" || key == "paths");
-                items.push_back(item);
+                items.push_back(item.value());
             },
             last);
         EXPECT_EQ(c.last, done);
@@ -267,7 +267,7 @@ TEST(JsonText, APieceGivesEachItemsTextAndReadsTheRest)
         }
     }
     json last;
-    auto none = [](const std::string&, const std::string&) {};
+    auto none = [](const std::string&, CmpiCpp::JsonCursor& item) { item.skip(); };
     try {
         CmpiCpp::CimClient::takePieceText(R"({"ok":false,"code":6,"message":"gone","instances":[1]})", none, last);
         ADD_FAILURE() << "an error answer was taken";

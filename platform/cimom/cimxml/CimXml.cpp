@@ -699,20 +699,32 @@ void appendNameSpace(std::string& out, const std::string& ns)
 }
 
 struct PathText;
-void appendPathElement(std::string& out, const PathText& p, bool withHost, const json& refKeys);
+void appendPathElement(std::string& out, const PathText& p, bool withHost, std::string_view refKeys);
 
 // The object manager's path texts do not say which string keys are
 // references: it names them beside the text ("refKeys": {"Key": {its own
 // refKeys}}, see Server.h), as the provider or the store made the path.
 // Any other key is written as the string it is, whatever it reads like.
-const json* refKeyOf(const json& refKeys, const std::string& key)
+// Those refKeys are kept as their text (none where empty) and read where a
+// key is looked up, with no tree of JSON made of them: whether key is a
+// reference, its own refKeys in of.
+bool refKeyOf(std::string_view refKeys, const std::string& key, std::string_view& of)
 {
-    if (!refKeys.is_object())
-        return nullptr;
-    for (auto it = refKeys.begin(); it != refKeys.end(); ++it)
-        if (strcasecmp(it.key().c_str(), key.c_str()) == 0)
-            return &it.value();
-    return nullptr;
+    CmpiCpp::JsonCursor c(refKeys.data(), refKeys.size());
+    if (c.peek() != '{')
+        return false;
+    std::string scratch;
+    c.expect('{');
+    for (bool more = c.first('}'); more; more = c.next('}')) {
+        std::string_view name = c.key(scratch);
+        c.expect(':');
+        std::string_view value = c.skip();
+        if (name.size() == key.size() && strncasecmp(name.data(), key.data(), key.size()) == 0) {
+            of = value;
+            return true;
+        }
+    }
+    return false;
 }
 
 // A path's text as the socket's JSON carries it, read into what its XML
@@ -887,7 +899,7 @@ private:
 
 // A reference key says as much as its path names: one without a host goes
 // out as a LOCALINSTANCEPATH, so that it comes back as it went.
-void appendInstanceName(std::string& out, const PathText& p, const json& refKeys)
+void appendInstanceName(std::string& out, const PathText& p, std::string_view refKeys)
 {
     out += "<INSTANCENAME CLASSNAME=\"";
     appendEscaped(out, p.cls);
@@ -897,12 +909,12 @@ void appendInstanceName(std::string& out, const PathText& p, const json& refKeys
         out += "<KEYBINDING NAME=\"";
         appendEscaped(out, k.name);
         out += "\">";
-        const json* ref = k.kind == PathText::String ? refKeyOf(refKeys, k.name) : nullptr;
-        if (ref) {
+        std::string_view ref;
+        if (k.kind == PathText::String && refKeyOf(refKeys, k.name, ref)) {
             PathText target;
             target.read(k.value);
             out += "<VALUE.REFERENCE>";
-            appendPathElement(out, target, !target.host.empty(), *ref);
+            appendPathElement(out, target, !target.host.empty(), ref);
             out += "</VALUE.REFERENCE>";
         } else {
             out.append("<KEYVALUE VALUETYPE=\"")
@@ -920,7 +932,7 @@ void appendInstanceName(std::string& out, const PathText& p, const json& refKeys
 
 // INSTANCEPATH with the host, LOCALINSTANCEPATH or INSTANCENAME, as much
 // as the path names.
-void appendPathElement(std::string& out, const PathText& p, bool withHost, const json& refKeys)
+void appendPathElement(std::string& out, const PathText& p, bool withHost, std::string_view refKeys)
 {
     if (p.ns.empty()) {
         appendInstanceName(out, p, refKeys);
@@ -942,7 +954,7 @@ void appendPathElement(std::string& out, const PathText& p, bool withHost, const
     }
 }
 
-void appendPathText(std::string& out, const std::string& text, bool instanceNameOnly, const json& refKeys)
+void appendPathText(std::string& out, const std::string& text, bool instanceNameOnly, std::string_view refKeys)
 {
     PathText p;
     p.read(text);
@@ -953,10 +965,9 @@ void appendPathText(std::string& out, const std::string& text, bool instanceName
 }
 
 // What an item or a value says of its path's reference keys.
-const json& refKeysIn(const json& j)
+std::string refKeysIn(const json& j)
 {
-    static const json none = json::object();
-    return j.is_object() && j.contains("refKeys") ? j["refKeys"] : none;
+    return j.is_object() && j.contains("refKeys") ? j["refKeys"].dump() : std::string();
 }
 
 std::string xmlType(const std::string& wire)
@@ -1036,7 +1047,7 @@ std::string scalarText(const std::string& type, const Scalar& v)
     return v.text;
 }
 
-void appendValue(std::string& out, const std::string& type, const Scalar& v, const json& refKeys)
+void appendValue(std::string& out, const std::string& type, const Scalar& v, std::string_view refKeys)
 {
     if (v.kind == Scalar::Null)
         return;
@@ -1054,27 +1065,39 @@ void appendValue(std::string& out, const std::string& type, const Scalar& v, con
     out += "</VALUE>";
 }
 
-void appendValue(std::string& out, const std::string& type, const json& v, const json& refKeys)
+void appendValue(std::string& out, const std::string& type, const json& v, std::string_view refKeys)
 {
     appendValue(out, type, scalarOf(v), refKeys);
 }
 
 // refKeys: a list beside the elements (see Server.h), or none.
 void appendArray(std::string& out, const std::string& type, const Scalar* list, size_t size, bool nulls,
-                 const json& refKeys)
+                 std::string_view refKeys)
 {
     out += type == "ref" ? "<VALUE.REFARRAY>" : "<VALUE.ARRAY>";
+    // (The list read along with the elements.)
+    CmpiCpp::JsonCursor keys(refKeys.data(), refKeys.size());
+    bool more = keys.peek() == '[';
+    if (more) {
+        keys.expect('[');
+        more = keys.first(']');
+    }
     for (size_t i = 0; i < size; i++) {
+        std::string_view own;
+        if (more) {
+            own = keys.skip();
+            more = keys.next(']');
+        }
         const Scalar& e = list[i];
         if (e.kind == Scalar::Null)
             out += nulls ? "<VALUE.NULL/>" : type == "ref" ? "" : "<VALUE></VALUE>";
         else
-            appendValue(out, type, e, refKeys.is_array() && i < refKeys.size() ? refKeys[i] : json());
+            appendValue(out, type, e, own);
     }
     out += type == "ref" ? "</VALUE.REFARRAY>" : "</VALUE.ARRAY>";
 }
 
-void appendArray(std::string& out, const std::string& type, const json& list, bool nulls, const json& refKeys)
+void appendArray(std::string& out, const std::string& type, const json& list, bool nulls, std::string_view refKeys)
 {
     if (!list.is_array())
         return;
@@ -1082,12 +1105,6 @@ void appendArray(std::string& out, const std::string& type, const json& list, bo
     for (const json& e : list)
         elements.push_back(scalarOf(e));
     appendArray(out, type, elements.data(), elements.size(), nulls, refKeys);
-}
-
-// refKeys as the text has them: none (null) where it has none.
-json refKeysOfText(const std::string& text)
-{
-    return text.empty() || is(text, "{}") ? json() : json::parse(text);
 }
 
 // An instance's item as the object manager writes it, its members read in
@@ -1099,9 +1116,8 @@ struct MembersText {
 
 // Of the instance's members, those but its properties; each property's
 // object goes to onProperty, the cursor on it.
-template <typename OnProperty> void readMembers(const std::string& text, MembersText& into, OnProperty&& onProperty)
+template <typename OnProperty> void readMembers(CmpiCpp::JsonCursor& c, MembersText& into, OnProperty&& onProperty)
 {
-    CmpiCpp::JsonCursor c(text.data(), text.size());
     std::string scratch;
     c.expect('{');
     for (bool more = c.first('}'); more; more = c.next('}')) {
@@ -1162,8 +1178,7 @@ struct InstanceItem::Property {
     bool elementsGiven; // (an array's: none where it is null)
     std::vector<Scalar> elements; // the first elementCount of them
     size_t elementCount;
-    std::string refKeysText;
-    json refKeys;
+    std::string refKeys; // (as their text)
 };
 
 // What was read, kept for the next item read (a property, an element
@@ -1171,7 +1186,6 @@ struct InstanceItem::Property {
 // first few items were read).
 struct InstanceItem::Parts {
     MembersText members;
-    json refKeys;
     PathText path;
     bool hasPath = false; // (none where the item has none)
     std::vector<Property> properties; // the first count of them
@@ -1184,6 +1198,12 @@ InstanceItem::~InstanceItem() = default;
 
 void InstanceItem::read(const std::string& text)
 {
+    CmpiCpp::JsonCursor c(text.data(), text.size());
+    read(c);
+}
+
+void InstanceItem::read(CmpiCpp::JsonCursor& item)
+{
     Parts& p = *_parts;
     p.members.className.clear();
     p.members.path.clear();
@@ -1192,7 +1212,7 @@ void InstanceItem::read(const std::string& text)
     std::string scratch;
     // (The wire writes each property's members in the order of their
     // names: its array and type come before its value.)
-    readMembers(text, p.members, [&](CmpiCpp::JsonCursor& c) {
+    readMembers(item, p.members, [&](CmpiCpp::JsonCursor& c) {
         if (p.count == p.properties.size())
             p.properties.emplace_back();
         Property& q = p.properties[p.count++];
@@ -1204,7 +1224,7 @@ void InstanceItem::read(const std::string& text)
         q.value.parsed = false;
         q.elementsGiven = false;
         q.elementCount = 0;
-        q.refKeysText.clear();
+        q.refKeys.clear();
         c.expect('{');
         for (bool member = c.first('}'); member; member = c.next('}')) {
             std::string_view key = c.key(scratch);
@@ -1227,14 +1247,12 @@ void InstanceItem::read(const std::string& text)
             } else if (is(key, "value")) {
                 valueAt(c, q.type, q.value);
             } else if (is(key, "refKeys")) {
-                c.value(q.refKeysText);
+                c.value(q.refKeys);
             } else {
                 c.value(scratch);
             }
         }
-        q.refKeys = refKeysOfText(q.refKeysText);
     });
-    p.refKeys = refKeysOfText(p.members.refKeys);
     p.hasPath = !p.members.path.empty();
     if (p.hasPath)
         p.path.read(p.members.path);
@@ -1266,7 +1284,7 @@ void InstanceItem::appendInstance(std::string& out, bool nulls, ReplacedText* re
             out += "</PROPERTY.ARRAY>";
         } else {
             out += "<PROPERTY NAME=\"" + name + "\" TYPE=\"" + xmlType(type) + "\">";
-            appendValue(out, type, p.value, json());
+            appendValue(out, type, p.value, std::string_view());
             out += "</PROPERTY>";
         }
     }
@@ -1284,11 +1302,11 @@ void InstanceItem::append(std::string& out, const Call& call) const
     out += named ? "<VALUE.NAMEDINSTANCE>" : "<VALUE.OBJECTWITHPATH>";
     if (_parts->hasPath) {
         if (named)
-            appendInstanceName(out, _parts->path, _parts->refKeys);
+            appendInstanceName(out, _parts->path, _parts->members.refKeys);
         else
-            appendPathElement(out, _parts->path, true, _parts->refKeys);
+            appendPathElement(out, _parts->path, true, _parts->members.refKeys);
     } else {
-        appendPathText(out, "", named, _parts->refKeys);
+        appendPathText(out, "", named, _parts->members.refKeys);
     }
     appendInstance(out, call.nullElements, call.replaced);
     out += named ? "</VALUE.NAMEDINSTANCE>\n" : "</VALUE.OBJECTWITHPATH>\n";
@@ -1542,21 +1560,54 @@ namespace {
 std::string classNameIn(const std::string& text); // a class's, from its text
 } // namespace
 
+namespace {
+
+// Whether the call's items are instances (not the classes that the
+// associations of a class answer).
+bool instanceItems(const Call& call)
+{
+    const std::string& operation = call.name;
+    if ((operation == "Associators" || operation == "References") && call.request.contains("class"))
+        return false;
+    return operation == "EnumerateInstances" || operation == "GetInstance" || operation == "Associators" ||
+           operation == "References";
+}
+
+} // namespace
+
+void appendItem(std::string& out, const Call& call, CmpiCpp::JsonCursor& item)
+{
+    if (!instanceItems(call)) {
+        appendItem(out, call, std::string(item.skip()));
+        return;
+    }
+    constexpr size_t keptItemBytes = 64 * 1024;
+    // (One kept by each thread for the next item, with its room; but not a
+    // long one's.)
+    thread_local std::unique_ptr<InstanceItem> kept;
+    if (!kept)
+        kept.reset(new InstanceItem);
+    const char* from = item.at();
+    kept->read(item);
+    kept->append(out, call);
+    if (static_cast<size_t>(item.at() - from) > keptItemBytes)
+        kept.reset();
+}
+
 void appendItem(std::string& out, const Call& call, const std::string& item)
 {
-    constexpr size_t keptItemBytes = 64 * 1024;
     const std::string& operation = call.name;
     // A name comes as its text, or with its reference keys named.
-    auto name = [&](std::string& path, json& refKeys) {
+    auto name = [&](std::string& path, std::string& refKeys) {
         CmpiCpp::JsonCursor c(item.data(), item.size());
         if (c.peek() == '"') {
             path = c.string();
             return;
         }
         MembersText named;
-        readMembers(item, named, [](CmpiCpp::JsonCursor& c) { c.value(); }); // (its path and refKeys)
+        readMembers(c, named, [](CmpiCpp::JsonCursor& c) { c.value(); }); // (its path and refKeys)
         path = named.path;
-        refKeys = refKeysOfText(named.refKeys);
+        refKeys = named.refKeys;
     };
     // (The associations of a class answer classes, and their names.)
     if ((operation == "Associators" || operation == "References") && call.request.contains("class")) {
@@ -1573,26 +1624,16 @@ void appendItem(std::string& out, const Call& call, const std::string& item)
         out += "</OBJECTPATH>\n";
         return;
     }
-    if (operation == "EnumerateInstances" || operation == "GetInstance" || operation == "Associators" ||
-        operation == "References") {
-        // (One kept by each thread for the next item, with its room; but
-        // not a long one's.)
-        thread_local std::unique_ptr<InstanceItem> kept;
-        if (!kept)
-            kept.reset(new InstanceItem);
-        kept->read(item);
-        kept->append(out, call);
-        if (item.size() > keptItemBytes)
-            kept.reset();
+    if (instanceItems(call)) {
+        CmpiCpp::JsonCursor c(item.data(), item.size());
+        appendItem(out, call, c);
     } else if (operation == "EnumerateInstanceNames" || operation == "CreateInstance") {
-        std::string path;
-        json refKeys = json::object();
+        std::string path, refKeys;
         name(path, refKeys);
         appendPathText(out, path, true, refKeys);
         out += "\n";
     } else if (operation == "AssociatorNames" || operation == "ReferenceNames") {
-        std::string path;
-        json refKeys = json::object();
+        std::string path, refKeys;
         name(path, refKeys);
         out += "<OBJECTPATH>";
         appendPathText(out, path, false, refKeys);
@@ -1770,9 +1811,9 @@ const char* trueOrFalse(bool b)
 void appendGiven(std::string& out, const std::string& type, bool array, const json& value)
 {
     if (array)
-        appendArray(out, type, value, true, json());
+        appendArray(out, type, value, true, std::string_view());
     else
-        appendValue(out, type, value, json());
+        appendValue(out, type, value, std::string_view());
 }
 
 void appendGivenValue(std::string& out, const std::string& type, const json& element)

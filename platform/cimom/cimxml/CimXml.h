@@ -17,6 +17,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "JsonText.h"
+
 namespace CimXml {
 
 // A request that is not a CIM operation at all: answered with an HTTP
@@ -106,8 +108,10 @@ std::string errorResponse(const Call& call, int code, const std::string& descrip
 // text, a class's JSON or a class name).
 void appendItem(std::string& out, const Call& call, const nlohmann::json& item);
 // The same of an item's JSON text, as the object manager sent it: read in
-// place, with no tree of JSON between.
+// place, with no tree of JSON between (from the cursor that stands on it,
+// past which it is read).
 void appendItem(std::string& out, const Call& call, const std::string& item);
+void appendItem(std::string& out, const Call& call, CmpiCpp::JsonCursor& item);
 // The two halves of that for an instance's item (EnumerateInstances,
 // GetInstance, Associators, References), apart so that each can be
 // measured: what the front reads of the object manager's text (its
@@ -121,6 +125,7 @@ public:
     InstanceItem(const InstanceItem&) = delete;
     InstanceItem& operator=(const InstanceItem&) = delete;
     void read(const std::string& text);
+    void read(CmpiCpp::JsonCursor& item);
     // As the call's answer has it: VALUE.NAMEDINSTANCE, INSTANCE or
     // VALUE.OBJECTWITHPATH.
     void append(std::string& out, const Call& call) const;

@@ -423,18 +423,13 @@ struct Lease {
     json callTaking(const json& request, const std::string& key, std::string& text)
     {
         const std::string first = beginText(request);
-        CmpiCpp::JsonCursor c(first.data(), first.size());
-        std::string rest;
-        c.expect('{');
-        for (bool more = c.first('}'); more; more = c.next('}')) {
-            std::string k = c.string();
-            c.expect(':');
-            if (k == key)
-                text = c.value();
-            else
-                rest += (rest.empty() ? "" : ",") + json(k).dump() + ":" + c.value();
-        }
-        json answer = json::parse("{" + rest + "}", nullptr, false);
+        const std::string rest = CmpiCpp::takeMembers(first, [&](std::string_view k, CmpiCpp::JsonCursor& c) {
+            if (k != key)
+                return false;
+            text.assign(c.skip());
+            return true;
+        });
+        json answer = json::parse(rest, nullptr, false);
         if (answer.is_discarded() || answer.value("more", false))
             throw CmpiCpp::CmpiStatus(CMPI_RC_ERR_FAILED, "the object manager sent a malformed answer");
         return ended(std::move(answer));
@@ -725,7 +720,7 @@ void Front::serve(HttpRequest& req, HttpAnswer& res)
         auto om = std::make_shared<Streamed>();
         auto pending = std::make_shared<std::string>(responseHead(*call));
         // (Each item goes from its text to its XML, with no tree of JSON between.)
-        auto add = [call, pending](const std::string&, const std::string& item) { appendItem(*pending, *call, item); };
+        auto add = [call, pending](const std::string&, CmpiCpp::JsonCursor& item) { appendItem(*pending, *call, item); };
         json last;
         bool finished;
         try {

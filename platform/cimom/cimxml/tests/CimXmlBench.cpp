@@ -153,7 +153,7 @@ void BM_EnumerateOverTheSocket(benchmark::State& state)
     for (auto _ : state) {
         client.send(request);
         json last;
-        while (!client.receivePieceText([&](const std::string&, const std::string& item) { n++, bytes += item.size(); },
+        while (!client.receivePieceText([&](const std::string&, CmpiCpp::JsonCursor& item) { n++, bytes += item.skip().size(); },
                                         last)) {
         }
     }
@@ -367,7 +367,7 @@ void BM_ExchangeBesideXml(benchmark::State& state)
             json last;
             for (const std::string& piece : pieces)
                 CmpiCpp::CimClient::takePieceText(
-                    piece, [&](const std::string&, const std::string& item) { read[at++]->read(item); }, last);
+                    piece, [&](const std::string&, CmpiCpp::JsonCursor& item) { read[at++]->read(item); }, last);
             take.take(start, n);
             // Its XML.
             start = threadNs();
@@ -380,7 +380,7 @@ void BM_ExchangeBesideXml(benchmark::State& state)
             std::string whole;
             for (const std::string& piece : pieces)
                 CmpiCpp::CimClient::takePieceText(
-                    piece, [&](const std::string&, const std::string& item) { CimXml::appendItem(whole, call, item); },
+                    piece, [&](const std::string&, CmpiCpp::JsonCursor& item) { CimXml::appendItem(whole, call, item); },
                     last);
             front.take(start, n);
             benchmark::DoNotOptimize(whole.data());
