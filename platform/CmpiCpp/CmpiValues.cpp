@@ -575,27 +575,40 @@ void appendPathKey(std::string& out, bool first, std::string_view name, const CM
         return;
     }
     if (d.type == CMPI_ref && !null && d.value.ref) {
-        // (Its text written, then quoted where it stands.)
+        // (Its text written, then quoted where it stands: its quotes and
+        // backslashes found, and the runs between them moved once each.)
         size_t at = out.size();
         if (appendRef)
             appendRef(out, d.value.ref);
         else
             out += CmpiObjectPath::textOf(d.value.ref);
-        size_t escapes = 0;
-        for (size_t i = at; i < out.size(); i++)
-            escapes += out[i] == '"' || out[i] == '\\';
-        size_t end = out.size();
-        out.resize(end + escapes + 2);
-        char* b = &out[0];
-        size_t to = out.size();
-        b[--to] = '"';
-        for (size_t i = end; i > at; i--) {
-            char c = b[i - 1];
-            b[--to] = c;
-            if (c == '"' || c == '\\')
-                b[--to] = '\\';
+        const size_t end = out.size();
+        constexpr size_t most = 64;
+        size_t marks[most], m = 0;
+        // (A path's text holds no NUL: each part is a C string.)
+        for (size_t i = at + strcspn(out.c_str() + at, "\"\\"); i < end; i += 1 + strcspn(out.c_str() + i + 1, "\"\\")) {
+            if (m == most) {
+                std::string text = out.substr(at);
+                out.resize(at);
+                out += quote(text);
+                return;
+            }
+            marks[m++] = i;
         }
+        out.resize(end + m + 2);
+        char* b = &out[0];
+        size_t to = end + m + 2, from = end;
         b[--to] = '"';
+        for (size_t k = m; k-- > 0;) {
+            size_t run = from - (marks[k] + 1);
+            to -= run;
+            memmove(b + to, b + marks[k] + 1, run);
+            b[--to] = b[marks[k]];
+            b[--to] = '\\';
+            from = marks[k];
+        }
+        memmove(b + at + 1, b + at, from - at);
+        b[at] = '"';
         return;
     }
     if (!null) {

@@ -51,33 +51,48 @@ std::string JsonCursor::string()
 void JsonCursor::string(std::string& out)
 {
     expect('"');
-    out.clear();
+    // (Its end found first, so that its text is written at once into room
+    // made for it: what comes out is never longer than what it came as.)
+    const char* end = _p;
     for (;;) {
-        const char* run = _p;
-        while (_p < _end && *_p != '"' && *_p != '\\')
-            _p++;
-        out.append(run, static_cast<size_t>(_p - run));
-        if (_p >= _end)
+        end = static_cast<const char*>(memchr(end, '"', static_cast<size_t>(_end - end)));
+        if (end == nullptr)
             malformed();
-        if (*_p++ == '"')
-            return;
-        if (_p >= _end)
-            malformed();
-        char e = *_p++;
+        const char* b = end;
+        while (b > _p && b[-1] == '\\')
+            b--;
+        if ((end - b) % 2 == 0)
+            break;
+        end++;
+    }
+    out.resize(static_cast<size_t>(end - _p));
+    char* to = &out[0];
+    char* const start = to;
+    auto put = [&](char c) { *to++ = c; };
+    while (_p < end) {
+        const char* slash = static_cast<const char*>(memchr(_p, '\\', static_cast<size_t>(end - _p)));
+        const char* run = slash ? slash : end;
+        memcpy(to, _p, static_cast<size_t>(run - _p));
+        to += run - _p;
+        _p = run;
+        if (slash == nullptr)
+            break;
+        _p++;
+        char e = *_p++; // (the closing quote is past the last backslash's own character)
         switch (e) {
-        case '"': out += '"'; break;
-        case '\\': out += '\\'; break;
-        case '/': out += '/'; break;
-        case 'b': out += '\b'; break;
-        case 'f': out += '\f'; break;
-        case 'n': out += '\n'; break;
-        case 'r': out += '\r'; break;
-        case 't': out += '\t'; break;
+        case '"': put('"'); break;
+        case '\\': put('\\'); break;
+        case '/': put('/'); break;
+        case 'b': put('\b'); break;
+        case 'f': put('\f'); break;
+        case 'n': put('\n'); break;
+        case 'r': put('\r'); break;
+        case 't': put('\t'); break;
         case 'u': {
             auto four = [&]() {
                 char digits[5] = {};
                 for (int i = 0; i < 4; i++) {
-                    if (_p >= _end || !isxdigit(static_cast<unsigned char>(*_p)))
+                    if (_p >= end || !isxdigit(static_cast<unsigned char>(*_p)))
                         malformed();
                     digits[i] = *_p++;
                 }
@@ -85,7 +100,7 @@ void JsonCursor::string(std::string& out)
             };
             unsigned code = four();
             if (code >= 0xd800 && code < 0xdc00) {
-                if (_end - _p < 2 || _p[0] != '\\' || _p[1] != 'u')
+                if (end - _p < 2 || _p[0] != '\\' || _p[1] != 'u')
                     malformed();
                 _p += 2;
                 unsigned low = four();
@@ -95,12 +110,18 @@ void JsonCursor::string(std::string& out)
             } else if (code >= 0xdc00 && code < 0xe000) {
                 malformed();
             }
-            appendUtf8(out, code);
+            // (Four bytes at most, for the six or twelve read.)
+            std::string bytes;
+            appendUtf8(bytes, code);
+            memcpy(to, bytes.data(), bytes.size());
+            to += bytes.size();
             break;
         }
         default: malformed();
         }
     }
+    out.resize(static_cast<size_t>(to - start));
+    _p = end + 1;
 }
 
 std::string_view JsonCursor::key(std::string& scratch)

@@ -1199,13 +1199,24 @@ void appendPathText(std::string& out, const CMPIObjectPath* op)
             CmpiCpp::appendPathKey(out, i == 0, keys[i].first, keys[i].second, appendPathText);
         return;
     }
-    std::vector<size_t> order(keys.size());
-    for (size_t i = 0; i < order.size(); i++)
+    // (A path's few keys in order by insertion, with nothing made for it;
+    // those of the same name keep theirs.)
+    const size_t n = keys.size();
+    constexpr size_t few = 16;
+    size_t held[few];
+    std::vector<size_t> many(n > few ? n : 0);
+    size_t* order = n > few ? many.data() : held;
+    auto before = [&](size_t a, size_t b) { return CmpiCpp::keyBefore(keys[a].first.c_str(), keys[b].first.c_str()); };
+    for (size_t i = 0; i < n; i++)
         order[i] = i;
-    std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) {
-        return CmpiCpp::keyBefore(keys[a].first.c_str(), keys[b].first.c_str());
-    });
-    for (size_t i = 0; i < order.size(); i++)
+    if (n > few) {
+        std::stable_sort(order, order + n, before);
+    } else {
+        for (size_t i = 1; i < n; i++)
+            for (size_t k = i; k > 0 && before(order[k], order[k - 1]); k--)
+                std::swap(order[k], order[k - 1]);
+    }
+    for (size_t i = 0; i < n; i++)
         CmpiCpp::appendPathKey(out, i == 0, keys[order[i]].first, keys[order[i]].second, appendPathText);
 }
 

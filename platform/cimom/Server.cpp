@@ -317,6 +317,18 @@ unsigned nesting(const char* text, size_t size, unsigned limit)
 
 namespace {
 
+// Whether eight bytes go into a JSON string as they are: none is below
+// 0x20 (which borrows into its top bit), from 0x80 (which has it), a
+// quote or a backslash (which leave a zero byte, as found by the borrow).
+bool plain(const char* at)
+{
+    constexpr uint64_t ones = 0x0101010101010101ULL, tops = 0x8080808080808080ULL;
+    uint64_t x;
+    memcpy(&x, at, 8);
+    uint64_t quote = x ^ (ones * '"'), slash = x ^ (ones * '\\');
+    return ((((x - ones * 0x20) | x) | ((quote - ones) & ~quote) | ((slash - ones) & ~slash)) & tops) == 0;
+}
+
 // A JSON string of text, its invalid UTF-8 written as U+FFFD, as the
 // watch writes the indications' text. (What goes out is gathered in a
 // buffer of the call's and appended in a few copies: a path's text, say,
@@ -343,8 +355,11 @@ void putString(std::string& out, const char* s, size_t n)
     const unsigned char* p = reinterpret_cast<const unsigned char*>(s);
     size_t i = 0;
     while (i < n) {
-        // A run of bytes that go as they are.
+        // A run of bytes that go as they are (eight at a time where none
+        // of them is marked).
         size_t run = i;
+        while (run + 8 <= n && plain(s + run))
+            run += 8;
         while (run < n && !marked.at[p[run]])
             run++;
         if (run - i > sizeof buf - b) {
@@ -612,6 +627,8 @@ void putRefKeys(std::string& out, const CMPIObjectPath* op)
             names.emplace_back(s);
             name = chars(s);
         }
+        if (refs.empty())
+            refs.reserve(n - i);
         refs.emplace_back(name, d.value.ref);
     }
     std::sort(refs.begin(), refs.end());

@@ -761,6 +761,23 @@ private:
     {
         return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
     }
+    // Whether the text is all printable ASCII (eight bytes at a time: a
+    // byte below 0x20 borrows into its top bit, one from 0x80 has it).
+    static bool printable(std::string_view t)
+    {
+        constexpr uint64_t spaces = 0x2020202020202020ULL, tops = 0x8080808080808080ULL;
+        size_t i = 0;
+        for (; i + 8 <= t.size(); i += 8) {
+            uint64_t x;
+            memcpy(&x, t.data() + i, 8);
+            if (((x - spaces) | x) & tops)
+                return false;
+        }
+        for (; i < t.size(); i++)
+            if (static_cast<unsigned char>(t[i]) < 0x20 || static_cast<unsigned char>(t[i]) >= 0x80)
+                return false;
+        return true;
+    }
     Key& next()
     {
         if (count == keys.size())
@@ -772,9 +789,8 @@ private:
         count = 0;
         host.clear();
         ns.clear();
-        for (char c : t)
-            if (static_cast<unsigned char>(c) < 0x20 || static_cast<unsigned char>(c) >= 0x80)
-                return false;
+        if (!printable(t))
+            return false;
         size_t i = 0;
         if (t.substr(0, 2) == "//") {
             size_t slash = t.find('/', 2);

@@ -319,6 +319,7 @@ void BM_ExchangeBesideXml(benchmark::State& state)
         set = "widgets";
         break;
     case 1:
+        setPopulation(500); // (a link for each widget)
         enumerated("Toy_Link", instances);
         set = "links";
         break;
@@ -369,6 +370,8 @@ void BM_ExchangeBesideXml(benchmark::State& state)
                 CmpiCpp::CimClient::takePieceText(
                     piece, [&](const std::string&, CmpiCpp::JsonCursor& item) { read[at++]->read(item); }, last);
             take.take(start, n);
+            if (getenv("KAV_ONLY_READ"))
+                continue;
             // Its XML.
             start = threadNs();
             xml.clear();
