@@ -1410,6 +1410,58 @@ TEST(CimXml, AnItemReadAfterAnotherIsWrittenAsReadAlone)
     }
 }
 
+// A path's text is read into what its XML says whatever its form: the
+// common one (printable ASCII, each number in its shortest form) as the
+// others, which are read as an object path reads them; what is malformed
+// is refused either way.
+TEST(CimXml, EveryFormOfAPathsTextIsWrittenAsItReads)
+{
+    struct Case {
+        std::string path;
+        std::vector<std::string> keys; // each KEYBINDING written, in order; none where it is refused
+    };
+    auto key = [](const std::string& name, const std::string& type, const std::string& value) {
+        return "<KEYBINDING NAME=\"" + name + "\"><KEYVALUE VALUETYPE=\"" + type + "\">" + value +
+               "</KEYVALUE></KEYBINDING>";
+    };
+    const Case cases[] = {
+        {"root/x:C.A=\"a\\\"b\\\\\",B=true,N=18446744073709551615,S=-9223372036854775808",
+         {key("A", "string", "a&quot;b\\"), key("B", "boolean", "TRUE"), key("N", "numeric", "18446744073709551615"),
+          key("S", "numeric", "-9223372036854775808")}},
+        {"//h.example/root/x:C.B=FaLsE,E=\"\",Z=0", {key("B", "boolean", "FALSE"), key("E", "string", ""), key("Z", "numeric", "0")}},
+        {"root/x:C.N=007,M=-0,P=1844674407370955161", {key("N", "numeric", "7"), key("M", "numeric", "0"), key("P", "numeric", "1844674407370955161")}},
+        {"root/x:C.A=\"caf\xc3\xa9 \\\"ok\\\"\"", {key("A", "string", "caf\xc3\xa9 &quot;ok&quot;")}},
+        {"root/x:C.A=\"a:b.c\"", {key("A", "string", "a:b.c")}},
+        {"root/x:C", {}},
+        {"root/x:C.N=18446744073709551616", {"refused"}},
+        {"root/x:C.N=-9223372036854775809", {"refused"}},
+        {"root/x:C.N=-10000000000000000000", {"refused"}},
+        {"root/x:C.A=\"x\",a=\"y\"", {"refused"}},
+        {"root/x:C.A=\"open", {"refused"}},
+        {"root/x:C.A=", {"refused"}},
+        {"root/x:C.A=1x", {"refused"}},
+        {"root/x:C.A=\"v\"B=1", {"refused"}},
+        {":C.A=1", {"refused"}},
+        {"root/x:.A=1", {"refused"}},
+        {"", {"refused"}},
+    };
+    CimXml::Call names;
+    names.name = "EnumerateInstanceNames";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path);
+        std::string out;
+        if (!c.keys.empty() && c.keys[0] == "refused") {
+            EXPECT_THROW(CimXml::appendItem(out, names, json(c.path)), CmpiCpp::CmpiStatus);
+            continue;
+        }
+        CimXml::appendItem(out, names, json(c.path));
+        std::string expected = "<INSTANCENAME CLASSNAME=\"C\">";
+        for (const std::string& k : c.keys)
+            expected += k;
+        EXPECT_EQ(expected + "</INSTANCENAME>\n", out);
+    }
+}
+
 // A reference key says as much as its path names: without a host it goes
 // out as a LOCALINSTANCEPATH, with one as an INSTANCEPATH of that host; and
 // the name read back is the one that went out.
