@@ -785,6 +785,14 @@ std::string dumped(const json& j)
     return j.dump(-1, ' ', false, json::error_handler_t::replace);
 }
 
+// An answer's text after the head of an object already written (its
+// first member, or one under way): the answer's members close it.
+std::string closedWith(std::string head, const json& answer)
+{
+    std::string rest = dumped(answer);
+    return head.append(rest.size() > 2 ? "," : "").append(rest, 1, std::string::npos);
+}
+
 // Collects the items of one answer and hands them on piece by piece, as
 // the text of each message.
 class Pieces {
@@ -813,8 +821,7 @@ public:
     // The last piece: the answer itself, with the items not sent yet.
     std::string finish(const json& answer)
     {
-        std::string rest = dumped(answer);
-        return _text + "]" + (rest.size() > 2 ? "," : "") + rest.substr(1);
+        return closedWith(_text + "]", answer);
     }
 
 private:
@@ -960,8 +967,7 @@ void Server::answer(const json& request, const std::string& principal, const Pie
             // written again.)
             std::shared_ptr<const std::string> text =
                 getClassText(_om, str(request, "namespace"), str(request, "class"), classFlags(request));
-            std::string rest = dumped(answer);
-            last = "{\"class\":" + *text + (rest.size() > 2 ? "," : "") + rest.substr(1);
+            last = closedWith("{\"class\":" + *text, answer);
         } else if (op == "enumerateClasses" || op == "enumerateClassNames") {
             bool names = op == "enumerateClassNames";
             std::string cls;
