@@ -345,7 +345,7 @@ void BM_ExchangeBesideXml(benchmark::State& state)
     Least write, take, toXml, front;
     size_t exchangeBytes = 0;
     for (auto _ : state) {
-        for (int pass = 0; pass < (getenv("KAV_PASSES") ? atoi(getenv("KAV_PASSES")) : 20); pass++) {
+        for (int pass = 0; pass < 20; pass++) {
             // The object manager's pieces, as an enumeration sends them.
             double start = threadNs();
             pieces.clear();
@@ -360,8 +360,6 @@ void BM_ExchangeBesideXml(benchmark::State& state)
                 pieces.push_back(std::move(piece));
             }
             write.take(start, n);
-            if (getenv("KAV_ONLY_WRITE"))
-                continue;
             // The front's reading of them.
             start = threadNs();
             size_t at = 0;
@@ -370,8 +368,6 @@ void BM_ExchangeBesideXml(benchmark::State& state)
                 CmpiCpp::CimClient::takePieceText(
                     piece, [&](const std::string&, CmpiCpp::JsonCursor& item) { read[at++]->read(item); }, last);
             take.take(start, n);
-            if (getenv("KAV_ONLY_READ"))
-                continue;
             // Its XML.
             start = threadNs();
             xml.clear();
@@ -388,8 +384,6 @@ void BM_ExchangeBesideXml(benchmark::State& state)
             front.take(start, n);
             benchmark::DoNotOptimize(whole.data());
         }
-        if (getenv("KAV_DUMP"))
-            fprintf(stderr, "%zu instances\n%.1500s\n", n, pieces[0].c_str());
         exchangeBytes = 0;
         for (const std::string& piece : pieces)
             exchangeBytes += piece.size();
