@@ -228,10 +228,23 @@ Logins::Outcome Logins::check(const std::string& authorization, const std::strin
             loggedIn(user, client, now);
         return Accepted;
     }
-    // A client's logins waiting at once are bounded, failed before or not.
+    // A client's logins waiting at once are bounded, failed before or not;
+    // past the bound, one with the same header as a login of the client's
+    // waiting still follows it: it takes no hash of its own, and is taken
+    // once that one is verified (or refused once late), so that a client
+    // whose remembered login lapses while many of its connections ask is
+    // not refused its right password. Its connection is not one worth
+    // keeping (Verify, never Familiar): a client's followers may be cut
+    // for room, so that they hold no more of the slots than its logins
+    // waiting within the bound would.
+    bool follower = false;
     auto waitingHere = _waitingOf.find(client);
-    if (waitingHere != _waitingOf.end() && waitingHere->second >= _limits.waitingPerClient)
-        return Refused;
+    if (waitingHere != _waitingOf.end() && waitingHere->second >= _limits.waitingPerClient) {
+        for (const Waiting& w : _waiting)
+            follower = follower || (digested && w.client == client && w.digest == d);
+        if (!follower)
+            return Refused;
+    }
     // Each attempt after a failure takes the next slot of its client:
     // attempts sent at once are spread out, not run at once. Past a few
     // slots the attempt is refused unhashed (and takes none). Only the
@@ -245,10 +258,11 @@ Logins::Outcome Logins::check(const std::string& authorization, const std::strin
         f->second.nextAt = at + backoff(f->second.count);
     }
     bool known = familiar(name, client, now);
-    _waiting.push_back({name, client, digested ? d : std::string(), at, now, _order++, known, std::move(turn)});
+    _waiting.push_back(
+        {name, client, digested ? d : std::string(), at, now, _order++, known, follower, std::move(turn)});
     _names[name].waiting++;
     _waitingOf[client]++;
-    return known ? Familiar : Verify;
+    return known && !follower ? Familiar : Verify;
 }
 
 std::function<void()> Logins::next(int64_t& waitMs)
@@ -275,6 +289,14 @@ std::function<void()> Logins::next(int64_t& waitMs)
         if (w.at <= now && !w.digest.empty() && remembered(w.digest, now, user)) {
             chosen = i;
             free = true;
+            continue;
+        }
+        if (w.follower) {
+            // (Taken once the login it follows is verified, which is
+            // looked for after each hash; else refused once late.)
+            int64_t late = w.since + _limits.maxWaitMs - now;
+            if (waitMs < 0 || late < waitMs)
+                waitMs = late;
             continue;
         }
         int64_t ready = w.at > n.nextAt ? w.at : n.nextAt;

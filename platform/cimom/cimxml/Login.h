@@ -7,7 +7,8 @@
 // connection counts as (see clientName: its local user on this host, else
 // its address). A client's failures delay its next attempts and, past a
 // few waiting, refuse them unhashed, and so do too many of its logins
-// waiting at once, failed or not; the hashes for one user name run at a
+// waiting at once, failed or not (but for one with the same header as one
+// waiting, which waits for that one's hash); the hashes for one user name run at a
 // bounded rate whoever asks, and each turn goes first to a client familiar
 // to that name (one whose login as it was hashed and matched within a day),
 // then to the waiting client with the fewest failures, then to the one
@@ -109,6 +110,7 @@ private:
         int64_t at, since;
         uint64_t order;
         bool familiar;
+        bool follower; // past the client's bound, of the same header as a login waiting: never hashed
         std::function<void(bool)> turn;
     };
     // A user name's hashes: when the next may run, and when each client

@@ -1194,6 +1194,44 @@ TEST(CimXmlLogin, AClientsLoginsWaitingAreBounded)
     EXPECT_EQ(CimXml::Logins::Verify, c.attempt(basic("guest", "wrong"), "G"));
 }
 
+// A client's remembered login lapses while many of its connections ask
+// at once with it: those past the bound of its logins waiting follow the
+// one waiting with the same header and are taken on its one hash (their
+// connections not kept as familiar ones are, so that followers never hold
+// the slots); a wrong one sent so is hashed no more than the bound
+// allows, and every one is refused within the wait; a different one is
+// still refused at once.
+TEST(CimXmlLogin, OneLoginSentOnManyConnectionsAtOnceWaitsForOneHash)
+{
+    const std::pair<const char*, bool> cases[] = {{"right", true}, {"wrong", false}};
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.first);
+        ClockedLogins c({{"admin", CimXml::hashPassword("right")}});
+        ASSERT_EQ(CimXml::Logins::Verify, c.attempt(basic("admin", "right"), "F"));
+        c.run();
+        ASSERT_TRUE(c.done.back().verified);
+        c.now += c.limits.rememberMs;
+        const unsigned long before = c.logins.hashes();
+        const size_t many = 4 * c.limits.waitingPerClient;
+        for (size_t i = 0; i < many; i++)
+            EXPECT_EQ(i < c.limits.waitingPerClient ? CimXml::Logins::Familiar : CimXml::Logins::Verify,
+                      c.attempt(basic("admin", k.first), "F", "same"))
+                << i;
+        EXPECT_EQ(CimXml::Logins::Refused, c.attempt(basic("admin", "other"), "F"));
+        const int64_t asked = c.now;
+        c.run();
+        ASSERT_EQ(many + 1, c.done.size());
+        for (size_t i = 1; i < c.done.size(); i++) {
+            EXPECT_EQ(k.second, c.done[i].verified) << i;
+            EXPECT_LE(c.done[i].at - asked, c.limits.maxWaitMs) << i;
+        }
+        if (k.second)
+            EXPECT_EQ(before + 1, c.logins.hashes());
+        else
+            EXPECT_LE(c.logins.hashes() - before, c.limits.waitingPerClient);
+    }
+}
+
 // A client familiar to a name and forgotten for its age no longer counts
 // against the bound of all names' familiar clients: those that log in
 // after it are all kept.
