@@ -1142,10 +1142,10 @@ const CMPIObjectPath* ownInstancePath(const CMPIInstance* inst)
     return inst->ft == &instanceFT ? instOf(inst)->path : nullptr;
 }
 
-CMPIData ownPropertyAt(const CMPIInstance* inst, CMPICount i, const char*& name)
+CMPIData ownPropertyAt(const CMPIInstance* inst, CMPICount i, std::string_view& name)
 {
     const auto& item = instOf(inst)->props.items.at(i);
-    name = item.first.c_str();
+    name = item.first;
     return item.second;
 }
 

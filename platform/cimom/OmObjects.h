@@ -54,7 +54,7 @@ CMPIInstance* newInstance(const CMPIObjectPath* path);
 // where the instance is another's (read through its function table) ...
 const CMPIObjectPath* ownInstancePath(const CMPIInstance* inst);
 // ... and, of one whose path that gave, property i, its name in name.
-CMPIData ownPropertyAt(const CMPIInstance* inst, CMPICount i, const char*& name);
+CMPIData ownPropertyAt(const CMPIInstance* inst, CMPICount i, std::string_view& name);
 // One of the object manager's own paths read in place: its class, null
 // where the path is another's (read through its function table) ...
 const char* ownPathClass(const CMPIObjectPath* op);

@@ -14,6 +14,7 @@
 #include <fcntl.h>
 #include <map>
 #include <new>
+#include <optional>
 #include <poll.h>
 #include <pwd.h>
 #include <stdexcept>
@@ -512,33 +513,46 @@ void putScalar(std::string& out, const CMPIData& d, bool refKeys)
     }
 }
 
-// "type":"uint16" (a type's name is a plain word: nothing to escape).
-void putType(std::string& out, const char* type)
+// "type":"uint16","value": (a type's name is a plain word: nothing to
+// escape).
+void putTypeAndValue(std::string& out, std::string_view type)
 {
-    out.append("\"type\":\"").append(type) += '"';
+    out.append("\"type\":\"").append(type).append("\",\"value\":");
 }
 
 // A value's object, with its name where it has one (a property's, an
 // argument's).
-void putData(std::string& out, const CMPIData& d, bool refKeys, const char* name)
+void putData(std::string& out, const CMPIData& d, bool refKeys, std::optional<std::string_view> name)
 {
-    const char* type = CmpiCpp::CmpiData::typeName(d.type);
+    const std::string_view type = CmpiCpp::CmpiData::typeName(d.type);
     out += '{';
     if (d.type & CMPI_ARRAY) {
         out += "\"array\":true,";
         if (name) {
             out += "\"name\":";
-            putString(out, name);
+            putString(out, name->data(), name->size());
             out += ',';
         }
         if ((d.state & CMPI_nullValue) || d.value.array == nullptr) {
-            putType(out, type);
-            out += ",\"value\":null}";
+            putTypeAndValue(out, type);
+            out += "null}";
             return;
         }
         CMPIArray* a = d.value.array;
         CMPICount n = a->ft->getSize(a, nullptr);
         const bool refs = refKeys && (d.type & ~CMPI_ARRAY) == CMPI_ref;
+        if (!refs) {
+            // (Its elements written where they go: no refKeys come before.)
+            putTypeAndValue(out, type);
+            out += '[';
+            for (CMPICount i = 0; i < n; i++) {
+                if (i)
+                    out += ',';
+                putScalar(out, a->ft->getElementAt(a, i, nullptr), refKeys);
+            }
+            out += "]}";
+            return;
+        }
         std::string values = "[", keys = "[";
         bool anyKeys = false;
         for (CMPICount i = 0; i < n; i++) {
@@ -557,13 +571,13 @@ void putData(std::string& out, const CMPIData& d, bool refKeys, const char* name
         }
         if (anyKeys)
             out.append("\"refKeys\":").append(keys).append("],");
-        putType(out, type);
-        out.append(",\"value\":").append(values).append("]}");
+        putTypeAndValue(out, type);
+        out.append(values).append("]}");
         return;
     }
     if (name) {
         out += "\"name\":";
-        putString(out, name);
+        putString(out, name->data(), name->size());
         out += ',';
     }
     if (refKeys) {
@@ -574,8 +588,7 @@ void putData(std::string& out, const CMPIData& d, bool refKeys, const char* name
         else
             out.resize(at);
     }
-    putType(out, type);
-    out += ",\"value\":";
+    putTypeAndValue(out, type);
     putScalar(out, d, refKeys);
     out += '}';
 }
@@ -586,7 +599,7 @@ template <typename NamedAt> void putNamedValues(std::string& out, CMPICount n, c
 {
     out += '[';
     for (CMPICount i = 0; i < n; i++) {
-        const char* name = "";
+        std::string_view name;
         std::unique_ptr<CMPIString, Released> held;
         CMPIData d = at(i, name, held);
         if (i)
@@ -597,7 +610,8 @@ template <typename NamedAt> void putNamedValues(std::string& out, CMPICount n, c
 }
 
 // A value and its name through CMPI, the name held.
-template <typename Get> CMPIData namedThrough(Get&& get, const char*& name, std::unique_ptr<CMPIString, Released>& held)
+template <typename Get>
+CMPIData namedThrough(Get&& get, std::string_view& name, std::unique_ptr<CMPIString, Released>& held)
 {
     CMPIString* s = nullptr;
     CMPIData d = get(&s);
@@ -649,7 +663,7 @@ void putRefKeys(std::string& out, const CMPIObjectPath* op)
 
 void writeData(std::string& out, const CMPIData& d, bool refKeys)
 {
-    putData(out, d, refKeys, nullptr);
+    putData(out, d, refKeys, std::nullopt);
 }
 
 void writeInstance(std::string& out, const CMPIInstance* inst, bool refKeys)
@@ -667,7 +681,7 @@ void writeInstance(std::string& out, const CMPIInstance* inst, bool refKeys)
     out += ",\"properties\":";
     putNamedValues(
         out, inst->ft->getPropertyCount(inst, nullptr),
-        [&](CMPICount i, const char*& name, std::unique_ptr<CMPIString, Released>& named) {
+        [&](CMPICount i, std::string_view& name, std::unique_ptr<CMPIString, Released>& named) {
             if (own)
                 return ownPropertyAt(inst, i, name);
             return namedThrough([&](CMPIString** s) { return inst->ft->getPropertyAt(inst, i, s, nullptr); }, name,
@@ -813,6 +827,9 @@ public:
             _text += "],\"more\":true}";
             std::string piece;
             piece.swap(_text);
+            // (The next one as long as this, most likely: made so at
+            // once, not grown and copied as it is written.)
+            _text.reserve(std::min(piece.size(), pieceRoom));
             start();
             _dead = !_write(std::move(piece));
         }
@@ -825,9 +842,11 @@ public:
     }
 
 private:
+    // The most the next piece is made room for ahead.
+    static constexpr size_t pieceRoom = 1 << 20;
     void start()
     {
-        _text = "{\"";
+        _text += "{\"";
         _text += _key;
         _text += "\":[";
         _count = 0;
@@ -956,7 +975,7 @@ void Server::answer(const json& request, const std::string& principal, const Pie
             std::string outText;
             putNamedValues(
                 outText, out->ft->getArgCount(out, nullptr),
-                [&](CMPICount i, const char*& name, std::unique_ptr<CMPIString, Released>& held) {
+                [&](CMPICount i, std::string_view& name, std::unique_ptr<CMPIString, Released>& held) {
                     return namedThrough([&](CMPIString** s) { return out->ft->getArgAt(out, i, s, nullptr); }, name,
                                         held);
                 },

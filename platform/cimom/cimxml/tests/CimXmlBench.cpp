@@ -350,7 +350,9 @@ void BM_ExchangeBesideXml(benchmark::State& state)
             double start = threadNs();
             pieces.clear();
             for (size_t i = 0; i < n; i += 64) {
-                std::string piece = "{\"instances\":[";
+                std::string piece;
+                piece.reserve(pieces.empty() ? 0 : pieces.back().size());
+                piece += "{\"instances\":[";
                 for (size_t k = i; k < n && k < i + 64; k++) {
                     if (k > i)
                         piece += ',';
