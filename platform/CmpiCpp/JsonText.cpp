@@ -53,18 +53,7 @@ void JsonCursor::string(std::string& out)
     expect('"');
     // (Its end found first, so that its text is written at once into room
     // made for it: what comes out is never longer than what it came as.)
-    const char* end = _p;
-    for (;;) {
-        end = static_cast<const char*>(memchr(end, '"', static_cast<size_t>(_end - end)));
-        if (end == nullptr)
-            malformed();
-        const char* b = end;
-        while (b > _p && b[-1] == '\\')
-            b--;
-        if ((end - b) % 2 == 0)
-            break;
-        end++;
-    }
+    const char* end = stringEnd();
     out.resize(static_cast<size_t>(end - _p));
     char* to = &out[0];
     char* const start = to;
@@ -137,9 +126,9 @@ std::string_view JsonCursor::key(std::string& scratch)
     return scratch;
 }
 
-void JsonCursor::skipString()
+const char* JsonCursor::stringEnd() const
 {
-    const char* from = ++_p; // (past the opening quote)
+    const char* from = _p;
     for (;;) {
         const char* quote = static_cast<const char*>(memchr(from, '"', static_cast<size_t>(_end - from)));
         if (quote == nullptr)
@@ -148,11 +137,16 @@ void JsonCursor::skipString()
         const char* b = quote;
         while (b > from && b[-1] == '\\')
             b--;
-        from = quote + 1;
         if ((quote - b) % 2 == 0)
-            break;
+            return quote;
+        from = quote + 1;
     }
-    _p = from;
+}
+
+void JsonCursor::skipString()
+{
+    _p++; // (past the opening quote)
+    _p = stringEnd() + 1;
 }
 
 std::string JsonCursor::value()

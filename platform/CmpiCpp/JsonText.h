@@ -72,6 +72,8 @@ public:
 
 private:
     [[noreturn]] void malformed() const;
+    // Of a string whose opening quote was read, its closing one.
+    const char* stringEnd() const;
     void skipString();
     const char* _p;
     const char* _end;

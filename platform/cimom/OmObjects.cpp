@@ -1186,21 +1186,13 @@ void appendPathText(std::string& out, const CMPIObjectPath* op)
         return;
     }
     // (Its parts as they are: no string made and released for each, which
-    // within a provider's call are tracked under one lock, and no list of
-    // them where they are in order, as most paths' keys are.)
+    // within a provider's call are tracked under one lock. A path's few
+    // keys are put in order by insertion, with nothing made for it and
+    // one comparison each where they are in order, as most are; those of
+    // the same name keep theirs.)
     const OmPath* p = opOf(op);
     CmpiCpp::appendPathHead(out, p->host, p->ns, p->cls);
     const auto& keys = p->keys.items;
-    bool inOrder = true;
-    for (size_t i = 1; i < keys.size() && inOrder; i++)
-        inOrder = !CmpiCpp::keyBefore(keys[i].first.c_str(), keys[i - 1].first.c_str());
-    if (inOrder) {
-        for (size_t i = 0; i < keys.size(); i++)
-            CmpiCpp::appendPathKey(out, i == 0, keys[i].first, keys[i].second, appendPathText);
-        return;
-    }
-    // (A path's few keys in order by insertion, with nothing made for it;
-    // those of the same name keep theirs.)
     const size_t n = keys.size();
     constexpr size_t few = 16;
     size_t held[few];
