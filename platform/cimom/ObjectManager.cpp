@@ -1465,6 +1465,15 @@ void ObjectManager::modifyInstance(const CMPIContext* ctx, const CMPIObjectPath*
                                                                     " is not changed while the subscription " + *by +
                                                                     " selects by it");
             }
+            // A key stays the one its path holds: the same value again is
+            // taken, another refused, so that the path still names it.
+            if (const DeclaredProperty* p = declared->property(pn); p != nullptr && p->key) {
+                PathHolder moved(keptPath.op->ft->clone(keptPath.op, nullptr));
+                moved.op->ft->addKey(moved.op, p->name.c_str(), &d.value, d.type);
+                if (_store.keyOf(moved.op) != _store.keyOf(k))
+                    throw CmpiStatus(CMPI_RC_ERR_INVALID_PARAMETER, "the key " + p->name + " of " + want.str() +
+                                                                        " is not changed: its path names it");
+            }
             gained += namedBytes(pn, d);
             changes.emplace_back(std::move(pn), d);
         }

@@ -326,6 +326,55 @@ TEST(CimomStore, AFilterOrHandlerMadeWithItsNameAloneIsKeptWithEveryKey)
     }
 }
 
+// A key stays what its path holds: a modify that changes a key's value is
+// refused (naming the key) and leaves the instance as it was; one giving
+// the same value again, in any form its class reads as that value, or
+// leaving the keys out, is taken.
+TEST(CimomStore, AModifyNeverChangesAKeyUnderItsPath)
+{
+    char own[256] = {};
+    ASSERT_EQ(0, gethostname(own, sizeof own - 1));
+    const std::string path = "root/interop:CIM_IndicationFilter.CreationClassName=\"CIM_IndicationFilter\",Name=\"k\","
+                             "SystemCreationClassName=\"CIM_ComputerSystem\",SystemName=\"" + std::string(own) + "\"";
+    const struct {
+        const char* what;
+        json properties;
+        int rc;
+    } cases[] = {
+        {"another Name", {named("Name", "string", "kX")}, CMPI_RC_ERR_INVALID_PARAMETER},
+        {"another SystemName", {named("SystemName", "string", "elsewhere")}, CMPI_RC_ERR_INVALID_PARAMETER},
+        {"another CreationClassName", {named("CreationClassName", "string", "CIM_Other")},
+         CMPI_RC_ERR_INVALID_PARAMETER},
+        {"another Name beside a property", {named("Description", "string", "d"), named("Name", "string", "kX")},
+         CMPI_RC_ERR_INVALID_PARAMETER},
+        {"the same Name", {named("Name", "string", "k"), named("Description", "string", "d")}, CMPI_RC_OK},
+        {"every key as it is", {named("CreationClassName", "string", "CIM_IndicationFilter"), named("Name", "string", "k"),
+                                named("SystemCreationClassName", "string", "CIM_ComputerSystem"),
+                                named("SystemName", "string", own), named("Description", "string", "d")},
+         CMPI_RC_OK},
+        {"no key", {named("Description", "string", "d")}, CMPI_RC_OK},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Toy toy;
+        toy.call({{"op", "create"}, {"path", path}, {"properties", {named("Query", "string", "SELECT * FROM Toy_Alert")}}});
+        CmpiCpp::CmpiStatus st = toy.failure({{"op", "modify"}, {"path", path}, {"properties", c.properties}});
+        EXPECT_EQ(c.rc, st.getRC()) << st.str();
+        if (c.rc != CMPI_RC_OK) {
+            EXPECT_NE(std::string::npos, st.str().find(c.properties.back()["name"].get<std::string>())) << st.str();
+        }
+        const json kept = toy.call({{"op", "get"}, {"path", path}})["instances"][0];
+        EXPECT_EQ(path, kept["path"]);
+        for (const char* key : {"CreationClassName", "Name", "SystemName"}) {
+            const json* p = ToyTest::property(kept, key);
+            EXPECT_TRUE(p == nullptr || path.find(std::string(key) + "=" + (*p)["value"].dump()) != std::string::npos)
+                << kept.dump();
+        }
+        const json* description = ToyTest::property(kept, "Description");
+        EXPECT_EQ(c.rc == CMPI_RC_OK, description != nullptr && (*description)["value"] == "d") << kept.dump();
+    }
+}
+
 // A path whose key comes in another form than its class declares is read
 // as the declared type where it can be, and then finds what it names, by
 // one rule for a look-up and a create alike (as a provider's up-call, or
