@@ -367,11 +367,6 @@ namespace {
 
 const char* const systemKeys[] = {"CreationClassName", "SystemCreationClassName", "SystemName"};
 
-bool hasSystemKeys(const std::function<bool(const std::string&, const std::string&)>& isA, const std::string& cls)
-{
-    return isA(cls, "CIM_IndicationFilter") || isA(cls, "CIM_ListenerDestination");
-}
-
 // What a filter's or destination's system key is where none is given.
 std::string systemKey(const std::string& name, const std::string& cls)
 {
@@ -385,11 +380,15 @@ std::string systemKey(const std::string& name, const std::string& cls)
 
 } // namespace
 
-CMPIObjectPath* withSystemKeys(const std::function<bool(const std::string&, const std::string&)>& isA,
-                               const CMPIObjectPath* op)
+bool fillsSystemKeys(const std::function<bool(const std::string&, const std::string&)>& isA, const std::string& cls)
 {
-    const std::string cls = pathClassName(op);
-    if (!hasSystemKeys(isA, cls))
+    return isA(cls, "CIM_IndicationFilter") || isA(cls, "CIM_ListenerDestination");
+}
+
+CMPIObjectPath* withSystemKeys(const std::function<bool(const std::string&, const std::string&)>& isA,
+                               const CMPIObjectPath* op, const std::string& declaredName)
+{
+    if (!fillsSystemKeys(isA, pathClassName(op)))
         return nullptr;
     PathHolder out(nullptr);
     for (const char* key : systemKeys) {
@@ -399,7 +398,7 @@ CMPIObjectPath* withSystemKeys(const std::function<bool(const std::string&, cons
             continue;
         if (out.op == nullptr)
             out.op = op->ft->clone(op, nullptr);
-        const std::string value = systemKey(key, cls);
+        const std::string value = systemKey(key, declaredName);
         out.op->ft->addKey(out.op, key, reinterpret_cast<const CMPIValue*>(value.c_str()), CMPI_chars);
     }
     return out.release();
@@ -442,7 +441,7 @@ void holdToDeclaration(const ObjectManager& om, const DeclaredClass& cls, CMPIIn
     }
     // The keys it lacks: from its properties, else, for a filter or a
     // destination, what they are on this host.
-    const bool filled = hasSystemKeys([&om](const std::string& c, const std::string& b) { return om.classIsA(c, b); },
+    const bool filled = fillsSystemKeys([&om](const std::string& c, const std::string& b) { return om.classIsA(c, b); },
                                       cls.name);
     for (const DeclaredProperty& p : cls.properties) {
         if (!p.key)

@@ -78,13 +78,19 @@ CMPIData keptValue(const DeclaredClass& cls, const std::string& name, const CMPI
 // Throws as keptValue does.
 void holdToDeclaration(const ObjectManager& om, const DeclaredClass& cls, CMPIInstance* inst);
 
+// Whether the class is an indication filter's or listener destination's,
+// whose paths may leave out the keys withSystemKeys fills.
+bool fillsSystemKeys(const std::function<bool(const std::string& cls, const std::string& base)>& isA,
+                     const std::string& cls);
+
 // The keys an indication filter's or listener destination's path may
 // leave out, as they are filled when one is kept: CreationClassName its
-// class, SystemCreationClassName CIM_ComputerSystem, SystemName this
-// host's name. A copy of the path (the caller's) with those it lacks
-// filled, or null where it lacks none or is of another class.
+// class as declared (declaredName, whatever the path's spelling),
+// SystemCreationClassName CIM_ComputerSystem, SystemName this host's name.
+// A copy of the path (the caller's) with those it lacks filled, or null
+// where it lacks none or is of another class.
 CMPIObjectPath* withSystemKeys(const std::function<bool(const std::string& cls, const std::string& base)>& isA,
-                               const CMPIObjectPath* op);
+                               const CMPIObjectPath* op, const std::string& declaredName);
 
 // Whether a key of the class compares as a reference: declared as one, or,
 // where the class does not declare it, given as one. A value for a key

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <arpa/inet.h>
+#include <mutex>
 #include <strings.h>
 
 #include "CmpiCpp.h"
@@ -23,10 +24,47 @@ bool sameName(const std::string& a, const std::string& b)
 
 const char* const subscriptionRoles[2] = {"Filter", "Handler"};
 
+namespace {
+
+// The names this host has had while the object manager ran, the latest
+// last: a filter or destination kept with the host's name as its
+// SystemName stays this host's after a rename. A rename is rare; a few are
+// enough.
+struct HostNames {
+    std::mutex mutex;
+    std::vector<std::string> names;
+};
+
+HostNames& hostNames()
+{
+    static HostNames* names = new HostNames; // (lives to the end of the process, past its statics)
+    return *names;
+}
+
+} // namespace
+
 std::string thisHostName()
 {
     char name[256];
-    return KAVHost::sysHostName(name, sizeof name) == 0 ? name : "";
+    if (KAVHost::sysHostName(name, sizeof name) != 0 || name[0] == '\0')
+        return "";
+    HostNames& h = hostNames();
+    std::lock_guard<std::mutex> lock(h.mutex);
+    if (h.names.empty() || h.names.back() != name) {
+        h.names.erase(std::remove(h.names.begin(), h.names.end(), name), h.names.end());
+        if (h.names.size() == 8)
+            h.names.erase(h.names.begin());
+        h.names.emplace_back(name);
+    }
+    return name;
+}
+
+bool wasThisHostsName(const std::string& name)
+{
+    thisHostName(); // (its name now among them)
+    HostNames& h = hostNames();
+    std::lock_guard<std::mutex> lock(h.mutex);
+    return std::any_of(h.names.begin(), h.names.end(), [&](const std::string& n) { return sameName(n, name); });
 }
 
 bool isThisHost(std::string host)
@@ -137,15 +175,22 @@ constexpr size_t namedCost = sizeof(void*) * 16;
 // text, as its class declares the key.
 std::string InstanceStore::normalised(const CMPIObjectPath* op, int depth) const
 {
+    std::shared_ptr<const DeclaredClass> cls = _declared ? _declared(pathNameSpace(op), pathClassName(op)) : nullptr;
     // (A filter or destination is the one kept with the keys it may leave
-    // out filled.)
-    PathHolder filled(withSystemKeys(_isA, op));
+    // out filled, and its SystemName is this host by any name the host has
+    // had, so that one made by its name alone is found by it after a
+    // rename.)
+    PathHolder filled(withSystemKeys(_isA, op, cls ? cls->name : pathClassName(op)));
     if (filled.op)
         op = filled.op;
-    std::shared_ptr<const DeclaredClass> cls = _declared ? _declared(pathNameSpace(op), pathClassName(op)) : nullptr;
+    const bool system = fillsSystemKeys(_isA, pathClassName(op));
     return joinedKey(op, hostForm(pathHost(op)), [&](const std::string& name, const CMPIData& d) {
-        if (!referenceKey(cls.get(), name, d, op))
-            return "V" + CmpiCpp::CmpiData(d).str();
+        if (!referenceKey(cls.get(), name, d, op)) {
+            std::string text = CmpiCpp::CmpiData(d).str();
+            if (system && name == "systemname" && wasThisHostsName(text))
+                return std::string("H");
+            return "V" + text;
+        }
         PathHolder p(depth < 8 ? referencedPath(d) : nullptr);
         if (p.op == nullptr)
             return "RT" + CmpiCpp::CmpiData(d).str();

@@ -51,6 +51,9 @@ struct PathHolder {
 
 // This host's own name, as the host gives it; "" where it gives none.
 std::string thisHostName();
+// Whether the name (in any case) is one this host has had while the
+// object manager ran, its name now among them.
+bool wasThisHostsName(const std::string& name);
 
 // Whether a path's host is this server: none (a path within it), or a
 // name it is reached by: "localhost", which the front writes where a path

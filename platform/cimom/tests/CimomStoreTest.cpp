@@ -15,7 +15,9 @@
 #include <vector>
 
 #include <gtest/gtest.h>
+#include <sys/utsname.h>
 
+#include "HostSeam.h"
 #include "ToyFixture.h"
 
 using nlohmann::json;
@@ -323,6 +325,80 @@ TEST(CimomStore, AFilterOrHandlerMadeWithItsNameAloneIsKeptWithEveryKey)
             EXPECT_EQ(CMPI_RC_ERR_ALREADY_EXISTS, st.getRC()) << st.str();
         }
         EXPECT_EQ(1u, toy.call({{"op", "enumerateNames"}, {"namespace", "root/interop"}, {"class", cls}})["paths"].size());
+    }
+}
+
+namespace {
+
+// The host renamed for as long as it lives (its other facts the system's).
+class RenamedHost : public KAVHost::HostBackend {
+public:
+    explicit RenamedHost(const std::string& name) : _name(name), _was(KAVHost::hostBackend())
+    {
+        KAVHost::installHostBackend(this);
+    }
+    ~RenamedHost() override { KAVHost::installHostBackend(_was); }
+    int uname(struct utsname* u) override
+    {
+        const int rc = ::uname(u);
+        snprintf(u->nodename, sizeof u->nodename, "%s", _name.c_str());
+        return rc;
+    }
+    int socket(int, int, int) override { return NotMine; }
+    bool ownsSocket(int) override { return false; }
+    int ioctl(int, unsigned long, void*) override { return NotMine; }
+    int close(int) override { return NotMine; }
+
+private:
+    std::string _name;
+    KAVHost::HostBackend* _was;
+};
+
+} // namespace
+
+// A filter or handler made by its name alone is found by its name alone
+// in any spelling of its class, whichever it was made in, and after the
+// host is renamed: got, named by a subscription, and deleted.
+TEST(CimomStore, ANameAloneFindsWhatItMadeInAnySpellingAndAfterARename)
+{
+    const char* const filterSpellings[] = {"CIM_IndicationFilter", "cim_indicationfilter", "CIM_INDICATIONFILTER"};
+    const char* const handlerSpellings[] = {"CIM_IndicationHandlerCIMXML", "cim_indicationhandlercimxml",
+                                            "CIM_INDICATIONHANDLERCIMXML"};
+    for (const bool renamed : {false, true}) {
+        for (size_t made = 0; made < 3; made++) {
+            for (size_t asked = 0; asked < 3; asked++) {
+                SCOPED_TRACE(std::string(renamed ? "renamed, " : "") + "made as " + filterSpellings[made] + ", asked as " +
+                             filterSpellings[asked]);
+                Toy toy;
+                auto at = [](const char* cls) { return std::string("root/interop:") + cls + ".Name=\"n\""; };
+                const std::string whole = toy.call({{"op", "create"},
+                          {"path", at(filterSpellings[made])},
+                          {"properties", {named("Query", "string", "SELECT * FROM Toy_Alert"),
+                                          named("SourceNamespace", "string", "root/toy")}}})["path"];
+                toy.call({{"op", "create"},
+                          {"path", at(handlerSpellings[made])},
+                          {"properties", {named("Destination", "string", "http://localhost:1/")}}});
+                std::unique_ptr<RenamedHost> host(renamed ? new RenamedHost("renamed.example") : nullptr);
+                const std::string filter = at(filterSpellings[asked]), handler = at(handlerSpellings[asked]);
+                for (const std::string& end : {filter, handler, whole}) {
+                    CmpiCpp::CmpiStatus st = toy.failure({{"op", "get"}, {"path", end}});
+                    EXPECT_EQ(CMPI_RC_OK, st.getRC()) << end << ": " << st.str();
+                }
+                const std::string sub = "root/interop:CIM_IndicationSubscription.Filter=" + json(filter).dump() +
+                                        ",Handler=" + json(handler).dump();
+                CmpiCpp::CmpiStatus st = toy.failure(
+                    {{"op", "create"},
+                     {"path", sub},
+                     {"properties", {named("Filter", "ref", filter), named("Handler", "ref", handler)}}});
+                EXPECT_EQ(CMPI_RC_OK, st.getRC()) << st.str();
+                EXPECT_EQ(CMPI_RC_ERR_FAILED, toy.failure({{"op", "delete"}, {"path", filter}}).getRC());
+                EXPECT_EQ(CMPI_RC_OK, toy.failure({{"op", "delete"}, {"path", sub}}).getRC());
+                for (const std::string& end : {filter, handler}) {
+                    EXPECT_EQ(CMPI_RC_OK, toy.failure({{"op", "delete"}, {"path", end}}).getRC()) << end;
+                    EXPECT_EQ(CMPI_RC_ERR_NOT_FOUND, toy.failure({{"op", "get"}, {"path", end}}).getRC()) << end;
+                }
+            }
+        }
     }
 }
 
