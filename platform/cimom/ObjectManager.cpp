@@ -1700,18 +1700,19 @@ void ObjectManager::associations(AssocOp what, const CMPIContext* ctx, const CMP
             std::find(providers.begin(), providers.end(), r->provider) == providers.end())
             providers.push_back(r->provider);
     const AssociationFilter asked(*this, what, assocClass, resultClass, role, resultRole);
+    // The answer is a set: each object once, however many of the
+    // providers, the kept subscriptions (one in each interop namespace may
+    // name the same ends) and the interop model give it.
     std::unordered_set<std::string> seen;
-    bool dedupe = providers.size() > 1;
+    const Sink out = [&](const CMPIData& d) {
+        if (seen.insert(itemKey(d)).second)
+            sink(d);
+    };
     for (const std::string& p : providers) {
         Lease lease;
         std::shared_ptr<Module> m = module(p, lease);
         if (m->ami == nullptr)
             continue;
-        const Sink out = [&](const CMPIData& d) {
-            if (dedupe && !seen.insert(itemText(d)).second)
-                return;
-            sink(d);
-        };
         OmResult result(out);
         const CMPIResult* r = result.toCMPI();
         PathList farEnds;
@@ -1748,8 +1749,22 @@ void ObjectManager::associations(AssocOp what, const CMPIContext* ctx, const CMP
             }
         }
     }
-    subscriptionsOf(asked, op, sink);
-    Interop::associations(*this, asked, ctx, op, props, sink);
+    subscriptionsOf(asked, op, out);
+    Interop::associations(*this, asked, ctx, op, props, out);
+}
+
+std::string ObjectManager::itemKey(const CMPIData& d) const
+{
+    PathHolder path(d.type == CMPI_ref && d.value.ref ? d.value.ref->ft->clone(d.value.ref, nullptr)
+                    : d.type == CMPI_instance && d.value.inst ? d.value.inst->ft->getObjectPath(d.value.inst, nullptr)
+                                                              : nullptr);
+    if (path.op == nullptr)
+        return std::string();
+    try {
+        return _store.keyOf(path.op);
+    } catch (const CmpiStatus&) {
+        return "T" + pathText(path.op); // (a key its class cannot read: as it is written)
+    }
 }
 
 CMPIData ObjectManager::invokeMethod(const CMPIContext* ctx, const CMPIObjectPath* op, const char* method,

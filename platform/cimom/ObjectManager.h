@@ -167,6 +167,9 @@ public:
     // Whether two paths name the same object, as the store compares them
     // (see InstanceStore::keyOf).
     bool sameObject(const CMPIObjectPath* a, const CMPIObjectPath* b) const { return _store.sameObject(a, b); }
+    // What an answer's item (a path, or an instance by its path) is as an
+    // object: one key for every item naming the same.
+    std::string itemKey(const CMPIData& d) const;
     // The declarations of the classes (see ClassRepository.h), from the
     // class hierarchy's file.
     const ClassRepository& repository() const { return *_repository; }

@@ -812,6 +812,57 @@ TEST(CimomSubscription, ASubscriptionAssociatesItsFilterAndHandler)
     }
 }
 
+// An association's answer is a set: a filter and handler named by a
+// subscription in each interop namespace answer each object once, by
+// whichever name of this host they are asked from, in the four
+// association operations and their class forms.
+TEST(CimomSubscription, AssociationsAnswerEachObjectOnce)
+{
+    for (const char* ends : {"root/interop", "interop"}) {
+        SCOPED_TRACE(std::string("the filter and handler in ") + ends);
+        Subscribed subscribed(ends);
+        Toy& toy = subscribed.toy;
+        const std::string &filter = subscribed.filter, &handler = subscribed.handler;
+        // (The one Subscribed makes is in root/interop.)
+        json other = createSubscription(filter, handler);
+        std::string at = other["path"];
+        other["path"] = "interop" + at.substr(at.find(':'));
+        CmpiCpp::CmpiStatus made = toy.failure(other);
+        ASSERT_EQ(CMPI_RC_OK, made.getRC()) << made.str();
+        for (const std::string& from : {filter, onHost("localhost", filter), onHost("127.0.0.1", filter)}) {
+            SCOPED_TRACE(from);
+            const struct {
+                const char* op;
+                size_t count;
+            } cases[] = {{"associatorNames", 1}, {"associators", 1}, {"referenceNames", 2}, {"references", 2}};
+            for (const auto& c : cases) {
+                SCOPED_TRACE(c.op);
+                const json answer = toy.call({{"op", c.op}, {"path", from}});
+                const json& items = answer.contains("paths") ? answer["paths"] : answer["instances"];
+                std::set<std::string> distinct;
+                for (const json& item : items)
+                    distinct.insert(item.is_string() ? item.get<std::string>() : item["path"].get<std::string>());
+                EXPECT_EQ(c.count, items.size()) << answer.dump();
+                EXPECT_EQ(c.count, distinct.size()) << answer.dump();
+            }
+        }
+        for (const char* op : {"associatorNames", "associators", "referenceNames", "references"}) {
+            SCOPED_TRACE(std::string("the class's ") + op);
+            const json answer = toy.call({{"op", op}, {"namespace", ends}, {"class", "CIM_IndicationFilter"}});
+            std::set<std::string> distinct;
+            size_t n = 0;
+            for (const auto& item : answer.items())
+                if (item.value().is_array())
+                    for (const json& one : item.value()) {
+                        n++;
+                        distinct.insert(one.dump());
+                    }
+            EXPECT_LT(0u, n) << answer.dump();
+            EXPECT_EQ(n, distinct.size()) << answer.dump();
+        }
+    }
+}
+
 // The associations of filters and handlers are answered from what is kept
 // as it is kept, while other threads make and end the subscriptions that
 // name them (in the filters' namespace and in the other): each answer is
