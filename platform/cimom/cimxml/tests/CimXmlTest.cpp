@@ -591,6 +591,50 @@ TEST(CimXml, KeptInstancesAreHeldToTheirDeclarations)
     }
 }
 
+// Through the front, SetProperty and ModifyInstance of a kept instance's
+// key are refused where they change its value (CIM_ERR_INVALID_PARAMETER,
+// naming it) and taken where they give the value it has.
+TEST(CimXml, AKeptKeyIsNotChangedUnderItsPath)
+{
+    Fixture f;
+    f.toy.subscribe("k", "SELECT * FROM Toy_Alert", "root/toy");
+    const std::string keys =
+        "<KEYBINDING NAME=\"CreationClassName\"><KEYVALUE>CIM_IndicationFilter</KEYVALUE></KEYBINDING>"
+        "<KEYBINDING NAME=\"Name\"><KEYVALUE>k</KEYVALUE></KEYBINDING>"
+        "<KEYBINDING NAME=\"SystemCreationClassName\"><KEYVALUE>CIM_ComputerSystem</KEYVALUE></KEYBINDING>"
+        "<KEYBINDING NAME=\"SystemName\"><KEYVALUE>localhost</KEYVALUE></KEYBINDING>";
+    const std::string name = "<INSTANCENAME CLASSNAME=\"CIM_IndicationFilter\">" + keys + "</INSTANCENAME>";
+    auto setName = [&](const std::string& value) {
+        return posted(f, "SetProperty",
+                      call("SetProperty",
+                           "<IPARAMVALUE NAME=\"InstanceName\">" + name +
+                               "</IPARAMVALUE><IPARAMVALUE NAME=\"PropertyName\"><VALUE>Name</VALUE></IPARAMVALUE>"
+                               "<IPARAMVALUE NAME=\"NewValue\"><VALUE>" + value + "</VALUE></IPARAMVALUE>",
+                           "interop"));
+    };
+    auto modifyName = [&](const std::string& value) {
+        return posted(f, "ModifyInstance",
+                      call("ModifyInstance",
+                           "<IPARAMVALUE NAME=\"ModifiedInstance\"><VALUE.NAMEDINSTANCE>" + name +
+                               "<INSTANCE CLASSNAME=\"CIM_IndicationFilter\">" + stringProperty("Name", value) +
+                               "</INSTANCE></VALUE.NAMEDINSTANCE></IPARAMVALUE>",
+                           "interop"));
+    };
+    for (const auto& change : {std::function<std::string(const std::string&)>(setName),
+                               std::function<std::string(const std::string&)>(modifyName)}) {
+        const std::string refused = change("kX");
+        EXPECT_NE(std::string::npos, refused.find("<ERROR CODE=\"4\"")) << refused;
+        EXPECT_NE(std::string::npos, refused.find("Name")) << refused;
+        const std::string taken = change("k");
+        EXPECT_EQ(std::string::npos, taken.find("<ERROR")) << taken;
+        const json kept = f.toy.call({{"op", "enumerate"}, {"namespace", "root/interop"}, {"class", "CIM_IndicationFilter"}});
+        ASSERT_EQ(1u, kept["instances"].size()) << kept.dump();
+        EXPECT_NE(std::string::npos, kept["instances"][0]["path"].get<std::string>().find("Name=\"k\"")) << kept.dump();
+        const json* p = ToyTest::property(kept["instances"][0], "Name");
+        EXPECT_TRUE(p == nullptr || (*p)["value"] == "k") << kept.dump();
+    }
+}
+
 TEST(CimXml, BadRequestsGetTheirStatusAndTheFrontKeepsServing)
 {
     Fixture f;
