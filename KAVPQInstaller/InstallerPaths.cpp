@@ -3,6 +3,7 @@
 #include <dirent.h>
 #include <errno.h>
 #include <fcntl.h>
+#include <stdio.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -112,44 +113,89 @@ namespace {
 
 bool sameFile(const struct stat& a, const struct stat& b) { return a.st_dev == b.st_dev && a.st_ino == b.st_ino; }
 
-// One try at putting the text in place at kept: a file of a fresh name
-// (made, never one found there), written and synced, renamed only while
-// the name is still that file's and checked at kept after; false with the
-// reason, EAGAIN where something else took one of the names meanwhile.
-// The file stays open throughout, so that its inode is not freed and
-// given to whatever replaces it.
-bool replaceWith(const std::string& kept, const std::string& text, int& errnoOut) {
-  std::string temp = kept + ".XXXXXX";
-  int fd = mkostemp(&temp[0], O_CLOEXEC);
-  if (fd < 0) {
+const char* const kFreshName = "next";
+
+// The name at dir, when it is still the file mine.
+bool holds(int dir, const char* name, const struct stat& mine) {
+  struct stat there;
+  return fstatat(dir, name, &there, AT_SYMLINK_NOFOLLOW) == 0 && sameFile(there, mine);
+}
+
+// One try at putting the text in place as the counter (name in the work
+// directory work). The fresh file is made inside a directory of its own
+// beside the counter, made by this try and reached only through its
+// descriptor, so that whatever takes names beside the counter cannot take
+// the fresh file's between its check and the swap. The swap exchanges it
+// with the counter in one step, and what then stands at the counter's name
+// is checked: anything but the file written goes back where it came from,
+// and the counter stays the one there was. False with the reason, EAGAIN
+// where something else took one of the names meanwhile; on every way out
+// the fresh file and its directory are removed.
+bool replaceWith(int work, const std::string& kept, const char* name, const std::string& text, int& errnoOut) {
+  std::string holdPath = kept + ".XXXXXX";
+  if (!mkdtemp(&holdPath[0])) {
     errnoOut = errno;
     return false;
   }
-  struct stat mine, there;
-  auto ours = [&](const std::string& at) { return lstat(at.c_str(), &there) == 0 && sameFile(there, mine); };
+  const std::string holdName = holdPath.substr(holdPath.rfind('/') + 1);
+  int hold = open(holdPath.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+  struct stat st;
+  if (hold < 0 || fstat(hold, &st) != 0 || st.st_uid != geteuid() || (st.st_mode & 077) != 0) {
+    // Something else stands at the name already: not this try's to remove.
+    if (hold >= 0) close(hold);
+    errnoOut = EAGAIN;
+    return false;
+  }
+  int fd = -1;
+  auto cleared = [&] {
+    if (fd >= 0) close(fd);
+    unlinkat(hold, kFreshName, 0);
+    // (By name: whatever took the name meanwhile stays, but an empty
+    // directory.)
+    unlinkat(work, holdName.c_str(), AT_REMOVEDIR);
+    close(hold);
+  };
+  fd = openat(hold, kFreshName, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+  if (fd < 0) {
+    errnoOut = errno == ENOENT ? EAGAIN : errno;  // (the directory taken away)
+    cleared();
+    return false;
+  }
+  // The file stays open throughout, so that its inode is not freed and
+  // given to whatever replaces it.
+  struct stat mine;
   bool ok = write(fd, text.data(), text.size()) == ssize_t(text.size()) && fsync(fd) == 0 && fstat(fd, &mine) == 0;
   errnoOut = ok ? 0 : errno;
   if (!ok) {
-    if (ours(temp)) unlink(temp.c_str());
-  } else if (!ours(temp)) {
-    // Whatever replaced the fresh name is not renamed, and not removed: it
-    // is not this one's to remove.
-    ok = false;
-    errnoOut = EAGAIN;
-  } else if (rename(temp.c_str(), kept.c_str()) != 0) {
-    ok = false;
-    errnoOut = errno == ENOENT ? EAGAIN : errno;  // (taken away meanwhile)
-    if (ours(temp)) unlink(temp.c_str());
-  } else if (!ours(kept)) {
-    // A replacement between the check and the rename went to kept instead.
-    ok = false;
-    errnoOut = EAGAIN;
+    cleared();
+    return false;
   }
-  if (close(fd) != 0 && ok) {
-    ok = false;
-    errnoOut = errno;
+  if (!holds(hold, kFreshName, mine)) {
+    cleared();
+    errnoOut = EAGAIN;
+    return false;
   }
-  return ok;
+  // The first number of the work directory has no counter to exchange with.
+  bool exchanged = renameat2(hold, kFreshName, work, name, RENAME_EXCHANGE) == 0;
+  bool placed = exchanged || (errno == ENOENT && renameat2(hold, kFreshName, work, name, RENAME_NOREPLACE) == 0);
+  if (!placed) {
+    errnoOut = errno == ENOENT || errno == EEXIST ? EAGAIN : errno;
+    cleared();
+    return false;
+  }
+  if (!holds(work, name, mine)) {
+    // Another file came in between the check and the swap: it goes back
+    // out, and the counter that was comes back.
+    if (exchanged)
+      renameat2(hold, kFreshName, work, name, RENAME_EXCHANGE);
+    else
+      renameat2(work, name, hold, kFreshName, RENAME_NOREPLACE);
+    cleared();
+    errnoOut = EAGAIN;
+    return false;
+  }
+  cleared();  // (the counter that was, when there was one)
+  return true;
 }
 
 }  // namespace
@@ -161,21 +207,27 @@ bool keepJobNumber(uint32_t jobId, int& errnoOut) {
   }
   const std::string dir = KAVHost::hostPath(VarWork);
   const std::string kept = KAVHost::hostPath(NextJob);
+  const std::string name = kept.substr(kept.rfind('/') + 1);
   const std::string text = std::to_string(uint64_t(jobId) + 1) + "\n";
-  // The counter is replaced in one step by a file only this call made, so
-  // that what stands at kept is always a number it wrote: a try that finds
-  // one of its names taken by something else tries again, a few times.
-  bool ok = false;
-  for (int tries = 0; !ok && tries < 4; tries++) {
-    ok = replaceWith(kept, text, errnoOut);
-    if (!ok && errnoOut != EAGAIN) return false;
+  int work = open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (work < 0) {
+    errnoOut = errno;
+    return false;
   }
-  if (!ok) return false;
-  // The rename reaches the disk with the directory.
-  int d = open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  ok = d >= 0 && fsync(d) == 0;
-  if (!ok) errnoOut = errno;
-  if (d >= 0) close(d);
+  // What stands at kept is always a number this code wrote: a try that
+  // finds one of its names taken by something else tries again, a few
+  // times, and leaves the counter as it was when none holds.
+  bool ok = false;
+  for (int tries = 0; !ok && tries < JobNumberTries; tries++) {
+    ok = replaceWith(work, kept, name.c_str(), text, errnoOut);
+    if (!ok && errnoOut != EAGAIN) break;
+  }
+  // The swap reaches the disk with the directory.
+  if (ok && fsync(work) != 0) {
+    ok = false;
+    errnoOut = errno;
+  }
+  close(work);
   return ok;
 }
 

@@ -40,8 +40,11 @@ bool nextJobNumber(uint32_t atLeast, uint32_t& next, std::string& why);
 // Keeps the number after jobId as the next, before the job is made (a
 // crash or a power loss leaves the old number or the new, the directory
 // synced after the change); false, with the reason in errnoOut, when it
-// cannot be kept: the job must not be made then.
+// cannot be kept: the job must not be made then, and the counter stays the
+// one there was. A try whose fresh file something else replaced is made
+// again, up to JobNumberTries in all (EAGAIN after the last).
 bool keepJobNumber(uint32_t jobId, int& errnoOut);
+const int JobNumberTries = 4;
 // Removes the status files kept for job numbers below number ("QNZStatus_"),
 // but those of the numbers in held: the files of jobs that went with an
 // earlier provider, known expired once a later job has expired (one job

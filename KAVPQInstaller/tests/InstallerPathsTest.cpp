@@ -33,22 +33,78 @@ struct Synced {
 std::vector<Synced> synced;
 std::string counterPath;
 
-}  // namespace
+// What the tests do to the counter's fresh files (those at a name beginning
+// with the counter's and a "."), as something else on the host might.
+struct Meddling {
+  const char* failing = nullptr;  // "write" or "fsync": that call fails with EIO
+  int replacedAtSync = 0;         // times a FIFO takes the fresh name as it is synced
+  int replacedAtSwap = 0;         // times a FIFO takes it as it is renamed into place
+  std::string freshText;          // (what a fresh file holds, not the counter it swaps with)
+};
+Meddling meddling;
 
-// Every fsync of this program (the counter's code is linked in) passes here.
-extern "C" int fsync(int fd) {
+std::string pathOf(int fd) {
   char path[PATH_MAX] = {0};
   ssize_t n = readlink(("/proc/self/fd/" + std::to_string(fd)).c_str(), path, sizeof path - 1);
-  Synced s{n > 0 ? std::string(path, size_t(n)) : "?", ""};
+  return n > 0 ? std::string(path, size_t(n)) : "?";
+}
+
+bool fresh(const std::string& path) {
+  return !counterPath.empty() && path.compare(0, counterPath.size() + 1, counterPath + ".") == 0;
+}
+
+void replaceByFifo(const std::string& path) {
+  if (unlink(path.c_str()) == 0) mkfifo(path.c_str(), 0600);
+}
+
+template <typename Real>
+Real realOf(const char* name) {
+  return reinterpret_cast<Real>(dlsym(RTLD_NEXT, name));
+}
+
+}  // namespace
+
+// Every fsync, write and renameat2 of this program (the counter's code is
+// linked in) passes here.
+extern "C" int fsync(int fd) {
+  Synced s{pathOf(fd), ""};
   // (Read only where a regular file stands: a test may leave a FIFO there
   // for a moment.)
   struct stat st;
   if (!counterPath.empty() && lstat(counterPath.c_str(), &st) == 0 && S_ISREG(st.st_mode))
     s.counter = KAVTest::readFile(counterPath);
   synced.push_back(s);
-  using Fsync = int (*)(int);
-  static Fsync real = reinterpret_cast<Fsync>(dlsym(RTLD_NEXT, "fsync"));
-  return real ? real(fd) : 0;
+  if (fresh(s.path) && meddling.failing && strcmp(meddling.failing, "fsync") == 0) {
+    errno = EIO;
+    return -1;
+  }
+  if (fresh(s.path) && meddling.replacedAtSync > 0) {
+    meddling.replacedAtSync--;
+    replaceByFifo(s.path);
+  }
+  static auto real = realOf<int (*)(int)>("fsync");
+  return real(fd);
+}
+
+extern "C" ssize_t write(int fd, const void* data, size_t size) {
+  if (meddling.failing && strcmp(meddling.failing, "write") == 0 && fresh(pathOf(fd))) {
+    errno = EIO;
+    return -1;
+  }
+  static auto real = realOf<ssize_t (*)(int, const void*, size_t)>("write");
+  return real(fd, data, size);
+}
+
+extern "C" int renameat2(int fromDir, const char* from, int toDir, const char* to, unsigned flags) {
+  const std::string path = pathOf(fromDir) + "/" + from;
+  struct stat st;
+  if (meddling.replacedAtSwap > 0 && fresh(path) && lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) &&
+      KAVTest::readFile(path) == meddling.freshText) {
+    meddling.replacedAtSwap--;
+    replaceByFifo(path);
+  }
+  static auto real = realOf<int (*)(int, const char*, int, const char*, unsigned)>("renameat2");
+  return real(fromDir, from, toDir, to, flags);
 }
 
 namespace {
@@ -59,7 +115,21 @@ class JobCounter : public ::testing::Test {
     ASSERT_EQ(0, system(("mkdir -p " + root("/var/vlr/KAVPQInstaller")).c_str()));
     counterPath = root(KAV::InstallerPaths::NextJob);
   }
-  void TearDown() override { counterPath.clear(); }
+  void TearDown() override {
+    counterPath.clear();
+    meddling = Meddling();
+  }
+  // The entries beside the counter that begin with its name and a ".".
+  std::vector<std::string> freshNames() {
+    std::vector<std::string> names;
+    const std::string dir = root("/var/vlr/KAVPQInstaller");
+    const std::string prefix = counterPath.substr(dir.size() + 1) + ".";
+    DIR* d = opendir(dir.c_str());
+    while (dirent* e = d ? readdir(d) : nullptr)
+      if (std::string(e->d_name).compare(0, prefix.size(), prefix) == 0) names.push_back(e->d_name);
+    if (d) closedir(d);
+    return names;
+  }
   KAVTest::TempRoot root;
 };
 
@@ -156,10 +226,64 @@ TEST_F(JobCounter, KeepingANumberSyncsTheFileThenTheDirectory) {
   }
 }
 
-// Whatever replaces the counter's fresh file under it (a loop putting a
-// FIFO or a link at every name beside the counter, as root may in the work
-// directory) is never renamed in its place: each number kept is the file
-// written, and the next job's number is read from it.
+// A fresh file that something else replaces, as it is synced or as it is
+// swapped in, is tried again with another, up to the tries there are; when
+// none holds, the counter stays the number it was. No fresh name is left
+// behind either way, nor by a write or a sync that fails.
+TEST_F(JobCounter, AFreshFileReplacedOrFailingLeavesTheCounterItHad) {
+  const int tries = KAV::InstallerPaths::JobNumberTries;
+  struct Case {
+    const char* what;
+    int atSync, atSwap;
+    const char* failing;
+    int err;  // 0: the number is kept
+  } cases[] = {
+      {"nothing in the way", 0, 0, nullptr, 0},
+      {"replaced as synced, all tries but one", tries - 1, 0, nullptr, 0},
+      {"replaced as swapped, all tries but one", 0, tries - 1, nullptr, 0},
+      {"replaced as synced and as swapped, all tries but one", tries / 2, tries - 1 - tries / 2, nullptr, 0},
+      {"replaced as synced at every try", tries, 0, nullptr, EAGAIN},
+      {"replaced as swapped at every try", 0, tries, nullptr, EAGAIN},
+      {"the write fails", 0, 0, "write", EIO},
+      {"the sync fails", 0, 0, "fsync", EIO},
+  };
+  for (bool first : {false, true}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(c.what) + (first ? ", the first number kept" : ""));
+      if (first) {
+        unlink(counterPath.c_str());
+      } else {
+        KAVTest::writeFile(counterPath, "5\n");
+      }
+      meddling = Meddling{c.failing, c.atSync, c.atSwap, "7\n"};
+      int err = 0;
+      bool kept = KAV::InstallerPaths::keepJobNumber(6, err);
+      const Meddling left = meddling;
+      meddling = Meddling();
+      EXPECT_EQ(c.err == 0, kept);
+      if (!kept) {
+        EXPECT_EQ(c.err, err) << strerror(err);
+      }
+      EXPECT_EQ(0, left.replacedAtSync + left.replacedAtSwap);
+      struct stat st;
+      bool there = lstat(counterPath.c_str(), &st) == 0;
+      if (kept || !first) {
+        ASSERT_TRUE(there && S_ISREG(st.st_mode));
+        EXPECT_EQ(kept ? "7\n" : "5\n", KAVTest::readFile(counterPath));
+      } else {
+        EXPECT_FALSE(there);
+      }
+      EXPECT_EQ(std::vector<std::string>(), freshNames());
+    }
+  }
+}
+
+// Whatever replaces the counter's fresh files under it (a loop putting a
+// FIFO or a link at every name beside the counter, taking away what stood
+// there, file or directory, as root may in the work directory) is never
+// put in its place: after each try the counter is the number written, or
+// the one before when the try was refused, and the next job's number is
+// read from it. Many times over, as such a race is won only now and then.
 TEST_F(JobCounter, ANameReplacedUnderItIsNeverRenamedInPlace) {
   const std::string dir = root("/var/vlr/KAVPQInstaller");
   const std::string base = KAV::InstallerPaths::NextJob;
@@ -175,33 +299,44 @@ TEST_F(JobCounter, ANameReplacedUnderItIsNeverRenamedInPlace) {
         if (std::string(e->d_name).compare(0, prefix.size(), prefix) == 0) names.push_back(dir + "/" + e->d_name);
       closedir(d);
       for (const std::string& at : names) {
-        if (unlink(at.c_str()) != 0) continue;
+        if (unlink(at.c_str()) != 0) {
+          DIR* inside = opendir(at.c_str());
+          while (dirent* e = inside ? readdir(inside) : nullptr) unlink((at + "/" + e->d_name).c_str());
+          if (inside) closedir(inside);
+          if (rmdir(at.c_str()) != 0) continue;
+        }
         if ((turn % 2 ? mkfifo(at.c_str(), 0600) : symlink(root("/victim").c_str(), at.c_str())) == 0) replaced++;
       }
     }
   });
-  uint32_t keptNumbers = 0;
-  for (uint32_t job = 1; job <= 60; job++) {
+  uint32_t keptNumbers = 0, next = 1;
+  for (uint32_t job = 1; job <= 200; job++) {
     int err = 0;
-    if (!KAV::InstallerPaths::keepJobNumber(job, err)) {
+    bool kept = KAV::InstallerPaths::keepJobNumber(job, err);
+    if (kept) {
+      keptNumbers++;
+      next = job + 1;
+    } else {
       EXPECT_EQ(EAGAIN, err) << strerror(err);
+    }
+    struct stat st;
+    uint32_t read = 0;
+    std::string why;
+    bool there = lstat(counterPath.c_str(), &st) == 0, regular = there && S_ISREG(st.st_mode);
+    if (keptNumbers == 0) {
+      EXPECT_FALSE(there) << "job " << job << ": a counter where none was kept";
       continue;
     }
-    keptNumbers++;
-    struct stat st;
-    uint32_t next = 0;
-    std::string why;
-    bool regular = lstat(counterPath.c_str(), &st) == 0 && S_ISREG(st.st_mode);
     EXPECT_TRUE(regular) << "job " << job;
-    EXPECT_TRUE(regular && KAV::InstallerPaths::nextJobNumber(0, next, why)) << why;
-    EXPECT_EQ(job + 1, next);
+    EXPECT_TRUE(regular && KAV::InstallerPaths::nextJobNumber(0, read, why)) << why;
+    EXPECT_EQ(next, read);
     if (!regular) break;  // (every later one fails alike)
   }
   stop = true;
   racer.join();
   EXPECT_GT(keptNumbers, 0u);
   EXPECT_FALSE(KAVTest::fileExists(root("/victim")));
-  std::cout << replaced << " names replaced beside the counter\n";
+  std::cout << replaced << " names replaced beside the counter, " << keptNumbers << " of 200 numbers kept\n";
 }
 
 }  // namespace
