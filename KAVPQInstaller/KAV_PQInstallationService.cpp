@@ -263,7 +263,9 @@ void KAV_PQInstallationService::invokeMethod(const CmpiName& methodName, const C
   int numberErr = 0;
   if (!InstallerPaths::keepJobNumber(jobId, numberErr)) {
     _log.error("_invokeMethod InstallFromURI() failed to keep the next job number in %s: %s!",
-               KAVHost::hostPath(InstallerPaths::NextJob).c_str(), strerror(numberErr));
+               KAVHost::hostPath(InstallerPaths::NextJob).c_str(),
+               numberErr == EAGAIN ? "something else took its fresh file at every try, the counter is left as it was"
+                                   : strerror(numberErr));
     throw CmpiStatus(100, "_invokeMethod InstallFromURI() failed to keep the next job number!");
   }
   _jobId = jobId + 1;
