@@ -270,6 +270,17 @@ void Clock::setScaled(double factor)
     changed();
 }
 
+void Clock::setShifted(int64_t startRealtimeNs)
+{
+    _factor = 1.0;
+    _originReal = sysNs(CLOCK_REALTIME);
+    _originMono = sysNs(CLOCK_MONOTONIC);
+    _baseReal = startRealtimeNs;
+    _baseMono = _originMono.load();
+    _mode = Scaled;
+    changed();
+}
+
 void Clock::setManual(int64_t startRealtimeNs)
 {
     _baseReal = startRealtimeNs;

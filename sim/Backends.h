@@ -78,6 +78,9 @@ public:
     // each by the full amount asked.
     void setReal();
     void setScaled(double factor);
+    // Scaled at the real rate (waits as long as asked), the time of day
+    // reading startRealtimeNs now: a clock set back or on, still running.
+    void setShifted(int64_t startRealtimeNs);
     void setManual(int64_t startRealtimeNs);
     void advance(int64_t ns); // Manual mode: move time on
     // Manual mode, gated: every sleep waits at the gate until step() lets

@@ -802,10 +802,14 @@ TEST_F(Installer, AHeldJobKeepsItsStatusWhenALaterJobExpiresFirst) {
   const std::string earlier = jobOf(install(peer->url("/files/demo.exe")));
   EXPECT_EQ(7, ModuleHarness::property(finished(earlier), "JobState"));
   const int64_t firstEnded = int64_t(KAVHost::timeNow());
-  Sim::Clock::instance().setManual((firstEnded - 1000) * 1000000000);
+  // The later job runs in real time (its thread's waits as long as they
+  // ask), on a clock set back.
+  Sim::Clock::instance().setShifted((firstEnded - 1000) * 1000000000);
   const std::string later = jobOf(install(peer->url("/files/demo.exe")));
   EXPECT_EQ(7, ModuleHarness::property(finished(later), "JobState"));
-  ASSERT_LT(int64_t(KAVHost::timeNow()) + 302, firstEnded + 300);
+  const int64_t laterEnded = int64_t(KAVHost::timeNow());
+  ASSERT_LT(laterEnded + 302, firstEnded + 300);
+  Sim::Clock::instance().setManual(laterEnded * 1000000000);
   Sim::Clock::instance().advance(int64_t(302) * 1000000000);
   performWork();
   std::vector<std::string> held = names("KAV_PQInstallerConcreteJob");
