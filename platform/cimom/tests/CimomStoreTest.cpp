@@ -227,13 +227,22 @@ json named(const std::string& name, const std::string& type, const json& value)
 
 const char* const systemKeys = ",SystemCreationClassName=\"CIM_ComputerSystem\",SystemName=\"localhost\"";
 
-// The toy's object manager with one class more in root/interop, which has
-// no declaration.
-std::unique_ptr<Toy> withAnUndeclaredClass(KAVTest::TempRoot& root)
+// The toy's object manager with two classes more in root/interop: one
+// without a declaration, and Test_Widths, declaring a property of each
+// integer width it keeps.
+std::unique_ptr<Toy> withTestClasses(KAVTest::TempRoot& root)
 {
     const std::string classes = root("/classes");
-    KAVTest::writeFile(classes, KAVTest::readFile(CIMOM_CLASSES) +
-                                    "\nTest_Undeclared CIM_ManagedElement\nnamespace root/interop Test_Undeclared\n");
+    KAVTest::writeFile(
+        classes,
+        KAVTest::readFile(CIMOM_CLASSES) +
+            "\nTest_Undeclared CIM_ManagedElement\nnamespace root/interop Test_Undeclared\n"
+            "Test_Widths\nnamespace root/interop Test_Widths\n"
+            "declare class Test_Widths {\"name\":\"Test_Widths\",\"qualifiers\":[],\"properties\":["
+            "{\"name\":\"Id\",\"type\":\"string\",\"qualifiers\":[[\"Key\",true,\"D\"]]},"
+            "{\"name\":\"U8\",\"type\":\"uint8\"},{\"name\":\"U16\",\"type\":\"uint16\"},"
+            "{\"name\":\"U32\",\"type\":\"uint32\"},{\"name\":\"U64\",\"type\":\"uint64\"},"
+            "{\"name\":\"S8\",\"type\":\"sint8\"},{\"name\":\"Counts\",\"type\":\"uint16\",\"array\":true}]}\n");
     return std::make_unique<Toy>("", Cimom::ServerLimits(), "", [&](Cimom::Config& c) { c.classes = classes; });
 }
 
@@ -282,7 +291,7 @@ TEST(CimomStore, AKeptInstanceIsHeldToItsClassDeclaration)
     for (const auto& c : refused) {
         SCOPED_TRACE(c.what);
         KAVTest::TempRoot root;
-        std::unique_ptr<Toy> made = withAnUndeclaredClass(root);
+        std::unique_ptr<Toy> made = withTestClasses(root);
         Toy& toy = *made;
         CmpiCpp::CmpiStatus st = toy.failure({{"op", "create"}, {"path", c.path}, {"properties", c.properties}});
         EXPECT_EQ(c.rc, st.getRC()) << st.str();
@@ -290,6 +299,98 @@ TEST(CimomStore, AKeptInstanceIsHeldToItsClassDeclaration)
             EXPECT_TRUE(toy.call({{"op", "enumerateNames"}, {"namespace", "root/interop"}, {"class", cls}})["paths"]
                             .empty());
         }
+    }
+}
+
+// A value given in another type than declared is kept as the declared
+// type where it fits that type whole, and refused CMPI_RC_ERR_TYPE_MISMATCH
+// where it does not: each width at its bound and one past it, a negative
+// number for an unsigned one; an array's null elements stay null.
+TEST(CimomStore, AValueIsKeptAsDeclaredOnlyWhereItFitsWhole)
+{
+    KAVTest::TempRoot root;
+    std::unique_ptr<Toy> made = withTestClasses(root);
+    Toy& toy = *made;
+    // The same, of an array.
+    auto namedArray = [](const std::string& name, const std::string& type, const json& value) {
+        json p = named(name, type, value);
+        p["array"] = true;
+        return p;
+    };
+    const struct {
+        const char* what;
+        std::string cls;   // in root/interop
+        json given;        // the property given: name, type, value (array)
+        json kept;         // its value as kept; null: refused
+    } cases[] = {
+        {"a negative sint32 for a handler's uint16", "CIM_IndicationHandlerCIMXML",
+         named("PersistenceType", "sint32", -1), nullptr},
+        {"a uint16's largest, as a uint32", "Test_Widths", named("U16", "uint32", 65535), 65535},
+        {"one past a uint16's largest", "Test_Widths", named("U16", "uint32", 65536), nullptr},
+        {"a negative sint8 for a uint16", "Test_Widths", named("U16", "sint8", -1), nullptr},
+        {"a uint8's largest, as a uint64", "Test_Widths", named("U8", "uint64", 255), 255},
+        {"one past a uint8's largest", "Test_Widths", named("U8", "uint16", 256), nullptr},
+        {"a negative sint64 for a uint8", "Test_Widths", named("U8", "sint64", -1), nullptr},
+        {"a uint32's largest, as a uint64", "Test_Widths", named("U32", "uint64", 4294967295u), 4294967295u},
+        {"one past a uint32's largest", "Test_Widths", named("U32", "uint64", 4294967296ull), nullptr},
+        {"a negative sint32 for a uint32", "Test_Widths", named("U32", "sint32", -1), nullptr},
+        {"a sint64's largest for a uint64", "Test_Widths", named("U64", "sint64", 9223372036854775807ll),
+         9223372036854775807ull},
+        {"a negative sint16 for a uint64", "Test_Widths", named("U64", "sint16", -1), nullptr},
+        {"a sint8's least, as a sint64", "Test_Widths", named("S8", "sint64", -128), -128},
+        {"one below a sint8's least", "Test_Widths", named("S8", "sint16", -129), nullptr},
+        {"a uint8[] with a null for a string[]", "CIM_IndicationFilter",
+         namedArray("SourceNamespaces", "uint8", {1, nullptr, 2}), {"1", nullptr, "2"}},
+        {"a uint32[] with a null for a uint16[]", "Test_Widths",
+         namedArray("Counts", "uint32", {nullptr, 65535, 0}), {nullptr, 65535, 0}},
+        {"a uint32[] one past a uint16's largest", "Test_Widths",
+         namedArray("Counts", "uint32", {1, 65536}), nullptr},
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string name = "w" + std::to_string(n++);
+        const bool widths = c.cls == "Test_Widths";
+        const std::string path = "root/interop:" + c.cls + (widths ? ".Id=\"" : ".Name=\"") + name + "\"";
+        json properties = {c.given};
+        if (c.cls == "CIM_IndicationFilter")
+            properties.push_back(named("Query", "string", "SELECT * FROM Toy_Alert"));
+        if (c.cls == "CIM_IndicationHandlerCIMXML")
+            properties.push_back(named("Destination", "string", "http://localhost:1/"));
+        CmpiCpp::CmpiStatus st = toy.failure({{"op", "create"}, {"path", path}, {"properties", properties}});
+        if (c.kept.is_null()) {
+            EXPECT_EQ(CMPI_RC_ERR_TYPE_MISMATCH, st.getRC()) << st.str();
+            EXPECT_EQ(CMPI_RC_ERR_NOT_FOUND, toy.failure({{"op", "get"}, {"path", path}}).getRC());
+            continue;
+        }
+        ASSERT_EQ(CMPI_RC_OK, st.getRC()) << st.str();
+        const json got = toy.call({{"op", "get"}, {"path", path}})["instances"][0];
+        const json* kept = ToyTest::property(got, c.given["name"]);
+        ASSERT_NE(nullptr, kept) << got;
+        EXPECT_EQ(c.kept, (*kept)["value"]) << *kept;
+    }
+}
+
+// A string key with a backslash or a double quote in it comes back in the
+// path its create answers, and that path finds it again.
+TEST(CimomStore, AKeyWithABackslashOrAQuoteRoundTripsThroughItsPath)
+{
+    Toy toy;
+    for (const std::string name : {"a\\b", "a\"b", "\\", "a\\\"b\\"}) {
+        SCOPED_TRACE(name);
+        const std::string made =
+            toy.call({{"op", "create"},
+                      {"path", filterPath("", "Name=" + json(name).dump())},
+                      {"properties", {named("Name", "string", name), named("Query", "string", "SELECT * FROM Toy_Alert")}}})["path"];
+        const json got = toy.call({{"op", "get"}, {"path", made}});
+        ASSERT_EQ(1u, got["instances"].size()) << made;
+        const json* kept = ToyTest::property(got["instances"][0], "Name");
+        ASSERT_NE(nullptr, kept) << got;
+        EXPECT_EQ(name, (*kept)["value"]) << made;
+        EXPECT_EQ(CMPI_RC_OK, toy.failure({{"op", "delete"}, {"path", made}}).getRC()) << made;
+        EXPECT_TRUE(
+            toy.call({{"op", "enumerateNames"}, {"namespace", "root/interop"}, {"class", "CIM_IndicationFilter"}})["paths"]
+                .empty());
     }
 }
 
@@ -544,11 +645,16 @@ TEST(CimomStore, TextXmlCannotCarryIsNotKept)
         {"an element of an array",
          {{"name", "SourceNamespaces"}, {"type", "string"}, {"array", true}, {"value", {"a", nullptr, "b\u0002"}}},
          false},
+        {"the first element of an array",
+         {{"name", "SourceNamespaces"}, {"type", "string"}, {"array", true}, {"value", {"b\u0002", "a"}}}, false},
         {"a key", {{"name", "Name"}, {"type", "string"}, {"value", "f\u001f"}}, false},
         // (Which C text would cut short.)
         {"U+0000", {{"type", "string"}, {"value", std::string("a\0b", 3)}}, false},
         {"U+0000 in an element of an array",
          {{"name", "SourceNamespaces"}, {"type", "string"}, {"array", true}, {"value", {"a", std::string("b\0", 2)}}},
+         false},
+        {"U+0000 in the first element of an array",
+         {{"name", "SourceNamespaces"}, {"type", "string"}, {"array", true}, {"value", {std::string("\0", 1), "a"}}},
          false},
         {"tab, line ends and others", {{"type", "string"}, {"value", "a\tb\r\nc\u007f\u00e9\u20ac\ufffd\U0001F600"}},
          true},
