@@ -1061,6 +1061,30 @@ TEST(CimomServer, RoomIsKeptForClientsAskingForThemselves)
     }
 }
 
+// A front asks for each of its clients' users on one connection, one
+// request after another: each is answered as the user it names, whoever
+// the one before it was.
+TEST(CimomServer, EachRequestOnAConnectionIsAnsweredAsTheUserItNames)
+{
+    Toy toy;
+    RawClient front(toy.socket());
+    for (const char* user : {"root", "nobody", "root", "no such user", "nobody", "root"}) {
+        SCOPED_TRACE(user);
+        front.send({{"op", "get"}, {"path", widget1}, {"user", user}});
+        json answer = front.next();
+        ASSERT_TRUE(answer.is_object()) << "no answer to a request for " << user;
+        if (std::string(user) == "root") {
+            EXPECT_EQ(true, answer["ok"]) << answer;
+            EXPECT_EQ(1u, answer["instances"].size()) << answer;
+        } else {
+            EXPECT_EQ(false, answer["ok"]) << answer;
+            EXPECT_EQ(CMPI_RC_ERR_ACCESS_DENIED, answer["code"]) << answer;
+            EXPECT_NE(std::string::npos, answer.value("message", std::string()).find("access denied")) << answer;
+            EXPECT_FALSE(answer.contains("instances")) << answer;
+        }
+    }
+}
+
 // Requests no client of ours sends, each refused with the reason, and the
 // server still serving: nesting that would overflow a thread's stack, names
 // that C text would cut short, users named for a request that may not
