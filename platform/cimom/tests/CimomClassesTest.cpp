@@ -5,10 +5,12 @@
 
 #include <atomic>
 #include <fstream>
+#include <set>
 #include <thread>
 
 #include <gtest/gtest.h>
 
+#include "CimClient.h"
 #include "ObjectManager.h"
 #include "Server.h"
 #include "TestSupport.h"
@@ -75,6 +77,14 @@ protected:
             out.push_back(e.is_string() ? e.get<std::string>() : e.value("name", std::string()));
         return out;
     }
+
+    // The repository with more lines, served anew.
+    void serveWith(const std::string& more)
+    {
+        KAVTest::writeFile(_root("/etc/kavcimom/classes"), repository + more);
+        serve(Cimom::ClassRepository::defaultCacheBytes);
+    }
+    std::string socket() { return _root("/var/run/kavcimom.sock"); }
 
     KAVTest::TempRoot _root;
     std::unique_ptr<Cimom::ObjectManager> _om;
@@ -215,6 +225,70 @@ TEST_F(Classes, TheEnumerationsGoDownTheHierarchy)
         EXPECT_EQ(c.names, names(classes));
         for (const json& cls : classes)
             EXPECT_EQ(getClass(cls["name"], {{"localOnly", false}, {"includeClassOrigin", true}}), cls);
+    }
+}
+
+// The class forms of the association operations over the socket, on an
+// association of a base (Owner) and a widget (Owned), and one below it
+// that owns only sprockets: References of a class answer the association
+// classes one of whose ends it is; Associators the classes at their other
+// ends, never the class at the end it came in by (a gadget is a base, and
+// no base is its own owner); the filters go down the hierarchy.
+TEST_F(Classes, TheAssociationsOfAClassAreItsAssociationClassesAndTheirFarEnds)
+{
+    serveWith(R"(namespace root/toy Toy_Owns Toy_OwnsSprocket
+Toy_Owns
+Toy_OwnsSprocket Toy_Owns
+declare qualifier Association {"name":"Association","type":"boolean","array":false,"value":false,"scope":["association"],"flavor":["disableoverride","tosubclass"]}
+declare class Toy_Owns {"name":"Toy_Owns","qualifiers":[["Association",true,"D"]],"properties":[{"name":"Owner","type":"reference","referenceClass":"Toy_Base","qualifiers":[["Key",true,"D"]]},{"name":"Owned","type":"reference","referenceClass":"Toy_Widget","qualifiers":[["Key",true,"D"]]}]}
+declare class Toy_OwnsSprocket {"name":"Toy_OwnsSprocket","qualifiers":[["Association",true,"D"]],"properties":[{"name":"Owned","type":"reference","referenceClass":"Toy_Sprocket","qualifiers":[["Override","Owned","R"]]}]}
+)");
+    using Names = std::set<std::string>;
+    const struct {
+        const char* op; // the names form; its whole form too
+        const char* cls;
+        json filters;
+        Names answered;
+    } cases[] = {
+        {"referenceNames", "Toy_Widget", json::object(), {"Toy_Owns", "Toy_OwnsSprocket"}},
+        {"referenceNames", "Toy_Gadget", json::object(), {"Toy_Owns", "Toy_OwnsSprocket"}},
+        {"referenceNames", "Toy_Gadget", {{"role", "owned"}}, {}},
+        {"referenceNames", "Toy_Widget", {{"resultClass", "Toy_OwnsSprocket"}}, {"Toy_OwnsSprocket"}},
+        {"referenceNames", "Toy_Sprocket", {{"resultClass", "Toy_Owns"}, {"role", "Owned"}},
+         {"Toy_Owns", "Toy_OwnsSprocket"}},
+        {"associatorNames", "Toy_Gadget", json::object(), {"Toy_Widget", "Toy_Sprocket"}},
+        {"associatorNames", "Toy_Gadget", {{"resultClass", "Toy_Base"}}, {"Toy_Widget", "Toy_Sprocket"}},
+        {"associatorNames", "Toy_Gadget", {{"resultClass", "Toy_Widget"}}, {"Toy_Widget", "Toy_Sprocket"}},
+        {"associatorNames", "Toy_Gadget", {{"resultClass", "Toy_Sprocket"}}, {"Toy_Sprocket"}},
+        {"associatorNames", "Toy_Gadget", {{"role", "Owned"}}, {}},
+        {"associatorNames", "Toy_Sprocket", json::object(), {"Toy_Base", "Toy_Widget", "Toy_Sprocket"}},
+        {"associatorNames", "Toy_Sprocket", {{"role", "OWNED"}}, {"Toy_Base"}},
+        {"associatorNames", "Toy_Sprocket", {{"resultRole", "Owned"}}, {"Toy_Widget", "Toy_Sprocket"}},
+        {"associatorNames", "Toy_Widget", {{"assocClass", "Toy_OwnsSprocket"}}, {"Toy_Sprocket"}},
+        {"associatorNames", "Toy_Widget", {{"assocClass", "Toy_Owns"}, {"resultClass", "Toy_Gadget"}}, {}},
+    };
+    CmpiCpp::CimClient client(socket(), 20000);
+    for (const auto& c : cases) {
+        for (bool whole : {false, true}) {
+            std::string op = c.op;
+            if (whole)
+                op.replace(op.size() - 5, 5, "s"); // ("referenceNames": "references")
+            SCOPED_TRACE(op + " of " + c.cls + " " + c.filters.dump());
+            json request = c.filters;
+            request["op"] = op;
+            request["namespace"] = "root/toy";
+            request["class"] = c.cls;
+            json answer;
+            try {
+                answer = client.call(request);
+            } catch (const CmpiCpp::CmpiStatus& s) {
+                ADD_FAILURE() << s.str();
+                continue;
+            }
+            const std::vector<std::string> got = names(answer[whole ? "classes" : "classNames"]);
+            EXPECT_EQ(c.answered, Names(got.begin(), got.end()));
+            EXPECT_EQ(c.answered.size(), got.size()); // (each once)
+        }
     }
 }
 
