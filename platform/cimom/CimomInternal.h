@@ -3,11 +3,13 @@
 // What the object manager's own files share and nothing outside them uses.
 
 #include <atomic>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
 #include <thread>
 
+#include "CmpiCpp.h"
 #include "ObjectManager.h"
 
 namespace Cimom {
@@ -47,6 +49,37 @@ bool unloadModule(ObjectManager& om, Module& m, bool terminating = true);
 extern const CMPIBrokerFT brokerFT;
 extern const CMPIBrokerFT standardBrokerFT;
 extern const CMPIBrokerEncFT brokerEncFT;
+
+// The text of a status message a provider returned. A provider makes it
+// with the broker's newString, and it lives as long as the provider call
+// (read it inside the call's CallScope); a string of any other making is
+// not read, as a standard broker could not read it.
+inline std::string messageOf(const CMPIStatus& st)
+{
+    return isOwnString(st.msg) ? chars(st.msg) : "(a status message that is not a string of the broker)";
+}
+
+// Turns a status a provider or module returned into the exception of the
+// request.
+inline void checkMI(CMPIStatus st)
+{
+    if (st.rc == CMPI_RC_OK)
+        return;
+    if (st.msg != nullptr)
+        throw CmpiCpp::CmpiStatus(st.rc, messageOf(st));
+    throw CmpiCpp::CmpiStatus(st.rc);
+}
+
+// Whatever saying it throws is dropped: for what must not fail once a
+// change is made.
+inline void logQuietly(const ObjectManager& om, const std::function<std::string()>& line)
+{
+    try {
+        om.log(line());
+    } catch (...) {
+    }
+}
+
 
 } // namespace Cimom
 

@@ -30,26 +30,6 @@ namespace Cimom {
 
 namespace {
 
-// The text of a status message a provider returned. A provider makes it
-// with the broker's newString, and it lives as long as the provider call
-// (read it inside the call's CallScope); a string of any other making is
-// not read, as a standard broker could not read it.
-std::string messageOf(const CMPIStatus& st)
-{
-    return isOwnString(st.msg) ? chars(st.msg) : "(a status message that is not a string of the broker)";
-}
-
-// Turns a status a provider or module returned into the exception of the
-// request.
-void checkMI(CMPIStatus st)
-{
-    if (st.rc == CMPI_RC_OK)
-        return;
-    if (st.msg != nullptr)
-        throw CmpiStatus(st.rc, messageOf(st));
-    throw CmpiStatus(st.rc);
-}
-
 CmpiStatus storeFull()
 {
     return CmpiStatus(CMPI_RC_ERR_FAILED, "the store is full");
@@ -66,16 +46,6 @@ std::string itemText(const CMPIData& d)
         return t;
     }
     return std::string();
-}
-
-// Whatever saying it throws is dropped: for what must not fail once a
-// change is made.
-void logQuietly(const ObjectManager& om, const std::function<std::string()>& line)
-{
-    try {
-        om.log(line());
-    } catch (...) {
-    }
 }
 
 // Providers may return more properties than a client's property list names
@@ -1219,115 +1189,6 @@ size_t ObjectManager::storedBytes() const
 {
     std::lock_guard<std::mutex> lock(_storeMutex);
     return _store.bytes();
-}
-
-// ---- subscriptions ------------------------------------------------------
-
-CMPIInstance* ObjectManager::findStored(const CmpiCpp::CmpiObjectPath& want) const
-{
-    std::lock_guard<std::mutex> lock(_storeMutex);
-    const InstanceStore::Kept* k = _store.find(want.toCMPI());
-    return k ? k->inst->ft->clone(k->inst, nullptr) : nullptr;
-}
-
-std::optional<HandlerTable::Entry> ObjectManager::handlerEntry(const CMPIInstance* kept) const
-{
-    return HandlerTable::entryOf(
-        kept, [this](const std::string& cls, const std::string& base) { return classIsA(cls, base); }, _store);
-}
-
-void ObjectManager::activateSubscription(const CMPIContext* ctx, const Selection& selection, bool activate)
-{
-    std::string principal = "root";
-    if (ctx) {
-        CMPIStatus st = {CMPI_RC_OK, nullptr};
-        CMPIData d = ctx->ft->getEntry(ctx, CMPIPrincipal, &st);
-        if (st.rc == CMPI_RC_OK && d.type == CMPI_string && !(d.state & CMPI_nullValue))
-            principal = chars(d.value.string);
-    }
-    const std::string& qcls = selection.queryClass;
-    std::vector<const Registration*> regs;
-    for (const Registration* r : registrationsFor(selection.sourceNs, KindIndication))
-        if ((classIsA(r->cls, qcls) || classIsA(qcls, r->cls)) &&
-            std::none_of(regs.begin(), regs.end(), [&](const Registration* o) { return o->provider == r->provider; }))
-            regs.push_back(r);
-    if (!activate) {
-        for (const Registration* r : regs)
-            filterCall(ctx, r->provider, r->cls, selection, principal, false);
-        return;
-    }
-    size_t done = 0;
-    try {
-        for (; done < regs.size(); done++)
-            filterCall(ctx, regs[done]->provider, regs[done]->cls, selection, principal, true);
-    } catch (...) {
-        // Those activated before are told the filter is gone again.
-        while (done > 0) {
-            done--;
-            try {
-                filterCall(ctx, regs[done]->provider, regs[done]->cls, selection, principal, false);
-            } catch (...) {
-                logQuietly(*this, [&] {
-                    return "deactivating a refused subscription in " + regs[done]->provider + " failed";
-                });
-            }
-        }
-        throw;
-    }
-}
-
-void ObjectManager::filterCall(const CMPIContext* ctx, const std::string& provider, const std::string& cls,
-                               const Selection& selection, const std::string& principal, bool activate)
-{
-    Lease lease;
-    std::shared_ptr<Module> m = module(provider, lease);
-    if (m->nmi == nullptr)
-        return;
-    CMPISelectExp* se = newSelectExp(selection.query->text, selection.query->lang);
-    struct SeHolder {
-        CMPISelectExp* se;
-        ~SeHolder() { se->ft->release(se); }
-    } seh{se};
-    PathHolder op(newObjectPath(selection.sourceNs, cls));
-    CallScope scope;
-    // The count of a provider's active filters, taken back should the call
-    // it is for fail.
-    auto count = [&](int by) {
-        std::lock_guard<std::mutex> lock(_mutex);
-        int& n = _activeFilters[provider];
-        n = std::max(0, n + by);
-        return n;
-    };
-    if (activate) {
-        checkMI(m->nmi->ft->authorizeFilter(m->nmi, ctx, se, cls.c_str(), op.op, principal.c_str()));
-        // This object manager never polls: a provider that asks for it
-        // is told so in the log and still activated.
-        CMPIStatus poll = m->nmi->ft->mustPoll(m->nmi, ctx, se, cls.c_str(), op.op);
-        if (poll.rc != CMPI_RC_OK)
-            log("provider " + provider + " asks to be polled for " + cls + " (" + CmpiStatus::rcName(poll.rc) +
-                "); it is not");
-        const bool first = count(1) == 1;
-        try {
-            checkMI(m->nmi->ft->activateFilter(m->nmi, ctx, se, cls.c_str(), op.op, first ? 1 : 0));
-        } catch (...) {
-            count(-1);
-            throw;
-        }
-        if (first) {
-            try {
-                checkMI(m->nmi->ft->enableIndications(m->nmi, ctx));
-            } catch (...) {
-                count(-1);
-                m->nmi->ft->deActivateFilter(m->nmi, ctx, se, cls.c_str(), op.op, 1);
-                throw;
-            }
-        }
-    } else {
-        const bool last = count(-1) == 0;
-        checkMI(m->nmi->ft->deActivateFilter(m->nmi, ctx, se, cls.c_str(), op.op, last ? 1 : 0));
-        if (last)
-            checkMI(m->nmi->ft->disableIndications(m->nmi, ctx));
-    }
 }
 
 // ---- object path text ----------------------------------------------------
