@@ -6,7 +6,9 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <thread>
 
 #include "CmpiCpp.h"
@@ -78,6 +80,43 @@ inline void logQuietly(const ObjectManager& om, const std::function<std::string(
         om.log(line());
     } catch (...) {
     }
+}
+
+
+// A value a request gives that cannot be taken.
+inline CmpiCpp::CmpiStatus badValue(const std::string& why)
+{
+    return CmpiCpp::CmpiStatus(CMPI_RC_ERR_INVALID_PARAMETER, why);
+}
+
+// ---- the wire's JSON (WireJson.cpp) ----
+void putData(std::string& out, const CMPIData& d, bool refKeys, std::optional<std::string_view> name);
+
+// [{"name":..,"type":..,"value":..}, ...] of properties or arguments: at
+// gives value i and its name (in place, or a string made for it, held).
+template <typename NamedAt> void putNamedValues(std::string& out, CMPICount n, const NamedAt& at, bool refKeys)
+{
+    out += '[';
+    for (CMPICount i = 0; i < n; i++) {
+        std::string_view name;
+        std::unique_ptr<CMPIString, Released> held;
+        CMPIData d = at(i, name, held);
+        if (i)
+            out += ',';
+        putData(out, d, refKeys, name);
+    }
+    out += ']';
+}
+
+// A value and its name through CMPI, the name held.
+template <typename Get>
+CMPIData namedThrough(Get&& get, std::string_view& name, std::unique_ptr<CMPIString, Released>& held)
+{
+    CMPIString* s = nullptr;
+    CMPIData d = get(&s);
+    held.reset(s);
+    name = chars(s);
+    return d;
 }
 
 
