@@ -11,6 +11,8 @@
 #include <string_view>
 #include <thread>
 
+#include <nlohmann/json.hpp>
+
 #include "CmpiCpp.h"
 #include "ObjectManager.h"
 
@@ -117,6 +119,23 @@ CMPIData namedThrough(Get&& get, std::string_view& name, std::unique_ptr<CMPIStr
     held.reset(s);
     name = chars(s);
     return d;
+}
+
+
+// A request whose allocations failed: what it held is given back as it
+// unwinds, and the server goes on with the next.
+inline nlohmann::json outOfMemory()
+{
+    return {{"ok", false},
+            {"code", static_cast<int>(CMPI_RC_ERR_FAILED)},
+            {"message", "the object manager ran out of memory for the request"}};
+}
+
+// A message's text (what a provider's message holds that is not UTF-8
+// replaced, so that it still goes).
+inline std::string dumped(const nlohmann::json& j)
+{
+    return j.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
 }
 
 
