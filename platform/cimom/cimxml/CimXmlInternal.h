@@ -1,0 +1,92 @@
+#ifndef CIMOM_CIMXML_CIMXMLINTERNAL_H
+#define CIMOM_CIMXML_CIMXMLINTERNAL_H
+// What the front's own files of CIM-XML share and nothing outside them uses.
+
+#include <string>
+#include <vector>
+
+#include <libxml/tree.h>
+#include <nlohmann/json.hpp>
+
+#include "CimXml.h"
+
+namespace CimXml {
+
+// CMPI return codes the front gives itself.
+constexpr int rcFailed = 1, rcInvalidParameter = 4, rcNotSupported = 7, rcTypeMismatch = 13;
+
+inline bool is(const xmlNode* n, const char* name)
+{
+    return n && n->type == XML_ELEMENT_NODE && strcmp(reinterpret_cast<const char*>(n->name), name) == 0;
+}
+
+inline std::vector<const xmlNode*> children(const xmlNode* n)
+{
+    std::vector<const xmlNode*> out;
+    for (const xmlNode* c = n ? n->children : nullptr; c; c = c->next)
+        if (c->type == XML_ELEMENT_NODE)
+            out.push_back(c);
+    return out;
+}
+
+inline const xmlNode* child(const xmlNode* n, const char* name)
+{
+    for (const xmlNode* c : children(n))
+        if (is(c, name))
+            return c;
+    return nullptr;
+}
+
+inline const xmlNode* need(const xmlNode* n, const char* name)
+{
+    const xmlNode* c = child(n, name);
+    if (c == nullptr)
+        throw Refusal(400, "request-not-valid", std::string("no ") + name + " element");
+    return c;
+}
+
+inline bool hasAttr(const xmlNode* n, const char* name)
+{
+    return xmlHasProp(const_cast<xmlNode*>(n), reinterpret_cast<const xmlChar*>(name)) != nullptr;
+}
+
+inline std::string attr(const xmlNode* n, const char* name)
+{
+    xmlChar* v = xmlGetProp(const_cast<xmlNode*>(n), reinterpret_cast<const xmlChar*>(name));
+    if (v == nullptr)
+        return std::string();
+    std::string s(reinterpret_cast<const char*>(v));
+    xmlFree(v);
+    return s;
+}
+
+inline std::string needAttr(const xmlNode* n, const char* name)
+{
+    if (!hasAttr(n, name))
+        throw Refusal(400, "request-not-valid",
+                      std::string(reinterpret_cast<const char*>(n->name)) + " has no " + name);
+    return attr(n, name);
+}
+
+inline std::string text(const xmlNode* n)
+{
+    xmlChar* v = xmlNodeGetContent(const_cast<xmlNode*>(n));
+    if (v == nullptr)
+        return std::string();
+    std::string s(reinterpret_cast<const char*>(v));
+    xmlFree(v);
+    return s;
+}
+
+// ---- object path texts (PathText.cpp) ----
+// A LOCALNAMESPACEPATH's namespace.
+std::string nameSpaceOf(const xmlNode* localNs);
+std::string pathText(const std::string& host, const std::string& ns, const xmlNode* instanceName,
+                     const std::string& className = "");
+
+// VALUE.REFERENCE's content as a path text.
+std::string referenceText(const xmlNode* ref);
+
+} // namespace CimXml
+
+#endif
