@@ -87,6 +87,16 @@ std::string pathText(const std::string& host, const std::string& ns, const xmlNo
 // VALUE.REFERENCE's content as a path text.
 std::string referenceText(const xmlNode* ref);
 
+// ---- values read from CIM-XML (ValueText.cpp) ----
+std::string utf8Character(unsigned code);
+nlohmann::json scalarFromText(const std::string& type, const std::string& v);
+std::string wireType(const std::string& xmlType);
+nlohmann::json valueOf(const std::string& xmlType, const xmlNode* v);
+nlohmann::json propertiesOf(const xmlNode* instance);
+bool boolParam(const xmlNode* p);
+nlohmann::json propertyList(const xmlNode* p);
+nlohmann::json untypedValue(const xmlNode* v);
+
 } // namespace CimXml
 
 #endif
