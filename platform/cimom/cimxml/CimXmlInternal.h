@@ -2,13 +2,16 @@
 #define CIMOM_CIMXML_CIMXMLINTERNAL_H
 // What the front's own files of CIM-XML share and nothing outside them uses.
 
+#include <cstring>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <libxml/tree.h>
 #include <nlohmann/json.hpp>
 
 #include "CimXml.h"
+#include "JsonText.h"
 
 namespace CimXml {
 
@@ -96,6 +99,57 @@ nlohmann::json propertiesOf(const xmlNode* instance);
 bool boolParam(const xmlNode* p);
 nlohmann::json propertyList(const xmlNode* p);
 nlohmann::json untypedValue(const xmlNode* v);
+
+// ---- writing (XmlWrite.cpp) ----
+void appendNameSpace(std::string& out, const std::string& ns);
+void appendPathText(std::string& out, const std::string& text, bool instanceNameOnly, std::string_view refKeys);
+std::string refKeysIn(const nlohmann::json& j);
+std::string xmlType(const std::string& wire);
+void appendValue(std::string& out, const std::string& type, const nlohmann::json& v, std::string_view refKeys);
+void appendArray(std::string& out, const std::string& type, const nlohmann::json& list, bool nulls,
+                 std::string_view refKeys);
+bool uncarried(const nlohmann::json& v);
+void appendInstance(std::string& out, const nlohmann::json& inst, bool nulls, ReplacedText* replaced);
+std::string classNameIn(const std::string& text);
+extern const char xmlHead[];
+
+// Whether a text is the literal (with no string made to compare).
+template <size_t N> bool is(std::string_view s, const char (&literal)[N])
+{
+    return s.size() == N - 1 && memcmp(s.data(), literal, N - 1) == 0;
+}
+
+// An instance's item as the object manager writes it, its members read in
+// place as text, each value's left as it came (a name's path and refKeys,
+// see appendItem).
+struct MembersText {
+    std::string className, path, refKeys;
+};
+
+// Of the instance's members, those but its properties; each property's
+// object goes to onProperty, the cursor on it.
+template <typename OnProperty> void readMembers(CmpiCpp::JsonCursor& c, MembersText& into, OnProperty&& onProperty)
+{
+    std::string scratch;
+    c.expect('{');
+    for (bool more = c.first('}'); more; more = c.next('}')) {
+        std::string_view key = c.key(scratch);
+        c.expect(':');
+        if (is(key, "className") && c.peek() == '"') {
+            c.string(into.className);
+        } else if (is(key, "path") && c.peek() == '"') {
+            c.string(into.path);
+        } else if (is(key, "refKeys")) {
+            c.value(into.refKeys);
+        } else if (is(key, "properties") && c.peek() == '[') {
+            c.expect('[');
+            for (bool another = c.first(']'); another; another = c.next(']'))
+                onProperty(c);
+        } else {
+            c.value(scratch);
+        }
+    }
+}
 
 } // namespace CimXml
 
