@@ -1,8 +1,9 @@
-// The stand-in object manager: registrations, class hierarchy, module
-// loading, request routing, the rules of the provider-less instances (kept
-// in an InstanceStore; those of the subscriptions in Subscriptions.cpp),
-// the activation of indication providers and the restart of the
-// providers.
+// The stand-in object manager's set-up and its requests: their routing to
+// the providers by registration, the rules of the provider-less instances
+// (kept in an InstanceStore; those of the subscriptions in Subscriptions.cpp)
+// and the delivery of indications. The providers' modules are loaded in
+// Modules.cpp, their up-calls served in Broker.cpp, the classes and
+// registrations kept in Registrations.cpp.
 
 #include "ObjectManager.h"
 #include "CimomInternal.h"

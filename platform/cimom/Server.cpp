@@ -1,4 +1,6 @@
-// The object manager's local socket and the JSON of its requests.
+// The object manager's requests as its local socket carries them, each
+// answered, its items in pieces (the socket itself in Channels.cpp, the
+// wire's JSON in WireJson.cpp).
 
 #include "Server.h"
 

@@ -1,4 +1,6 @@
-// The CIM-XML of requests and answers.
+// The CIM operations in CIM-XML: a request decoded into the object
+// manager's, and each operation's answer written (object paths read in
+// PathText.cpp, values in ValueText.cpp, the XML written in XmlWrite.cpp).
 
 #include "CimXml.h"
 #include "CimXmlInternal.h"
