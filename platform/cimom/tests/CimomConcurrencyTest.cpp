@@ -3,6 +3,9 @@
 // thread, and indications reach a watcher while requests go on.
 
 #include <atomic>
+#include <mutex>
+#include <stdexcept>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -16,23 +19,56 @@ using ToyTest::widget1;
 
 namespace {
 
+// What a thread of a test failed with, kept for the test to report once
+// the thread is joined: every wait there is bounded (ToyTest::waitMs), so
+// that each thread ends, and a failure says what it waited for.
+class Failures {
+public:
+    template <typename Work>
+    void of(const std::string& who, Work work)
+    {
+        try {
+            work();
+        } catch (const CmpiCpp::CmpiStatus& s) {
+            add(who + ": " + s.str());
+        } catch (const std::exception& e) {
+            add(who + ": " + e.what());
+        }
+    }
+    void add(const std::string& what)
+    {
+        std::lock_guard<std::mutex> lock(_mutex);
+        _all.push_back(what);
+    }
+    std::vector<std::string> all()
+    {
+        std::lock_guard<std::mutex> lock(_mutex);
+        return _all;
+    }
+
+private:
+    std::mutex _mutex;
+    std::vector<std::string> _all;
+};
+
 TEST(CimomConcurrency, ParallelRequestsUpcallsAndIndications)
 {
     Toy toy;
     toy.subscribe("all", "SELECT * FROM CIM_ProcessIndication", "root/toy");
     const int threads = 6, rounds = 20;
     std::atomic<int> failures{0};
+    Failures failed;
 
-    CmpiCpp::CimClient watcher(toy.socket());
+    CmpiCpp::CimClient watcher(toy.socket(), ToyTest::waitMs);
     watcher.send({{"op", "watch"}});
     json ok;
-    ASSERT_TRUE(watcher.receive(ok));
+    ASSERT_EQ("", ToyTest::receive(watcher, ok, "the watch's first answer"));
 
     std::vector<std::thread> pool;
     for (int t = 0; t < threads; t++) {
         pool.emplace_back([&, t] {
-            try {
-                CmpiCpp::CimClient client(toy.socket());
+            failed.of("client " + std::to_string(t), [&] {
+                CmpiCpp::CimClient client(toy.socket(), ToyTest::waitMs);
                 json countUp = {{"op", "invoke"}, {"path", widget1}, {"method", "CountUp"},
                                 {"args", {{{"name", "Namespace"}, {"type", "string"}, {"value", "root/toy"}},
                                           {{"name", "ClassName"}, {"type", "string"}, {"value", "Toy_Gizmo"}}}}};
@@ -48,9 +84,7 @@ TEST(CimomConcurrency, ParallelRequestsUpcallsAndIndications)
                         client.call({{"op", "invoke"}, {"path", widget1}, {"method", "Raise"},
                                      {"args", {{{"name", "Message"}, {"type", "string"}, {"value", "tick"}}}}});
                 }
-            } catch (const CmpiCpp::CmpiStatus&) {
-                failures++;
-            }
+            });
         });
     }
     int raised = 0;
@@ -59,12 +93,17 @@ TEST(CimomConcurrency, ParallelRequestsUpcallsAndIndications)
             raised += r % 5 == t % 5;
     for (int i = 0; i < raised; i++) {
         json msg;
-        ASSERT_TRUE(watcher.receive(msg));
+        const std::string why =
+            ToyTest::receive(watcher, msg, "indication " + std::to_string(i + 1) + " of " + std::to_string(raised));
+        EXPECT_EQ("", why);
+        if (!why.empty())
+            break;
         EXPECT_EQ("Toy_Alert", msg["indication"]["instance"]["className"]);
     }
     for (auto& th : pool)
         th.join();
     EXPECT_EQ(0, failures.load());
+    EXPECT_EQ(std::vector<std::string>(), failed.all());
 }
 
 TEST(CimomConcurrency, RequestsMeetInsideTheProvider)
@@ -75,15 +114,19 @@ TEST(CimomConcurrency, RequestsMeetInsideTheProvider)
     const int parties = 4;
     std::vector<std::thread> pool;
     std::atomic<int> met{0};
+    Failures failed;
     for (int i = 0; i < parties; i++)
-        pool.emplace_back([&] {
-            json answer = toy.invoke(widget1, "Rendezvous",
-                                     json::array({{{"name", "Parties"}, {"type", "uint32"}, {"value", parties}}}));
-            met += answer["return"]["value"].get<int>();
+        pool.emplace_back([&, i] {
+            failed.of("party " + std::to_string(i), [&] {
+                json answer = toy.invoke(widget1, "Rendezvous",
+                                         json::array({{{"name", "Parties"}, {"type", "uint32"}, {"value", parties}}}));
+                met += answer["return"]["value"].get<int>();
+            });
         });
     for (auto& t : pool)
         t.join();
     EXPECT_EQ(parties, met.load());
+    EXPECT_EQ(std::vector<std::string>(), failed.all());
 }
 
 TEST(CimomConcurrency, RestartWhileClientsAsk)
@@ -91,21 +134,25 @@ TEST(CimomConcurrency, RestartWhileClientsAsk)
     Toy toy;
     std::atomic<bool> stop{false};
     std::atomic<int> served{0};
+    Failures failed;
     std::thread asker([&] {
-        while (!stop) {
-            try {
-                toy.call({{"op", "enumerate"}, {"namespace", "root/toy"}, {"class", "Toy_Widget"}});
-                served++;
-            } catch (const CmpiCpp::CmpiStatus& s) {
-                // Requests during the restart fail; nothing else may.
-                EXPECT_EQ(CMPI_RC_ERR_FAILED, s.getRC());
+        failed.of("the asker", [&] {
+            while (!stop) {
+                try {
+                    toy.call({{"op", "enumerate"}, {"namespace", "root/toy"}, {"class", "Toy_Widget"}});
+                    served++;
+                } catch (const CmpiCpp::CmpiStatus& s) {
+                    // Requests during the restart fail; nothing else may.
+                    EXPECT_EQ(CMPI_RC_ERR_FAILED, s.getRC());
+                }
             }
-        }
+        });
     });
     for (int i = 0; i < 3; i++)
         toy.call({{"op", "restart"}});
     stop = true;
     asker.join();
+    EXPECT_EQ(std::vector<std::string>(), failed.all());
     EXPECT_EQ(3u, toy.om().restartCount());
     EXPECT_NE(std::string::npos, toy.state().find("built=1"));
 }
@@ -127,24 +174,34 @@ TEST(CimomConcurrency, ALongAnswerNotReadHoldsNoProviderLock)
     };
     set("SetPopulation", "Count", widgets);
     set("Serialise", "Hold", true);
-    CmpiCpp::CimClient slow(toy.socket());
+    CmpiCpp::CimClient slow(toy.socket(), ToyTest::waitMs);
     slow.send({{"op", "enumerate"}, {"namespace", "root/toy"}, {"class", "Toy_Widget"}});
     size_t items = 0;
     json last;
     auto count = [&](const std::string&, json&) { items++; };
+    // The next piece of the long answer; true once it was the last, or
+    // none came in time (a failure then, saying how far it came).
+    auto piece = [&] {
+        try {
+            return slow.receivePiece(count, last);
+        } catch (const CmpiCpp::CmpiStatus& s) {
+            ADD_FAILURE() << "the long answer after " << items << " of its " << widgets << " items: " << s.str();
+            return true;
+        }
+    };
     // Its first piece: the provider's call is under way, and holds its mutex.
-    bool finished = slow.receivePiece(count, last);
+    bool finished = piece();
     EXPECT_FALSE(finished);
     json got;
     try {
-        CmpiCpp::CimClient other(toy.socket(), 20000);
+        CmpiCpp::CimClient other(toy.socket(), ToyTest::waitMs);
         got = other.call({{"op", "get"},
                           {"path", "root/toy:Toy_Widget.CreationClassName=\"Toy_Widget\",Id=\"2\""}});
     } catch (const CmpiCpp::CmpiStatus& s) {
         ADD_FAILURE() << s.getMsg();
     }
     while (!finished)
-        finished = slow.receivePiece(count, last);
+        finished = piece();
     set("Serialise", "Hold", false);
     set("SetPopulation", "Count", 3);
     EXPECT_EQ(1u, got["instances"].size()) << got.dump().substr(0, 300);

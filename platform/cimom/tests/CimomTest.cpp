@@ -461,13 +461,13 @@ TEST(Cimom, SubscriptionsActivateIndicationProvidersAndWatchersReceive)
     EXPECT_EQ((std::set<std::string>{subPath}),
               pathsOf(toy.call({{"op", "enumerateNames"}, {"namespace", "root/interop"}, {"class", "CIM_IndicationSubscription"}}), "paths"));
 
-    CmpiCpp::CimClient watcher(toy.socket());
+    CmpiCpp::CimClient watcher(toy.socket(), ToyTest::waitMs);
     watcher.send({{"op", "watch"}, {"namespace", "root/toy"}});
     json msg;
-    ASSERT_TRUE(watcher.receive(msg));
+    ASSERT_EQ("", ToyTest::receive(watcher, msg, "the watch's first answer"));
     EXPECT_TRUE(msg["ok"].get<bool>());
     toy.invoke(widget1, "Raise", json::array({{{"name", "Message"}, {"type", "string"}, {"value", "fan 3 failed"}}}));
-    ASSERT_TRUE(watcher.receive(msg));
+    ASSERT_EQ("", ToyTest::receive(watcher, msg, "the indication raised"));
     EXPECT_EQ("root/toy", msg["indication"]["namespace"]);
     const json& ind = msg["indication"]["instance"];
     EXPECT_EQ("Toy_Alert", ind["className"]);
@@ -604,10 +604,10 @@ TEST(Cimom, IndicationsGoOnlyWhereASubscriptionSelectsThem)
     Toy toy;
     std::vector<std::unique_ptr<CmpiCpp::CimClient>> watchers;
     auto watch = [&](const json& request) {
-        watchers.emplace_back(new CmpiCpp::CimClient(toy.socket()));
+        watchers.emplace_back(new CmpiCpp::CimClient(toy.socket(), ToyTest::waitMs));
         watchers.back()->send(request);
         json ok;
-        EXPECT_TRUE(watchers.back()->receive(ok));
+        EXPECT_EQ("", ToyTest::receive(*watchers.back(), ok, "the first answer to " + request.dump()));
         EXPECT_TRUE(ok["ok"].get<bool>());
     };
     watch({{"op", "watch"}, {"namespace", "root/toy"}});
@@ -634,7 +634,7 @@ TEST(Cimom, IndicationsGoOnlyWhereASubscriptionSelectsThem)
             continue; // the root/qnz watcher: checked below
         for (const char* want : {"selected", "selected again"}) {
             json msg;
-            ASSERT_TRUE(watchers[w]->receive(msg));
+            ASSERT_EQ("", ToyTest::receive(*watchers[w], msg, std::string(want) + " for watcher " + std::to_string(w)));
             EXPECT_EQ("root/toy", msg["indication"]["namespace"]);
             EXPECT_EQ(want, (*property(msg["indication"]["instance"], "Message"))["value"]) << w;
         }
@@ -644,7 +644,7 @@ TEST(Cimom, IndicationsGoOnlyWhereASubscriptionSelectsThem)
     std::multiset<std::string> exported;
     for (int i = 0; i < 3; i++) {
         json msg;
-        ASSERT_TRUE(watchers[3]->receive(msg));
+        ASSERT_EQ("", ToyTest::receive(*watchers[3], msg, "export " + std::to_string(i + 1) + " of 3"));
         exported.insert((*property(msg["export"]["instance"], "Message"))["value"].get<std::string>() + " to " +
                         msg["export"]["destination"].get<std::string>());
     }
@@ -656,7 +656,7 @@ TEST(Cimom, IndicationsGoOnlyWhereASubscriptionSelectsThem)
     toy.call({{"op", "ping"}});
     shutdown(watchers[1]->fd(), SHUT_WR);
     json nothing;
-    EXPECT_FALSE(watchers[1]->receive(nothing)) << nothing;
+    EXPECT_EQ("the stream ended before anything", ToyTest::receive(*watchers[1], nothing, "anything")) << nothing;
 }
 
 // A subscription refused after it was stored (here its provider does not
@@ -796,16 +796,14 @@ TEST(Cimom, AWatcherThatDoesNotReadHoldsUpNoRequest)
         limits.sendBuffer = 64 << 10; // what the watcher's socket holds: two of them
         Toy toy("", limits);
         toy.subscribe("all", "SELECT * FROM Toy_Alert", "root/toy", "http://localhost:1/listen");
-        CmpiCpp::CimClient watcher(toy.socket());
+        CmpiCpp::CimClient watcher(toy.socket(), ToyTest::waitMs);
         watcher.send(watch);
         json ok;
-        ASSERT_TRUE(watcher.receive(ok));
+        ASSERT_EQ("", ToyTest::receive(watcher, ok, "the watch's first answer"));
         ASSERT_TRUE(ok.value("ok", false)) << ok;
         // Large enough that a few fill the socket's buffers. A request
         // that waited on the watcher would time out here rather than hang.
-        CmpiCpp::CimClient raiser(toy.socket());
-        timeval guard = {20, 0};
-        setsockopt(raiser.fd(), SOL_SOCKET, SO_RCVTIMEO, &guard, sizeof guard);
+        CmpiCpp::CimClient raiser(toy.socket(), ToyTest::waitMs);
         const std::string filler(64u << 10, 'x');
         const int raised = 40;
         for (int i = 1; i <= raised; i++)
@@ -817,7 +815,8 @@ TEST(Cimom, AWatcherThatDoesNotReadHoldsUpNoRequest)
         int received = 0, last = 0;
         while (last < raised) {
             json msg;
-            ASSERT_TRUE(watcher.receive(msg));
+            ASSERT_EQ("", ToyTest::receive(watcher, msg, "what is left after " + std::to_string(last) + " of " +
+                                                             std::to_string(raised)));
             const json& ind = msg.contains("export") ? msg["export"] : msg["indication"];
             int n = std::stoi((*property(ind["instance"], "Message"))["value"].get<std::string>());
             EXPECT_GT(n, last);
@@ -888,7 +887,7 @@ public:
         addr.sun_family = AF_UNIX;
         snprintf(addr.sun_path, sizeof addr.sun_path, "%s", socket.c_str());
         EXPECT_EQ(0, connect(_fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr));
-        timeval tv = {30, 0};
+        timeval tv = {ToyTest::waitMs / 1000, 0};
         setsockopt(_fd, SOL_SOCKET, SO_RCVTIMEO, &tv, sizeof tv);
     }
     ~RawClient() { close(_fd); }
@@ -950,7 +949,7 @@ TEST(CimomServer, HalfSentRequestsTimeOutAndConnectionsAreBounded)
     // and those already there are still served.
     std::vector<std::unique_ptr<CmpiCpp::CimClient>> held;
     for (int i = 0; i < 3; i++) {
-        held.emplace_back(new CmpiCpp::CimClient(toy.socket()));
+        held.emplace_back(new CmpiCpp::CimClient(toy.socket(), ToyTest::waitMs));
         held.back()->call(ping);
     }
     RawClient extra(toy.socket());
@@ -966,12 +965,12 @@ TEST(CimomServer, LongAnswersComeInPieces)
     Toy toy;
     toy.invoke(widget1, "SetPopulation", json::array({{{"name", "Count"}, {"type", "uint32"}, {"value", 150}}}));
     json request = {{"op", "enumerateNames"}, {"namespace", "root/toy"}, {"class", "Toy_Widget"}};
-    CmpiCpp::CimClient client(toy.socket());
+    CmpiCpp::CimClient client(toy.socket(), ToyTest::waitMs);
     client.send(request);
     std::vector<size_t> sizes;
     json piece;
     do {
-        ASSERT_TRUE(client.receive(piece));
+        ASSERT_EQ("", ToyTest::receive(client, piece, "piece " + std::to_string(sizes.size() + 1)));
         sizes.push_back(piece["paths"].size());
     } while (piece.value("more", false));
     EXPECT_TRUE(piece["ok"].get<bool>());

@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 #include <sstream>
+#include <stdexcept>
 
 using nlohmann::json;
 
@@ -77,10 +78,27 @@ std::string Toy::log() const
     return _log;
 }
 
+std::string receive(CmpiCpp::CimClient& c, json& message, const std::string& awaited)
+{
+    try {
+        if (c.receive(message))
+            return "";
+        return "the stream ended before " + awaited;
+    } catch (const CmpiCpp::CmpiStatus& s) {
+        return s.getMsg() + ": " + awaited;
+    }
+}
+
 json Toy::call(const json& request)
 {
-    CmpiCpp::CimClient client(_socket);
-    return client.call(request);
+    CmpiCpp::CimClient client(_socket, waitMs);
+    try {
+        return client.call(request);
+    } catch (const CmpiCpp::CmpiStatus& s) {
+        if (s.getMsg() != CmpiCpp::CimClient::lateMessage)
+            throw;
+        throw std::runtime_error("no answer within " + std::to_string(waitMs) + " ms to " + request.dump().substr(0, 300));
+    }
 }
 
 CmpiCpp::CmpiStatus Toy::failure(const json& request)

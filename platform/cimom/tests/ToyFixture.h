@@ -26,6 +26,16 @@ std::string registrations();
 // variable of that name, else the one given.
 std::vector<long> counts(const char* variable, const char* otherwise);
 
+// How long a test waits on the object manager for any one thing (an
+// answer, a piece of one, a message of a stream): a wait past it fails,
+// saying what it waited for, rather than hanging the test until it is
+// stopped from outside.
+constexpr int64_t waitMs = 30000;
+// The next message of a stream on c (a client made with waitMs): empty,
+// or why none came (the stream's end, or nothing in time), naming what
+// was awaited.
+std::string receive(CmpiCpp::CimClient& c, nlohmann::json& message, const std::string& awaited);
+
 // A filter (query, source namespace), a handler (its class and
 // destination) and the subscription between them in "root/interop", all
 // named name, made through call; answers the subscription's path.
@@ -42,6 +52,8 @@ public:
     explicit Toy(const std::string& extraRegistrations = "", const Cimom::ServerLimits& limits = Cimom::ServerLimits(),
                  const std::string& rootDir = "", const std::function<void(Cimom::Config&)>& configure = nullptr);
     ~Toy();
+    // The answer; a std::runtime_error naming the request when none comes
+    // within waitMs.
     nlohmann::json call(const nlohmann::json& request);
     // The status a failing request answers with (CMPI_RC_OK if it succeeds).
     CmpiCpp::CmpiStatus failure(const nlohmann::json& request);
