@@ -496,6 +496,39 @@ std::string posted(const Fixture& f, const std::string& method, const std::strin
     return r ? r->body : "(no answer)";
 }
 
+// A null array goes out as its PROPERTY.ARRAY alone, an empty one with an
+// empty VALUE.ARRAY: a client reads the one as no value, the other as an
+// array of none.
+TEST(CimXml, ANullArrayGoesOutWithoutAValueArray)
+{
+    Fixture f;
+    const struct {
+        const char* name;
+        json value;
+        const char* written;
+    } cases[] = {
+        {"null", nullptr, "<PROPERTY.ARRAY NAME=\"SourceNamespaces\" TYPE=\"string\"></PROPERTY.ARRAY>"},
+        {"empty", json::array(),
+         "<PROPERTY.ARRAY NAME=\"SourceNamespaces\" TYPE=\"string\"><VALUE.ARRAY></VALUE.ARRAY></PROPERTY.ARRAY>"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        f.toy.call({{"op", "create"},
+                    {"path", std::string("root/interop:CIM_IndicationFilter.Name=\"") + c.name + "\""},
+                    {"properties",
+                     {{{"name", "Query"}, {"type", "string"}, {"value", "SELECT * FROM Toy_Alert"}},
+                      {{"name", "SourceNamespaces"}, {"type", "string"}, {"array", true}, {"value", c.value}}}}});
+        const std::string body = posted(
+            f, "GetInstance",
+            call("GetInstance",
+                 std::string("<IPARAMVALUE NAME=\"InstanceName\"><INSTANCENAME CLASSNAME=\"CIM_IndicationFilter\">"
+                             "<KEYBINDING NAME=\"Name\"><KEYVALUE>") +
+                     c.name + "</KEYVALUE></KEYBINDING></INSTANCENAME></IPARAMVALUE>",
+                 "interop"));
+        EXPECT_NE(std::string::npos, body.find(c.written)) << body;
+    }
+}
+
 // Through the front as over the socket, what the object manager keeps is
 // held to its class's declaration (each refused kind answered its error),
 // a filter or handler made with its name alone is kept with every key and

@@ -4,7 +4,8 @@
 # OTHER_LOGIN: a file with the user and password of a login whose user
 # may not manage the object manager. On a filter, a handler and a
 # subscription made in root/interop, and a fan: a string, an array and a
-# reference read and written, a null, the properties a class lacks, a value
+# reference read and written, a null (of an array too, which is no empty
+# one), the properties a class lacks, a value
 # of another type, a change of what a subscription selects by, and the
 # other user. Prints "case: outcome" for each (see pywbempeer.check).
 import sys
@@ -114,6 +115,14 @@ try:
     pywbempeer.check('a null written', get(lone, 'Description') is None, repr(get(lone, 'Description')))
     pywbempeer.check('only the property written changed', conn.GetInstance(lone)['SourceNamespaces'] ==
                      ['root/qnz', 'root/cimv2'], repr(conn.GetInstance(lone)['SourceNamespaces']))
+    # (A null array is no empty one.)
+    set_(lone, 'SourceNamespaces')
+    read = conn.GetInstance(lone).properties.get('SourceNamespaces')
+    pywbempeer.check('a null array written', read is not None and read.is_array and read.value is None,
+                     repr(read))
+    set_(lone, 'SourceNamespaces', [])
+    read = conn.GetInstance(lone).properties.get('SourceNamespaces')
+    pywbempeer.check('an empty array written', read is not None and read.value == [], repr(read))
     pywbempeer.check('the same reference written', outcome(lambda: set_(subscription, 'Filter',
                                                                         Reference(filter_read))) == 'ok',
                      outcome(lambda: set_(subscription, 'Filter', Reference(filter_read))))
