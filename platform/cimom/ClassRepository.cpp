@@ -331,13 +331,8 @@ json servedElements(const json& elements, const ClassFlags& flags, bool properti
     for (const json& e : elements) {
         if (flags.localOnly && e.value("propagated", false))
             continue;
-        if (properties && flags.someProperties) {
-            bool named = false;
-            for (const std::string& p : flags.properties)
-                named = named || sameName(p, e["name"]);
-            if (!named)
-                continue;
-        }
+        if (properties && flags.someProperties && !flags.named.has(e.value("name", std::string())))
+            continue;
         json served = servedElement(e, flags);
         if (!properties) {
             json parameters = json::array();

@@ -31,6 +31,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "OmObjects.h"
+
 namespace Cimom {
 
 // What a class is asked with, as the operations have it.
@@ -38,9 +40,11 @@ struct ClassFlags {
     bool localOnly = true;          // only what the class itself declares or overrides
     bool includeQualifiers = true;  // none at all when false
     bool includeClassOrigin = false; // each property's and method's class of origin
-    // Only the properties named (any case), where given.
+    // Only the properties named (any case), where given: as given, and
+    // looked up.
     bool someProperties = false;
     std::vector<std::string> properties;
+    NameSet named;
 };
 
 class ClassRepository {

@@ -57,7 +57,7 @@ ObjectManager::Sink limitedToProperties(const char** props, const ObjectManager:
 {
     if (props == nullptr)
         return sink;
-    return [props, &sink](const CMPIData& d) {
+    return [named = NameSet(props), &sink](const CMPIData& d) {
         if (d.type != CMPI_instance || d.value.inst == nullptr) {
             sink(d);
             return;
@@ -72,10 +72,7 @@ ObjectManager::Sink limitedToProperties(const char** props, const ObjectManager:
             std::string text = chars(name);
             if (name)
                 name->ft->release(name);
-            bool wanted = false;
-            for (const char** q = props; *q && !wanted; q++)
-                wanted = sameName(*q, text);
-            if (wanted)
+            if (named.has(text))
                 kept->ft->setProperty(kept, text.c_str(), (v.state & CMPI_nullValue) ? nullptr : &v.value, v.type);
         }
         CMPIData out = d;
@@ -622,9 +619,7 @@ void ObjectManager::modifyInstance(const CMPIContext* ctx, const CMPIObjectPath*
     if (resolved.op)
         op = resolved.op;
     // The names asked for, looked up once a property (any case).
-    std::unordered_set<std::string> asked;
-    for (const char** q = props; q && *q; q++)
-        asked.insert(lower(*q));
+    const NameSet asked(props);
     // The references a change resolves (see resolveRoles), while the
     // changes hold them.
     std::vector<std::unique_ptr<CMPIObjectPath, Released>> resolvedValues;
@@ -656,7 +651,7 @@ void ObjectManager::modifyInstance(const CMPIContext* ctx, const CMPIObjectPath*
             std::string pn = chars(name);
             if (name)
                 name->ft->release(name);
-            if (props != nullptr && !asked.count(lower(pn)))
+            if (props != nullptr && !asked.has(pn))
                 continue;
             CMPIStatus found = {CMPI_RC_OK, nullptr};
             CMPIData old = i->ft->getProperty(i, pn.c_str(), &found);

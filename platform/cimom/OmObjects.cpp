@@ -27,6 +27,23 @@ std::string lower(const std::string& s)
     return r;
 }
 
+NameSet::NameSet(const char* const* names)
+{
+    for (const char* const* n = names; n && *n; n++)
+        _lowered.insert(lower(*n));
+}
+
+NameSet::NameSet(const std::vector<std::string>& names)
+{
+    for (const std::string& n : names)
+        _lowered.insert(lower(n));
+}
+
+bool NameSet::has(std::string_view name) const
+{
+    return _lowered.count(lower(std::string(name))) != 0;
+}
+
 std::vector<std::string> words(const std::string& line)
 {
     std::vector<std::string> w;

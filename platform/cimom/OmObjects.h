@@ -7,6 +7,8 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -64,6 +66,19 @@ CMPICount ownKeyCount(const CMPIObjectPath* op);
 CMPIData ownKeyAt(const CMPIObjectPath* op, CMPICount i, const char*& name);
 // A name's lower-case form, by which names compare.
 std::string lower(const std::string& s);
+// The names of a list (a request's property list), each looked up in time
+// that does not grow with the list, as names compare: a list of very many
+// names costs its reading once, not once for every property answered.
+class NameSet {
+public:
+    NameSet() = default;
+    explicit NameSet(const char* const* names); // null-ended; null: none
+    explicit NameSet(const std::vector<std::string>& names);
+    bool has(std::string_view name) const;
+
+private:
+    std::unordered_set<std::string> _lowered;
+};
 // The words of a line of the object manager's lists (the class hierarchy,
 // the registrations), up to a '#'.
 std::vector<std::string> words(const std::string& line);

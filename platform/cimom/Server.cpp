@@ -91,6 +91,7 @@ ClassFlags classFlags(const json& request)
     Props props = propertyList(request);
     f.someProperties = !props.ptrs.empty();
     f.properties = props.names;
+    f.named = NameSet(props.names);
     return f;
 }
 

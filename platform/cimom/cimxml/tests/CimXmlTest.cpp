@@ -31,6 +31,7 @@
 #include <condition_variable>
 #include <functional>
 #include <future>
+#include <map>
 #include <mutex>
 #include <regex>
 #include <set>
@@ -808,6 +809,52 @@ TEST(CimXml, TheClassOperationsHonourTheirFlagsNamedInAnyCase)
                 EXPECT_EQ(given, cls.find("<QUALIFIER ") != std::string::npos) << cls;
                 EXPECT_EQ(!given, cls.find(" CLASSORIGIN=\"") != std::string::npos) << cls;
             }
+}
+
+// A property list of very many names (100,000 in a request of 2 MiB) is
+// read once, not once for each property of each instance or class
+// answered: an enumeration of a thousand instances, and a class, each come
+// with only the properties it names (in any case).
+TEST(CimXml, AHugePropertyListLimitsEachAnswerToWhatItNames)
+{
+    Fixture f;
+    const unsigned widgets = 1000;
+    f.toy.invoke(ToyTest::widget1, "SetPopulation",
+                 json::array({{{"name", "Count"}, {"type", "uint32"}, {"value", widgets}}}));
+    std::string list = "<IPARAMVALUE NAME=\"PropertyList\"><VALUE.ARRAY>";
+    for (int i = 0; list.size() < (2u << 20); i++)
+        list += "<VALUE>P" + std::to_string(i) + "</VALUE>";
+    list += "<VALUE>nAmE</VALUE><VALUE>ID</VALUE></VALUE.ARRAY></IPARAMVALUE>";
+    // The names of the PROPERTY elements of an answer, and how many came.
+    auto properties = [](const std::string& body) {
+        std::map<std::string, size_t> seen;
+        const std::string tag = "<PROPERTY NAME=\"";
+        for (size_t at = body.find(tag); at != std::string::npos; at = body.find(tag, at + 1)) {
+            size_t from = at + tag.size();
+            seen[body.substr(from, body.find('"', from) - from)]++;
+        }
+        return seen;
+    };
+    std::unique_ptr<httplib::Client> client = f.client();
+    client->set_read_timeout(120, 0); // (a guard)
+    httplib::Result r = client->Post(
+        "/cimom", {{"CIMOperation", "MethodCall"}},
+        call("EnumerateInstances", "<IPARAMVALUE NAME=\"ClassName\"><CLASSNAME NAME=\"Toy_ManagedElement\"/>"
+                                   "</IPARAMVALUE>" + list),
+        "application/xml");
+    ASSERT_TRUE(r);
+    ASSERT_EQ(200, r->status);
+    EXPECT_EQ(std::string::npos, r->body.find("<ERROR")) << r->body.substr(0, 2000);
+    const size_t instances = widgets + 2; // (and the two gizmos)
+    EXPECT_EQ((std::map<std::string, size_t>{{"Id", instances}, {"Name", instances}}), properties(r->body));
+    r = client->Post("/cimom", {{"CIMOperation", "MethodCall"}},
+                     call("GetClass",
+                          "<IPARAMVALUE NAME=\"ClassName\"><CLASSNAME NAME=\"Toy_Widget\"/></IPARAMVALUE>" + list),
+                     "application/xml");
+    ASSERT_TRUE(r);
+    ASSERT_EQ(200, r->status);
+    EXPECT_NE(std::string::npos, r->body.find("<CLASS NAME=\"Toy_Widget\"")) << r->body.substr(0, 2000);
+    EXPECT_EQ((std::map<std::string, size_t>{{"Id", 1}, {"Name", 1}}), properties(r->body)) << r->body.substr(0, 2000);
 }
 
 TEST(CimXml, BasicAuthenticationFromAnOwnersOnlyFile)
