@@ -8,6 +8,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstring>
+#include <deque>
 #include <fcntl.h>
 #include <cstdio>
 #include <fstream>
@@ -77,10 +78,6 @@ std::string readFileChecked(const std::string& file, const std::string& what, bo
 
 namespace {
 
-// No connection to the object manager came in time: the request is
-// answered 503.
-struct Busy {};
-
 int64_t steadyMs()
 {
     return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
@@ -100,9 +97,11 @@ int64_t steadyMs()
 // front's side (what still comes on it is read and dropped, so that the
 // object manager's writes do not wait) and watched on a thread of the
 // pool's own until the object manager closes its end. One client
-// (HttpRequest::client) takes at most half of the share, and waits in
-// at most half of the places, so that however many slow or hung calls it
-// keeps under way another client is still served. Every wait on a
+// (HttpRequest::client) takes at most half of the share, and its requests
+// past that wait in its own line (on the workers they hold, of which it
+// has at most half), behind those of every client holding fewer, so that
+// however many slow or hung calls it keeps under way another client is
+// still served. Every wait on a
 // connection is bounded, and a stop cuts them all. Until a request's
 // answer begins, its waits (for a connection, and on one) all end by its
 // deadline, FrontConfig::objectManagerTimeoutMs from its arrival: its
@@ -111,9 +110,7 @@ class Front::Pool {
 public:
     Pool(const std::string& socket, size_t kept, const FrontConfig& c)
         : _socket(socket), _kept(kept), _most(std::max<size_t>(1, c.objectManagerConnections)),
-          _waiting(c.objectManagerWaiting), _waitMs(c.objectManagerWaitMs), _each(std::max<size_t>(1, _most / 2)),
-          _waitingEach(std::max<size_t>(1, _waiting / 2)),
-          _timeoutMs(std::max<int64_t>(1, c.objectManagerTimeoutMs)), _cut(std::make_shared<CmpiCpp::CimCut>())
+          _each(std::max<size_t>(1, _most / 2)), _timeoutMs(std::max<int64_t>(1, c.objectManagerTimeoutMs)), _cut(std::make_shared<CmpiCpp::CimCut>())
     {
         if (pipe2(_wake, O_CLOEXEC | O_NONBLOCK) != 0)
             throw std::runtime_error(std::string("pipe: ") + strerror(errno));
@@ -136,34 +133,41 @@ public:
     }
     // An idle connection still open (kept), else a new one while fewer than
     // the share are open, for a client that has fewer than its part. Past
-    // that, a few requests wait their turn for a while (not past the
-    // deadline: then the request is late); the others, and those that
-    // waited in vain, get Busy.
+    // that, the request waits in its client's line until its deadline (then
+    // it is late); the connection that comes back goes to the client
+    // holding the fewest of those waiting, the first of its line (the
+    // clients that hold as few, the one whose first has waited longest), so
+    // that a client past its part waits behind every other.
     std::unique_ptr<CmpiCpp::CimClient> take(const std::string& client, bool& kept, int64_t deadline)
     {
-        int64_t waitMs = std::min(_waitMs, left(deadline));
         std::unique_lock<std::mutex> lock(_mutex);
         Client& mine = _clients[client];
-        auto free = [this, &mine] {
-            return ((!_idle.empty() || _open < _most) && mine.taken < _each) || _cut->isCut();
+        const uint64_t ticket = ++_tickets;
+        mine.line.push_back(ticket);
+        auto turn = [this, &mine, ticket] {
+            if (_cut->isCut())
+                return true;
+            if ((_idle.empty() && _open >= _most) || mine.taken >= _each || mine.line.front() != ticket)
+                return false;
+            for (const auto& other : _clients) {
+                const Client& c = other.second;
+                if (&c != &mine && !c.line.empty() && c.taken < _each &&
+                    (c.taken < mine.taken || (c.taken == mine.taken && c.line.front() < ticket)))
+                    return false;
+            }
+            return true;
         };
-        if (!free()) {
-            bool came = false;
-            if (_queued < _waiting && mine.waiting < _waitingEach) {
-                _queued++;
-                mine.waiting++;
-                came = _back.wait_for(lock, std::chrono::milliseconds(waitMs), free);
-                _queued--;
-                mine.waiting--;
-            }
-            if (!came) {
-                forget(client, mine);
-                if (steadyMs() >= deadline)
-                    throw CmpiCpp::CmpiStatus(CMPI_RC_ERR_FAILED, CmpiCpp::CimClient::lateMessage);
-                throw Busy();
-            }
+        const bool came =
+            _back.wait_until(lock, std::chrono::steady_clock::time_point(std::chrono::milliseconds(deadline)), turn);
+        mine.line.erase(std::find(mine.line.begin(), mine.line.end(), ticket));
+        // (Whoever waits next in its line, or for a second free one, looks.)
+        _back.notify_all();
+        if (!came) {
+            forget(client, mine);
+            throw CmpiCpp::CmpiStatus(CMPI_RC_ERR_FAILED, CmpiCpp::CimClient::lateMessage);
         }
         mine.taken++;
+
         while (!_idle.empty()) {
             std::unique_ptr<CmpiCpp::CimClient> c = std::move(_idle.back());
             _idle.pop_back();
@@ -199,6 +203,15 @@ public:
         return ms;
     }
     int64_t timeoutMs() const { return _timeoutMs; }
+    // The requests waiting for a connection (for tests).
+    size_t waiting()
+    {
+        std::lock_guard<std::mutex> lock(_mutex);
+        size_t n = 0;
+        for (const auto& c : _clients)
+            n += c.second.line.size();
+        return n;
+    }
     // A taken connection back, whole.
     void give(const std::string& client, std::unique_ptr<CmpiCpp::CimClient> c)
     {
@@ -247,7 +260,8 @@ public:
 
 private:
     struct Client {
-        size_t taken = 0, waiting = 0;
+        size_t taken = 0;
+        std::deque<uint64_t> line; // the tickets of its requests waiting, in the order they came
     };
     struct Leaving {
         std::string client;
@@ -302,20 +316,19 @@ private:
     }
     void forget(const std::string& client, const Client& c)
     {
-        if (c.taken == 0 && c.waiting == 0)
+        if (c.taken == 0 && c.line.empty())
             _clients.erase(client);
     }
 
     std::string _socket;
-    size_t _kept, _most, _waiting;
-    int64_t _waitMs;
-    size_t _each, _waitingEach; // one client's part of the share, and of the places to wait
+    size_t _kept, _most;
+    size_t _each; // one client's part of the share
     int64_t _timeoutMs;
     std::shared_ptr<CmpiCpp::CimCut> _cut;
     std::mutex _mutex;
     std::condition_variable _back;
-    size_t _open = 0;   // taken or idle
-    size_t _queued = 0; // requests waiting for one
+    size_t _open = 0;      // taken or idle
+    uint64_t _tickets = 0; // given to the requests that wait, in the order they came
     std::vector<std::unique_ptr<CmpiCpp::CimClient>> _idle;
     std::map<std::string, Client> _clients; // taking or waiting (or with a connection leaving)
     std::vector<Leaving> _leaving;          // taken still, until closed
@@ -471,14 +484,6 @@ std::string tooLong(const Call& call, size_t size, const char* why)
 {
     return errorResponse(call, CMPI_RC_ERR_FAILED,
                          "the answer of " + std::to_string(size) + " bytes is not sent: " + why);
-}
-
-// Every connection to the object manager the front may use is busy, and
-// as many requests wait for one as may.
-void busy(HttpAnswer& res)
-{
-    res.setHeader("Retry-After", "1");
-    res.send(503);
 }
 
 // A class as the object manager serves it, whole (LocalOnly false), with
@@ -728,9 +733,6 @@ void Front::serve(HttpRequest& req, HttpAnswer& res)
             std::string first = om->lease->beginText(call->request);
             om->lease->begun();
             finished = CmpiCpp::CimClient::takePieceText(first, add, last);
-        } catch (const Busy&) {
-            busy(res);
-            return;
         } catch (const CmpiCpp::CmpiStatus& s) {
             res.send(200, errorResponse(*call, s.getRC(), s.getMsg()), contentType);
             return;
@@ -864,9 +866,6 @@ void Front::serve(HttpRequest& req, HttpAnswer& res)
         else if (!call->intrinsic)
             appendMethodResult(out, *call, answer);
         out += responseTail(*call);
-    } catch (const Busy&) {
-        busy(res);
-        return;
     } catch (const CmpiCpp::CmpiStatus& s) {
         out = errorResponse(*call, s.getRC(), s.getMsg());
     } catch (const Error& e) {
@@ -898,7 +897,7 @@ Front::~Front()
 
 size_t Front::waiting() const
 {
-    return _http->waiting();
+    return _http->waiting() + _pool->waiting();
 }
 
 unsigned Front::exported() const

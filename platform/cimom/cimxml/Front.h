@@ -81,12 +81,10 @@ struct FrontConfig {
     // The front's share of the object manager's connections (see its
     // --max-connections and --local-connections): at most this many open
     // at once, and at most half of them taken by one client (HttpRequest::
-    // client). Past that, up to objectManagerWaiting requests wait
-    // for one (at most half of them one client's), each for at most
-    // objectManagerWaitMs; the others get 503.
+    // client). Past that, a request waits for one in its client's line
+    // until its deadline (objectManagerTimeoutMs from its arrival), behind
+    // the requests of clients that hold fewer.
     size_t objectManagerConnections = 32;
-    size_t objectManagerWaiting = 4;
-    int64_t objectManagerWaitMs = 2000;
     // Each wait on the object manager (to connect, for an answer, for each
     // piece of a long one): past it the request is answered CIM_ERR_FAILED
     // "the object manager did not answer in time" (or, once its answer has
@@ -141,7 +139,8 @@ public:
     unsigned exported() const;
     // Passwords hashed to check logins (for tests).
     unsigned long hashes() const { return _logins->hashes(); }
-    // Requests waiting for a worker (for tests).
+    // Requests waiting for a worker, or on one for a connection to the
+    // object manager (for tests).
     size_t waiting() const;
 
 private:

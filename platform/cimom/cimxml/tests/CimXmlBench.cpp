@@ -1726,6 +1726,58 @@ void BM_ClientsBesideASerialisedProvider(benchmark::State& state)
     setPopulation(3);
 }
 
+// 8 and then 32 keep-alive clients of one user (one address) through the
+// front (a client's share: 4 of its 8 workers, 16 of its 32 connections to
+// the object manager), each asking in turn an enumeration of the toy's
+// base class (300 widgets and the two gizmos: an answer of several
+// pieces), the widgets' names and a GetInstance, for 2 s times
+// KAV_BENCH_ROUNDS (3; CTest gives 1): the requests answered a second
+// with each, 32's against 8's, and how many failed (refused, or answered
+// an error).
+void BM_ClientsOfOneUser(benchmark::State& state)
+{
+    const long rounds = ToyTest::counts("KAV_BENCH_ROUNDS", "3").at(0);
+    setPopulation(300);
+    const std::string asks[] = {
+        cimCall("EnumerateInstances",
+                "<IPARAMVALUE NAME=\"ClassName\"><CLASSNAME NAME=\"Toy_ManagedElement\"/></IPARAMVALUE>"),
+        cimCall("EnumerateInstanceNames", "<IPARAMVALUE NAME=\"ClassName\"><CLASSNAME NAME=\"Toy_Widget\"/></IPARAMVALUE>"),
+        cimCall("GetInstance", "<IPARAMVALUE NAME=\"InstanceName\"><INSTANCENAME CLASSNAME=\"Toy_Widget\"><KEYBINDING "
+                               "NAME=\"CreationClassName\"><KEYVALUE>Toy_Widget</KEYVALUE></KEYBINDING><KEYBINDING "
+                               "NAME=\"Id\"><KEYVALUE>7</KEYVALUE></KEYBINDING></INSTANCENAME></IPARAMVALUE>")};
+    front();
+    for (auto _ : state) {
+        double perSecond[2] = {0, 0};
+        std::atomic<long> failed{0};
+        for (int run = 0; run < 2; run++) {
+            const long clients = run ? 32 : 8;
+            std::atomic<long> done{0};
+            const auto start = std::chrono::steady_clock::now();
+            const auto end = start + std::chrono::seconds(2 * rounds);
+            atOnce(clients, [&] {
+                std::unique_ptr<httplib::Client> client = keptClient();
+                client->set_read_timeout(60, 0);
+                for (size_t i = static_cast<size_t>(done % 3); std::chrono::steady_clock::now() < end; i++) {
+                    httplib::Result r =
+                        client->Post("/cimom", {{"CIMOperation", "MethodCall"}}, asks[i % 3], "application/xml");
+                    if (r && r->status == 200 && r->body.find("<ERROR") == std::string::npos &&
+                        r->body.find("</CIM>") != std::string::npos)
+                        done++;
+                    else
+                        failed++;
+                }
+            });
+            perSecond[run] =
+                static_cast<double>(done) / std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        }
+        state.counters["per_second_8"] = perSecond[0];
+        state.counters["per_second_32"] = perSecond[1];
+        state.counters["32_over_8"] = perSecond[0] > 0 ? perSecond[1] / perSecond[0] : 0;
+        state.counters["failed"] = static_cast<double>(failed);
+    }
+    setPopulation(3);
+}
+
 // 48 slow readers (each taking 16 KiB every 2 s, within the deadlines) of
 // one GetInstance answer of a filter whose stored query is range(0) MiB of
 // '"' (escaped as &quot; some 6 times as long), from 4 client addresses:
@@ -2041,6 +2093,7 @@ BENCHMARK(BM_IndicationsBesideAStuckDestination)->Arg(200)->Unit(benchmark::kMil
 BENCHMARK(BM_ExportAfterTheObjectManagerIsBack)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 BENCHMARK(BM_OtherClientBesideGivenUpCalls)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 BENCHMARK(BM_ClientsBesideASerialisedProvider)->Args({8, 1})->Args({32, 1})->Args({8, 0})->Args({32, 0})->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+BENCHMARK(BM_ClientsOfOneUser)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 BENCHMARK(BM_SlowReadersOfALongAnswer)->Arg(9)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 BENCHMARK(BM_OneIndicationToManyDestinations)->Arg(100)->Arg(1000)->Arg(4000)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 BENCHMARK(BM_BurstToOneListener)->Args({8, 1000, 2000})->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);

@@ -3725,16 +3725,25 @@ TEST(CimXmlFront, IndicationsRaisedBeforeTheFrontWatchesAgainAreExported)
     EXPECT_EQ((std::vector<std::string>{"before", "after 1", "after 2"}), listener.messages());
 }
 
+// The request on a connection of its own (with a generous guard).
+std::future<httplib::Result> asking(const Fixture& f, const std::string& body)
+{
+    std::shared_ptr<httplib::Client> c = f.client();
+    return std::async(std::launch::async, [c, body] {
+        c->set_read_timeout(60, 0);
+        return c->Post("/cimom", {{"CIMOperation", "MethodCall"}}, body, "application/xml");
+    });
+}
+
 // The front takes no more than its share of the object manager's
-// connections, however many slow enumerations hold them: past it a request
-// waits its turn (and is served once a connection comes back), and past
-// the requests that may wait, one is answered 503.
+// connections, however many slow enumerations hold them: past it requests
+// wait their turn (none refused), and are served once connections come
+// back.
 TEST(CimXmlFront, TheFrontTakesOnlyItsShareOfTheObjectManager)
 {
     Fixture f("", [](CimXml::FrontConfig& c) {
         c.objectManagerConnections = 2;
-        c.objectManagerWaiting = 1;
-        c.objectManagerWaitMs = 60000; // (a guard: the one waiting is served before)
+        c.objectManagerTimeoutMs = 600000; // (never, in this test)
         c.answerWindowMs = 600000;
         c.exportIndications = false;
         c.peerOwner = byAddress; // (each address another host's)
@@ -3748,61 +3757,41 @@ TEST(CimXmlFront, TheFrontTakesOnlyItsShareOfTheObjectManager)
         ASSERT_TRUE(slow.back()->put(withLength(widgets)));
         EXPECT_EQ(200, statusOf(slow.back()->some()));
     }
-    std::mutex m;
-    std::condition_variable came;
-    std::vector<httplib::Result> answers;
-    std::vector<std::thread> askers;
-    for (int i = 0; i < 2; i++)
-        askers.emplace_back([&] {
-            std::unique_ptr<httplib::Client> c = f.client();
-            c->set_read_timeout(60, 0);
-            httplib::Result r = c->Post("/cimom", {{"CIMOperation", "MethodCall"}}, gizmoNames, "application/xml");
-            std::lock_guard<std::mutex> lock(m);
-            answers.push_back(std::move(r));
-            came.notify_all();
-        });
-    {
-        // One is refused at once; the other waits until a slow one goes.
-        std::unique_lock<std::mutex> lock(m);
-        came.wait(lock, [&] { return !answers.empty(); });
-        ASSERT_TRUE(answers[0]);
-        EXPECT_EQ(503, answers[0]->status);
-        EXPECT_EQ("1", answers[0]->get_header_value("Retry-After"));
-    }
+    std::vector<std::future<httplib::Result>> asked;
+    for (int i = 0; i < 3; i++)
+        asked.push_back(asking(f, gizmoNames));
+    ASSERT_TRUE(KAVTest::eventually([&] { return f.front->waiting() == 3; })) << f.front->waiting();
+    for (auto& a : asked)
+        EXPECT_EQ(std::future_status::timeout, a.wait_for(std::chrono::seconds(0)));
     slow.pop_back();
-    for (std::thread& t : askers)
-        t.join();
-    ASSERT_EQ(2u, answers.size());
-    ASSERT_TRUE(answers[1]);
-    EXPECT_EQ(200, answers[1]->status);
-    EXPECT_NE(std::string::npos, answers[1]->body.find("g2")) << answers[1]->body;
+    for (auto& a : asked) {
+        httplib::Result r = a.get();
+        ASSERT_TRUE(r);
+        EXPECT_EQ(200, r->status);
+        EXPECT_NE(std::string::npos, r->body.find("g2")) << r->body;
+    }
 }
 
 // One client (whom it counts as with its login; here each address counted
 // as another host's) takes at most half of the front's share of the
-// object manager, and waits in at most half of the places: however many
-// slow enumerations it keeps under way, another client is served at once,
-// or once a connection comes back. Another login from the same address is
-// another client.
+// object manager, and its requests past that wait in its own line: however
+// many slow enumerations it keeps under way, another client is served at
+// once, or once a connection comes back, before it.
 TEST(CimXmlFront, OneClientTakesAtMostHalfOfTheShare)
 {
-    KAVTest::TempDir dir;
-    const std::string file = KAVTest::credentialsWith(dir, "other", "other-pass");
-    Fixture f(file, [](CimXml::FrontConfig& c) {
+    Fixture f("", [](CimXml::FrontConfig& c) {
         c.objectManagerConnections = 4;
-        c.objectManagerWaiting = 2;
-        c.objectManagerWaitMs = 60000; // (a guard: those waiting are served before)
+        c.objectManagerTimeoutMs = 600000; // (never, in this test)
         c.answerWindowMs = 600000;
         c.exportIndications = false;
         c.peerOwner = byAddress;
     });
-    const std::string other = basic("other", "other-pass");
     f.toy.invoke(ToyTest::widget1, "SetPopulation",
                  json::array({{{"name", "Count"}, {"type", "uint32"}, {"value", 20000}}}));
     // Enumerations whose client does not read them: each holds its connection.
-    auto slow = [&](const char* from, const std::string& auth = login()) {
+    auto slow = [&](const char* from) {
         std::unique_ptr<Raw> r(new Raw(f.front->port(), from, 4096));
-        EXPECT_TRUE(r->put(withLength(widgets, auth)));
+        EXPECT_TRUE(r->put(withLength(widgets)));
         return r;
     };
     std::vector<std::unique_ptr<Raw>> a, c;
@@ -3810,44 +3799,51 @@ TEST(CimXmlFront, OneClientTakesAtMostHalfOfTheShare)
         a.push_back(slow("127.0.0.2"));
         EXPECT_EQ(200, statusOf(a.back()->some()));
     }
-    // Two more of its own, while half the share is free: one waits, the
-    // other is refused at once.
+    // Two more of its own, while half the share is free: both wait.
     std::unique_ptr<Raw> more[] = {slow("127.0.0.2"), slow("127.0.0.2")};
-    pollfd p[2] = {{more[0]->fd(), POLLIN, 0}, {more[1]->fd(), POLLIN, 0}};
-    ASSERT_EQ(1, poll(p, 2, 30000));
-    std::unique_ptr<Raw> waiting = std::move(more[p[0].revents ? 1 : 0]), refused = std::move(more[p[0].revents ? 0 : 1]);
-    std::string answer = refused->answer();
-    EXPECT_EQ(503, statusOf(answer)) << answer.substr(0, 200);
-    // Another client, another login from the same address, takes the rest.
+    ASSERT_TRUE(KAVTest::eventually([&] { return f.front->waiting() == 2; })) << f.front->waiting();
+    // Another client takes the rest.
     for (int i = 0; i < 2; i++) {
-        c.push_back(slow("127.0.0.2", other));
-        EXPECT_EQ(200, statusOf(c.back()->some()));
+        c.push_back(slow("127.0.0.4"));
+        std::string begun = c.back()->some();
+        EXPECT_EQ(200, statusOf(begun));
+        EXPECT_EQ(std::string::npos, begun.find("<ERROR")) << begun.substr(0, 400);
     }
-    // A third waits in the place left, and is served once one of the
-    // second's goes (not the first's, which has its half); then again.
+    // A third waits too, and is served once one of the second's goes (not
+    // the first's, which has its half); then again.
     const std::string get = call("GetInstance", "<IPARAMVALUE NAME=\"InstanceName\"><INSTANCENAME CLASSNAME=\"Toy_Gizmo\">"
                                                 "<KEYBINDING NAME=\"CreationClassName\"><KEYVALUE>Toy_Gizmo</KEYVALUE>"
                                                 "</KEYBINDING><KEYBINDING NAME=\"Id\"><KEYVALUE>g2</KEYVALUE>"
                                                 "</KEYBINDING></INSTANCENAME></IPARAMVALUE>");
     Raw b(f.front->port(), "127.0.0.3");
     ASSERT_TRUE(b.put(withLength(get)));
+    ASSERT_TRUE(KAVTest::eventually([&] { return f.front->waiting() == 3; })) << f.front->waiting();
     c.pop_back();
     for (int i = 0; i < 4; i++) {
         SCOPED_TRACE(i);
         if (i) {
             ASSERT_TRUE(b.put(withLength(get)));
         }
-        answer = b.answer();
+        std::string answer = b.answer();
         EXPECT_EQ(200, statusOf(answer)) << answer.substr(0, 200);
         EXPECT_NE(std::string::npos, answer.find("g2")) << answer;
         EXPECT_EQ(std::string::npos, answer.find("<ERROR")) << answer;
     }
-    // The first's own (nothing has come for it yet), once it holds less
-    // than its half.
-    pollfd w = {waiting->fd(), POLLIN, 0};
-    EXPECT_EQ(0, poll(&w, 1, 0));
-    a.pop_back();
-    EXPECT_EQ(200, statusOf(waiting->some()));
+    // The first's own (nothing has come for them yet), one each time it
+    // holds less than its half.
+    std::vector<Raw*> left = {more[0].get(), more[1].get()};
+    while (!left.empty()) {
+        SCOPED_TRACE(left.size());
+        std::vector<pollfd> p;
+        for (Raw* r : left)
+            p.push_back({r->fd(), POLLIN, 0});
+        EXPECT_EQ(0, poll(p.data(), p.size(), 0));
+        a.pop_back();
+        ASSERT_EQ(1, poll(p.data(), p.size(), 30000)); // (a guard)
+        const size_t served = p[0].revents ? 0 : 1;
+        EXPECT_EQ(200, statusOf(left[served]->some()));
+        left.erase(left.begin() + static_cast<long>(served));
+    }
 }
 
 // One client whose requests all wait on the object manager (a slow
@@ -3876,6 +3872,56 @@ TEST(CimXmlFront, OneClientHoldsAtMostHalfOfTheWorkers)
     EXPECT_EQ(200, statusOf(answer)) << answer;
     EXPECT_NE(std::string::npos, answer.find("no such instance")) << answer;
     EXPECT_EQ(half, om.stalled);
+}
+
+// Many keep-alive clients of one user (one client of the front's shares)
+// asking at once long enumerations, names and single instances: past its
+// share of the workers and of the object manager's connections each
+// request waits in its client's line and is served, none refused.
+TEST(CimXmlFront, ManyClientsOfOneUserAreAllServed)
+{
+    Fixture f("", [](CimXml::FrontConfig& c) { c.exportIndications = false; });
+    const unsigned widgets = 300; // (an answer of several pieces)
+    f.toy.invoke(ToyTest::widget1, "SetPopulation",
+                 json::array({{{"name", "Count"}, {"type", "uint32"}, {"value", widgets}}}));
+    const std::string w300 = "<KEYVALUE VALUETYPE=\"string\">300</KEYVALUE>";
+    const struct {
+        std::string body, holds;
+    } asked[] = {
+        {call("EnumerateInstances",
+              "<IPARAMVALUE NAME=\"ClassName\"><CLASSNAME NAME=\"Toy_ManagedElement\"/></IPARAMVALUE>"),
+         w300},
+        {call("EnumerateInstanceNames", "<IPARAMVALUE NAME=\"ClassName\"><CLASSNAME NAME=\"Toy_Widget\"/></IPARAMVALUE>"),
+         w300},
+        {call("GetInstance", "<IPARAMVALUE NAME=\"InstanceName\"><INSTANCENAME CLASSNAME=\"Toy_Widget\">"
+                             "<KEYBINDING NAME=\"CreationClassName\"><KEYVALUE>Toy_Widget</KEYVALUE></KEYBINDING>"
+                             "<KEYBINDING NAME=\"Id\"><KEYVALUE>7</KEYVALUE></KEYBINDING></INSTANCENAME>"
+                             "</IPARAMVALUE>"),
+         "<VALUE>widget 7</VALUE>"},
+    };
+    constexpr int clients = 32, rounds = 15;
+    std::mutex m;
+    std::vector<std::string> failures;
+    std::vector<std::thread> threads;
+    for (int i = 0; i < clients; i++)
+        threads.emplace_back([&, i] {
+            std::unique_ptr<httplib::Client> c = f.client();
+            c->set_keep_alive(true);
+            c->set_read_timeout(60, 0); // (a guard)
+            for (int n = 0; n < rounds * 3; n++) {
+                const auto& a = asked[(i + n) % 3];
+                httplib::Result r = c->Post("/cimom", {{"CIMOperation", "MethodCall"}}, a.body, "application/xml");
+                if (r && r->status == 200 && r->body.find("<ERROR") == std::string::npos &&
+                    r->body.find(a.holds) != std::string::npos && r->body.find("</CIM>") != std::string::npos)
+                    continue;
+                std::lock_guard<std::mutex> lock(m);
+                failures.push_back(!r ? "no answer" : std::to_string(r->status) + " " + r->body.substr(0, 300));
+            }
+        });
+    for (std::thread& t : threads)
+        t.join();
+    EXPECT_EQ(0u, failures.size()) << failures.size() << " of " << clients * rounds * 3 << " failed, the first: "
+                                   << (failures.empty() ? "" : failures[0]);
 }
 
 // An object manager that answers an enumeration with its first piece and
@@ -4092,16 +4138,6 @@ const std::vector<Asked>& eachKind()
     return kinds;
 }
 
-// The request on a connection of its own (with a generous guard).
-std::future<httplib::Result> asking(const Fixture& f, const std::string& body)
-{
-    std::shared_ptr<httplib::Client> c = f.client();
-    return std::async(std::launch::async, [c, body] {
-        c->set_read_timeout(60, 0);
-        return c->Post("/cimom", {{"CIMOperation", "MethodCall"}}, body, "application/xml");
-    });
-}
-
 // Served as the object manager answers: what the kind's answer holds, and
 // no error (nor anything of another answer's, as a connection left with
 // the rest of one would give).
@@ -4249,16 +4285,13 @@ TEST(CimXmlFront, KeptConnectionsTheObjectManagerClosedAreReplaced)
 {
     {
         SCOPED_TRACE("closed while idle");
-        Relayed r([](CimXml::FrontConfig& c) {
-            c.objectManagerConnections = 2;
-            c.objectManagerWaiting = 0; // (past the share: 503 at once)
-        });
+        Relayed r([](CimXml::FrontConfig& c) { c.objectManagerConnections = 2; });
         OmProcess& om = r.om;
         Fixture& f = *r.fixture;
         Relay* relay = r.relay.get();
         // The share's worth of requests, from two clients (each may take
         // half of it), each held on a connection of its own until all
-        // have one (or one was refused).
+        // have one (none waits for another's to come back).
         auto atOnce = [&](int opened) {
             om.pause();
             std::vector<std::future<std::string>> asked;
@@ -4268,12 +4301,7 @@ TEST(CimXmlFront, KeptConnectionsTheObjectManagerClosedAreReplaced)
                     client.put(withLength(eachKind()[2].body));
                     return client.answer();
                 }));
-            KAVTest::eventually([&] {
-                return relay->opened >= opened ||
-                       std::any_of(asked.begin(), asked.end(), [](std::future<std::string>& a) {
-                           return a.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
-                       });
-            });
+            EXPECT_TRUE(KAVTest::eventually([&] { return relay->opened >= opened; })) << relay->opened;
             om.resume();
             for (auto& a : asked) {
                 std::string answer = a.get();
@@ -4328,7 +4356,6 @@ TEST(CimXmlFront, CallsGivenUpOnCountUntilTheObjectManagerHasClosedThem)
     Fixture f("", [&](CimXml::FrontConfig& c) {
         c.socket = om.socket;
         c.objectManagerConnections = 4;
-        c.objectManagerWaiting = 0; // (past a share: 503 at once)
         c.objectManagerTimeoutMs = 300;
         c.exportIndications = false;
         c.peerOwner = byAddress; // (each address another host's)
@@ -4339,15 +4366,13 @@ TEST(CimXmlFront, CallsGivenUpOnCountUntilTheObjectManagerHasClosedThem)
         return client.answer();
     };
     const std::string& get = eachKind()[2].body;
-    // One client's calls that hang: its half of the share, then refused.
+    // One client's calls that hang: its half of the share, then calls
+    // that wait for its connections in vain, late as well.
     for (int i = 0; i < 6; i++) {
         SCOPED_TRACE(i);
         std::string answer = ask("127.0.0.2", rendezvous(1000));
-        if (i < 2) {
-            EXPECT_NE(std::string::npos, answer.find("the object manager did not answer in time")) << answer;
-        } else {
-            EXPECT_EQ(503, statusOf(answer)) << answer;
-        }
+        EXPECT_EQ(200, statusOf(answer)) << answer;
+        EXPECT_NE(std::string::npos, answer.find("the object manager did not answer in time")) << answer;
     }
     for (const char* from : {"127.0.0.3", "127.0.0.4"}) {
         SCOPED_TRACE(from);
@@ -5359,8 +5384,8 @@ private:
 // the front's share of the object manager until the object manager has
 // ended it, though the object manager is still making the next piece:
 // the front never holds more than its share at once, and other clients
-// are answered 503 meanwhile; once the object manager has ended them,
-// they are served.
+// wait for it meanwhile (here until their deadline); once the object
+// manager has ended them, they are served.
 TEST(CimXmlShares, ConnectionsLetGoCountUntilTheObjectManagerEndsThem)
 {
     KAVTest::TempDir dir;
@@ -5368,7 +5393,7 @@ TEST(CimXmlShares, ConnectionsLetGoCountUntilTheObjectManagerEndsThem)
     Fixture f("", [&](CimXml::FrontConfig& c) {
         c.socket = om.path;
         c.objectManagerConnections = 2;
-        c.objectManagerWaiting = 0;
+        c.objectManagerTimeoutMs = 500;
         c.exportIndications = false;
         c.answerWindowMs = 600000;
         c.peerOwner = byAddress; // (each address another host's: one takes at most half of the share)
@@ -5382,19 +5407,21 @@ TEST(CimXmlShares, ConnectionsLetGoCountUntilTheObjectManagerEndsThem)
         }
         ASSERT_TRUE(om.letGo(i + 1)) << f.log();
     }
-    for (int i = 0; i < 10; i++) {
+    for (int i = 0; i < 4; i++) {
         SCOPED_TRACE(i);
         Raw client(f.front->port(), ("127.0.0." + std::to_string(10 + i)).c_str());
         ASSERT_TRUE(client.put(withLength(widgets)));
         std::string answer = client.answer();
-        EXPECT_EQ(503, statusOf(answer)) << answer.substr(0, 200);
+        EXPECT_EQ(200, statusOf(answer)) << answer.substr(0, 200);
+        EXPECT_NE(std::string::npos, answer.find(CmpiCpp::CimClient::lateMessage)) << answer.substr(0, 400);
     }
     EXPECT_EQ(2u, om.most());
     om.finish();
     EXPECT_TRUE(KAVTest::eventually([&] {
         Raw client(f.front->port(), "127.0.0.30");
         client.put(withLength(widgets));
-        return statusOf(client.answer()) == 200;
+        std::string answer = client.answer();
+        return statusOf(answer) == 200 && answer.find("<ERROR") == std::string::npos;
     })) << f.log();
     EXPECT_LE(om.most(), 2u);
 }

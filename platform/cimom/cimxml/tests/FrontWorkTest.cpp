@@ -341,7 +341,7 @@ TEST(FrontWork, ARequestTakenLateByAWorkerKeepsItsBoundFromArrival)
 TEST(FrontWork, AWaitForAConnectionThatReachesTheDeadlineIsLate)
 {
     GatedFront g([](CimXml::FrontConfig& c) {
-        c.objectManagerTimeoutMs = 1000; // (within the wait for a connection, 2 s)
+        c.objectManagerTimeoutMs = 1000;
         c.objectManagerConnections = 2;  // (one the client's)
     });
     Asker hung(g.front->port(), "127.0.0.1", namesOf("Hung"));
@@ -379,7 +379,6 @@ TEST(FrontWork, ALongAnswerBegunHasTheWholeBoundForEachPiece)
 {
     GatedFront g([](CimXml::FrontConfig& c) {
         c.objectManagerTimeoutMs = 2000;
-        c.objectManagerWaitMs = 2000;
         c.objectManagerConnections = 2; // (one the client's)
     });
     Asker hung(g.front->port(), "127.0.0.1", namesOf("Hung"));
