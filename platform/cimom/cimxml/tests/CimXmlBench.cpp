@@ -1783,8 +1783,8 @@ void BM_ClientsOfOneUser(benchmark::State& state)
 // '"' (escaped as &quot; some 6 times as long), from 4 client addresses:
 // the peak resident set over idle (object manager, front and clients in
 // one process), how many were answered the instance and how many
-// CIM_ERR_FAILED past the answers' budget (the others 503, past a share of
-// the object manager's connections).
+// CIM_ERR_FAILED past the answers' budget (the others late, past their wait
+// for a share of the object manager's connections).
 void BM_SlowReadersOfALongAnswer(benchmark::State& state)
 {
     CimXml::FrontConfig c;
@@ -1840,7 +1840,7 @@ void BM_SlowReadersOfALongAnswer(benchmark::State& state)
                 if (connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) == 0)
                     send(fd, request.data(), request.size(), MSG_NOSIGNAL);
                 // The head and the start of the body: the instance, or an
-                // error (CIM_ERR_FAILED past the budget, 503 past a share).
+                // error (CIM_ERR_FAILED past the budget, or late).
                 char buf[16384];
                 std::string first;
                 ssize_t n = 1;
