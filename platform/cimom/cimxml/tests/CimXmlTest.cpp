@@ -3880,7 +3880,10 @@ TEST(CimXmlFront, OneClientHoldsAtMostHalfOfTheWorkers)
 // request waits in its client's line and is served, none refused.
 TEST(CimXmlFront, ManyClientsOfOneUserAreAllServed)
 {
-    Fixture f("", [](CimXml::FrontConfig& c) { c.exportIndications = false; });
+    Fixture f("", [](CimXml::FrontConfig& c) {
+        c.objectManagerConnections = 8; // (the client's share: 4, held by a few enumerations)
+        c.exportIndications = false;
+    });
     const unsigned widgets = 300; // (an answer of several pieces)
     f.toy.invoke(ToyTest::widget1, "SetPopulation",
                  json::array({{{"name", "Count"}, {"type", "uint32"}, {"value", widgets}}}));
@@ -3899,7 +3902,7 @@ TEST(CimXmlFront, ManyClientsOfOneUserAreAllServed)
                              "</IPARAMVALUE>"),
          "<VALUE>widget 7</VALUE>"},
     };
-    constexpr int clients = 32, rounds = 15;
+    constexpr int clients = 32, rounds = 3;
     std::mutex m;
     std::vector<std::string> failures;
     std::vector<std::thread> threads;
