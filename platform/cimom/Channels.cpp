@@ -1,5 +1,6 @@
 // The server's socket: its connections and their admission, the outbox of
-// each, the watches, and the routing of indications to the exporters.
+// each (Outbox.cpp), the watches, and the routing of indications to the
+// exporters.
 
 #include <algorithm>
 #include <arpa/inet.h>
@@ -23,6 +24,7 @@
 #include "CimomInternal.h"
 #include "CmpiCpp.h"
 #include "Framing.h"
+#include "Outbox.h"
 #include "HostSeam.h"
 #include "Server.h"
 
@@ -57,6 +59,15 @@ std::string principalOf(int fd, bool& allowed)
 json tooMany()
 {
     return {{"ok", false}, {"code", static_cast<int>(CMPI_RC_ERR_FAILED)}, {"message", "too many connections"}};
+}
+
+// What ends an answer its client did not take in time, in place of the
+// rest of it.
+json cutShort()
+{
+    return {{"ok", false},
+            {"code", static_cast<int>(CMPI_RC_ERR_FAILED)},
+            {"message", "the answer was cut short: its client did not take it in time"}};
 }
 
 json accessDenied()
@@ -503,101 +514,6 @@ bool Server::admit(int fd)
     return true;
 }
 
-namespace {
-
-// The messages of one connection's answers on their way: each sent at once
-// as far as the socket takes it, the rest held (charged to the bytes all
-// connections hold) until the socket takes more. Past the bytes held of
-// all, or a quarter of them for this one, a message waits for the socket.
-class Outbox {
-public:
-    Outbox(int fd, std::atomic<size_t>& all, size_t most) : _fd(fd), _all(all), _most(most) {}
-    ~Outbox() { charge(0); }
-    Outbox(const Outbox&) = delete;
-    Outbox& operator=(const Outbox&) = delete;
-    // False once the client reads no more.
-    bool put(const std::string& text)
-    {
-        if (text.size() > CmpiCpp::maxMessage)
-            return false;
-        uint32_t n = htonl(static_cast<uint32_t>(text.size()));
-        if (_at > _held.size() / 2) { // (what was sent goes before the held grow past twice their charge)
-            _held.erase(0, _at);
-            _at = 0;
-        }
-        _held.append(reinterpret_cast<const char*>(&n), 4);
-        _held += text;
-        if (!send(false))
-            return false;
-        size_t left = _held.size() - _at;
-        if (left > _charged && !take(left - _charged))
-            return flush();
-        charge(left);
-        return true;
-    }
-    // Everything held sent, however long the socket takes; false once the
-    // client reads no more.
-    bool flush()
-    {
-        bool ok = send(true);
-        std::string().swap(_held);
-        _at = 0;
-        charge(0);
-        return ok;
-    }
-
-private:
-    // As much as the socket takes now (or, waiting, all of it).
-    bool send(bool wait)
-    {
-        while (_at < _held.size()) {
-            ssize_t w = ::send(_fd, _held.data() + _at, _held.size() - _at, MSG_NOSIGNAL | MSG_DONTWAIT);
-            if (w < 0 && errno == EINTR)
-                continue;
-            if (w < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
-                if (!wait)
-                    return true;
-                pollfd p = {_fd, POLLOUT, 0};
-                if (poll(&p, 1, -1) < 0 && errno != EINTR)
-                    return false;
-                continue;
-            }
-            if (w <= 0)
-                return false;
-            _at += static_cast<size_t>(w);
-        }
-        return true;
-    }
-    bool take(size_t more)
-    {
-        if (_charged + more > _most / 4)
-            return false;
-        size_t now = _all.load();
-        do {
-            if (now + more > _most)
-                return false;
-        } while (!_all.compare_exchange_weak(now, now + more));
-        _charged += more;
-        return true;
-    }
-    // What is charged becomes that much (never more than was taken).
-    void charge(size_t bytes)
-    {
-        if (bytes < _charged) {
-            _all -= _charged - bytes;
-            _charged = bytes;
-        }
-    }
-    int _fd;
-    std::atomic<size_t>& _all;
-    size_t _most;
-    std::string _held;   // messages not yet all sent
-    size_t _at = 0;      // of _held, sent
-    size_t _charged = 0; // of _all, for what is held
-};
-
-} // namespace
-
 void Server::serve(Connection* c)
 {
     bool allowed = false;
@@ -612,16 +528,33 @@ void Server::serve(Connection* c)
         json no = {{"ok", false}, {"code", static_cast<int>(CMPI_RC_ERR_INVALID_PARAMETER)}, {"message", why}};
         CmpiCpp::writeMessage(c->fd, no.dump());
     };
-    // A client that no longer reads its answers (it has gone, or given up
-    // on one) is served no more: its connection ends once the request under
-    // way returns, so that its room is free. What its socket does not take
-    // at once is held (see answerQueueBytes) and sent once the request has
-    // returned.
-    bool gone = false;
-    Outbox out(c->fd, _queued, _limits.answerQueueBytes);
+    // A client that no longer reads its answers (it has gone, given up on
+    // one, or taken nothing for a while) is served no more: its connection
+    // ends once the request under way returns, so that its room is free.
+    // What its socket does not take at once is held (see answerQueueBytes)
+    // and sent once the request has returned. Past the bounds, an answer
+    // waits for its client, but one a provider's call is making waits only
+    // while no other call into that provider is under way (its locks wait
+    // with it): then the answer is cut short, what was held of it still
+    // goes, then the failure.
+    bool gone = false, cut = false;
+    Outbox out(c->fd, _queued, _limits.answerQueueBytes, _limits.stallMs, _limits.answerWaits);
+    static const std::function<bool()> uncontended = [] { return !ObjectManager::callContended(); };
+    static const std::function<bool()> always = [] { return true; };
     auto send = [&](std::string&& piece) {
-        gone = gone || !out.put(piece);
-        return !gone;
+        if (gone || cut)
+            return false;
+        switch (out.put(piece, uncontended)) {
+        case Outbox::Sent:
+            return true;
+        case Outbox::Full:
+            cut = true;
+            return false;
+        case Outbox::Gone:
+            break;
+        }
+        gone = true;
+        return false;
     };
     FrameDecoder frames(_limits.maxFrame);
     std::string text;
@@ -685,6 +618,12 @@ void Server::serve(Connection* c)
                         break;
                 }
             }
+            if (cut && !gone) {
+                _om.log("cut short an answer its client did not take in time (" +
+                        std::to_string(out.charged()) + " bytes held for it)");
+                cut = false;
+                gone = out.put(cutShort().dump(), always) == Outbox::Gone;
+            }
             gone = gone || !out.flush();
             if (gone)
                 break;
@@ -725,7 +664,9 @@ void Server::serve(Connection* c)
         }
     }
     if (!gone)
-        out.flush(); // (the last answer, or a refusal)
+        gone = !out.flush(); // (the last answer, or a refusal)
+    if (gone && out.stalled())
+        _om.log("let a client go that took nothing of its answer for " + std::to_string(_limits.stallMs) + " ms");
     leave(c);
 }
 

@@ -38,10 +38,13 @@ struct ObjectManager::Lease {
     ObjectManager* om = nullptr;
     Module* m = nullptr;
     std::shared_ptr<Module> keep;
+    Lease* outer = nullptr; // (see innermostLease)
     ~Lease()
     {
-        if (om && m)
+        if (om && m) {
+            innermostLease = outer;
             om->releaseLease(m);
+        }
     }
 };
 

@@ -458,9 +458,30 @@ void InstanceStore::forEachOf(const std::string& ns, const std::string& cls,
         visit(n->inst);
 }
 
-void InstanceStore::copiesOf(const std::string& ns, const std::string& cls, std::vector<CMPIInstance*>& into) const
+uint64_t InstanceStore::copiesOf(const std::string& ns, const std::string& cls, std::vector<CMPIInstance*>& into,
+                                 uint64_t after, size_t count, size_t mostBytes) const
 {
-    forEachOf(ns, cls, [&](const CMPIInstance* i) { into.push_back(i->ft->clone(i, nullptr)); });
+    auto classes = _index.find(lower(ns));
+    if (classes == _index.end() || count == 0)
+        return 0;
+    // The first count after it of each class's, and of those the first
+    // count of all, in the order kept.
+    std::vector<const Node*> found;
+    for (const auto& c : classes->second)
+        if (_isA(c.second.cls, cls)) {
+            size_t taken = 0;
+            for (auto n = c.second.byId.upper_bound(after); n != c.second.byId.end() && taken < count; ++n, ++taken)
+                found.push_back(&n->second);
+        }
+    std::sort(found.begin(), found.end(), [](const Node* a, const Node* b) { return a->id < b->id; });
+    uint64_t last = 0;
+    size_t bytes = 0;
+    for (size_t i = 0; i < found.size() && i < count && (i == 0 || bytes < mostBytes); i++) {
+        into.push_back(found[i]->inst->ft->clone(found[i]->inst, nullptr));
+        bytes += found[i]->bytes;
+        last = found[i]->id;
+    }
+    return last;
 }
 
 std::optional<uint64_t> InstanceStore::firstSubscriptionNaming(const Kept& kept) const

@@ -159,8 +159,14 @@ public:
     // those classes' instances are read.
     void forEachOf(const std::string& ns, const std::string& cls,
                    const std::function<void(const CMPIInstance*)>& visit) const;
-    // Copies (the caller's) of those instances, appended to into.
-    void copiesOf(const std::string& ns, const std::string& cls, std::vector<CMPIInstance*>& into) const;
+    // Copies (the caller's) of the next of those instances, kept after the
+    // one numbered after (0: from the first), appended to into: at most
+    // count of them, and no more once they are charged mostBytes (one at
+    // least). Answers the number of the last one copied, from which the
+    // next call goes on (0: none was left), so that an answer holds a few
+    // copies at a time, not all of them.
+    uint64_t copiesOf(const std::string& ns, const std::string& cls, std::vector<CMPIInstance*>& into,
+                      uint64_t after, size_t count, size_t mostBytes) const;
 
     // The path of the first kept subscription whose Filter or Handler
     // names the kept instance, or none: a look-up, not a scan.

@@ -20,6 +20,17 @@ namespace Cimom {
 
 // ---- modules ----------------------------------------------------------
 
+thread_local ObjectManager::Lease* ObjectManager::innermostLease = nullptr;
+
+bool ObjectManager::callContended()
+{
+    Lease* l = innermostLease;
+    if (l == nullptr)
+        return false;
+    std::lock_guard<std::mutex> lock(l->om->_mutex);
+    return l->m->inflight > 1;
+}
+
 void ObjectManager::releaseLease(Module* m)
 {
     std::lock_guard<std::mutex> lock(_mutex);
@@ -52,6 +63,8 @@ std::shared_ptr<Module> ObjectManager::module(const std::string& provider, Lease
         lease.om = this;
         lease.m = m.get();
         lease.keep = m;
+        lease.outer = innermostLease;
+        innermostLease = &lease;
     }
     if (m->loader.load() == std::this_thread::get_id())
         throw CmpiStatus(CMPI_RC_ERR_FAILED, "provider " + provider + " asked for itself while it is being loaded");

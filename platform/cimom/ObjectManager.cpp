@@ -14,6 +14,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <fstream>
+#include <malloc.h>
 #include <sstream>
 #include <stdexcept>
 #include <unordered_set>
@@ -29,7 +30,25 @@ using CmpiCpp::CmpiStatus;
 
 namespace Cimom {
 
+void giveBackFreed(size_t freed, bool all)
+{
+    // (Counted for the process: the allocator's arenas are.)
+    static std::atomic<size_t> since{0};
+    constexpr size_t enough = 16u << 20;
+    size_t now = since += freed;
+    if (now >= enough || (all && now > 0)) {
+        since = 0;
+        malloc_trim(0);
+    }
+}
+
 namespace {
+
+// The kept instances an enumeration copies out at once (see enumerate):
+// a piece's worth of them (the socket's pieces are 64 items), and no more
+// than a megabyte as the store charges them.
+constexpr size_t storedPerCopy = 64;
+constexpr size_t storedBytesPerCopy = 1u << 20;
 
 CmpiStatus storeFull()
 {
@@ -409,29 +428,39 @@ void ObjectManager::enumerate(const CMPIContext* ctx, const CMPIObjectPath* op, 
     // (Released however the sink ends: it throws once no one takes more.)
     struct Stored {
         std::vector<CMPIInstance*> list;
-        ~Stored()
+        void clear()
         {
             for (CMPIInstance* i : list)
                 if (i)
                     i->ft->release(i);
+            list.clear();
         }
+        ~Stored() { clear(); }
     } stored;
-    {
-        std::lock_guard<std::mutex> lock(_storeMutex);
-        _store.copiesOf(ns, cls, stored.list);
-    }
-    for (CMPIInstance* i : stored.list) {
-        CMPIData d;
-        d.state = CMPI_goodValue;
-        if (namesOnly) {
-            d.type = CMPI_ref;
-            PathHolder path(i->ft->getObjectPath(i, nullptr));
-            d.value.ref = path.op;
-            sink(d);
-        } else {
-            d.type = CMPI_instance;
-            d.value.inst = i;
-            sink(d);
+    // A few at a time, copied under the store's lock and answered after
+    // it, so that what a request holds of them (its client slow to take
+    // the answer, say) is a piece's worth, however many are kept.
+    for (uint64_t after = 0;;) {
+        stored.clear();
+        {
+            std::lock_guard<std::mutex> lock(_storeMutex);
+            after = _store.copiesOf(ns, cls, stored.list, after, storedPerCopy, storedBytesPerCopy);
+        }
+        if (after == 0)
+            break;
+        for (CMPIInstance* i : stored.list) {
+            CMPIData d;
+            d.state = CMPI_goodValue;
+            if (namesOnly) {
+                d.type = CMPI_ref;
+                PathHolder path(i->ft->getObjectPath(i, nullptr));
+                d.value.ref = path.op;
+                sink(d);
+            } else {
+                d.type = CMPI_instance;
+                d.value.inst = i;
+                sink(d);
+            }
         }
     }
     Interop::enumerate(*this, ns, cls, namesOnly, sink);
@@ -743,6 +772,8 @@ void ObjectManager::deleteInstance(const CMPIContext* ctx, const CMPIObjectPath*
     if (resolved.op)
         op = resolved.op;
     CMPIInstance* gone = nullptr;
+    size_t freedBytes = 0;
+    bool storeEmpty = false;
     // What the subscription selected by, taken out with it: its providers
     // are told of its end with what they were asked to activate it, not
     // with what its filter (which may go or change once it has gone) holds.
@@ -757,7 +788,9 @@ void ObjectManager::deleteInstance(const CMPIContext* ctx, const CMPIObjectPath*
                     throw CmpiStatus(CMPI_RC_ERR_FAILED, want.str() + " is named by the subscription " + *by);
             const std::string key = _store.keyOf(*it);
             const uint64_t id = it->id;
+            freedBytes = it->bytes;
             gone = _store.remove(id);
+            storeEmpty = _store.size() == 0;
             std::lock_guard<std::mutex> watch(_watchMutex);
             _handlers.erase(key);
             auto s = _subscriptions.find(id);
@@ -767,6 +800,11 @@ void ObjectManager::deleteInstance(const CMPIContext* ctx, const CMPIObjectPath*
     }
     if (gone == nullptr)
         throw CmpiStatus(CMPI_RC_ERR_NOT_FOUND, "no instance " + want.str());
+    struct GiveBack {
+        size_t freed;
+        bool empty;
+        ~GiveBack() { giveBackFreed(freed, empty); } // (once it is released, below)
+    } giveBack{freedBytes, storeEmpty};
     InstanceHolder held(gone);
     if (subscription && _config.subscriptionTakenOut)
         _config.subscriptionTakenOut();

@@ -100,6 +100,11 @@ using SubscriptionHook =
 // CmpiStatus) to refuse it, the store left as it was.
 using HandlerCheck = std::function<void(const std::string& destination)>;
 
+// Memory freed in large amounts (bytes of it now) goes back to the system
+// once they add up to enough, or with all (what held it is empty), so that
+// a process that held much once does not keep it in its allocator's arenas.
+void giveBackFreed(size_t freed, bool all = false);
+
 class ObjectManager {
 public:
     // Reads the lists; a malformed line throws std::runtime_error naming
@@ -121,6 +126,10 @@ public:
     // Every item reaches each; a null property list asks for every property,
     // and instances reach the sink with no property that the list leaves out.
     using Sink = std::function<void(const CMPIData& item)>;
+    // Whether the calling thread is inside a provider's call while another
+    // call into the same module is under way (one that may wait for a lock
+    // this call holds); false outside a provider's call.
+    static bool callContended();
     void enumerate(const CMPIContext* ctx, const CMPIObjectPath* op, const char** props, bool namesOnly,
                    const Sink& sink);
     void getInstance(const CMPIContext* ctx, const CMPIObjectPath* op, const char** props, const Sink& sink);
@@ -203,6 +212,9 @@ public:
 private:
     friend struct BrokerFns;
     struct Lease; // a module in use by one call
+    // The innermost lease of the calling thread's provider calls (in an
+    // up-call, another module's may be inside one of its own).
+    static thread_local Lease* innermostLease;
     std::shared_ptr<Module> module(const std::string& provider, Lease& lease);
     void releaseLease(Module* m);
     CMPIInstanceMI* instanceMI(const Registration& r, Lease& lease); // throws when the provider has none

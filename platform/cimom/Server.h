@@ -69,15 +69,23 @@ struct ServerLimits {
     // held for it: all connections' together, and one's at most a quarter
     // of that, so that a provider's call that makes an answer's items (and
     // holds its own lock meanwhile, as the hardware modules' providers do)
-    // goes on without waiting for its client to read. Past either, the
-    // piece waits for the socket; what is held is sent once the call has
-    // returned.
+    // goes on without waiting for its client to read. Past either, a piece
+    // made outside a provider's call (of the instances the object manager
+    // keeps, say) waits for the socket; one a provider's call makes cuts
+    // its answer short instead, so that no client's reading holds up a
+    // provider. What is held is sent once the call has returned.
     size_t answerQueueBytes = 64u << 20;
+    // A client that takes nothing of what waits for it for this long (in
+    // milliseconds) loses its connection.
+    int64_t stallMs = 30000;
     // Each connection's socket send buffer, in bytes (the kernel doubles
     // it); 0: the system's default. What a client that does not read can
     // leave waiting in the kernel is this much; tests fix it so that what
     // fills a client's socket does not depend on the system.
     int sendBuffer = 0;
+    // (For tests.) Told each time an answer waits for its client's socket
+    // past the bounds above, on the thread that waits.
+    std::function<void()> answerWaits;
     // (For tests of clients that keep connections.) A connection is closed
     // unanswered as its request past this many arrives (0: never).
     size_t closeAfter = 0;

@@ -3,7 +3,7 @@
 //            [--modules DIR] [--idle-unload SECONDS] [--simulated FACTOR]
 //            [--daemon] [--pidfile FILE] [--quiet] [--max-request BYTES]
 //            [--max-connections N] [--local-connections N] [--max-store BYTES]
-//            [--watch-queue-bytes BYTES] [--close-after N]
+//            [--watch-queue-bytes BYTES] [--answer-queue-bytes BYTES] [--close-after N]
 // --simulated runs the providers on the simulated server laid out at the
 // system root: its devices are answered in this process and its clock runs
 // FACTOR times faster than real time.
@@ -35,7 +35,7 @@ const char usageText[] =
     "usage: kavcimom [--socket PATH] [--registrations FILE] [--classes FILE] [--modules DIR]\n"
     "                [--idle-unload SECONDS] [--simulated FACTOR] [--daemon] [--pidfile FILE] [--quiet]\n"
     "                [--max-request BYTES] [--max-connections N] [--local-connections N] [--max-store BYTES]\n"
-    "                [--watch-queue-bytes BYTES] [--close-after N]\n"
+    "                [--watch-queue-bytes BYTES] [--answer-queue-bytes BYTES] [--close-after N]\n"
     "  --socket PATH         where clients connect (default $KAV_ROOT/var/run/kavcimom.sock)\n"
     "  --registrations FILE  the provider registration list (default $KAV_ROOT/etc/kavcimom/providers.reg)\n"
     "  --classes FILE        the class hierarchy (default $KAV_ROOT/etc/kavcimom/classes)\n"
@@ -54,6 +54,8 @@ const char usageText[] =
     "  --watch-queue-bytes BYTES  what the indications waiting for one watching client (or for the CIM-XML\n"
     "                        front, while it does not watch) may hold, past which the oldest are dropped\n"
     "                        (default 32 MiB; also at most 1024 of them)\n"
+    "  --answer-queue-bytes BYTES  what the answers their clients have not taken yet may hold, all together\n"
+    "                        (default 64 MiB; one connection's at most a quarter of it)\n"
     "  --close-after N       (for tests) close each connection, unanswered, as its request past N arrives\n"
     "KAV_ROOT, when set, is the system root put before the default paths.\n";
 
@@ -125,14 +127,17 @@ int main(int argc, char** argv)
             if (v.empty() || *end || v[0] == '-' || n == 0 || errno == ERANGE || n != static_cast<size_t>(n))
                 usage(a + " needs a positive number of bytes, not \"" + v + "\"");
             config.storeBytes = static_cast<size_t>(n);
-        } else if (a == "--max-request" || a == "--max-connections" || a == "--watch-queue-bytes") {
+        } else if (a == "--max-request" || a == "--max-connections" || a == "--watch-queue-bytes" ||
+                   a == "--answer-queue-bytes") {
             std::string v = next();
             char* end = nullptr;
             unsigned long n = strtoul(v.c_str(), &end, 10);
             if (v.empty() || *end || v[0] == '-' || n == 0 || n > (1ul << 30))
                 usage(a + " needs a positive number, not \"" + v + "\"");
-            (a == "--max-request" ? limits.maxFrame : a == "--max-connections" ? limits.maxConnections
-                                                                                 : limits.watchQueueBytes) = n;
+            (a == "--max-request"         ? limits.maxFrame
+             : a == "--max-connections"   ? limits.maxConnections
+             : a == "--watch-queue-bytes" ? limits.watchQueueBytes
+                                          : limits.answerQueueBytes) = n;
         }
         else if (a == "--help" || a == "-h") {
             fputs(usageText, stdout);

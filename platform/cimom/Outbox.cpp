@@ -1,0 +1,135 @@
+#include "Outbox.h"
+
+#include <algorithm>
+#include <arpa/inet.h>
+#include <cerrno>
+#include <poll.h>
+#include <sys/socket.h>
+
+#include "CimClient.h"
+#include "HostSeam.h"
+#include "ObjectManager.h"
+
+namespace Cimom {
+
+namespace {
+
+// A socket that takes nothing is tried again this often while it is
+// waited for: a peer that shuts its reading side wakes no poll for
+// writing, but the next send fails at once.
+constexpr int probeMs = 100;
+
+} // namespace
+
+Outbox::Outbox(int fd, std::atomic<size_t>& all, size_t most, int64_t stallMs, std::function<void()> waits)
+    : _fd(fd), _all(all), _most(most), _stallMs(std::max<int64_t>(1, stallMs)), _waits(std::move(waits))
+{
+}
+
+Outbox::~Outbox()
+{
+    charge(0);
+}
+
+Outbox::Result Outbox::put(const std::string& text, const std::function<bool()>& mayWait)
+{
+    if (text.size() > CmpiCpp::maxMessage)
+        return Gone;
+    if (_at > _held.size() / 2) { // (what was sent goes before the held grow past twice their charge)
+        _held.erase(0, _at);
+        _at = 0;
+    }
+    const size_t before = _held.size();
+    uint32_t n = htonl(static_cast<uint32_t>(text.size()));
+    _held.append(reinterpret_cast<const char*>(&n), 4);
+    _held += text;
+    if (!send())
+        return Gone;
+    for (int64_t lastTaken = KAVHost::monotonicMs();;) {
+        size_t left = _held.size() - _at;
+        if (left <= _charged || take(left - _charged)) {
+            charge(left);
+            return Sent;
+        }
+        if (!mayWait()) {
+            if (_at <= before)
+                _held.resize(before);
+            return Full;
+        }
+        if (_waits)
+            _waits();
+        if (!waitForSocket(lastTaken))
+            return Gone;
+    }
+}
+
+bool Outbox::flush()
+{
+    bool ok = send();
+    for (int64_t lastTaken = KAVHost::monotonicMs(); ok && _at < _held.size();)
+        ok = waitForSocket(lastTaken);
+    size_t held = _held.capacity();
+    std::string().swap(_held);
+    _at = 0;
+    charge(0);
+    if (held >= (1u << 20))
+        giveBackFreed(held);
+    return ok;
+}
+
+bool Outbox::send()
+{
+    while (_at < _held.size()) {
+        ssize_t w = ::send(_fd, _held.data() + _at, _held.size() - _at, MSG_NOSIGNAL | MSG_DONTWAIT);
+        if (w < 0 && errno == EINTR)
+            continue;
+        if (w < 0 && (errno == EAGAIN || errno == EWOULDBLOCK))
+            return true;
+        if (w <= 0)
+            return false;
+        _at += static_cast<size_t>(w);
+    }
+    return true;
+}
+
+bool Outbox::waitForSocket(int64_t& lastTaken)
+{
+    int64_t now = KAVHost::monotonicMs();
+    if (now - lastTaken >= _stallMs) {
+        _stalled = true;
+        return false;
+    }
+    pollfd p = {_fd, POLLOUT, 0};
+    int slice = static_cast<int>(std::min<int64_t>(probeMs, lastTaken + _stallMs - now));
+    if (poll(&p, 1, slice) < 0 && errno != EINTR)
+        return false;
+    size_t at = _at;
+    if (!send())
+        return false;
+    if (_at > at)
+        lastTaken = KAVHost::monotonicMs();
+    return true;
+}
+
+bool Outbox::take(size_t more)
+{
+    if (_charged + more > _most / 4)
+        return false;
+    size_t now = _all.load();
+    do {
+        if (now + more > _most)
+            return false;
+    } while (!_all.compare_exchange_weak(now, now + more));
+    _charged += more;
+    return true;
+}
+
+void Outbox::charge(size_t bytes)
+{
+    if (bytes < _charged) {
+        _all -= _charged - bytes;
+        _charged = bytes;
+    }
+}
+
+} // namespace Cimom
