@@ -612,6 +612,7 @@ void Server::serve(Connection* c)
                 break;
             } else {
                 try {
+                    out.client(queuedFor(who));
                     answer(request, who, send);
                 } catch (const std::bad_alloc&) {
                     if (!noMemory())
@@ -668,6 +669,21 @@ void Server::serve(Connection* c)
     if (gone && out.stalled())
         _om.log("let a client go that took nothing of its answer for " + std::to_string(_limits.stallMs) + " ms");
     leave(c);
+}
+
+std::shared_ptr<std::atomic<size_t>> Server::queuedFor(const std::string& user)
+{
+    std::lock_guard<std::mutex> lock(_queuedMutex);
+    std::weak_ptr<std::atomic<size_t>>& slot = _queuedBy[user];
+    std::shared_ptr<std::atomic<size_t>> held = slot.lock();
+    if (!held) {
+        // (Those of clients with no connection left go as another comes.)
+        for (auto it = _queuedBy.begin(); it != _queuedBy.end();)
+            it = it->second.expired() && it->first != user ? _queuedBy.erase(it) : std::next(it);
+        held = std::make_shared<std::atomic<size_t>>(0);
+        _queuedBy[user] = held;
+    }
+    return held;
 }
 
 void Server::leave(Connection* c)

@@ -77,6 +77,17 @@ bool Outbox::flush()
     return ok;
 }
 
+void Outbox::client(std::shared_ptr<std::atomic<size_t>> held)
+{
+    if (held == _client)
+        return;
+    if (_client)
+        *_client -= _charged;
+    if (held)
+        *held += _charged;
+    _client = std::move(held);
+}
+
 bool Outbox::send()
 {
     while (_at < _held.size()) {
@@ -111,15 +122,32 @@ bool Outbox::waitForSocket(int64_t& lastTaken)
     return true;
 }
 
+namespace {
+
+// Adds more to held while it stays within most.
+bool takeFrom(std::atomic<size_t>& held, size_t more, size_t most)
+{
+    size_t now = held.load();
+    do {
+        if (now + more > most)
+            return false;
+    } while (!held.compare_exchange_weak(now, now + more));
+    return true;
+}
+
+} // namespace
+
 bool Outbox::take(size_t more)
 {
     if (_charged + more > _most / 4)
         return false;
-    size_t now = _all.load();
-    do {
-        if (now + more > _most)
-            return false;
-    } while (!_all.compare_exchange_weak(now, now + more));
+    if (_client && !takeFrom(*_client, more, _most / 2))
+        return false;
+    if (!takeFrom(_all, more, _most)) {
+        if (_client)
+            *_client -= more;
+        return false;
+    }
     _charged += more;
     return true;
 }
@@ -128,6 +156,8 @@ void Outbox::charge(size_t bytes)
 {
     if (bytes < _charged) {
         _all -= _charged - bytes;
+        if (_client)
+            *_client -= _charged - bytes;
         _charged = bytes;
     }
 }

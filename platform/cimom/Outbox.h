@@ -6,14 +6,15 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 
 namespace Cimom {
 
 // Each message is sent at once as far as the socket takes it; the rest is
-// held, charged to the bytes all connections hold (all, at most `most`)
-// and within this connection's share of them (a quarter), until the
-// socket takes more. No wait on the client is unbounded: a client that
+// held, charged to the bytes all connections hold (all, at most `most`),
+// within this connection's share of them (a quarter) and its client's (a
+// half, of all its connections), until the socket takes more. No wait on the client is unbounded: a client that
 // takes nothing for stallMs while its answer waits has gone, and so has
 // one that has shut its reading side (seen within a tenth of a second, as
 // the socket is tried again, not after the stall bound).
@@ -39,6 +40,9 @@ public:
     // Everything held sent, within the stall bound; false once the client
     // reads no more.
     bool flush();
+    // Whose the messages are from now on: what the client's connections
+    // hold together (what is held now moves to it).
+    void client(std::shared_ptr<std::atomic<size_t>> held);
     // Of what all connections hold, this one's.
     size_t charged() const { return _charged; }
     // Whether the client was let go for taking nothing in time (rather
@@ -57,6 +61,7 @@ private:
 
     int _fd;
     std::atomic<size_t>& _all;
+    std::shared_ptr<std::atomic<size_t>> _client; // may be none
     size_t _most;
     int64_t _stallMs;
     std::function<void()> _waits;

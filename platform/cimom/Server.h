@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <functional>
 #include <list>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -66,8 +67,9 @@ struct ServerLimits {
     size_t watchQueue = 1024;
     size_t watchQueueBytes = 32u << 20;
     // The pieces of answers that a client's socket could not take at once,
-    // held for it: all connections' together, and one's at most a quarter
-    // of that, so that a provider's call that makes an answer's items (and
+    // held for it: all connections' together, one's at most a quarter of
+    // that and one client's (the user its requests are answered for, on
+    // all its connections) at most half, so that a provider's call that makes an answer's items (and
     // holds its own lock meanwhile, as the hardware modules' providers do)
     // goes on without waiting for its client to read. Past either, a piece
     // made outside a provider's call (of the instances the object manager
@@ -160,6 +162,10 @@ private:
     size_t _forOthers = 0; // of those, whose requests name another user
     std::atomic<bool> _stopping{false};
     std::atomic<size_t> _queued{0}; // of the answers' pieces held for their sockets (see answerQueueBytes)
+    // What each client's connections hold of them, by the user answered.
+    std::shared_ptr<std::atomic<size_t>> queuedFor(const std::string& user);
+    std::mutex _queuedMutex;
+    std::map<std::string, std::weak_ptr<std::atomic<size_t>>> _queuedBy; // (guarded by _queuedMutex)
     ThreadStarter _startThread;
     std::shared_ptr<Exports> _exports; // shared with the export sink the object manager calls
     int _exportId = 0;

@@ -2,11 +2,13 @@
 // its own answer and connection, never another client's request, and
 // what it leaves waiting stays within the answer queue's bounds.
 
+#include <array>
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <cstdio>
 #include <future>
+#include <memory>
 #include <mutex>
 #include <set>
 #include <sys/socket.h>
@@ -154,22 +156,37 @@ TEST(CimomOutbox, AClientThatLeavesOrStallsIsLetGo)
             close(fds[1]);
     }
     {
+        // Past the bounds, a message that may not wait is refused: each
+        // connection holds at most its quarter, one client's (three of
+        // them here) at most half, and another client still its quarter.
         SCOPED_TRACE("may not wait");
-        int fds[2];
-        ASSERT_EQ(0, socketpair(AF_UNIX, SOCK_STREAM, 0, fds));
+        const size_t most = 256 << 10;
         std::atomic<size_t> all{0};
-        {
-            Cimom::Outbox out(fds[0], all, 256 << 10, 600000);
+        auto one = std::make_shared<std::atomic<size_t>>(0), other = std::make_shared<std::atomic<size_t>>(0);
+        std::vector<std::array<int, 2>> pairs(4);
+        std::vector<std::unique_ptr<Cimom::Outbox>> outs;
+        for (size_t i = 0; i < pairs.size(); i++) {
+            ASSERT_EQ(0, socketpair(AF_UNIX, SOCK_STREAM, 0, pairs[i].data()));
+            int small = 16 << 10;
+            setsockopt(pairs[i][0], SOL_SOCKET, SO_SNDBUF, &small, sizeof small);
+            outs.emplace_back(new Cimom::Outbox(pairs[i][0], all, most, 600000));
+            outs.back()->client(i < 3 ? one : other);
             Cimom::Outbox::Result r = Cimom::Outbox::Sent;
-            for (int i = 0; i < 1000 && r == Cimom::Outbox::Sent; i++)
-                r = out.put(piece, [] { return false; });
-            EXPECT_EQ(Cimom::Outbox::Full, r);
-            EXPECT_LE(out.charged(), (256u << 10) / 4);
-            EXPECT_EQ(out.charged(), all.load());
+            for (int n = 0; n < 1000 && r == Cimom::Outbox::Sent; n++)
+                r = outs.back()->put(piece, [] { return false; });
+            EXPECT_EQ(Cimom::Outbox::Full, r) << i;
+            EXPECT_LE(outs.back()->charged(), most / 4) << i;
         }
+        EXPECT_LE(one->load(), most / 2);
+        EXPECT_GT(outs[3]->charged(), most / 4 - piece.size() - 4) << "the other client was given less than its quarter";
+        EXPECT_EQ(one->load() + other->load(), all.load());
+        outs.clear();
         EXPECT_EQ(0u, all.load());
-        close(fds[0]);
-        close(fds[1]);
+        EXPECT_EQ(0u, one->load());
+        for (auto& p : pairs) {
+            close(p[0]);
+            close(p[1]);
+        }
     }
 }
 
