@@ -35,25 +35,30 @@ Outbox::Result Outbox::put(const std::string& text, const std::function<bool()>&
 {
     if (text.size() > CmpiCpp::maxMessage)
         return Gone;
-    if (_at > _held.size() / 2) { // (what was sent goes before the held grow past twice their charge)
-        _held.erase(0, _at);
-        _at = 0;
-    }
-    const size_t before = _held.size();
+    // Each message held as it came, so that what is held never grows past
+    // its charge as one buffer would (by doubling, or by what was sent).
+    std::string message;
+    message.reserve(4 + text.size());
     uint32_t n = htonl(static_cast<uint32_t>(text.size()));
-    _held.append(reinterpret_cast<const char*>(&n), 4);
-    _held += text;
+    message.append(reinterpret_cast<const char*>(&n), 4);
+    message += text;
+    _bytes += message.size();
+    _held.push_back(std::move(message));
     if (!send())
         return Gone;
     for (int64_t lastTaken = KAVHost::monotonicMs();;) {
-        size_t left = _held.size() - _at;
+        size_t left = _bytes - _at;
         if (left <= _charged || take(left - _charged)) {
             charge(left);
             return Sent;
         }
         if (!mayWait()) {
-            if (_at <= before)
-                _held.resize(before);
+            // (Not begun on the socket: it goes no further. Begun, it is
+            // the one partly sent, and goes whole.)
+            if (!(_held.size() == 1 && _at > 0)) {
+                _bytes -= _held.back().size();
+                _held.pop_back();
+            }
             return Full;
         }
         if (_waits)
@@ -66,10 +71,11 @@ Outbox::Result Outbox::put(const std::string& text, const std::function<bool()>&
 bool Outbox::flush()
 {
     bool ok = send();
-    for (int64_t lastTaken = KAVHost::monotonicMs(); ok && _at < _held.size();)
+    for (int64_t lastTaken = KAVHost::monotonicMs(); ok && !_held.empty();)
         ok = waitForSocket(lastTaken);
-    size_t held = _held.capacity();
-    std::string().swap(_held);
+    size_t held = _bytes;
+    _held.clear();
+    _bytes = 0;
     _at = 0;
     charge(0);
     if (held >= (1u << 20))
@@ -90,8 +96,9 @@ void Outbox::client(std::shared_ptr<std::atomic<size_t>> held)
 
 bool Outbox::send()
 {
-    while (_at < _held.size()) {
-        ssize_t w = ::send(_fd, _held.data() + _at, _held.size() - _at, MSG_NOSIGNAL | MSG_DONTWAIT);
+    while (!_held.empty()) {
+        const std::string& m = _held.front();
+        ssize_t w = ::send(_fd, m.data() + _at, m.size() - _at, MSG_NOSIGNAL | MSG_DONTWAIT);
         if (w < 0 && errno == EINTR)
             continue;
         if (w < 0 && (errno == EAGAIN || errno == EWOULDBLOCK))
@@ -99,6 +106,11 @@ bool Outbox::send()
         if (w <= 0)
             return false;
         _at += static_cast<size_t>(w);
+        if (_at == m.size()) {
+            _bytes -= m.size();
+            _held.pop_front();
+            _at = 0;
+        }
     }
     return true;
 }
@@ -114,10 +126,10 @@ bool Outbox::waitForSocket(int64_t& lastTaken)
     int slice = static_cast<int>(std::min<int64_t>(probeMs, lastTaken + _stallMs - now));
     if (poll(&p, 1, slice) < 0 && errno != EINTR)
         return false;
-    size_t at = _at;
+    size_t left = _bytes - _at;
     if (!send())
         return false;
-    if (_at > at)
+    if (_bytes - _at < left)
         lastTaken = KAVHost::monotonicMs();
     return true;
 }

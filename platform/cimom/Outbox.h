@@ -5,6 +5,7 @@
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <memory>
 #include <string>
@@ -65,8 +66,9 @@ private:
     size_t _most;
     int64_t _stallMs;
     std::function<void()> _waits;
-    std::string _held;   // messages not yet all sent
-    size_t _at = 0;      // of _held, sent
+    std::deque<std::string> _held; // messages not yet all sent
+    size_t _bytes = 0;             // in them
+    size_t _at = 0;                // of the first, sent
     size_t _charged = 0; // of _all, for what is held
     bool _stalled = false;
 };
