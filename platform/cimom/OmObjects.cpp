@@ -193,6 +193,7 @@ using detail::NamedList;
 
 struct CallScope::Frame {
     std::vector<std::pair<void*, void (*)(void*)>> objects; // null once released
+    size_t live = 0;                                          // of them, not released
     Frame* outer;                                             // the scope this one is inside
 };
 
@@ -219,9 +220,29 @@ void untrack(void* object)
     auto it = tracked().find(object);
     if (it == tracked().end())
         return;
-    it->second.first->objects[it->second.second].first = nullptr;
+    CallScope::Frame* f = it->second.first;
+    f->objects[it->second.second].first = nullptr;
     tracked().erase(it);
     trackedCount--;
+    // What a long call released leaves the list of its scope, so that a
+    // provider making a million items one by one holds the places of the
+    // few it has not released, not a million.
+    if (f->live > 0)
+        f->live--;
+    if (f->live < f->objects.size() / 4 && f->objects.size() >= 64) {
+        size_t kept = 0;
+        for (size_t i = 0; i < f->objects.size(); i++) {
+            auto o = f->objects[i];
+            if (o.first == nullptr)
+                continue;
+            auto t = tracked().find(o.first);
+            if (t != tracked().end() && t->second.first == f && t->second.second == i)
+                t->second.second = kept;
+            f->objects[kept++] = o;
+        }
+        f->objects.resize(kept);
+        f->objects.shrink_to_fit();
+    }
 }
 
 } // namespace
@@ -258,6 +279,7 @@ void trackObject(void* object, void (*release)(void*))
     std::lock_guard<std::mutex> lock(trackMutex);
     tracked()[object] = std::make_pair(f, f->objects.size());
     f->objects.emplace_back(object, release);
+    f->live++;
     trackedCount++;
 }
 
