@@ -5429,6 +5429,94 @@ TEST(CimXmlShares, ConnectionsLetGoCountUntilTheObjectManagerEndsThem)
     EXPECT_LE(om.most(), 2u);
 }
 
+// Clients of one user that each read the head of a long enumeration
+// through the front and then leave, more of them than the front's share
+// of the object manager: each connection they held is let go at once on
+// both sides, and that user is served next.
+TEST(CimXmlShares, ClientsLeavingLongAnswersLeaveTheirUserServed)
+{
+    Fixture f("", [](CimXml::FrontConfig& c) {
+        c.exportIndications = false;
+        c.answerWindowMs = 600000;
+    });
+    f.toy.invoke(ToyTest::widget1, "SetPopulation",
+                 json::array({{{"name", "Count"}, {"type", "uint32"}, {"value", 5000}}}));
+    for (int i = 0; i < 18; i++) {
+        SCOPED_TRACE(i);
+        Raw client(f.front->port(), "127.0.0.2", 4096);
+        ASSERT_TRUE(client.put(withLength(widgets)));
+        std::string got;
+        for (std::string more; got.size() < 4096 && !(more = client.some()).empty();)
+            got += more;
+        EXPECT_EQ(200, statusOf(got));
+    }
+    const std::string get = call("GetInstance", "<IPARAMVALUE NAME=\"InstanceName\"><INSTANCENAME CLASSNAME=\"Toy_Gizmo\">"
+                                                "<KEYBINDING NAME=\"CreationClassName\"><KEYVALUE>Toy_Gizmo</KEYVALUE>"
+                                                "</KEYBINDING><KEYBINDING NAME=\"Id\"><KEYVALUE>g2</KEYVALUE>"
+                                                "</KEYBINDING></INSTANCENAME></IPARAMVALUE>");
+    std::string answer;
+    EXPECT_TRUE(KAVTest::eventually(
+        [&] {
+            Raw client(f.front->port(), "127.0.0.2");
+            client.put(withLength(get));
+            answer = client.answer();
+            return statusOf(answer) == 200;
+        },
+        10, 20))
+        << answer.substr(0, 300);
+    EXPECT_NE(std::string::npos, answer.find("g2")) << answer.substr(0, 300);
+}
+
+// A slow HTTP reader of a long answer from a provider that holds one lock
+// over each call (the toy's Serialise, as the hardware modules' do), the
+// object manager's answer queues made small: another client's GetInstance
+// of that provider is answered meanwhile, and the slow reader's answer is
+// cut short, its chunks ending with the trailer, and logged.
+TEST(CimXmlShares, ASlowReaderOfALongAnswerHoldsUpNoOtherRequest)
+{
+    OmProcess om;
+    om.start({"--answer-queue-bytes", "1048576"});
+    Fixture f("", [&](CimXml::FrontConfig& c) {
+        c.socket = om.socket;
+        c.exportIndications = false;
+        c.answerWindowMs = 600000;
+        c.peerOwner = byAddress; // (each address another host's)
+    });
+    auto set = [&](const char* method, const char* name, const json& typed) {
+        om.call({{"op", "invoke"}, {"path", ToyTest::widget1}, {"method", method},
+                 {"args", json::array({{{"name", name}, {"type", typed.is_boolean() ? "boolean" : "uint32"},
+                                        {"value", typed}}})}});
+    };
+    set("SetPopulation", "Count", 20000);
+    set("Serialise", "Hold", true);
+    Raw slow(f.front->port(), "127.0.0.2", 4096);
+    ASSERT_TRUE(slow.put(withLength(widgets)));
+    std::string tail = slow.some();
+    EXPECT_EQ(200, statusOf(tail));
+    {
+        Raw other(f.front->port(), "127.0.0.3");
+        ASSERT_TRUE(other.put(withLength(call("GetInstance", "<IPARAMVALUE NAME=\"InstanceName\"><INSTANCENAME "
+                                                             "CLASSNAME=\"Toy_Widget\"><KEYBINDING NAME=\"Creation"
+                                                             "ClassName\"><KEYVALUE>Toy_Widget</KEYVALUE></KEYBINDING>"
+                                                             "<KEYBINDING NAME=\"Id\"><KEYVALUE>2</KEYVALUE>"
+                                                             "</KEYBINDING></INSTANCENAME></IPARAMVALUE>"))));
+        std::string answer = other.answer();
+        EXPECT_EQ(200, statusOf(answer)) << answer.substr(0, 300);
+        EXPECT_EQ(std::string::npos, answer.find("<ERROR")) << answer.substr(0, 600);
+        EXPECT_NE(std::string::npos, answer.find("Toy_Widget")) << answer.substr(0, 600);
+    }
+    // The rest, up to the last chunk and its trailer.
+    for (std::string more; !(more = slow.some()).empty();) {
+        tail = tail.substr(tail.size() > (64u << 10) ? tail.size() - (64u << 10) : 0) + more;
+        size_t last = tail.find("\r\n0\r\n");
+        if (last != std::string::npos && tail.find("\r\n\r\n", last + 2) != std::string::npos)
+            break;
+    }
+    set("Serialise", "Hold", false);
+    EXPECT_NE(std::string::npos, tail.find("CIMStatusCode: 1")) << tail.substr(tail.size() > 300 ? tail.size() - 300 : 0);
+    EXPECT_TRUE(f.logs("the answer was cut short: its client did not take it in time")) << f.log();
+}
+
 } // namespace
 
 // A provider that holds its mutex for each whole request, items delivered
