@@ -11,10 +11,12 @@
 #include <benchmark/benchmark.h>
 #include <chrono>
 #include <condition_variable>
+#include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
 #include <dirent.h>
+#include <fcntl.h>
 #include <functional>
 #include <gnutls/gnutls.h>
 #include <poll.h>
@@ -22,6 +24,7 @@
 #include <netinet/tcp.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <memory>
 #include <mutex>
 #include <thread>
@@ -104,10 +107,10 @@ void setPopulation(long n)
                  json::array({{{"name", "Count"}, {"type", "uint32"}, {"value", n}}}));
 }
 
-// kB from /proc/self/status.
-long status(const char* field)
+// kB from a process's /proc status (this one's by default).
+long status(const char* field, const std::string& pid = "self")
 {
-    FILE* f = fopen("/proc/self/status", "r");
+    FILE* f = fopen(("/proc/" + pid + "/status").c_str(), "r");
     char line[256];
     long kb = -1;
     size_t n = strlen(field);
@@ -2071,6 +2074,82 @@ void BM_TurnsAloneBesideOneQueue(benchmark::State& state)
     state.counters["one_queue_ns_a_job"] = ns[1] / jobs;
 }
 
+pid_t spawn(const std::vector<std::string>& args, bool quiet)
+{
+    std::vector<const char*> argv;
+    for (const std::string& a : args)
+        argv.push_back(a.c_str());
+    argv.push_back(nullptr);
+    pid_t pid = fork();
+    if (pid == 0) {
+        if (quiet) {
+            int null = open("/dev/null", O_WRONLY);
+            dup2(null, 1);
+        }
+        execv(argv[0], const_cast<char* const*>(argv.data()));
+        _exit(127);
+    }
+    return pid;
+}
+
+// The object manager as a process of its own (the toy its one module),
+// and kavcimcli's enumeration of the toy's widgets: the object manager's
+// peak resident set over its idle one, which a streamed answer keeps
+// within the answer queue's bound whatever its length.
+void BM_ObjectManagerPeakBesideKavcimcli(benchmark::State& state)
+{
+    KAVTest::TempDir dir;
+    const std::string socket = dir("om.sock"), regs = dir("providers.reg");
+    KAVTest::writeFile(regs, ToyTest::registrations());
+    pid_t om = spawn({KAVCIMOM, "--socket", socket, "--registrations", regs, "--classes", CIMOM_CLASSES, "--quiet"},
+                     false);
+    for (int i = 0;; i++) {
+        try {
+            CmpiCpp::CimClient(socket).call({{"op", "ping"}});
+            break;
+        } catch (const CmpiCpp::CmpiStatus&) {
+        }
+        if (i > 3000 || waitpid(om, nullptr, WNOHANG) != 0) {
+            state.SkipWithError("kavcimom did not serve");
+            return;
+        }
+        usleep(10000);
+    }
+    auto population = [&](long n) {
+        CmpiCpp::CimClient(socket).call(
+            {{"op", "invoke"}, {"path", ToyTest::widget1}, {"method", "SetPopulation"},
+             {"args", json::array({{{"name", "Count"}, {"type", "uint32"}, {"value", n}}})}});
+    };
+    auto enumerate = [&] {
+        pid_t cli = spawn({KAVCIMCLI, "--socket", socket, "enumerate", "root/toy", "Toy_Widget"}, true);
+        int status = 0;
+        waitpid(cli, &status, 0);
+        return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    };
+    population(100);
+    enumerate(); // (the module loaded, a request's threads made)
+    population(state.range(0));
+    long idle = status("VmRSS:", std::to_string(om));
+    FILE* f = fopen(("/proc/" + std::to_string(om) + "/clear_refs").c_str(), "w");
+    if (f) {
+        fputs("5", f);
+        fclose(f);
+    }
+    bool whole = true;
+    auto start = std::chrono::steady_clock::now();
+    for (auto _ : state)
+        whole = enumerate() && whole;
+    double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    state.counters["om_peak_MB_over_idle"] = static_cast<double>(status("VmHWM:", std::to_string(om)) - idle) / 1024.0;
+    state.counters["after_MB_over_idle"] = static_cast<double>(status("VmRSS:", std::to_string(om)) - idle) / 1024.0;
+    state.counters["seconds"] = s;
+    kill(om, SIGTERM);
+    waitpid(om, nullptr, 0);
+    if (!whole)
+        state.SkipWithError("kavcimcli did not read the whole answer");
+}
+
+BENCHMARK(BM_ObjectManagerPeakBesideKavcimcli)->Arg(10000)->Arg(300000)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 BENCHMARK(BM_KeepAliveOverTheSocket)->Arg(1)->Arg(8)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 BENCHMARK(BM_KeepAliveOverCimXml)->Arg(1)->Arg(8)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 BENCHMARK(BM_GetClassOverCimXml)->Args({1, 0})->Args({1, 1})->Args({8, 0})->Args({8, 1})->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
@@ -2103,3 +2182,4 @@ BENCHMARK(BM_HttpsUnderChurnedHandshakes)->Unit(benchmark::kMillisecond)->UseRea
 } // namespace
 
 BENCHMARK_MAIN();
+
