@@ -267,8 +267,8 @@ TEST(CimomSlowClient, AnAnswerOfKeptInstancesWaitsForItsSlowClientWhole)
 // socket), not by the answers' size.
 TEST(CimomSlowClient, NeverReadingClientsGrowTheProcessOnlyWithinTheBounds)
 {
-#if defined(__SANITIZE_ADDRESS__)
-    GTEST_SKIP() << "the sanitizer's quarantine keeps what is freed";
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    GTEST_SKIP() << "a sanitizer's own memory (its quarantine, its shadow) grows with the process";
 #endif
     // (Each connection's thread is told once its answer waits or is cut.)
     Waits reached;
