@@ -24,19 +24,19 @@
 #include <thread>
 #include <vector>
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <netinet/tcp.h>
 #include <signal.h>
-#include <sys/socket.h>
 #include <sys/wait.h>
 
+#include "CimXmlLoad.h"
 #include "RealBroker.h"
 
 namespace {
 
 using KAVTest::RealBroker;
 using Clock = std::chrono::steady_clock;
+using KAVTest::callBody;
+using KAVTest::flagParam;
+using KAVTest::param;
 
 // A module's first answer in the broker: after the broker's start, and
 // the request's own time.
@@ -93,7 +93,7 @@ Modules modules(const RealBroker& broker)
     return out;
 }
 
-// ---- a CIM-XML load client, the same for both object managers ----------
+// ---- the load, the same for both object managers (CimXmlLoad.h) --------
 
 // One CIM operation as a client sends it, and how to count what it answers.
 struct Operation {
@@ -104,187 +104,6 @@ struct Operation {
     int clients;
     bool keepAlive;     // else a connection per request
     int requests;       // of each client, a round
-};
-
-std::string base64(const std::string& in)
-{
-    static const char abc[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
-    std::string out;
-    for (size_t i = 0; i < in.size(); i += 3) {
-        unsigned n = static_cast<unsigned char>(in[i]) << 16;
-        if (i + 1 < in.size())
-            n |= static_cast<unsigned char>(in[i + 1]) << 8;
-        if (i + 2 < in.size())
-            n |= static_cast<unsigned char>(in[i + 2]);
-        out += abc[(n >> 18) & 63];
-        out += abc[(n >> 12) & 63];
-        out += i + 1 < in.size() ? abc[(n >> 6) & 63] : '=';
-        out += i + 2 < in.size() ? abc[n & 63] : '=';
-    }
-    return out;
-}
-
-std::string callBody(const std::string& method, const std::string& ns, const std::string& params)
-{
-    std::string path;
-    size_t at = 0;
-    for (;;) {
-        size_t slash = ns.find('/', at);
-        path += "<NAMESPACE NAME=\"" + ns.substr(at, slash - at) + "\"/>";
-        if (slash == std::string::npos)
-            break;
-        at = slash + 1;
-    }
-    return "<?xml version=\"1.0\" encoding=\"utf-8\" ?><CIM CIMVERSION=\"2.0\" DTDVERSION=\"2.0\"><MESSAGE ID=\"1\" "
-           "PROTOCOLVERSION=\"1.0\"><SIMPLEREQ><IMETHODCALL NAME=\"" + method + "\"><LOCALNAMESPACEPATH>" + path +
-           "</LOCALNAMESPACEPATH>" + params + "</IMETHODCALL></SIMPLEREQ></MESSAGE></CIM>";
-}
-
-std::string param(const std::string& name, const std::string& value)
-{
-    return "<IPARAMVALUE NAME=\"" + name + "\">" + value + "</IPARAMVALUE>";
-}
-
-std::string flagParam(const std::string& name, bool on)
-{
-    return param(name, std::string("<VALUE>") + (on ? "TRUE" : "FALSE") + "</VALUE>");
-}
-
-// One client's connection to an object manager's CIM-XML port: requests
-// one after another, kept alive where the server keeps it (a server that
-// closes it after an answer, as sfcb does after a few, is connected to
-// again).
-class LoadConnection {
-public:
-    LoadConnection(int port, const std::string& authorization) : _port(port), _auth(authorization) {}
-    ~LoadConnection() { drop(); }
-    // Why the last request failed.
-    const std::string& why() const { return _why; }
-    // The answer's body, or "" where the request failed.
-    std::string request(const Operation& op, const std::string& body, const std::string& ns)
-    {
-        if (_fd < 0 && !connectTo()) {
-            _why = "no connection";
-            return "";
-        }
-        std::string head = "POST /cimom HTTP/1.1\r\nHost: localhost\r\nContent-Type: application/xml; charset=\"utf-8\"\r\n"
-                           "CIMOperation: MethodCall\r\nCIMMethod: " + op.method + "\r\nCIMObject: " + ns + "\r\n" +
-                           (_auth.empty() ? "" : "Authorization: Basic " + _auth + "\r\n") +
-                           (op.keepAlive ? "" : "Connection: close\r\n") +
-                           "Content-Length: " + std::to_string(body.size()) + "\r\n\r\n";
-        std::string all = head + body, answer;
-        bool close = !op.keepAlive;
-        _why = "the answer was cut short";
-        if (!KAVTest::sendAll(_fd, all) || !readAnswer(answer, close)) {
-            drop();
-            return "";
-        }
-        if (close)
-            drop();
-        return answer;
-    }
-
-private:
-    bool connectTo()
-    {
-        _fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-        sockaddr_in a = {};
-        a.sin_family = AF_INET;
-        a.sin_port = htons(static_cast<uint16_t>(_port));
-        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        int one = 1;
-        setsockopt(_fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
-        timeval tv = {60, 0};
-        setsockopt(_fd, SOL_SOCKET, SO_RCVTIMEO, &tv, sizeof tv);
-        if (connect(_fd, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0) {
-            drop();
-            return false;
-        }
-        _buf.clear();
-        return true;
-    }
-    void drop()
-    {
-        if (_fd >= 0)
-            close(_fd);
-        _fd = -1;
-    }
-    bool fill()
-    {
-        char b[65536];
-        ssize_t n = recv(_fd, b, sizeof b, 0);
-        if (n <= 0)
-            return false;
-        _buf.append(b, static_cast<size_t>(n));
-        return true;
-    }
-    // Up to and without the next CRLF.
-    bool line(std::string& out)
-    {
-        size_t end;
-        while ((end = _buf.find("\r\n")) == std::string::npos)
-            if (!fill())
-                return false;
-        out = _buf.substr(0, end);
-        _buf.erase(0, end + 2);
-        return true;
-    }
-    bool take(size_t n, std::string& out)
-    {
-        while (_buf.size() < n)
-            if (!fill())
-                return false;
-        out.append(_buf, 0, n);
-        _buf.erase(0, n);
-        return true;
-    }
-    bool readAnswer(std::string& body, bool& close)
-    {
-        std::string status, h;
-        if (!line(status)) {
-            _why = "the connection ended before an answer";
-            return false;
-        }
-        if (status.compare(0, 12, "HTTP/1.1 200") != 0) {
-            _why = status;
-            return false;
-        }
-        bool chunked = false;
-        long length = -1;
-        while (line(h) && !h.empty()) {
-            std::string lower = h;
-            for (char& c : lower)
-                c = static_cast<char>(tolower(static_cast<unsigned char>(c)));
-            if (lower.compare(0, 15, "content-length:") == 0)
-                length = atol(lower.c_str() + 15);
-            else if (lower.compare(0, 18, "transfer-encoding:") == 0)
-                chunked = lower.find("chunked") != std::string::npos;
-            else if (lower.compare(0, 11, "connection:") == 0 && lower.find("close") != std::string::npos)
-                close = true;
-        }
-        if (!chunked)
-            return length >= 0 && take(static_cast<size_t>(length), body);
-        for (;;) {
-            std::string size;
-            if (!line(size))
-                return false;
-            size_t n = strtoul(size.c_str(), nullptr, 16);
-            if (n == 0) {
-                while (line(h) && !h.empty()) {
-                }
-                return true;
-            }
-            std::string crlf;
-            if (!take(n, body) || !take(2, crlf))
-                return false;
-        }
-    }
-
-    int _port;
-    std::string _auth;
-    int _fd = -1;
-    std::string _buf;
-    std::string _why;
 };
 
 size_t occurrences(const std::string& text, const std::string& what)
@@ -313,9 +132,9 @@ Round loadRound(const Operation& op, const std::string& ns, int port, const std:
     Clock::time_point t0 = Clock::now();
     for (int c = 0; c < op.clients; c++)
         clients.emplace_back([&] {
-            LoadConnection conn(port, auth);
+            KAVTest::LoadConnection conn(port, auth);
             for (int i = 0; i < op.requests; i++) {
-                std::string body = conn.request(op, op.bodies[i % op.bodies.size()], ns);
+                std::string body = conn.request(op.method, op.bodies[i % op.bodies.size()], ns, op.keepAlive);
                 size_t error = body.find("<ERROR");
                 bool whole = body.find("</IRETURNVALUE>") != std::string::npos && error == std::string::npos;
                 if (!whole)
@@ -545,7 +364,7 @@ int main()
 
     if (getenv("KAV_LOAD_ONLY") == nullptr)
         slowestEnumerations(broker, mods, first, standin);
-    sideBySide(broker, port, base64(user + ":" + password));
+    sideBySide(broker, port, KAVTest::base64(user + ":" + password));
     kill(pid, SIGTERM);
     waitpid(pid, nullptr, 0);
     return 0;
