@@ -844,27 +844,38 @@ void Front::serve(HttpRequest& req, HttpAnswer& res)
             request.erase("class");
         }
         json answer;
-        std::string cls; // GetClass's, as its text
+        // GetClass's class and GetInstance's instances, as their text (read
+        // in place: no tree of JSON between).
+        std::string text;
         {
             Lease om(*_pool, client, deadline);
-            answer = call->name == "GetClass" ? om.callTaking(request, "class", cls) : om.call(request);
+            if (call->name == "GetClass")
+                answer = om.callTaking(request, "class", text);
+            else if (call->name == "GetInstance")
+                answer = om.callTaking(request, "instances", text);
+            else
+                answer = om.call(request);
         }
         out = responseHead(*call);
-        if (call->name == "CreateInstance")
+        if (call->name == "CreateInstance") {
             appendItem(out, *call, answer); // (its path and refKeys)
-        else if (call->name == "GetInstance" && !answer["instances"].empty())
-            appendItem(out, *call, answer["instances"][0]);
-        else if (call->name == "GetProperty")
+        } else if (call->name == "GetInstance" && !text.empty()) {
+            CmpiCpp::JsonCursor instances(text.data(), text.size());
+            instances.expect('[');
+            if (instances.first(']'))
+                appendItem(out, *call, instances);
+        } else if (call->name == "GetProperty") {
             appendPropertyValue(out, *call, answeredProperty(answer));
-        else if (call->name == "GetClass")
-            _written->append(out, cls);
-        else if (call->name == "GetQualifier")
+        } else if (call->name == "GetClass") {
+            _written->append(out, text);
+        } else if (call->name == "GetQualifier") {
             appendQualifierDeclaration(out, answer["qualifier"]);
-        else if (call->name == "EnumerateQualifiers")
+        } else if (call->name == "EnumerateQualifiers") {
             for (const json& q : answer["qualifiers"])
                 appendQualifierDeclaration(out, q);
-        else if (!call->intrinsic)
+        } else if (!call->intrinsic) {
             appendMethodResult(out, *call, answer);
+        }
         out += responseTail(*call);
     } catch (const CmpiCpp::CmpiStatus& s) {
         out = errorResponse(*call, s.getRC(), s.getMsg());
