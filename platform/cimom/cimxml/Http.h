@@ -76,7 +76,6 @@ struct HttpLimits {
     // of them one client's): a piece waits for no worker, whatever its
     // client's requests on them wait for.
     unsigned pieceMakers = 8;
-    unsigned requestsPerConnection = 100;
     // PEM texts: with both, the server speaks TLS only (1.2 and 1.3, with
     // key exchanges of forward secrecy only).
     std::string certificate, key;

@@ -95,8 +95,9 @@ MHD_Result HttpServer::Impl::queue(MHD_Connection* mc, Exchange* ex, bool close)
     if (!r)
         return MHD_NO;
     Conn* c = ex->conn;
-    bool last = close || (c && c->served + 1 >= limits.requestsPerConnection);
-    if (last)
+    // (A kept connection stays while its client keeps it busy, however
+    // many requests it has served: the idle deadline ends one left idle.)
+    if (close)
         MHD_add_response_header(r, MHD_HTTP_HEADER_CONNECTION, "close");
     {
         std::lock_guard<std::mutex> lock(mutex);

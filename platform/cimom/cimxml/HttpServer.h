@@ -71,7 +71,6 @@ struct HttpServer::Impl {
         bool handshaken = false;    // over TLS: a request line has come
         uint64_t age = 0;           // in the order accepted
         uint64_t idleOrder = 0;     // in the order they became idle
-        unsigned served = 0;
         MHD_Connection* mhd = nullptr;
         std::shared_ptr<Answer> answer; // being sent
         int64_t windowStart = 0;

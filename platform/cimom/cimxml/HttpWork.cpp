@@ -608,7 +608,6 @@ void HttpServer::Impl::onCompleted(void* cls, MHD_Connection*, void** requestCon
         c->idleOrder = ++self->sequence;
         c->answer.reset();
         c->windowStart = 0;
-        c->served++;
     }
     if (ex) {
         self->giveBack(ex);

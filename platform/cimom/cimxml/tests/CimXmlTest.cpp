@@ -2637,19 +2637,38 @@ TEST(CimXmlFront, EveryAnswerOnAKeptConnectionIsFramedAlike)
     }
 }
 
+// Requests sent at once on one connection are answered in the order they
+// came, and a client that keeps its connection busy keeps it, however many
+// requests it has sent on it.
 TEST(CimXmlFront, PipelinedRequestsAreAnsweredInOrder)
 {
     Fixture f;
-    std::string all;
-    for (int i = 0; i < 100; i++) {
+    auto numbered = [](int i) {
         std::string body = gizmoNames;
         body.replace(body.find("ID=\"1\""), 6, "ID=\"" + std::to_string(i) + "\"");
-        all += withLength(body);
-    }
+        return withLength(body);
+    };
+    std::string all;
+    for (int i = 0; i < 100; i++)
+        all += numbered(i);
     Raw raw(f.front->port());
     ASSERT_TRUE(raw.put(all));
-    std::string answers = raw.rest();
-    EXPECT_TRUE(raw.closed);
+    // (Each answer ends with its last chunk: the hundredth has come whole
+    // once a hundred have ended so.)
+    auto ended = [](const std::string& text) {
+        size_t n = 0;
+        for (size_t at = text.find("</CIM>"); at != std::string::npos; at = text.find("</CIM>", at + 1))
+            n++;
+        return n == 100 && text.size() >= 5 && text.compare(text.size() - 5, 5, "0\r\n\r\n") == 0;
+    };
+    std::string answers;
+    char buf[4096];
+    while (!ended(answers)) {
+        ssize_t got = recv(raw.fd(), buf, sizeof buf, 0);
+        ASSERT_GT(got, 0) << "the connection ended (or was silent for 30 s) before the hundredth answer:\n"
+                          << answers.substr(answers.size() > 2000 ? answers.size() - 2000 : 0);
+        answers.append(buf, static_cast<size_t>(got));
+    }
     int n = 0;
     for (size_t at = answers.find("HTTP/1.1 "); at != std::string::npos; at = answers.find("HTTP/1.1 ", at + 1)) {
         EXPECT_EQ(200, statusOf(answers.substr(at)));
@@ -2659,7 +2678,11 @@ TEST(CimXmlFront, PipelinedRequestsAreAnsweredInOrder)
         n++;
     }
     EXPECT_EQ(100, n);
-    EXPECT_NE(std::string::npos, answers.find("Connection: close", answers.rfind("HTTP/1.1 ")));
+    EXPECT_EQ(std::string::npos, answers.find("Connection: close"));
+    ASSERT_TRUE(raw.put(numbered(100)));
+    std::string next = readAnswer(raw.fd());
+    EXPECT_EQ(200, statusOf(next)) << next;
+    EXPECT_NE(std::string::npos, next.find("MESSAGE ID=\"100\"")) << next;
 }
 
 // Clients that hold connections idle or send a byte at a time hold no
