@@ -752,7 +752,7 @@ void Front::serve(HttpRequest& req, HttpAnswer& res)
         // leaves the client a truncated answer, its status in the trailer
         // where it comes in chunks. A client that has gone lets the
         // connection go at once: the piece awaited on it ends.
-        const bool chunked = req.version == "HTTP/1.1";
+        const bool chunked = req.http11();
         if (chunked)
             res.setHeader("Trailer", "CIMStatusCode, CIMStatusCodeDescription");
         if (finished && chunked) {

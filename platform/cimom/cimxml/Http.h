@@ -97,6 +97,9 @@ struct HttpRequest {
     // object manager's connections, of the bodies' budget): whom it counts
     // as with its login, so that two logins of one user are two clients.
     std::string client() const { return who + '\n' + user; }
+    // Whether it was asked in HTTP/1.1 (answered in chunks, short or long):
+    // the one test of its version, for the server and its handlers.
+    bool http11() const { return version == "HTTP/1.1"; }
     // The value of the first header of that name (any case), or "".
     std::string header(const std::string& name) const;
     bool has(const std::string& name) const;

@@ -289,7 +289,7 @@ MHD_Result HttpServer::Impl::request(MHD_Connection* mc, const char* url, const 
         r.method = method;
         r.target = url;
         r.version = version;
-        ex->http11 = r.version == MHD_HTTP_VERSION_1_1;
+        ex->http11 = r.http11();
         MHD_get_connection_values(mc, MHD_HEADER_KIND, &Impl::collect, &r);
         if (control)
             return refuse(mc, ex, 400, "a control character in the request target");
