@@ -324,6 +324,19 @@ private:
 };
 
 // ---- factories ----------------------------------------------------------
+// A real's one text, wherever one is written (a key's, a string's, the
+// CIM-XML front's): the shortest that reads back as the same value of its
+// type (real32 or real64), its mantissa with a decimal point (a whole
+// number as "100.0", a large one as "1.0e+20"), as the grammar of real
+// values has it and strict clients want; what is no number or infinite as
+// nonFiniteText writes it.
+KAV_EXPORT std::string realText(double d, bool real32);
+// A real that is no number or is infinite, as XML Schema writes it: "NaN",
+// "INF" or "-INF" (the grammar of CIM's reals has none of them). The
+// object manager's socket, whose JSON has no such numbers either, carries
+// them as these texts. Null for a finite real.
+KAV_EXPORT const char* nonFiniteText(double d);
+
 KAV_EXPORT CmpiObjectPath makeCmpiObjectPath(const CmpiBroker& broker);
 KAV_EXPORT CmpiObjectPath makeCmpiObjectPath(const CmpiBroker& broker, const std::string& ns,
                                              const std::string& className);

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <charconv>
 #include <cinttypes>
+#include <cmath>
+#include <cstdlib>
 #include <cstdio>
 #include <cstring>
 #include <ostream>
@@ -223,14 +225,33 @@ bool sameName(const std::string& a, const std::string& b)
     return strcasecmp(a.c_str(), b.c_str()) == 0;
 }
 
-std::string realText(double v, int digits)
+} // namespace
+
+const char* nonFiniteText(double d)
 {
-    char buf[64];
-    snprintf(buf, sizeof buf, "%.*g", digits, v);
-    return buf;
+    if (std::isnan(d))
+        return "NaN";
+    if (std::isinf(d))
+        return d < 0 ? "-INF" : "INF";
+    return nullptr;
 }
 
-} // namespace
+std::string realText(double d, bool real32)
+{
+    if (const char* nonFinite = nonFiniteText(d))
+        return nonFinite;
+    char text[48];
+    for (int digits = real32 ? 6 : 15; digits <= (real32 ? 9 : 17); digits++) {
+        snprintf(text, sizeof text, "%.*g", digits, d);
+        if (real32 ? strtof(text, nullptr) == static_cast<float>(d) : strtod(text, nullptr) == d)
+            break;
+    }
+    std::string t = text;
+    size_t exponent = t.find('e');
+    if (t.find('.') == std::string::npos)
+        t.insert(exponent == std::string::npos ? t.size() : exponent, ".0");
+    return t;
+}
 
 // ---- CmpiStatus ---------------------------------------------------------
 
@@ -400,8 +421,8 @@ std::string CmpiData::str() const
     switch (_data.type) {
     case CMPI_boolean: return v.boolean ? "true" : "false";
     case CMPI_char16: return std::to_string(v.char16);
-    case CMPI_real32: return realText(v.real32, 7);
-    case CMPI_real64: return realText(v.real64, 15);
+    case CMPI_real32: return realText(v.real32, true);
+    case CMPI_real64: return realText(v.real64, false);
     case CMPI_uint8: return std::to_string(v.uint8);
     case CMPI_uint16: return std::to_string(v.uint16);
     case CMPI_uint32: return std::to_string(v.uint32);

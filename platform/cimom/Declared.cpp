@@ -4,9 +4,6 @@
 #include "Declared.h"
 
 #include <algorithm>
-#include <cctype>
-#include <cerrno>
-#include <cstdlib>
 #include <limits>
 #include <utility>
 
@@ -15,6 +12,7 @@
 #include "InstanceStore.h"
 #include "ObjectManager.h"
 #include "OmObjects.h"
+#include "ScalarText.h"
 
 using CmpiCpp::CmpiStatus;
 using nlohmann::json;
@@ -144,37 +142,15 @@ CMPIData scalarAs(CMPIType want, bool embedded, const CMPIData& d)
         }
         return out;
     }
-    if ((isInteger(want) || want == CMPI_boolean || want == CMPI_real32 || want == CMPI_real64) && isText(d)) {
-        // A number or a boolean in its text, as a path's key or a
-        // client's untyped value gives it.
-        const std::string text = d.type == CMPI_string ? chars(d.value.string) : d.value.chars;
-        CMPIData parsed = nullData();
-        char* end = nullptr;
-        errno = 0;
-        if (want == CMPI_boolean) {
-            if (sameName(text, "true") || sameName(text, "false")) {
-                out.type = CMPI_boolean;
-                out.state = CMPI_goodValue;
-                out.value.boolean = sameName(text, "true");
-            }
-            return out;
+    if (readsAsScalarText(want) && isText(d)) {
+        // A value in its text, as a path's key or a client's untyped value
+        // gives it.
+        std::string why;
+        if (scalarFromText(want, d.type == CMPI_string ? chars(d.value.string) : d.value.chars, out.value, why)) {
+            out.type = want;
+            out.state = CMPI_goodValue;
         }
-        if (text.empty() || isspace(static_cast<unsigned char>(text[0])))
-            return out;
-        if (want == CMPI_real32 || want == CMPI_real64) {
-            parsed.type = CMPI_real64;
-            parsed.value.real64 = strtod(text.c_str(), &end);
-        } else if (text[0] == '-') {
-            parsed.type = CMPI_sint64;
-            parsed.value.sint64 = strtoll(text.c_str(), &end, 10);
-        } else {
-            parsed.type = CMPI_uint64;
-            parsed.value.uint64 = strtoull(text.c_str(), &end, 10);
-        }
-        if (*end != '\0' || errno == ERANGE)
-            return out;
-        parsed.state = CMPI_goodValue;
-        return scalarAs(want, embedded, parsed);
+        return out;
     }
     if (isInteger(want) && isInteger(d.type)) {
         long long s = 0;

@@ -131,7 +131,14 @@ void setNamed(const json& list, const std::function<void(const std::string&, CMP
         auto value = p.find("value");
         if (value != p.end() && holdsNul(*value))
             throw badValue("the " + n + " given holds U+0000, which no CMPI string can hold");
-        CMPIData d = jsonToData(p);
+        CMPIData d;
+        try {
+            d = jsonToData(p);
+        } catch (const CmpiStatus& s) {
+            if (s.getRC() != CMPI_RC_ERR_TYPE_MISMATCH)
+                throw;
+            throw CmpiStatus(CMPI_RC_ERR_TYPE_MISMATCH, "the " + n + " given: " + s.getMsg());
+        }
         set(n, d);
         freeData(d);
     }

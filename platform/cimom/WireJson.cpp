@@ -5,12 +5,14 @@
 #include <climits>
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <optional>
 #include <string>
 #include <string_view>
 
 #include "CimomInternal.h"
 #include "CmpiCpp.h"
+#include "ScalarText.h"
 #include "Server.h"
 #include "XmlText.h"
 
@@ -54,7 +56,7 @@ template <typename T> T integer(const json& j, const char* type)
                 return static_cast<T>(s);
         }
     }
-    throw badValue(j.dump() + " is not a " + type);
+    throw CmpiStatus(CMPI_RC_ERR_TYPE_MISMATCH, j.dump() + " is not a " + type);
 }
 
 CMPIData scalarFromJson(CMPIType t, const json& j)
@@ -63,6 +65,14 @@ CMPIData scalarFromJson(CMPIType t, const json& j)
     d.type = t;
     if (j.is_null())
         return d;
+    if (j.is_string() && readsAsScalarText(t)) {
+        // A value's text, as a CIM-XML client wrote it.
+        std::string why;
+        if (!scalarFromText(t, j.get<std::string>(), d.value, why))
+            throw CmpiStatus(CMPI_RC_ERR_TYPE_MISMATCH, why);
+        d.state = CMPI_goodValue;
+        return d;
+    }
     CMPIValue v;
     v.uint64 = 0;
     switch (t) {
@@ -82,11 +92,11 @@ CMPIData scalarFromJson(CMPIType t, const json& j)
     case CMPI_sint64: v.sint64 = integer<CMPISint64>(j, "sint64"); break;
     case CMPI_real32:
     case CMPI_real64: {
-        double real = 0;
-        if (!j.is_number() && !(j.is_string() && nonFiniteValue(j.get<std::string>(), real)))
+        if (!j.is_number())
             throw badValue(j.dump() + " is not a number");
-        if (j.is_number())
-            real = j.get<double>();
+        const double real = j.get<double>();
+        if (t == CMPI_real32 && std::fabs(real) > std::numeric_limits<float>::max())
+            throw CmpiStatus(CMPI_RC_ERR_TYPE_MISMATCH, j.dump() + " is past a real32's range");
         if (t == CMPI_real32)
             v.real32 = static_cast<float>(real);
         else

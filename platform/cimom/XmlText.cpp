@@ -2,11 +2,6 @@
 
 #include "XmlText.h"
 
-#include <cmath>
-#include <cstdio>
-#include <cstdlib>
-#include <limits>
-
 namespace Cimom {
 
 namespace {
@@ -80,45 +75,6 @@ std::string carriedText(const std::string& text)
         at += length;
     }
     return out;
-}
-
-const char* nonFiniteText(double d)
-{
-    if (std::isnan(d))
-        return "NaN";
-    if (std::isinf(d))
-        return d < 0 ? "-INF" : "INF";
-    return nullptr;
-}
-
-bool nonFiniteValue(const std::string& text, double& d)
-{
-    if (text == "NaN")
-        d = std::numeric_limits<double>::quiet_NaN();
-    else if (text == "INF")
-        d = std::numeric_limits<double>::infinity();
-    else if (text == "-INF")
-        d = -std::numeric_limits<double>::infinity();
-    else
-        return false;
-    return true;
-}
-
-std::string realText(double d, bool real32)
-{
-    if (const char* nonFinite = nonFiniteText(d))
-        return nonFinite;
-    char text[48];
-    for (int digits = real32 ? 6 : 15; digits <= (real32 ? 9 : 17); digits++) {
-        snprintf(text, sizeof text, "%.*g", digits, d);
-        if (real32 ? strtof(text, nullptr) == static_cast<float>(d) : strtod(text, nullptr) == d)
-            break;
-    }
-    std::string t = text;
-    size_t exponent = t.find('e');
-    if (t.find('.') == std::string::npos)
-        t.insert(exponent == std::string::npos ? t.size() : exponent, ".0");
-    return t;
 }
 
 } // namespace Cimom

@@ -8,6 +8,8 @@
 #include <cstddef>
 #include <string>
 
+#include "CmpiCpp.h"
+
 namespace Cimom {
 
 // Whether XML 1.0 carries the character: tab, line feed, carriage return
@@ -24,20 +26,11 @@ size_t uncarriedAt(const std::string& text, unsigned& code);
 // of each byte that begins no character).
 std::string carriedText(const std::string& text);
 
-// A real that is no number or is infinite, as XML Schema writes it: "NaN",
-// "INF" or "-INF" (the grammar of CIM's reals has none of them). The
-// socket's JSON, which has no such numbers either, carries them as these
-// texts, and the front writes them so. Null for a finite real.
-const char* nonFiniteText(double d);
-// The real such a text names; false for any other text.
-bool nonFiniteValue(const std::string& text, double& d);
-
-// A real as CIM-XML writes it: the shortest text that reads back as the
-// same value of its type (real32 or real64), its mantissa with a decimal
-// point (a whole number as "100.0", a large one as "1.0e+20"), as the
-// grammar of real values has it and strict clients want; nonFiniteText's
-// for what is no number or infinite.
-std::string realText(double d, bool real32);
+// A real's one text and that of one that is no number (CmpiCpp.h), for
+// CIM-XML as for keys and strings; read back by scalarFromText
+// (ScalarText.h).
+using CmpiCpp::nonFiniteText;
+using CmpiCpp::realText;
 
 } // namespace Cimom
 

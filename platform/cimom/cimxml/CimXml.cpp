@@ -677,9 +677,7 @@ void typeArguments(Call& call, const std::map<std::string, std::vector<MethodDec
             continue;
         for (const auto& p : method->parameters)
             if (strcasecmp(p.first.c_str(), a.value("name", std::string()).c_str()) == 0) {
-                std::string type = wireType(p.second);
-                a["type"] = type;
-                a["value"] = scalarFromText(type, a["value"].get<std::string>());
+                a["type"] = wireType(p.second);
             }
     }
 }
@@ -713,18 +711,8 @@ void typeNewValue(Call& call, const json& declared)
         v.erase("untyped");
         return;
     }
-    const std::string type = wireType(declaredType);
-    v["type"] = type;
+    v["type"] = wireType(declaredType);
     v.erase("untyped");
-    try {
-        if (array && !null)
-            for (json& e : v["value"])
-                e = e.is_null() ? json() : scalarFromText(type, e.get<std::string>());
-        else if (!null)
-            v["value"] = scalarFromText(type, v["value"].get<std::string>());
-    } catch (const Error& e) {
-        throw Error(rcTypeMismatch, what + ": " + e.what());
-    }
 }
 
 void appendPropertyValue(std::string& out, const Call& call, const json* property)

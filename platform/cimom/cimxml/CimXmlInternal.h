@@ -92,7 +92,6 @@ std::string referenceText(const xmlNode* ref);
 
 // ---- values read from CIM-XML (ValueText.cpp) ----
 std::string utf8Character(unsigned code);
-nlohmann::json scalarFromText(const std::string& type, const std::string& v);
 std::string wireType(const std::string& xmlType);
 nlohmann::json valueOf(const std::string& xmlType, const xmlNode* v);
 nlohmann::json propertiesOf(const xmlNode* instance);

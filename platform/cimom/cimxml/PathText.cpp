@@ -6,6 +6,7 @@
 
 #include "CimXml.h"
 #include "CimXmlInternal.h"
+#include "PathParts.h"
 
 using nlohmann::json;
 
@@ -72,14 +73,13 @@ std::string keyValueText(const xmlNode* kv)
     std::string v = text(kv);
     if (type.empty() || type == "string")
         return quotedText(v);
-    if (type == "boolean") {
-        if (strcasecmp(v.c_str(), "true") && strcasecmp(v.c_str(), "false"))
-            throw Error(rcInvalidParameter, "\"" + v + "\" is not a boolean");
-        return v;
-    }
-    if (type == "numeric") {
-        if (v.empty() || v.find_first_not_of("-0123456789") != std::string::npos)
-            throw Error(rcInvalidParameter, "\"" + v + "\" is not a key number");
+    if (type == "boolean" || type == "numeric") {
+        // (Read as the path's text reads a bare value.)
+        CMPIValue value;
+        CMPIType read = CMPI_null;
+        std::string why;
+        if (!Cimom::bareKeyValue(v, value, read, why) || (read == CMPI_boolean) != (type == "boolean"))
+            throw Error(rcInvalidParameter, "\"" + v + "\" is not a key " + (type == "boolean" ? "boolean" : "number"));
         return v;
     }
     throw Refusal(400, "request-not-valid", "an unknown VALUETYPE " + type);

@@ -1,45 +1,19 @@
-// Values read from CIM-XML (a VALUE's text by its type, arrays, references,
-// an instance's properties, a parameter's) into the wire's typed values.
+// Values read from CIM-XML (arrays, references, an instance's properties,
+// a parameter's) into the wire's typed values, each VALUE's text passed on
+// as it came for the object manager's one reader of a value's text
+// (ScalarText.h) to read by its type.
 
-#include <cerrno>
-#include <cstdlib>
 #include <string>
 #include <strings.h>
 
 #include "CimXml.h"
 #include "CimXmlInternal.h"
+#include "ScalarText.h"
 #include "XmlText.h"
 
 using nlohmann::json;
 
 namespace CimXml {
-
-namespace {
-
-bool isInteger(const std::string& type)
-{
-    return type.size() > 4 && (type.compare(0, 4, "uint") == 0 || type.compare(0, 4, "sint") == 0);
-}
-
-// A char16 is one UCS-2 character, carried as UTF-8 text: its code when v
-// is exactly one character of the basic plane (not a surrogate).
-bool oneCharacter(const std::string& v, unsigned& code)
-{
-    const unsigned char* b = reinterpret_cast<const unsigned char*>(v.data());
-    size_t n = v.size();
-    if (n == 1 && b[0] < 0x80)
-        code = b[0];
-    else if (n == 2 && (b[0] & 0xe0) == 0xc0 && (b[1] & 0xc0) == 0x80)
-        code = (b[0] & 0x1fu) << 6 | (b[1] & 0x3fu);
-    else if (n == 3 && (b[0] & 0xf0) == 0xe0 && (b[1] & 0xc0) == 0x80 && (b[2] & 0xc0) == 0x80)
-        code = (b[0] & 0x0fu) << 12 | (b[1] & 0x3fu) << 6 | (b[2] & 0x3fu);
-    else
-        return false;
-    // (Overlong forms and surrogates are no character.)
-    return !(n == 2 && code < 0x80) && !(n == 3 && (code < 0x800 || (code >= 0xd800 && code <= 0xdfff)));
-}
-
-} // namespace
 
 // A char16's code as UTF-8 text. One that XML cannot carry (a surrogate,
 // which is half of a character, a control character but tab and line
@@ -55,48 +29,6 @@ std::string utf8Character(unsigned code)
     std::string out;
     CmpiCpp::appendUtf8(out, code);
     return out;
-}
-
-json scalarFromText(const std::string& type, const std::string& v)
-{
-    if (type == "boolean") {
-        if (strcasecmp(v.c_str(), "true") == 0)
-            return true;
-        if (strcasecmp(v.c_str(), "false") == 0)
-            return false;
-        throw Error(rcInvalidParameter, "\"" + v + "\" is not a boolean");
-    }
-    if (isInteger(type)) {
-        errno = 0;
-        char* end = nullptr;
-        json j;
-        if (type[0] == 'u') {
-            if (v.empty() || v[0] == '-')
-                throw Error(rcInvalidParameter, "\"" + v + "\" is not a " + type);
-            j = strtoull(v.c_str(), &end, 10);
-        } else {
-            j = strtoll(v.c_str(), &end, 10);
-        }
-        if (v.empty() || *end || errno == ERANGE)
-            throw Error(rcInvalidParameter, "\"" + v + "\" is not a " + type);
-        return j;
-    }
-    if (type == "real32" || type == "real64") {
-        char* end = nullptr;
-        double d = strtod(v.c_str(), &end);
-        if (v.empty() || *end)
-            throw Error(rcInvalidParameter, "\"" + v + "\" is not a " + type);
-        if (!std::isfinite(d))
-            return Cimom::realText(d, type == "real32");
-        return d;
-    }
-    if (type == "char16") {
-        unsigned code = 0;
-        if (!oneCharacter(v, code))
-            throw Error(rcInvalidParameter, "\"" + v + "\" is not one character");
-        return code;
-    }
-    return v; // string, datetime
 }
 
 std::string wireType(const std::string& xmlType)
@@ -138,11 +70,11 @@ json valueOf(const std::string& xmlType, const xmlNode* v)
         j["array"] = true;
         json list = json::array();
         for (const xmlNode* e : children(v))
-            list.push_back(is(e, "VALUE.NULL") ? json() : scalarFromText(type, text(e)));
+            list.push_back(is(e, "VALUE.NULL") ? json() : json(text(e)));
         j["value"] = list;
         return j;
     }
-    j["value"] = v && is(v, "VALUE") ? scalarFromText(type, text(v)) : json();
+    j["value"] = v && is(v, "VALUE") ? json(text(v)) : json();
     return j;
 }
 
@@ -168,12 +100,11 @@ json propertiesOf(const xmlNode* instance)
 
 bool boolParam(const xmlNode* p)
 {
-    std::string v = text(need(p, "VALUE"));
-    if (strcasecmp(v.c_str(), "true") == 0)
-        return true;
-    if (strcasecmp(v.c_str(), "false") == 0)
-        return false;
-    throw Error(rcInvalidParameter, "\"" + v + "\" is not a boolean");
+    std::string v = text(need(p, "VALUE")), why;
+    CMPIValue value;
+    if (!Cimom::scalarFromText(CMPI_boolean, v, value, why))
+        throw Error(rcInvalidParameter, why);
+    return value.boolean != 0;
 }
 
 json propertyList(const xmlNode* p)

@@ -18,6 +18,7 @@
 #include "CmpiCpp.h"
 #include "JsonText.h"
 #include "ObjectManager.h"
+#include "PathParts.h"
 #include "XmlText.h"
 
 using nlohmann::json;
@@ -128,94 +129,36 @@ private:
             keys.emplace_back();
         return keys[count++];
     }
+    // The object manager's one reader of a path's text, into parts kept
+    // for the next path.
+    Cimom::PathParts _parts;
+    std::string _why;
     bool readPlain(std::string_view t)
     {
         count = 0;
-        host.clear();
-        ns.clear();
-        if (!printable(t))
+        if (!printable(t) || !_parts.read(t, _why))
             return false;
-        size_t i = 0;
-        if (t.substr(0, 2) == "//") {
-            size_t slash = t.find('/', 2);
-            if (slash == std::string_view::npos || slash == 2)
-                return false;
-            host.assign(t.data() + 2, slash - 2);
-            i = slash + 1;
-        }
-        size_t colon = t.find(':', i), dot = t.find('.', i);
-        if (colon != std::string_view::npos && (dot == std::string_view::npos || colon < dot)) {
-            if (colon == i)
-                return false;
-            ns.assign(t.data() + i, colon - i);
-            i = colon + 1;
-        }
-        size_t start = i;
-        while (i < t.size() && isName(t[i]))
-            i++;
-        if (i == start)
-            return false;
-        cls.assign(t.data() + start, i - start);
-        if (i == t.size())
-            return true;
-        if (t[i++] != '.')
-            return false;
-        for (;;) {
-            start = i;
-            while (i < t.size() && isName(t[i]))
-                i++;
-            if (i == start || i >= t.size() || t[i] != '=')
-                return false;
-            std::string_view name = t.substr(start, i - start);
-            for (size_t k = 0; k < count; k++)
-                if (keys[k].name.size() == name.size() && strncasecmp(keys[k].name.data(), name.data(), name.size()) == 0)
-                    return false;
+        host.swap(_parts.host);
+        ns.swap(_parts.ns);
+        cls.swap(_parts.cls);
+        for (size_t k = 0; k < _parts.count; k++) {
+            Cimom::PathParts::Key& from = _parts.keys[k];
             Key& key = next();
-            key.name.assign(name);
-            i++;
-            if (i < t.size() && t[i] == '"') {
+            key.name.swap(from.name);
+            if (from.quoted) {
                 key.kind = String;
-                key.value.clear();
-                i++;
-                for (;;) {
-                    size_t run = i;
-                    while (i < t.size() && t[i] != '"' && t[i] != '\\')
-                        i++;
-                    key.value.append(t.data() + run, i - run);
-                    if (i >= t.size())
-                        return false; // unterminated
-                    if (t[i] == '"') {
-                        i++;
-                        break;
-                    }
-                    if (i + 1 >= t.size())
-                        return false;
-                    key.value += t[i + 1]; // (what a backslash escapes)
-                    i += 2;
-                }
+                key.value.swap(from.value);
+            } else if (strcasecmp(from.value.c_str(), "true") == 0 || strcasecmp(from.value.c_str(), "false") == 0) {
+                key.kind = Boolean;
+                key.value = from.value[0] == 't' || from.value[0] == 'T' ? "TRUE" : "FALSE";
+            } else if (shortestInteger(from.value)) {
+                key.kind = Numeric;
+                key.value.swap(from.value);
             } else {
-                start = i;
-                while (i < t.size() && t[i] != ',')
-                    i++;
-                std::string_view word = t.substr(start, i - start);
-                if (word.size() == 4 && strncasecmp(word.data(), "true", 4) == 0) {
-                    key.kind = Boolean;
-                    key.value = "TRUE";
-                } else if (word.size() == 5 && strncasecmp(word.data(), "false", 5) == 0) {
-                    key.kind = Boolean;
-                    key.value = "FALSE";
-                } else if (shortestInteger(word)) {
-                    key.kind = Numeric;
-                    key.value.assign(word);
-                } else {
-                    return false;
-                }
+                return false; // (another form of a number: written as it reads)
             }
-            if (i == t.size())
-                return true;
-            if (t[i++] != ',')
-                return false;
         }
+        return true;
     }
     // An integer as a path's key holds it, in its shortest decimal form.
     static bool shortestInteger(std::string_view w)
@@ -251,7 +194,9 @@ private:
             const CMPIData& d = k.second.toCMPI();
             Key& key = next();
             key.name = k.first.str();
-            key.kind = d.type == CMPI_boolean ? Boolean : (d.type & CMPI_INTEGER) ? Numeric : String;
+            key.kind = d.type == CMPI_boolean                                          ? Boolean
+                       : (d.type & CMPI_INTEGER) || d.type == CMPI_real32 || d.type == CMPI_real64 ? Numeric
+                                                                                                   : String;
             key.value = d.type == CMPI_boolean ? (d.value.boolean ? "TRUE" : "FALSE") : k.second.str();
         }
     }

@@ -218,7 +218,7 @@ TEST(Cimom, BadRequestsGetTheirStatusAndTheObjectManagerKeepsServing)
         {"bad argument value",
          {{"op", "invoke"}, {"path", widget1}, {"method", "Echo"},
           {"args", {{{"name", "X"}, {"type", "uint8"}, {"value", 256}}}}},
-         4, "uint8"},
+         13, "uint8"},
         {"unknown operation", {{"op", "fly"}}, 4, "fly"},
         {"query", {{"op", "associators"}, {"path", widget1}, {"assocClass", "Toy_None"}}, 5, "Toy_None"},
     };

@@ -54,6 +54,7 @@
 #include "ObjectManagerPeers.h"
 #include "OtherUser.h"
 #include "ObjectManager.h"
+#include "ScalarText.h"
 #include "ToyFixture.h"
 #include "XmlRead.h"
 
@@ -666,6 +667,86 @@ TEST(CimXml, AKeptKeyIsNotChangedUnderItsPath)
         EXPECT_NE(std::string::npos, kept["instances"][0]["path"].get<std::string>().find("Name=\"k\"")) << kept.dump();
         const json* p = ToyTest::property(kept["instances"][0], "Name");
         EXPECT_TRUE(p == nullptr || (*p)["value"] == "k") << kept.dump();
+    }
+}
+
+// A value's text is read by its type's one grammar wherever it enters:
+// the same text, of each type, gets the same answer through the front (a
+// method's parameter echoed back) and over the socket (the text given for
+// a typed value), each refused CIM_ERR_TYPE_MISMATCH. Reals take the
+// grammar's form (a decimal point, an exponent or none) and NaN, INF and
+// -INF, nothing strtod would read besides, nor an overflow.
+TEST(CimXml, AValuesTextIsReadByOneGrammarThroughTheFrontAndTheSocket)
+{
+    Fixture f;
+    const struct {
+        const char* type;
+        const char* text;
+        const char* read; // as the front writes it back; null: refused
+    } cases[] = {
+        {"uint8", "255", "255"},          {"uint8", "256", nullptr},     {"uint8", "-1", nullptr},
+        {"uint8", "+7", "7"},             {"uint8", "-0", "0"},          {"uint8", "0x1F", "31"},
+        {"uint8", "101b", "5"},           {"uint8", "017", "15"},        {"uint8", "08", nullptr},
+        {"uint8", "abc", nullptr},        {"uint8", " 1", nullptr},      {"uint8", "1 ", nullptr},
+        {"uint8", "", nullptr},           {"uint8", "1.0", nullptr},     {"uint16", "65535", "65535"},
+        {"uint16", "65536", nullptr},     {"uint32", "4294967296", nullptr},
+        {"uint64", "18446744073709551615", "18446744073709551615"},
+        {"uint64", "18446744073709551616", nullptr},
+        {"sint8", "-128", "-128"},        {"sint8", "128", nullptr},     {"sint8", "-129", nullptr},
+        {"sint8", "-0x80", "-128"},       {"sint16", "-32769", nullptr}, {"sint32", "2147483647", "2147483647"},
+        {"sint64", "-9223372036854775808", "-9223372036854775808"},
+        {"sint64", "9223372036854775808", nullptr},
+        {"boolean", "TRUE", "TRUE"},      {"boolean", "false", "FALSE"}, {"boolean", "yes", nullptr},
+        {"boolean", "1", nullptr},        {"char16", "A", "A"},          {"char16", "AB", nullptr},
+        {"char16", "", nullptr},
+        {"real64", "1.5", "1.5"},         {"real64", ".5", "0.5"},       {"real64", "-2.5e3", "-2500.0"},
+        {"real64", "+1.0E+20", "1.0e+20"}, {"real64", "NaN", "NaN"},     {"real64", "INF", "INF"},
+        {"real64", "-INF", "-INF"},       {"real64", "1", nullptr},      {"real64", "1.", nullptr},
+        {"real64", "1e5", nullptr},       {"real64", "0x10", nullptr},   {"real64", "inf", nullptr},
+        {"real64", "infinity", nullptr},  {"real64", "nan", nullptr},    {"real64", " 1.5", nullptr},
+        {"real64", "1.5 ", nullptr},      {"real64", "1.5x", nullptr},   {"real64", "1.0e400", nullptr},
+        {"real64", "-1.0e400", nullptr},  {"real32", "1.5", "1.5"},      {"real32", "1.0e39", nullptr},
+        {"real32", "3.4028234664E+38", "3.4028235e+38"},                 {"real32", "-INF", "-INF"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.type) + " \"" + c.text + "\"");
+        const std::string front = posted(
+            f, "Echo",
+            "<?xml version=\"1.0\"?><CIM CIMVERSION=\"2.0\" DTDVERSION=\"2.2\"><MESSAGE ID=\"1\" "
+            "PROTOCOLVERSION=\"1.0\"><SIMPLEREQ><METHODCALL NAME=\"Echo\"><LOCALINSTANCEPATH>"
+            "<LOCALNAMESPACEPATH><NAMESPACE NAME=\"root\"/><NAMESPACE NAME=\"toy\"/></LOCALNAMESPACEPATH>"
+            "<INSTANCENAME CLASSNAME=\"Toy_Widget\"><KEYBINDING NAME=\"Id\"><KEYVALUE VALUETYPE=\"string\">1"
+            "</KEYVALUE></KEYBINDING></INSTANCENAME></LOCALINSTANCEPATH><PARAMVALUE NAME=\"X\" PARAMTYPE=\"" +
+                std::string(c.type) + "\"><VALUE>" + c.text + "</VALUE></PARAMVALUE></METHODCALL></SIMPLEREQ>"
+                                                              "</MESSAGE></CIM>");
+        const json request = {{"op", "invoke"},
+                              {"path", ToyTest::widget1},
+                              {"method", "Echo"},
+                              {"args", {{{"name", "X"}, {"type", c.type}, {"value", c.text}}}}};
+        const CmpiCpp::CmpiStatus socket = f.toy.failure(request);
+        if (c.read == nullptr) {
+            EXPECT_NE(std::string::npos, front.find("<ERROR CODE=\"13\"")) << front;
+            EXPECT_EQ(CMPI_RC_ERR_TYPE_MISMATCH, socket.getRC()) << socket.str();
+            continue;
+        }
+        EXPECT_NE(std::string::npos, front.find("<PARAMVALUE NAME=\"X\" PARAMTYPE=\"" + std::string(c.type) +
+                                                "\"><VALUE>" + c.read + "</VALUE>"))
+            << front;
+        ASSERT_EQ(CMPI_RC_OK, socket.getRC()) << socket.str();
+        const json echoed = f.toy.call(request)["out"][0]["value"];
+        const std::string type = c.type;
+        if (type == "boolean")
+            EXPECT_EQ(std::string(c.read) == "TRUE", echoed.get<bool>());
+        else if (type == "char16")
+            EXPECT_EQ(static_cast<unsigned char>(c.read[0]), echoed.get<unsigned>());
+        else if (echoed.is_string())
+            EXPECT_EQ(c.read, echoed.get<std::string>());
+        else if (type == "real32")
+            EXPECT_EQ(strtof(c.read, nullptr), static_cast<float>(echoed.get<double>()));
+        else if (type == "real64")
+            EXPECT_EQ(strtod(c.read, nullptr), echoed.get<double>());
+        else
+            EXPECT_EQ(c.read, echoed.dump());
     }
 }
 
@@ -1415,7 +1496,8 @@ TEST(CimXml, AClassesMethodsTypeTheCallsThatComeWithout)
     EXPECT_TRUE(CimXml::methodDeclarations(json::object()).empty());
 
     // A call's parameters sent without types (as wbemcli sends them) take
-    // the declared ones; others stay as they came.
+    // the declared ones; others stay as they came. Their texts go on as
+    // they are, for the object manager to read by those types.
     auto call = [](const std::string& params) {
         std::string body = "<?xml version=\"1.0\" encoding=\"utf-8\"?><CIM CIMVERSION=\"2.0\" DTDVERSION=\"2.0\">"
                            "<MESSAGE ID=\"1\" PROTOCOLVERSION=\"1.0\"><SIMPLEREQ><METHODCALL NAME=\"blink\">"
@@ -1430,11 +1512,9 @@ TEST(CimXml, AClassesMethodsTypeTheCallsThatComeWithout)
                               "<PARAMVALUE NAME=\"Other\"><VALUE>8</VALUE></PARAMVALUE>"
                               "<PARAMVALUE NAME=\"Given\" PARAMTYPE=\"uint8\"><VALUE>9</VALUE></PARAMVALUE>");
     CimXml::typeArguments(typed, methods);
-    EXPECT_EQ(json::parse(R"([{"name":"Duration","type":"uint32","value":5},{"name":"Why","type":"string","value":"7"},
-                              {"name":"Other","type":"string","value":"8"},{"name":"Given","type":"uint8","value":9}])"),
+    EXPECT_EQ(json::parse(R"([{"name":"Duration","type":"uint32","value":"5"},{"name":"Why","type":"string","value":"7"},
+                              {"name":"Other","type":"string","value":"8"},{"name":"Given","type":"uint8","value":"9"}])"),
               typed.request["args"]);
-    CimXml::Call wrong = call("<PARAMVALUE NAME=\"Duration\"><VALUE>five</VALUE></PARAMVALUE>");
-    EXPECT_THROW(CimXml::typeArguments(wrong, methods), CimXml::Error);
     CimXml::Call undeclared = call("<PARAMVALUE NAME=\"Duration\"><VALUE>5</VALUE></PARAMVALUE>");
     CimXml::typeArguments(undeclared, {});
     EXPECT_EQ(json::parse(R"([{"name":"Duration","type":"string","value":"5"}])"), undeclared.request["args"]);
@@ -1624,6 +1704,53 @@ TEST(CimXml, EveryFormOfAPathsTextIsWrittenAsItReads)
     }
 }
 
+// A real-valued key, as a provider makes it, goes out in its one text and
+// reads back as the value it was: from the path's text the object manager
+// writes, and through the front as a numeric KEYVALUE sent back.
+TEST(CimXml, ARealKeyIsWrittenAndReadBackAsItWas)
+{
+    const struct {
+        CMPIType type;
+        double value;
+    } cases[] = {
+        {CMPI_real64, 1.5},     {CMPI_real64, 1e20},  {CMPI_real64, -2.5e-300},         {CMPI_real64, 0.1},
+        {CMPI_real64, 1.0 / 3}, {CMPI_real32, 0.1f}, {CMPI_real32, 1e20f},              {CMPI_real32, -FLT_MAX},
+    };
+    CimXml::Call names;
+    names.name = "EnumerateInstanceNames";
+    for (const auto& c : cases) {
+        const bool real32 = c.type == CMPI_real32;
+        SCOPED_TRACE(CmpiCpp::realText(c.value, real32));
+        std::unique_ptr<CMPIObjectPath, void (*)(CMPIObjectPath*)> made(Cimom::newObjectPath("root/x", "C"),
+                                                                       [](CMPIObjectPath* o) { o->ft->release(o); });
+        CMPIValue v;
+        if (real32)
+            v.real32 = static_cast<float>(c.value);
+        else
+            v.real64 = c.value;
+        made->ft->addKey(made.get(), "R", &v, c.type);
+        const std::string text = CmpiCpp::CmpiObjectPath(static_cast<const CMPIObjectPath*>(made.get())).str();
+        auto readBack = [&](const std::string& path) {
+            CmpiCpp::CmpiObjectPath read(Cimom::parseObjectPath(path));
+            const CMPIData d = read.getKey("R").toCMPI();
+            ASSERT_TRUE(d.type == CMPI_real32 || d.type == CMPI_real64) << path;
+            const double got = d.type == CMPI_real32 ? d.value.real32 : d.value.real64;
+            if (real32)
+                EXPECT_EQ(static_cast<float>(c.value), static_cast<float>(got)) << path;
+            else
+                EXPECT_EQ(c.value, got) << path;
+        };
+        readBack(text);
+        std::string out;
+        CimXml::appendItem(out, names, json(text));
+        const std::string keyValue =
+            "<KEYVALUE VALUETYPE=\"numeric\">" + CmpiCpp::realText(c.value, real32) + "</KEYVALUE>";
+        ASSERT_NE(std::string::npos, out.find(keyValue)) << out;
+        const std::string body = call("GetInstance", "<IPARAMVALUE NAME=\"InstanceName\">" + out + "</IPARAMVALUE>", "x");
+        readBack(CimXml::decode(body.data(), body.size()).request["path"]);
+    }
+}
+
 // A reference key says as much as its path names: without a host it goes
 // out as a LOCALINSTANCEPATH, with one as an INSTANCEPATH of that host; and
 // the name read back is the one that went out.
@@ -1796,18 +1923,22 @@ TEST(CimXml, RealsAreWrittenInTheirGrammarAndReadBackAsTheyWere)
             w.write(out);
             EXPECT_NE(std::string::npos, out.find(std::string("<VALUE>") + c.written + "</VALUE>")) << out;
         }
-        // Read back by the front as the socket carries it.
+        // Passed on by the front as it came, and read back by the object
+        // manager's reader of a value's text as the value it was.
         const std::string body = call("CreateInstance", std::string("<IPARAMVALUE NAME=\"NewInstance\">"
                                                                     "<INSTANCE CLASSNAME=\"X\"><PROPERTY NAME=\"R\" TYPE=\"") +
                                                             c.type + "\"><VALUE>" + c.written +
                                                             "</VALUE></PROPERTY></INSTANCE></IPARAMVALUE>");
         const json read = CimXml::decode(body.data(), body.size()).request["properties"][0]["value"];
-        if (number) {
-            ASSERT_TRUE(read.is_number_float()) << read;
-            EXPECT_TRUE(same(c.value.get<double>(), read.get<double>())) << read;
-        } else {
-            EXPECT_EQ(json(c.written), read);
-        }
+        EXPECT_EQ(json(c.written), read);
+        CMPIValue v;
+        std::string why;
+        ASSERT_TRUE(Cimom::scalarFromText(real32 ? CMPI_real32 : CMPI_real64, c.written, v, why)) << why;
+        const double back = real32 ? v.real32 : v.real64;
+        if (number)
+            EXPECT_TRUE(same(c.value.get<double>(), back)) << back;
+        else
+            EXPECT_EQ(c.written, std::string(CmpiCpp::nonFiniteText(back)));
     }
 }
 
