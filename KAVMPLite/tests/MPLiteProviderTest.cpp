@@ -97,7 +97,9 @@ TEST_F(MPLiteProvider, PublishesTheProcessorWithItsAssociations)
     EXPECT_EQ(3, ModuleHarness::property(efi, "UpgradeCondition"));
     EXPECT_EQ(json({6, 2}), ModuleHarness::property(efi, "ElementSoftwareStatus"));
 
-    // The central system reaches the processor, the collection and the view.
+    // The central system reaches the processor, the collection and the view
+    // (its firmware once, though two associations reach it: an answer is a
+    // set).
     std::vector<std::string> classes;
     for (const std::string& e : h.associatorNames(path("KAV_ManagementProcessor"))) {
         size_t colon = e.find(':', e.find("root/qnz"));
@@ -105,7 +107,7 @@ TEST_F(MPLiteProvider, PublishesTheProcessorWithItsAssociations)
     }
     std::sort(classes.begin(), classes.end());
     EXPECT_EQ((std::vector<std::string>{"KAV_ComputerSystem", "KAV_MPCollection", "KAV_MPFirmware",
-                                        "KAV_MPFirmware", "KAV_ManagementController"}),
+                                        "KAV_ManagementController"}),
               classes);
 }
 
