@@ -86,7 +86,7 @@ TEST(Pywbem, UnservedOperationsBadInputAndValues)
         {"a required parameter missing", "CIMError 4"},
         {"a boolean parameter that is no boolean", "CIMError 4"},
         {"an instance that is not there", "CIMError 6"},
-        {"a char16 of two characters", "CIMError 4"},
+        {"a char16 of two characters", "CIMError 13"}, // (not of its type, as any value's text)
         {"a reference parameter holding a class path", notSupported},
         {"char16 ASCII echoed", "ok"},
         {"char16 Latin-1 echoed", "ok"},
