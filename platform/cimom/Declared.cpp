@@ -83,37 +83,6 @@ void integerOf(const CMPIData& d, long long& s, unsigned long long& u, bool& neg
     }
 }
 
-// The integer set into v as the type, where it fits.
-bool setInteger(CMPIType t, long long s, unsigned long long u, bool negative, CMPIValue& v)
-{
-    const unsigned bits = 8u << ((t >> 4) & 3);
-    if (isSigned(t)) {
-        const long long max = bits == 64 ? std::numeric_limits<long long>::max() : (1LL << (bits - 1)) - 1;
-        const long long min = -max - 1;
-        if (!negative && u > static_cast<unsigned long long>(max))
-            return false;
-        if (s < min || s > max)
-            return false;
-        switch (t) {
-        case CMPI_sint8: v.sint8 = static_cast<CMPISint8>(s); break;
-        case CMPI_sint16: v.sint16 = static_cast<CMPISint16>(s); break;
-        case CMPI_sint32: v.sint32 = static_cast<CMPISint32>(s); break;
-        default: v.sint64 = s; break;
-        }
-        return true;
-    }
-    const unsigned long long max = bits == 64 ? std::numeric_limits<unsigned long long>::max() : (1ULL << bits) - 1;
-    if (negative || u > max)
-        return false;
-    switch (t) {
-    case CMPI_uint8: v.uint8 = static_cast<CMPIUint8>(u); break;
-    case CMPI_uint16: v.uint16 = static_cast<CMPIUint16>(u); break;
-    case CMPI_uint32: v.uint32 = static_cast<CMPIUint32>(u); break;
-    default: v.uint64 = u; break;
-    }
-    return true;
-}
-
 bool isText(const CMPIData& d)
 {
     return (d.type == CMPI_string && d.value.string) || (d.type == CMPI_chars && d.value.chars);
@@ -157,7 +126,7 @@ CMPIData scalarAs(CMPIType want, bool embedded, const CMPIData& d)
         unsigned long long u = 0;
         bool negative = false;
         integerOf(d, s, u, negative);
-        if (setInteger(want, s, u, negative, out.value)) {
+        if (integerInto(want, negative, negative ? 0 - static_cast<unsigned long long>(s) : u, out.value)) {
             out.type = want;
             out.state = CMPI_goodValue;
         }

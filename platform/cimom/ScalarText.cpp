@@ -60,7 +60,9 @@ bool integerText(const std::string& t, bool& negative, unsigned long long& magni
     return true;
 }
 
-bool setInteger(CMPIType type, bool negative, unsigned long long m, CMPIValue& out)
+} // namespace
+
+bool integerInto(CMPIType type, bool negative, unsigned long long m, CMPIValue& out)
 {
     const bool isSigned = (type & CMPI_SINT) == CMPI_SINT;
     const unsigned bits = 8u << ((type >> 4) & 3);
@@ -88,6 +90,8 @@ bool setInteger(CMPIType type, bool negative, unsigned long long m, CMPIValue& o
     }
     return true;
 }
+
+namespace {
 
 // Whether the text is a realValue.
 bool realText(const std::string& t)
@@ -199,7 +203,7 @@ bool scalarFromText(CMPIType type, const std::string& text, CMPIValue& out, std:
     } else if (readsAsScalarText(type)) {
         bool negative = false;
         unsigned long long magnitude = 0;
-        read = integerText(text, negative, magnitude) && setInteger(type, negative, magnitude, out);
+        read = integerText(text, negative, magnitude) && integerInto(type, negative, magnitude, out);
     }
     if (!read)
         why = "\"" + text + "\" is not a " + CmpiCpp::CmpiData::typeToString(type);

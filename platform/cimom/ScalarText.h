@@ -33,6 +33,10 @@ bool readsAsScalarText(CMPIType type);
 // so, naming the text and the type.
 bool scalarFromText(CMPIType type, const std::string& text, CMPIValue& out, std::string& why);
 
+// An integer of that sign and magnitude set into out as the type (an
+// integer type), where it is within the type's range.
+bool integerInto(CMPIType type, bool negative, unsigned long long magnitude, CMPIValue& out);
+
 } // namespace Cimom
 
 #endif
