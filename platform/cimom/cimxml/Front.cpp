@@ -639,18 +639,173 @@ Front::Front(const FrontConfig& config)
     _credentialsThread = std::thread([this, seen] { watchCredentials(seen); });
 }
 
-bool Front::readCall(HttpRequest& req, HttpAnswer& res, Call& call, bool headOnly) const
+namespace {
+
+// The extension the CIM operations are over HTTP, as a request declares
+// it mandatory under the HTTP Extension Framework (an M-POST).
+const char cimMapping[] = "http://www.dmtf.org/cim/mapping/http/v1.0";
+
+void skipSpace(const std::string& v, size_t& i)
 {
-    if (req.method != "POST") {
-        res.setHeader("Allow", "POST");
+    while (i < v.size() && (v[i] == ' ' || v[i] == '\t'))
+        i++;
+}
+
+// A token or a quoted string at i (its escapes undone); false where a
+// quoted one does not end.
+bool word(const std::string& v, size_t& i, std::string& out, const char* ends)
+{
+    out.clear();
+    if (i < v.size() && v[i] == '"') {
+        for (i++; i < v.size() && v[i] != '"'; i++) {
+            if (v[i] == '\\' && i + 1 < v.size())
+                i++;
+            out += v[i];
+        }
+        if (i == v.size())
+            return false;
+        i++;
+        return true;
+    }
+    size_t end = std::min(v.find_first_of(ends, i), v.size());
+    out.assign(v, i, end - i);
+    i = end;
+    return true;
+}
+
+// The prefix ("NN-") that an M-POST's mandatory extension declarations
+// (Man, C-Man) give its CIM headers; false where they declare none, the
+// CIM mapping without its two-digit (or longer) prefix or twice with two,
+// or another extension beside it, which this server cannot honour, or
+// are malformed.
+bool extensionPrefix(const HttpRequest& req, std::string& prefix)
+{
+    std::string ns;
+    for (const auto& h : req.headers) {
+        if (strcasecmp(h.first.c_str(), "Man") != 0 && strcasecmp(h.first.c_str(), "C-Man") != 0)
+            continue;
+        // Declarations separated by commas: "URI"[;ns=NN][;name[=value]]...
+        const std::string& v = h.second;
+        size_t i = 0;
+        for (;;) {
+            skipSpace(v, i);
+            if (i == v.size())
+                break;
+            if (v[i] == ',') {
+                i++;
+                continue;
+            }
+            std::string uri, declared, name, value;
+            if (!word(v, i, uri, " \t;,") || strcasecmp(uri.c_str(), cimMapping) != 0)
+                return false;
+            for (skipSpace(v, i); i < v.size() && v[i] == ';'; skipSpace(v, i)) {
+                i++;
+                skipSpace(v, i);
+                word(v, i, name, " \t;,=");
+                skipSpace(v, i);
+                value.clear();
+                if (i < v.size() && v[i] == '=') {
+                    i++;
+                    skipSpace(v, i);
+                    if (!word(v, i, value, " \t;,"))
+                        return false;
+                }
+                if (strcasecmp(name.c_str(), "ns") == 0) {
+                    if (!declared.empty())
+                        return false;
+                    declared = value;
+                }
+            }
+            if (i < v.size() && v[i] != ',')
+                return false;
+            if (declared.size() < 2 || declared.find_first_not_of("0123456789") != std::string::npos ||
+                (!ns.empty() && ns != declared))
+                return false;
+            ns = declared;
+        }
+    }
+    if (ns.empty())
+        return false;
+    prefix = ns + "-";
+    return true;
+}
+
+// A header's value with its percent escapes undone.
+std::string unescaped(const std::string& v)
+{
+    std::string out;
+    for (size_t i = 0; i < v.size(); i++) {
+        if (v[i] == '%' && i + 2 < v.size() && isxdigit(static_cast<unsigned char>(v[i + 1])) &&
+            isxdigit(static_cast<unsigned char>(v[i + 2]))) {
+            out += static_cast<char>(std::stoi(v.substr(i + 1, 2), nullptr, 16));
+            i += 2;
+        } else {
+            out += v[i];
+        }
+    }
+    return out;
+}
+
+// Whether the CIMObject header names what the body calls: an intrinsic
+// call's namespace, a method's class or instance path (the namespace and
+// the class, compared without case as CIM names are; the keys are the
+// body's to give).
+bool objectAgrees(const std::string& header, const Call& call)
+{
+    std::string object = unescaped(header);
+    if (object.compare(0, 2, "//") == 0)
+        object.erase(0, std::min(object.find('/', 2), object.size())); // (a host before the path)
+    if (!object.empty() && object[0] == '/')
+        object.erase(0, 1);
+    if (call.intrinsic)
+        return strcasecmp(object.c_str(), call.nameSpace.c_str()) == 0;
+    const std::string path = call.request.value("path", std::string());
+    const size_t colon = object.find(':'), at = call.nameSpace.size() + 1;
+    if (colon == std::string::npos || path.size() < at)
+        return false;
+    const std::string cls = path.substr(at, path.find('.', at) - at);
+    return strcasecmp(object.substr(0, colon).c_str(), call.nameSpace.c_str()) == 0 &&
+           strcasecmp(object.substr(colon + 1, object.find('.', colon) - colon - 1).c_str(), cls.c_str()) == 0;
+}
+
+} // namespace
+
+bool Front::readCall(HttpRequest& req, HttpAnswer& res, Call& call, std::string& prefix, bool headOnly) const
+{
+    prefix.clear();
+    if (req.method == "M-POST") {
+        // Answered under the prefix it declared, which the answer declares
+        // again.
+        if (!extensionPrefix(req, prefix)) {
+            res.send(510);
+            return false;
+        }
+        // (The library adds no header of an empty value: a blank one reads
+        // as empty.)
+        res.setHeader("Ext", " ");
+        res.setHeader("Cache-Control", "no-cache=\"Ext\"");
+        res.setHeader("Man", std::string(cimMapping) + ";ns=" + prefix.substr(0, prefix.size() - 1));
+        res.replaceAlways({{prefix + "CIMOperation", "MethodResponse"}});
+    } else if (req.method != "POST") {
+        res.setHeader("Allow", "POST, M-POST");
         res.send(405);
         return false;
     }
-    if (strcasecmp(req.header("CIMOperation").c_str(), "MethodCall") != 0) {
-        res.setHeader("CIMError", "unsupported-operation");
-        res.send(400);
+    // The CIM headers by their own names, as the request has them.
+    auto has = [&](const char* name) { return req.has(prefix + name); };
+    auto header = [&](const char* name) { return req.header(prefix + name); };
+    auto refuse = [&](int status, const char* cimError) {
+        res.setHeader(prefix + "CIMError", cimError);
+        res.send(status);
         return false;
-    }
+    };
+    if (strcasecmp(header("CIMOperation").c_str(), "MethodCall") != 0)
+        return refuse(400, "unsupported-operation");
+    if (has("CIMBatch"))
+        return refuse(501, "multiple-requests-unsupported");
+    const std::string version = header("CIMProtocolVersion");
+    if (has("CIMProtocolVersion") && version != "1" && version.compare(0, 2, "1.") != 0)
+        return refuse(501, "unsupported-protocol-version");
     if (headOnly) {
         decodeHead(req.body.data(), req.body.size(), call);
     } else {
@@ -659,20 +814,16 @@ bool Front::readCall(HttpRequest& req, HttpAnswer& res, Call& call, bool headOnl
             // is the error answer's.)
             decode(req.body.data(), req.body.size(), call);
         } catch (const Refusal& r) {
-            res.setHeader("CIMError", r.cimError);
-            res.send(r.status);
             log("refused a request: " + std::string(r.what()));
-            return false;
+            return refuse(r.status, r.cimError.c_str());
         } catch (const Error& e) {
             res.send(200, errorResponse(call, e.code, e.what()), contentType);
             return false;
         }
     }
-    if (req.has("CIMMethod") && req.header("CIMMethod") != call.name) {
-        res.setHeader("CIMError", "header-mismatch");
-        res.send(400);
-        return false;
-    }
+    if ((has("CIMMethod") && header("CIMMethod") != call.name) ||
+        (!headOnly && has("CIMObject") && !objectAgrees(header("CIMObject"), call)))
+        return refuse(400, "header-mismatch");
     return true;
 }
 
@@ -683,7 +834,8 @@ bool Front::readCall(HttpRequest& req, HttpAnswer& res, Call& call, bool headOnl
 void Front::late(HttpRequest& req, HttpAnswer& res) const
 {
     Call call;
-    if (readCall(req, res, call, true))
+    std::string prefix;
+    if (readCall(req, res, call, prefix, true))
         res.send(200, errorResponse(call, CMPI_RC_ERR_FAILED, CmpiCpp::CimClient::lateMessage), contentType);
 }
 
@@ -691,14 +843,16 @@ namespace {
 
 // The trailer of an answer cut short once begun: its status as a CIM
 // error would give it, the description of printable characters alone (a
-// field's value carries no line end).
-HttpAnswer::Fields cutShort(const std::string& why)
+// field's value carries no line end), under the prefix of the request's
+// CIM headers.
+HttpAnswer::Fields cutShort(const std::string& prefix, const std::string& why)
 {
     std::string text = why.empty() ? "the answer was cut short" : why;
     for (char& c : text)
         if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f)
             c = ' ';
-    return {{"CIMStatusCode", std::to_string(CMPI_RC_ERR_FAILED)}, {"CIMStatusCodeDescription", text}};
+    return {{prefix + "CIMStatusCode", std::to_string(CMPI_RC_ERR_FAILED)},
+            {prefix + "CIMStatusCodeDescription", text}};
 }
 
 } // namespace
@@ -706,7 +860,8 @@ HttpAnswer::Fields cutShort(const std::string& why)
 void Front::serve(HttpRequest& req, HttpAnswer& res)
 {
     auto call = std::make_shared<Call>();
-    if (!readCall(req, res, *call))
+    std::string prefix;
+    if (!readCall(req, res, *call, prefix))
         return;
     call->replaced = _replaced.get();
     // The object manager applies to the user what it would to a client of
@@ -754,7 +909,7 @@ void Front::serve(HttpRequest& req, HttpAnswer& res)
         // connection go at once: the piece awaited on it ends.
         const bool chunked = req.http11();
         if (chunked)
-            res.setHeader("Trailer", "CIMStatusCode, CIMStatusCodeDescription");
+            res.setHeader("Trailer", prefix + "CIMStatusCode, " + prefix + "CIMStatusCodeDescription");
         if (finished && chunked) {
             // Whole with its first piece: it goes as it is (in chunks, as
             // a long one), with no piece to make on another thread. (Over
@@ -786,7 +941,7 @@ void Front::serve(HttpRequest& req, HttpAnswer& res)
                 pending->clear();
                 return !tail;
             },
-            [om] { om->cut(); }, cutShort);
+            [om] { om->cut(); }, [prefix](const std::string& why) { return cutShort(prefix, why); });
         return;
     }
     std::string out;

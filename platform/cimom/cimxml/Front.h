@@ -149,8 +149,11 @@ private:
     void serve(HttpRequest& request, HttpAnswer& answer);
     // The call of a request, decoded; false once the request is answered
     // (refused) instead.
-    // headOnly: only what the body's head says (see decodeHead).
-    bool readCall(HttpRequest& request, HttpAnswer& answer, Call& call, bool headOnly = false) const;
+    // headOnly: only what the body's head says (see decodeHead). prefix:
+    // that of the request's CIM headers, which its answer's have too ("" of
+    // a POST, "NN-" of an M-POST).
+    bool readCall(HttpRequest& request, HttpAnswer& answer, Call& call, std::string& prefix,
+                  bool headOnly = false) const;
     void late(HttpRequest& request, HttpAnswer& answer) const;
 
     FrontConfig _config;

@@ -128,6 +128,14 @@ public:
     using Fields = std::vector<std::pair<std::string, std::string>>;
     void stream(int status, const std::string& contentType, std::function<bool(std::string& out)> more,
                 std::function<void()> abandon = nullptr, std::function<Fields(const std::string& why)> cut = nullptr);
+    // The headers every answer carries (HttpHandlers::always) as this one
+    // must have them instead: those of a request made under an extension
+    // go under its prefix.
+    void replaceAlways(Fields always)
+    {
+        _always = std::move(always);
+        _ownAlways = true;
+    }
     bool sent() const { return _status != 0; }
     // Asked before a long whole answer is sent, with its length: why it
     // may not be (within HttpLimits::answerBudget), or nullptr, and that
@@ -139,6 +147,8 @@ private:
     std::function<const char*(size_t)> _room; // (the server's)
     int _status = 0;
     std::vector<std::pair<std::string, std::string>> _headers;
+    Fields _always;
+    bool _ownAlways = false;
     std::string _body, _contentType;
     std::function<bool(std::string&)> _more; // set: streamed
     std::function<void()> _abandon;

@@ -54,7 +54,7 @@ MHD_Response* HttpServer::Impl::response(Exchange* ex, std::shared_ptr<Answer>& 
         return nullptr;
     }
     out->response = r;
-    for (const auto& kv : handlers.always)
+    for (const auto& kv : a._ownAlways ? a._always : handlers.always)
         MHD_add_response_header(r, kv.first.c_str(), kv.second.c_str());
     for (const auto& kv : a._headers)
         MHD_add_response_header(r, kv.first.c_str(), kv.second.c_str());

@@ -488,7 +488,7 @@ int HttpServer::Impl::framing(Exchange* ex, std::string& why)
             return 400;
         }
         ex->declared = static_cast<size_t>(strtoull(length.c_str(), nullptr, 10));
-    } else if (!encodings && (r.method == "POST" || r.method == "PUT")) {
+    } else if (!encodings && (r.method == "POST" || r.method == "M-POST" || r.method == "PUT")) {
         why = "a body without a length";
         return 411;
     }

@@ -193,3 +193,25 @@ TEST(Pywbem, TextXmlCannotCarryIsReadWholeAndComesBackAsItWent)
 }
 
 } // namespace
+
+namespace {
+
+// Every kind of operation as an M-POST under the HTTP Extension Framework
+// (see pywbem/mpost.py), over HTTP and HTTPS: answered as the same call
+// sent as a POST, with "Ext" and the answer's CIM headers under the
+// request's prefix; a declaration of another extension, or a malformed
+// one, is not extended (510), and CIM headers without the declared prefix,
+// or ones that disagree with the body, are refused as a POST's are.
+TEST(Pywbem, MPostsOfEveryKindAreAnsweredAsTheirPostsOverHttpAndHttps)
+{
+    KAV_NEED_PYWBEM();
+    KAVTest::PywbemFront f(KAVTest::everyModuleRegistered(), "default", true);
+    ASSERT_TRUE(f.ok()) << f.problem();
+    KAVTest::CommandRun r = f.run("mpost.py", {f.httpsUrl});
+    EXPECT_EQ(0, r.status) << r.output;
+    EXPECT_EQ(std::string::npos, r.output.find("WRONG")) << r.output;
+    for (const std::string& url : {f.url, f.httpsUrl})
+        EXPECT_NE(std::string::npos, r.output.find(url + " a method as an M-POST: ok")) << r.output;
+}
+
+} // namespace
