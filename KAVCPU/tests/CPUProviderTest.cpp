@@ -169,7 +169,8 @@ TEST(ProcessorLocation, WithoutTheManagementProcessorNoLinkNamesARefusedLocation
 {
     KAVTest::ModuleHarness h(Sim::builtInProfile("storage"), MODULE_DIR, "KAVCPU.reg", "libKAVCPUProvider.so");
     json refused = h.call({{"op", "enumerate"}, {"namespace", "root/qnz"}, {"class", "KAV_ProcessorLocation"}}, false);
-    EXPECT_EQ(CMPI_RC_ERROR_SYSTEM, refused["code"]) << refused.dump();
+    EXPECT_EQ(CMPI_RC_ERR_FAILED, refused["code"]) << refused.dump();
+    EXPECT_NE(std::string::npos, refused.value("message", "").find("(provider status 100)")) << refused.dump();
     json names = h.names("KAV_ProcessorLocation");
     ASSERT_EQ(2u, names.size());
     for (const char* n : {"1", "2"}) {

@@ -397,8 +397,11 @@ TEST(PCILocations, SlotsWithoutTheManagementProcessor)
     ModuleHarness h(profile, MODULE_DIR, "KAVPCI.reg", "libKAVPCIProvider.so");
     json failed = h.call({{"op", "enumerate"}, {"namespace", "root/qnz"}, {"class", "KAV_PCISlotLocation"}}, false);
     EXPECT_FALSE(failed["ok"].get<bool>());
-    EXPECT_EQ(100, failed["code"]);
-    EXPECT_EQ("lengths do not match for indexed arrays LocationInfo and LocationInfoDesc.", failed["message"]);
+    // (The module's 100, which clients do not know, answered as
+    // CIM_ERR_FAILED naming it.)
+    EXPECT_EQ(1, failed["code"]);
+    EXPECT_EQ("lengths do not match for indexed arrays LocationInfo and LocationInfoDesc (provider status 100)",
+              failed["message"]);
     std::vector<std::string> tags;
     for (const json& s : h.instances("KAV_PCISlot"))
         tags.push_back(prop(s, "Tag"));

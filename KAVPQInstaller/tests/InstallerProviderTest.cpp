@@ -376,7 +376,7 @@ TEST_F(Installer, RefusedCalls) {
   // A work directory others can write is not used.
   ASSERT_TRUE(run("mkdir -p " + root("/tmp/vlr") + " && chmod 0777 " + root("/tmp/vlr")));
   json a = install(path);
-  EXPECT_EQ(100, a["code"]) << a.dump();
+  EXPECT_EQ(1, a["code"]) << a.dump();
   EXPECT_TRUE(names("KAV_PQInstallerConcreteJob").empty());
 }
 
@@ -433,7 +433,7 @@ TEST_F(Installer, AWorkDirectoryNameTakenFirstIsMovedAside) {
   // Only a name in a directory others may write is taken back: a user's
   // entry where only root could have put it stays, and stops the install.
   ASSERT_TRUE(run("cd " + root.path() + " && rm -rf var/vlr/lib && mkdir var/vlr/lib && chown 65534 var/vlr/lib"));
-  EXPECT_EQ(100, install(peer->url("/files/demo.exe"))["code"]);
+  EXPECT_EQ(1, install(peer->url("/files/demo.exe"))["code"]);
   EXPECT_TRUE(run("[ \"$(stat -c %u " + root("/var/vlr/lib") + ")\" = 65534 ]"));
 }
 
@@ -757,7 +757,7 @@ TEST_F(Installer, AJobCounterItDidNotWriteStopsInstallations) {
       FifoRelease release(counter);
       a = install(peer->url("/files/demo.exe"));
     }
-    EXPECT_EQ(100, a["code"]) << a.dump();
+    EXPECT_EQ(1, a["code"]) << a.dump();
     EXPECT_TRUE(names("KAV_PQInstallerConcreteJob").empty());
     EXPECT_NE(std::string::npos, KAVTest::readFile(logs("KAVPQInstaller.log"))
                                      .find("cannot read the next job number: " + counter + ": " + c.why));

@@ -586,7 +586,7 @@ void Server::serve(Connection* c)
                 request = parseRequest(text.data(), text.size());
             } catch (const CmpiStatus& s) {
                 text.clear();
-                if (!send(dumped({{"ok", false}, {"code", static_cast<int>(s.getRC())}, {"message", s.getMsg()}})))
+                if (!send(dumped(failure(s))))
                     break;
                 continue;
             } catch (const std::bad_alloc&) {

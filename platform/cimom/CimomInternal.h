@@ -15,6 +15,7 @@
 
 #include "CmpiCpp.h"
 #include "ObjectManager.h"
+#include "WireStatus.h"
 
 namespace Cimom {
 
@@ -139,6 +140,15 @@ inline nlohmann::json outOfMemory()
 inline std::string dumped(const nlohmann::json& j)
 {
     return j.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+}
+
+// A failed request's answer, as its client is answered (see WireStatus.h).
+inline nlohmann::json failure(const CmpiCpp::CmpiStatus& s)
+{
+    int code = static_cast<int>(s.getRC());
+    std::string message = s.getMsg();
+    toWireStatus(code, message);
+    return {{"ok", false}, {"code", code}, {"message", std::move(message)}};
 }
 
 

@@ -374,7 +374,7 @@ void Server::answer(const json& request, const std::string& principal, const Pie
             throw badValue("unknown operation \"" + op + "\"");
         }
     } catch (const CmpiStatus& s) {
-        answer = json{{"ok", false}, {"code", static_cast<int>(s.getRC())}, {"message", s.getMsg()}};
+        answer = failure(s);
         last.clear();
     } catch (const std::bad_alloc&) {
         answer = outOfMemory();

@@ -197,10 +197,11 @@ TEST_F(BuiltInProfiles, EveryPathAnAssociationAnswersIsFoundAgain)
             nlohmann::json a = h.call({{"op", "get"}, {"path", path}}, false);
             // A location whose level lists cannot be made (on a server
             // without a management processor) is refused as its class
-            // says, with status 100: it is there all the same.
+            // says, with status 100 (answered as CIM_ERR_FAILED): it is
+            // there all the same.
             return a.value("ok", false) ||
-                   (a.value("code", 0) == 100 &&
-                    a.value("message", "").rfind("lengths do not match for ind", 0) == 0);
+                   (a.value("code", 0) == 1 && a.value("message", "").rfind("lengths do not match for ind", 0) == 0 &&
+                    a.value("message", "").find("(provider status 100)") != std::string::npos);
         };
         return walk.unfound(r.associations);
     });

@@ -12,6 +12,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <regex>
 #include <set>
 #include <sstream>
 #include <string>
@@ -605,9 +606,14 @@ TEST(Enumerations, EveryClassAnswersAsInTheStandIn)
             insts = broker->standin({{"op", "enumerate"}, {"namespace", c.ns}, {"class", c.cls}})["instances"];
         } catch (const CmpiCpp::CmpiStatus& refused) {
             // A class that refuses its instances on this server is refused
-            // by the broker too, with the same code.
+            // by the broker too, with the same code (the provider's own,
+            // which the stand-in answers as CIM_ERR_FAILED naming it).
             EXPECT_NE(0, ei.status) << refused.str() << " in the stand-in, the broker answers:\n" << ei.output.substr(0, 2000);
-            EXPECT_NE(std::string::npos, ei.output.find("(" + std::to_string(refused.getRC()) + ")"))
+            std::smatch own;
+            const std::string message = refused.getMsg();
+            const bool provider = std::regex_search(message, own, std::regex("\\(provider status ([0-9]+)\\)$"));
+            EXPECT_NE(std::string::npos,
+                      ei.output.find("(" + (provider ? own[1].str() : std::to_string(refused.getRC())) + ")"))
                 << refused.str() << " in the stand-in, the broker answers:\n" << ei.output.substr(0, 2000);
             continue;
         }

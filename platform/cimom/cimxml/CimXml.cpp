@@ -26,6 +26,7 @@
 #include "CmpiCpp.h"
 #include "JsonText.h"
 #include "ObjectManager.h"
+#include "WireStatus.h"
 #include "XmlText.h"
 
 using nlohmann::json;
@@ -492,11 +493,14 @@ std::string responseTail(const Call& call)
 
 std::string errorResponse(const Call& call, int code, const std::string& description)
 {
+    // (Only the codes of CIM operations over HTTP leave: see WireStatus.h.)
+    std::string text = description;
+    Cimom::toWireStatus(code, text);
     std::string out = xmlHead;
     out += "<MESSAGE ID=\"" + escape(call.messageId.empty() ? "0" : call.messageId) +
            "\" PROTOCOLVERSION=\"1.0\"><SIMPLERSP>";
     out += std::string(call.intrinsic ? "<IMETHODRESPONSE" : "<METHODRESPONSE") + " NAME=\"" + escape(call.name) + "\">";
-    out += "<ERROR CODE=\"" + std::to_string(code) + "\" DESCRIPTION=\"" + escape(description) + "\"/>";
+    out += "<ERROR CODE=\"" + std::to_string(code) + "\" DESCRIPTION=\"" + escape(text) + "\"/>";
     out += call.intrinsic ? "</IMETHODRESPONSE>" : "</METHODRESPONSE>";
     return out + "</SIMPLERSP></MESSAGE></CIM>\n";
 }

@@ -2688,6 +2688,35 @@ TEST(CimXml, DecoderRefusesWhatItsBoundsCannotSee)
     }
 }
 
+// An ERROR leaves with a code the operations define (1 to 17, 20 to 28)
+// as it is; any other (a provider's own, such as CMPI's 100) as
+// CIM_ERR_FAILED with the code named in its description.
+TEST(CimXml, AnErrorLeavesOnlyWithTheOperationsCodes)
+{
+    const struct {
+        int code;
+        const char* description;
+        const char* written;
+    } cases[] = {
+        {1, "failed.", "CODE=\"1\" DESCRIPTION=\"failed.\""},
+        {17, "", "CODE=\"17\" DESCRIPTION=\"\""},
+        {20, "not empty", "CODE=\"20\" DESCRIPTION=\"not empty\""},
+        {28, "shutting down", "CODE=\"28\" DESCRIPTION=\"shutting down\""},
+        {100, "lengths do not match.", "CODE=\"1\" DESCRIPTION=\"lengths do not match (provider status 100)\""},
+        {18, "", "CODE=\"1\" DESCRIPTION=\"provider status 18\""},
+        {29, "x", "CODE=\"1\" DESCRIPTION=\"x (provider status 29)\""},
+        {0, "ok?", "CODE=\"1\" DESCRIPTION=\"ok? (provider status 0)\""},
+        {-1, "", "CODE=\"1\" DESCRIPTION=\"provider status -1\""},
+    };
+    CimXml::Call call;
+    call.name = "EnumerateInstances";
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.code);
+        const std::string out = CimXml::errorResponse(call, c.code, c.description);
+        EXPECT_NE(std::string::npos, out.find(c.written)) << out;
+    }
+}
+
 // All the bodies the front holds at once share a budget: a declared length
 // that would pass it is refused with 503 before its body is sent, and
 // chunks once they would; requests within it are served meanwhile, and

@@ -215,3 +215,40 @@ TEST(Pywbem, MPostsOfEveryKindAreAnsweredAsTheirPostsOverHttpAndHttps)
 }
 
 } // namespace
+
+namespace {
+
+// A provider's return code that CIM operations over HTTP do not define
+// (CMPI_RC_ERROR_SYSTEM, 100, of the location classes on the storage
+// server, which has no management processor) is answered as
+// CIM_ERR_FAILED with the provider's message and its own code kept: by
+// the front to every enumeration of every registered class, and by the
+// object manager on its socket alike.
+TEST(Pywbem, EveryEnumerationOnTheStorageServerAnswersOnlyTheOperationsStatusCodes)
+{
+    KAV_NEED_PYWBEM();
+    const std::string registrations = KAVTest::everyModuleRegistered();
+    KAVTest::PywbemFront f(registrations, "storage");
+    ASSERT_TRUE(f.ok()) << f.problem();
+    const std::vector<std::string> classes = KAVTest::instanceClasses(registrations);
+    KAVTest::CommandRun r = f.run("statuscodes.py", classes);
+    EXPECT_EQ(0, r.status) << r.output;
+    const std::string kept =
+        ": CIMError 1: lengths do not match for index arrays LocationInfo and LocationInfoDesc (provider status 100)";
+    EXPECT_NE(std::string::npos, r.output.find(kept)) << r.output;
+    CmpiCpp::CimClient om(f.root() + "/var/run/kavcimom.sock");
+    size_t refused = 0;
+    for (const std::string& c : classes) {
+        const size_t colon = c.find(':');
+        try {
+            om.call({{"op", "enumerate"}, {"namespace", c.substr(0, colon)}, {"class", c.substr(colon + 1)}});
+        } catch (const CmpiCpp::CmpiStatus& s) {
+            const int code = static_cast<int>(s.getRC());
+            EXPECT_TRUE((code >= 1 && code <= 17) || (code >= 20 && code <= 28)) << c << ": " << s.str();
+            refused += s.getMsg().find("(provider status 100)") != std::string::npos;
+        }
+    }
+    EXPECT_GT(refused, 0u);
+}
+
+} // namespace
