@@ -94,6 +94,7 @@ void decodeIntrinsic(const xmlNode* call, Call& c)
     if (classOperation(info->op) || qualifierOperation(info->op))
         r["namespace"] = c.nameSpace;
     json flags = json::object(); // the boolean parameters given
+    std::string keyless;         // ObjectName's class, named without keys
     json newValue = json{{"untyped", true}, {"value", nullptr}};
     for (const xmlNode* p : children(call)) {
         if (is(p, "LOCALNAMESPACEPATH"))
@@ -124,7 +125,9 @@ void decodeIntrinsic(const xmlNode* call, Call& c)
                 r["namespace"] = c.nameSpace;
                 r["class"] = needAttr(cn, "NAME");
             } else {
-                r["path"] = pathText("", c.nameSpace, need(p, "INSTANCENAME"));
+                const xmlNode* instanceName = need(p, "INSTANCENAME");
+                r["path"] = pathText("", c.nameSpace, instanceName);
+                keyless = children(instanceName).empty() ? needAttr(instanceName, "CLASSNAME") : "";
             }
         } else if (name == "PropertyName") {
             c.property = text(need(p, "VALUE"));
@@ -163,6 +166,14 @@ void decodeIntrinsic(const xmlNode* call, Call& c)
     if (classOperation(info->op) || (associationOperation(info->op) && r.contains("class")))
         for (auto it = flags.begin(); it != flags.end(); ++it)
             r[it.key()] = *it;
+    if (associationOperation(info->op) && !keyless.empty() && r.contains("path")) {
+        c.classRequest = r;
+        c.classRequest.erase("path");
+        c.classRequest["namespace"] = c.nameSpace;
+        c.classRequest["class"] = keyless;
+        for (auto it = flags.begin(); it != flags.end(); ++it)
+            c.classRequest[it.key()] = *it;
+    }
     if (c.name == "GetProperty" || c.name == "SetProperty") {
         if (c.property.empty())
             throw Error(rcInvalidParameter, c.name + " needs the parameter PropertyName");

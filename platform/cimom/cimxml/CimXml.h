@@ -68,6 +68,11 @@ struct Call {
     // the property, SetProperty as a ModifyInstance of it; a class's
     // associations with "namespace" and "class" in place of "path").
     nlohmann::json request;
+    // An association operation's ObjectName given as an INSTANCENAME
+    // without keys, which names a singleton: the request as it is of the
+    // class of that name, which a class with keys is asked (see
+    // Front::serve).
+    nlohmann::json classRequest;
     // Told of the answer's text written with U+FFFD (none: not told).
     ReplacedText* replaced = nullptr;
 };

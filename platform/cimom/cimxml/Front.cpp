@@ -884,6 +884,15 @@ void Front::serve(HttpRequest& req, HttpAnswer& res)
         json last;
         bool finished;
         try {
+            // (An association's.) An instance named without keys is a
+            // singleton, which a class with keys cannot have: that name is
+            // the class's.
+            if (!call->classRequest.is_null() &&
+                !keyNames(*_pool, client, deadline, call->nameSpace, call->classRequest["class"], req.user).empty()) {
+                call->classRequest["user"] = req.user;
+                call->classRequest["refKeys"] = true;
+                call->request = std::move(call->classRequest);
+            }
             om->lease.reset(new Lease(*_pool, client, deadline));
             std::string first = om->lease->beginText(call->request);
             om->lease->begun();

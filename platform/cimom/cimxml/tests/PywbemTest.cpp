@@ -53,7 +53,9 @@ namespace {
 // Each operation the front does not serve, and each bad input, is a
 // CIMError of its standard code, answered to the request it came with (a
 // mismatched message ID or method name reaches pywbem as
-// CIMXMLParseError); char16 values, reals (NaN and the infinities among
+// CIMXMLParseError); a keyless instance name of a class with keys is read
+// as the class by the association operations, and of one without as the
+// singleton it names; char16 values, reals (NaN and the infinities among
 // them), GetClass's qualifiers and string keys that read like paths come
 // back as they were sent and made, and the toy's links as the association
 // operations answer them are got again.
@@ -82,6 +84,14 @@ TEST(Pywbem, UnservedOperationsBadInputAndValues)
         {"AssociatorNames of a class", "ok"},
         {"References of a class", "ok"},
         {"ReferenceNames of a class", "ok"},
+        {"Associators of a keyless CIM_ComputerSystem", "ok"},
+        {"Associators of a keyless CIM_ManagedElement", "ok"},
+        {"AssociatorNames of a keyless CIM_ComputerSystem", "ok"},
+        {"AssociatorNames of a keyless CIM_ManagedElement", "ok"},
+        {"References of a keyless CIM_ComputerSystem", "ok"},
+        {"References of a keyless CIM_ManagedElement", "ok"},
+        {"ReferenceNames of a keyless CIM_ComputerSystem", "ok"},
+        {"ReferenceNames of a keyless CIM_ManagedElement", "ok"},
         {"a parameter the operation does not take", "CIMError 4"},
         {"a required parameter missing", "CIMError 4"},
         {"a boolean parameter that is no boolean", "CIMError 4"},

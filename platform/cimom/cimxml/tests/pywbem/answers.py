@@ -45,6 +45,28 @@ case('Associators of a class', lambda: conn.Associators(fan_class))
 case('AssociatorNames of a class', lambda: conn.AssociatorNames(fan_class))
 case('References of a class', lambda: conn.References(fan_class))
 case('ReferenceNames of a class', lambda: conn.ReferenceNames(fan_class))
+
+
+# A class named as an instance without keys, which names a singleton: read
+# as the class where it has keys (it can have no singleton); as the
+# singleton, which nothing serves, where it has none.
+def keyless(op, cls, singleton):
+    def call():
+        params = {'IncludeQualifiers': True} if op in ('Associators', 'References') else {}
+        def items(name):
+            answer = conn._imethodcall(op, 'root/qnz', ObjectName=name, **params)
+            return answer[0][2] if answer else []
+        got, of_class = items(CIMInstanceName(cls)), items(CIMClassName(cls))
+        if not of_class:
+            raise pywbempeer.Unexpected('%s has no associations' % cls)
+        if got != ([] if singleton else of_class):
+            raise pywbempeer.Unexpected('answered %.200r' % (got,))
+    return call
+
+
+for op in ('Associators', 'AssociatorNames', 'References', 'ReferenceNames'):
+    case('%s of a keyless CIM_ComputerSystem' % op, keyless(op, 'CIM_ComputerSystem', False))
+    case('%s of a keyless CIM_ManagedElement' % op, keyless(op, 'CIM_ManagedElement', True))
 # Bad input.
 case('a parameter the operation does not take', raw('EnumerateInstances', ClassName=CIMClassName('KAV_Fan'), Bogus=True))
 case('a required parameter missing', raw('GetInstance'))
