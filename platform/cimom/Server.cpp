@@ -102,12 +102,12 @@ std::string str(const json& request, const char* key)
     return checkedName(request[key].get<std::string>());
 }
 
-const char* optional(const json& request, const char* key, std::string& keep)
+// A name the request may give, into keep (left empty where it gives none).
+void optional(const json& request, const char* key, std::string& keep)
 {
     if (!request.contains(key) || request[key].is_null())
-        return nullptr;
+        return;
     keep = checkedName(request[key].get<std::string>());
-    return keep.empty() ? nullptr : keep.c_str();
 }
 
 // Whether a value's text (a string's, a reference's, a date-time's, an
@@ -119,7 +119,16 @@ bool holdsNul(const json& v)
     return v.is_array() && std::any_of(v.begin(), v.end(), [](const json& e) { return holdsNul(e); });
 }
 
-void setNamed(const json& list, const std::function<void(const std::string&, CMPIData&)>& set)
+// A named value a request gives (a new instance's property, a method's
+// argument), read by its declared type.
+struct Given {
+    std::string name;
+    CMPIData data;
+};
+
+// The values of a request's list, each refused as it is read where it holds
+// what CMPI cannot carry; into, whatever is thrown, holds what was read.
+void readGiven(const json& list, std::vector<Given>& into)
 {
     if (list.is_null())
         return;
@@ -131,17 +140,182 @@ void setNamed(const json& list, const std::function<void(const std::string&, CMP
         auto value = p.find("value");
         if (value != p.end() && holdsNul(*value))
             throw badValue("the " + n + " given holds U+0000, which no CMPI string can hold");
-        CMPIData d;
+        into.push_back({std::move(n), nullData()});
         try {
-            d = jsonToData(p);
+            into.back().data = jsonToData(p);
         } catch (const CmpiStatus& s) {
             if (s.getRC() != CMPI_RC_ERR_TYPE_MISMATCH)
                 throw;
-            throw CmpiStatus(CMPI_RC_ERR_TYPE_MISMATCH, "the " + n + " given: " + s.getMsg());
+            throw CmpiStatus(CMPI_RC_ERR_TYPE_MISMATCH, "the " + into.back().name + " given: " + s.getMsg());
         }
-        set(n, d);
-        freeData(d);
     }
+}
+
+enum class Op {
+    Enumerate,
+    EnumerateNames,
+    Get,
+    Create,
+    Modify,
+    Delete,
+    Associators,
+    AssociatorNames,
+    References,
+    ReferenceNames,
+    Invoke,
+    GetClass,
+    EnumerateClasses,
+    EnumerateClassNames,
+    GetQualifier,
+    EnumerateQualifiers,
+    Restart,
+    Ping,
+};
+
+const std::pair<const char*, Op> operations[] = {
+    {"enumerate", Op::Enumerate},
+    {"enumerateNames", Op::EnumerateNames},
+    {"get", Op::Get},
+    {"create", Op::Create},
+    {"modify", Op::Modify},
+    {"delete", Op::Delete},
+    {"associators", Op::Associators},
+    {"associatorNames", Op::AssociatorNames},
+    {"references", Op::References},
+    {"referenceNames", Op::ReferenceNames},
+    {"invoke", Op::Invoke},
+    {"getClass", Op::GetClass},
+    {"enumerateClasses", Op::EnumerateClasses},
+    {"enumerateClassNames", Op::EnumerateClassNames},
+    {"getQualifier", Op::GetQualifier},
+    {"enumerateQualifiers", Op::EnumerateQualifiers},
+    {"restart", Op::Restart},
+    {"ping", Op::Ping},
+};
+
+// A request read whole as it enters, into what its operation is asked
+// with, so that what answers it reads no JSON. Each operation's fields are
+// read in the order its answer always took them, so that a request wrong
+// in two ways is refused for the same one.
+struct Request {
+    Op op = Op::Ping;
+    // Paths with their reference keys named (see refKeysOf); names then
+    // come as {"path": text, "refKeys": {...}}.
+    bool refKeys = false;
+    PathHolder path{nullptr}; // an instance operation's (an enumeration's: its class)
+    std::string nameSpace, cls; // a class operation's
+    bool ofClass = false; // associations of a class, not of an instance
+    Props properties; // the property list asked for (null: every property)
+    ClassFlags flags; // a class operation's
+    bool deepInheritance = false;
+    std::string assocClass, resultClass, role, resultRole; // (empty: not given)
+    std::string method, qualifier;
+    std::vector<Given> values; // a new instance's properties, a method's arguments
+
+    Request() = default;
+    Request(const Request&) = delete;
+    Request& operator=(const Request&) = delete;
+    ~Request()
+    {
+        for (Given& g : values)
+            freeData(g.data);
+    }
+    void read(const json& request);
+    bool names() const
+    {
+        return op == Op::EnumerateNames || op == Op::AssociatorNames || op == Op::ReferenceNames ||
+               op == Op::EnumerateClassNames;
+    }
+};
+
+void Request::read(const json& request)
+{
+    std::string name = str(request, "op");
+    auto known = std::find_if(std::begin(operations), std::end(operations),
+                              [&](const std::pair<const char*, Op>& o) { return name == o.first; });
+    if (known == std::end(operations))
+        throw badValue("unknown operation \"" + name + "\"");
+    op = known->second;
+    refKeys = request.contains("refKeys") && request["refKeys"] == true;
+    switch (op) {
+    case Op::Enumerate:
+    case Op::EnumerateNames:
+        path.op = newObjectPath(str(request, "namespace"), str(request, "class"));
+        properties = propertyList(request);
+        break;
+    case Op::Get:
+        path.op = parseObjectPath(str(request, "path"));
+        properties = propertyList(request);
+        break;
+    case Op::Create:
+    case Op::Modify:
+        path.op = parseObjectPath(str(request, "path"));
+        readGiven(request.value("properties", json()), values);
+        if (op == Op::Modify)
+            properties = propertyList(request, "propertyList");
+        break;
+    case Op::Delete:
+        path.op = parseObjectPath(str(request, "path"));
+        break;
+    case Op::Associators:
+    case Op::AssociatorNames:
+    case Op::References:
+    case Op::ReferenceNames:
+        ofClass = !request.contains("path");
+        if (ofClass) {
+            // Of a class: classes, from the repository, whole (there is no
+            // LocalOnly), without qualifiers unless asked.
+            flags = classFlags(request);
+            flags.localOnly = false;
+            flags.includeQualifiers = flag(request, "includeQualifiers", false);
+        } else {
+            path.op = parseObjectPath(str(request, "path"));
+            properties = propertyList(request);
+        }
+        optional(request, "assocClass", assocClass);
+        optional(request, "resultClass", resultClass);
+        optional(request, "role", role);
+        optional(request, "resultRole", resultRole);
+        if (ofClass) {
+            nameSpace = str(request, "namespace");
+            cls = str(request, "class");
+        }
+        break;
+    case Op::Invoke:
+        path.op = parseObjectPath(str(request, "path"));
+        method = str(request, "method");
+        readGiven(request.value("args", json()), values);
+        break;
+    case Op::GetClass:
+        nameSpace = str(request, "namespace");
+        cls = str(request, "class");
+        flags = classFlags(request);
+        break;
+    case Op::EnumerateClasses:
+    case Op::EnumerateClassNames:
+        if (request.contains("class") && !request["class"].is_null())
+            cls = str(request, "class");
+        nameSpace = str(request, "namespace");
+        deepInheritance = flag(request, "deepInheritance", false);
+        flags = classFlags(request);
+        break;
+    case Op::GetQualifier:
+        nameSpace = str(request, "namespace");
+        qualifier = str(request, "name");
+        break;
+    case Op::EnumerateQualifiers:
+        nameSpace = str(request, "namespace");
+        break;
+    case Op::Restart:
+    case Op::Ping:
+        break;
+    }
+}
+
+// A class name given or not, as the object manager takes it.
+const char* given(const std::string& name)
+{
+    return name.empty() ? nullptr : name.c_str();
 }
 
 } // namespace
@@ -237,17 +411,15 @@ void Server::answer(const json& request, const std::string& principal, const Pie
     answer["ok"] = true;
     std::string last; // the last piece's text, where items were collected
     try {
-        std::string op = str(request, "op");
-        // Paths with their reference keys named (see refKeysOf); names then
-        // come as {"path": text, "refKeys": {...}}.
-        const bool refKeys = request.contains("refKeys") && request["refKeys"] == true;
-
-        if (op == "enumerate" || op == "enumerateNames") {
-            PathHolder path(newObjectPath(str(request, "namespace"), str(request, "class")));
-            Props props = propertyList(request);
-            bool names = op == "enumerateNames";
+        Request r;
+        r.read(request);
+        const bool refKeys = r.refKeys;
+        const bool names = r.names();
+        switch (r.op) {
+        case Op::Enumerate:
+        case Op::EnumerateNames: {
             Pieces items(names ? "paths" : "instances", write);
-            _om.enumerate(ctx, path.op, props.get(), names, [&](const CMPIData& d) {
+            _om.enumerate(ctx, r.path.op, r.properties.get(), names, [&](const CMPIData& d) {
                 items.add([&](std::string& out) {
                     if (names)
                         writeName(out, static_cast<const CMPIObjectPath*>(d.value.ref), refKeys);
@@ -256,85 +428,74 @@ void Server::answer(const json& request, const std::string& principal, const Pie
                 });
             });
             last = items.finish(answer);
-        } else if (op == "get") {
-            PathHolder path(parseObjectPath(str(request, "path")));
-            Props props = propertyList(request);
+            break;
+        }
+        case Op::Get: {
             Pieces items("instances", write);
-            _om.getInstance(ctx, path.op, props.get(), [&](const CMPIData& d) {
+            _om.getInstance(ctx, r.path.op, r.properties.get(), [&](const CMPIData& d) {
                 if (items.count() == 0)
                     items.add([&](std::string& out) { writeInstance(out, d.value.inst, refKeys); });
             });
             last = items.finish(answer);
-        } else if (op == "create" || op == "modify") {
-            PathHolder path(parseObjectPath(str(request, "path")));
-            InstanceHolder held(newInstance(path.op));
+            break;
+        }
+        case Op::Create:
+        case Op::Modify: {
+            InstanceHolder held(newInstance(r.path.op));
             CMPIInstance* inst = held.get();
-            setNamed(request.value("properties", json()), [&](const std::string& n, CMPIData& d) {
-                inst->ft->setProperty(inst, n.c_str(), (d.state & CMPI_nullValue) ? nullptr : &d.value, d.type);
-            });
-            if (op == "create") {
-                PathHolder made(_om.createInstance(ctx, path.op, inst));
+            for (Given& g : r.values)
+                inst->ft->setProperty(inst, g.name.c_str(), (g.data.state & CMPI_nullValue) ? nullptr : &g.data.value,
+                                      g.data.type);
+            if (r.op == Op::Create) {
+                PathHolder made(_om.createInstance(ctx, r.path.op, inst));
                 answer["path"] = CmpiCpp::CmpiObjectPath(static_cast<const CMPIObjectPath*>(made.op)).str();
                 if (refKeys)
                     answer["refKeys"] = refKeysOf(made.op);
             } else {
-                Props props = propertyList(request, "propertyList");
-                _om.modifyInstance(ctx, path.op, inst, props.get());
+                _om.modifyInstance(ctx, r.path.op, inst, r.properties.get());
             }
-        } else if (op == "delete") {
-            PathHolder path(parseObjectPath(str(request, "path")));
-            _om.deleteInstance(ctx, path.op);
-        } else if ((op == "associators" || op == "associatorNames" || op == "references" || op == "referenceNames") &&
-                   !request.contains("path")) {
-            // Of a class: classes, from the repository, whole (there is no
-            // LocalOnly), without qualifiers unless asked.
-            bool names = op == "associatorNames" || op == "referenceNames";
-            ClassFlags flags = classFlags(request);
-            flags.localOnly = false;
-            flags.includeQualifiers = flag(request, "includeQualifiers", false);
-            std::string a, r, ro, rr;
-            optional(request, "assocClass", a);
-            optional(request, "resultClass", r);
-            optional(request, "role", ro);
-            optional(request, "resultRole", rr);
-            Pieces items(names ? "classNames" : "classes", write);
-            classAssociations(_om, str(request, "namespace"), str(request, "class"), op[0] == 'r', names, a, r, ro, rr,
-                              flags, [&](json&& c) { items.add([&](std::string& out) { out += dumped(c); }); });
-            last = items.finish(answer);
-        } else if (op == "associators" || op == "associatorNames" || op == "references" || op == "referenceNames") {
-            PathHolder path(parseObjectPath(str(request, "path")));
-            Props props = propertyList(request);
-            std::string a, r, ro, rr;
-            const char* assocClass = optional(request, "assocClass", a);
-            const char* resultClass = optional(request, "resultClass", r);
-            const char* role = optional(request, "role", ro);
-            const char* resultRole = optional(request, "resultRole", rr);
-            ObjectManager::AssocOp what = op == "associators"       ? ObjectManager::Associators
-                                          : op == "associatorNames" ? ObjectManager::AssociatorNames
-                                          : op == "references"      ? ObjectManager::References
-                                                                    : ObjectManager::ReferenceNames;
-            bool names = what == ObjectManager::AssociatorNames || what == ObjectManager::ReferenceNames;
-            Pieces items(names ? "paths" : "instances", write);
-            _om.associations(what, ctx, path.op, assocClass, resultClass, role, resultRole, props.get(),
-                             [&](const CMPIData& d) {
-                                 if (d.type == CMPI_ref)
-                                     items.add([&](std::string& out) {
-                                         writeName(out, static_cast<const CMPIObjectPath*>(d.value.ref), refKeys);
-                                     });
-                                 else if (d.type == CMPI_instance)
-                                     items.add([&](std::string& out) { writeInstance(out, d.value.inst, refKeys); });
-                             });
-            last = items.finish(answer);
-        } else if (op == "invoke") {
-            PathHolder path(parseObjectPath(str(request, "path")));
-            std::string method = str(request, "method");
+            break;
+        }
+        case Op::Delete:
+            _om.deleteInstance(ctx, r.path.op);
+            break;
+        case Op::Associators:
+        case Op::AssociatorNames:
+        case Op::References:
+        case Op::ReferenceNames:
+            if (r.ofClass) {
+                Pieces items(names ? "classNames" : "classes", write);
+                classAssociations(_om, r.nameSpace, r.cls, r.op == Op::References || r.op == Op::ReferenceNames,
+                                  names, r.assocClass, r.resultClass, r.role, r.resultRole, r.flags,
+                                  [&](json&& c) { items.add([&](std::string& out) { out += dumped(c); }); });
+                last = items.finish(answer);
+            } else {
+                ObjectManager::AssocOp what = r.op == Op::Associators       ? ObjectManager::Associators
+                                              : r.op == Op::AssociatorNames ? ObjectManager::AssociatorNames
+                                              : r.op == Op::References      ? ObjectManager::References
+                                                                            : ObjectManager::ReferenceNames;
+                Pieces items(names ? "paths" : "instances", write);
+                _om.associations(what, ctx, r.path.op, given(r.assocClass), given(r.resultClass), given(r.role),
+                                 given(r.resultRole), r.properties.get(), [&](const CMPIData& d) {
+                                     if (d.type == CMPI_ref)
+                                         items.add([&](std::string& out) {
+                                             writeName(out, static_cast<const CMPIObjectPath*>(d.value.ref), refKeys);
+                                         });
+                                     else if (d.type == CMPI_instance)
+                                         items.add(
+                                             [&](std::string& out) { writeInstance(out, d.value.inst, refKeys); });
+                                 });
+                last = items.finish(answer);
+            }
+            break;
+        case Op::Invoke: {
             std::unique_ptr<CMPIArgs, Released> inHeld(newArgs()), outHeld(newArgs());
             CMPIArgs* in = inHeld.get();
             CMPIArgs* out = outHeld.get();
-            setNamed(request.value("args", json()), [&](const std::string& n, CMPIData& d) {
-                in->ft->addArg(in, n.c_str(), (d.state & CMPI_nullValue) ? nullptr : &d.value, d.type);
-            });
-            CMPIData ret = _om.invokeMethod(ctx, path.op, method.c_str(), in, out);
+            for (Given& g : r.values)
+                in->ft->addArg(in, g.name.c_str(), (g.data.state & CMPI_nullValue) ? nullptr : &g.data.value,
+                               g.data.type);
+            CMPIData ret = _om.invokeMethod(ctx, r.path.op, r.method.c_str(), in, out);
             answer["return"] = dataToJson(ret, refKeys);
             freeData(ret);
             std::string outText;
@@ -346,32 +507,36 @@ void Server::answer(const json& request, const std::string& principal, const Pie
                 },
                 refKeys);
             answer["out"] = json::parse(outText);
-        } else if (op == "getClass") {
+            break;
+        }
+        case Op::GetClass: {
             // (Kept as written: a class asked again the same way is not
             // written again.)
-            std::shared_ptr<const std::string> text =
-                getClassText(_om, str(request, "namespace"), str(request, "class"), classFlags(request));
+            std::shared_ptr<const std::string> text = getClassText(_om, r.nameSpace, r.cls, r.flags);
             last = closedWith("{\"class\":" + *text, answer);
-        } else if (op == "enumerateClasses" || op == "enumerateClassNames") {
-            bool names = op == "enumerateClassNames";
-            std::string cls;
-            if (request.contains("class") && !request["class"].is_null())
-                cls = str(request, "class");
+            break;
+        }
+        case Op::EnumerateClasses:
+        case Op::EnumerateClassNames: {
             Pieces items(names ? "classNames" : "classes", write);
-            enumerateClasses(_om, str(request, "namespace"), cls, flag(request, "deepInheritance", false), names,
-                             classFlags(request), [&](json&& c) { items.add([&](std::string& out) { out += dumped(c); }); });
+            enumerateClasses(_om, r.nameSpace, r.cls, r.deepInheritance, names, r.flags,
+                             [&](json&& c) { items.add([&](std::string& out) { out += dumped(c); }); });
             last = items.finish(answer);
-        } else if (op == "getQualifier") {
-            answer["qualifier"] = getQualifier(_om, str(request, "namespace"), str(request, "name"));
-        } else if (op == "enumerateQualifiers") {
-            answer["qualifiers"] = enumerateQualifiers(_om, str(request, "namespace"));
-        } else if (op == "restart") {
+            break;
+        }
+        case Op::GetQualifier:
+            answer["qualifier"] = getQualifier(_om, r.nameSpace, r.qualifier);
+            break;
+        case Op::EnumerateQualifiers:
+            answer["qualifiers"] = enumerateQualifiers(_om, r.nameSpace);
+            break;
+        case Op::Restart:
             _om.requestRestart();
             _om.waitForRestart();
-        } else if (op == "ping") {
+            break;
+        case Op::Ping:
             answer["delivered"] = _om.deliveredCount();
-        } else {
-            throw badValue("unknown operation \"" + op + "\"");
+            break;
         }
     } catch (const CmpiStatus& s) {
         answer = failure(s);
