@@ -49,9 +49,6 @@ struct ObjectManager::Lease {
     }
 };
 
-// Cleans up a module's providers and closes it (Modules.cpp).
-bool unloadModule(ObjectManager& om, Module& m, bool terminating = true);
-
 // The broker's tables (Broker.cpp): this host's, a standard broker's, and
 // the encoding functions.
 extern const CMPIBrokerFT brokerFT;

@@ -115,11 +115,13 @@ std::shared_ptr<Module> ObjectManager::module(const std::string& provider, Lease
     return m;
 }
 
+namespace {
+
 // Cleans up every provider table of the module (terminating, or asking
 // whether it may go) and closes the module. Asked, a provider that refuses
 // keeps the module loaded; once the first table has agreed the others are
 // cleaned up terminating, so that the binding's count of tables stays whole.
-bool unloadModule(ObjectManager& om, Module& m, bool terminating)
+bool unloadModule(ObjectManager& om, Module& m, bool terminating = true)
 {
     if (!m.loaded)
         return true;
@@ -156,6 +158,25 @@ bool unloadModule(ObjectManager& om, Module& m, bool terminating)
     m.loaded = false;
     om.log(std::string(terminating ? "unloaded provider " : "unloaded idle provider ") + m.provider);
     return true;
+}
+
+} // namespace
+
+void ObjectManager::unloadAll()
+{
+    std::map<std::string, std::shared_ptr<Module>> retired;
+    {
+        std::unique_lock<std::mutex> lock(_mutex);
+        retired.swap(_modules);
+        _leaseEnded.wait(lock, [&] {
+            for (auto& m : retired)
+                if (m.second->inflight > 0)
+                    return false;
+            return true;
+        });
+    }
+    for (auto& m : retired)
+        unloadModule(*this, *m.second);
 }
 
 // ---- restart ------------------------------------------------------------

@@ -335,23 +335,6 @@ ObjectManager::~ObjectManager()
     freeKeptContexts();
 }
 
-void ObjectManager::unloadAll()
-{
-    std::map<std::string, std::shared_ptr<Module>> retired;
-    {
-        std::unique_lock<std::mutex> lock(_mutex);
-        retired.swap(_modules);
-        _leaseEnded.wait(lock, [&] {
-            for (auto& m : retired)
-                if (m.second->inflight > 0)
-                    return false;
-            return true;
-        });
-    }
-    for (auto& m : retired)
-        unloadModule(*this, *m.second);
-}
-
 void ObjectManager::loadAutoload()
 {
     std::set<std::string> done;
