@@ -3,6 +3,7 @@
 // and the restart of all of them.
 
 #include <chrono>
+#include <condition_variable>
 #include <dlfcn.h>
 #include <map>
 #include <memory>
@@ -160,6 +161,18 @@ bool unloadModule(ObjectManager& om, Module& m, bool terminating = true)
     return true;
 }
 
+// Until no request is inside any of the retired modules, lock held.
+void waitForLeases(std::condition_variable& leaseEnded, std::unique_lock<std::mutex>& lock,
+                   const std::map<std::string, std::shared_ptr<Module>>& retired)
+{
+    leaseEnded.wait(lock, [&] {
+        for (auto& m : retired)
+            if (m.second->inflight > 0)
+                return false;
+        return true;
+    });
+}
+
 } // namespace
 
 void ObjectManager::unloadAll()
@@ -168,12 +181,7 @@ void ObjectManager::unloadAll()
     {
         std::unique_lock<std::mutex> lock(_mutex);
         retired.swap(_modules);
-        _leaseEnded.wait(lock, [&] {
-            for (auto& m : retired)
-                if (m.second->inflight > 0)
-                    return false;
-            return true;
-        });
+        waitForLeases(_leaseEnded, lock, retired);
     }
     for (auto& m : retired)
         unloadModule(*this, *m.second);
@@ -230,12 +238,7 @@ void ObjectManager::restartLoop()
         // Requests already inside a provider finish first; new ones fail
         // until the restart is over (an executive thread asking meanwhile
         // must not wait for its own cleanup).
-        _leaseEnded.wait(lock, [&] {
-            for (auto& m : retired)
-                if (m.second->inflight > 0)
-                    return false;
-            return true;
-        });
+        waitForLeases(_leaseEnded, lock, retired);
         lock.unlock();
         log("restarting the providers");
         for (auto& m : retired)
