@@ -6,9 +6,12 @@
 // client for both (CimXmlLoad.h), in rounds taking turns so that a load on
 // the machine meets both alike. Each round's median time of a request as
 // its client waits for it; printed: the rounds' medians and the front's
-// over the floor's, with the rounds' lowest and highest ratio.
+// over the floor's, with the rounds' lowest and highest ratio, and beside
+// them the object manager alone (the request the front makes of it, on
+// its socket, kept connections too), the part of the front's time that is
+// not the front's.
 // KAV_BENCH_ROUNDS rounds (default 9) of KAV_BENCH_REQUESTS requests of
-// each client (default 400). Nothing is asserted but that both answer.
+// each client (default 400). Nothing is asserted but that all answer.
 
 #include <algorithm>
 #include <atomic>
@@ -20,6 +23,8 @@
 #include <thread>
 #include <vector>
 
+#include "CimClient.h"
+#include "CimXml.h"
 #include "CimXmlLoad.h"
 #include "FrontCredentials.h"
 #include "HttpFloor.h"
@@ -79,6 +84,43 @@ Round round(int port, const std::string& auth, const std::string& body, int clie
     return r;
 }
 
+// The same of the object manager alone: each client its own connection to
+// its socket, asking what the front asks of it.
+Round omRound(const std::string& socket, const nlohmann::json& request, int clients, int requests)
+{
+    std::vector<std::vector<double>> each(static_cast<size_t>(clients));
+    std::atomic<size_t> failures{0};
+    std::vector<std::thread> threads;
+    for (int c = 0; c < clients; c++)
+        threads.emplace_back([&, c] {
+            std::vector<double>& ms = each[static_cast<size_t>(c)];
+            try {
+                CmpiCpp::CimClient om(socket, 30000);
+                for (int i = 0; i < requests; i++) {
+                    Clock::time_point t0 = Clock::now();
+                    nlohmann::json answer = om.call(request);
+                    ms.push_back(std::chrono::duration<double, std::milli>(Clock::now() - t0).count());
+                    if (answer.value("instances", nlohmann::json::array()).empty())
+                        failures++;
+                }
+            } catch (const std::exception&) {
+                failures++;
+            }
+        });
+    for (std::thread& t : threads)
+        t.join();
+    std::vector<double> all;
+    for (const auto& ms : each)
+        all.insert(all.end(), ms.begin(), ms.end());
+    std::sort(all.begin(), all.end());
+    Round r;
+    r.medianMs = all.empty() ? 0 : all[all.size() / 2];
+    r.failures = failures;
+    if (failures)
+        r.failed = "(the object manager alone failed)";
+    return r;
+}
+
 double median(std::vector<double> v)
 {
     std::sort(v.begin(), v.end());
@@ -119,21 +161,40 @@ int main()
         fprintf(stderr, "the fan's GetInstance failed: %s\n", answer.substr(0, 300).c_str());
         return 1;
     }
+    // What the front asks of the object manager, as that user.
+    CimXml::Call decoded = CimXml::decode(body.data(), body.size());
+    decoded.request["user"] = KAVTest::frontCredentials.user;
+    const std::string socket = front.root() + "/var/run/kavcimom.sock";
     CimXmlBench::HttpFloor floor(KAVTest::frontCredentials.user, KAVTest::frontCredentials.password,
                                  answer);
 
     const int rounds = envInt("KAV_BENCH_ROUNDS", 9), requests = envInt("KAV_BENCH_REQUESTS", 400);
+    // For a profiler: one side alone (KAV_BENCH_ONLY front, floor or om)
+    // at KAV_BENCH_CLIENTS clients (default 1), each round's median printed.
+    if (const char* only = getenv("KAV_BENCH_ONLY")) {
+        const std::string side = only;
+        const int clients = envInt("KAV_BENCH_CLIENTS", 1);
+        for (int r = 0; r < rounds; r++) {
+            Round one = side == "om"      ? omRound(socket, decoded.request, clients, requests)
+                        : side == "floor" ? round(floor.port(), auth, body, clients, requests)
+                                          : round(port, auth, body, clients, requests);
+            printf("%s %d clients: %.4f ms%s\n", side.c_str(), clients, one.medianMs,
+                   one.failures ? (" failed: " + one.failed).c_str() : "");
+        }
+        return 0;
+    }
     printf("GetInstance %s\n(an answer of %zu bytes), through the front and from libmicrohttpd alone:\n"
            "%d rounds taking turns of %d requests each client (KAV_BENCH_ROUNDS, KAV_BENCH_REQUESTS),\n"
            "kept connections; the median time of a request, median of the rounds, and the front's over\n"
-           "the floor's [the rounds' lowest and highest]:\n\n",
+           "the floor's [the rounds' lowest and highest]; the object manager alone on its socket:\n\n",
            fan.c_str(), answer.size(), rounds, requests);
-    printf("%7s %10s %10s  %s\n", "clients", "front ms", "floor ms", "ratio");
+    printf("%7s %10s %10s  %-20s %10s\n", "clients", "front ms", "floor ms", "ratio", "om ms");
     int failed = 0;
     for (int clients : {1, 8}) {
         round(port, auth, body, clients, std::max(1, requests / 10)); // (each warmed once)
         round(floor.port(), auth, body, clients, std::max(1, requests / 10));
-        std::vector<double> f, b, ratio;
+        omRound(socket, decoded.request, clients, std::max(1, requests / 10));
+        std::vector<double> f, b, o, ratio;
         size_t failures = 0;
         std::string why;
         for (int r = 0; r < rounds; r++) {
@@ -146,15 +207,20 @@ int main()
                 rb = round(floor.port(), auth, body, clients, requests);
                 rf = round(port, auth, body, clients, requests);
             }
+            Round ro = omRound(socket, decoded.request, clients, requests);
+            o.push_back(ro.medianMs);
+            failures += ro.failures;
             f.push_back(rf.medianMs);
             b.push_back(rb.medianMs);
             ratio.push_back(rb.medianMs > 0 ? rf.medianMs / rb.medianMs : 0);
             failures += rf.failures + rb.failures;
-            why = rf.failed.empty() ? (rb.failed.empty() ? why : rb.failed) : rf.failed;
+            why = !rf.failed.empty() ? rf.failed : !rb.failed.empty() ? rb.failed : !ro.failed.empty() ? ro.failed : why;
         }
         std::sort(ratio.begin(), ratio.end());
-        printf("%7d %10.4f %10.4f  %.2f [%.2f-%.2f]%s\n", clients, median(f), median(b),
-               median(b) > 0 ? median(f) / median(b) : 0.0, ratio.front(), ratio.back(),
+        char r[64];
+        snprintf(r, sizeof r, "%.2f [%.2f-%.2f]", median(b) > 0 ? median(f) / median(b) : 0.0, ratio.front(),
+                 ratio.back());
+        printf("%7d %10.4f %10.4f  %-20s %10.4f%s\n", clients, median(f), median(b), r, median(o),
                failures ? (" failed: " + std::to_string(failures)).c_str() : "");
         if (!why.empty())
             printf("    %s\n", why.c_str());
