@@ -287,8 +287,11 @@ HttpServer::HttpServer(const std::string& address, int port, const HttpLimits& l
         throw std::runtime_error(s.tls ? "cannot serve: the certificate or key was refused"
                                        : "cannot start the HTTP server");
     }
-    for (unsigned i = 0; i < (limits.workers ? limits.workers : 1); i++)
-        s.workers.emplace_back([&s] { s.workLoop(Impl::Answers); });
+    for (unsigned i = 0; i < (limits.workers ? limits.workers : 1); i++) {
+        s.idlers.emplace_back(new Impl::Idle);
+        Impl::Idle* me = s.idlers.back().get();
+        s.workers.emplace_back([&s, me] { s.workLoop(Impl::Answers, me); });
+    }
     for (unsigned i = 0; i < (limits.hashers ? limits.hashers : 1); i++)
         s.workers.emplace_back([&s] { s.workLoop(Impl::Logins); });
     for (unsigned i = 0; i < (limits.pieceMakers ? limits.pieceMakers : 1); i++)
@@ -311,6 +314,8 @@ HttpServer::~HttpServer()
         for (auto& kv : s.conns)
             if (kv.second->answer)
                 kv.second->answer->abandon();
+        while (!s.idle.empty())
+            s.tellAnswers()->wake.notify_one();
     }
     for (std::condition_variable& w : s.work)
         w.notify_all();

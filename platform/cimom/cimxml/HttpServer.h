@@ -227,6 +227,17 @@ struct HttpServer::Impl {
         void clear();
     };
     Turns answerTurns, pieceTurns;
+    // The answers' workers idle, the one idle least long last: a job goes
+    // to it (its caches warm, its processor likely awake still), so that a
+    // light load keeps a few workers busy rather than each in turn.
+    // (Each its worker's, kept by the server: one told may be woken after
+    // the lock is let go, whatever its worker does meanwhile.)
+    struct Idle {
+        std::condition_variable wake;
+        bool told = false;
+    };
+    std::vector<std::unique_ptr<Idle>> idlers;
+    std::vector<Idle*> idle;
     // With limits.oneQueue: every answers' job in one queue instead, taken
     // in the order it came whatever its client holds.
     std::deque<Job> oneQueue;
@@ -268,11 +279,14 @@ struct HttpServer::Impl {
     void post(const std::string& client, std::function<void()> job);
     void post(const std::string& client, Job job);
     void queueAnswer(const std::string& client, Job job); // (post's, no worker told)
+    // The answers' worker idle least long, taken to be woken (none: none
+    // idle), with the mutex held.
+    Idle* tellAnswers();
     bool nextAnswer(Job& job, Line*& line);
     int64_t answerLate(int64_t now, std::vector<Job>& late);
     void sweepLines();
     void handleLate(Job& job);
-    void workLoop(Queue queue);
+    void workLoop(Queue queue, Idle* me = nullptr); // (me: an answers' worker's)
     bool suspend(MHD_Connection* c);
     void resume(MHD_Connection* c);
     static MHD_Result onRequest(void* cls, MHD_Connection* mc, const char* url, const char* method,

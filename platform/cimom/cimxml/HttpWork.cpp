@@ -24,7 +24,19 @@ void HttpServer::Impl::post(const std::string& client, std::function<void()> run
 void HttpServer::Impl::post(const std::string& client, Job job)
 {
     queueAnswer(client, std::move(job));
-    work[Answers].notify_one();
+    if (Idle* next = tellAnswers())
+        next->wake.notify_one();
+}
+
+// (None idle: each worker looks for the next job before it waits.)
+HttpServer::Impl::Idle* HttpServer::Impl::tellAnswers()
+{
+    if (idle.empty())
+        return nullptr;
+    Idle* next = idle.back();
+    idle.pop_back();
+    next->told = true;
+    return next;
 }
 
 void HttpServer::Impl::queueAnswer(const std::string& client, Job job)
@@ -193,7 +205,7 @@ void HttpServer::Impl::handleLate(Job& job)
 // A worker: the logins' turns as nextLogin hands them out, the answers'
 // jobs as nextAnswer does, or the pieces in their clients' turns (at most
 // half of the pieces' threads one client's).
-void HttpServer::Impl::workLoop(Queue queue)
+void HttpServer::Impl::workLoop(Queue queue, Idle* me)
 {
     std::unique_lock<std::mutex> lock(mutex);
     for (;;) {
@@ -213,6 +225,14 @@ void HttpServer::Impl::workLoop(Queue queue)
             have = nextAnswer(job, line);
         }
         if (!have) {
+            if (me) {
+                me->told = false;
+                idle.push_back(me);
+                me->wake.wait(lock, [&] { return me->told || stopping; });
+                if (!me->told)
+                    idle.erase(std::find(idle.begin(), idle.end(), me));
+                continue;
+            }
             if (waitMs < 0)
                 work[queue].wait(lock);
             else
@@ -353,7 +373,7 @@ MHD_Result HttpServer::Impl::request(MHD_Connection* mc, const char* url, const 
         ex->state = Exchange::Body;
         return MHD_YES;
     }
-    case Exchange::Body:
+    case Exchange::Body: {
         if (*size) {
             std::string& body = ex->request.body;
             size_t need = body.size() + *size;
@@ -377,6 +397,7 @@ MHD_Result HttpServer::Impl::request(MHD_Connection* mc, const char* url, const 
             *size = 0;
             return MHD_YES;
         }
+        Idle* next = nullptr;
         {
             std::lock_guard<std::mutex> lock(mutex);
             ex->conn->complete = true;
@@ -390,11 +411,14 @@ MHD_Result HttpServer::Impl::request(MHD_Connection* mc, const char* url, const 
             if (limits.workerWaitMs > 0)
                 job.deadline = ex->request.arrived + limits.workerWaitMs;
             queueAnswer(ex->client, std::move(job));
+            next = tellAnswers();
         }
-        // (Told once the lock is free: a worker woken under it would only
-        // wait for it again.)
-        work[Answers].notify_one();
+        // (Woken once the lock is free: woken under it, it would only wait
+        // for it again.)
+        if (next)
+            next->wake.notify_one();
         return MHD_YES;
+    }
     case Exchange::Discard:
         if (*size) {
             *size = 0;
