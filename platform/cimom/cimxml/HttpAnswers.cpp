@@ -5,6 +5,8 @@
 
 #include <algorithm>
 #include <cstring>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <sys/socket.h>
 #include <utility>
 
@@ -113,6 +115,7 @@ MHD_Result HttpServer::Impl::queue(MHD_Connection* mc, Exchange* ex, bool close)
                 c->answered = true;
             c->answer = out;
             c->windowStart = 0;
+            corkWhole(c, *out);
         }
     }
     MHD_Result ok = MHD_queue_response(mc, static_cast<unsigned>(ex->answer._status), r);
@@ -155,6 +158,30 @@ MHD_Result HttpServer::Impl::refuseBody(MHD_Connection* mc, Exchange* ex, int st
         c->answered = true;
     }
     return MHD_YES;
+}
+
+// The library writes a whole answer in chunks as its head, its chunk and
+// its trailer, each a write of its own; with the connection kept (and its
+// socket without delay), each would leave as a segment of its own and wake
+// the client for each. Held back until the request is complete, they leave
+// together (see onCompleted). A long answer is made as its client takes
+// it, and is never held. With the mutex held.
+void HttpServer::Impl::corkWhole(Conn* c, const Answer& a)
+{
+    if (!a.chunked || a.more || c->cut || c->corked)
+        return;
+    int one = 1;
+    c->corked = setsockopt(c->fd, IPPROTO_TCP, TCP_CORK, &one, sizeof one) == 0;
+}
+
+// What was held back leaves now. With the mutex held.
+void HttpServer::Impl::uncork(Conn* c)
+{
+    if (!c->corked)
+        return;
+    int zero = 0;
+    setsockopt(c->fd, IPPROTO_TCP, TCP_CORK, &zero, sizeof zero);
+    c->corked = false;
 }
 
 // The library asks for what comes at pos.

@@ -78,6 +78,9 @@ struct HttpServer::Impl {
         // The target of the request begun, as it came (see lookAtTarget).
         size_t targetLength = 0;
         bool targetControl = false;
+        // A whole answer in chunks is held in the kernel until the library
+        // has written its trailer (see corkWhole).
+        bool corked = false;
     };
 
     // What the client is sent, handed to the library piece by piece.
@@ -310,6 +313,8 @@ struct HttpServer::Impl {
     MHD_Result refuseBody(MHD_Connection* mc, Exchange* ex, int status, const std::string& why);
     const char* room(Exchange* ex, size_t bytes);
     void hold(Answer& a, size_t bytes);
+    void corkWhole(Conn* c, const Answer& a);
+    static void uncork(Conn* c);
     static ssize_t read(void* cls, uint64_t, char* buf, size_t max);
     static void release(void* cls);
     void produce(const std::shared_ptr<Answer>& a);

@@ -627,6 +627,8 @@ void HttpServer::Impl::onCompleted(void* cls, MHD_Connection*, void** requestCon
     std::lock_guard<std::mutex> lock(self->mutex);
     if (ex && ex->conn) {
         Conn* c = ex->conn;
+        // (Its answer, or what the library wrote of it, is out.)
+        uncork(c);
         c->requestStart = 0;
         c->idleSince = nowMs();
         c->idleOrder = ++self->sequence;
