@@ -340,6 +340,26 @@ struct DocFree {
     void operator()(xmlDoc* d) const { xmlFreeDoc(d); }
 };
 
+struct ParserFree {
+    void operator()(xmlParserCtxt* p) const { xmlFreeParserCtxt(p); }
+};
+
+// This thread's parser, kept for its next request: making one (its
+// dictionary, its input) costs about as much as reading a small request.
+// Its dictionary keeps the names it has read; past a bound the parser is
+// made anew, so that a client sending names never seen before holds no
+// more than that of a thread. (None: the parser's own for one request.)
+xmlParserCtxt* keptParser()
+{
+    constexpr size_t keptNames = 4096;
+    thread_local std::unique_ptr<xmlParserCtxt, ParserFree> kept;
+    if (kept && (kept->dict == nullptr || xmlDictSize(kept->dict) > static_cast<int>(keptNames)))
+        kept.reset();
+    if (!kept)
+        kept.reset(xmlNewParserCtxt());
+    return kept.get();
+}
+
 } // namespace
 
 Call decode(const char* body, size_t size)
@@ -358,8 +378,11 @@ void decode(const char* body, size_t size, Call& c)
     checkShape(body, size);
     // No network, no entity substitution, no DTD: a request is plain CIM-XML,
     // read as UTF-8 whatever it says.
-    std::unique_ptr<xmlDoc, DocFree> doc(xmlReadMemory(body, static_cast<int>(size), "request", "UTF-8",
-                                                       XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING));
+    const int options = XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING;
+    xmlParserCtxt* parser = keptParser();
+    std::unique_ptr<xmlDoc, DocFree> doc(
+        parser ? xmlCtxtReadMemory(parser, body, static_cast<int>(size), "request", "UTF-8", options)
+               : xmlReadMemory(body, static_cast<int>(size), "request", "UTF-8", options));
     if (!doc)
         throw Refusal(400, "request-not-well-formed", "the request is not well-formed XML");
     if (doc->intSubset || doc->extSubset)

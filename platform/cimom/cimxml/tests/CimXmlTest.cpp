@@ -2688,6 +2688,47 @@ TEST(CimXml, DecoderRefusesWhatItsBoundsCannotSee)
     }
 }
 
+// Each thread's parser is kept from one request to the next: whatever the
+// one before left it (a body it refused midway, more names than it keeps),
+// the next is read as it would be alone.
+TEST(CimXml, EachRequestIsReadAsAloneWhateverCameBefore)
+{
+    const std::string good = call("GetInstance",
+                                  "<IPARAMVALUE NAME=\"InstanceName\"><INSTANCENAME CLASSNAME=\"Toy_Gizmo\">"
+                                  "<KEYBINDING NAME=\"Id\"><KEYVALUE VALUETYPE=\"string\">g&amp;1</KEYVALUE>"
+                                  "</KEYBINDING></INSTANCENAME></IPARAMVALUE>",
+                                  "other");
+    const CimXml::Call alone = CimXml::decode(good.data(), good.size());
+    ASSERT_EQ("GetInstance", alone.name);
+    ASSERT_EQ("root/other", alone.nameSpace);
+    std::string manyNames = "<?xml version=\"1.0\"?><CIM CIMVERSION=\"2.0\" DTDVERSION=\"2.2\">";
+    for (int i = 0; i < 5000; i++)
+        manyNames += "<N" + std::to_string(i) + std::string(12, ' ') + "/>"; // (within the decoder's bounds)
+    manyNames += "</CIM>";
+    const struct {
+        const char* what;
+        std::string body;
+    } before[] = {
+        {"cut off inside a tag", good.substr(0, good.size() / 2)},
+        {"an undefined entity", call("GetInstance", "<IPARAMVALUE NAME=\"&nope;\"/>")},
+        {"tags that do not match", call("GetInstance", "<IPARAMVALUE NAME=\"x\"></KEYVALUE>")},
+        {"more names than a parser keeps", manyNames},
+        {"another request", gizmoNames},
+    };
+    for (const auto& b : before) {
+        SCOPED_TRACE(b.what);
+        try {
+            CimXml::decode(b.body.data(), b.body.size());
+        } catch (const CimXml::Refusal&) {
+        }
+        CimXml::Call next = CimXml::decode(good.data(), good.size());
+        EXPECT_EQ(alone.messageId, next.messageId);
+        EXPECT_EQ(alone.name, next.name);
+        EXPECT_EQ(alone.nameSpace, next.nameSpace);
+        EXPECT_EQ(alone.request.dump(), next.request.dump());
+    }
+}
+
 // An ERROR leaves with a code the operations define (1 to 17, 20 to 28)
 // as it is; any other (a provider's own, such as CMPI's 100) as
 // CIM_ERR_FAILED with the code named in its description.
