@@ -365,7 +365,10 @@ void appendValue(std::string& out, const std::string& type, const Scalar& v, std
         return;
     }
     out += "<VALUE>";
-    appendEscaped(out, scalarText(type, v));
+    if (v.kind == Scalar::String)
+        appendEscaped(out, v.text); // (as scalarText has it, with no copy made)
+    else
+        appendEscaped(out, scalarText(type, v));
     out += "</VALUE>";
 }
 
@@ -536,10 +539,12 @@ void InstanceItem::appendInstance(std::string& out, bool nulls, ReplacedText* re
 {
     const Parts& inst = *_parts;
     const std::string& className = inst.members.className;
-    out += "<INSTANCE CLASSNAME=\"" + escape(className) + "\">";
+    // (Written in place, with no text of its own made for each part.)
+    out += "<INSTANCE CLASSNAME=\"";
+    appendEscaped(out, className);
+    out += "\">";
     for (size_t i = 0; i < inst.count; i++) {
         const Property& p = inst.properties[i];
-        std::string name = escape(p.name);
         const std::string& type = p.type;
         if (type == "instance")
             continue; // embedded instances are not written
@@ -547,17 +552,28 @@ void InstanceItem::appendInstance(std::string& out, bool nulls, ReplacedText* re
         if (replaced && (uncarried(p.value) || std::any_of(elements, elements + p.elementCount,
                                                             [](const Scalar& e) { return uncarried(e); })))
             replaced->found(className, p.name);
+        auto open = [&](const char* element, bool typed, std::string_view xmlTypeName) {
+            out += element;
+            out += " NAME=\"";
+            appendEscaped(out, p.name);
+            if (typed) {
+                out += "\" TYPE=\"";
+                out += xmlTypeName;
+            }
+            out += "\">";
+        };
+        const std::string_view typeName = type == "dateTime" ? std::string_view("datetime") : std::string_view(type);
         if (type == "ref" && !p.array) {
-            out += "<PROPERTY.REFERENCE NAME=\"" + name + "\">";
+            open("<PROPERTY.REFERENCE", false, std::string_view());
             appendValue(out, type, p.value, p.refKeys);
             out += "</PROPERTY.REFERENCE>";
         } else if (p.array) {
-            out += "<PROPERTY.ARRAY NAME=\"" + name + "\" TYPE=\"" + xmlType(type == "ref" ? "reference" : type) + "\">";
+            open("<PROPERTY.ARRAY", true, type == "ref" ? std::string_view("reference") : typeName);
             if (p.elementsGiven)
                 appendArray(out, type, elements, p.elementCount, nulls, p.refKeys);
             out += "</PROPERTY.ARRAY>";
         } else {
-            out += "<PROPERTY NAME=\"" + name + "\" TYPE=\"" + xmlType(type) + "\">";
+            open("<PROPERTY", true, typeName);
             appendValue(out, type, p.value, std::string_view());
             out += "</PROPERTY>";
         }

@@ -1652,6 +1652,44 @@ TEST(CimXml, AnItemReadAfterAnotherIsWrittenAsReadAlone)
     }
 }
 
+// Each kind of property goes out as its element: its name escaped, its
+// type as CIM-XML names it (a reference's by its element alone), its
+// value's text escaped, none where it is null.
+TEST(CimXml, EachKindOfPropertyIsWrittenAsItsElement)
+{
+    const std::string widget = "root/toy:Toy_Widget.CreationClassName=\"Toy_Widget\",Id=\"1\"";
+    const std::string when = "20260101000000.000000+000";
+    const struct {
+        json property;
+        std::string element; // as written, whole
+    } cases[] = {
+        {{{"name", "A<b"}, {"type", "string"}, {"value", "x&y"}},
+         "<PROPERTY NAME=\"A&lt;b\" TYPE=\"string\"><VALUE>x&amp;y</VALUE></PROPERTY>"},
+        {{{"name", "Note"}, {"type", "string"}, {"value", nullptr}}, "<PROPERTY NAME=\"Note\" TYPE=\"string\"></PROPERTY>"},
+        {{{"name", "On"}, {"type", "boolean"}, {"value", true}},
+         "<PROPERTY NAME=\"On\" TYPE=\"boolean\"><VALUE>TRUE</VALUE></PROPERTY>"},
+        {{{"name", "Speed"}, {"type", "uint32"}, {"value", 1200}},
+         "<PROPERTY NAME=\"Speed\" TYPE=\"uint32\"><VALUE>1200</VALUE></PROPERTY>"},
+        {{{"name", "When"}, {"type", "dateTime"}, {"value", when}},
+         "<PROPERTY NAME=\"When\" TYPE=\"datetime\"><VALUE>" + when + "</VALUE></PROPERTY>"},
+        {{{"name", "Whens"}, {"type", "dateTime"}, {"array", true}, {"value", {when}}},
+         "<PROPERTY.ARRAY NAME=\"Whens\" TYPE=\"datetime\"><VALUE.ARRAY><VALUE>" + when +
+             "</VALUE></VALUE.ARRAY></PROPERTY.ARRAY>"},
+        {{{"name", "Widget"}, {"type", "ref"}, {"value", widget}}, "<PROPERTY.REFERENCE NAME=\"Widget\"><VALUE.REFERENCE>"},
+        {{{"name", "Others"}, {"type", "ref"}, {"array", true}, {"value", {widget}}},
+         "<PROPERTY.ARRAY NAME=\"Others\" TYPE=\"reference\"><VALUE.REFARRAY><VALUE.REFERENCE>"},
+    };
+    const CimXml::Call call = namedCall("GetInstance");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.property.dump());
+        CimXml::InstanceItem item;
+        item.read(json{{"className", "Toy_W&"}, {"path", widget}, {"properties", {c.property}}}.dump());
+        std::string written;
+        item.append(written, call);
+        EXPECT_EQ(0u, written.find("<INSTANCE CLASSNAME=\"Toy_W&amp;\">" + c.element)) << written;
+    }
+}
+
 // A path's text is read into what its XML says whatever its form: the
 // common one (printable ASCII, each number in its shortest form) as the
 // others, which are read as an object path reads them; what is malformed
