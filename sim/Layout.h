@@ -34,9 +34,11 @@ json readStateQuietly(const std::string& root, const json& otherwise = json());
 // The same without a copy; null where readStateQuietly gives `otherwise`.
 std::shared_ptr<const json> readStateShared(const std::string& root);
 // What tells one state of the root's state file from another ("" where
-// there is none): the file's inode, size and time, and this process's own
-// changes, since two within one tick of the file system's clock can leave
-// the same time behind.
+// there is none): the file's inode, size and time, this process's own
+// changes and the changes a watch on the file saw, since two within one
+// tick of the file system's clock can leave the same time behind. Cheap
+// while the file and its path are watched: looked at again only when the
+// watch saw a change.
 std::string stateStamp(const std::string& root);
 // The root the system runs under now ($KAV_ROOT; empty when unset).
 std::string currentRoot();

@@ -1,12 +1,16 @@
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <fcntl.h>
 #include <functional>
 #include <mutex>
 #include <string>
 #include <sys/stat.h>
+#include <sys/utsname.h>
 
 #include "Cobalt.h"
+#include "HostSeam.h"
 #include "Layout.h"
 #include "Mp.h"
 #include "MpHardware.h"
@@ -40,6 +44,16 @@ std::vector<StateReader> readers()
              return mp.section()["serial"];
          }},
         {"processor hardware", "/mp/firmware/date", [] { return Sim::hwStateAt("/mp/firmware/date"); }},
+        {"host name", "/server/hostname",
+         [] {
+             char name[256];
+             return KAVHost::sysHostName(name, sizeof name) == 0 ? nlohmann::json(name) : nlohmann::json();
+         }},
+        {"kernel release", "/server/kernel/release",
+         [] {
+             struct utsname u;
+             return KAVHost::sysUname(&u) == 0 ? nlohmann::json(u.release) : nlohmann::json();
+         }},
     };
 }
 
@@ -66,6 +80,85 @@ TEST(StateFollow, ChangesWithinOneClockTickAreSeen)
         }
         EXPECT_EQ("STAMP-2", r.read());
     }
+}
+
+// The state file as it stands, with the value at pointer replaced.
+std::string stateWith(const std::string& root, const char* pointer, const char* value)
+{
+    nlohmann::json state = Sim::loadState(root);
+    state[nlohmann::json::json_pointer(pointer)] = value;
+    return state.dump(2) + "\n";
+}
+
+Sim::Profile profileWith(const char* pointer, const char* value)
+{
+    Sim::Profile p = Sim::defaultProfile();
+    p.doc[nlohmann::json::json_pointer(pointer)] = value;
+    return p;
+}
+
+// One way the state of the running system's root changes under it.
+struct StateChange {
+    const char* how;
+    std::function<void(const std::string& root, const char* pointer, const char* value)> make;
+};
+
+// Every way the state changes is seen by the next read, whoever makes it:
+// this process, another writing the file in place (within one clock tick,
+// the same size and time left behind) or renaming a new one over it, a new
+// layout at the root or above it, the root itself moved on.
+TEST(StateFollow, EveryChangeIsSeenByTheNextRead)
+{
+    const std::vector<StateChange> changes = {
+        {"set by this process", [](const std::string& root, const char* ptr,
+                                   const char* value) { Sim::setState(root, ptr, value); }},
+        {"written in place within one clock tick",
+         [](const std::string& root, const char* ptr, const char* value) {
+             std::string state = Sim::statePath(root);
+             struct stat st;
+             ASSERT_EQ(0, stat(state.c_str(), &st));
+             KAVTest::writeFile(state, stateWith(root, ptr, value));
+             const struct timespec tick[2] = {st.st_mtim, st.st_mtim};
+             ASSERT_EQ(0, utimensat(AT_FDCWD, state.c_str(), tick, 0));
+         }},
+        {"renamed over",
+         [](const std::string& root, const char* ptr, const char* value) {
+             KAVTest::writeFile(root + "/.sim/next.json", stateWith(root, ptr, value));
+             ASSERT_EQ(0, rename((root + "/.sim/next.json").c_str(), Sim::statePath(root).c_str()));
+         }},
+        {"laid out anew",
+         [](const std::string& root, const char* ptr, const char* value) {
+             Sim::layout(profileWith(ptr, value), root);
+         }},
+        {"laid out anew above the root",
+         [](const std::string& root, const char* ptr, const char* value) {
+             std::string above = root.substr(0, root.rfind('/'));
+             ASSERT_EQ(0, rename(above.c_str(), (above + ".gone").c_str()));
+             Sim::layout(profileWith(ptr, value), root); // the old tree kept (with the root's temporary one)
+         }},
+        {"KAV_ROOT moved to another root",
+         [](const std::string& root, const char* ptr, const char* value) {
+             std::string other = root + ".other";
+             Sim::layout(profileWith(ptr, value), other);
+             setenv("KAV_ROOT", other.c_str(), 1);
+         }},
+    };
+    for (const StateChange& change : changes)
+        for (const StateReader& r : readers()) {
+            SCOPED_TRACE(std::string(change.how) + ", read by " + r.what);
+            KAVTest::TempRoot top;
+            std::string root = top.path() + "/above/root";
+            Sim::layout(Sim::defaultProfile(), root);
+            setenv("KAV_ROOT", root.c_str(), 1);
+            Sim::Mp::instance().reload();
+            Sim::Cobalt::instance().reload();
+            Sim::setState(root, r.pointer, "STAMP-0");
+            ASSERT_EQ("STAMP-0", r.read());
+            ASSERT_EQ("STAMP-0", r.read()); // the answer kept
+            change.make(root, r.pointer, "STAMP-1");
+            EXPECT_EQ("STAMP-1", r.read());
+            KAVTest::removeTree(root + ".other");
+        }
 }
 
 } // namespace
