@@ -125,26 +125,21 @@ class SimHost : public KAVHost::HostBackend {
 public:
     int uname(struct utsname* u) override
     {
+        // Asked for by every path a provider makes (it names the host):
+        // worked out once for each state read.
         std::shared_ptr<const json> shared = readStateShared(currentRoot());
-        if (!shared || !shared->is_object() || !shared->contains("server"))
-            return NotMine;
-        // (Read in place: every path a provider makes names the host.)
-        const json& server = (*shared)["server"];
-        static const json none = json::object();
-        auto kernel = server.find("kernel");
-        const json& k = kernel != server.end() ? *kernel : none;
-        memset(u, 0, sizeof *u);
-        if (k.value("unameFails", false)) {
-            errno = EFAULT;
-            return -1;
+        std::lock_guard<std::mutex> lock(_m);
+        if (!_unameKnown || shared != _unameOf) {
+            _unameRc = unameOf(shared.get(), _uname);
+            _unameOf = shared;
+            _unameKnown = true;
         }
-        auto put = [](char* dst, size_t n, const std::string& v) { strncpy(dst, v.c_str(), n - 1); };
-        put(u->sysname, sizeof u->sysname, k.value("sysname", ""));
-        put(u->release, sizeof u->release, k.value("release", ""));
-        put(u->version, sizeof u->version, k.value("version", ""));
-        put(u->machine, sizeof u->machine, k.value("machine", ""));
-        put(u->nodename, sizeof u->nodename, server.value("hostname", ""));
-        return 0;
+        if (_unameRc == NotMine)
+            return NotMine;
+        *u = _uname;
+        if (_unameRc != 0)
+            errno = EFAULT;
+        return _unameRc;
     }
 
     int socket(int, int, int) override
@@ -222,7 +217,33 @@ public:
     }
 
 private:
+    static int unameOf(const json* state, struct utsname& u)
+    {
+        if (state == nullptr || !state->is_object() || !state->contains("server"))
+            return NotMine;
+        const json& server = (*state)["server"];
+        static const json none = json::object();
+        auto kernel = server.find("kernel");
+        const json& k = kernel != server.end() ? *kernel : none;
+        memset(&u, 0, sizeof u);
+        if (k.value("unameFails", false))
+            return -1;
+        auto put = [](char* dst, size_t n, const std::string& v) { strncpy(dst, v.c_str(), n - 1); };
+        put(u.sysname, sizeof u.sysname, k.value("sysname", ""));
+        put(u.release, sizeof u.release, k.value("release", ""));
+        put(u.version, sizeof u.version, k.value("version", ""));
+        put(u.machine, sizeof u.machine, k.value("machine", ""));
+        put(u.nodename, sizeof u.nodename, server.value("hostname", ""));
+        return 0;
+    }
+
     std::mutex _m;
+    // The state the kernel's fields were last worked out of (held, so
+    // that another state is never taken for it), and the answer.
+    std::shared_ptr<const json> _unameOf;
+    bool _unameKnown = false;
+    int _unameRc = NotMine;
+    struct utsname _uname;
     std::set<int> _open;
     int _next = 1 << 21;
 };
