@@ -16,9 +16,8 @@ namespace {
 struct StateCache {
     std::mutex m;
     std::string root;
-    std::string stamp; // the document's (stateStamp)
-    json doc = json::object();
-    uint64_t generation = 0; // counts the documents read
+    std::shared_ptr<const json> doc; // null: nothing laid out, or unreadable
+    uint64_t generation = 0;         // counts the documents read
     // The event log of the document, by entry id, built when first asked
     // for after the document changed: a read by id never walks the log.
     struct LogEntry {
@@ -47,11 +46,14 @@ uint8_t u8(const json& o, const char* key, int def = 0)
     return static_cast<uint8_t>(o.value(key, def));
 }
 
+std::shared_ptr<const json> sharedState();
+
 json sectionOf(const char* name, json def)
 {
-    json s = hwState();
-    if (s.contains(name) && !s[name].is_null())
-        return s[name];
+    std::shared_ptr<const json> s = sharedState();
+    auto it = s->is_object() ? s->find(name) : s->end();
+    if (it != s->end() && !it->is_null())
+        return *it;
     return def;
 }
 
@@ -255,40 +257,39 @@ namespace {
 // with the cache's mutex held.
 const json& currentState(StateCache& c)
 {
+    static const json* none = new json(json::object()); // lives to the end of the process
     std::string root = currentRoot();
-    std::string stamp = stateStamp(root);
-    if (stamp.empty()) {
+    std::shared_ptr<const json> doc = readStateShared(root);
+    if (!doc || doc != c.doc || root != c.root) {
         ++c.generation;
         c.root = root;
-        c.stamp.clear();
-        c.doc = json::object();
-        return c.doc;
+        c.doc = doc;
     }
-    if (root == c.root && stamp == c.stamp)
-        return c.doc;
-    c.doc = readStateQuietly(root, json::object());
-    ++c.generation;
-    c.root = root;
-    c.stamp = stamp;
-    return c.doc;
+    return c.doc ? *c.doc : *none;
+}
+
+// The same, to read without the cache's mutex.
+std::shared_ptr<const json> sharedState()
+{
+    static const auto* none = new std::shared_ptr<const json>(new json(json::object())); // lives to the end
+    StateCache& c = cache();
+    std::lock_guard<std::mutex> lock(c.m);
+    currentState(c);
+    return c.doc ? c.doc : *none;
 }
 
 } // namespace
 
 json hwState()
 {
-    StateCache& c = cache();
-    std::lock_guard<std::mutex> lock(c.m);
-    return currentState(c);
+    return *sharedState();
 }
 
 json hwStateAt(const std::string& pointer)
 {
-    StateCache& c = cache();
-    std::lock_guard<std::mutex> lock(c.m);
-    const json& doc = currentState(c);
+    std::shared_ptr<const json> doc = sharedState();
     json::json_pointer p(pointer);
-    return doc.contains(p) ? doc.at(p) : json();
+    return doc->contains(p) ? doc->at(p) : json();
 }
 
 bool hwPhysloc(const std::string& text, physloc_t& out)
@@ -387,10 +388,19 @@ int hwSensorRead(const SDR_entry_t* sdr, IPMI_sensor_values_t* values)
     int fault = 0;
     if (Mp::instance().takeSensorReadFault(sdr->RecID, fault))
         return fault;
-    // Only the one record's reading is copied out of the state.
-    json rd = hwStateAt("/sdrs/" + std::to_string(sdr->RecID) + "/reading");
-    if (!rd.is_object())
+    // The record's reading is read in place, found by its index.
+    std::shared_ptr<const json> doc = sharedState();
+    static const json none;
+    const json* at = &none;
+    auto sdrs = doc->is_object() ? doc->find("sdrs") : doc->end();
+    if (sdrs != doc->end() && sdrs->is_array() && sdr->RecID < sdrs->size())
+        at = &(*sdrs)[sdr->RecID];
+    else if (sdrs != doc->end() && sdrs->is_object() && sdrs->contains(std::to_string(sdr->RecID)))
+        at = &(*sdrs)[std::to_string(sdr->RecID)];
+    auto reading = at->is_object() ? at->find("reading") : at->end();
+    if (reading == at->end() || !reading->is_object())
         return BMC_ERR_BUSY;
+    const json& rd = *reading;
     int err = rd.value("error", 0);
     if (err != 0)
         return err;
