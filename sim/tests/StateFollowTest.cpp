@@ -3,11 +3,14 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fcntl.h>
+#include <atomic>
 #include <functional>
 #include <mutex>
 #include <string>
 #include <sys/stat.h>
 #include <sys/utsname.h>
+#include <thread>
+#include <vector>
 
 #include "Cobalt.h"
 #include "HostSeam.h"
@@ -159,6 +162,36 @@ TEST(StateFollow, EveryChangeIsSeenByTheNextRead)
             EXPECT_EQ("STAMP-1", r.read());
             KAVTest::removeTree(root + ".other");
         }
+}
+
+// The object manager's threads read the state at once while it changes:
+// each reader, once the last change is made, reads the last value.
+TEST(StateFollow, ReadersOnManyThreadsFollowTheChanges)
+{
+    KAVTest::TempRoot root;
+    Sim::layout(Sim::defaultProfile(), root.path());
+    Sim::setState(root.path(), "/server/hostname", "STAMP-0");
+    std::atomic<bool> done{false};
+    std::vector<std::string> last(4);
+    std::vector<std::thread> threads;
+    for (size_t t = 0; t < last.size(); ++t)
+        threads.emplace_back([&, t] {
+            const StateReader r = readers()[t % 2 == 0 ? 2 : 3];
+            for (bool finished = false; !finished;) {
+                finished = done.load(); // read once more after the last change
+                nlohmann::json v = r.read();
+                last[t] = v.is_string() ? v.get<std::string>() : v.dump();
+            }
+        });
+    for (int i = 1; i <= 20; ++i) {
+        Sim::setState(root.path(), "/mp/firmware/date", "STAMP-" + std::to_string(i));
+        Sim::setState(root.path(), "/server/hostname", "STAMP-" + std::to_string(i));
+    }
+    done = true;
+    for (std::thread& t : threads)
+        t.join();
+    for (const std::string& v : last)
+        EXPECT_EQ("STAMP-20", v);
 }
 
 } // namespace
