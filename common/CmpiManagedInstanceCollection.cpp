@@ -131,8 +131,11 @@ void CmpiManagedInstanceCollection::cleanup()
 
 int CmpiManagedInstanceCollection::_findIndex(const CmpiObjectPath& path)
 {
+    // An entry of another class cannot have the path: its own is made only
+    // where the class is the path's.
+    const CmpiName className = path.getClassName();
     for (size_t i = 0; i < _collection.size(); i++)
-        if (_collection[i]->getPath() == path)
+        if (_collection[i]->getClassName() == className && _collection[i]->getPath() == path)
             return static_cast<int>(i);
     return -1;
 }
@@ -195,20 +198,25 @@ int CmpiManagedInstanceCollection::enumInstances(CmpiInstanceResult& result, con
 bool CmpiManagedInstanceCollection::getInstance(CmpiInstanceResult& result, const CmpiContext&,
                                                 const CmpiObjectPath& cop, const char** properties)
 {
-    _log.info("getInstance() for path: %s", cop.str().c_str());
+    if (_log.infoWritten())
+        _log.info("getInstance() for path: %s", cop.str().c_str());
     if (properties)
         _log.warn("property filters not supported! No exception.");
     try {
         AutoMutex lock(&_mutex);
         // The local host is read once per request, not once per entry.
         CmpiObjectPath want = withLocalHost(cop);
+        // Only an entry of the path's class can have the path: the others'
+        // paths are not made.
+        const CmpiName className = want.getClassName();
         for (CmpiManagedInstance* entry : _collection) {
-            if (!entry->visible())
+            if (!entry->visible() || !(entry->getClassName() == className))
                 continue;
             CmpiObjectPath p = entry->getPath();
             if (!(want == p))
                 continue;
-            _log.info("deliver: %s", p.str().c_str());
+            if (_log.infoWritten())
+                _log.info("deliver: %s", p.str().c_str());
             result.deliver(entry->getInstance());
             return true;
         }
