@@ -220,11 +220,6 @@ std::vector<Key> keysOf(const CMPIObjectPath* op)
     return keys;
 }
 
-bool sameName(const std::string& a, const std::string& b)
-{
-    return strcasecmp(a.c_str(), b.c_str()) == 0;
-}
-
 } // namespace
 
 const char* nonFiniteText(double d)
@@ -528,17 +523,84 @@ CmpiObjectPath::CmpiObjectPath(const CMPIObjectPath* op) : _op(op->ft->clone(op,
 CmpiObjectPath::CmpiObjectPath(CMPIObjectPath* op) : _op(keep(op)) {}
 KAV_HOLDER(CmpiObjectPath, _op)
 
+namespace {
+
+// Two names of the paths' heads, read in place and compared without case.
+bool samePart(CMPIString* (*get)(const CMPIObjectPath*, CMPIStatus*), const CMPIObjectPath* a,
+              const CMPIObjectPath* b)
+{
+    Releasing<CMPIString> x{get(a, nullptr)}, y{get(b, nullptr)};
+    return strcasecmp(textIn(x.t), textIn(y.t)) == 0;
+}
+
+// Whether two key values have the same text, compared where they stand
+// when both are strings or integers of one type, as their texts would be.
+bool sameKeyText(const CMPIData& a, const CMPIData& b)
+{
+    const bool nullA = (a.state & CMPI_nullValue) != 0, nullB = (b.state & CMPI_nullValue) != 0;
+    if (a.type == b.type && !nullA && !nullB && (a.type & CMPI_ARRAY) == 0) {
+        const CMPIValue &x = a.value, &y = b.value;
+        switch (a.type) {
+        case CMPI_string:
+            if (x.string && y.string)
+                return strcmp(textIn(x.string), textIn(y.string)) == 0;
+            break;
+        case CMPI_uint8: return x.uint8 == y.uint8;
+        case CMPI_uint16: return x.uint16 == y.uint16;
+        case CMPI_uint32: return x.uint32 == y.uint32;
+        case CMPI_uint64: return x.uint64 == y.uint64;
+        case CMPI_sint8: return x.sint8 == y.sint8;
+        case CMPI_sint16: return x.sint16 == y.sint16;
+        case CMPI_sint32: return x.sint32 == y.sint32;
+        case CMPI_sint64: return x.sint64 == y.sint64;
+        case CMPI_boolean: return (x.boolean != 0) == (y.boolean != 0);
+        default: break;
+        }
+    }
+    return keyText(a) == keyText(b);
+}
+
+// The key of a path named as name is, without case; its value is borrowed
+// from the path. A broker that finds it by getKey answers at once; one
+// whose getKey heeds case is asked for each key's name in turn.
+bool findKey(const CMPIObjectPath* op, const char* name, CMPIData& found)
+{
+    CMPIStatus st = {CMPI_RC_OK, nullptr};
+    found = op->ft->getKey(op, name, &st);
+    if (st.rc == CMPI_RC_OK)
+        return true;
+    CMPICount n = op->ft->getKeyCount(op, nullptr);
+    for (CMPICount i = 0; i < n; i++) {
+        CMPIString* other = nullptr;
+        CMPIData d = op->ft->getKeyAt(op, i, &other, nullptr);
+        Releasing<CMPIString> held{other};
+        if (strcasecmp(textIn(other), name) == 0) {
+            found = d;
+            return true;
+        }
+    }
+    return false;
+}
+
+} // namespace
+
 bool CmpiObjectPath::operator==(const CmpiObjectPath& other) const
 {
-    if (getClassName() != other.getClassName() || getNameSpace() != other.getNameSpace() ||
-        !sameName(getHost(), other.getHost()))
+    // (The parts compared where they stand, the class first, as it differs
+    // most often: no copy is made of a name or a value.)
+    const CMPIObjectPath* b = other._op;
+    if (!samePart(_op->ft->getClassName, _op, b) || !samePart(_op->ft->getNameSpace, _op, b) ||
+        !samePart(_op->ft->getHostname, _op, b))
         return false;
-    std::vector<Key> a = keysOf(_op), b = keysOf(other._op);
-    if (a.size() != b.size())
+    CMPICount n = _op->ft->getKeyCount(_op, nullptr);
+    if (n != b->ft->getKeyCount(b, nullptr))
         return false;
-    for (const Key& k : a) {
-        auto it = std::find_if(b.begin(), b.end(), [&](const Key& o) { return sameName(k.name, o.name); });
-        if (it == b.end() || keyText(k.data) != keyText(it->data))
+    for (CMPICount i = 0; i < n; i++) {
+        CMPIString* name = nullptr;
+        CMPIData mine = _op->ft->getKeyAt(_op, i, &name, nullptr);
+        Releasing<CMPIString> held{name};
+        CMPIData theirs;
+        if (!findKey(b, textIn(name), theirs) || !sameKeyText(mine, theirs))
             return false;
     }
     return true;
