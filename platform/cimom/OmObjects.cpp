@@ -82,12 +82,14 @@ namespace detail {
 // arguments and context entries.
 struct NamedList {
     std::vector<std::pair<std::string, CMPIData>> items;
-    // Where each name is in items, by its lower-case form, once there are
-    // more than a few: an instance of many properties is set and read in
-    // linear time, while a path's few keys are found by comparing names,
-    // with nothing more made for each (a path is made, copied and freed
-    // for every name a provider returns).
-    std::unordered_map<std::string, size_t> index;
+    // Where each name is in items, once there are more than a few: an open
+    // table of places (plus one; 0 is free) by a hash of the name's
+    // lower-case form, probed in turn. An instance of many properties is
+    // set and read in linear time, while a path's few keys are found by
+    // comparing names (a path is made, copied and freed for every name a
+    // provider returns); a name is looked up where it stands, with nothing
+    // made for it. Empty, it says only that names are found by comparing.
+    std::vector<uint32_t> index;
     static constexpr size_t indexedFrom = 12;
     NamedList() {}
     NamedList(const NamedList& o) : index(o.index)
@@ -111,6 +113,14 @@ struct NamedList {
         for (auto& it : items)
             freeData(it.second);
     }
+    // The hash of a name as names compare (by their lower-case form).
+    static size_t hashOf(const char* name)
+    {
+        size_t h = 2166136261u;
+        for (const unsigned char* p = reinterpret_cast<const unsigned char*>(name); *p; p++)
+            h = (h ^ static_cast<size_t>(tolower(*p))) * 16777619u;
+        return h;
+    }
     // The place of name in items, or items.size().
     size_t place(const char* name) const
     {
@@ -120,8 +130,32 @@ struct NamedList {
                     return i;
             return items.size();
         }
-        auto at = index.find(lower(name));
-        return at == index.end() ? items.size() : at->second;
+        const size_t mask = index.size() - 1;
+        for (size_t h = hashOf(name) & mask;; h = (h + 1) & mask) {
+            uint32_t at = index[h];
+            if (at == 0)
+                return items.size();
+            if (strcasecmp(items[at - 1].first.c_str(), name) == 0)
+                return at - 1;
+        }
+    }
+    // Enters items[i] into the index, which stays at most half full.
+    void enter(size_t i)
+    {
+        const size_t mask = index.size() - 1;
+        size_t h = hashOf(items[i].first.c_str()) & mask;
+        while (index[h] != 0)
+            h = (h + 1) & mask;
+        index[h] = static_cast<uint32_t>(i + 1);
+    }
+    void reindex()
+    {
+        size_t room = 32;
+        while (room < 2 * items.size())
+            room *= 2;
+        index.assign(room, 0);
+        for (size_t n = 0; n < items.size(); n++)
+            enter(n);
     }
     const CMPIData* find(const char* name) const
     {
@@ -141,11 +175,10 @@ struct NamedList {
             }
             items.emplace_back(name, owned);
             try {
-                if (!index.empty())
-                    index.emplace(lower(name), i);
+                if (!index.empty() && 2 * items.size() <= index.size())
+                    enter(i);
                 else if (items.size() >= indexedFrom)
-                    for (size_t n = 0; n < items.size(); n++)
-                        index.emplace(lower(items[n].first), n);
+                    reindex();
             } catch (...) {
                 index.clear();
                 items.pop_back();
