@@ -225,38 +225,37 @@ using detail::NamedList;
 // ---- objects handed out for the length of a provider call ----
 
 struct CallScope::Frame {
-    std::vector<std::pair<void*, void (*)(void*)>> objects; // null once released
-    size_t live = 0;                                          // of them, not released
-    Frame* outer;                                             // the scope this one is inside
+    struct Entry {
+        void* object; // null once released
+        void (*release)(void*);
+        Track* track; // the object's own, or null where the object is another's
+    };
+    std::vector<Entry> objects;
+    size_t live = 0; // of them, not released
+    Frame* outer;    // the scope this one is inside
 };
 
 namespace {
 
+// Kept while objects enter and leave a frame (a provider may release on
+// another thread what its call was handed). An object that was never
+// handed out, as every clone, is released without it.
 std::mutex trackMutex;
-std::atomic<size_t> trackedCount(0);
-// Every tracked object, with its frame and its place there. Neither this
-// nor the thread's innermost scope is ever destroyed: an object manager
-// that ends in a static destructor still closes scopes.
-std::unordered_map<void*, std::pair<CallScope::Frame*, size_t>>& tracked()
-{
-    static auto* map = new std::unordered_map<void*, std::pair<CallScope::Frame*, size_t>>;
-    return *map;
-}
+// Neither this nor a frame is destroyed with the process: an object
+// manager that ends in a static destructor still closes scopes.
 thread_local CallScope::Frame* innermost = nullptr;
 
 // A tracked object released by the provider is forgotten by its scope.
-void untrack(void* object)
+void untrack(Track& t)
 {
-    if (trackedCount.load() == 0)
+    if (t.frame.load(std::memory_order_acquire) == nullptr)
         return;
     std::lock_guard<std::mutex> lock(trackMutex);
-    auto it = tracked().find(object);
-    if (it == tracked().end())
+    CallScope::Frame* f = t.frame.load(std::memory_order_relaxed);
+    if (f == nullptr)
         return;
-    CallScope::Frame* f = it->second.first;
-    f->objects[it->second.second].first = nullptr;
-    tracked().erase(it);
-    trackedCount--;
+    f->objects[t.place].object = nullptr;
+    t.frame.store(nullptr, std::memory_order_relaxed);
     // What a long call released leaves the list of its scope, so that a
     // provider making a million items one by one holds the places of the
     // few it has not released, not a million.
@@ -265,12 +264,11 @@ void untrack(void* object)
     if (f->live < f->objects.size() / 4 && f->objects.size() >= 64) {
         size_t kept = 0;
         for (size_t i = 0; i < f->objects.size(); i++) {
-            auto o = f->objects[i];
-            if (o.first == nullptr)
+            CallScope::Frame::Entry o = f->objects[i];
+            if (o.object == nullptr)
                 continue;
-            auto t = tracked().find(o.first);
-            if (t != tracked().end() && t->second.first == f && t->second.second == i)
-                t->second.second = kept;
+            if (o.track)
+                o.track->place = kept;
             f->objects[kept++] = o;
         }
         f->objects.resize(kept);
@@ -289,31 +287,33 @@ CallScope::CallScope() : _frame(new Frame)
 CallScope::~CallScope()
 {
     innermost = _frame->outer;
-    std::vector<std::pair<void*, void (*)(void*)>> left;
+    std::vector<Frame::Entry> left;
     {
         std::lock_guard<std::mutex> lock(trackMutex);
-        for (const auto& o : _frame->objects)
-            if (o.first != nullptr) {
-                tracked().erase(o.first);
-                trackedCount--;
+        for (const Frame::Entry& o : _frame->objects)
+            if (o.object != nullptr) {
+                if (o.track)
+                    o.track->frame.store(nullptr, std::memory_order_relaxed);
                 left.push_back(o);
             }
     }
-    for (const auto& o : left)
-        o.second(o.first);
+    for (const Frame::Entry& o : left)
+        o.release(o.object);
     delete _frame;
 }
 
-void trackObject(void* object, void (*release)(void*))
+void trackObject(void* object, void (*release)(void*), Track* track)
 {
     CallScope::Frame* f = innermost;
     if (f == nullptr)
         return;
     std::lock_guard<std::mutex> lock(trackMutex);
-    tracked()[object] = std::make_pair(f, f->objects.size());
-    f->objects.emplace_back(object, release);
+    f->objects.push_back(CallScope::Frame::Entry{object, release, track});
+    if (track) {
+        track->place = f->objects.size() - 1;
+        track->frame.store(f, std::memory_order_release);
+    }
     f->live++;
-    trackedCount++;
 }
 
 namespace {
@@ -322,10 +322,11 @@ namespace {
 struct OmString {
     CMPIString c;
     std::string text;
+    Track track;
 };
 CMPIStatus strRelease(CMPIString* s)
 {
-    untrack(s);
+    untrack(static_cast<OmString*>(s->hdl)->track);
     delete static_cast<OmString*>(s->hdl);
     return OK;
 }
@@ -346,11 +347,12 @@ struct OmArray {
     CMPIArray c;
     CMPIType type;
     std::vector<CMPIData> elements;
+    Track track;
 };
 CMPIStatus arrRelease(CMPIArray* a)
 {
-    untrack(a);
     OmArray* o = static_cast<OmArray*>(a->hdl);
+    untrack(o->track);
     for (auto& e : o->elements)
         freeData(e);
     delete o;
@@ -413,10 +415,11 @@ struct OmPath {
     CMPIObjectPath c;
     std::string ns, host, cls;
     NamedList keys;
+    Track track;
 };
 CMPIStatus opRelease(CMPIObjectPath* op)
 {
-    untrack(op);
+    untrack(static_cast<OmPath*>(op->hdl)->track);
     delete static_cast<OmPath*>(op->hdl);
     return OK;
 }
@@ -480,7 +483,7 @@ const CMPIObjectPathFT pathFT = {
 CMPIObjectPath* opClone(const CMPIObjectPath* op, CMPIStatus* rc)
 {
     const OmPath* o = opOf(op);
-    OmPath* n = new OmPath{{nullptr, &pathFT}, o->ns, o->host, o->cls, o->keys};
+    OmPath* n = new OmPath{{nullptr, &pathFT}, o->ns, o->host, o->cls, o->keys, {}};
     n->c.hdl = n;
     setRc(rc, CMPI_RC_OK);
     return &n->c;
@@ -491,6 +494,7 @@ struct OmInstance {
     CMPIInstance c;
     CMPIObjectPath* path;
     NamedList props;
+    Track track;
 };
 OmInstance* instOf(const CMPIInstance* i)
 {
@@ -498,8 +502,8 @@ OmInstance* instOf(const CMPIInstance* i)
 }
 CMPIStatus instRelease(CMPIInstance* i)
 {
-    untrack(i);
     OmInstance* o = instOf(i);
+    untrack(o->track);
     o->path->ft->release(o->path);
     delete o;
     return OK;
@@ -551,7 +555,7 @@ CMPIInstance* instClone(const CMPIInstance* i, CMPIStatus* rc)
     CMPIObjectPath* path = o->path->ft->clone(o->path, nullptr);
     OmInstance* n;
     try {
-        n = new OmInstance{{nullptr, &instanceFT}, path, o->props};
+        n = new OmInstance{{nullptr, &instanceFT}, path, o->props, {}};
     } catch (...) {
         path->ft->release(path);
         throw;
@@ -565,6 +569,7 @@ CMPIInstance* instClone(const CMPIInstance* i, CMPIStatus* rc)
 struct OmArgs {
     CMPIArgs c;
     NamedList args;
+    Track track;
 };
 OmArgs* argsOf(const CMPIArgs* a)
 {
@@ -572,7 +577,7 @@ OmArgs* argsOf(const CMPIArgs* a)
 }
 CMPIStatus argsRelease(CMPIArgs* a)
 {
-    untrack(a);
+    untrack(argsOf(a)->track);
     delete argsOf(a);
     return OK;
 }
@@ -600,7 +605,7 @@ CMPICount argsCount(const CMPIArgs* a, CMPIStatus* rc)
 const CMPIArgsFT argsFT = {CMPICurrentVersion, argsRelease, argsClone, argsAdd, argsGet, argsGetAt, argsCount};
 CMPIArgs* argsClone(const CMPIArgs* a, CMPIStatus* rc)
 {
-    OmArgs* n = new OmArgs{{nullptr, &argsFT}, argsOf(a)->args};
+    OmArgs* n = new OmArgs{{nullptr, &argsFT}, argsOf(a)->args, {}};
     n->c.hdl = n;
     setRc(rc, CMPI_RC_OK);
     return &n->c;
@@ -611,6 +616,7 @@ struct OmDateTime {
     CMPIDateTime c;
     CMPIUint64 us;
     bool interval;
+    Track track;
 };
 OmDateTime* dtOf(const CMPIDateTime* d)
 {
@@ -618,7 +624,7 @@ OmDateTime* dtOf(const CMPIDateTime* d)
 }
 CMPIStatus dtRelease(CMPIDateTime* d)
 {
-    untrack(d);
+    untrack(dtOf(d)->track);
     delete dtOf(d);
     return OK;
 }
@@ -649,6 +655,7 @@ struct OmEnum {
     CMPIEnumeration c;
     DataList list;
     size_t next;
+    Track track;
 };
 OmEnum* enOf(const CMPIEnumeration* e)
 {
@@ -656,7 +663,7 @@ OmEnum* enOf(const CMPIEnumeration* e)
 }
 CMPIStatus enRelease(CMPIEnumeration* e)
 {
-    untrack(e);
+    untrack(enOf(e)->track);
     delete enOf(e);
     return OK;
 }
@@ -701,10 +708,11 @@ const CMPIEnumerationFT enumFT = {CMPICurrentVersion, enRelease, enClone, enNext
 struct OmSelectExp {
     CMPISelectExp c;
     std::string query, language;
+    Track track;
 };
 CMPIStatus seRelease(CMPISelectExp* s)
 {
-    untrack(s);
+    untrack(static_cast<OmSelectExp*>(s->hdl)->track);
     delete static_cast<OmSelectExp*>(s->hdl);
     return OK;
 }
@@ -722,6 +730,40 @@ CMPIString* seString(const CMPISelectExp* s, CMPIStatus* rc)
 const CMPISelectExpFT selectFT = {CMPICurrentVersion, seRelease, seClone, {nullptr}, seString};
 
 } // namespace
+
+// (Only the object manager's own objects carry a track.)
+Track* trackOf(CMPIString* o)
+{
+    return o->ft == &stringFT ? &static_cast<OmString*>(o->hdl)->track : nullptr;
+}
+Track* trackOf(CMPIArray* o)
+{
+    return o->ft == &arrayFT ? &static_cast<OmArray*>(o->hdl)->track : nullptr;
+}
+Track* trackOf(CMPIObjectPath* o)
+{
+    return o->ft == &pathFT ? &opOf(o)->track : nullptr;
+}
+Track* trackOf(CMPIInstance* o)
+{
+    return o->ft == &instanceFT ? &instOf(o)->track : nullptr;
+}
+Track* trackOf(CMPIArgs* o)
+{
+    return o->ft == &argsFT ? &argsOf(o)->track : nullptr;
+}
+Track* trackOf(CMPIDateTime* o)
+{
+    return o->ft == &dateTimeFT ? &dtOf(o)->track : nullptr;
+}
+Track* trackOf(CMPIEnumeration* o)
+{
+    return o->ft == &enumFT ? &enOf(o)->track : nullptr;
+}
+Track* trackOf(CMPISelectExp* o)
+{
+    return o->ft == &selectFT ? &static_cast<OmSelectExp*>(o->hdl)->track : nullptr;
+}
 
 // ---- context ----
 struct OmContext {
@@ -1002,7 +1044,7 @@ DataList::~DataList()
 
 CMPIString* newString(const std::string& text)
 {
-    OmString* s = new OmString{{nullptr, &stringFT}, text};
+    OmString* s = new OmString{{nullptr, &stringFT}, text, {}};
     s->c.hdl = s;
     return &s->c;
 }
@@ -1036,28 +1078,28 @@ CMPIArray* newArray(CMPICount size, CMPIType elementType)
 
 CMPIObjectPath* newObjectPath(const std::string& ns, const std::string& className)
 {
-    OmPath* p = new OmPath{{nullptr, &pathFT}, ns, "", className, NamedList()};
+    OmPath* p = new OmPath{{nullptr, &pathFT}, ns, "", className, NamedList(), {}};
     p->c.hdl = p;
     return &p->c;
 }
 
 CMPIInstance* newInstance(const CMPIObjectPath* path)
 {
-    OmInstance* i = new OmInstance{{nullptr, &instanceFT}, path->ft->clone(path, nullptr), NamedList()};
+    OmInstance* i = new OmInstance{{nullptr, &instanceFT}, path->ft->clone(path, nullptr), NamedList(), {}};
     i->c.hdl = i;
     return &i->c;
 }
 
 CMPIArgs* newArgs()
 {
-    OmArgs* a = new OmArgs{{nullptr, &argsFT}, NamedList()};
+    OmArgs* a = new OmArgs{{nullptr, &argsFT}, NamedList(), {}};
     a->c.hdl = a;
     return &a->c;
 }
 
 CMPIDateTime* newDateTime(CMPIUint64 microseconds, bool interval)
 {
-    OmDateTime* d = new OmDateTime{{nullptr, &dateTimeFT}, microseconds, interval};
+    OmDateTime* d = new OmDateTime{{nullptr, &dateTimeFT}, microseconds, interval, {}};
     d->c.hdl = d;
     return &d->c;
 }
@@ -1170,14 +1212,14 @@ CMPIDateTime* newDateTimeFromChars(const char* text)
 
 CMPIEnumeration* newEnumeration(DataList&& items)
 {
-    OmEnum* e = new OmEnum{{nullptr, &enumFT}, std::move(items), 0};
+    OmEnum* e = new OmEnum{{nullptr, &enumFT}, std::move(items), 0, {}};
     e->c.hdl = e;
     return &e->c;
 }
 
 CMPISelectExp* newSelectExp(const std::string& query, const std::string& language)
 {
-    OmSelectExp* s = new OmSelectExp{{nullptr, &selectFT}, query, language};
+    OmSelectExp* s = new OmSelectExp{{nullptr, &selectFT}, query, language, {}};
     s->c.hdl = s;
     return &s->c;
 }

@@ -3,6 +3,7 @@
 // The object manager's own encapsulated CMPI types: what the broker's
 // encapsulated function table makes and what requests carry.
 
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -116,14 +117,32 @@ public:
 private:
     Frame* _frame;
 };
-void trackObject(void* object, void (*release)(void*));
+// Where one of the object manager's own objects stands in its scope, kept
+// in the object itself, so that releasing an object looks nothing up; null
+// (no track) for an object of another's making.
+struct Track {
+    std::atomic<CallScope::Frame*> frame{nullptr};
+    size_t place = 0;
+};
+Track* trackOf(CMPIString* o);
+Track* trackOf(CMPIArray* o);
+Track* trackOf(CMPIObjectPath* o);
+Track* trackOf(CMPIInstance* o);
+Track* trackOf(CMPIArgs* o);
+Track* trackOf(CMPIDateTime* o);
+Track* trackOf(CMPIEnumeration* o);
+Track* trackOf(CMPISelectExp* o);
+void trackObject(void* object, void (*release)(void*), Track* track);
 template <typename T> T* handOut(T* object)
 {
     if (object != nullptr)
-        trackObject(object, [](void* o) {
-            T* t = static_cast<T*>(o);
-            t->ft->release(t);
-        });
+        trackObject(
+            object,
+            [](void* o) {
+                T* t = static_cast<T*>(o);
+                t->ft->release(t);
+            },
+            trackOf(object));
     return object;
 }
 
