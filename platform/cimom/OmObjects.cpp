@@ -113,12 +113,17 @@ struct NamedList {
         for (auto& it : items)
             freeData(it.second);
     }
-    // The hash of a name as names compare (by their lower-case form).
+    // The hash of a name as names compare, without case (in the C locale
+    // the object manager runs in): ASCII letters folded where they stand,
+    // with no call made for each byte, and any byte beyond ASCII counted
+    // alike whatever it is.
     static size_t hashOf(const char* name)
     {
         size_t h = 2166136261u;
-        for (const unsigned char* p = reinterpret_cast<const unsigned char*>(name); *p; p++)
-            h = (h ^ static_cast<size_t>(tolower(*p))) * 16777619u;
+        for (const unsigned char* p = reinterpret_cast<const unsigned char*>(name); *p; p++) {
+            unsigned c = *p >= 0x80 ? 0x80u : (*p >= 'A' && *p <= 'Z' ? *p + 32u : *p);
+            h = (h ^ c) * 16777619u;
+        }
         return h;
     }
     // The place of name in items, or items.size().
