@@ -29,6 +29,18 @@ protected:
         }
         return CMPI_RC_OK;
     }
+    static CMPIData typed16(CMPIUint16 v)
+    {
+        CMPIData d{CMPI_uint16, CMPI_goodValue, {}};
+        d.value.uint16 = v;
+        return d;
+    }
+    static CMPIData typed32(CMPIUint32 v)
+    {
+        CMPIData d{CMPI_uint32, CMPI_goodValue, {}};
+        d.value.uint32 = v;
+        return d;
+    }
     Cimom::ObjectManager om;
     CmpiBroker broker;
 };
@@ -95,6 +107,47 @@ TEST_F(Binding, PathEquality)
     }
     EXPECT_TRUE(makeCmpiObjectPath(broker).empty());
     EXPECT_FALSE(p.empty());
+}
+
+// A key's value compares by its text, whatever kind of value gives it.
+TEST_F(Binding, PathKeysCompareByTheirText)
+{
+    CmpiObjectPath ref = makeCmpiObjectPath(broker, "root/qnz", "KAV_Fan", "host1");
+    ref.addKey("DeviceID", "1");
+    CmpiObjectPath otherRef(ref);
+    otherRef.addKey("DeviceID", "2");
+    struct Case {
+        const char* what;
+        std::function<void(CmpiObjectPath&)> a, b;
+        bool equal;
+    } cases[] = {
+        {"one integer", [](CmpiObjectPath& x) { x.addKey("K", CmpiData(typed16(5))); },
+         [](CmpiObjectPath& x) { x.addKey("K", CmpiData(typed16(5))); }, true},
+        {"two integers", [](CmpiObjectPath& x) { x.addKey("K", CmpiData(typed16(5))); },
+         [](CmpiObjectPath& x) { x.addKey("K", CmpiData(typed16(6))); }, false},
+        {"an integer of another type", [](CmpiObjectPath& x) { x.addKey("K", CmpiData(typed16(5))); },
+         [](CmpiObjectPath& x) { x.addKey("K", CmpiData(typed32(5))); }, true},
+        {"an integer and its text", [](CmpiObjectPath& x) { x.addKey("K", CmpiData(typed32(5))); },
+         [](CmpiObjectPath& x) { x.addKey("K", "5"); }, true},
+        {"strings differing in case", [](CmpiObjectPath& x) { x.addKey("K", "a"); },
+         [](CmpiObjectPath& x) { x.addKey("K", "A"); }, false},
+        {"one path", [&](CmpiObjectPath& x) { x.addKey("K", ref); },
+         [&](CmpiObjectPath& x) { x.addKey("K", CmpiObjectPath(ref)); }, true},
+        {"two paths", [&](CmpiObjectPath& x) { x.addKey("K", ref); },
+         [&](CmpiObjectPath& x) { x.addKey("K", otherRef); }, false},
+        {"a path and its text", [&](CmpiObjectPath& x) { x.addKey("K", ref); },
+         [&](CmpiObjectPath& x) { x.addKey("K", ref.str()); }, true},
+        {"null and the empty text", [](CmpiObjectPath& x) { x.addKey("K", CmpiData()); },
+         [](CmpiObjectPath& x) { x.addKey("K", ""); }, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        CmpiObjectPath a = path("root/qnz", "KAV_Thing"), b = path("root/qnz", "KAV_Thing");
+        c.a(a);
+        c.b(b);
+        EXPECT_EQ(c.equal, a == b);
+        EXPECT_EQ(c.equal, b == a);
+    }
 }
 
 TEST_F(Binding, KeysAndProperties)
