@@ -300,6 +300,7 @@ ObjectManager::ObjectManager(const Config& config)
             if (auto up = _classNodes.find(lower(superclass)); up != _classNodes.end())
                 _classNodes[cls].super = &up->second;
     for (const Registration& r : _regs) {
+        _exactRegs[registrationKey(r.ns, r.cls)].push_back(&r);
         _regNodes.push_back(classNode(r.cls));
         if (!(r.kinds & KindInstance))
             continue;

@@ -259,6 +259,10 @@ private:
     // class derived from it, in _regs' order, by registrationKey(ns, cls):
     // an enumeration looks its providers up at once.
     std::unordered_map<std::string, std::vector<const Registration*>> _instanceRegs;
+    // Every registration by its own namespace and class, of any kind, in
+    // _regs' order: a request's provider is found by one look-up, not by
+    // comparing its names with each of hundreds.
+    std::unordered_map<std::string, std::vector<const Registration*>> _exactRegs;
     static std::string registrationKey(const std::string& ns, const std::string& cls);
     const ClassNode* classNode(const std::string& cls) const;
     static bool derives(const ClassNode* cls, const ClassNode* base);

@@ -15,7 +15,10 @@ namespace Cimom {
 
 std::string ObjectManager::registrationKey(const std::string& ns, const std::string& cls)
 {
-    return lower(ns) + '\0' + lower(cls);
+    std::string key = lower(ns);
+    key += '\0';
+    key += lower(cls);
+    return key;
 }
 
 const ObjectManager::ClassNode* ObjectManager::classNode(const std::string& cls) const
@@ -116,9 +119,12 @@ std::vector<const Registration*> ObjectManager::registrationsFor(const std::stri
 const Registration* ObjectManager::exactRegistration(const std::string& ns, const std::string& cls,
                                                      unsigned kind) const
 {
-    for (const Registration& reg : _regs)
-        if ((reg.kinds & kind) && sameName(reg.ns, ns) && sameName(reg.cls, cls))
-            return &reg;
+    auto named = _exactRegs.find(registrationKey(ns, cls));
+    if (named == _exactRegs.end())
+        return nullptr;
+    for (const Registration* reg : named->second)
+        if (reg->kinds & kind)
+            return reg;
     return nullptr;
 }
 
