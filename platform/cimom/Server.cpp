@@ -95,11 +95,12 @@ ClassFlags classFlags(const json& request)
     return f;
 }
 
-std::string str(const json& request, const char* key)
+const std::string& str(const json& request, const char* key)
 {
-    if (!request.contains(key) || !request[key].is_string())
+    auto it = request.find(key);
+    if (it == request.end() || !it->is_string())
         throw badValue(std::string("the request has no ") + key);
-    return checkedName(request[key].get<std::string>());
+    return checkedName(it->get_ref<const std::string&>());
 }
 
 // A name the request may give, into keep (left empty where it gives none).
@@ -230,13 +231,14 @@ struct Request {
 
 void Request::read(const json& request)
 {
-    std::string name = str(request, "op");
+    const std::string& name = str(request, "op");
     auto known = std::find_if(std::begin(operations), std::end(operations),
                               [&](const std::pair<const char*, Op>& o) { return name == o.first; });
     if (known == std::end(operations))
         throw badValue("unknown operation \"" + name + "\"");
     op = known->second;
-    refKeys = request.contains("refKeys") && request["refKeys"] == true;
+    auto keys = request.find("refKeys");
+    refKeys = keys != request.end() && *keys == true;
     switch (op) {
     case Op::Enumerate:
     case Op::EnumerateNames:
@@ -350,7 +352,14 @@ std::string closedWith(std::string head, const json& answer)
 // the text of each message.
 class Pieces {
 public:
-    Pieces(const char* key, const Server::PieceWriter& write) : _key(key), _write(write) { start(); }
+    Pieces(const char* key, const Server::PieceWriter& write) : _key(key), _write(write)
+    {
+        // (Made as long as this thread's last answer at once, not grown
+        // and copied item by item: the items are written inside the
+        // provider's call.)
+        _text.reserve(std::min(lastLength, firstRoom));
+        start();
+    }
     // Writes the item (make(text) appends its JSON) only while the client
     // is still there. Once it has gone, the provider's next item is
     // refused (throws, and the result tells the provider so), so that it
@@ -377,12 +386,18 @@ public:
     // The last piece: the answer itself, with the items not sent yet.
     std::string finish(const json& answer)
     {
-        return closedWith(_text + "]", answer);
+        _text += ']';
+        lastLength = _text.size() + 64;
+        return closedWith(std::move(_text), answer);
     }
 
 private:
-    // The most the next piece is made room for ahead.
-    static constexpr size_t pieceRoom = 1 << 20;
+    // The length of the last piece this thread finished, and a little for
+    // what closes it.
+    static thread_local size_t lastLength;
+    // The most the next piece is made room for ahead, and the first (as
+    // long as the last answer's, which may have been a long one's).
+    static constexpr size_t pieceRoom = 1 << 20, firstRoom = 64 << 10;
     void start()
     {
         _text += "{\"";
@@ -396,6 +411,8 @@ private:
     size_t _count = 0; // its items
     bool _dead = false; // the client went away: nothing more is made
 };
+
+thread_local size_t Pieces::lastLength = 0;
 
 } // namespace
 
