@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <poll.h>
 #include <sys/socket.h>
+#include <sys/uio.h>
 
 #include "CimClient.h"
 #include "HostSeam.h"
@@ -35,23 +36,45 @@ Outbox::Result Outbox::put(const std::string& text, const std::function<bool()>&
 {
     if (text.size() > CmpiCpp::maxMessage)
         return Gone;
+    uint32_t n = htonl(static_cast<uint32_t>(text.size()));
+    size_t sent = 0;
+    if (_held.empty()) {
+        // Nothing before it: its length and text go in one write, straight
+        // from the text, and only what the socket did not take is held.
+        iovec parts[2] = {{&n, 4}, {const_cast<char*>(text.data()), text.size()}};
+        msghdr m = {};
+        m.msg_iov = parts;
+        m.msg_iovlen = 2;
+        ssize_t w;
+        do
+            w = sendmsg(_fd, &m, MSG_NOSIGNAL | MSG_DONTWAIT);
+        while (w < 0 && errno == EINTR);
+        if (w < 0 && errno != EAGAIN && errno != EWOULDBLOCK)
+            return Gone;
+        sent = w > 0 ? static_cast<size_t>(w) : 0;
+        if (sent == 4 + text.size()) {
+            charge(0);
+            return Sent;
+        }
+    }
     // Each message held as it came, so that what is held never grows past
     // its charge as one buffer would (by doubling, or by what was sent).
     std::string message;
     message.reserve(4 + text.size());
-    uint32_t n = htonl(static_cast<uint32_t>(text.size()));
     message.append(reinterpret_cast<const char*>(&n), 4);
     message += text;
     _bytes += message.size();
     _held.push_back(std::move(message));
-    if (!send())
+    if (sent > 0)
+        _at = sent; // (the only one held: the socket took its beginning)
+    else if (!send())
         return Gone;
+    size_t left = _bytes - _at;
+    if (left <= _charged || take(left - _charged)) {
+        charge(left);
+        return Sent;
+    }
     for (int64_t lastTaken = KAVHost::monotonicMs();;) {
-        size_t left = _bytes - _at;
-        if (left <= _charged || take(left - _charged)) {
-            charge(left);
-            return Sent;
-        }
         if (!mayWait()) {
             // (Not begun on the socket: it goes no further. Begun, it is
             // the one partly sent, and goes whole.)
@@ -65,14 +88,20 @@ Outbox::Result Outbox::put(const std::string& text, const std::function<bool()>&
             _waits();
         if (!waitForSocket(lastTaken))
             return Gone;
+        left = _bytes - _at;
+        if (left <= _charged || take(left - _charged)) {
+            charge(left);
+            return Sent;
+        }
     }
 }
 
 bool Outbox::flush()
 {
     bool ok = send();
-    for (int64_t lastTaken = KAVHost::monotonicMs(); ok && !_held.empty();)
-        ok = waitForSocket(lastTaken);
+    if (ok && !_held.empty())
+        for (int64_t lastTaken = KAVHost::monotonicMs(); ok && !_held.empty();)
+            ok = waitForSocket(lastTaken);
     size_t held = _bytes;
     _held.clear();
     _bytes = 0;
