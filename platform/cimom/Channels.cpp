@@ -70,6 +70,12 @@ json cutShort()
             {"message", "the answer was cut short: its client did not take it in time"}};
 }
 
+bool isWatch(const json& request)
+{
+    auto op = request.find("op");
+    return op != request.end() && *op == "watch";
+}
+
 json accessDenied()
 {
     return {{"ok", false}, {"code", static_cast<int>(CMPI_RC_ERR_ACCESS_DENIED)}, {"message", "access denied"}};
@@ -558,9 +564,17 @@ void Server::serve(Connection* c)
     };
     FrameDecoder frames(_limits.maxFrame);
     std::string text;
+    std::string answeredFor; // the user whose share the outbox is charged to
     int64_t frameStart = 0;
     size_t requests = 0;
     char buf[65536];
+    // A request's text, once read: a long one's room is given back, a
+    // short one's kept for the next.
+    auto dropText = [&] {
+        text.clear();
+        if (text.capacity() > sizeof buf)
+            text.shrink_to_fit();
+    };
     // A request there is no memory for is answered so, and ends the
     // connection where its bytes could not be kept.
     auto noMemory = [&] { return send(outOfMemory().dump()); };
@@ -590,14 +604,12 @@ void Server::serve(Connection* c)
                     break;
                 continue;
             } catch (const std::bad_alloc&) {
-                text.clear();
-                text.shrink_to_fit();
+                dropText();
                 if (!noMemory())
                     break;
                 continue;
             }
-            text.clear();
-            text.shrink_to_fit();
+            dropText();
             if (request.contains("user") && !mayAskForOthers(c)) {
                 send(tooMany().dump());
                 _om.log("refused a connection for other users' requests: " +
@@ -607,12 +619,17 @@ void Server::serve(Connection* c)
             if (!principalFor(request, principal, who)) {
                 if (!send(accessDenied().dump()))
                     break;
-            } else if (request.value("op", json()) == "watch") {
+            } else if (isWatch(request)) {
                 watch(c, request);
                 break;
             } else {
                 try {
-                    out.client(queuedFor(who));
+                    // (Looked up as the user changes: the outbox holds
+                    // what it finds.)
+                    if (who != answeredFor) {
+                        out.client(queuedFor(who));
+                        answeredFor = who;
+                    }
                     answer(request, who, send);
                 } catch (const std::bad_alloc&) {
                     if (!noMemory())
@@ -644,14 +661,17 @@ void Server::serve(Connection* c)
             }
             wait = static_cast<int>(left);
         }
-        pollfd p = {c->fd, POLLIN, 0};
-        int r = poll(&p, 1, wait);
-        if (r < 0 && errno == EINTR)
-            continue;
-        if (r < 0)
-            break;
-        if (r == 0)
-            continue; // the deadline is checked above
+        // (Between requests the read itself waits: no poll before it.)
+        if (wait >= 0) {
+            pollfd p = {c->fd, POLLIN, 0};
+            int r = poll(&p, 1, wait);
+            if (r < 0 && errno == EINTR)
+                continue;
+            if (r < 0)
+                break;
+            if (r == 0)
+                continue; // the deadline is checked above
+        }
         ssize_t n = recv(c->fd, buf, sizeof buf, 0);
         if (n < 0 && errno == EINTR)
             continue;
