@@ -20,7 +20,8 @@ CMPIObjectPath* parseObjectPath(const std::string& text)
     };
     if (text.find('\0') != std::string::npos)
         throw CmpiStatus(CMPI_RC_ERR_INVALID_PARAMETER, "an object path holds U+0000, which no CMPI string can hold");
-    PathParts parts;
+    // (Its parts keep their room on this thread for the next path read.)
+    thread_local PathParts parts;
     std::string why;
     if (!parts.read(text, why))
         throw bad(why);
