@@ -32,6 +32,9 @@ public:
     std::atomic<bool> loaded{false};
     std::atomic<std::thread::id> loader{std::thread::id()};
     int inflight = 0;      // guarded by the object manager's mutex
+    // Being unloaded as idle (the same mutex): a request that comes
+    // meanwhile waits for its load lock rather than take it as loaded.
+    bool retiring = false;
     int64_t lastUse = 0;   // monotonic ms of the last lease's end; the same mutex
 };
 

@@ -43,6 +43,7 @@ void ObjectManager::releaseLease(Module* m)
 std::shared_ptr<Module> ObjectManager::module(const std::string& provider, Lease& lease)
 {
     std::shared_ptr<Module> m;
+    bool ready;
     {
         std::lock_guard<std::mutex> lock(_mutex);
         if (_restarting || _restartPending || _stopping)
@@ -66,7 +67,12 @@ std::shared_ptr<Module> ObjectManager::module(const std::string& provider, Lease
         lease.keep = m;
         lease.outer = innermostLease;
         innermostLease = &lease;
+        // Loaded and staying so while the lease holds it (an idle unload
+        // takes only a module no lease holds): no load lock to wait for.
+        ready = m->loaded && !m->retiring;
     }
+    if (ready)
+        return m;
     if (m->loader.load() == std::this_thread::get_id())
         throw CmpiStatus(CMPI_RC_ERR_FAILED, "provider " + provider + " asked for itself while it is being loaded");
     std::lock_guard<std::mutex> load(m->loadMutex);
@@ -277,12 +283,17 @@ unsigned ObjectManager::unloadIdle()
             {
                 std::lock_guard<std::mutex> lock(_mutex);
                 alone = m->inflight == 1; // no request got in before the load lock
+                m->retiring = alone;
             }
             if (alone && m->loaded) {
                 if (unloadModule(*this, *m, false))
                     unloaded++;
                 else
                     log("provider " + m->provider + " stays loaded: it refused to be unloaded");
+            }
+            if (alone) {
+                std::lock_guard<std::mutex> lock(_mutex);
+                m->retiring = false;
             }
         }
         releaseLease(m.get());
