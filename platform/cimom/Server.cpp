@@ -344,6 +344,12 @@ constexpr size_t itemsPerPiece = 64;
 // first member, or one under way): the answer's members close it.
 std::string closedWith(std::string head, const json& answer)
 {
+    // (Most answers' members are only this: written as they are.)
+    if (answer.size() == 1) {
+        auto ok = answer.find("ok");
+        if (ok != answer.end() && *ok == true)
+            return head.append(",\"ok\":true}");
+    }
     std::string rest = dumped(answer);
     return head.append(rest.size() > 2 ? "," : "").append(rest, 1, std::string::npos);
 }
