@@ -435,7 +435,7 @@ void putData(std::string& out, const CMPIData& d, bool refKeys, std::optional<st
         putString(out, name->data(), name->size());
         out += ',';
     }
-    if (refKeys) {
+    if (refKeys && d.type == CMPI_ref) {
         size_t at = out.size();
         out += "\"refKeys\":";
         if (putRefKeysOfValue(out, d))
