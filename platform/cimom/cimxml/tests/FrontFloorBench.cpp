@@ -46,6 +46,20 @@ struct Round {
     std::string failed; // the start of a failed answer
 };
 
+// The median over every client's requests' times.
+Round summed(const std::vector<std::vector<double>>& each, size_t failures, const std::string& failed)
+{
+    std::vector<double> all;
+    for (const auto& ms : each)
+        all.insert(all.end(), ms.begin(), ms.end());
+    std::sort(all.begin(), all.end());
+    Round r;
+    r.medianMs = all.empty() ? 0 : all[all.size() / 2];
+    r.failures = failures;
+    r.failed = failed;
+    return r;
+}
+
 // Each client its requests one after another on its own connection; the
 // median over every request's time.
 Round round(int port, const std::string& auth, const std::string& body, int clients, int requests)
@@ -73,15 +87,7 @@ Round round(int port, const std::string& auth, const std::string& body, int clie
         });
     for (std::thread& t : threads)
         t.join();
-    std::vector<double> all;
-    for (const auto& ms : each)
-        all.insert(all.end(), ms.begin(), ms.end());
-    std::sort(all.begin(), all.end());
-    Round r;
-    r.medianMs = all.empty() ? 0 : all[all.size() / 2];
-    r.failures = failures;
-    r.failed = failed;
-    return r;
+    return summed(each, failures, failed);
 }
 
 // The same of the object manager alone: each client its own connection to
@@ -100,7 +106,8 @@ Round omRound(const std::string& socket, const nlohmann::json& request, int clie
                     Clock::time_point t0 = Clock::now();
                     nlohmann::json answer = om.call(request);
                     ms.push_back(std::chrono::duration<double, std::milli>(Clock::now() - t0).count());
-                    if (answer.value("instances", nlohmann::json::array()).empty())
+                    auto instances = answer.find("instances"); // (not copied)
+                    if (instances == answer.end() || instances->empty())
                         failures++;
                 }
             } catch (const std::exception&) {
@@ -109,16 +116,7 @@ Round omRound(const std::string& socket, const nlohmann::json& request, int clie
         });
     for (std::thread& t : threads)
         t.join();
-    std::vector<double> all;
-    for (const auto& ms : each)
-        all.insert(all.end(), ms.begin(), ms.end());
-    std::sort(all.begin(), all.end());
-    Round r;
-    r.medianMs = all.empty() ? 0 : all[all.size() / 2];
-    r.failures = failures;
-    if (failures)
-        r.failed = "(the object manager alone failed)";
-    return r;
+    return summed(each, failures, failures ? "(the object manager alone failed)" : "");
 }
 
 double median(std::vector<double> v)
