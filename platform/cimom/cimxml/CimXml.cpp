@@ -132,10 +132,10 @@ void decodeIntrinsic(const xmlNode* call, Call& c)
         } else if (name == "PropertyName") {
             c.property = text(need(p, "VALUE"));
         } else if (name == "NewValue") {
-            const std::vector<const xmlNode*> v = children(p);
+            const Elements v = children(p);
             if (v.size() > 1)
                 throw Refusal(400, "request-not-valid", "NewValue holds one value");
-            newValue = untypedValue(v.empty() ? nullptr : v[0]);
+            newValue = untypedValue(v.empty() ? nullptr : v.front());
         } else if (name == "NewInstance") {
             const xmlNode* inst = need(p, "INSTANCE");
             r["namespace"] = c.nameSpace;
@@ -218,15 +218,15 @@ void decodeMethod(const xmlNode* call, Call& c)
     for (const xmlNode* p : children(call)) {
         if (!is(p, "PARAMVALUE"))
             continue;
-        const std::vector<const xmlNode*> v = children(p);
+        const Elements v = children(p);
         if (v.size() > 1)
             throw Refusal(400, "request-not-valid", "PARAMVALUE holds one value");
         std::string type = attr(p, "PARAMTYPE");
-        json a = valueOf(type == "reference" ? "reference" : type, v.empty() ? nullptr : v[0]);
+        json a = valueOf(type == "reference" ? "reference" : type, v.empty() ? nullptr : v.front());
         a["name"] = needAttr(p, "NAME");
         // A single value without a type: typed later by the method's
         // declaration, where there is one (see typeArguments).
-        if (type.empty() && !v.empty() && is(v[0], "VALUE"))
+        if (type.empty() && !v.empty() && is(v.front(), "VALUE"))
             a["untyped"] = true;
         args.push_back(a);
     }
@@ -376,13 +376,21 @@ void decode(const char* body, size_t size, Call& c)
         throw Refusal(413, "request-not-valid", "the request is too long");
     checkEncoding(body, size);
     checkShape(body, size);
+    // (No XML holds a NUL; among its first bytes one would have the parser
+    // take the text for UTF-16 or UCS-4, see below.)
+    if (memchr(body, 0, size) != nullptr)
+        throw Refusal(400, "request-not-well-formed", "the request is not well-formed XML");
     // No network, no entity substitution, no DTD: a request is plain CIM-XML,
-    // read as UTF-8 whatever it says.
+    // read as UTF-8 whatever it says. (No encoding is named to the parser,
+    // which would then pass the whole text through a converter from UTF-8
+    // to UTF-8: what it could take for another encoding, a byte-order mark
+    // or a NUL among the first bytes, was refused above, and a text that
+    // is not UTF-8 it refuses as it reads.)
     const int options = XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING;
     xmlParserCtxt* parser = keptParser();
     std::unique_ptr<xmlDoc, DocFree> doc(
-        parser ? xmlCtxtReadMemory(parser, body, static_cast<int>(size), "request", "UTF-8", options)
-               : xmlReadMemory(body, static_cast<int>(size), "request", "UTF-8", options));
+        parser ? xmlCtxtReadMemory(parser, body, static_cast<int>(size), "request", nullptr, options)
+               : xmlReadMemory(body, static_cast<int>(size), "request", nullptr, options));
     if (!doc)
         throw Refusal(400, "request-not-well-formed", "the request is not well-formed XML");
     if (doc->intSubset || doc->extSubset)

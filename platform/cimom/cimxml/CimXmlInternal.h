@@ -23,13 +23,50 @@ inline bool is(const xmlNode* n, const char* name)
     return n && n->type == XML_ELEMENT_NODE && strcmp(reinterpret_cast<const char*>(n->name), name) == 0;
 }
 
-inline std::vector<const xmlNode*> children(const xmlNode* n)
+// An element's child elements, stepped through in place (a request's
+// walk makes no list of them).
+class Elements {
+public:
+    class Iterator {
+    public:
+        explicit Iterator(const xmlNode* n) : _n(skip(n)) {}
+        const xmlNode* operator*() const { return _n; }
+        Iterator& operator++()
+        {
+            _n = skip(_n->next);
+            return *this;
+        }
+        bool operator!=(const Iterator& o) const { return _n != o._n; }
+
+    private:
+        static const xmlNode* skip(const xmlNode* n)
+        {
+            while (n && n->type != XML_ELEMENT_NODE)
+                n = n->next;
+            return n;
+        }
+        const xmlNode* _n;
+    };
+    explicit Elements(const xmlNode* parent) : _first(parent ? parent->children : nullptr) {}
+    Iterator begin() const { return Iterator(_first); }
+    Iterator end() const { return Iterator(nullptr); }
+    bool empty() const { return !(begin() != end()); }
+    const xmlNode* front() const { return *begin(); }
+    size_t size() const
+    {
+        size_t n = 0;
+        for (Iterator i = begin(); i != end(); ++i)
+            n++;
+        return n;
+    }
+
+private:
+    const xmlNode* _first;
+};
+
+inline Elements children(const xmlNode* n)
 {
-    std::vector<const xmlNode*> out;
-    for (const xmlNode* c = n ? n->children : nullptr; c; c = c->next)
-        if (c->type == XML_ELEMENT_NODE)
-            out.push_back(c);
-    return out;
+    return Elements(n);
 }
 
 inline const xmlNode* child(const xmlNode* n, const char* name)
@@ -53,9 +90,25 @@ inline bool hasAttr(const xmlNode* n, const char* name)
     return xmlHasProp(const_cast<xmlNode*>(n), reinterpret_cast<const xmlChar*>(name)) != nullptr;
 }
 
+// The content of a node whose only child is one text node, as nearly every
+// attribute and VALUE is, read where it is (null for any other).
+inline const char* onlyText(const xmlNode* children)
+{
+    return children && children->type == XML_TEXT_NODE && children->next == nullptr && children->content
+               ? reinterpret_cast<const char*>(children->content)
+               : nullptr;
+}
+
 inline std::string attr(const xmlNode* n, const char* name)
 {
-    xmlChar* v = xmlGetProp(const_cast<xmlNode*>(n), reinterpret_cast<const xmlChar*>(name));
+    const xmlAttr* a = xmlHasProp(const_cast<xmlNode*>(n), reinterpret_cast<const xmlChar*>(name));
+    if (a == nullptr)
+        return std::string();
+    if (a->children == nullptr)
+        return std::string();
+    if (const char* t = onlyText(a->children))
+        return t;
+    xmlChar* v = xmlNodeListGetString(n->doc, a->children, 1);
     if (v == nullptr)
         return std::string();
     std::string s(reinterpret_cast<const char*>(v));
@@ -73,6 +126,12 @@ inline std::string needAttr(const xmlNode* n, const char* name)
 
 inline std::string text(const xmlNode* n)
 {
+    if (n && n->type == XML_ELEMENT_NODE) {
+        if (n->children == nullptr)
+            return std::string();
+        if (const char* t = onlyText(n->children))
+            return t;
+    }
     xmlChar* v = xmlNodeGetContent(const_cast<xmlNode*>(n));
     if (v == nullptr)
         return std::string();

@@ -45,10 +45,10 @@ std::string referencePathText(const std::string& host, const std::string& ns, co
 // VALUE.REFERENCE's content as a path text.
 std::string referenceText(const xmlNode* ref)
 {
-    const std::vector<const xmlNode*> c = children(ref);
+    const Elements c = children(ref);
     if (c.size() != 1)
         throw Refusal(400, "request-not-valid", "VALUE.REFERENCE needs one path");
-    const xmlNode* p = c[0];
+    const xmlNode* p = c.front();
     if (is(p, "INSTANCEPATH")) {
         const xmlNode* nsp = need(p, "NAMESPACEPATH");
         return referencePathText(text(need(nsp, "HOST")), nameSpaceOf(need(nsp, "LOCALNAMESPACEPATH")),
@@ -91,23 +91,32 @@ std::string keyValueText(const xmlNode* kv)
 std::string pathText(const std::string& host, const std::string& ns, const xmlNode* instanceName,
                      const std::string& className)
 {
-    std::string cls = className.empty() ? needAttr(instanceName, "CLASSNAME") : className;
-    std::string t = host.empty() ? "" : "//" + host + "/";
+    std::string t;
+    if (!host.empty())
+        t.append("//").append(host) += '/';
     if (!ns.empty())
-        t += ns + ":";
-    t += cls;
-    std::string keys;
+        t.append(ns) += ':';
+    if (className.empty())
+        t += needAttr(instanceName, "CLASSNAME");
+    else
+        t += className;
+    // (Written in place: the first key after a '.', each other after a ',')
+    char sep = '.';
     for (const xmlNode* c : children(instanceName)) {
         if (is(c, "KEYBINDING")) {
-            const std::vector<const xmlNode*> v = children(c);
+            const Elements v = children(c);
             if (v.size() != 1)
                 throw Refusal(400, "request-not-valid", "KEYBINDING needs one value");
-            keys += (keys.empty() ? "" : ",") + needAttr(c, "NAME") + "=" + keyValueText(v[0]);
+            // (The value read before the name: a binding wrong in both is
+            // refused for its value.)
+            const std::string value = keyValueText(v.front());
+            t.append(1, sep).append(needAttr(c, "NAME")).append(1, '=').append(value);
+            sep = ',';
         } else if (is(c, "KEYVALUE") || is(c, "VALUE.REFERENCE")) {
             throw Error(rcNotSupported, "unnamed keys are not supported");
         }
     }
-    return keys.empty() ? t : t + "." + keys;
+    return t;
 }
 
 } // namespace CimXml
