@@ -21,6 +21,7 @@
 #include <vector>
 
 #include <libxml/parser.h>
+#include <libxml/parserInternals.h>
 #include <libxml/tree.h>
 
 #include "CmpiCpp.h"
@@ -360,6 +361,39 @@ xmlParserCtxt* keptParser()
     return kept.get();
 }
 
+// The body's document, read by the kept parser as xmlCtxtReadMemory reads
+// it, but that its input is marked as one that never grows: the parser
+// otherwise asks its input for more at every token of the last few
+// hundred bytes, where a body in memory has none to give. (Past the
+// parser's bound on what it looks ahead, it refuses an input that may
+// grow but reads one in memory as it is: a body as long is read as
+// xmlCtxtReadMemory would.) Null where it is not well-formed.
+xmlDoc* readDocument(xmlParserCtxt* parser, const char* body, size_t size, int options)
+{
+    if (size > XML_MAX_LOOKUP_LIMIT)
+        return xmlCtxtReadMemory(parser, body, static_cast<int>(size), "request", nullptr, options);
+    xmlCtxtReset(parser);
+    xmlParserInputBuffer* input = xmlParserInputBufferCreateMem(body, static_cast<int>(size), XML_CHAR_ENCODING_NONE);
+    if (input == nullptr)
+        return nullptr;
+    input->readcallback = nullptr; // (all of it is in its buffer)
+    xmlParserInput* stream = xmlNewIOInputStream(parser, input, XML_CHAR_ENCODING_NONE);
+    if (stream == nullptr) {
+        xmlFreeParserInputBuffer(input);
+        return nullptr;
+    }
+    inputPush(parser, stream);
+    xmlCtxtUseOptions(parser, options);
+    xmlParseDocument(parser);
+    xmlDoc* doc = parser->myDoc;
+    parser->myDoc = nullptr;
+    if (doc && !parser->wellFormed) {
+        xmlFreeDoc(doc);
+        doc = nullptr;
+    }
+    return doc;
+}
+
 } // namespace
 
 Call decode(const char* body, size_t size)
@@ -386,11 +420,10 @@ void decode(const char* body, size_t size, Call& c)
     // to UTF-8: what it could take for another encoding, a byte-order mark
     // or a NUL among the first bytes, was refused above, and a text that
     // is not UTF-8 it refuses as it reads.)
-    const int options = XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING;
+    const int options = XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING | XML_PARSE_COMPACT;
     xmlParserCtxt* parser = keptParser();
-    std::unique_ptr<xmlDoc, DocFree> doc(
-        parser ? xmlCtxtReadMemory(parser, body, static_cast<int>(size), "request", nullptr, options)
-               : xmlReadMemory(body, static_cast<int>(size), "request", nullptr, options));
+    std::unique_ptr<xmlDoc, DocFree> doc(parser ? readDocument(parser, body, size, options)
+                                                : xmlReadMemory(body, static_cast<int>(size), "request", nullptr, options));
     if (!doc)
         throw Refusal(400, "request-not-well-formed", "the request is not well-formed XML");
     if (doc->intSubset || doc->extSubset)
