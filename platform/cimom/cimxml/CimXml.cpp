@@ -549,21 +549,39 @@ void appendClassPath(std::string& out, const Call& call, const std::string& cls)
 
 } // namespace
 
-std::string responseHead(const Call& call)
+void appendResponseHead(std::string& out, const Call& call)
 {
-    std::string out = xmlHead;
-    out += "<MESSAGE ID=\"" + escape(call.messageId) + "\" PROTOCOLVERSION=\"1.0\"><SIMPLERSP>";
-    out += std::string(call.intrinsic ? "<IMETHODRESPONSE" : "<METHODRESPONSE") + " NAME=\"" + escape(call.name) + "\">";
+    out += xmlHead;
+    out += "<MESSAGE ID=\"";
+    appendEscaped(out, call.messageId);
+    out += "\" PROTOCOLVERSION=\"1.0\"><SIMPLERSP>";
+    out += call.intrinsic ? "<IMETHODRESPONSE NAME=\"" : "<METHODRESPONSE NAME=\"";
+    appendEscaped(out, call.name);
+    out += "\">";
     if (returnsValue(call))
         out += "<IRETURNVALUE>";
+}
+
+void appendResponseTail(std::string& out, const Call& call)
+{
+    if (returnsValue(call))
+        out += "</IRETURNVALUE>";
+    out += call.intrinsic ? "</IMETHODRESPONSE></SIMPLERSP></MESSAGE></CIM>\n"
+                          : "</METHODRESPONSE></SIMPLERSP></MESSAGE></CIM>\n";
+}
+
+std::string responseHead(const Call& call)
+{
+    std::string out;
+    appendResponseHead(out, call);
     return out;
 }
 
 std::string responseTail(const Call& call)
 {
-    std::string out = returnsValue(call) ? "</IRETURNVALUE>" : "";
-    out += call.intrinsic ? "</IMETHODRESPONSE>" : "</METHODRESPONSE>";
-    return out + "</SIMPLERSP></MESSAGE></CIM>\n";
+    std::string out;
+    appendResponseTail(out, call);
+    return out;
 }
 
 std::string errorResponse(const Call& call, int code, const std::string& description)

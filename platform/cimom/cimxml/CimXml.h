@@ -101,7 +101,10 @@ void appendEscaped(std::string& out, const std::string& text);
 std::string quotedText(const std::string& text);
 
 // ---- writing answers ----
-// The start and end of a response to the call, around its return value.
+// The start and end of a response to the call, around its return value
+// (appended to out, or as their own texts).
+void appendResponseHead(std::string& out, const Call& call);
+void appendResponseTail(std::string& out, const Call& call);
 std::string responseHead(const Call& call);
 std::string responseTail(const Call& call);
 // A whole response holding only an ERROR element.

@@ -953,7 +953,12 @@ void Front::serve(HttpRequest& req, HttpAnswer& res)
             [om] { om->cut(); }, [prefix](const std::string& why) { return cutShort(prefix, why); });
         return;
     }
-    std::string out;
+    // Each worker writes its answers into a text it keeps, with the room
+    // the last one took (but a long one's).
+    constexpr size_t keptAnswerBytes = 256u << 10;
+    thread_local std::string kept;
+    std::string& out = kept;
+    out.clear();
     try {
         auto declared = [&](const std::string& cls, const json& properties) {
             return servedClass(*_pool, client, deadline, call->nameSpace, cls, req.user, false, properties);
@@ -1001,12 +1006,15 @@ void Front::serve(HttpRequest& req, HttpAnswer& res)
         }
         if (call->name == "SetProperty")
             typeNewValue(*call, declaredProperty());
-        json request = call->request;
+        // (Asked as decoded, but CreateInstance: of the new instance's path.)
+        json created;
         if (call->name == "CreateInstance") {
-            request["path"] = newInstancePath(*_pool, client, deadline, request);
-            request.erase("namespace");
-            request.erase("class");
+            created = call->request;
+            created["path"] = newInstancePath(*_pool, client, deadline, created);
+            created.erase("namespace");
+            created.erase("class");
         }
+        const json& request = call->name == "CreateInstance" ? created : call->request;
         json answer;
         // GetClass's class and GetInstance's instances, as their text (read
         // in place: no tree of JSON between).
@@ -1020,7 +1028,7 @@ void Front::serve(HttpRequest& req, HttpAnswer& res)
             else
                 answer = om.call(request);
         }
-        out = responseHead(*call);
+        appendResponseHead(out, *call);
         if (call->name == "CreateInstance") {
             appendItem(out, *call, answer); // (its path and refKeys)
         } else if (call->name == "GetInstance" && !text.empty()) {
@@ -1040,7 +1048,7 @@ void Front::serve(HttpRequest& req, HttpAnswer& res)
         } else if (!call->intrinsic) {
             appendMethodResult(out, *call, answer);
         }
-        out += responseTail(*call);
+        appendResponseTail(out, *call);
     } catch (const CmpiCpp::CmpiStatus& s) {
         out = errorResponse(*call, s.getRC(), s.getMsg());
     } catch (const Error& e) {
@@ -1053,6 +1061,8 @@ void Front::serve(HttpRequest& req, HttpAnswer& res)
         log("refused an answer of " + std::to_string(size) + " bytes: " + why);
     }
     res.send(200, out, contentType);
+    if (out.capacity() > keptAnswerBytes)
+        std::string().swap(out);
 }
 
 Front::~Front()
