@@ -268,11 +268,17 @@ void CimClient::send(const nlohmann::json& request)
     frameHead(frame.size() - 4, head);
     memcpy(&frame[0], head, 4);
     writeAll(frame.data(), frame.size(), deadline());
+    _asked = true;
 }
 
 bool CimClient::receiveText(std::string& text)
 {
     int64_t end = deadline();
+    // The answer to a request just sent has not come yet: with waits
+    // bounded, it is waited for at once, not first tried for.
+    if (_asked && (end || _shared))
+        await(POLLIN, end);
+    _asked = false;
     unsigned char head[4];
     if (!readAll(reinterpret_cast<char*>(head), 4, end))
         return false;

@@ -117,6 +117,7 @@ private:
     std::atomic<int64_t> _timeoutMs;
     std::shared_ptr<CimCut> _shared; // may be none
     std::atomic<bool> _cut{false};
+    bool _asked = false; // a request sent, nothing of its answer read yet
 };
 
 // Adds one piece of an answer to what has come of it; true once the
