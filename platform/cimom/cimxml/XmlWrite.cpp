@@ -613,23 +613,49 @@ const char xmlHead[] = "<?xml version=\"1.0\" encoding=\"utf-8\" ?>\n<CIM CIMVER
 
 void appendEscaped(std::string& out, const std::string& s)
 {
-    unsigned code = 0;
-    if (Cimom::uncarriedAt(s, code) != std::string::npos) {
-        appendEscaped(out, Cimom::carriedText(s));
-        return;
-    }
+    // What each byte asks: nothing, its escape, or (a control character
+    // or a byte of a character past ASCII) a look at whether the text is
+    // one XML carries whole, made once, at the first such byte.
+    enum : unsigned char { Plain, Special, Look };
+    static const struct Classes {
+        unsigned char of[256];
+        Classes()
+        {
+            for (unsigned b = 0; b < 256; b++)
+                of[b] = b < 0x20 || b >= 0x80 ? Look : Plain;
+            for (unsigned char b : {'<', '>', '&', '"', '\'', '\r'})
+                of[b] = Special;
+        }
+    } classes;
+    const size_t from = out.size();
+    bool looked = false;
     // (What needs no escape goes in runs.)
     size_t run = 0;
     for (size_t i = 0; i < s.size(); i++) {
+        const unsigned char b = static_cast<unsigned char>(s[i]);
+        const unsigned char what = classes.of[b];
+        if (what == Plain)
+            continue;
+        if (what == Look) {
+            if (!looked) {
+                unsigned code = 0;
+                if (Cimom::uncarriedAt(s, code) != std::string::npos) {
+                    out.resize(from);
+                    appendEscaped(out, Cimom::carriedText(s));
+                    return;
+                }
+                looked = true;
+            }
+            continue;
+        }
         const char* as;
-        switch (s[i]) {
+        switch (b) {
         case '<': as = "&lt;"; break;
         case '>': as = "&gt;"; break;
         case '&': as = "&amp;"; break;
         case '"': as = "&quot;"; break;
         case '\'': as = "&apos;"; break;
-        case '\r': as = "&#13;"; break;
-        default: continue;
+        default: as = "&#13;"; break; // ('\r')
         }
         out.append(s, run, i - run).append(as);
         run = i + 1;
