@@ -94,9 +94,9 @@ void decodeIntrinsic(const xmlNode* call, Call& c)
     r["op"] = info->op;
     if (classOperation(info->op) || qualifierOperation(info->op))
         r["namespace"] = c.nameSpace;
-    json flags = json::object(); // the boolean parameters given
-    std::string keyless;         // ObjectName's class, named without keys
-    json newValue = json{{"untyped", true}, {"value", nullptr}};
+    json flags;          // the boolean parameters given (none: null)
+    std::string keyless; // ObjectName's class, named without keys
+    json newValue;       // (none given: null, see SetProperty below)
     for (const xmlNode* p : children(call)) {
         if (is(p, "LOCALNAMESPACEPATH"))
             continue;
@@ -181,6 +181,8 @@ void decodeIntrinsic(const xmlNode* call, Call& c)
         if (c.name == "GetProperty") {
             r["properties"] = json::array({c.property});
         } else {
+            if (newValue.is_null())
+                newValue = json{{"untyped", true}, {"value", nullptr}};
             newValue["name"] = c.property;
             r["properties"] = json::array({newValue});
             r["propertyList"] = json::array({c.property});
