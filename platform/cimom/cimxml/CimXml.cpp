@@ -615,23 +615,50 @@ bool instanceItems(const Call& call)
 
 } // namespace
 
+namespace {
+
+// The instance item kept by each thread for the next, with its room (but
+// not a long one's: let go of once written, or at the next read).
+struct KeptItem {
+    static constexpr size_t longBytes = 64 * 1024;
+    std::unique_ptr<InstanceItem> item;
+    bool wasLong = false;
+};
+KeptItem& keptItem()
+{
+    thread_local KeptItem kept;
+    return kept;
+}
+
+} // namespace
+
+void readKeptItem(CmpiCpp::JsonCursor& item)
+{
+    KeptItem& kept = keptItem();
+    if (!kept.item || kept.wasLong)
+        kept.item.reset(new InstanceItem);
+    kept.wasLong = false;
+    const char* from = item.at();
+    kept.item->read(item);
+    kept.wasLong = static_cast<size_t>(item.at() - from) > KeptItem::longBytes;
+}
+
+void appendKeptItem(std::string& out, const Call& call)
+{
+    KeptItem& kept = keptItem();
+    kept.item->append(out, call);
+    if (kept.wasLong)
+        kept.item.reset();
+}
+
 void appendItem(std::string& out, const Call& call, CmpiCpp::JsonCursor& item)
 {
     if (!instanceItems(call)) {
         appendItem(out, call, std::string(item.skip()));
         return;
     }
-    constexpr size_t keptItemBytes = 64 * 1024;
-    // (One kept by each thread for the next item, with its room; but not a
-    // long one's.)
-    thread_local std::unique_ptr<InstanceItem> kept;
-    if (!kept)
-        kept.reset(new InstanceItem);
-    const char* from = item.at();
-    kept->read(item);
-    kept->append(out, call);
-    if (static_cast<size_t>(item.at() - from) > keptItemBytes)
-        kept.reset();
+    readKeptItem(item);
+    appendKeptItem(out, call);
 }
 
 void appendItem(std::string& out, const Call& call, const std::string& item)

@@ -120,6 +120,12 @@ void appendItem(std::string& out, const Call& call, const nlohmann::json& item);
 // past which it is read).
 void appendItem(std::string& out, const Call& call, const std::string& item);
 void appendItem(std::string& out, const Call& call, CmpiCpp::JsonCursor& item);
+// The same for an instance's item, in two steps: read while the answer
+// it came in is (into an item this thread keeps; throws as InstanceItem::
+// read), and written after by appendKeptItem (as the call's answer has it:
+// see InstanceItem::append).
+void readKeptItem(CmpiCpp::JsonCursor& item);
+void appendKeptItem(std::string& out, const Call& call);
 // The two halves of that for an instance's item (EnumerateInstances,
 // GetInstance, Associators, References), apart so that each can be
 // measured: what the front reads of the object manager's text (its

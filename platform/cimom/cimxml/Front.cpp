@@ -9,6 +9,7 @@
 #include <condition_variable>
 #include <cstring>
 #include <deque>
+#include <exception>
 #include <fcntl.h>
 #include <cstdio>
 #include <fstream>
@@ -446,6 +447,36 @@ struct Lease {
         if (answer.is_discarded() || answer.value("more", false))
             throw CmpiCpp::CmpiStatus(CMPI_RC_ERR_FAILED, "the object manager sent a malformed answer");
         return ended(std::move(answer));
+    }
+    // The same with the member's value read in place by read as it is come
+    // to, not taken out as a text to be read again. What read throws is
+    // thrown once the answer is had whole and says ok, as a failure of
+    // that text read after would be.
+    json callReading(const json& request, const std::string& key,
+                     const std::function<void(CmpiCpp::JsonCursor&)>& read)
+    {
+        std::exception_ptr failed;
+        const std::string first = beginText(request);
+        const std::string rest = CmpiCpp::takeMembers(first, [&](std::string_view k, CmpiCpp::JsonCursor& c) {
+            if (k != key)
+                return false;
+            const CmpiCpp::JsonCursor at = c;
+            try {
+                read(c);
+            } catch (...) {
+                failed = std::current_exception();
+                c = at;
+                c.skip(); // (the rest of the answer read still)
+            }
+            return true;
+        });
+        json answer = json::parse(rest, nullptr, false);
+        if (answer.is_discarded() || answer.value("more", false))
+            throw CmpiCpp::CmpiStatus(CMPI_RC_ERR_FAILED, "the object manager sent a malformed answer");
+        answer = ended(std::move(answer));
+        if (failed)
+            std::rethrow_exception(failed);
+        return answer;
     }
     Front::Pool& pool;
     const std::string client; // whose share it is taken from
@@ -1016,26 +1047,32 @@ void Front::serve(HttpRequest& req, HttpAnswer& res)
         }
         const json& request = call->name == "CreateInstance" ? created : call->request;
         json answer;
-        // GetClass's class and GetInstance's instances, as their text (read
-        // in place: no tree of JSON between).
+        // GetClass's class as its text, and GetInstance's instance read
+        // where it came (both in place: no tree of JSON between).
         std::string text;
+        bool instanceRead = false;
         {
             Lease om(*_pool, client, deadline);
             if (call->name == "GetClass")
                 answer = om.callTaking(request, "class", text);
             else if (call->name == "GetInstance")
-                answer = om.callTaking(request, "instances", text);
+                answer = om.callReading(request, "instances", [&](CmpiCpp::JsonCursor& c) {
+                    c.expect('[');
+                    if (!c.first(']'))
+                        return;
+                    readKeptItem(c); // (the first: there is one)
+                    instanceRead = true;
+                    while (c.next(']'))
+                        c.skip();
+                });
             else
                 answer = om.call(request);
         }
         appendResponseHead(out, *call);
         if (call->name == "CreateInstance") {
             appendItem(out, *call, answer); // (its path and refKeys)
-        } else if (call->name == "GetInstance" && !text.empty()) {
-            CmpiCpp::JsonCursor instances(text.data(), text.size());
-            instances.expect('[');
-            if (instances.first(']'))
-                appendItem(out, *call, instances);
+        } else if (call->name == "GetInstance" && instanceRead) {
+            appendKeptItem(out, *call);
         } else if (call->name == "GetProperty") {
             appendPropertyValue(out, *call, answeredProperty(answer));
         } else if (call->name == "GetClass") {

@@ -4318,6 +4318,70 @@ TEST(CimXmlFront, ALongAnswerCutAsItsConnectionGoesBack)
     close(listening);
 }
 
+// GetInstance's instance is read where its answer came: what the answer
+// says of its status comes first, an instance the front cannot read is
+// answered CIM_ERR_FAILED once the answer was had whole, and the connection
+// of an answer had whole goes back for the next request, whatever its
+// instance was (one object manager connection serves them all).
+TEST(CimXmlFront, GetInstanceReadsItsInstanceWhereItCame)
+{
+    const std::string widget = "{\"className\":\"Toy_Widget\",\"path\":\"toy:Toy_Widget.Id=\\\"7\\\"\","
+                               "\"properties\":[{\"name\":\"Name\",\"type\":\"string\",\"value\":\"w\\u00e9\"}]}";
+    const struct {
+        const char* what;
+        std::string answer; // the object manager's
+        std::string holds;  // the front's
+    } cases[] = {
+        {"an instance", "{\"instances\":[" + widget + "],\"ok\":true}", "<VALUE>w\xc3\xa9</VALUE>"},
+        {"no instance", "{\"instances\":[],\"ok\":true}", "<IRETURNVALUE></IRETURNVALUE>"},
+        {"an instance it cannot read", "{\"instances\":[{\"className\":\"Toy_Widget\",\"properties\":"
+                                       "[{\"name\":\"Name\",\"value\":\"\\uZZZZ\"}]}],\"ok\":true}",
+         "<ERROR CODE=\"1\" DESCRIPTION=\"the object manager sent a malformed answer\"/>"},
+        {"instances that are no list", "{\"instances\":null,\"ok\":true}",
+         "<ERROR CODE=\"1\" DESCRIPTION=\"the object manager sent a malformed answer\"/>"},
+        {"a failure beside what it cannot read", "{\"code\":6,\"instances\":[{\"properties\":[{\"value\":\"\\uZZZZ\"}]}],"
+                                                 "\"message\":\"no such widget\",\"ok\":false}",
+         "<ERROR CODE=\"6\" DESCRIPTION=\"no such widget\"/>"},
+    };
+    KAVTest::TempDir dir;
+    const std::string path = dir("scripted.sock");
+    int listening = listeningAt(path, 4);
+    ASSERT_LE(0, listening);
+    std::atomic<int> connections{0};
+    std::atomic<size_t> next{0};
+    std::thread om([&] {
+        for (int c; (c = accept4(listening, nullptr, nullptr, SOCK_CLOEXEC)) >= 0; close(c)) {
+            connections++;
+            std::string request;
+            while (CmpiCpp::readMessage(c, request) && request.find("\"get\"") != std::string::npos &&
+                   CmpiCpp::writeMessage(c, cases[next++ % (sizeof cases / sizeof cases[0])].answer)) {
+            }
+        }
+    });
+    {
+        Fixture f("", [&](CimXml::FrontConfig& c) {
+            c.socket = path;
+            c.exportIndications = false;
+        });
+        std::unique_ptr<httplib::Client> client = f.client();
+        const std::string get = call("GetInstance", "<IPARAMVALUE NAME=\"InstanceName\"><INSTANCENAME CLASSNAME=\"Toy_Widget\">"
+                                                    "<KEYBINDING NAME=\"Id\"><KEYVALUE>7</KEYVALUE></KEYBINDING>"
+                                                    "</INSTANCENAME></IPARAMVALUE>");
+        for (int round = 0; round < 2; round++)
+            for (const auto& c : cases) {
+                SCOPED_TRACE(c.what);
+                httplib::Result r = client->Post("/cimom", {{"CIMOperation", "MethodCall"}}, get, "application/xml");
+                ASSERT_TRUE(r);
+                EXPECT_EQ(200, r->status);
+                EXPECT_NE(std::string::npos, r->body.find(c.holds)) << r->body;
+            }
+        EXPECT_EQ(1, connections.load());
+        shutdown(listening, SHUT_RDWR);
+    }
+    om.join();
+    close(listening);
+}
+
 // A long answer whose client goes just as its last piece has come: the
 // worker is held before it gives the connection back until the watch has
 // ended the piece under way (the client gone), so that the cut and the
