@@ -500,20 +500,65 @@ struct OmInstance {
     CMPIObjectPath* path;
     NamedList props;
     Track track;
+    // The answer that keeps it as delivered (see DeliveredInstance), if any.
+    std::atomic<DeliveredInstance*> delivered{nullptr};
 };
 OmInstance* instOf(const CMPIInstance* i)
 {
     return static_cast<OmInstance*>(i->hdl);
 }
+CMPIInstance* instClone(const CMPIInstance* i, CMPIStatus* rc);
+
+} // namespace
+
+// Kept while an instance is kept for an answer, handed over or copied.
+std::mutex deliveredMutex;
+
+struct DeliveredInstance::Slot {
+    // Its release hands a kept instance over to its answer: true.
+    static bool handOver(OmInstance* o)
+    {
+        if (o->delivered.load(std::memory_order_acquire) == nullptr)
+            return false;
+        std::lock_guard<std::mutex> lock(deliveredMutex);
+        DeliveredInstance* d = o->delivered.load(std::memory_order_relaxed);
+        if (d == nullptr)
+            return false;
+        // (Nothing of d is touched once it is told: its answer may end at once.)
+        CMPIInstance* kept = d->_kept;
+        d->_kept = nullptr;
+        o->delivered.store(nullptr, std::memory_order_relaxed);
+        d->_owned.store(kept, std::memory_order_release);
+        return true;
+    }
+    // Before a kept instance changes, its answer takes a copy of it.
+    static void beforeChange(OmInstance* o)
+    {
+        if (o->delivered.load(std::memory_order_acquire) == nullptr)
+            return;
+        std::lock_guard<std::mutex> lock(deliveredMutex);
+        DeliveredInstance* d = o->delivered.load(std::memory_order_relaxed);
+        if (d == nullptr)
+            return;
+        CMPIInstance* copy = instClone(d->_kept, nullptr);
+        d->_kept = nullptr;
+        o->delivered.store(nullptr, std::memory_order_relaxed);
+        d->_owned.store(copy, std::memory_order_release);
+    }
+};
+
+namespace {
+
 CMPIStatus instRelease(CMPIInstance* i)
 {
     OmInstance* o = instOf(i);
     untrack(o->track);
+    if (DeliveredInstance::Slot::handOver(o))
+        return OK;
     o->path->ft->release(o->path);
     delete o;
     return OK;
 }
-CMPIInstance* instClone(const CMPIInstance* i, CMPIStatus* rc);
 CMPIData instGet(const CMPIInstance* i, const char* name, CMPIStatus* rc)
 {
     return instOf(i)->props.get(name, rc);
@@ -531,6 +576,7 @@ CMPIStatus instSet(const CMPIInstance* i, const char* name, const CMPIValue* v, 
 {
     if (name == nullptr || *name == 0)
         return status(CMPI_RC_ERR_INVALID_PARAMETER);
+    DeliveredInstance::Slot::beforeChange(instOf(i));
     instOf(i)->props.set(name, ownValue(v, t));
     return OK;
 }
@@ -548,6 +594,7 @@ CMPIStatus instSetPath(CMPIInstance* i, const CMPIObjectPath* op)
         return status(CMPI_RC_ERR_INVALID_PARAMETER);
     OmInstance* o = instOf(i);
     CMPIObjectPath* n = op->ft->clone(op, nullptr);
+    DeliveredInstance::Slot::beforeChange(o);
     o->path->ft->release(o->path);
     o->path = n;
     return OK;
@@ -1254,6 +1301,48 @@ std::string pathClassName(const CMPIObjectPath* op)
     if (op->ft == &pathFT)
         return opOf(op)->cls;
     return takenText(op->ft->getClassName(op, nullptr));
+}
+
+bool DeliveredInstance::keep(const CMPIInstance* inst)
+{
+    if (_kept != nullptr || _owned.load(std::memory_order_relaxed) != nullptr || inst == nullptr ||
+        inst->ft != &instanceFT)
+        return false;
+    // (Marked with no lock: only what finds it marked takes one.)
+    _kept = const_cast<CMPIInstance*>(inst);
+    DeliveredInstance* none = nullptr;
+    if (instOf(inst)->delivered.compare_exchange_strong(none, this, std::memory_order_acq_rel))
+        return true;
+    _kept = nullptr;
+    return false;
+}
+
+const CMPIInstance* DeliveredInstance::settle()
+{
+    if (CMPIInstance* owned = _owned.load(std::memory_order_acquire))
+        return owned;
+    std::lock_guard<std::mutex> lock(deliveredMutex);
+    if (_kept != nullptr) {
+        // (Copied while the lock holds off a change the provider makes.)
+        CMPIInstance* copy = instClone(_kept, nullptr);
+        instOf(_kept)->delivered.store(nullptr, std::memory_order_relaxed);
+        _kept = nullptr;
+        _owned.store(copy, std::memory_order_relaxed);
+    }
+    return _owned.load(std::memory_order_relaxed);
+}
+
+DeliveredInstance::~DeliveredInstance()
+{
+    CMPIInstance* owned = _owned.load(std::memory_order_acquire);
+    if (owned == nullptr) {
+        std::lock_guard<std::mutex> lock(deliveredMutex);
+        if (_kept != nullptr)
+            instOf(_kept)->delivered.store(nullptr, std::memory_order_relaxed);
+        owned = _owned.load(std::memory_order_relaxed);
+    }
+    if (owned != nullptr)
+        owned->ft->release(owned);
 }
 
 const CMPIObjectPath* ownInstancePath(const CMPIInstance* inst)

@@ -65,6 +65,34 @@ const char* ownPathClass(const CMPIObjectPath* op);
 // its name in name.
 CMPICount ownKeyCount(const CMPIObjectPath* op);
 CMPIData ownKeyAt(const CMPIObjectPath* op, CMPICount i, const char*& name);
+// An instance delivered into an answer that is written once the
+// provider's call has returned (outside the provider's locks), as it was
+// when delivered, with no copy made of it where the provider lets it go:
+// while it is kept, its release (by the provider, or by its call's scope)
+// hands it over here instead of freeing it, and a change made to it first
+// leaves a copy here of what was delivered. One of another's making is not
+// kept (it is to be read at once), nor one another answer keeps.
+class DeliveredInstance {
+public:
+    DeliveredInstance() = default;
+    ~DeliveredInstance(); // gives back what it holds
+    DeliveredInstance(const DeliveredInstance&) = delete;
+    DeliveredInstance& operator=(const DeliveredInstance&) = delete;
+    // Whether inst is kept (at most one).
+    bool keep(const CMPIInstance* inst);
+    // Once the provider's call has returned: the instance as delivered
+    // (itself, handed over, or a copy: one the provider still holds is
+    // copied now), this one's until it ends; null where none was kept.
+    const CMPIInstance* settle();
+
+    struct Slot; // (how an instance's release and changes reach it)
+
+private:
+    CMPIInstance* _kept = nullptr; // delivered, and still the provider's
+    // Handed over or copied (set once the instance is no longer marked
+    // kept: then what ends or settles this takes no lock).
+    std::atomic<CMPIInstance*> _owned{nullptr};
+};
 // A name's lower-case form, by which names compare.
 std::string lower(const std::string& s);
 // The names of a list (a request's property list), each looked up in time

@@ -1,6 +1,7 @@
 // Several clients at once: requests run in parallel (no lock of the object
 // manager is held across a provider call), up-calls run on the requesting
-// thread, and indications reach a watcher while requests go on.
+// thread, indications reach a watcher while requests go on, and an
+// answer's instance is written as delivered while its provider changes it.
 
 #include <atomic>
 #include <mutex>
@@ -50,6 +51,96 @@ private:
     std::mutex _mutex;
     std::vector<std::string> _all;
 };
+
+// An answer's instance is written once its provider's call has returned,
+// as the provider delivered it, whatever the provider does with it after
+// delivering it: let it go, change it first, leave it to the call's scope,
+// or keep it and change it later (while the answer is written, too).
+TEST(CimomConcurrency, AnInstanceIsWrittenAsItWasDeliveredWhateverItsProviderDoesNext)
+{
+    // (Handed out in the call, as the broker makes it; or the provider's
+    // own to keep.)
+    auto made = [](bool handedOut) {
+        CMPIObjectPath* op = Cimom::newObjectPath("root/toy", "Toy_Widget");
+        op->ft->addKey(op, "Id", reinterpret_cast<const CMPIValue*>("1"), CMPI_chars);
+        CMPIInstance* inst = Cimom::newInstance(op);
+        op->ft->release(op);
+        inst->ft->setProperty(inst, "Name", reinterpret_cast<const CMPIValue*>("before"), CMPI_chars);
+        CMPIArray* levels = Cimom::newArray(2, CMPI_uint16);
+        CMPIUint16 level = 7;
+        levels->ft->setElementAt(levels, 0, reinterpret_cast<const CMPIValue*>(&level), CMPI_uint16);
+        inst->ft->setProperty(inst, "Levels", reinterpret_cast<const CMPIValue*>(&levels), CMPI_uint16A);
+        levels->ft->release(levels);
+        return handedOut ? Cimom::handOut(inst) : inst;
+    };
+    auto change = [](CMPIInstance* inst) {
+        inst->ft->setProperty(inst, "Name", reinterpret_cast<const CMPIValue*>("after"), CMPI_chars);
+    };
+    auto repath = [](CMPIInstance* inst) {
+        CMPIObjectPath* op = Cimom::newObjectPath("root/toy", "Toy_Widget");
+        op->ft->addKey(op, "Id", reinterpret_cast<const CMPIValue*>("2"), CMPI_chars);
+        inst->ft->setObjectPath(inst, op);
+        op->ft->release(op);
+    };
+    enum After { Released, ChangedThenReleased, RepathedThenReleased, LeftToTheScope, KeptAndChangedLater };
+    const struct Case {
+        const char* what;
+        After after;
+    } cases[] = {
+        {"released", Released},
+        {"changed, then released", ChangedThenReleased},
+        {"its path changed, then released", RepathedThenReleased},
+        {"left to the call's scope", LeftToTheScope},
+        {"kept by the provider and changed as the answer is written", KeptAndChangedLater},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::string delivered, written;
+        CMPIInstance* providers = nullptr; // what the provider keeps past its call
+        {
+            Cimom::DeliveredInstance kept;
+            {
+                Cimom::CallScope call;
+                CMPIInstance* inst = made(c.after != KeptAndChangedLater);
+                Cimom::writeInstance(delivered, inst, true);
+                ASSERT_TRUE(kept.keep(inst));
+                Cimom::DeliveredInstance other; // (another answer does not keep it too)
+                EXPECT_FALSE(other.keep(inst));
+                if (c.after == ChangedThenReleased)
+                    change(inst);
+                if (c.after == RepathedThenReleased)
+                    repath(inst);
+                if (c.after == KeptAndChangedLater)
+                    providers = inst;
+                else if (c.after != LeftToTheScope)
+                    inst->ft->release(inst);
+            }
+            std::thread changer;
+            if (providers)
+                changer = std::thread([&] { change(providers); });
+            const CMPIInstance* settled = kept.settle();
+            ASSERT_NE(nullptr, settled);
+            Cimom::writeInstance(written, settled, true);
+            if (changer.joinable())
+                changer.join();
+        }
+        EXPECT_EQ(delivered, written);
+        if (providers) {
+            std::string now; // (the provider's own, changed)
+            Cimom::writeInstance(now, providers, true);
+            EXPECT_NE(std::string::npos, now.find("\"after\""));
+            providers->ft->release(providers);
+        }
+    }
+    // One of another's making is not kept: it is to be read at once.
+    CMPIInstance* own = made(false);
+    CMPIInstanceFT otherFT = *own->ft;
+    CMPIInstance foreign = {own->hdl, &otherFT};
+    Cimom::DeliveredInstance kept;
+    EXPECT_FALSE(kept.keep(&foreign));
+    EXPECT_EQ(nullptr, kept.settle());
+    own->ft->release(own);
+}
 
 TEST(CimomConcurrency, ParallelRequestsUpcallsAndIndications)
 {
