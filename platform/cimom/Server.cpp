@@ -454,11 +454,23 @@ void Server::answer(const json& request, const std::string& principal, const Pie
             break;
         }
         case Op::Get: {
+            // The instance is written once the provider's call has returned,
+            // so that its writing is not done under the provider's locks
+            // (where every other request into the provider waits for it):
+            // kept as delivered where it can be, and written at once where
+            // it cannot.
             Pieces items("instances", write);
+            DeliveredInstance delivered;
+            bool kept = false;
             _om.getInstance(ctx, r.path.op, r.properties.get(), [&](const CMPIData& d) {
-                if (items.count() == 0)
+                if (kept || items.count() > 0)
+                    return;
+                kept = delivered.keep(d.value.inst);
+                if (!kept)
                     items.add([&](std::string& out) { writeInstance(out, d.value.inst, refKeys); });
             });
+            if (const CMPIInstance* inst = kept ? delivered.settle() : nullptr)
+                items.add([&](std::string& out) { writeInstance(out, inst, refKeys); });
             last = items.finish(answer);
             break;
         }
