@@ -594,8 +594,153 @@ CMPIData jsonToData(const json& j)
     return d;
 }
 
+namespace {
+
+// A request that is one object of names, texts, flags and lists of them
+// (as nearly every request is: a GetInstance's path, its user) read
+// straight into its tree, with none of a general reader's work for each
+// character; false for any other text (numbers, nested objects, bytes
+// past ASCII, characters escaped by their code, anything malformed), which
+// the general reader takes as it always has. What it reads, it reads as
+// that reader does (the last of two values of one name stands).
+class FlatRequest {
+public:
+    FlatRequest(const char* text, size_t size) : _p(text), _end(text + size) {}
+    bool read(json& into)
+    {
+        into = json::object();
+        space();
+        if (!at('{'))
+            return false;
+        space();
+        if (at('}'))
+            return end();
+        for (;;) {
+            std::string name;
+            if (!string(name))
+                return false;
+            space();
+            if (!at(':'))
+                return false;
+            space();
+            if (!value(into[std::move(name)], true))
+                return false;
+            space();
+            if (at('}'))
+                return end();
+            if (!at(','))
+                return false;
+            space();
+        }
+    }
+
+private:
+    bool at(char c)
+    {
+        if (_p == _end || *_p != c)
+            return false;
+        _p++;
+        return true;
+    }
+    void space()
+    {
+        while (_p != _end && (*_p == ' ' || *_p == '\t' || *_p == '\n' || *_p == '\r'))
+            _p++;
+    }
+    bool end()
+    {
+        space();
+        return _p == _end;
+    }
+    bool word(const char* w, size_t n)
+    {
+        if (static_cast<size_t>(_end - _p) < n || memcmp(_p, w, n) != 0)
+            return false;
+        _p += n;
+        return true;
+    }
+    bool string(std::string& out)
+    {
+        if (!at('"'))
+            return false;
+        for (;;) {
+            const char* run = _p;
+            while (_p != _end && static_cast<unsigned char>(*_p) >= 0x20 && static_cast<unsigned char>(*_p) < 0x80 &&
+                   *_p != '"' && *_p != '\\')
+                _p++;
+            out.append(run, static_cast<size_t>(_p - run));
+            if (at('"'))
+                return true;
+            if (!at('\\') || _p == _end)
+                return false;
+            switch (*_p++) {
+            case '"': out += '"'; break;
+            case '\\': out += '\\'; break;
+            case '/': out += '/'; break;
+            case 'b': out += '\b'; break;
+            case 'f': out += '\f'; break;
+            case 'n': out += '\n'; break;
+            case 'r': out += '\r'; break;
+            case 't': out += '\t'; break;
+            default: return false;
+            }
+        }
+    }
+    // A text, a flag, null or (at the top, list) a list of them.
+    bool value(json& v, bool list)
+    {
+        if (_p == _end)
+            return false;
+        switch (*_p) {
+        case '"': {
+            std::string text;
+            if (!string(text))
+                return false;
+            v = std::move(text);
+            return true;
+        }
+        case 't':
+            v = true;
+            return word("true", 4);
+        case 'f':
+            v = false;
+            return word("false", 5);
+        case 'n':
+            v = nullptr;
+            return word("null", 4);
+        case '[':
+            if (!list)
+                return false;
+            _p++;
+            v = json::array();
+            space();
+            if (at(']'))
+                return true;
+            for (;;) {
+                v.push_back(json());
+                if (!value(v.back(), false))
+                    return false;
+                space();
+                if (at(']'))
+                    return true;
+                if (!at(','))
+                    return false;
+                space();
+            }
+        default: return false;
+        }
+    }
+    const char* _p;
+    const char* _end;
+};
+
+} // namespace
+
 json parseRequest(const char* text, size_t size)
 {
+    json flat;
+    if (FlatRequest(text, size).read(flat))
+        return flat;
     if (nesting(text, size, maxRequestNesting) > maxRequestNesting)
         throw badValue("the request nests deeper than " + std::to_string(maxRequestNesting) + " levels");
     json request = json::parse(text, text + size, nullptr, false);
