@@ -436,17 +436,7 @@ struct Lease {
     // text, read in place; the rest as call answers it.
     json callTaking(const json& request, const std::string& key, std::string& text)
     {
-        const std::string first = beginText(request);
-        const std::string rest = CmpiCpp::takeMembers(first, [&](std::string_view k, CmpiCpp::JsonCursor& c) {
-            if (k != key)
-                return false;
-            text.assign(c.skip());
-            return true;
-        });
-        json answer = json::parse(rest, nullptr, false);
-        if (answer.is_discarded() || answer.value("more", false))
-            throw CmpiCpp::CmpiStatus(CMPI_RC_ERR_FAILED, "the object manager sent a malformed answer");
-        return ended(std::move(answer));
+        return callReading(request, key, [&text](CmpiCpp::JsonCursor& c) { text.assign(c.skip()); });
     }
     // The same with the member's value read in place by read as it is come
     // to, not taken out as a text to be read again. What read throws is
@@ -470,7 +460,8 @@ struct Lease {
             }
             return true;
         });
-        json answer = json::parse(rest, nullptr, false);
+        // (What is left of an answer had whole is most often its status alone.)
+        json answer = rest == "{\"ok\":true}" ? json{{"ok", true}} : json::parse(rest, nullptr, false);
         if (answer.is_discarded() || answer.value("more", false))
             throw CmpiCpp::CmpiStatus(CMPI_RC_ERR_FAILED, "the object manager sent a malformed answer");
         answer = ended(std::move(answer));
