@@ -1113,6 +1113,11 @@ size_t Front::waiting() const
     return _http->waiting() + _pool->waiting();
 }
 
+uint64_t Front::loginsWaited() const
+{
+    return _http->loginsWaited();
+}
+
 unsigned Front::exported() const
 {
     return _exporter ? _exporter->exported() : 0;

@@ -142,6 +142,9 @@ public:
     // Requests waiting for a worker, or on one for a connection to the
     // object manager (for tests).
     size_t waiting() const;
+    // Logins that have waited for their turns to be verified, in all (for
+    // tests).
+    uint64_t loginsWaited() const;
 
 private:
     void watchCredentials(struct stat seen);

@@ -18,6 +18,20 @@
 
 namespace CimXml {
 
+namespace {
+
+// Each connection's thread's stack: room for a request handled (parsed,
+// the object manager asked, the answer written), and not the 8 MiB a
+// thread takes by default, times as many as there may be connections.
+// Under the sanitizers, which take more of it, the default.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+constexpr size_t connectionStack = 0;
+#else
+constexpr size_t connectionStack = 1u << 20;
+#endif
+
+} // namespace
+
 const std::string* HttpRequest::find(const std::string& name) const
 {
     for (const auto& h : headers)
@@ -232,27 +246,34 @@ HttpServer::HttpServer(const std::string& address, int port, const HttpLimits& l
         close(s.listenFd);
         throw std::runtime_error(std::string("pipe: ") + strerror(errno));
     }
-    unsigned flags = MHD_USE_INTERNAL_POLLING_THREAD | MHD_USE_EPOLL | MHD_ALLOW_SUSPEND_RESUME | MHD_USE_NO_LISTEN_SOCKET;
+    // A thread of the library's for each connection, which reads its
+    // request, handles it (in its client's turn, see takeTurn) and writes
+    // its answer, so that a request is handed to no other thread on its
+    // way, and back to none for its answer. The threads are as many as the
+    // connections, which the slots bound (see admit).
+    unsigned flags = MHD_USE_INTERNAL_POLLING_THREAD | MHD_USE_THREAD_PER_CONNECTION | MHD_USE_POLL | MHD_USE_ITC |
+                     MHD_USE_NO_LISTEN_SOCKET;
     if (s.tls)
         flags |= MHD_USE_TLS;
     // Room beyond the limit for connections cut and not closed yet.
     s.records = limits.maxConnections * 2 + 64;
     // The library must never reach its own limit: where a connection
-    // handed to it finds its thread's share full, the library (0.9.75)
-    // closes it and leaves that thread's lock of its connection lists
-    // taken, so that the thread waits on itself at its next connection
-    // (and the server closes nothing more, nor stops). Each thread's
-    // share is made room for every record; the records are bounded here.
-    unsigned threads = limits.threads ? limits.threads : 1;
-    unsigned connections = static_cast<unsigned>(s.records * threads);
+    // handed to it finds its limit reached, the library (0.9.75) closes it
+    // and may leave its lock of its connection lists taken, so that it
+    // waits on itself at its next connection (and the server closes
+    // nothing more, nor stops). It is made room for every record; the
+    // records are bounded here.
+    unsigned connections = static_cast<unsigned>(s.records);
     // A connection's deadlines are kept here; the library's own timeout
     // only ends a socket that stalls for long, and, over TLS, bounds the
     // handshake: until its first request line has come, a connection
     // silent that long is closed by the library itself (which does so
     // even where, among many handshakes made and dropped at once, it has
     // missed the end of one that was shut down here).
-    s.stallSeconds = static_cast<unsigned>(
-        std::max<int64_t>(60, (limits.requestMs + limits.idleMs + limits.loginMs + limits.answerWindowMs) / 1000));
+    // (Counted from its last read or write: a request's handling, which
+    // its bound ends, counts too.)
+    s.stallSeconds = static_cast<unsigned>(std::max<int64_t>(
+        60, (limits.requestMs + limits.idleMs + limits.loginMs + limits.answerWindowMs + limits.workerWaitMs) / 1000));
     // The front's own TLS priorities within the host's (frontPriorities).
     // The library takes a priority string only, which cannot say "the
     // default": each session is given these as it starts
@@ -274,8 +295,8 @@ HttpServer::HttpServer(const std::string& address, int port, const HttpLimits& l
         {MHD_OPTION_END, 0, nullptr},
     };
     s.daemon = MHD_start_daemon(
-        flags, 0, nullptr, nullptr, &Impl::onRequest, &s, MHD_OPTION_THREAD_POOL_SIZE,
-        threads, MHD_OPTION_CONNECTION_LIMIT, connections,
+        flags, 0, nullptr, nullptr, &Impl::onRequest, &s, MHD_OPTION_THREAD_STACK_SIZE, connectionStack,
+        MHD_OPTION_CONNECTION_LIMIT, connections,
         MHD_OPTION_CONNECTION_MEMORY_LIMIT, limits.maxHead, MHD_OPTION_CONNECTION_TIMEOUT, stall,
         MHD_OPTION_STRICT_FOR_CLIENT, 1, MHD_OPTION_NOTIFY_COMPLETED, &Impl::onCompleted, &s,
         MHD_OPTION_NOTIFY_CONNECTION, s.tls ? &Impl::onTlsConnection : &Impl::onConnection, &s, MHD_OPTION_URI_LOG_CALLBACK, &Impl::onRequestLine, &s,
@@ -286,11 +307,6 @@ HttpServer::HttpServer(const std::string& address, int port, const HttpLimits& l
         close(s.wake[1]);
         throw std::runtime_error(s.tls ? "cannot serve: the certificate or key was refused"
                                        : "cannot start the HTTP server");
-    }
-    for (unsigned i = 0; i < (limits.workers ? limits.workers : 1); i++) {
-        s.idlers.emplace_back(new Impl::Idle);
-        Impl::Idle* me = s.idlers.back().get();
-        s.workers.emplace_back([&s, me] { s.workLoop(Impl::Answers, me); });
     }
     for (unsigned i = 0; i < (limits.hashers ? limits.hashers : 1); i++)
         s.workers.emplace_back([&s] { s.workLoop(Impl::Logins); });
@@ -310,12 +326,15 @@ HttpServer::~HttpServer()
     {
         std::lock_guard<std::mutex> lock(s.mutex);
         s.stopping = true;
-        // A long answer's piece under way ends, so that its worker does.
-        for (auto& kv : s.conns)
-            if (kv.second->answer)
+        // A long answer's piece under way ends, so that its worker does;
+        // and the connections' threads that wait for a turn or a piece go.
+        for (auto& kv : s.conns) {
+            kv.second->wake.notify_all();
+            if (kv.second->answer) {
                 kv.second->answer->abandon();
-        while (!s.idle.empty())
-            s.tellAnswers()->wake.notify_one();
+                kv.second->answer->ready.notify_all();
+            }
+        }
     }
     for (std::condition_variable& w : s.work)
         w.notify_all();
@@ -326,16 +345,15 @@ HttpServer::~HttpServer()
     for (std::thread& t : s.workers)
         t.join();
     {
-        // The library may not be stopped with a connection suspended.
+        // No login's turn comes now: those waiting for one go too. The
+        // library's stop then waits for every connection's thread.
         std::lock_guard<std::mutex> lock(s.mutex);
-        s.answerTurns.clear();
+        s.workersDone = true;
         s.pieceTurns.clear();
-        s.oneQueue.clear();
-        for (auto& kv : s.conns)
+        for (auto& kv : s.conns) {
+            kv.second->wake.notify_all();
             shutdown(kv.second->fd, SHUT_RDWR);
-        for (MHD_Connection* c : s.suspended)
-            MHD_resume_connection(c);
-        s.suspended.clear();
+        }
     }
     MHD_stop_daemon(s.daemon);
     for (auto& kv : s.conns) {
@@ -350,6 +368,12 @@ HttpServer::~HttpServer()
 int HttpServer::port() const
 {
     return _impl->port;
+}
+
+uint64_t HttpServer::loginsWaited() const
+{
+    std::lock_guard<std::mutex> lock(_impl->mutex);
+    return _impl->loginsWaited;
 }
 
 } // namespace CimXml

@@ -1,13 +1,13 @@
 #ifndef CIMOM_CIMXML_HTTP_H
 #define CIMOM_CIMXML_HTTP_H
-// The front's HTTP/1.1 server, on GNU libmicrohttpd: a few threads of the
-// library read and write every connection without blocking (plain, or TLS
-// with a certificate), and a small pool of workers runs what may take time
-// (a request answered, the next piece of a long answer made; passwords are
-// hashed on threads of their own), at most half of them one client's (see
-// HttpRequest::client). Workers never wait on a client's socket: an answer is made piece
-// by piece as the client takes it, on threads of its own (an answer under
-// way never waits for a worker its client's other requests hold). Connections are accepted here, so that
+// The front's HTTP/1.1 server, on GNU libmicrohttpd: each connection has a
+// thread of the library's, which reads its requests (plain, or TLS with a
+// certificate), handles each in its client's turn (a few at once, at most
+// half of them one client's: see HttpRequest::client) and writes its
+// answer; passwords are hashed on threads of their own. A long answer is
+// made piece by piece as the client takes it, on threads of its own (an
+// answer under way never waits for a turn its client's other requests
+// hold). Connections are accepted here, so that
 // when the slots are full the oldest one that has not authenticated (a
 // stalled TLS handshake first) of the client holding the most such, or
 // else the one idle longest, makes room
@@ -61,20 +61,21 @@ struct HttpLimits {
     int sendBuffer = 256 << 10;
     size_t maxConnections = 512; // open at once
     size_t perClient = 64;       // open at once of one client (see clientName)
-    unsigned threads = 2;        // the library's, for the connections
-    unsigned workers = 8;        // for answers
-    // A request waits for a worker at most this long from when it has
+    // Requests handled at once (each on its connection's thread), at most
+    // half of them one client's: the others wait for their turns.
+    unsigned workers = 8;
+    // A request waits for its turn at most this long from when it has
     // come whole (0: as long as it takes); past it, HttpHandlers::late
-    // answers it then, on the server's own thread.
+    // answers it then, on its own thread.
     int64_t workerWaitMs = 0;
-    // Every answers' job in one queue, first come first served, with no
-    // share of the workers for a client: only for the benchmark that
-    // weighs what the clients' turns cost.
+    // Every request waiting for its turn in one queue, first come first
+    // served, with no share of the turns for a client: only for the
+    // benchmark that weighs what the clients' turns cost.
     bool oneQueue = false;
     unsigned hashers = 2;        // for logins to verify
-    // For the pieces of long answers, apart from the workers (at most half
-    // of them one client's): a piece waits for no worker, whatever its
-    // client's requests on them wait for.
+    // For the pieces of long answers, apart from the requests' turns (at
+    // most half of them one client's): a piece waits for no turn, whatever
+    // its client's requests in them wait for.
     unsigned pieceMakers = 8;
     // PEM texts: with both, the server speaks TLS only (1.2 and 1.3, with
     // key exchanges of forward secrecy only).
@@ -93,7 +94,7 @@ struct HttpRequest {
     // When it had come whole (steady clock, ms): its bounds (see
     // HttpLimits::workerWaitMs) run from then.
     int64_t arrived = 0;
-    // The client whose shares the request takes (of workers, of the
+    // The client whose shares the request takes (of the turns, of the
     // object manager's connections, of the bodies' budget): whom it counts
     // as with its login, so that two logins of one user are two clients.
     std::string client() const { return who + '\n' + user; }
@@ -165,9 +166,9 @@ enum class HttpLogin {
 };
 
 struct HttpHandlers {
-    // Called on the server's thread once the head has arrived, before the
-    // body is read; it must not take long (no password hashed there). A
-    // login answered Verify keeps turn, to be handed back by nextLogin
+    // Called on the connection's thread once the head has arrived, before
+    // the body is read; it must not take long (no password hashed there).
+    // A login answered Verify keeps turn, to be handed back by nextLogin
     // (told false: the login is refused unverified).
     std::function<HttpLogin(HttpRequest& head, std::function<void(bool verify)> turn)> login;
     // On a worker for logins: the turn of a login that may be verified now;
@@ -176,11 +177,12 @@ struct HttpHandlers {
     // Called on a worker in the turn of a login answered Verify: true sets
     // the user.
     std::function<bool(HttpRequest& head)> verify;
-    // Called on a worker with the whole request; an answer not given by it
-    // (it may throw anything) is sent as 500.
+    // Called on the connection's thread with the whole request, in its
+    // client's turn; an answer not given by it (it may throw anything) is
+    // sent as 500.
     std::function<void(HttpRequest& request, HttpAnswer& answer)> handle;
-    // Called in its stead for a request that waited for a worker past
-    // HttpLimits::workerWaitMs, on the server's own thread (it must not
+    // Called in its stead for a request that waited for its turn past
+    // HttpLimits::workerWaitMs, on the connection's thread (it must not
     // wait on anything); none, or an answer not given, is sent as 503.
     std::function<void(HttpRequest& request, HttpAnswer& answer)> late;
     std::function<void(const std::string&)> log;
@@ -194,8 +196,8 @@ struct HttpHandlers {
 };
 
 // Every connection costs two descriptors (the library's and the server's
-// own), and no thread: a program serving many raises its limit to the
-// most it may.
+// own), and a thread: a program serving many raises its limit of
+// descriptors to the most it may.
 void raiseDescriptorLimit();
 
 // The front's TLS priorities, its floor whichever end it is (its HTTPS,
@@ -216,8 +218,12 @@ public:
     HttpServer(const HttpServer&) = delete;
     HttpServer& operator=(const HttpServer&) = delete;
     int port() const;
-    // Requests (and pieces of long answers) waiting for a worker (for tests).
+    // Requests waiting for their turns, and pieces of long answers for a
+    // worker (for tests).
     size_t waiting() const;
+    // Logins that have waited for their turns to be verified, in all (for
+    // tests).
+    uint64_t loginsWaited() const;
     struct Impl;
 
 private:

@@ -109,7 +109,6 @@ MHD_Result HttpServer::Impl::queue(MHD_Connection* mc, Exchange* ex, bool close)
         out->held = std::exchange(ex->held, 0);
         if (!out->more)
             hold(*out, out->buf.size());
-        out->mhd = mc;
         if (c) {
             if (!c->complete)
                 c->answered = true;
@@ -184,18 +183,32 @@ void HttpServer::Impl::uncork(Conn* c)
     c->corked = false;
 }
 
-// The library asks for what comes at pos.
+// The library asks for what comes at pos, on the connection's thread,
+// which waits here for a piece under way.
 ssize_t HttpServer::Impl::read(void* cls, uint64_t, char* buf, size_t max)
 {
     std::shared_ptr<Answer>& a = *static_cast<std::shared_ptr<Answer>*>(cls);
     Impl* self = a->server;
-    std::lock_guard<std::mutex> lock(self->mutex);
-    if (self->stopping)
-        return MHD_CONTENT_READER_END_WITH_ERROR;
-    size_t left = a->buf.size() - a->taken;
-    if (a->more && !a->done && !a->producing && left < lowWater)
-        self->produce(a);
-    if (left == 0) {
+    std::unique_lock<std::mutex> lock(self->mutex);
+    for (;;) {
+        if (self->stopping)
+            return MHD_CONTENT_READER_END_WITH_ERROR;
+        size_t left = a->buf.size() - a->taken;
+        if (a->more && !a->done && !a->producing && left < lowWater)
+            self->produce(a);
+        if (left > 0) {
+            size_t n = left < max ? left : max;
+            memcpy(buf, a->buf.data() + a->taken, n);
+            a->taken += n;
+            a->total += n;
+            if (a->taken == a->buf.size()) {
+                // (Swapped out: a string cleared keeps its memory.)
+                std::string().swap(a->buf);
+                a->taken = 0;
+                self->hold(*a, 0);
+            }
+            return static_cast<ssize_t>(n);
+        }
         if (a->done && a->failed && a->chunked && !a->trailers.empty()) {
             // Said in the trailer, after the last chunk (the library sends
             // the response's footers then).
@@ -206,20 +219,12 @@ ssize_t HttpServer::Impl::read(void* cls, uint64_t, char* buf, size_t max)
         }
         if (a->done)
             return a->failed ? MHD_CONTENT_READER_END_WITH_ERROR : MHD_CONTENT_READER_END_OF_STREAM;
-        a->waiting = self->suspend(a->mhd); // (not stopping, as seen above)
-        return 0;
+        // (Its end, a cut or the stop each end the piece soon: see
+        // watchAnswer and the server's stop.)
+        a->waiting = true;
+        a->ready.wait(lock, [&] { return !a->producing || self->stopping; });
+        a->waiting = false;
     }
-    size_t n = left < max ? left : max;
-    memcpy(buf, a->buf.data() + a->taken, n);
-    a->taken += n;
-    a->total += n;
-    if (a->taken == a->buf.size()) {
-        // (Swapped out: a string cleared keeps its memory.)
-        std::string().swap(a->buf);
-        a->taken = 0;
-        self->hold(*a, 0);
-    }
-    return static_cast<ssize_t>(n);
 }
 
 void HttpServer::Impl::release(void* cls)
@@ -297,10 +302,7 @@ void HttpServer::Impl::produce(const std::shared_ptr<Answer>& a)
             spent = std::move(a->more); // what it holds goes now
             a->abandoned = nullptr;
         }
-        if (a->waiting && !a->closed) {
-            a->waiting = false;
-            resume(a->mhd);
-        }
+        a->ready.notify_one();
     };
     pieceTurns.post(a->client, std::move(job));
     work[Pieces].notify_one();

@@ -1,6 +1,6 @@
 // The front's HTTP server: every connection's deadlines (to authenticate,
 // to send a request whole, to be idle, to take an answer at a minimum
-// rate) and every request's wait for a worker, kept by one thread.
+// rate), kept by one thread.
 
 #include "HttpServer.h"
 
@@ -15,15 +15,9 @@ void HttpServer::Impl::watchLoop()
 {
     int64_t shortest = std::min({limits.requestMs, limits.idleMs, limits.loginMs, limits.answerWindowMs});
     int64_t every = std::max<int64_t>(10, std::min<int64_t>(250, shortest / 4));
-    int64_t wait = every;
-    std::vector<Job> late;
     std::unique_lock<std::mutex> lock(mutex);
-    while (!tick.wait_for(lock, std::chrono::milliseconds(wait), [this] { return stopping; })) {
+    while (!tick.wait_for(lock, std::chrono::milliseconds(every), [this] { return stopping; })) {
         int64_t now = nowMs();
-        // The requests past their deadline, taken out to be answered late
-        // below; and the watch looks again by the next one's deadline.
-        int64_t due = answerLate(now, late);
-        wait = due ? std::max<int64_t>(1, std::min(every, due - now)) : every;
         std::vector<Conn*> unannounced;
         for (auto& kv : conns) {
             Conn* c = kv.second;
@@ -47,13 +41,6 @@ void HttpServer::Impl::watchLoop()
         for (Conn* c : unannounced)
             forget(c);
         sweepLines();
-        if (!late.empty()) {
-            lock.unlock();
-            for (Job& job : late)
-                handleLate(job);
-            late.clear(); // (what they hold goes outside the lock)
-            lock.lock();
-        }
     }
 }
 
@@ -61,8 +48,8 @@ void HttpServer::Impl::watchAnswer(Conn* c, int64_t now)
 {
     Answer& a = *c->answer;
     // A client gone while the next piece of its answer is made: the
-    // library looks at no suspended connection, so it is looked at here,
-    // and the piece under way ends.
+    // library does not look at the connection while its thread waits for
+    // the piece, so it is looked at here, and the piece under way ends.
     if (a.waiting && a.producing) {
         pollfd p = {c->fd, POLLRDHUP, 0};
         if (poll(&p, 1, 0) > 0 && (p.revents & (POLLRDHUP | POLLHUP | POLLERR))) {

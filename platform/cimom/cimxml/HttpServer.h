@@ -5,14 +5,14 @@
 //   Http.cpp           the request and answer types, starting and stopping
 //   HttpAdmission.cpp  accepting, the slots, and which connection makes room
 //   HttpDeadlines.cpp  the watch over every connection's deadlines
-//   HttpWork.cpp       the workers and their queues, and a request's way
-//                      from its head to its handler (and the budget its
-//                      body is held to)
+//   HttpWork.cpp       a request's way from its head to its handler, in
+//                      its client's turn (and the budget its body is held
+//                      to), and the workers of logins and of pieces
 //   HttpAnswers.cpp    answers handed to the library, refusals, and long
 //                      answers made piece by piece
-// Everything in Impl is guarded by Impl::mutex, taken by the library's
-// threads in its callbacks, by the workers when they hand back what they
-// made, by the accepting thread and by the watch over deadlines.
+// Everything in Impl is guarded by Impl::mutex, taken by the connections'
+// threads in the library's callbacks, by the workers when they hand back
+// what they made, by the accepting thread and by the watch over deadlines.
 
 #include "Http.h"
 
@@ -81,6 +81,9 @@ struct HttpServer::Impl {
         // A whole answer in chunks is held in the kernel until the library
         // has written its trailer (see corkWhole).
         bool corked = false;
+        // Its thread waits here for its login's turn, or for its request's
+        // (see takeTurn).
+        std::condition_variable wake;
     };
 
     // What the client is sent, handed to the library piece by piece.
@@ -108,13 +111,14 @@ struct HttpServer::Impl {
         HttpAnswer::Fields trailers; // (once failed)
         MHD_Response* response = nullptr; // the library's, alive while it reads
         bool producing = false; // a worker makes the next piece
-        bool waiting = false;   // the connection is suspended until it has
+        bool waiting = false;   // the connection's thread waits until it has
+        std::condition_variable ready; // (told when it has)
         bool closed = false;    // the library is done with it
-        MHD_Connection* mhd = nullptr;
         Impl* server = nullptr;
     };
 
     // One request, from its head until the library is done with it.
+    struct Line;
     struct Exchange {
         Conn* conn = nullptr;
         HttpRequest request;
@@ -127,6 +131,11 @@ struct HttpServer::Impl {
         size_t charged = 0; // of the bodies' budget, for this one
         size_t held = 0;    // of the answers', for its answer until it is queued
         HttpAnswer answer;
+        // Its turn to be handled (see takeTurn): handed to it while it
+        // waited; its client's line, whose count of requests under way it
+        // is in while it has its turn.
+        bool granted = false;
+        Line* line = nullptr;
     };
 
     HttpLimits limits;
@@ -147,9 +156,11 @@ struct HttpServer::Impl {
     MHD_Daemon* daemon = nullptr;
 
     std::mutex mutex;
-    std::condition_variable work[3], tick; // work: one for each queue
+    std::condition_variable work[2], tick; // work: one for each workers' queue
     std::condition_variable roomFreed;     // a record forgotten
     bool stopping = false;
+    // Stopping, and the workers have ended: no login's turn comes any more.
+    bool workersDone = false;
     std::map<int, Conn*> conns;
     std::map<std::string, size_t> perClient; // conns, by whom they count as
     std::unique_ptr<PeerOwners> owners;
@@ -178,28 +189,29 @@ struct HttpServer::Impl {
     // library (whose own limit is kept out of reach, see Http.cpp).
     size_t records = 0;
     uint64_t sequence = 0; // of Conn::age and Conn::idleOrder
-    std::set<MHD_Connection*> suspended;
-    // Three queues: answers, logins to verify and the pieces of long
-    // answers, each on threads of its own: a flood of logins costs no more
-    // than they are, and answers never wait behind it; an answer under way
-    // is made on as its client takes it, whatever the requests on the
-    // workers wait for (one of its own client's may wait on a lock that
-    // the object manager's sender of this answer holds until it is read
-    // on). The logins' is the handlers' own (nextLogin), which decides
-    // whose turn it is. The answers' jobs (requests to handle) and the
-    // pieces' wait by client (HttpRequest::client), each in turns of its
-    // own: see Turns::next. Each answer has at most one piece waiting or
-    // under way.
-    enum Queue { Answers, Logins, Pieces };
-    // A job: a request to handle (ex, on the connection mc), or else one
-    // to run (the next piece of a long answer).
+    uint64_t loginsWaited = 0; // that waited for their turns (in all)
+    // Requests are handled on their connections' threads, each in its
+    // turn: at most limits.workers at once, half of them one client's
+    // (HttpRequest::client), those that wait for their turns in their
+    // clients' lines (see Turns::next). Logins to verify and the pieces of
+    // long answers are made on threads of their own, each in a queue of its
+    // own: a flood of logins costs no more than they are, and answers never
+    // wait behind it; an answer under way is made on as its client takes
+    // it, whatever the requests under way wait for (one of its own client's
+    // may wait on a lock that the object manager's sender of this answer
+    // holds until it is read on). The logins' is the handlers' own
+    // (nextLogin), which decides whose turn it is; the pieces' wait by
+    // client, as the requests do. Each answer has at most one piece waiting
+    // or under way.
+    enum Queue { Logins, Pieces };
+    // A job: a request waiting for its turn (ex), or else one to run (the
+    // next piece of a long answer).
     struct Job {
         std::function<void()> run;
         Exchange* ex = nullptr;
-        MHD_Connection* mc = nullptr;
         int64_t deadline = 0; // a request's: past it, it is answered late (0: never)
     };
-    // One client's jobs waiting, and how many of its jobs are on threads.
+    // One client's jobs waiting, and how many of its jobs are under way.
     // A line is kept while it is idle, for the client's next job, until
     // the watch over deadlines next looks (see sweepLines): a client that
     // sends one request after another costs no allocation for each.
@@ -230,19 +242,9 @@ struct HttpServer::Impl {
         void clear();
     };
     Turns answerTurns, pieceTurns;
-    // The answers' workers idle, the one idle least long last: a job goes
-    // to it (its caches warm, its processor likely awake still), so that a
-    // light load keeps a few workers busy rather than each in turn.
-    // (Each its worker's, kept by the server: one told may be woken after
-    // the lock is let go, whatever its worker does meanwhile.)
-    struct Idle {
-        std::condition_variable wake;
-        bool told = false;
-    };
-    std::vector<std::unique_ptr<Idle>> idlers;
-    std::vector<Idle*> idle;
-    // With limits.oneQueue: every answers' job in one queue instead, taken
-    // in the order it came whatever its client holds.
+    unsigned handling = 0; // requests that have their turns
+    // With limits.oneQueue: every request waiting for its turn in one
+    // queue instead, taken in the order it came whatever its client holds.
     std::deque<Job> oneQueue;
     std::thread acceptor, watcher;
     std::vector<std::thread> workers;
@@ -279,19 +281,17 @@ struct HttpServer::Impl {
     static void* onRequestLine(void* cls, const char* target, MHD_Connection* mc);
 
     // ---- work (HttpWork.cpp) ----
-    void post(const std::string& client, std::function<void()> job);
-    void post(const std::string& client, Job job);
-    void queueAnswer(const std::string& client, Job job); // (post's, no worker told)
-    // The answers' worker idle least long, taken to be woken (none: none
-    // idle), with the mutex held.
-    Idle* tellAnswers();
+    enum class Turn { Taken, Late, Stopped };
+    Turn takeTurn(Exchange* ex, std::unique_lock<std::mutex>& lock);
+    void endTurn(Exchange* ex);
+    void withdraw(Exchange* ex);
+    void queueAnswer(const std::string& client, Job job);
+    unsigned turns() const;       // requests handled at once
+    unsigned clientsTurns() const; // of one client
     bool nextAnswer(Job& job, Line*& line);
-    int64_t answerLate(int64_t now, std::vector<Job>& late);
     void sweepLines();
-    void handleLate(Job& job);
-    void workLoop(Queue queue, Idle* me = nullptr); // (me: an answers' worker's)
-    bool suspend(MHD_Connection* c);
-    void resume(MHD_Connection* c);
+    void handleLate(Exchange* ex);
+    void workLoop(Queue queue);
     static MHD_Result onRequest(void* cls, MHD_Connection* mc, const char* url, const char* method,
                                 const char* version, const char* data, size_t* size, void** requestContext);
     MHD_Result request(MHD_Connection* mc, const char* url, const char* method, const char* version,

@@ -1,6 +1,6 @@
-// The front's HTTP server: the workers and their two queues, and a
-// request's way from its head (framing, login) through its body to the
-// handler.
+// The front's HTTP server: a request's way from its head (framing, login)
+// through its body to the handler, on its connection's own thread, in its
+// client's turn; and the workers of the logins and of long answers' pieces.
 
 #include "HttpServer.h"
 
@@ -14,31 +14,8 @@
 
 namespace CimXml {
 
-void HttpServer::Impl::post(const std::string& client, std::function<void()> run)
-{
-    Job job;
-    job.run = std::move(run);
-    post(client, std::move(job));
-}
-
-void HttpServer::Impl::post(const std::string& client, Job job)
-{
-    queueAnswer(client, std::move(job));
-    if (Idle* next = tellAnswers())
-        next->wake.notify_one();
-}
-
-// (None idle: each worker looks for the next job before it waits.)
-HttpServer::Impl::Idle* HttpServer::Impl::tellAnswers()
-{
-    if (idle.empty())
-        return nullptr;
-    Idle* next = idle.back();
-    idle.pop_back();
-    next->told = true;
-    return next;
-}
-
+// A request that waits for its turn, in its client's line (or the one
+// queue), with the mutex held.
 void HttpServer::Impl::queueAnswer(const std::string& client, Job job)
 {
     if (limits.oneQueue)
@@ -119,11 +96,11 @@ size_t HttpServer::waiting() const
     return _impl->oneQueue.size() + _impl->answerTurns.waiting + _impl->pieceTurns.waiting;
 }
 
-// The answers' job to run next (false: none may run now), with the mutex
-// held: in the clients' turns (see Turns::next), never of a client that
-// holds half of the workers already, so that however many of its requests
-// wait on the object manager (a slow provider's, say) the others' are
-// answered meanwhile.
+// The request to be handled next of those waiting for their turn (false:
+// none may be now), with the mutex held: in the clients' turns (see
+// Turns::next), never of a client that holds half of the turns already, so
+// that however many of its requests wait on the object manager (a slow
+// provider's, say) the others' are answered meanwhile.
 bool HttpServer::Impl::nextAnswer(Job& job, Line*& line)
 {
     line = nullptr;
@@ -134,42 +111,111 @@ bool HttpServer::Impl::nextAnswer(Job& job, Line*& line)
         oneQueue.pop_front();
         return true;
     }
-    return answerTurns.next(job, line, std::max(1u, (limits.workers ? limits.workers : 1) / 2));
+    return answerTurns.next(job, line, clientsTurns());
 }
 
-// The requests that have waited for a worker past their deadline, taken
-// out of the lines (to be answered late), with the mutex held; answers the
-// earliest deadline of those still waiting (0: none).
-int64_t HttpServer::Impl::answerLate(int64_t now, std::vector<Job>& late)
+unsigned HttpServer::Impl::turns() const
 {
-    int64_t due = 0;
-    auto sift = [&](std::deque<Job>& jobs) {
-        size_t kept = 0;
-        for (size_t i = 0; i < jobs.size(); i++) {
-            Job& j = jobs[i];
-            if (j.deadline && j.deadline <= now) {
-                late.push_back(std::move(j));
-                continue;
+    return limits.workers ? limits.workers : 1;
+}
+
+unsigned HttpServer::Impl::clientsTurns() const
+{
+    return std::max(1u, turns() / 2);
+}
+
+// The request's turn to be handled, on its connection's thread, with the
+// mutex held: at once where the turns and its client's share of them
+// allow (as they do whenever no request waits, so that a request costs no
+// hand-over to another thread), else in its client's line until a request
+// that ends hands it its turn, its deadline passes (Late) or the server
+// stops. No request waits while it could go: each that ends hands its turn
+// on (endTurn), so that one that comes may go only where none of those
+// waiting could, which is when each of them waits for its own client's
+// share.
+HttpServer::Impl::Turn HttpServer::Impl::takeTurn(Exchange* ex, std::unique_lock<std::mutex>& lock)
+{
+    if (stopping)
+        return Turn::Stopped;
+    if (handling < turns()) {
+        if (limits.oneQueue) {
+            if (oneQueue.empty()) {
+                handling++;
+                return Turn::Taken;
             }
-            if (j.deadline && (!due || j.deadline < due))
-                due = j.deadline;
-            if (kept != i)
-                jobs[kept] = std::move(j);
-            kept++;
+        } else {
+            Line& line = answerTurns.lines.try_emplace(ex->client).first->second;
+            if (line.running < clientsTurns() && !line.inTurns) {
+                handling++;
+                line.running++;
+                ex->line = &line;
+                return Turn::Taken;
+            }
         }
-        jobs.erase(jobs.begin() + static_cast<long>(kept), jobs.end());
-    };
-    sift(oneQueue);
-    for (Line* l = answerTurns.first; l;) {
-        Line* next = l->next;
-        size_t before = l->jobs.size();
-        sift(l->jobs);
-        answerTurns.waiting -= before - l->jobs.size();
-        if (l->jobs.empty())
-            answerTurns.leave(l);
-        l = next;
     }
-    return due;
+    Job job;
+    job.ex = ex;
+    if (limits.workerWaitMs > 0)
+        job.deadline = ex->request.arrived + limits.workerWaitMs;
+    int64_t deadline = job.deadline;
+    ex->granted = false;
+    queueAnswer(ex->client, std::move(job));
+    auto given = [this, ex] { return ex->granted || stopping; };
+    std::condition_variable& wake = ex->conn->wake;
+    if (deadline)
+        wake.wait_until(lock, std::chrono::steady_clock::time_point(std::chrono::milliseconds(deadline)), given);
+    else
+        wake.wait(lock, given);
+    if (!ex->granted) {
+        withdraw(ex);
+        return stopping ? Turn::Stopped : Turn::Late;
+    }
+    if (stopping) {
+        endTurn(ex);
+        return Turn::Stopped;
+    }
+    return Turn::Taken;
+}
+
+// The request's turn ends, handed to the one to go next (see takeTurn),
+// with the mutex held.
+void HttpServer::Impl::endTurn(Exchange* ex)
+{
+    handling--;
+    if (ex->line)
+        ex->line->running--;
+    ex->line = nullptr;
+    Job job;
+    Line* line = nullptr;
+    if (stopping || handling >= turns() || !nextAnswer(job, line))
+        return;
+    handling++;
+    job.ex->line = line;
+    job.ex->granted = true;
+    job.ex->conn->wake.notify_one();
+}
+
+// A request that waited for its turn and goes without it leaves its line,
+// with the mutex held.
+void HttpServer::Impl::withdraw(Exchange* ex)
+{
+    auto out = [ex](std::deque<Job>& jobs) {
+        auto it = std::find_if(jobs.begin(), jobs.end(), [ex](const Job& j) { return j.ex == ex; });
+        if (it == jobs.end())
+            return false;
+        jobs.erase(it);
+        return true;
+    };
+    if (limits.oneQueue) {
+        out(oneQueue);
+        return;
+    }
+    auto l = answerTurns.lines.find(ex->client);
+    if (l == answerTurns.lines.end() || !out(l->second.jobs))
+        return;
+    answerTurns.waiting--;
+    if (l->second.jobs.empty() && l->second.inTurns)
+        answerTurns.leave(&l->second);
 }
 
 // The lines of clients with nothing waiting or under way go, with the
@@ -180,11 +226,10 @@ void HttpServer::Impl::sweepLines()
     pieceTurns.sweep();
 }
 
-// A request that waited too long for a worker, answered so on the thread
-// that found it late (and resumed as a worker's would be).
-void HttpServer::Impl::handleLate(Job& job)
+// A request that waited too long for its turn, answered so on its own
+// thread.
+void HttpServer::Impl::handleLate(Exchange* ex)
 {
-    Exchange* ex = job.ex;
     HttpAnswer& answer = ex->answer;
     answer._room = [this, ex](size_t bytes) { return room(ex, bytes); };
     try {
@@ -197,15 +242,12 @@ void HttpServer::Impl::handleLate(Job& job)
     if (!answer.sent())
         answer.send(503);
     dropBody(ex);
-    std::lock_guard<std::mutex> lock(mutex);
-    ex->state = Exchange::Handled;
-    resume(job.mc);
 }
 
-// A worker: the logins' turns as nextLogin hands them out, the answers'
-// jobs as nextAnswer does, or the pieces in their clients' turns (at most
-// half of the pieces' threads one client's).
-void HttpServer::Impl::workLoop(Queue queue, Idle* me)
+// A worker: the logins' turns as nextLogin hands them out, or the pieces
+// of long answers in their clients' turns (at most half of the pieces'
+// threads one client's).
+void HttpServer::Impl::workLoop(Queue queue)
 {
     std::unique_lock<std::mutex> lock(mutex);
     for (;;) {
@@ -219,20 +261,10 @@ void HttpServer::Impl::workLoop(Queue queue, Idle* me)
             if (handlers.nextLogin)
                 job.run = handlers.nextLogin(waitMs);
             have = job.run != nullptr;
-        } else if (queue == Pieces) {
-            have = pieceTurns.next(job, line, std::max(1u, (limits.pieceMakers ? limits.pieceMakers : 1) / 2));
         } else {
-            have = nextAnswer(job, line);
+            have = pieceTurns.next(job, line, std::max(1u, (limits.pieceMakers ? limits.pieceMakers : 1) / 2));
         }
         if (!have) {
-            if (me) {
-                me->told = false;
-                idle.push_back(me);
-                me->wake.wait(lock, [&] { return me->told || stopping; });
-                if (!me->told)
-                    idle.erase(std::find(idle.begin(), idle.end(), me));
-                continue;
-            }
             if (waitMs < 0)
                 work[queue].wait(lock);
             else
@@ -241,14 +273,7 @@ void HttpServer::Impl::workLoop(Queue queue, Idle* me)
         }
         lock.unlock();
         try {
-            if (job.ex) {
-                handle(job.ex);
-                std::lock_guard<std::mutex> held(mutex);
-                job.ex->state = Exchange::Handled;
-                resume(job.mc);
-            } else {
-                job.run();
-            }
+            job.run();
         } catch (...) {
             // (Each job answers its own failures; none ends the server.)
             log("a job of the server failed");
@@ -258,25 +283,6 @@ void HttpServer::Impl::workLoop(Queue queue, Idle* me)
         if (line)
             line->running--;
     }
-}
-
-// False once the server is stopping: the connection is then ended, not
-// suspended, for the library may be stopped only with none suspended,
-// and all were resumed once (after the workers that resume them had
-// stopped) when stopping began.
-bool HttpServer::Impl::suspend(MHD_Connection* c)
-{
-    if (stopping)
-        return false;
-    suspended.insert(c);
-    MHD_suspend_connection(c);
-    return true;
-}
-
-void HttpServer::Impl::resume(MHD_Connection* c)
-{
-    if (suspended.erase(c))
-        MHD_resume_connection(c);
 }
 
 MHD_Result HttpServer::Impl::onRequest(void* cls, MHD_Connection* mc, const char* url, const char* method,
@@ -317,9 +323,9 @@ MHD_Result HttpServer::Impl::request(MHD_Connection* mc, const char* url, const 
         if (int status = framing(ex, why))
             return refuse(mc, ex, status, why);
         // Asked under the lock, so that no worker takes the login's turn
-        // before the connection is suspended to wait for it.
+        // before the connection waits for it.
         std::unique_lock<std::mutex> lock(mutex);
-        auto turn = [this, ex, mc](bool verify) {
+        auto turn = [this, ex](bool verify) {
             bool ok = false;
             try {
                 ok = verify && handlers.verify && handlers.verify(ex->request);
@@ -328,25 +334,29 @@ MHD_Result HttpServer::Impl::request(MHD_Connection* mc, const char* url, const 
             }
             std::lock_guard<std::mutex> lock(mutex);
             ex->state = ok ? Exchange::Verified : Exchange::Refused;
-            // Authenticated from now, not only once the library takes it
+            // Authenticated from now, not only once its thread takes it
             // up again: meanwhile it is mid-request, and keeps its slot.
             ex->conn->authenticated = ok;
             ex->conn->login = Conn::NotWaiting;
-            resume(mc);
+            ex->conn->wake.notify_one();
         };
         HttpLogin login = handlers.login ? handlers.login(r, turn) : HttpLogin::Refused;
         if (login == HttpLogin::Verify || login == HttpLogin::VerifyFamiliar) {
             ex->state = Exchange::Verifying;
-            if (!suspend(mc))
-                return MHD_NO;
             ex->conn->login = login == HttpLogin::VerifyFamiliar ? Conn::WaitingFamiliar : Conn::Waiting;
+            loginsWaited++;
             work[Logins].notify_one();
-            return MHD_YES;
+            // The connection's thread waits for the turn, which a worker
+            // for logins hands it; once stopping, until none of those is
+            // left to hand it one (the turn refers to this request).
+            ex->conn->wake.wait(lock, [this, ex] { return ex->state != Exchange::Verifying || workersDone; });
+            if (ex->state == Exchange::Verifying || stopping)
+                return MHD_NO;
+        } else {
+            // (mid-request from now: it keeps its slot)
+            ex->conn->authenticated = ex->conn->authenticated || login == HttpLogin::Accepted;
+            ex->state = login == HttpLogin::Accepted ? Exchange::Verified : Exchange::Refused;
         }
-        // (mid-request from now: it keeps its slot)
-        ex->conn->authenticated = ex->conn->authenticated || login == HttpLogin::Accepted;
-        lock.unlock();
-        ex->state = login == HttpLogin::Accepted ? Exchange::Verified : Exchange::Refused;
     }
     {
         std::lock_guard<std::mutex> lock(mutex);
@@ -354,9 +364,6 @@ MHD_Result HttpServer::Impl::request(MHD_Connection* mc, const char* url, const 
             return MHD_NO;
     }
     switch (ex->state) {
-    case Exchange::Verifying:
-    case Exchange::Handling:
-        return MHD_YES; // (suspended meanwhile)
     case Exchange::Refused:
         return refuseBody(mc, ex, 401, "without valid credentials");
     case Exchange::Verified: {
@@ -397,27 +404,31 @@ MHD_Result HttpServer::Impl::request(MHD_Connection* mc, const char* url, const 
             *size = 0;
             return MHD_YES;
         }
-        Idle* next = nullptr;
+        // The body has come: handled here, on the connection's thread, in
+        // its client's turn, and answered at once.
+        Turn turn;
         {
-            std::lock_guard<std::mutex> lock(mutex);
+            std::unique_lock<std::mutex> lock(mutex);
             ex->conn->complete = true;
             ex->state = Exchange::Handling;
-            if (!suspend(mc))
-                return MHD_NO;
-            Job job;
-            job.ex = ex;
-            job.mc = mc;
             ex->request.arrived = nowMs();
-            if (limits.workerWaitMs > 0)
-                job.deadline = ex->request.arrived + limits.workerWaitMs;
-            queueAnswer(ex->client, std::move(job));
-            next = tellAnswers();
+            turn = takeTurn(ex, lock);
         }
-        // (Woken once the lock is free: woken under it, it would only wait
-        // for it again.)
-        if (next)
-            next->wake.notify_one();
-        return MHD_YES;
+        if (turn == Turn::Stopped)
+            return MHD_NO;
+        if (turn == Turn::Late) {
+            handleLate(ex);
+        } else {
+            handle(ex);
+            std::lock_guard<std::mutex> lock(mutex);
+            endTurn(ex);
+        }
+        {
+            std::lock_guard<std::mutex> lock(mutex);
+            ex->state = Exchange::Handled;
+            ex->request = HttpRequest(); // (its body went once handled)
+        }
+        return queue(mc, ex, false);
     }
     case Exchange::Discard:
         if (*size) {
@@ -432,11 +443,10 @@ MHD_Result HttpServer::Impl::request(MHD_Connection* mc, const char* url, const 
             ex->answer.setHeader("WWW-Authenticate", "Basic realm=\"" + handlers.realm + "\"");
         ex->answer.send(ex->refusal);
         return queue(mc, ex, true);
-    case Exchange::Handled: {
-        std::lock_guard<std::mutex> lock(mutex);
-        ex->request = HttpRequest(); // (its body went once handled)
-    }
-        return queue(mc, ex, false);
+    case Exchange::Verifying:
+    case Exchange::Handling:
+    case Exchange::Handled:
+        break; // (never called again in these: its thread waits in them)
     }
     return MHD_NO;
 }

@@ -2030,8 +2030,8 @@ void BM_ClientsTurnsBesideOneQueue(benchmark::State& state)
     state.counters["turns_cpu_share"] = median(cpuShares);
 }
 
-// The answers' queue alone, without a server about it: a job of each of N
-// clients posted, then each taken by a worker and done, again and again, by
+// The requests' turns alone, without a server about it: a request of each
+// of N clients waiting, then each given its turn and done, again and again, by
 // the clients' turns and by one queue in turn (the lock held as the server
 // holds it, the idle lines swept as often as the watch over deadlines
 // would at the least): nanoseconds a job of each.
@@ -2056,7 +2056,7 @@ void BM_TurnsAloneBesideOneQueue(benchmark::State& state)
                     for (long c = 0; c < clients; c++) {
                         CimXml::HttpServer::Impl::Job job;
                         job.ex = &ex;
-                        q.post(names[static_cast<size_t>(c)], std::move(job));
+                        q.queueAnswer(names[static_cast<size_t>(c)], std::move(job));
                     }
                     for (long c = 0; c < clients; c++) {
                         CimXml::HttpServer::Impl::Job job;

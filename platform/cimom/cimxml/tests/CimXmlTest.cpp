@@ -100,31 +100,29 @@ extern "C" int gnutls_hmac_fast(gnutls_mac_algorithm_t algorithm, const void* ke
     return real(algorithm, key, keylen, text, textlen, digest);
 }
 
-// What the HTTP server's tests see of the library: its thread held where
-// the server reads a request's headers, at a test's word (and let go once
-// the server stops), and the connections suspended once stopping has
-// begun, counted while a test watches (and let go again at once, as the
-// library may not be stopped with one suspended).
+// What the HTTP server's tests see of the library: a connection's thread
+// held where the server reads a request's headers, at a test's word, or
+// every TLS handshake held before it begins (the library's threads slow to
+// come to them), each let go at the test's word or once the server stops.
 namespace {
 
 struct LibraryHold {
     std::mutex m;
     std::condition_variable cv;
-    bool armed = false;    // the next request's headers are held
-    bool holding = false;  // a thread of the library's is held there
-    bool watching = false; // suspensions after MHD_stop_daemon are counted
-    bool stopping = false; // in MHD_stop_daemon
-    int suspendedStopping = 0;
-    unsigned long suspensions = 0; // in all
+    bool armed = false;      // the next request's headers are held
+    bool holding = false;    // a thread of the library's is held there
+    bool handshakes = false; // every handshake begun is held
+    bool stopping = false;   // in MHD_stop_daemon
     void arm()
     {
         std::lock_guard<std::mutex> lock(m);
         armed = true;
     }
-    unsigned long suspended()
+    void holdHandshakes(bool hold)
     {
         std::lock_guard<std::mutex> lock(m);
-        return suspensions;
+        handshakes = hold;
+        cv.notify_all();
     }
     bool held()
     {
@@ -157,18 +155,15 @@ extern "C" int MHD_get_connection_values(struct MHD_Connection* connection, enum
     return real(connection, kind, iterator, cls);
 }
 
-extern "C" void MHD_suspend_connection(struct MHD_Connection* connection)
+extern "C" int gnutls_handshake(gnutls_session_t session)
 {
-    using Real = void (*)(struct MHD_Connection*);
-    static Real real = reinterpret_cast<Real>(dlsym(RTLD_NEXT, "MHD_suspend_connection"));
-    static Real resume = reinterpret_cast<Real>(dlsym(RTLD_NEXT, "MHD_resume_connection"));
-    real(connection);
-    std::lock_guard<std::mutex> lock(libraryHold.m);
-    libraryHold.suspensions++;
-    if (libraryHold.watching && libraryHold.stopping) {
-        libraryHold.suspendedStopping++;
-        resume(connection);
+    using Real = int (*)(gnutls_session_t);
+    static Real real = reinterpret_cast<Real>(dlsym(RTLD_NEXT, "gnutls_handshake"));
+    {
+        std::unique_lock<std::mutex> lock(libraryHold.m);
+        libraryHold.cv.wait(lock, [] { return !libraryHold.handshakes || libraryHold.stopping; });
     }
+    return real(session);
 }
 
 extern "C" void MHD_stop_daemon(struct MHD_Daemon* daemon)
@@ -183,7 +178,7 @@ extern "C" void MHD_stop_daemon(struct MHD_Daemon* daemon)
     real(daemon);
     std::lock_guard<std::mutex> lock(libraryHold.m);
     libraryHold.stopping = false;
-    libraryHold.holding = libraryHold.armed = false;
+    libraryHold.holding = libraryHold.armed = libraryHold.handshakes = false;
 }
 
 namespace {
@@ -3104,14 +3099,14 @@ TEST(CimXmlFront, UnfinishedRequestsAndGuessesLeaveAFamiliarLoginServed)
         ASSERT_EQ(200, statusOf(first.rest()));
     }
     // Until n more connections wait for their login's turn.
-    auto waitingFor = [](unsigned long before, unsigned long n) {
-        return KAVTest::eventually([&] { return libraryHold.suspended() >= before + n; });
+    auto waitingFor = [&f](uint64_t before, uint64_t n) {
+        return KAVTest::eventually([&] { return f.front->loginsWaited() >= before + n; });
     };
     const std::string begun = "POST /cimom HTTP/1.1\r\nHost: localhost\r\n";
     std::vector<std::unique_ptr<Raw>> attack;
     auto from = [](size_t i, int base) { return "127.0.0." + std::to_string(base + static_cast<int>(i % 4)); };
     for (size_t i = 0; i < 8; i++) {
-        unsigned long before = libraryHold.suspended();
+        uint64_t before = f.front->loginsWaited();
         attack.emplace_back(new Raw(f.front->port(), from(i, 10).c_str()));
         attack.back()->put(closing(gizmoNames, basic(user, "guess")));
         ASSERT_TRUE(waitingFor(before, 1));
@@ -3120,7 +3115,7 @@ TEST(CimXmlFront, UnfinishedRequestsAndGuessesLeaveAFamiliarLoginServed)
         attack.emplace_back(new Raw(f.front->port(), from(i, 2).c_str()));
         attack.back()->put(begun);
     }
-    unsigned long before = libraryHold.suspended();
+    uint64_t before = f.front->loginsWaited();
     Raw root(f.front->port());
     root.put(closing(gizmoNames));
     ASSERT_TRUE(waitingFor(before, 1));
@@ -3210,7 +3205,7 @@ TEST(CimXmlFront, AnotherLocalUserTakesNothingOfRoots)
             first.put(closing(gizmoNames));
             ASSERT_EQ(200, statusOf(first.rest()));
         }
-        unsigned long suspendedBefore = libraryHold.suspended();
+        uint64_t waitedBefore = f.front->loginsWaited();
         unsigned long hashesBefore = f.front->hashes();
         bool guest = std::string(a.kind) == "familiar";
         KAVTest::OtherUser attacker(f.front->port(), a.kind, a.count, a.from, guest ? "guest" : user,
@@ -3222,8 +3217,8 @@ TEST(CimXmlFront, AnotherLocalUserTakesNothingOfRoots)
         } else if (guest) {
             // Every wrong login of its waits for its turn, or was refused.
             ASSERT_TRUE(KAVTest::eventually([&] {
-                return libraryHold.suspended() - suspendedBefore + occurrences(f.log(), "refused a request from") >=
-                       static_cast<unsigned long>(a.count);
+                return f.front->loginsWaited() - waitedBefore + occurrences(f.log(), "refused a request from") >=
+                       static_cast<uint64_t>(a.count);
             }));
         }
         if (std::string(a.kind) == "begun") {
@@ -5310,9 +5305,6 @@ TEST(CimXmlHttp, FullSlotsCloseTheConnectionThePolicyNames)
         CimXml::HttpLimits limits;
         limits.maxConnections = strlen(k.kinds);
         limits.idleMs = limits.loginMs = limits.requestMs = 60000;
-        // (one thread of the library's: each connection's bytes are read
-        // before the next connection's answer is written)
-        limits.threads = 1;
         Bare b(limits, k.tls);
         std::vector<std::unique_ptr<Raw>> raw;
         std::vector<std::unique_ptr<TlsClient>> tls;
@@ -5394,33 +5386,32 @@ TEST(CimXmlHttp, FullSlotsCloseTheConnectionThePolicyNames)
     }
 }
 
-// A TLS server of three slots whose library's only thread is held on a
-// request of the first (so that what comes after stays unread), until the
-// end of the test.
+// A TLS server of three slots, the first held by a request on its handler,
+// whose library comes to no handshake after (so that what comes after
+// stays unread), until the end of the test.
 struct HeldTlsLibrary {
     static CimXml::HttpLimits limits()
     {
         CimXml::HttpLimits l;
         l.maxConnections = 3;
-        l.threads = 1;
         l.idleMs = l.loginMs = l.requestMs = 60000;
         return l;
     }
     bool hold()
     {
-        if (holding.failed())
+        if (holding.failed() || !holding.put(bareRequest("/hold")) || !b.holding(1))
             return false;
-        libraryHold.arm();
-        return holding.put(bareRequest("/")) && libraryHold.held();
+        libraryHold.holdHandshakes(true);
+        return true;
     }
-    ~HeldTlsLibrary() { libraryHold.letGo(); }
+    ~HeldTlsLibrary() { libraryHold.holdHandshakes(false); }
     Bare b{limits(), true};
     TlsClient holding{b.port};
 };
 
-// Over TLS, with the library's only thread held, a connection that has
-// sent nothing makes room before an older one whose hello the library has
-// yet to read.
+// Over TLS, with the library slow to come to handshakes, a connection that
+// has sent nothing makes room before an older one whose hello the library
+// has yet to read.
 TEST(CimXmlHttp, FullSlotsCloseASilentConnectionBeforeAnUnreadOne)
 {
     HeldTlsLibrary s;
@@ -5457,28 +5448,30 @@ TEST(CimXmlHttp, FullSlotsCloseAHalfHelloBeforeAWholeOne)
 }
 
 // A request that comes as the server begins to stop, its login to wait
-// for its turn, ends its connection rather than suspend it: the library
-// may not be stopped with a connection suspended. (The library's thread
-// is held between the request's first look at the server's state and its
-// login, until the server stops the library.)
-TEST(CimXmlHttp, NoConnectionIsSuspendedOnceStoppingHasBegun)
+// for its turn (which no worker is left to hand it), ends with its
+// connection: the server stops. (The connection's thread is held between
+// the request's first look at the server's state and its login, until the
+// server stops the library.)
+TEST(CimXmlHttp, ALoginThatComesAsTheServerStopsEndsItsConnection)
 {
-    CimXml::HttpLimits limits;
-    limits.threads = 1;
-    Bare b(limits);
-    {
-        std::lock_guard<std::mutex> lock(libraryHold.m);
-        libraryHold.watching = true;
-        libraryHold.suspendedStopping = 0;
-    }
+    auto b = std::make_shared<Bare>(CimXml::HttpLimits());
     libraryHold.arm();
-    Raw r(b.port);
+    Raw r(b->port);
     ASSERT_TRUE(r.put(bareRequest("/", "Basic slow")));
     ASSERT_TRUE(libraryHold.held());
-    b.stop();
-    std::lock_guard<std::mutex> lock(libraryHold.m);
-    libraryHold.watching = false;
-    EXPECT_EQ(0, libraryHold.suspendedStopping);
+    auto stopped = std::make_shared<std::promise<void>>();
+    std::future<void> done = stopped->get_future();
+    std::thread stopping([b, stopped] {
+        b->stop();
+        stopped->set_value();
+    });
+    if (done.wait_for(std::chrono::seconds(10)) != std::future_status::ready) {
+        // (The server is left to the thread, so that the other tests run.)
+        stopping.detach();
+        FAIL() << "the server did not stop within 10 s";
+    }
+    stopping.join();
+    EXPECT_TRUE(r.closedNow());
 }
 
 // Over TLS, stalled hellos made again as soon as each is closed take the
