@@ -194,8 +194,16 @@ ssize_t HttpServer::Impl::read(void* cls, uint64_t, char* buf, size_t max)
         if (self->stopping)
             return MHD_CONTENT_READER_END_WITH_ERROR;
         size_t left = a->buf.size() - a->taken;
-        if (a->more && !a->done && !a->producing && left < lowWater)
-            self->produce(a);
+        if (a->more && !a->done && !a->producing && left < lowWater) {
+            try {
+                self->produce(a);
+            } catch (...) {
+                // (Out of memory, on the library's thread: the answer ends
+                // unfinished, and the server goes on.)
+                a->producing = false;
+                return MHD_CONTENT_READER_END_WITH_ERROR;
+            }
+        }
         if (left > 0) {
             size_t n = left < max ? left : max;
             memcpy(buf, a->buf.data() + a->taken, n);

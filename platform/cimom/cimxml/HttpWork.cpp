@@ -288,7 +288,15 @@ void HttpServer::Impl::workLoop(Queue queue)
 MHD_Result HttpServer::Impl::onRequest(void* cls, MHD_Connection* mc, const char* url, const char* method,
                                         const char* version, const char* data, size_t* size, void** requestContext)
 {
-    return static_cast<Impl*>(cls)->request(mc, url, method, version, data, size, requestContext);
+    // (The connection's thread is the library's: whatever the request's way
+    // throws, out of memory say, ends the connection, not the server.)
+    Impl* self = static_cast<Impl*>(cls);
+    try {
+        return self->request(mc, url, method, version, data, size, requestContext);
+    } catch (...) {
+        self->log("a request could not be served");
+        return MHD_NO;
+    }
 }
 
 MHD_Result HttpServer::Impl::request(MHD_Connection* mc, const char* url, const char* method,
