@@ -155,7 +155,8 @@ extern "C" int MHD_get_connection_values(struct MHD_Connection* connection, enum
     return real(connection, kind, iterator, cls);
 }
 
-extern "C" int gnutls_handshake(gnutls_session_t session)
+// (Seen by the library, which the build's hidden symbols would not let it.)
+extern "C" __attribute__((visibility("default"))) int gnutls_handshake(gnutls_session_t session)
 {
     using Real = int (*)(gnutls_session_t);
     static Real real = reinterpret_cast<Real>(dlsym(RTLD_NEXT, "gnutls_handshake"));
@@ -5420,6 +5421,9 @@ TEST(CimXmlHttp, FullSlotsCloseASilentConnectionBeforeAnUnreadOne)
     int unread = stalledHello(b.port, "127.0.0.1");
     ASSERT_GE(unread, 0);
     Raw silent(b.port);
+    // (Its hello come to the server's socket, which a loaded host may be
+    // slow to take in.)
+    ASSERT_TRUE(KAVTest::eventually([&] { return unreadFrom(b.port, "127.0.0.1") == 1; }));
     Raw fresh(b.port);
     EXPECT_TRUE(KAVTest::eventually([&] { return silent.closedNow() || endedNow(unread); }));
     EXPECT_TRUE(silent.closedNow());
@@ -5440,11 +5444,33 @@ TEST(CimXmlHttp, FullSlotsCloseAHalfHelloBeforeAWholeOne)
     ASSERT_TRUE(whole.put(std::string("\x16\x03\x01\x00\x40", 5) + std::string(64, '\x01')));
     int half = stalledHello(b.port, "127.0.0.1");
     ASSERT_GE(half, 0);
+    // (Both come to the server's sockets, which a loaded host may be slow
+    // to take in.)
+    ASSERT_TRUE(KAVTest::eventually([&] { return unreadFrom(b.port, "127.0.0.1") == 2; }));
     Raw fresh(b.port);
     EXPECT_TRUE(KAVTest::eventually([&] { return whole.closedNow() || endedNow(half); }));
     EXPECT_TRUE(endedNow(half));
     EXPECT_FALSE(whole.closedNow());
     close(half);
+}
+
+// Whether the server stops within 10 s, stopped on a thread of its own
+// (which keeps it, should the stop never return, so that the other tests
+// still run).
+bool stopsInTime(const std::shared_ptr<Bare>& b)
+{
+    auto stopped = std::make_shared<std::promise<void>>();
+    std::future<void> done = stopped->get_future();
+    std::thread stopping([b, stopped] {
+        b->stop();
+        stopped->set_value();
+    });
+    if (done.wait_for(std::chrono::seconds(10)) != std::future_status::ready) {
+        stopping.detach();
+        return false;
+    }
+    stopping.join();
+    return true;
 }
 
 // A request that comes as the server begins to stop, its login to wait
@@ -5459,18 +5485,7 @@ TEST(CimXmlHttp, ALoginThatComesAsTheServerStopsEndsItsConnection)
     Raw r(b->port);
     ASSERT_TRUE(r.put(bareRequest("/", "Basic slow")));
     ASSERT_TRUE(libraryHold.held());
-    auto stopped = std::make_shared<std::promise<void>>();
-    std::future<void> done = stopped->get_future();
-    std::thread stopping([b, stopped] {
-        b->stop();
-        stopped->set_value();
-    });
-    if (done.wait_for(std::chrono::seconds(10)) != std::future_status::ready) {
-        // (The server is left to the thread, so that the other tests run.)
-        stopping.detach();
-        FAIL() << "the server did not stop within 10 s";
-    }
-    stopping.join();
+    ASSERT_TRUE(stopsInTime(b)) << "the server did not stop within 10 s";
     EXPECT_TRUE(r.closedNow());
 }
 
@@ -5527,8 +5542,6 @@ TEST(CimXmlHttp, StopsWhateverItsConnectionsDo)
         CimXml::HttpLimits limits;
         limits.workers = 2;
         limits.maxConnections = 16;
-        // Shared with the thread that stops it, which keeps it should the
-        // stop never return.
         auto b = std::make_shared<Bare>(limits, tls);
         std::vector<std::unique_ptr<Raw>> raw;
         std::vector<std::unique_ptr<TlsClient>> clients;
@@ -5550,19 +5563,7 @@ TEST(CimXmlHttp, StopsWhateverItsConnectionsDo)
         }
         Churn churn(b->port, 256);
         ASSERT_TRUE(KAVTest::eventually([&] { return churn.made > 500; }));
-        auto stopped = std::make_shared<std::promise<void>>();
-        std::future<void> done = stopped->get_future();
-        std::thread stopping([b, stopped] {
-            b->stop();
-            stopped->set_value();
-        });
-        if (done.wait_for(std::chrono::seconds(10)) != std::future_status::ready) {
-            // This test fails; the server is left to the thread, so that
-            // the other tests still run.
-            stopping.detach();
-            FAIL() << "the server did not stop within 10 s";
-        }
-        stopping.join();
+        ASSERT_TRUE(stopsInTime(b)) << "the server did not stop within 10 s";
     }
 }
 
