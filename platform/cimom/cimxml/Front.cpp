@@ -975,9 +975,10 @@ void Front::serve(HttpRequest& req, HttpAnswer& res)
             [om] { om->cut(); }, [prefix](const std::string& why) { return cutShort(prefix, why); });
         return;
     }
-    // Each worker writes its answers into a text it keeps, with the room
-    // the last one took (but a long one's).
-    constexpr size_t keptAnswerBytes = 256u << 10;
+    // Each connection's thread writes its answers into a text it keeps,
+    // with the room the last one took; but a long one's, so that the
+    // threads of every connection hold a few megabytes at most.
+    constexpr size_t keptAnswerBytes = 16u << 10;
     thread_local std::string kept;
     std::string& out = kept;
     out.clear();
