@@ -329,7 +329,7 @@ HttpServer::~HttpServer()
         // A long answer's piece under way ends, so that its worker does;
         // and the connections' threads that wait for a turn or a piece go.
         for (auto& kv : s.conns) {
-            kv.second->wake.notify_all();
+            kv.second->wake->notify_all();
             if (kv.second->answer) {
                 kv.second->answer->abandon();
                 kv.second->answer->ready.notify_all();
@@ -351,7 +351,7 @@ HttpServer::~HttpServer()
         s.workersDone = true;
         s.pieceTurns.clear();
         for (auto& kv : s.conns) {
-            kv.second->wake.notify_all();
+            kv.second->wake->notify_all();
             shutdown(kv.second->fd, SHUT_RDWR);
         }
     }

@@ -82,8 +82,10 @@ struct HttpServer::Impl {
         // has written its trailer (see corkWhole).
         bool corked = false;
         // Its thread waits here for its login's turn, or for its request's
-        // (see takeTurn).
-        std::condition_variable wake;
+        // (see takeTurn). (Shared, so that the thread that hands it a turn
+        // wakes it once the lock is let go, whatever the connection does
+        // meanwhile.)
+        std::shared_ptr<std::condition_variable> wake = std::make_shared<std::condition_variable>();
     };
 
     // What the client is sent, handed to the library piece by piece.
@@ -283,7 +285,9 @@ struct HttpServer::Impl {
     // ---- work (HttpWork.cpp) ----
     enum class Turn { Taken, Late, Stopped };
     Turn takeTurn(Exchange* ex, std::unique_lock<std::mutex>& lock);
-    void endTurn(Exchange* ex);
+    // (Answers whom to wake once the lock is let go: the request handed
+    // the turn, or none.)
+    std::shared_ptr<std::condition_variable> endTurn(Exchange* ex);
     void withdraw(Exchange* ex);
     void queueAnswer(const std::string& client, Job job);
     unsigned turns() const;       // requests handled at once

@@ -161,7 +161,7 @@ HttpServer::Impl::Turn HttpServer::Impl::takeTurn(Exchange* ex, std::unique_lock
     ex->granted = false;
     queueAnswer(ex->client, std::move(job));
     auto given = [this, ex] { return ex->granted || stopping; };
-    std::condition_variable& wake = ex->conn->wake;
+    std::condition_variable& wake = *ex->conn->wake;
     if (deadline)
         wake.wait_until(lock, std::chrono::steady_clock::time_point(std::chrono::milliseconds(deadline)), given);
     else
@@ -179,7 +179,7 @@ HttpServer::Impl::Turn HttpServer::Impl::takeTurn(Exchange* ex, std::unique_lock
 
 // The request's turn ends, handed to the one to go next (see takeTurn),
 // with the mutex held.
-void HttpServer::Impl::endTurn(Exchange* ex)
+std::shared_ptr<std::condition_variable> HttpServer::Impl::endTurn(Exchange* ex)
 {
     handling--;
     if (ex->line)
@@ -188,11 +188,11 @@ void HttpServer::Impl::endTurn(Exchange* ex)
     Job job;
     Line* line = nullptr;
     if (stopping || handling >= turns() || !nextAnswer(job, line))
-        return;
+        return nullptr;
     handling++;
     job.ex->line = line;
     job.ex->granted = true;
-    job.ex->conn->wake.notify_one();
+    return job.ex->conn->wake;
 }
 
 // A request that waited for its turn and goes without it leaves its line,
@@ -346,7 +346,7 @@ MHD_Result HttpServer::Impl::request(MHD_Connection* mc, const char* url, const 
             // up again: meanwhile it is mid-request, and keeps its slot.
             ex->conn->authenticated = ok;
             ex->conn->login = Conn::NotWaiting;
-            ex->conn->wake.notify_one();
+            ex->conn->wake->notify_one();
         };
         HttpLogin login = handlers.login ? handlers.login(r, turn) : HttpLogin::Refused;
         if (login == HttpLogin::Verify || login == HttpLogin::VerifyFamiliar) {
@@ -357,7 +357,7 @@ MHD_Result HttpServer::Impl::request(MHD_Connection* mc, const char* url, const 
             // The connection's thread waits for the turn, which a worker
             // for logins hands it; once stopping, until none of those is
             // left to hand it one (the turn refers to this request).
-            ex->conn->wake.wait(lock, [this, ex] { return ex->state != Exchange::Verifying || workersDone; });
+            ex->conn->wake->wait(lock, [this, ex] { return ex->state != Exchange::Verifying || workersDone; });
             if (ex->state == Exchange::Verifying || stopping)
                 return MHD_NO;
         } else {
@@ -428,8 +428,15 @@ MHD_Result HttpServer::Impl::request(MHD_Connection* mc, const char* url, const 
             handleLate(ex);
         } else {
             handle(ex);
-            std::lock_guard<std::mutex> lock(mutex);
-            endTurn(ex);
+            std::shared_ptr<std::condition_variable> next;
+            {
+                std::lock_guard<std::mutex> lock(mutex);
+                next = endTurn(ex);
+            }
+            // (Woken once the lock is free: woken under it, it would only
+            // wait for it again.)
+            if (next)
+                next->notify_one();
         }
         {
             std::lock_guard<std::mutex> lock(mutex);
