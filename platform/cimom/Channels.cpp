@@ -730,9 +730,11 @@ size_t Server::reserve() const
 
 bool Server::mayAskForOthers(Connection* c)
 {
-    std::lock_guard<std::mutex> lock(_countMutex);
+    // (Only the connection's own thread sets it: once set, it is read so,
+    // with no lock that every request of every connection would take.)
     if (c->forOthers)
         return true;
+    std::lock_guard<std::mutex> lock(_countMutex);
     if (_forOthers >= _limits.maxConnections - reserve())
         return false;
     c->forOthers = true;

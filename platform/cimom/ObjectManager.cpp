@@ -453,13 +453,15 @@ void ObjectManager::enumerate(const CMPIContext* ctx, const CMPIObjectPath* op, 
 void ObjectManager::getInstance(const CMPIContext* ctx, const CMPIObjectPath* op, const char** props,
                                 const Sink& given)
 {
-    const Sink sink = limitedToProperties(props, given);
+    // (The caller's own where no property list limits it: not copied.)
+    const Sink limited = props ? limitedToProperties(props, given) : Sink();
+    const Sink& sink = props ? limited : given;
     std::string ns = pathNameSpace(op), cls = pathClassName(op);
     checkNameSpaceAndClass(ns, cls);
     if (const Registration* r = exactRegistration(ns, cls, KindInstance)) {
         Lease lease;
         CMPIInstanceMI* mi = instanceMI(*r, lease);
-        OmResult result(sink);
+        OmResult result(std::cref(sink));
         CallScope scope;
         checkMI(mi->ft->getInstance(mi, ctx, result.toCMPI(), op, props));
         if (result.count() == 0)

@@ -263,7 +263,8 @@ private:
     // _regs' order: a request's provider is found by one look-up, not by
     // comparing its names with each of hundreds.
     std::unordered_map<std::string, std::vector<const Registration*>> _exactRegs;
-    static std::string registrationKey(const std::string& ns, const std::string& cls);
+    // (A text of the calling thread's, good until its next call.)
+    static const std::string& registrationKey(const std::string& ns, const std::string& cls);
     const ClassNode* classNode(const std::string& cls) const;
     static bool derives(const ClassNode* cls, const ClassNode* base);
     // Whether a registration of _regs is for cls (its node, or null) or a

@@ -1,6 +1,7 @@
 // The object manager's classes and registrations: the class hierarchy's
 // nodes, the is-a tests, and the registrations a request is routed by.
 
+#include <cctype>
 #include <string>
 #include <vector>
 
@@ -13,11 +14,18 @@ namespace Cimom {
 
 // ---- classes and registrations -------------------------------------------
 
-std::string ObjectManager::registrationKey(const std::string& ns, const std::string& cls)
+const std::string& ObjectManager::registrationKey(const std::string& ns, const std::string& cls)
 {
-    std::string key = lower(ns);
+    // (Written into a text the thread keeps, with its room, for the next.)
+    thread_local std::string key;
+    key.clear();
+    auto add = [](const std::string& name) {
+        for (char c : name)
+            key += static_cast<char>(tolower(static_cast<unsigned char>(c)));
+    };
+    add(ns);
     key += '\0';
-    key += lower(cls);
+    add(cls);
     return key;
 }
 

@@ -123,7 +123,9 @@ private:
         int fd;
         std::thread thread;
         std::atomic<bool> done{false};
-        bool forOthers = false; // its requests name another user (guarded by _countMutex)
+        // Its requests name another user (written by its own thread alone,
+        // with _countMutex held, as the count of them changes).
+        bool forOthers = false;
     };
     void acceptLoop();
     // Takes an accepted connection in, with its thread; false: refused

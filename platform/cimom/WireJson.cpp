@@ -664,7 +664,10 @@ private:
         if (!at('"'))
             return false;
         for (;;) {
+            // (Eight bytes at a time where none is to look at.)
             const char* run = _p;
+            while (_end - _p >= 8 && plain(_p))
+                _p += 8;
             while (_p != _end && static_cast<unsigned char>(*_p) >= 0x20 && static_cast<unsigned char>(*_p) < 0x80 &&
                    *_p != '"' && *_p != '\\')
                 _p++;
