@@ -18,6 +18,18 @@ struct StateCache {
     std::string root;
     std::shared_ptr<const json> doc; // null: nothing laid out, or unreadable
     uint64_t generation = 0;         // counts the documents read
+    // Each sensor record's reading as the document gives it, by record
+    // id, worked out when the record is first read after the document
+    // changed: a read does not look the reading up again.
+    struct Reading {
+        bool known = false;
+        int rc = 0; // BMC_ERR_BUSY (none given), the reading's error, or 0
+        float value = 0;
+        uint16_t masked = 0;
+        uint8_t raw = 0;
+    };
+    std::vector<Reading> readings;
+    uint64_t readingsGeneration = ~0ull;
     // The event log of the document, by entry id, built when first asked
     // for after the document changed: a read by id never walks the log.
     struct LogEntry {
@@ -381,6 +393,38 @@ std::unique_ptr<SdrSet> hwSdrs()
     return set;
 }
 
+namespace {
+
+// The reading the document gives record rec (whatever it throws, as a
+// value of another type, is thrown on).
+StateCache::Reading readingIn(const json& doc, unsigned rec)
+{
+    StateCache::Reading r;
+    r.known = true;
+    static const json none;
+    const json* at = &none;
+    auto sdrs = doc.is_object() ? doc.find("sdrs") : doc.end();
+    if (sdrs != doc.end() && sdrs->is_array() && rec < sdrs->size())
+        at = &(*sdrs)[rec];
+    else if (sdrs != doc.end() && sdrs->is_object() && sdrs->contains(std::to_string(rec)))
+        at = &(*sdrs)[std::to_string(rec)];
+    auto reading = at->is_object() ? at->find("reading") : at->end();
+    if (reading == at->end() || !reading->is_object()) {
+        r.rc = BMC_ERR_BUSY;
+        return r;
+    }
+    const json& rd = *reading;
+    r.rc = rd.value("error", 0);
+    if (r.rc != 0)
+        return r;
+    r.value = rd.value("value", 0.0f);
+    r.masked = static_cast<uint16_t>(rd.value("masked", 0));
+    r.raw = u8(rd, "raw");
+    return r;
+}
+
+} // namespace
+
 int hwSensorRead(const SDR_entry_t* sdr, IPMI_sensor_values_t* values)
 {
     memset(values, 0, sizeof *values);
@@ -388,26 +432,32 @@ int hwSensorRead(const SDR_entry_t* sdr, IPMI_sensor_values_t* values)
     int fault = 0;
     if (Mp::instance().takeSensorReadFault(sdr->RecID, fault))
         return fault;
-    // The record's reading is read in place, found by its index.
-    std::shared_ptr<const json> doc = sharedState();
-    static const json none;
-    const json* at = &none;
-    auto sdrs = doc->is_object() ? doc->find("sdrs") : doc->end();
-    if (sdrs != doc->end() && sdrs->is_array() && sdr->RecID < sdrs->size())
-        at = &(*sdrs)[sdr->RecID];
-    else if (sdrs != doc->end() && sdrs->is_object() && sdrs->contains(std::to_string(sdr->RecID)))
-        at = &(*sdrs)[std::to_string(sdr->RecID)];
-    auto reading = at->is_object() ? at->find("reading") : at->end();
-    if (reading == at->end() || !reading->is_object())
-        return BMC_ERR_BUSY;
-    const json& rd = *reading;
-    int err = rd.value("error", 0);
-    if (err != 0)
-        return err;
-    values->Converted = rd.value("value", 0.0f);
-    values->MaskedStates = static_cast<uint16_t>(rd.value("masked", 0));
+    // The record's reading as the current document gives it: looked up
+    // in the document once for each document.
+    const unsigned rec = sdr->RecID;
+    StateCache& c = cache();
+    StateCache::Reading r;
+    {
+        std::lock_guard<std::mutex> lock(c.m);
+        currentState(c);
+        if (c.readingsGeneration != c.generation) {
+            c.readings.clear();
+            c.readingsGeneration = c.generation;
+        }
+        if (rec >= c.readings.size())
+            c.readings.resize(rec + 1);
+        if (!c.readings[rec].known) {
+            static const json* none = new json(json::object()); // lives to the end of the process
+            c.readings[rec] = readingIn(c.doc ? *c.doc : *none, rec);
+        }
+        r = c.readings[rec];
+    }
+    if (r.rc != 0)
+        return r.rc;
+    values->Converted = r.value;
+    values->MaskedStates = r.masked;
     values->States = values->MaskedStates;
-    values->raw[0] = u8(rd, "raw");
+    values->raw[0] = r.raw;
     return 0;
 }
 

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fcntl.h>
 #include <atomic>
 #include <functional>
@@ -162,6 +163,78 @@ TEST(StateFollow, EveryChangeIsSeenByTheNextRead)
             EXPECT_EQ("STAMP-1", r.read());
             KAVTest::removeTree(root + ".other");
         }
+}
+
+// A sensor's reading is the one the state gives now: each change, however
+// it is made, is seen by the next read of the record, and a record the
+// change left alone reads as before.
+TEST(StateFollow, SensorReadingsFollowTheState)
+{
+    using nlohmann::json;
+    const struct {
+        const char* how;
+        std::function<void(const std::string& root, const char* pointer, const json& value)> make;
+    } changes[] = {
+        {"set by this process",
+         [](const std::string& root, const char* ptr, const json& value) { Sim::setState(root, ptr, value); }},
+        {"written in place within one clock tick",
+         [](const std::string& root, const char* ptr, const json& value) {
+             std::string state = Sim::statePath(root);
+             struct stat st;
+             ASSERT_EQ(0, stat(state.c_str(), &st));
+             json next = Sim::loadState(root);
+             next[json::json_pointer(ptr)] = value;
+             KAVTest::writeFile(state, next.dump(2) + "\n");
+             const struct timespec tick[2] = {st.st_mtim, st.st_mtim};
+             ASSERT_EQ(0, utimensat(AT_FDCWD, state.c_str(), tick, 0));
+         }},
+        {"renamed over",
+         [](const std::string& root, const char* ptr, const json& value) {
+             json next = Sim::loadState(root);
+             next[json::json_pointer(ptr)] = value;
+             KAVTest::writeFile(root + "/.sim/next.json", next.dump(2) + "\n");
+             ASSERT_EQ(0, rename((root + "/.sim/next.json").c_str(), Sim::statePath(root).c_str()));
+         }},
+    };
+    auto read = [](unsigned record, IPMI_sensor_values_t& v) {
+        SDR_entry_t sdr;
+        memset(&sdr, 0, sizeof sdr);
+        sdr.RecID = static_cast<uint16_t>(record);
+        return Sim::hwSensorRead(&sdr, &v);
+    };
+    for (const auto& change : changes) {
+        SCOPED_TRACE(change.how);
+        KAVTest::TempRoot root;
+        Sim::layout(Sim::defaultProfile(), root.path());
+        setenv("KAV_ROOT", root.path().c_str(), 1);
+        Sim::Mp::instance().reload();
+        Sim::setState(root.path(), "/sdrs/0/reading", json{{"value", 100.0}, {"masked", 1}, {"raw", 7}});
+        IPMI_sensor_values_t v, other;
+        ASSERT_EQ(0, read(1, other));
+        for (int twice = 0; twice < 2; ++twice) {
+            ASSERT_EQ(0, read(0, v));
+            EXPECT_EQ(100.0f, v.Converted);
+            EXPECT_EQ(1, v.MaskedStates);
+            EXPECT_EQ(7, v.raw[0]);
+        }
+        change.make(root.path(), "/sdrs/0/reading/value", 200.0);
+        ASSERT_EQ(0, read(0, v));
+        EXPECT_EQ(200.0f, v.Converted);
+        change.make(root.path(), "/sdrs/0/reading/masked", 2);
+        ASSERT_EQ(0, read(0, v));
+        EXPECT_EQ(2, v.MaskedStates);
+        EXPECT_EQ(2, v.States);
+        change.make(root.path(), "/sdrs/0/reading/error", BMC_ERR_IO);
+        EXPECT_EQ(BMC_ERR_IO, read(0, v));
+        json unread = Sim::loadState(root.path())["sdrs"][0];
+        unread.erase("reading");
+        change.make(root.path(), "/sdrs/0", unread);
+        EXPECT_EQ(BMC_ERR_BUSY, read(0, v));
+        IPMI_sensor_values_t again;
+        ASSERT_EQ(0, read(1, again));
+        EXPECT_EQ(other.Converted, again.Converted);
+        EXPECT_EQ(other.MaskedStates, again.MaskedStates);
+    }
 }
 
 // The object manager's threads read the state at once while it changes:
