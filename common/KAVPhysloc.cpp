@@ -240,9 +240,8 @@ std::string KAVPhysloc::physlocToHWLocation(const physloc_t& loc)
     // A failed open has already given its reference back.
     if (_bmc_common_initialize() != 0)
         return "Unknown Physical Location";
-    chk_ifSmBiosScanned();
-    const bool tw = isTarnwick();
-    const bool mk6 = use_mk6ProcessorNumbers();
+    bool tw = false, mk6 = false;
+    platformTests(tw, mk6);
     const bool slotGiven = loc.slot != kNotGiven, extGiven = loc.ext != kNotGiven;
     const bool subGiven = loc.subslot != kNotGiven, cellGiven = loc.cell != kNotGiven;
     const bool iocGiven = loc.ioc != kNotGiven, bayGiven = loc.bay != kNotGiven, cabGiven = loc.cab != kNotGiven;
@@ -381,9 +380,8 @@ int KAVPhysloc::createLocationInfoVectors(const physloc_t& loc, std::vector<std:
     const int src = loc.source, dtl = loc.detail;
     const bool bladeIO = _isBlade && src == PHYSLOC_SRC_IO;
     const bool embeddedRootPortIO = _platformHasRootComplexInfo && src == PHYSLOC_SRC_IO && dtl != 5;
-    chk_ifSmBiosScanned();
-    const bool tw = isTarnwick();
-    const bool mk6 = use_mk6ProcessorNumbers();
+    bool tw = false, mk6 = false;
+    platformTests(tw, mk6);
     const bool slotGiven = loc.slot != kNotGiven, extGiven = loc.ext != kNotGiven;
     const bool subGiven = loc.subslot != kNotGiven, cellGiven = loc.cell != kNotGiven;
     auto add = [&](const std::string& text, int code) {

@@ -136,6 +136,8 @@ private:
     static int _pci_common_initialize();
     static int _pci_common_destructor();
     static void chk_ifSmBiosScanned();
+    // isTarnwick() and use_mk6ProcessorNumbers() read together.
+    static void platformTests(bool& tarnwick, bool& mk6);
 
     static pthread_mutex_t _PLmutex;
     static int _bmc_refcount;

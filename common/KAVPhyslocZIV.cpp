@@ -40,6 +40,14 @@ bool KAVPhysloc::isTarnwick()
     return KAVConfig::isTarnwickFamily(gproductfamily);
 }
 
+void KAVPhysloc::platformTests(bool& tarnwick, bool& mk6)
+{
+    chk_ifSmBiosScanned();
+    AutoMutex lock(&_smBiosMutex);
+    tarnwick = KAVConfig::isTarnwickFamily(gproductfamily);
+    mk6 = _mk6ProcessorNumbers;
+}
+
 bool KAVPhysloc::use_mk6ProcessorNumbers()
 {
     chk_ifSmBiosScanned();
