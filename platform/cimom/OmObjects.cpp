@@ -10,6 +10,7 @@
 #include <ctime>
 #include <atomic>
 #include <mutex>
+#include <new>
 #include <sstream>
 #include <strings.h>
 #include <unordered_map>
@@ -178,6 +179,11 @@ struct NamedList {
                 items[i].second = owned;
                 return;
             }
+            // (Room for a path's few keys at first, then for an
+            // instance's properties: a list set one by one moves its
+            // items twice, not once for every doubling.)
+            if (items.size() == items.capacity())
+                items.reserve(items.empty() ? 4 : items.size() < 32 ? 32 : 2 * items.size());
             items.emplace_back(name, owned);
             try {
                 if (!index.empty() && 2 * items.size() <= index.size())
@@ -324,26 +330,48 @@ void trackObject(void* object, void (*release)(void*), Track* track)
 namespace {
 
 // ---- string ----
+// The text follows the object in the same allocation: a string is one
+// allocation, however long its text.
 struct OmString {
     CMPIString c;
-    std::string text;
     Track track;
+    size_t size;
+    const char* text() const { return reinterpret_cast<const char*>(this + 1); }
+    char* text() { return reinterpret_cast<char*>(this + 1); }
 };
+// (Its function table is set by the caller.)
+CMPIString* makeString(const char* text, size_t size)
+{
+    void* room = ::operator new(sizeof(OmString) + size + 1);
+    OmString* s = new (room) OmString{{nullptr, nullptr}, {}, size};
+    memcpy(s->text(), text, size);
+    s->text()[size] = '\0';
+    s->c.hdl = s;
+    return &s->c;
+}
+void deleteString(OmString* s)
+{
+    s->~OmString();
+    ::operator delete(s);
+}
 CMPIStatus strRelease(CMPIString* s)
 {
     untrack(static_cast<OmString*>(s->hdl)->track);
-    delete static_cast<OmString*>(s->hdl);
+    deleteString(static_cast<OmString*>(s->hdl));
     return OK;
 }
 CMPIString* strClone(const CMPIString* s, CMPIStatus* rc)
 {
     setRc(rc, CMPI_RC_OK);
-    return newString(static_cast<const OmString*>(s->hdl)->text);
+    const OmString* o = static_cast<const OmString*>(s->hdl);
+    CMPIString* n = makeString(o->text(), o->size);
+    n->ft = s->ft;
+    return n;
 }
 const char* strChars(const CMPIString* s, CMPIStatus* rc)
 {
     setRc(rc, CMPI_RC_OK);
-    return static_cast<const OmString*>(s->hdl)->text.c_str();
+    return static_cast<const OmString*>(s->hdl)->text();
 }
 const CMPIStringFT stringFT = {CMPICurrentVersion, strRelease, strClone, strChars};
 
@@ -1096,9 +1124,18 @@ DataList::~DataList()
 
 CMPIString* newString(const std::string& text)
 {
-    OmString* s = new OmString{{nullptr, &stringFT}, text, {}};
-    s->c.hdl = s;
-    return &s->c;
+    CMPIString* s = makeString(text.data(), text.size());
+    s->ft = &stringFT;
+    return s;
+}
+
+CMPIString* newString(const char* text)
+{
+    if (text == nullptr)
+        text = "";
+    CMPIString* s = makeString(text, strlen(text));
+    s->ft = &stringFT;
+    return s;
 }
 
 bool isOwnString(const CMPIString* s)

@@ -41,6 +41,7 @@ struct DataList {
 };
 
 CMPIString* newString(const std::string& text);
+CMPIString* newString(const char* text);
 const char* chars(const CMPIString* s);
 // Whether a string is one this object manager made.
 bool isOwnString(const CMPIString* s);
