@@ -1060,8 +1060,20 @@ CMPIData ownValue(const CMPIValue* value, CMPIType type)
     case CMPI_uint32: d.value.uint32 = value->uint32; return d;
     case CMPI_sint32: d.value.sint32 = value->sint32; return d;
     case CMPI_real32: d.value.real32 = value->real32; return d;
-    default: d.value = *value;
+    case CMPI_uint64: d.value.uint64 = value->uint64; return d;
+    case CMPI_sint64: d.value.sint64 = value->sint64; return d;
+    case CMPI_real64: d.value.real64 = value->real64; return d;
+    default: break;
     }
+    // (An array or an object is passed as the address of its pointer,
+    // which is shorter than the union where pointers are.)
+    if (type & CMPI_ARRAY)
+        d.value.array = value->array;
+    else if (type == CMPI_string || type == CMPI_ref || type == CMPI_instance || type == CMPI_dateTime ||
+             type == CMPI_args)
+        d.value.inst = value->inst;
+    else
+        d.value = *value;
     if (type & CMPI_ARRAY) {
         if (value->array == nullptr)
             d.state = CMPI_nullValue;
