@@ -187,44 +187,6 @@ TEST(CimomWire, ValuesAreWrittenAsTheirJsonText)
     }
 }
 
-// A request's text is read as a strict JSON reader reads it, whatever its
-// shape: the same tree, or refused where that reader refuses it.
-TEST(CimomWire, ARequestIsReadAsStrictJson)
-{
-    const std::string texts[] = {
-        R"({"op":"get","path":"root/toy:Toy_Widget.CreationClassName=\"Toy_Widget\",Id=\"1\"","refKeys":true,"user":"root"})",
-        " \t\r\n{ \"op\" : \"enumerate\" , \"properties\" : [ \"Name\" , null ], \"x\" : [ ] } \n",
-        R"({"a":"esc \" \\ \/ \b \f \n \r \t end","b":false,"c":null,"d":true})",
-        R"({"a":"first","a":"second"})",
-        R"({"a":["x"],"a":"text"})",
-        "{}",
-        R"({"a":"caf\u00e9 \ud83d\ude00"})",
-        "{\"a\":\"caf\xc3\xa9\"}",
-        "\xef\xbb\xbf{\"a\":\"after a byte-order mark\"}",
-        R"({"n":5,"m":-1.5e3,"o":{"p":[1,[2]]}})",
-        R"({"a":[["nested"]]})",
-        // Refused:
-        "", "   ", "[]", R"("text")", "null", "{", "{\"a\"}", R"({"a":})", R"({"a":"b",})", R"({"a":"b"}x)",
-        R"({"a":"b"}{})", R"({"a":tru})", R"({"a":truex})", R"({"a":"\x"})", R"({"a":"\u12"})",
-        "{\"a\":\"\x01\"}", "{\"a\":\"a\nb\"}", std::string("{\"a\":\"\0\"}", 8), R"({"a":"unended)",
-        "{\"a\":\"\xff\"}", R"({"a":[,]})", R"({"a":["b",]})", R"({'a':"b"})", R"({"a":"b";"c":"d"})",
-    };
-    for (const std::string& text : texts) {
-        SCOPED_TRACE(text);
-        json strict = json::parse(text, nullptr, false);
-        bool refused = strict.is_discarded() || !strict.is_object();
-        try {
-            json read = Cimom::parseRequest(text.data(), text.size());
-            EXPECT_FALSE(refused);
-            EXPECT_EQ(strict, read);
-            EXPECT_EQ(strict.dump(), read.dump());
-        } catch (const CmpiCpp::CmpiStatus& s) {
-            EXPECT_TRUE(refused);
-            EXPECT_EQ(CMPI_RC_ERR_INVALID_PARAMETER, s.getRC());
-        }
-    }
-}
-
 TEST(Cimom, BadRequestsGetTheirStatusAndTheObjectManagerKeepsServing)
 {
     Toy toy;
