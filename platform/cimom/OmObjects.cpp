@@ -587,13 +587,22 @@ CMPIStatus instRelease(CMPIInstance* i)
     delete o;
     return OK;
 }
+// A value handed out of an instance that can be changed where it stands
+// (an array, an embedded instance, a reference, an argument list) is a
+// change to come as far as an answer keeping the instance is concerned.
+CMPIData handedOutOf(OmInstance* o, CMPIData d)
+{
+    if ((d.type & CMPI_ARRAY) || d.type == CMPI_instance || d.type == CMPI_ref || d.type == CMPI_args)
+        DeliveredInstance::Slot::beforeChange(o);
+    return d;
+}
 CMPIData instGet(const CMPIInstance* i, const char* name, CMPIStatus* rc)
 {
-    return instOf(i)->props.get(name, rc);
+    return handedOutOf(instOf(i), instOf(i)->props.get(name, rc));
 }
 CMPIData instGetAt(const CMPIInstance* i, CMPICount idx, CMPIString** name, CMPIStatus* rc)
 {
-    return instOf(i)->props.at(idx, name, rc);
+    return handedOutOf(instOf(i), instOf(i)->props.at(idx, name, rc));
 }
 CMPICount instCount(const CMPIInstance* i, CMPIStatus* rc)
 {

@@ -82,13 +82,27 @@ TEST(CimomConcurrency, AnInstanceIsWrittenAsItWasDeliveredWhateverItsProviderDoe
         inst->ft->setObjectPath(inst, op);
         op->ft->release(op);
     };
-    enum After { Released, ChangedThenReleased, RepathedThenReleased, LeftToTheScope, KeptAndChangedLater };
+    auto changeInPlace = [](CMPIInstance* inst) { // (an array taken from it, changed where it stands)
+        CMPIData levels = inst->ft->getProperty(inst, "Levels", nullptr);
+        CMPIUint16 level = 9;
+        levels.value.array->ft->setElementAt(levels.value.array, 0, reinterpret_cast<const CMPIValue*>(&level),
+                                             CMPI_uint16);
+    };
+    enum After {
+        Released,
+        ChangedThenReleased,
+        ChangedInPlaceThenReleased,
+        RepathedThenReleased,
+        LeftToTheScope,
+        KeptAndChangedLater
+    };
     const struct Case {
         const char* what;
         After after;
     } cases[] = {
         {"released", Released},
         {"changed, then released", ChangedThenReleased},
+        {"an array of it changed in place, then released", ChangedInPlaceThenReleased},
         {"its path changed, then released", RepathedThenReleased},
         {"left to the call's scope", LeftToTheScope},
         {"kept by the provider and changed as the answer is written", KeptAndChangedLater},
@@ -108,6 +122,8 @@ TEST(CimomConcurrency, AnInstanceIsWrittenAsItWasDeliveredWhateverItsProviderDoe
                 EXPECT_FALSE(other.keep(inst));
                 if (c.after == ChangedThenReleased)
                     change(inst);
+                if (c.after == ChangedInPlaceThenReleased)
+                    changeInPlace(inst);
                 if (c.after == RepathedThenReleased)
                     repath(inst);
                 if (c.after == KeptAndChangedLater)
