@@ -1383,7 +1383,9 @@ const CMPIInstance* DeliveredInstance::settle()
     if (_kept != nullptr) {
         // (Copied while the lock holds off a change the provider makes.)
         CMPIInstance* copy = instClone(_kept, nullptr);
-        instOf(_kept)->delivered.store(nullptr, std::memory_order_relaxed);
+        // (Released: a change that then finds it unmarked, taking no lock,
+        // comes after the copy.)
+        instOf(_kept)->delivered.store(nullptr, std::memory_order_release);
         _kept = nullptr;
         _owned.store(copy, std::memory_order_relaxed);
     }
@@ -1396,7 +1398,7 @@ DeliveredInstance::~DeliveredInstance()
     if (owned == nullptr) {
         std::lock_guard<std::mutex> lock(deliveredMutex);
         if (_kept != nullptr)
-            instOf(_kept)->delivered.store(nullptr, std::memory_order_relaxed);
+            instOf(_kept)->delivered.store(nullptr, std::memory_order_release);
         owned = _owned.load(std::memory_order_relaxed);
     }
     if (owned != nullptr)
