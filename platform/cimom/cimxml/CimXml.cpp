@@ -21,6 +21,7 @@
 #include <vector>
 
 #include <libxml/parser.h>
+#include <libxml/SAX2.h>
 #include <libxml/parserInternals.h>
 #include <libxml/tree.h>
 
@@ -81,7 +82,7 @@ bool associationOperation(const std::string& op)
     return op == "associators" || op == "associatorNames" || op == "references" || op == "referenceNames";
 }
 
-void decodeIntrinsic(const xmlNode* call, Call& c)
+void decodeIntrinsic(const Node* call, Call& c)
 {
     c.nameSpace = nameSpaceOf(need(call, "LOCALNAMESPACEPATH"));
     const OpInfo* info = nullptr;
@@ -97,7 +98,7 @@ void decodeIntrinsic(const xmlNode* call, Call& c)
     json flags;          // the boolean parameters given (none: null)
     std::string keyless; // ObjectName's class, named without keys
     json newValue;       // (none given: null, see SetProperty below)
-    for (const xmlNode* p : children(call)) {
+    for (const Node* p : children(call)) {
         if (is(p, "LOCALNAMESPACEPATH"))
             continue;
         if (!is(p, "IPARAMVALUE"))
@@ -114,7 +115,7 @@ void decodeIntrinsic(const xmlNode* call, Call& c)
         if (name == "ClassName") {
             r["namespace"] = c.nameSpace;
             // (The class enumerations take none for the roots.)
-            if (const xmlNode* cn = child(p, "CLASSNAME"))
+            if (const Node* cn = child(p, "CLASSNAME"))
                 r["class"] = needAttr(cn, "NAME");
         } else if (name == "QualifierName") {
             r["name"] = text(need(p, "VALUE"));
@@ -122,11 +123,11 @@ void decodeIntrinsic(const xmlNode* call, Call& c)
             r["path"] = pathText("", c.nameSpace, need(p, "INSTANCENAME"));
         } else if (name == "ObjectName") {
             // A class's associations are the classes', from the repository.
-            if (const xmlNode* cn = child(p, "CLASSNAME")) {
+            if (const Node* cn = child(p, "CLASSNAME")) {
                 r["namespace"] = c.nameSpace;
                 r["class"] = needAttr(cn, "NAME");
             } else {
-                const xmlNode* instanceName = need(p, "INSTANCENAME");
+                const Node* instanceName = need(p, "INSTANCENAME");
                 r["path"] = pathText("", c.nameSpace, instanceName);
                 keyless = children(instanceName).empty() ? needAttr(instanceName, "CLASSNAME") : "";
             }
@@ -138,21 +139,21 @@ void decodeIntrinsic(const xmlNode* call, Call& c)
                 throw Refusal(400, "request-not-valid", "NewValue holds one value");
             newValue = untypedValue(v.empty() ? nullptr : v.front());
         } else if (name == "NewInstance") {
-            const xmlNode* inst = need(p, "INSTANCE");
+            const Node* inst = need(p, "INSTANCE");
             r["namespace"] = c.nameSpace;
             r["class"] = needAttr(inst, "CLASSNAME");
             r["properties"] = propertiesOf(inst);
         } else if (name == "ModifiedInstance") {
-            const xmlNode* named = need(p, "VALUE.NAMEDINSTANCE");
+            const Node* named = need(p, "VALUE.NAMEDINSTANCE");
             r["path"] = pathText("", c.nameSpace, need(named, "INSTANCENAME"));
             r["properties"] = propertiesOf(need(named, "INSTANCE"));
         } else if (name == "PropertyList") {
             r[c.name == "ModifyInstance" ? "propertyList" : "properties"] = propertyList(p);
         } else if (name == "AssocClass" || name == "ResultClass") {
-            if (const xmlNode* cn = child(p, "CLASSNAME"))
+            if (const Node* cn = child(p, "CLASSNAME"))
                 r[name == "AssocClass" ? "assocClass" : "resultClass"] = needAttr(cn, "NAME");
         } else if (name == "Role" || name == "ResultRole") {
-            if (const xmlNode* v = child(p, "VALUE"))
+            if (const Node* v = child(p, "VALUE"))
                 r[name == "Role" ? "role" : "resultRole"] = text(v);
         } else {
             // LocalOnly, DeepInheritance, IncludeQualifiers and
@@ -202,23 +203,23 @@ void decodeIntrinsic(const xmlNode* call, Call& c)
         throw Error(rcInvalidParameter, c.name + " needs the parameter " + required);
 }
 
-void decodeMethod(const xmlNode* call, Call& c)
+void decodeMethod(const Node* call, Call& c)
 {
     c.intrinsic = false;
     json& r = c.request;
     r["op"] = "invoke";
     r["method"] = c.name;
-    if (const xmlNode* lip = child(call, "LOCALINSTANCEPATH")) {
+    if (const Node* lip = child(call, "LOCALINSTANCEPATH")) {
         c.nameSpace = nameSpaceOf(need(lip, "LOCALNAMESPACEPATH"));
         r["path"] = pathText("", c.nameSpace, need(lip, "INSTANCENAME"));
-    } else if (const xmlNode* lcp = child(call, "LOCALCLASSPATH")) {
+    } else if (const Node* lcp = child(call, "LOCALCLASSPATH")) {
         c.nameSpace = nameSpaceOf(need(lcp, "LOCALNAMESPACEPATH"));
         r["path"] = c.nameSpace + ":" + needAttr(need(lcp, "CLASSNAME"), "NAME");
     } else {
         throw Refusal(400, "request-not-valid", "a method call needs a local instance or class path");
     }
     json args = json::array();
-    for (const xmlNode* p : children(call)) {
+    for (const Node* p : children(call)) {
         if (!is(p, "PARAMVALUE"))
             continue;
         const Elements v = children(p);
@@ -339,61 +340,191 @@ void checkShape(const char* body, size_t size)
     }
 }
 
-struct DocFree {
-    void operator()(xmlDoc* d) const { xmlFreeDoc(d); }
-};
-
 struct ParserFree {
     void operator()(xmlParserCtxt* p) const { xmlFreeParserCtxt(p); }
 };
+
+// The document being read, as the parser's events make it (the parser's
+// _private): each element's children linked as they come, under the
+// elements open.
+struct Reading {
+    Document& doc;
+    xmlParserCtxt* parser;
+    std::vector<uint32_t> open;
+    bool failed = false; // (out of memory: the parser was stopped)
+};
+
+Reading& readingOf(void* context)
+{
+    return *static_cast<Reading*>(static_cast<xmlParserCtxt*>(context)->_private);
+}
+
+// A name as the parser's tree names it: its local name, but for a prefix
+// no namespace was declared for, which stays in it.
+const char* treeName(xmlParserCtxt* parser, const xmlChar* localName, const xmlChar* prefix, const xmlChar* uri)
+{
+    if (prefix != nullptr && uri == nullptr && parser->dict != nullptr)
+        if (const xmlChar* q = xmlDictQLookup(parser->dict, prefix, localName))
+            return reinterpret_cast<const char*>(q);
+    return reinterpret_cast<const char*>(localName);
+}
+
+template <typename Step> void guarded(Reading& r, Step&& step)
+{
+    if (r.failed)
+        return;
+    try {
+        step();
+    } catch (...) {
+        r.failed = true;
+        xmlStopParser(r.parser);
+    }
+}
+
+void onStart(void* context, const xmlChar* localName, const xmlChar* prefix, const xmlChar* uri, int, const xmlChar**,
+             int attributeCount, int, const xmlChar** attributes)
+{
+    Reading& r = readingOf(context);
+    guarded(r, [&] {
+        Document& d = r.doc;
+        const uint32_t i = static_cast<uint32_t>(d.nodes.size());
+        Node n = {treeName(r.parser, localName, prefix, uri), &d, 0, 0, 0, 0, 0, d.text.size(), 0};
+        n.attributesFrom = static_cast<uint32_t>(d.attributes.size());
+        for (int a = 0; a < attributeCount; a++) {
+            const xmlChar* const* at = attributes + 5 * a; // local name, prefix, URI, value, its end
+            const char* v = reinterpret_cast<const char*>(at[3]);
+            const char* end = reinterpret_cast<const char*>(at[4]);
+            const size_t from = d.values.size();
+            // (A value that held a reference comes with each ampersand it
+            // gave as "&#38;", for the tree to read as one; the parser has
+            // replaced every other reference.)
+            while (const char* amp = static_cast<const char*>(memchr(v, '&', static_cast<size_t>(end - v)))) {
+                d.values.append(v, amp);
+                d.values += '&';
+                v = amp + (end - amp >= 5 && memcmp(amp, "&#38;", 5) == 0 ? 5 : 1);
+            }
+            d.values.append(v, end);
+            d.attributes.push_back({treeName(r.parser, at[0], at[1], at[2]), from, d.values.size()});
+        }
+        n.attributesTo = static_cast<uint32_t>(d.attributes.size());
+        Node& parent = d.nodes[r.open.empty() ? 0 : r.open.back()];
+        (parent.lastChild ? d.nodes[parent.lastChild].next : parent.firstChild) = i;
+        parent.lastChild = i;
+        d.nodes.push_back(n);
+        r.open.push_back(i);
+    });
+}
+
+void onEnd(void* context, const xmlChar*, const xmlChar*, const xmlChar*)
+{
+    Reading& r = readingOf(context);
+    if (r.failed || r.open.empty())
+        return;
+    r.doc.nodes[r.open.back()].textTo = r.doc.text.size();
+    r.open.pop_back();
+}
+
+void onText(void* context, const xmlChar* text, int size)
+{
+    Reading& r = readingOf(context);
+    if (!r.open.empty())
+        guarded(r, [&] { r.doc.text.append(reinterpret_cast<const char*>(text), static_cast<size_t>(size)); });
+}
+
+void onSubset(void* context, const xmlChar*, const xmlChar*, const xmlChar*)
+{
+    readingOf(context).doc.subset = true;
+}
+
+// The parser's events that make the document; the others (comments,
+// processing instructions) are not kept, as they hold no text of an
+// element's.
+const xmlSAXHandler& documentEvents()
+{
+    static const xmlSAXHandler events = [] {
+        xmlSAXHandler h;
+        memset(&h, 0, sizeof h);
+        h.initialized = XML_SAX2_MAGIC;
+        h.startElementNs = onStart;
+        h.endElementNs = onEnd;
+        h.characters = onText;
+        h.ignorableWhitespace = onText; // (as the tree keeps blanks)
+        h.cdataBlock = onText;
+        h.internalSubset = onSubset;
+        h.externalSubset = onSubset;
+        h.getEntity = xmlSAX2GetEntity;
+        return h;
+    }();
+    return events;
+}
 
 // This thread's parser, kept for its next request: making one (its
 // dictionary, its input) costs about as much as reading a small request.
 // Its dictionary keeps the names it has read; past a bound the parser is
 // made anew, so that a client sending names never seen before holds no
-// more than that of a thread. (None: the parser's own for one request.)
+// more than that of a thread. (None: out of memory.)
 xmlParserCtxt* keptParser()
 {
     constexpr size_t keptNames = 4096;
     thread_local std::unique_ptr<xmlParserCtxt, ParserFree> kept;
     if (kept && (kept->dict == nullptr || xmlDictSize(kept->dict) > static_cast<int>(keptNames)))
         kept.reset();
-    if (!kept)
+    if (!kept) {
         kept.reset(xmlNewParserCtxt());
+        if (kept && kept->sax)
+            *kept->sax = documentEvents(); // (its own copy, which it frees)
+        else
+            kept.reset();
+    }
     return kept.get();
 }
 
-// The body's document, read by the kept parser as xmlCtxtReadMemory reads
-// it, but that its input is marked as one that never grows: the parser
-// otherwise asks its input for more at every token of the last few
+// This thread's document, kept with its room for the next request (but a
+// long one's, let go of once read: see decode).
+Document& keptDocument()
+{
+    thread_local Document kept;
+    return kept;
+}
+
+// The body read into the document by the kept parser as xmlCtxtReadMemory
+// reads it, but that its input is marked as one that never grows: the
+// parser otherwise asks its input for more at every token of the last few
 // hundred bytes, where a body in memory has none to give. (Past the
 // parser's bound on what it looks ahead, it refuses an input that may
 // grow but reads one in memory as it is: a body as long is read as
-// xmlCtxtReadMemory would.) Null where it is not well-formed.
-xmlDoc* readDocument(xmlParserCtxt* parser, const char* body, size_t size, int options)
+// xmlCtxtReadMemory would, its input as that makes it.) False where it is
+// not well-formed; out of memory throws std::bad_alloc.
+bool readDocument(xmlParserCtxt* parser, const char* body, size_t size, int options, Document& doc)
 {
-    if (size > XML_MAX_LOOKUP_LIMIT)
-        return xmlCtxtReadMemory(parser, body, static_cast<int>(size), "request", nullptr, options);
+    doc.nodes.clear();
+    doc.attributes.clear();
+    doc.text.clear();
+    doc.values.clear();
+    doc.subset = false;
+    doc.nodes.push_back(Node{"", &doc, 0, 0, 0, 0, 0, 0, 0});
     xmlCtxtReset(parser);
     xmlParserInputBuffer* input = xmlParserInputBufferCreateMem(body, static_cast<int>(size), XML_CHAR_ENCODING_NONE);
     if (input == nullptr)
-        return nullptr;
-    input->readcallback = nullptr; // (all of it is in its buffer)
+        throw std::bad_alloc();
+    if (size <= XML_MAX_LOOKUP_LIMIT)
+        input->readcallback = nullptr; // (all of it is in its buffer)
     xmlParserInput* stream = xmlNewIOInputStream(parser, input, XML_CHAR_ENCODING_NONE);
     if (stream == nullptr) {
         xmlFreeParserInputBuffer(input);
-        return nullptr;
+        throw std::bad_alloc();
     }
     inputPush(parser, stream);
+    if (size > XML_MAX_LOOKUP_LIMIT)
+        stream->filename = reinterpret_cast<char*>(xmlStrdup(reinterpret_cast<const xmlChar*>("request")));
     xmlCtxtUseOptions(parser, options);
+    Reading reading{doc, parser, {}};
+    parser->_private = &reading;
     xmlParseDocument(parser);
-    xmlDoc* doc = parser->myDoc;
-    parser->myDoc = nullptr;
-    if (doc && !parser->wellFormed) {
-        xmlFreeDoc(doc);
-        doc = nullptr;
-    }
-    return doc;
+    parser->_private = nullptr;
+    if (reading.failed)
+        throw std::bad_alloc();
+    return parser->wellFormed && reading.open.empty();
 }
 
 } // namespace
@@ -424,27 +555,39 @@ void decode(const char* body, size_t size, Call& c)
     // is not UTF-8 it refuses as it reads.)
     const int options = XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING | XML_PARSE_COMPACT;
     xmlParserCtxt* parser = keptParser();
-    std::unique_ptr<xmlDoc, DocFree> doc(parser ? readDocument(parser, body, size, options)
-                                                : xmlReadMemory(body, static_cast<int>(size), "request", nullptr, options));
-    if (!doc)
+    if (parser == nullptr)
+        throw std::bad_alloc();
+    // (A long body's room is let go of once it is decoded.)
+    constexpr size_t keptBytes = 64u << 10;
+    Document& doc = keptDocument();
+    struct Release {
+        Document& doc;
+        bool release;
+        ~Release()
+        {
+            if (release)
+                doc = Document();
+        }
+    } release{doc, size > keptBytes};
+    if (!readDocument(parser, body, size, options, doc))
         throw Refusal(400, "request-not-well-formed", "the request is not well-formed XML");
-    if (doc->intSubset || doc->extSubset)
+    if (doc.subset)
         throw Refusal(400, "request-not-valid", "a request carries no document type declaration");
-    const xmlNode* root = xmlDocGetRootElement(doc.get());
+    const Node* root = doc.root();
     if (!is(root, "CIM"))
         throw Refusal(400, "request-not-valid", "the root element is not CIM");
-    const xmlNode* message = need(root, "MESSAGE");
+    const Node* message = need(root, "MESSAGE");
     // Null array elements came with version 2.2 of the representation.
     std::string dtd = attr(root, "DTDVERSION");
     c.nullElements = !(dtd == "2.0" || dtd == "2.1");
     c.messageId = needAttr(message, "ID");
     if (child(message, "MULTIREQ"))
         throw Refusal(501, "multiple-requests-unsupported", "multiple requests are not supported");
-    const xmlNode* simple = need(message, "SIMPLEREQ");
-    if (const xmlNode* call = child(simple, "IMETHODCALL")) {
+    const Node* simple = need(message, "SIMPLEREQ");
+    if (const Node* call = child(simple, "IMETHODCALL")) {
         c.name = needAttr(call, "NAME");
         decodeIntrinsic(call, c);
-    } else if (const xmlNode* m = child(simple, "METHODCALL")) {
+    } else if (const Node* m = child(simple, "METHODCALL")) {
         c.intrinsic = false;
         c.name = needAttr(m, "NAME");
         decodeMethod(m, c);

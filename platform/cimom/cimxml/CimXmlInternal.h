@@ -2,12 +2,12 @@
 #define CIMOM_CIMXML_CIMXMLINTERNAL_H
 // What the front's own files of CIM-XML share and nothing outside them uses.
 
+#include <cstdint>
 #include <cstring>
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include <libxml/tree.h>
 #include <nlohmann/json.hpp>
 
 #include "CimXml.h"
@@ -18,9 +18,41 @@ namespace CimXml {
 // CMPI return codes the front gives itself.
 constexpr int rcFailed = 1, rcInvalidParameter = 4, rcNotSupported = 7, rcTypeMismatch = 13;
 
-inline bool is(const xmlNode* n, const char* name)
+// A request's document as the reader keeps it: its elements with their
+// attributes and the text within each, made from the parser's events as
+// they come, with no tree of the parser's own between (the parser's tree
+// costs an allocation for each element, attribute and text, and as many
+// frees after). Kept by each thread for its next request.
+struct Document;
+
+// An element: its name (the parser's, as its tree would name it), its
+// attributes in the order they came, and all the text within it (its
+// descendants' too, in the order it came: the text of its tree's content).
+struct Node {
+    const char* name;
+    const Document* doc;
+    uint32_t firstChild, next, lastChild; // indexes in doc->nodes (0: none)
+    uint32_t attributesFrom, attributesTo; // in doc->attributes
+    size_t textFrom, textTo;              // in doc->text
+};
+
+struct Attribute {
+    const char* name;
+    size_t from, to; // its value in doc->values
+};
+
+struct Document {
+    std::vector<Node> nodes; // the first the document's own, holding the root
+    std::vector<Attribute> attributes;
+    std::string text, values;
+    bool subset = false; // a document type declaration came
+    const Node* root() const { return nodes.empty() || !nodes[0].firstChild ? nullptr : &nodes[nodes[0].firstChild]; }
+    const Node* at(uint32_t i) const { return i ? &nodes[i] : nullptr; }
+};
+
+inline bool is(const Node* n, const char* name)
 {
-    return n && n->type == XML_ELEMENT_NODE && strcmp(reinterpret_cast<const char*>(n->name), name) == 0;
+    return n && strcmp(n->name, name) == 0;
 }
 
 // An element's child elements, stepped through in place (a request's
@@ -29,29 +61,23 @@ class Elements {
 public:
     class Iterator {
     public:
-        explicit Iterator(const xmlNode* n) : _n(skip(n)) {}
-        const xmlNode* operator*() const { return _n; }
+        explicit Iterator(const Node* n) : _n(n) {}
+        const Node* operator*() const { return _n; }
         Iterator& operator++()
         {
-            _n = skip(_n->next);
+            _n = _n->doc->at(_n->next);
             return *this;
         }
         bool operator!=(const Iterator& o) const { return _n != o._n; }
 
     private:
-        static const xmlNode* skip(const xmlNode* n)
-        {
-            while (n && n->type != XML_ELEMENT_NODE)
-                n = n->next;
-            return n;
-        }
-        const xmlNode* _n;
+        const Node* _n;
     };
-    explicit Elements(const xmlNode* parent) : _first(parent ? parent->children : nullptr) {}
+    explicit Elements(const Node* parent) : _first(parent ? parent->doc->at(parent->firstChild) : nullptr) {}
     Iterator begin() const { return Iterator(_first); }
     Iterator end() const { return Iterator(nullptr); }
-    bool empty() const { return !(begin() != end()); }
-    const xmlNode* front() const { return *begin(); }
+    bool empty() const { return _first == nullptr; }
+    const Node* front() const { return _first; }
     size_t size() const
     {
         size_t n = 0;
@@ -61,102 +87,82 @@ public:
     }
 
 private:
-    const xmlNode* _first;
+    const Node* _first;
 };
 
-inline Elements children(const xmlNode* n)
+inline Elements children(const Node* n)
 {
     return Elements(n);
 }
 
-inline const xmlNode* child(const xmlNode* n, const char* name)
+inline const Node* child(const Node* n, const char* name)
 {
-    for (const xmlNode* c : children(n))
+    for (const Node* c : children(n))
         if (is(c, name))
             return c;
     return nullptr;
 }
 
-inline const xmlNode* need(const xmlNode* n, const char* name)
+inline const Node* need(const Node* n, const char* name)
 {
-    const xmlNode* c = child(n, name);
+    const Node* c = child(n, name);
     if (c == nullptr)
         throw Refusal(400, "request-not-valid", std::string("no ") + name + " element");
     return c;
 }
 
-inline bool hasAttr(const xmlNode* n, const char* name)
+// The first attribute of that name (null for none).
+inline const Attribute* attribute(const Node* n, const char* name)
 {
-    return xmlHasProp(const_cast<xmlNode*>(n), reinterpret_cast<const xmlChar*>(name)) != nullptr;
+    if (n == nullptr)
+        return nullptr;
+    for (uint32_t i = n->attributesFrom; i < n->attributesTo; i++)
+        if (strcmp(n->doc->attributes[i].name, name) == 0)
+            return &n->doc->attributes[i];
+    return nullptr;
 }
 
-// The content of a node whose only child is one text node, as nearly every
-// attribute and VALUE is, read where it is (null for any other).
-inline const char* onlyText(const xmlNode* children)
+inline bool hasAttr(const Node* n, const char* name)
 {
-    return children && children->type == XML_TEXT_NODE && children->next == nullptr && children->content
-               ? reinterpret_cast<const char*>(children->content)
-               : nullptr;
+    return attribute(n, name) != nullptr;
 }
 
-inline std::string attr(const xmlNode* n, const char* name)
+inline std::string attr(const Node* n, const char* name)
 {
-    const xmlAttr* a = xmlHasProp(const_cast<xmlNode*>(n), reinterpret_cast<const xmlChar*>(name));
+    const Attribute* a = attribute(n, name);
+    return a ? n->doc->values.substr(a->from, a->to - a->from) : std::string();
+}
+
+inline std::string needAttr(const Node* n, const char* name)
+{
+    const Attribute* a = attribute(n, name);
     if (a == nullptr)
-        return std::string();
-    if (a->children == nullptr)
-        return std::string();
-    if (const char* t = onlyText(a->children))
-        return t;
-    xmlChar* v = xmlNodeListGetString(n->doc, a->children, 1);
-    if (v == nullptr)
-        return std::string();
-    std::string s(reinterpret_cast<const char*>(v));
-    xmlFree(v);
-    return s;
+        throw Refusal(400, "request-not-valid", std::string(n->name) + " has no " + name);
+    return n->doc->values.substr(a->from, a->to - a->from);
 }
 
-inline std::string needAttr(const xmlNode* n, const char* name)
+inline std::string text(const Node* n)
 {
-    if (!hasAttr(n, name))
-        throw Refusal(400, "request-not-valid",
-                      std::string(reinterpret_cast<const char*>(n->name)) + " has no " + name);
-    return attr(n, name);
-}
-
-inline std::string text(const xmlNode* n)
-{
-    if (n && n->type == XML_ELEMENT_NODE) {
-        if (n->children == nullptr)
-            return std::string();
-        if (const char* t = onlyText(n->children))
-            return t;
-    }
-    xmlChar* v = xmlNodeGetContent(const_cast<xmlNode*>(n));
-    if (v == nullptr)
-        return std::string();
-    std::string s(reinterpret_cast<const char*>(v));
-    xmlFree(v);
-    return s;
+    return n ? n->doc->text.substr(n->textFrom, n->textTo - n->textFrom) : std::string();
 }
 
 // ---- object path texts (PathText.cpp) ----
 // A LOCALNAMESPACEPATH's namespace.
-std::string nameSpaceOf(const xmlNode* localNs);
-std::string pathText(const std::string& host, const std::string& ns, const xmlNode* instanceName,
+std::string nameSpaceOf(const Node* localNs);
+std::string pathText(const std::string& host, const std::string& ns, const Node* instanceName,
                      const std::string& className = "");
 
 // VALUE.REFERENCE's content as a path text.
-std::string referenceText(const xmlNode* ref);
+std::string referenceText(const Node* ref);
 
 // ---- values read from CIM-XML (ValueText.cpp) ----
 std::string utf8Character(unsigned code);
 std::string wireType(const std::string& xmlType);
-nlohmann::json valueOf(const std::string& xmlType, const xmlNode* v);
-nlohmann::json propertiesOf(const xmlNode* instance);
-bool boolParam(const xmlNode* p);
-nlohmann::json propertyList(const xmlNode* p);
-nlohmann::json untypedValue(const xmlNode* v);
+nlohmann::json valueOf(const std::string& xmlType, const Node* v);
+nlohmann::json propertiesOf(const Node* instance);
+bool boolParam(const Node* p);
+nlohmann::json propertyList(const Node* p);
+nlohmann::json untypedValue(const Node* v);
 
 // ---- writing (XmlWrite.cpp) ----
 void appendNameSpace(std::string& out, const std::string& ns);

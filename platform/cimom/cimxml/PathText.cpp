@@ -12,10 +12,10 @@ using nlohmann::json;
 
 namespace CimXml {
 
-std::string nameSpaceOf(const xmlNode* localNs)
+std::string nameSpaceOf(const Node* localNs)
 {
     std::string ns;
-    for (const xmlNode* c : children(localNs))
+    for (const Node* c : children(localNs))
         if (is(c, "NAMESPACE"))
             ns += (ns.empty() ? "" : "/") + needAttr(c, "NAME");
     if (ns.empty())
@@ -30,7 +30,7 @@ namespace {
 // host and namespace. A class name holds no '/', so one that does and reads
 // "host/" + the reference's namespace + class is taken apart; any other is
 // passed on as it came.
-std::string referencePathText(const std::string& host, const std::string& ns, const xmlNode* instanceName)
+std::string referencePathText(const std::string& host, const std::string& ns, const Node* instanceName)
 {
     std::string cls = needAttr(instanceName, "CLASSNAME");
     size_t slash = cls.find('/');
@@ -43,14 +43,14 @@ std::string referencePathText(const std::string& host, const std::string& ns, co
 } // namespace
 
 // VALUE.REFERENCE's content as a path text.
-std::string referenceText(const xmlNode* ref)
+std::string referenceText(const Node* ref)
 {
     const Elements c = children(ref);
     if (c.size() != 1)
         throw Refusal(400, "request-not-valid", "VALUE.REFERENCE needs one path");
-    const xmlNode* p = c.front();
+    const Node* p = c.front();
     if (is(p, "INSTANCEPATH")) {
-        const xmlNode* nsp = need(p, "NAMESPACEPATH");
+        const Node* nsp = need(p, "NAMESPACEPATH");
         return referencePathText(text(need(nsp, "HOST")), nameSpaceOf(need(nsp, "LOCALNAMESPACEPATH")),
                                  need(p, "INSTANCENAME"));
     }
@@ -65,7 +65,7 @@ std::string referenceText(const xmlNode* ref)
 
 namespace {
 
-std::string keyValueText(const xmlNode* kv)
+std::string keyValueText(const Node* kv)
 {
     if (is(kv, "VALUE.REFERENCE"))
         return quotedText(referenceText(kv));
@@ -88,7 +88,7 @@ std::string keyValueText(const xmlNode* kv)
 } // namespace
 
 // The class name is the INSTANCENAME's own unless one is given.
-std::string pathText(const std::string& host, const std::string& ns, const xmlNode* instanceName,
+std::string pathText(const std::string& host, const std::string& ns, const Node* instanceName,
                      const std::string& className)
 {
     std::string t;
@@ -102,7 +102,7 @@ std::string pathText(const std::string& host, const std::string& ns, const xmlNo
         t += className;
     // (Written in place: the first key after a '.', each other after a ',')
     char sep = '.';
-    for (const xmlNode* c : children(instanceName)) {
+    for (const Node* c : children(instanceName)) {
         if (is(c, "KEYBINDING")) {
             const Elements v = children(c);
             if (v.size() != 1)

@@ -47,7 +47,7 @@ std::string wireType(const std::string& xmlType)
 
 // A value element (VALUE, VALUE.ARRAY, VALUE.REFERENCE, VALUE.NULL or
 // none) of the given XML type, as the wire's typed value.
-json valueOf(const std::string& xmlType, const xmlNode* v)
+json valueOf(const std::string& xmlType, const Node* v)
 {
     json j;
     if (v && is(v, "VALUE.REFERENCE")) {
@@ -59,7 +59,7 @@ json valueOf(const std::string& xmlType, const xmlNode* v)
         j["type"] = "ref";
         j["array"] = true;
         json list = json::array();
-        for (const xmlNode* e : children(v))
+        for (const Node* e : children(v))
             list.push_back(is(e, "VALUE.NULL") ? json() : json(referenceText(e)));
         j["value"] = list;
         return j;
@@ -69,7 +69,7 @@ json valueOf(const std::string& xmlType, const xmlNode* v)
     if (v && is(v, "VALUE.ARRAY")) {
         j["array"] = true;
         json list = json::array();
-        for (const xmlNode* e : children(v))
+        for (const Node* e : children(v))
             list.push_back(is(e, "VALUE.NULL") ? json() : json(text(e)));
         j["value"] = list;
         return j;
@@ -80,14 +80,14 @@ json valueOf(const std::string& xmlType, const xmlNode* v)
 
 // The PROPERTY, PROPERTY.ARRAY and PROPERTY.REFERENCE children of an
 // INSTANCE as the wire's named values.
-json propertiesOf(const xmlNode* instance)
+json propertiesOf(const Node* instance)
 {
     json list = json::array();
-    for (const xmlNode* p : children(instance)) {
+    for (const Node* p : children(instance)) {
         bool ref = is(p, "PROPERTY.REFERENCE");
         if (!is(p, "PROPERTY") && !is(p, "PROPERTY.ARRAY") && !ref)
             continue;
-        const xmlNode* v = child(p, ref ? "VALUE.REFERENCE" : is(p, "PROPERTY") ? "VALUE" : "VALUE.ARRAY");
+        const Node* v = child(p, ref ? "VALUE.REFERENCE" : is(p, "PROPERTY") ? "VALUE" : "VALUE.ARRAY");
         json named = ref ? (v ? valueOf("reference", v) : json{{"type", "ref"}, {"value", nullptr}})
                          : valueOf(needAttr(p, "TYPE"), v);
         if (is(p, "PROPERTY.ARRAY"))
@@ -98,7 +98,7 @@ json propertiesOf(const xmlNode* instance)
     return list;
 }
 
-bool boolParam(const xmlNode* p)
+bool boolParam(const Node* p)
 {
     std::string v = text(need(p, "VALUE")), why;
     CMPIValue value;
@@ -107,13 +107,13 @@ bool boolParam(const xmlNode* p)
     return value.boolean != 0;
 }
 
-json propertyList(const xmlNode* p)
+json propertyList(const Node* p)
 {
-    const xmlNode* a = child(p, "VALUE.ARRAY");
+    const Node* a = child(p, "VALUE.ARRAY");
     if (a == nullptr)
         return json(); // NULL: every property
     json names = json::array();
-    for (const xmlNode* v : children(a))
+    for (const Node* v : children(a))
         names.push_back(text(v));
     return names;
 }
@@ -121,14 +121,14 @@ json propertyList(const xmlNode* p)
 // SetProperty's NewValue as it comes, before the property's declaration
 // types it: a reference typed already, the text of a VALUE or of a
 // VALUE.ARRAY's elements untyped, none a null.
-json untypedValue(const xmlNode* v)
+json untypedValue(const Node* v)
 {
     if (v && (is(v, "VALUE.REFERENCE") || is(v, "VALUE.REFARRAY")))
         return valueOf("reference", v);
     json j = {{"untyped", true}, {"value", nullptr}};
     if (v && is(v, "VALUE.ARRAY")) {
         json list = json::array();
-        for (const xmlNode* e : children(v))
+        for (const Node* e : children(v))
             list.push_back(is(e, "VALUE.NULL") ? json() : json(text(e)));
         j["array"] = true;
         j["value"] = std::move(list);
