@@ -2763,6 +2763,51 @@ TEST(CimXml, EachRequestIsReadAsAloneWhateverCameBefore)
     }
 }
 
+// A request is read as XML has it: an attribute's references undone, an
+// element's text all the text within it (CDATA too, but no comment or
+// processing instruction), and names as their namespaces make them (an
+// element of a declared prefix is named by its local name; one whose
+// prefix is declared nowhere keeps the prefix, and is not the element
+// without it).
+TEST(CimXml, MarkupIsReadAsXmlHasIt)
+{
+    auto get = [](const std::string& keyName, const std::string& keyValue, const std::string& nameSpaces) {
+        return std::string("<?xml version=\"1.0\"?><CIM CIMVERSION=\"2.0\" DTDVERSION=\"2.2\"><MESSAGE ID=\"1\" "
+                           "PROTOCOLVERSION=\"1.0\"><SIMPLEREQ><IMETHODCALL NAME=\"GetInstance\"><LOCALNAMESPACEPATH>") +
+               nameSpaces +
+               "</LOCALNAMESPACEPATH><IPARAMVALUE NAME=\"InstanceName\"><INSTANCENAME CLASSNAME=\"Toy_Gizmo\">"
+               "<KEYBINDING " +
+               keyName + "><KEYVALUE VALUETYPE=\"string\">" + keyValue +
+               "</KEYVALUE></KEYBINDING></INSTANCENAME></IPARAMVALUE></IMETHODCALL></SIMPLEREQ></MESSAGE></CIM>";
+    };
+    const std::string rootToy = "<NAMESPACE NAME=\"root\"/><NAMESPACE NAME=\"toy\"/>";
+    const struct {
+        const char* what;
+        std::string body;
+        const char* path;
+    } cases[] = {
+        {"references in an attribute", get("NAME=\"I&#38;d&amp;&quot;&#9;x&#38;#38;&lt;\"", "1", rootToy),
+         "root/toy:Toy_Gizmo.I&d&\"\tx&#38;<=\"1\""},
+        {"white space in an attribute", get("NAME=\"a\r\nb\tc\"", "1", rootToy), "root/toy:Toy_Gizmo.a b c=\"1\""},
+        {"references, CDATA and a comment in a text",
+         get("NAME=\"Id\"", "a&amp;b&#38;c&lt;<!--x-->d<![CDATA[e<f]]>&#x41;<?p q?>\r\n", rootToy),
+         "root/toy:Toy_Gizmo.Id=\"a&b&c<de<fA\n\""},
+        {"a text within elements within", get("NAME=\"Id\"", "a<X>b<Y>c</Y></X>d", rootToy),
+         "root/toy:Toy_Gizmo.Id=\"abcd\""},
+        {"names of declared prefixes",
+         get("p:NAME=\"Id\" xmlns:p=\"urn:p\"", "1", "<p:NAMESPACE xmlns:p=\"urn:p\" NAME=\"root\"/>"),
+         "root:Toy_Gizmo.Id=\"1\""},
+        {"names of prefixes declared nowhere",
+         get("NAME=\"Id\" q:NAME=\"Other\"", "1", "<q:NAMESPACE NAME=\"other\"/><NAMESPACE NAME=\"root\"/>"),
+         "root:Toy_Gizmo.Id=\"1\""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const CimXml::Call decoded = CimXml::decode(c.body.data(), c.body.size());
+        EXPECT_EQ(c.path, decoded.request.value("path", std::string()));
+    }
+}
+
 // An ERROR leaves with a code the operations define (1 to 17, 20 to 28)
 // as it is; any other (a provider's own, such as CMPI's 100) as
 // CIM_ERR_FAILED with the code named in its description.
