@@ -18,6 +18,8 @@ namespace CimXml {
 
 namespace {
 
+std::atomic<uint64_t> loginsMade{0}; // (each Logins's _id)
+
 // The schemes taken: SHA-512 and those stronger.
 const char* const strongSchemes[] = {"$6$", "$y$", "$gy$", "$7$", "$2b$", "$2y$"};
 
@@ -126,7 +128,7 @@ std::string hashPassword(const std::string& password)
 }
 
 Logins::Logins(std::vector<Credential> credentials, const LoginLimits& limits, std::function<int64_t()> now)
-    : _limits(limits), _now(now ? std::move(now) : steadyMs)
+    : _limits(limits), _now(now ? std::move(now) : steadyMs), _id(++loginsMade)
 {
     if (gnutls_rnd(GNUTLS_RND_KEY, _key, sizeof _key) != 0)
         throw std::runtime_error("no random bytes for the logins");
@@ -184,6 +186,33 @@ bool Logins::digest(const std::string& authorization, std::string& out) const
     return true;
 }
 
+namespace {
+
+// What this thread read of the last header it was given, so that a
+// connection's requests do not decode and digest their login again while
+// it stays the same (the server's connections each have a thread of their
+// own: it is that connection's). What follows from it (remembered or not,
+// familiar, failures) is decided anew for each. A header read once is
+// wiped when another replaces it or the thread ends, and a long one is
+// not kept.
+struct ReadLogin {
+    static constexpr size_t most = 1024;
+    uint64_t logins = 0; // of the Logins (_id) that read it; 0: none
+    std::string authorization, name, digest;
+    bool wellFormed = false, digested = false;
+    void forget()
+    {
+        explicit_bzero(&authorization[0], authorization.size());
+        authorization.clear();
+        name.clear();
+        digest.clear();
+        logins = 0;
+    }
+    ~ReadLogin() { forget(); }
+};
+
+} // namespace
+
 bool Logins::remembered(const std::string& digest, int64_t now, std::string& user) const
 {
     auto r = _remembered.find(digest);
@@ -211,9 +240,21 @@ Logins::Outcome Logins::check(const std::string& authorization, const std::strin
                               std::function<void(bool)> turn)
 {
     int64_t now = _now();
-    std::string name, password, d;
-    bool wellFormed = decode(authorization, name, password);
-    bool digested = wellFormed && digest(authorization, d);
+    thread_local ReadLogin kept;
+    ReadLogin once;
+    ReadLogin& read = authorization.size() <= ReadLogin::most ? kept : once;
+    if (read.logins != _id || read.authorization != authorization) {
+        read.forget();
+        std::string password;
+        read.wellFormed = decode(authorization, read.name, password);
+        read.digested = read.wellFormed && digest(authorization, read.digest);
+        read.authorization = authorization;
+        // (A digest that could not be made is tried again.)
+        read.logins = read.wellFormed && !read.digested ? 0 : _id;
+    }
+    const std::string& name = read.name;
+    const std::string& d = read.digest;
+    const bool wellFormed = read.wellFormed, digested = read.digested;
     std::lock_guard<std::mutex> lock(_mutex);
     prune(now);
     if (!wellFormed) {

@@ -134,6 +134,7 @@ private:
     LoginLimits _limits;
     std::function<int64_t()> _now;
     unsigned char _key[32];
+    const uint64_t _id; // this one's among all made (see check)
     std::atomic<unsigned long> _hashes{0};
     mutable std::mutex _mutex; // guards what follows
     std::shared_ptr<const Users> _users;

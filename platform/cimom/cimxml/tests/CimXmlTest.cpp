@@ -1375,6 +1375,41 @@ TEST(CimXmlLogin, ALoginWithoutADigestIsNotRemembered)
     EXPECT_EQ(3u, c.logins.hashes());
 }
 
+// Each login is read for the logins that check it, and read again when it
+// changes: two of them checking one header on one thread each remember
+// only what each verified, and a changed header is checked as new.
+TEST(CimXmlLogin, ALoginIsReadAgainForOtherLoginsAndOnceChanged)
+{
+    const std::string hash = CimXml::hashPassword("right");
+    ClockedLogins one({{"admin", hash}}), other({{"admin", hash}});
+    const std::string right = basic("admin", "right"), wrong = basic("admin", "wrong");
+    const struct {
+        const char* what;
+        ClockedLogins& logins;
+        std::string header;
+        CimXml::Logins::Outcome outcome;
+        bool verified; // once run (where it waits)
+    } attempts[] = {
+        {"the first verifies", one, right, CimXml::Logins::Verify, true},
+        {"the other verifies", other, right, CimXml::Logins::Verify, true},
+        {"the first remembers", one, right, CimXml::Logins::Accepted, true},
+        {"the other remembers", other, right, CimXml::Logins::Accepted, true},
+        {"a changed header", one, wrong, CimXml::Logins::Familiar, false},
+    };
+    for (const auto& a : attempts) {
+        SCOPED_TRACE(a.what);
+        a.logins.done.clear();
+        EXPECT_EQ(a.outcome, a.logins.attempt(a.header, "A"));
+        a.logins.run();
+        if (a.outcome != CimXml::Logins::Accepted) {
+            ASSERT_EQ(1u, a.logins.done.size());
+            EXPECT_EQ(a.verified, a.logins.done[0].verified);
+        }
+    }
+    EXPECT_EQ(2u, one.logins.hashes());
+    EXPECT_EQ(1u, other.logins.hashes());
+}
+
 // Logins waiting at once are bounded per client, failed before or not
 // and familiar or not: a client with a login of its own cannot hold the
 // slots with its wrong passwords waiting as familiar ones.
