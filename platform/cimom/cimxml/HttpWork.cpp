@@ -324,6 +324,9 @@ MHD_Result HttpServer::Impl::request(MHD_Connection* mc, const char* url, const 
         r.target = url;
         r.version = version;
         ex->http11 = r.http11();
+        // (Counted first, so that the list is made once, not grown.)
+        const int headers = MHD_get_connection_values(mc, MHD_HEADER_KIND, nullptr, nullptr);
+        r.headers.reserve(headers > 0 ? static_cast<size_t>(headers) : 0);
         MHD_get_connection_values(mc, MHD_HEADER_KIND, &Impl::collect, &r);
         if (control)
             return refuse(mc, ex, 400, "a control character in the request target");
