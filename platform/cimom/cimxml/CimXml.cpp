@@ -16,6 +16,7 @@
 #include <memory>
 #include <set>
 #include <sstream>
+#include <string_view>
 #include <strings.h>
 #include <unordered_map>
 #include <vector>
@@ -282,9 +283,9 @@ void checkEncoding(const char* body, size_t size)
 void checkShape(const char* body, size_t size)
 {
     size_t nodes = 0, maxNodes = freeNodes + size / bytesPerNode;
-    auto starts = [&](size_t at, const char* text) {
-        size_t n = strlen(text);
-        return size - at >= n && memcmp(body + at, text, n) == 0;
+    // (By the character after each '<': most are tags.)
+    auto starts = [&](size_t at, std::string_view text) {
+        return size - at >= text.size() && memcmp(body + at, text.data(), text.size()) == 0;
     };
     unsigned depth = 0;
     size_t i = 0;
@@ -293,16 +294,17 @@ void checkShape(const char* body, size_t size)
         if (lt == nullptr)
             return;
         i = static_cast<size_t>(lt - body);
+        const char next = i + 1 < size ? body[i + 1] : 0;
         const char* close = nullptr;
-        if (starts(i, "<!--")) {
+        if (next == '!' && starts(i, "<!--")) {
             close = static_cast<const char*>(memmem(body + i + 4, size - i - 4, "-->", 3));
-        } else if (starts(i, "<![CDATA[")) {
+        } else if (next == '!' && starts(i, "<![CDATA[")) {
             close = static_cast<const char*>(memmem(body + i + 9, size - i - 9, "]]>", 3));
-        } else if (starts(i, "<?")) {
+        } else if (next == '?') {
             close = static_cast<const char*>(memmem(body + i + 2, size - i - 2, "?>", 2));
-        } else if (starts(i, "<!")) {
+        } else if (next == '!') {
             throw Refusal(400, "request-not-valid", "a request carries no document type declaration");
-        } else if (starts(i, "</")) {
+        } else if (next == '/') {
             if (depth > 0)
                 depth--;
             close = static_cast<const char*>(memchr(body + i, '>', size - i));
@@ -313,9 +315,12 @@ void checkShape(const char* body, size_t size)
             size_t j = i + 1;
             for (; j < size; j++) {
                 char c = body[j];
-                if (quote)
-                    quote = c == quote ? 0 : quote;
-                else if (c == '"' || c == '\'')
+                if (quote) {
+                    // (A value's text is stepped over whole.)
+                    const char* end = static_cast<const char*>(memchr(body + j, quote, size - j));
+                    j = end ? static_cast<size_t>(end - body) : size - 1;
+                    quote = 0;
+                } else if (c == '"' || c == '\'')
                     quote = c;
                 else if (c == '=')
                     attributes++;
