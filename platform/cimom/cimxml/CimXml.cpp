@@ -702,20 +702,20 @@ void appendClassPath(std::string& out, const Call& call, const std::string& cls)
 void appendResponseHead(std::string& out, const Call& call)
 {
     out += xmlHead;
-    out += "<MESSAGE ID=\"";
+    add(out, "<MESSAGE ID=\"");
     appendEscaped(out, call.messageId);
-    out += "\" PROTOCOLVERSION=\"1.0\"><SIMPLERSP>";
+    add(out, "\" PROTOCOLVERSION=\"1.0\"><SIMPLERSP>");
     out += call.intrinsic ? "<IMETHODRESPONSE NAME=\"" : "<METHODRESPONSE NAME=\"";
     appendEscaped(out, call.name);
-    out += "\">";
+    add(out, "\">");
     if (returnsValue(call))
-        out += "<IRETURNVALUE>";
+        add(out, "<IRETURNVALUE>");
 }
 
 void appendResponseTail(std::string& out, const Call& call)
 {
     if (returnsValue(call))
-        out += "</IRETURNVALUE>";
+        add(out, "</IRETURNVALUE>");
     out += call.intrinsic ? "</IMETHODRESPONSE></SIMPLERSP></MESSAGE></CIM>\n"
                           : "</METHODRESPONSE></SIMPLERSP></MESSAGE></CIM>\n";
 }

@@ -177,6 +177,13 @@ void appendInstance(std::string& out, const nlohmann::json& inst, bool nulls, Re
 std::string classNameIn(const std::string& text);
 extern const char xmlHead[];
 
+// A literal appended with its length known where it is written (a
+// string's append of a pointer measures it at every call).
+template <size_t N> void add(std::string& out, const char (&literal)[N])
+{
+    out.append(literal, N - 1);
+}
+
 // Whether a text is the literal (with no string made to compare).
 template <size_t N> bool is(std::string_view s, const char (&literal)[N])
 {

@@ -206,21 +206,21 @@ private:
 // out as a LOCALINSTANCEPATH, so that it comes back as it went.
 void appendInstanceName(std::string& out, const PathText& p, std::string_view refKeys)
 {
-    out += "<INSTANCENAME CLASSNAME=\"";
+    add(out, "<INSTANCENAME CLASSNAME=\"");
     appendEscaped(out, p.cls);
-    out += "\">";
+    add(out, "\">");
     for (size_t i = 0; i < p.count; i++) {
         const PathText::Key& k = p.keys[i];
-        out += "<KEYBINDING NAME=\"";
+        add(out, "<KEYBINDING NAME=\"");
         appendEscaped(out, k.name);
-        out += "\">";
+        add(out, "\">");
         std::string_view ref;
         if (k.kind == PathText::String && refKeyOf(refKeys, k.name, ref)) {
             PathText target;
             target.read(k.value);
-            out += "<VALUE.REFERENCE>";
+            add(out, "<VALUE.REFERENCE>");
             appendPathElement(out, target, !target.host.empty(), ref);
-            out += "</VALUE.REFERENCE>";
+            add(out, "</VALUE.REFERENCE>");
         } else {
             out.append("<KEYVALUE VALUETYPE=\"")
                 .append(k.kind == PathText::Boolean   ? "boolean"
@@ -228,11 +228,11 @@ void appendInstanceName(std::string& out, const PathText& p, std::string_view re
                                                       : "string")
                 .append("\">");
             appendEscaped(out, k.value);
-            out += "</KEYVALUE>";
+            add(out, "</KEYVALUE>");
         }
-        out += "</KEYBINDING>";
+        add(out, "</KEYBINDING>");
     }
-    out += "</INSTANCENAME>";
+    add(out, "</INSTANCENAME>");
 }
 
 // INSTANCEPATH with the host, LOCALINSTANCEPATH or INSTANCENAME, as much
@@ -244,18 +244,18 @@ void appendPathElement(std::string& out, const PathText& p, bool withHost, std::
         return;
     }
     if (withHost) {
-        out += "<INSTANCEPATH><NAMESPACEPATH><HOST>";
+        add(out, "<INSTANCEPATH><NAMESPACEPATH><HOST>");
         appendEscaped(out, p.host.empty() ? "localhost" : p.host);
-        out += "</HOST>";
+        add(out, "</HOST>");
         appendNameSpace(out, p.ns);
-        out += "</NAMESPACEPATH>";
+        add(out, "</NAMESPACEPATH>");
         appendInstanceName(out, p, refKeys);
-        out += "</INSTANCEPATH>";
+        add(out, "</INSTANCEPATH>");
     } else {
-        out += "<LOCALINSTANCEPATH>";
+        add(out, "<LOCALINSTANCEPATH>");
         appendNameSpace(out, p.ns);
         appendInstanceName(out, p, refKeys);
-        out += "</LOCALINSTANCEPATH>";
+        add(out, "</LOCALINSTANCEPATH>");
     }
 }
 
@@ -336,14 +336,14 @@ std::string scalarText(const std::string& type, const Scalar& v)
         return v.text == "true" ? "TRUE" : "FALSE";
     if (v.kind != Scalar::Number || v.text.empty() || v.text[0] == '{' || v.text[0] == '[')
         return v.text;
-    if (type == "real32" || type == "real64")
-        return Cimom::realText(strtod(v.text.c_str(), nullptr), type == "real32");
+    if (is(type, "real32") || is(type, "real64"))
+        return Cimom::realText(strtod(v.text.c_str(), nullptr), is(type, "real32"));
     bool integer = v.text.find_first_of(".eE") == std::string::npos;
-    if (type == "char16" && integer && v.text[0] != '-')
+    if (is(type, "char16") && integer && v.text[0] != '-')
         return utf8Character(static_cast<unsigned>(strtoul(v.text.c_str(), nullptr, 10)) & 0xffff);
     if (!integer) {
         char buf[64];
-        snprintf(buf, sizeof buf, type == "real32" ? "%.9g" : "%.17g", strtod(v.text.c_str(), nullptr));
+        snprintf(buf, sizeof buf, is(type, "real32") ? "%.9g" : "%.17g", strtod(v.text.c_str(), nullptr));
         return buf;
     }
     return v.text;
@@ -355,21 +355,21 @@ void appendValue(std::string& out, const std::string& type, const Scalar& v, std
 {
     if (v.kind == Scalar::Null)
         return;
-    if (type == "ref") {
-        out += "<VALUE.REFERENCE>";
+    if (is(type, "ref")) {
+        add(out, "<VALUE.REFERENCE>");
         if (v.parsed)
             appendPathElement(out, *v.path, true, refKeys);
         else
             appendPathText(out, v.text, false, refKeys);
-        out += "</VALUE.REFERENCE>";
+        add(out, "</VALUE.REFERENCE>");
         return;
     }
-    out += "<VALUE>";
+    add(out, "<VALUE>");
     if (v.kind == Scalar::String)
         appendEscaped(out, v.text); // (as scalarText has it, with no copy made)
     else
         appendEscaped(out, scalarText(type, v));
-    out += "</VALUE>";
+    add(out, "</VALUE>");
 }
 
 void appendValue(std::string& out, const std::string& type, const json& v, std::string_view refKeys)
@@ -381,7 +381,7 @@ void appendValue(std::string& out, const std::string& type, const json& v, std::
 void appendArray(std::string& out, const std::string& type, const Scalar* list, size_t size, bool nulls,
                  std::string_view refKeys)
 {
-    out += type == "ref" ? "<VALUE.REFARRAY>" : "<VALUE.ARRAY>";
+    out += is(type, "ref") ? "<VALUE.REFARRAY>" : "<VALUE.ARRAY>";
     // (The list read along with the elements.)
     CmpiCpp::JsonCursor keys(refKeys.data(), refKeys.size());
     bool more = keys.peek() == '[';
@@ -397,11 +397,11 @@ void appendArray(std::string& out, const std::string& type, const Scalar* list, 
         }
         const Scalar& e = list[i];
         if (e.kind == Scalar::Null)
-            out += nulls ? "<VALUE.NULL/>" : type == "ref" ? "" : "<VALUE></VALUE>";
+            out += nulls ? "<VALUE.NULL/>" : is(type, "ref") ? "" : "<VALUE></VALUE>";
         else
             appendValue(out, type, e, own);
     }
-    out += type == "ref" ? "</VALUE.REFARRAY>" : "</VALUE.ARRAY>";
+    out += is(type, "ref") ? "</VALUE.REFARRAY>" : "</VALUE.ARRAY>";
 }
 
 void appendArray(std::string& out, const std::string& type, const json& list, bool nulls, std::string_view refKeys)
@@ -494,7 +494,7 @@ void InstanceItem::read(CmpiCpp::JsonCursor& item)
             p.properties.emplace_back();
         Property& q = p.properties[p.count++];
         q.name.clear();
-        q.type = "string";
+        q.type.assign("string", 6);
         q.array = false;
         q.value.kind = Scalar::Null;
         q.value.text.clear();
@@ -540,45 +540,45 @@ void InstanceItem::appendInstance(std::string& out, bool nulls, ReplacedText* re
     const Parts& inst = *_parts;
     const std::string& className = inst.members.className;
     // (Written in place, with no text of its own made for each part.)
-    out += "<INSTANCE CLASSNAME=\"";
+    add(out, "<INSTANCE CLASSNAME=\"");
     appendEscaped(out, className);
-    out += "\">";
+    add(out, "\">");
     for (size_t i = 0; i < inst.count; i++) {
         const Property& p = inst.properties[i];
         const std::string& type = p.type;
-        if (type == "instance")
+        if (is(type, "instance"))
             continue; // embedded instances are not written
         const Scalar* elements = p.elements.data();
         if (replaced && (uncarried(p.value) || std::any_of(elements, elements + p.elementCount,
                                                             [](const Scalar& e) { return uncarried(e); })))
             replaced->found(className, p.name);
-        auto open = [&](const char* element, bool typed, std::string_view xmlTypeName) {
+        auto open = [&](std::string_view element, bool typed, std::string_view xmlTypeName) {
             out += element;
-            out += " NAME=\"";
+            add(out, " NAME=\"");
             appendEscaped(out, p.name);
             if (typed) {
-                out += "\" TYPE=\"";
+                add(out, "\" TYPE=\"");
                 out += xmlTypeName;
             }
-            out += "\">";
+            add(out, "\">");
         };
-        const std::string_view typeName = type == "dateTime" ? std::string_view("datetime") : std::string_view(type);
-        if (type == "ref" && !p.array) {
+        const std::string_view typeName = is(type, "dateTime") ? std::string_view("datetime") : std::string_view(type);
+        if (is(type, "ref") && !p.array) {
             open("<PROPERTY.REFERENCE", false, std::string_view());
             appendValue(out, type, p.value, p.refKeys);
-            out += "</PROPERTY.REFERENCE>";
+            add(out, "</PROPERTY.REFERENCE>");
         } else if (p.array) {
-            open("<PROPERTY.ARRAY", true, type == "ref" ? std::string_view("reference") : typeName);
+            open("<PROPERTY.ARRAY", true, is(type, "ref") ? std::string_view("reference") : typeName);
             if (p.elementsGiven)
                 appendArray(out, type, elements, p.elementCount, nulls, p.refKeys);
-            out += "</PROPERTY.ARRAY>";
+            add(out, "</PROPERTY.ARRAY>");
         } else {
             open("<PROPERTY", true, typeName);
             appendValue(out, type, p.value, std::string_view());
-            out += "</PROPERTY>";
+            add(out, "</PROPERTY>");
         }
     }
-    out += "</INSTANCE>";
+    add(out, "</INSTANCE>");
 }
 
 void InstanceItem::append(std::string& out, const Call& call) const
