@@ -3,6 +3,7 @@
 #include <cmath>
 #include <vector>
 
+#include "AutoMutex.h"
 #include "FanText.h"
 #include "Host/HostSeam.h"
 #include "KAVFanProvider.h"
@@ -70,18 +71,28 @@ FanRecordElement::FanRecordElement(const std::string& className, Logger& log, co
                                    const FanMRADataObject& rec)
     : _className(className), _nameSpace(nameSpace), _log(classLogger(log, className)), _id(id), _fanMRADataObject(rec)
 {
+    pthread_mutex_init(&_pathMutex, nullptr);
     _log.info("cxtor()");
 }
 
 FanRecordElement::~FanRecordElement()
 {
     _log.info("dxtor()");
+    pthread_mutex_destroy(&_pathMutex);
 }
 
-CmpiObjectPath FanRecordElement::newPath()
+CmpiObjectPath FanRecordElement::getPath()
 {
-    CmpiObjectPath path = classPath(_nameSpace, _className);
-    return path;
+    const std::string host = KAVUtil::getHostName();
+    AutoMutex lock(&_pathMutex);
+    if (!_path || host != _pathHost) {
+        CmpiObjectPath path = makeCmpiObjectPath(broker(), _nameSpace, _className);
+        path.setHost(host);
+        addKeys(path);
+        _path.reset(new CmpiObjectPath(path));
+        _pathHost = host;
+    }
+    return *_path;
 }
 
 // ---- KAV_Fan ------------------------------------------------------------------
@@ -100,11 +111,9 @@ int KAV_Fan::getFanRedundancyGroupId()
     return _fanMRADataObject.getFanRedundancyGroupId(g) == MRA_STATUS_SUCCESS ? g : 0;
 }
 
-CmpiObjectPath KAV_Fan::getPath()
+void KAV_Fan::addKeys(CmpiObjectPath& path)
 {
-    CmpiObjectPath path = newPath();
     addDeviceKeys(path, _name, _id);
-    return path;
 }
 
 CmpiInstance KAV_Fan::getInstance()
@@ -206,12 +215,10 @@ KAV_FanModule::KAV_FanModule(Logger& log, const std::string& nameSpace, int id, 
 {
 }
 
-CmpiObjectPath KAV_FanModule::getPath()
+void KAV_FanModule::addKeys(CmpiObjectPath& path)
 {
-    CmpiObjectPath path = newPath();
     path.addKey("CreationClassName", _name);
     path.addKey("Tag", FanText::uniqueID(_name, _id));
-    return path;
 }
 
 CmpiInstance KAV_FanModule::getInstance()
@@ -256,11 +263,9 @@ KAV_FanSpeedSensor::KAV_FanSpeedSensor(Logger& log, const std::string& nameSpace
 {
 }
 
-CmpiObjectPath KAV_FanSpeedSensor::getPath()
+void KAV_FanSpeedSensor::addKeys(CmpiObjectPath& path)
 {
-    CmpiObjectPath path = newPath();
     addDeviceKeys(path, _name, _id);
-    return path;
 }
 
 bool KAV_FanSpeedSensor::hasReading()
@@ -323,12 +328,10 @@ KAV_FanLocation::KAV_FanLocation(Logger& log, const std::string& nameSpace, int 
 {
 }
 
-CmpiObjectPath KAV_FanLocation::getPath()
+void KAV_FanLocation::addKeys(CmpiObjectPath& path)
 {
-    CmpiObjectPath path = newPath();
     path.addKey("PhysicalPosition", physicalPosition(_fanMRADataObject));
     path.addKey("Name", FanText::uniqueID(_name, _id));
-    return path;
 }
 
 CmpiInstance KAV_FanLocation::getInstance()
@@ -380,12 +383,10 @@ KAV_FanSlot::KAV_FanSlot(Logger& log, const std::string& nameSpace, int id, cons
 {
 }
 
-CmpiObjectPath KAV_FanSlot::getPath()
+void KAV_FanSlot::addKeys(CmpiObjectPath& path)
 {
-    CmpiObjectPath path = newPath();
     path.addKey("CreationClassName", _name);
     path.addKey("Tag", FanText::uniqueID(_name, _id));
-    return path;
 }
 
 CmpiInstance KAV_FanSlot::getInstance()
