@@ -127,41 +127,63 @@ struct NamedList {
         }
         return h;
     }
-    // The place of name in items, or items.size().
-    size_t place(const char* name) const
+    // ASCII letters folded, as hashOf folds them.
+    static unsigned char folded(unsigned char c)
+    {
+        return c >= 'A' && c <= 'Z' ? static_cast<unsigned char>(c + 32) : c;
+    }
+    // Whether a stored name is name, without case: most names differ in
+    // their first letter, which is looked at before the whole is compared.
+    static bool same(const std::string& stored, const char* name)
+    {
+        return folded(static_cast<unsigned char>(stored[0])) == folded(static_cast<unsigned char>(*name)) &&
+               strcasecmp(stored.c_str(), name) == 0;
+    }
+    // The place of name in items, or items.size(); hash is name's, where
+    // the list is indexed.
+    size_t place(const char* name, size_t& hash) const
     {
         if (index.empty()) {
             for (size_t i = 0; i < items.size(); i++)
-                if (strcasecmp(items[i].first.c_str(), name) == 0)
+                if (same(items[i].first, name))
                     return i;
             return items.size();
         }
+        hash = hashOf(name);
         const size_t mask = index.size() - 1;
-        for (size_t h = hashOf(name) & mask;; h = (h + 1) & mask) {
+        for (size_t h = hash & mask;; h = (h + 1) & mask) {
             uint32_t at = index[h];
             if (at == 0)
                 return items.size();
-            if (strcasecmp(items[at - 1].first.c_str(), name) == 0)
+            if (same(items[at - 1].first, name))
                 return at - 1;
         }
     }
-    // Enters items[i] into the index, which stays at most half full.
-    void enter(size_t i)
+    size_t place(const char* name) const
+    {
+        size_t hash = 0;
+        return place(name, hash);
+    }
+    // Enters items[i], whose name's hash is hash, into the index, which
+    // stays at most half full.
+    void enter(size_t i, size_t hash)
     {
         const size_t mask = index.size() - 1;
-        size_t h = hashOf(items[i].first.c_str()) & mask;
+        size_t h = hash & mask;
         while (index[h] != 0)
             h = (h + 1) & mask;
         index[h] = static_cast<uint32_t>(i + 1);
     }
+    // (Room at first for the properties of most instances, so that an
+    // instance set one by one is indexed once, not again at each doubling.)
     void reindex()
     {
-        size_t room = 32;
+        size_t room = 64;
         while (room < 2 * items.size())
             room *= 2;
         index.assign(room, 0);
         for (size_t n = 0; n < items.size(); n++)
-            enter(n);
+            enter(n, hashOf(items[n].first.c_str()));
     }
     const CMPIData* find(const char* name) const
     {
@@ -173,7 +195,8 @@ struct NamedList {
     void set(const char* name, const CMPIData& owned)
     {
         try {
-            size_t i = place(name);
+            size_t hash = 0;
+            size_t i = place(name, hash);
             if (i != items.size()) {
                 freeData(items[i].second);
                 items[i].second = owned;
@@ -187,7 +210,7 @@ struct NamedList {
             items.emplace_back(name, owned);
             try {
                 if (!index.empty() && 2 * items.size() <= index.size())
-                    enter(i);
+                    enter(i, hash);
                 else if (items.size() >= indexedFrom)
                     reindex();
             } catch (...) {
