@@ -264,6 +264,9 @@ struct CallScope::Frame {
         void (*release)(void*);
         Track* track; // the object's own, or null where the object is another's
     };
+    // Kept while objects enter and leave the frame: by its own thread
+    // alone, or by another that holds frameLifeMutex too.
+    std::mutex m;
     std::vector<Entry> objects;
     size_t live = 0; // of them, not released
     Frame* outer;    // the scope this one is inside
@@ -271,23 +274,30 @@ struct CallScope::Frame {
 
 namespace {
 
-// Kept while objects enter and leave a frame (a provider may release on
-// another thread what its call was handed). An object that was never
-// handed out, as every clone, is released without it.
-std::mutex trackMutex;
+// A provider may release on another thread what its call was handed: that
+// thread holds this while it reaches the frame, which the frame's own
+// thread holds while it closes the frame, so that no frame goes while
+// another thread reaches it. A thread makes and releases within its own
+// frames under their own locks alone, with no lock that every thread
+// shares. An object that was never handed out, as every clone, is
+// released without either.
+std::mutex frameLifeMutex;
 // Neither this nor a frame is destroyed with the process: an object
 // manager that ends in a static destructor still closes scopes.
 thread_local CallScope::Frame* innermost = nullptr;
 
-// A tracked object released by the provider is forgotten by its scope.
-void untrack(Track& t)
+// Whether f is one of the calling thread's open frames (f is not read).
+bool ownFrame(const CallScope::Frame* f)
 {
-    if (t.frame.load(std::memory_order_acquire) == nullptr)
-        return;
-    std::lock_guard<std::mutex> lock(trackMutex);
-    CallScope::Frame* f = t.frame.load(std::memory_order_relaxed);
-    if (f == nullptr)
-        return;
+    for (const CallScope::Frame* o = innermost; o != nullptr; o = o->outer)
+        if (o == f)
+            return true;
+    return false;
+}
+
+// With f's lock held: forgets the object t tracks in f.
+void forget(CallScope::Frame* f, Track& t)
+{
     f->objects[t.place].object = nullptr;
     t.frame.store(nullptr, std::memory_order_relaxed);
     // What a long call released leaves the list of its scope, so that a
@@ -310,6 +320,25 @@ void untrack(Track& t)
     }
 }
 
+// A tracked object released by the provider is forgotten by its scope.
+void untrack(Track& t)
+{
+    CallScope::Frame* f = t.frame.load(std::memory_order_acquire);
+    if (f == nullptr)
+        return;
+    if (ownFrame(f)) {
+        std::lock_guard<std::mutex> lock(f->m);
+        forget(f, t);
+        return;
+    }
+    std::lock_guard<std::mutex> life(frameLifeMutex);
+    f = t.frame.load(std::memory_order_acquire);
+    if (f == nullptr)
+        return;
+    std::lock_guard<std::mutex> lock(f->m);
+    forget(f, t);
+}
+
 } // namespace
 
 CallScope::CallScope() : _frame(new Frame)
@@ -323,13 +352,20 @@ CallScope::~CallScope()
     innermost = _frame->outer;
     std::vector<Frame::Entry> left;
     {
-        std::lock_guard<std::mutex> lock(trackMutex);
-        for (const Frame::Entry& o : _frame->objects)
-            if (o.object != nullptr) {
-                if (o.track)
-                    o.track->frame.store(nullptr, std::memory_order_relaxed);
-                left.push_back(o);
-            }
+        // With every object released, no other thread can be reaching the
+        // frame: it is closed with no lock that every thread shares.
+        std::unique_lock<std::mutex> lock(_frame->m);
+        if (_frame->live != 0) {
+            lock.unlock();
+            std::lock_guard<std::mutex> life(frameLifeMutex);
+            lock.lock();
+            for (const Frame::Entry& o : _frame->objects)
+                if (o.object != nullptr) {
+                    if (o.track)
+                        o.track->frame.store(nullptr, std::memory_order_relaxed);
+                    left.push_back(o);
+                }
+        }
     }
     for (const Frame::Entry& o : left)
         o.release(o.object);
@@ -341,7 +377,7 @@ void trackObject(void* object, void (*release)(void*), Track* track)
     CallScope::Frame* f = innermost;
     if (f == nullptr)
         return;
-    std::lock_guard<std::mutex> lock(trackMutex);
+    std::lock_guard<std::mutex> lock(f->m);
     f->objects.push_back(CallScope::Frame::Entry{object, release, track});
     if (track) {
         track->place = f->objects.size() - 1;
