@@ -4,6 +4,7 @@
 // each call it offers to hold, with no lock of its own held.
 #pragma once
 
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
@@ -17,6 +18,7 @@ public:
     {
         std::lock_guard<std::mutex> lock(_m);
         _state = State::Armed;
+        _armed.store(true, std::memory_order_release);
     }
 
     // Waits until a call is held: false after 60 s of the system's time.
@@ -32,17 +34,23 @@ public:
         {
             std::lock_guard<std::mutex> lock(_m);
             _state = State::None;
+            _armed.store(false, std::memory_order_relaxed);
         }
         _cond.notify_all();
     }
 
     // Waits here while this is the call to hold; a held call goes on by
     // itself after 120 s, so a test that fails before release() ends.
+    // (A call made while nothing is armed passes with no lock taken: one
+    // armed before the call was made is seen.)
     void pass()
     {
+        if (!_armed.load(std::memory_order_acquire))
+            return;
         std::unique_lock<std::mutex> lock(_m);
         if (_state != State::Armed)
             return;
+        _armed.store(false, std::memory_order_relaxed);
         _state = State::Held;
         _cond.notify_all();
         _cond.wait_for(lock, std::chrono::seconds(120), [this] { return _state != State::Held; });
@@ -54,6 +62,7 @@ private:
     std::mutex _m;
     std::condition_variable _cond;
     State _state = State::None;
+    std::atomic<bool> _armed{false}; // _state is Armed
 };
 
 } // namespace Sim

@@ -127,7 +127,10 @@ public:
     {
         // Asked for by every path a provider makes (it names the host):
         // worked out once for each state read.
-        std::shared_ptr<const json> shared = readStateShared(currentRoot());
+        // (The root read into this thread's own text, which keeps its room.)
+        static thread_local std::string root;
+        root = currentRootText();
+        std::shared_ptr<const json> shared = readStateShared(root);
         std::lock_guard<std::mutex> lock(_m);
         if (!_unameKnown || shared != _unameOf) {
             _unameRc = unameOf(shared.get(), _uname);

@@ -367,10 +367,15 @@ json readStateQuietly(const std::string& root, const json& otherwise)
     return s ? *s : otherwise;
 }
 
-std::string currentRoot()
+const char* currentRootText()
 {
     const char* r = getenv("KAV_ROOT");
     return r != nullptr ? r : "";
+}
+
+std::string currentRoot()
+{
+    return currentRootText();
 }
 
 void setState(const std::string& root, const std::string& pointer, const json& value)

@@ -42,6 +42,9 @@ std::shared_ptr<const json> readStateShared(const std::string& root);
 std::string stateStamp(const std::string& root);
 // The root the system runs under now ($KAV_ROOT; empty when unset).
 std::string currentRoot();
+// The same where the environment holds it, for the reads that compare it
+// on every device access and host query.
+const char* currentRootText();
 // Sets the value at a JSON pointer of the state and re-validates the whole
 // state as a profile; nothing is written when it fails.
 void setState(const std::string& root, const std::string& pointer, const json& value);

@@ -270,11 +270,15 @@ namespace {
 const json& currentState(StateCache& c)
 {
     static const json* none = new json(json::object()); // lives to the end of the process
-    std::string root = currentRoot();
-    std::shared_ptr<const json> doc = readStateShared(root);
-    if (!doc || doc != c.doc || root != c.root) {
-        ++c.generation;
+    // (The root compared where the environment holds it: no copy is made
+    // of it for each read.)
+    const char* root = currentRootText();
+    const bool moved = c.root != root;
+    if (moved)
         c.root = root;
+    std::shared_ptr<const json> doc = readStateShared(c.root);
+    if (!doc || doc != c.doc || moved) {
+        ++c.generation;
         c.doc = doc;
     }
     return c.doc ? *c.doc : *none;
