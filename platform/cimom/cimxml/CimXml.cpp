@@ -243,8 +243,9 @@ void decodeMethod(const Node* call, Call& c)
 // before the parser sees the text, whose cost would otherwise grow with
 // the square of an element's attributes. The elements and attributes of a
 // body are bounded by its size (one for every 16 bytes, past the first
-// thousand: as dense as a list of small values), so that the parsed tree
-// (a node of about 120 bytes each) costs a few times the body at most.
+// thousand: as dense as a list of small values), so that the document
+// read (an element of about 60 bytes, an attribute of about 30, beside
+// their text) costs a few times the body at most.
 constexpr unsigned maxNesting = 32, maxAttributes = 32;
 constexpr size_t bytesPerNode = 16, freeNodes = 1000;
 
