@@ -88,8 +88,10 @@ void decodeIntrinsic(const Node* call, Call& c)
     c.nameSpace = nameSpaceOf(need(call, "LOCALNAMESPACEPATH"));
     const OpInfo* info = nullptr;
     for (const OpInfo& o : operations)
-        if (c.name == o.name)
+        if (c.name == o.name) {
             info = &o;
+            break;
+        }
     if (info == nullptr)
         throw Error(rcNotSupported, "the operation " + c.name + " is not supported");
     json& r = c.request;
