@@ -814,8 +814,16 @@ bool Front::readCall(HttpRequest& req, HttpAnswer& res, Call& call, std::string&
         return false;
     }
     // The CIM headers by their own names, as the request has them.
-    auto has = [&](const char* name) { return req.has(prefix + name); };
-    auto header = [&](const char* name) { return req.header(prefix + name); };
+    // (Without a prefix, looked up by the names as they are.)
+    std::string prefixed;
+    auto named = [&](const char* name) -> std::string_view {
+        if (prefix.empty())
+            return name;
+        prefixed = prefix + name;
+        return prefixed;
+    };
+    auto has = [&](const char* name) { return req.has(named(name)); };
+    auto header = [&](const char* name) { return req.header(named(name)); };
     auto refuse = [&](int status, const char* cimError) {
         res.setHeader(prefix + "CIMError", cimError);
         res.send(status);

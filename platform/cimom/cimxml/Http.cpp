@@ -32,21 +32,21 @@ constexpr size_t connectionStack = 1u << 20;
 
 } // namespace
 
-const std::string* HttpRequest::find(const std::string& name) const
+const std::string* HttpRequest::find(std::string_view name) const
 {
     for (const auto& h : headers)
-        if (strcasecmp(h.first.c_str(), name.c_str()) == 0)
+        if (h.first.size() == name.size() && strncasecmp(h.first.data(), name.data(), name.size()) == 0)
             return &h.second;
     return nullptr;
 }
 
-std::string HttpRequest::header(const std::string& name) const
+std::string HttpRequest::header(std::string_view name) const
 {
     const std::string* v = find(name);
     return v ? *v : std::string();
 }
 
-bool HttpRequest::has(const std::string& name) const
+bool HttpRequest::has(std::string_view name) const
 {
     return find(name) != nullptr;
 }

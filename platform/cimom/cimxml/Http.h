@@ -22,6 +22,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -102,11 +103,11 @@ struct HttpRequest {
     // the one test of its version, for the server and its handlers.
     bool http11() const { return version == "HTTP/1.1"; }
     // The value of the first header of that name (any case), or "".
-    std::string header(const std::string& name) const;
-    bool has(const std::string& name) const;
+    std::string header(std::string_view name) const;
+    bool has(std::string_view name) const;
 
 private:
-    const std::string* find(const std::string& name) const;
+    const std::string* find(std::string_view name) const;
 };
 
 // The answer to one request, as the handler gives it.
