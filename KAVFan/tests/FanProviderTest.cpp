@@ -110,6 +110,27 @@ struct FanStep {
 
 // Fan 1 belongs to the cooling redundancy group: its failure traps 6036,
 // its repair has no trap.
+// The host's name is part of every path: a renamed host is named by the
+// next request's paths, and a fan is got by the path that names it.
+TEST_F(FanProvider, PathsNameTheHostAsItIsNow)
+{
+    for (const std::string host : {"fan-host-a", "fan-host-b", "fan-host-a"}) {
+        SCOPED_TRACE(host);
+        h.setState("/server/hostname", host);
+        const std::string path = fanPath(1);
+        EXPECT_NE(std::string::npos, path.find("SystemName=\"" + host + "\"")) << path;
+        EXPECT_EQ(host, ModuleHarness::property(fan(1), "SystemName"));
+        json got = h.call({{"op", "get"}, {"path", path}})["instances"];
+        ASSERT_EQ(1u, got.size());
+        EXPECT_EQ(host, ModuleHarness::property(got[0], "SystemName"));
+        for (const std::string& end : h.associatorNames(path)) {
+            if (end.find("KAV_FanSpeedSensor") != std::string::npos) {
+                EXPECT_NE(std::string::npos, end.find("SystemName=\"" + host + "\"")) << end;
+            }
+        }
+    }
+}
+
 TEST_F(FanProvider, FanTransitionsRaiseTheirEventsAndTraps)
 {
     h.subscribe("KAV_FanIndication");
