@@ -27,6 +27,7 @@
 #include "Outbox.h"
 #include "HostSeam.h"
 #include "Server.h"
+#include "SpinWait.h"
 
 using CmpiCpp::CmpiStatus;
 using nlohmann::json;
@@ -568,6 +569,11 @@ void Server::serve(Connection* c)
     int64_t frameStart = 0;
     size_t requests = 0;
     char buf[65536];
+    // Once an answer has gone, the next request most often follows within
+    // microseconds: where no other is being answered, it is tried for a
+    // little before the read sleeps.
+    CmpiCpp::SpinHabit spin;
+    int64_t answered = 0; // when the last answer went (monotonicNs), till the next bytes come
     // A request's text, once read: a long one's room is given back, a
     // short one's kept for the next.
     auto dropText = [&] {
@@ -630,6 +636,7 @@ void Server::serve(Connection* c)
                         out.client(queuedFor(who));
                         answeredFor = who;
                     }
+                    CmpiCpp::SpinGate::Exchange under(CmpiCpp::SpinGate::process());
                     answer(request, who, send);
                 } catch (const std::bad_alloc&) {
                     if (!noMemory())
@@ -645,6 +652,7 @@ void Server::serve(Connection* c)
             gone = gone || !out.flush();
             if (gone)
                 break;
+            answered = CmpiCpp::monotonicNs();
             continue;
         }
         // Between requests a client may stay as long as it likes; once a
@@ -662,6 +670,16 @@ void Server::serve(Connection* c)
             wait = static_cast<int>(left);
         }
         // (Between requests the read itself waits: no poll before it.)
+        ssize_t n = -1;
+        bool spun = false;
+        if (wait < 0 && answered && CmpiCpp::SpinGate::process().quiet()) {
+            spun = spin.spin(answered, 0, [&] {
+                n = recv(c->fd, buf, sizeof buf, MSG_DONTWAIT);
+                return n >= 0 || (errno != EAGAIN && errno != EWOULDBLOCK) || _stopping;
+            });
+            if (spun && n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK))
+                continue; // (stopping)
+        }
         if (wait >= 0) {
             pollfd p = {c->fd, POLLIN, 0};
             int r = poll(&p, 1, wait);
@@ -672,9 +690,14 @@ void Server::serve(Connection* c)
             if (r == 0)
                 continue; // the deadline is checked above
         }
-        ssize_t n = recv(c->fd, buf, sizeof buf, 0);
+        if (!spun)
+            n = recv(c->fd, buf, sizeof buf, 0);
         if (n < 0 && errno == EINTR)
             continue;
+        if (answered) {
+            spin.ended(answered);
+            answered = 0;
+        }
         if (n <= 0)
             break;
         try {
