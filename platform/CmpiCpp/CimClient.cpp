@@ -235,10 +235,10 @@ void CimClient::writeAll(const char* p, size_t n, int64_t deadline)
     }
 }
 
-bool CimClient::readAll(char* p, size_t n, int64_t deadline)
+size_t CimClient::readSome(char* p, size_t n, int64_t deadline)
 {
     bool bounded = deadline || _shared;
-    while (n > 0) {
+    for (;;) {
         ssize_t r = ::recv(_fd, p, n, bounded ? MSG_DONTWAIT : 0);
         if (r < 0 && errno == EINTR)
             continue;
@@ -248,12 +248,79 @@ bool CimClient::readAll(char* p, size_t n, int64_t deadline)
         }
         if (r <= 0) {
             checkCut();
-            return false;
+            return 0;
         }
+        return static_cast<size_t>(r);
+    }
+}
+
+bool CimClient::readAll(char* p, size_t n, int64_t deadline)
+{
+    while (n > 0) {
+        size_t r = readSome(p, n, deadline);
+        if (r == 0)
+            return false;
         p += r;
-        n -= static_cast<size_t>(r);
+        n -= r;
     }
     return true;
+}
+
+namespace {
+
+// What an exchange's connection reads at once: a short answer whole, a
+// long one in pieces of this size.
+constexpr size_t aheadBytes = 16384;
+
+} // namespace
+
+bool CimClient::readAhead(size_t n, int64_t deadline)
+{
+    if (_aheadAt == _aheadEnd) {
+        _aheadAt = _aheadEnd = 0;
+    } else if (aheadBytes - _aheadAt < n) {
+        memmove(_ahead.get(), _ahead.get() + _aheadAt, _aheadEnd - _aheadAt);
+        _aheadEnd -= _aheadAt;
+        _aheadAt = 0;
+    }
+    while (_aheadEnd - _aheadAt < n) {
+        size_t r = readSome(_ahead.get() + _aheadEnd, aheadBytes - _aheadEnd, deadline);
+        if (r == 0)
+            return false;
+        _aheadEnd += r;
+    }
+    return true;
+}
+
+void CimClient::forExchanges()
+{
+    _spin.reset(new SpinHabit);
+    _ahead.reset(new char[aheadBytes]);
+}
+
+// Nothing is read ahead yet (the answer's first bytes go at the start).
+bool CimClient::spinForAnswer(int64_t begun, int64_t deadline)
+{
+    int64_t until = 0;
+    if (deadline) {
+        // (In the deadline's own clock, which a test may run.)
+        int64_t left = deadline - KAVHost::monotonicMs();
+        if (left <= 0)
+            return false;
+        until = begun + left * 1000000;
+    }
+    _aheadAt = _aheadEnd = 0;
+    return _spin->spin(begun, until, [this] {
+        if (_cut || (_shared && _shared->isCut()))
+            return true;
+        ssize_t r = ::recv(_fd, _ahead.get(), aheadBytes, MSG_DONTWAIT);
+        if (r > 0) {
+            _aheadEnd = static_cast<size_t>(r);
+            return true;
+        }
+        // (The end, or a failure: the read that follows sees it.)
+        return r == 0 || (errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR);
+    });
 }
 
 void CimClient::send(const nlohmann::json& request)
@@ -275,10 +342,34 @@ bool CimClient::receiveText(std::string& text)
 {
     int64_t end = deadline();
     // The answer to a request just sent has not come yet: with waits
-    // bounded, it is waited for at once, not first tried for.
-    if (_asked && (end || _shared))
-        await(POLLIN, end);
+    // bounded, it is waited for at once, not first tried for (but for a
+    // spin, which reads what it finds).
+    if (_asked && !unread()) {
+        const int64_t begun = _spin ? monotonicNs() : 0;
+        SpinGate::Exchange under(SpinGate::process());
+        const bool came = _spin && under.alone() && spinForAnswer(begun, end);
+        if (!came && (end || _shared))
+            await(POLLIN, end);
+        if (_spin)
+            _spin->ended(begun);
+    }
     _asked = false;
+    if (_ahead) {
+        if (!readAhead(4, end))
+            return false;
+        uint32_t n = frameLength(reinterpret_cast<const unsigned char*>(_ahead.get() + _aheadAt));
+        _aheadAt += 4;
+        if (n > maxMessage)
+            return false;
+        size_t have = std::min<size_t>(n, _aheadEnd - _aheadAt);
+        text.assign(_ahead.get() + _aheadAt, have);
+        _aheadAt += have;
+        if (have == n)
+            return true;
+        // (The rest of a long one straight into its place.)
+        text.resize(n);
+        return readAll(&text[have], n - have, end);
+    }
     unsigned char head[4];
     if (!readAll(reinterpret_cast<char*>(head), 4, end))
         return false;

@@ -28,6 +28,7 @@
 #include "CmpiCpp.h"
 #include "JsonText.h"
 #include "KAVExport.h"
+#include "SpinWait.h"
 
 namespace CmpiCpp {
 
@@ -70,6 +71,13 @@ public:
     // use, and is closed by the destructor only, so that this may race
     // with a wait.
     void cut();
+    // For a connection that only asks and is answered (never a watch): the
+    // wait for the answer to a request just sent spins a little before it
+    // sleeps (see SpinWait.h), and what comes is read ahead in blocks, so
+    // that a short answer takes one read. What was read ahead and not yet
+    // received shows in unread(), not on fd().
+    void forExchanges();
+    bool unread() const { return _aheadAt < _aheadEnd; }
     // The messages of the failures a bound or a cut throws.
     static const char* const lateMessage;
     static const char* const cutMessage;
@@ -110,6 +118,9 @@ private:
     void await(short events, int64_t deadline);
     void writeAll(const char* p, size_t n, int64_t deadline);
     bool readAll(char* p, size_t n, int64_t deadline);
+    size_t readSome(char* p, size_t n, int64_t deadline); // 0 at the end
+    bool readAhead(size_t n, int64_t deadline);           // until n bytes are ahead
+    bool spinForAnswer(int64_t begun, int64_t deadline);
     int64_t deadline() const;
     void checkCut() const;
 
@@ -118,6 +129,9 @@ private:
     std::shared_ptr<CimCut> _shared; // may be none
     std::atomic<bool> _cut{false};
     bool _asked = false; // a request sent, nothing of its answer read yet
+    std::unique_ptr<SpinHabit> _spin; // for exchanges only
+    std::unique_ptr<char[]> _ahead;    // what was read ahead, for exchanges only
+    size_t _aheadAt = 0, _aheadEnd = 0;
 };
 
 // Adds one piece of an answer to what has come of it; true once the

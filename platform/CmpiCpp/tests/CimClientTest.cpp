@@ -7,6 +7,8 @@
 #include <functional>
 #include <future>
 #include <mutex>
+#include <arpa/inet.h>
+#include <poll.h>
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <thread>
@@ -17,6 +19,7 @@
 
 #include "CimClient.h"
 #include "JsonText.h"
+#include "SpinWait.h"
 #include "TestSupport.h"
 
 using nlohmann::json;
@@ -29,7 +32,8 @@ namespace {
 // at all (its backlog of one fills).
 class Silent {
 public:
-    Silent(const std::string& path, std::vector<json> answers, bool accepting = true) : path(path)
+    Silent(const std::string& path, std::vector<json> answers, bool accepting = true, std::string raw = "")
+        : path(path)
     {
         _listen = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
         sockaddr_un addr = {};
@@ -39,15 +43,22 @@ public:
         EXPECT_EQ(0, listen(_listen, 0));
         if (!accepting)
             return;
-        _thread = std::thread([this, answers] {
+        _thread = std::thread([this, answers, raw] {
             int c;
             while ((c = accept4(_listen, nullptr, nullptr, SOCK_CLOEXEC)) >= 0) {
                 _held.push_back(c);
                 std::string request;
                 if (!CmpiCpp::readMessage(c, request))
                     continue;
-                for (const json& a : answers)
-                    CmpiCpp::writeMessage(c, a.dump());
+                // (All at once, so that they come together.)
+                std::string all;
+                for (const json& a : answers) {
+                    uint32_t n = htonl(static_cast<uint32_t>(a.dump().size()));
+                    all.append(reinterpret_cast<const char*>(&n), 4).append(a.dump());
+                }
+                all += raw;
+                if (!all.empty() && ::send(c, all.data(), all.size(), MSG_NOSIGNAL) != static_cast<ssize_t>(all.size()))
+                    ADD_FAILURE() << "the answers were not sent whole";
                 std::lock_guard<std::mutex> lock(_mutex);
                 _requests++;
                 _came.notify_all();
@@ -137,21 +148,31 @@ TEST(CimClient, EveryWaitEndsAtItsBound)
         EXPECT_LT(e.ms, 10 * bound);
     };
     auto cut = [&] { unhang->cut(); };
-    {
-        SCOPED_TRACE("the answer");
-        expectLate(ending([&] { CmpiCpp::CimClient(mute.path, bound, unhang).call(ping); }, cut));
-    }
-    {
-        SCOPED_TRACE("a piece");
-        std::vector<json> items;
-        expectLate(ending(
-            [&] {
-                CmpiCpp::CimClient(stalled.path, bound, unhang).stream(ping, [&](const std::string&, json& item) {
-                    items.push_back(item);
-                });
-            },
-            cut));
-        EXPECT_EQ(1u, items.size());
+    // (An exchange's connection spins first: never past the bound.)
+    auto client = [&](const std::string& path, bool exchanges) {
+        std::unique_ptr<CmpiCpp::CimClient> c(new CmpiCpp::CimClient(path, bound, unhang));
+        if (exchanges)
+            c->forExchanges();
+        return c;
+    };
+    for (bool exchanges : {false, true}) {
+        SCOPED_TRACE(exchanges ? "for exchanges" : "plain");
+        {
+            SCOPED_TRACE("the answer");
+            expectLate(ending([&] { client(mute.path, exchanges)->call(ping); }, cut));
+        }
+        {
+            SCOPED_TRACE("a piece");
+            std::vector<json> items;
+            expectLate(ending(
+                [&] {
+                    client(stalled.path, exchanges)->stream(ping, [&](const std::string&, json& item) {
+                        items.push_back(item);
+                    });
+                },
+                cut));
+            EXPECT_EQ(1u, items.size());
+        }
     }
     {
         SCOPED_TRACE("the connect");
@@ -179,14 +200,22 @@ TEST(CimClient, ACutEndsTheWaitsUnderWay)
     std::vector<std::future<Ended>> waits;
     auto unhang = [&] { cut->cut(); };
     for (int64_t bound : {int64_t(0), int64_t(600000)}) {
-        waits.push_back(std::async(std::launch::async, [&, bound] {
-            return ending([&] { CmpiCpp::CimClient(mute.path, bound, cut).call(ping); }, unhang);
-        }));
+        for (bool exchanges : {false, true})
+            waits.push_back(std::async(std::launch::async, [&, bound, exchanges] {
+                return ending(
+                    [&] {
+                        CmpiCpp::CimClient c(mute.path, bound, cut);
+                        if (exchanges)
+                            c.forExchanges();
+                        c.call(ping);
+                    },
+                    unhang);
+            }));
         waits.push_back(std::async(std::launch::async, [&, bound] {
             return ending([&] { CmpiCpp::CimClient(full.path, bound, cut); }, unhang);
         }));
     }
-    ASSERT_TRUE(mute.asked(2));
+    ASSERT_TRUE(mute.asked(4));
     cut->cut();
     for (auto& w : waits)
         EXPECT_EQ(CmpiCpp::CimClient::cutMessage, w.get().message);
@@ -196,9 +225,120 @@ TEST(CimClient, ACutEndsTheWaitsUnderWay)
 
     CmpiCpp::CimClient alone(mute.path);
     auto wait = std::async(std::launch::async, [&] { return ending([&] { alone.call(ping); }, [&] { alone.cut(); }); });
-    ASSERT_TRUE(mute.asked(3));
+    ASSERT_TRUE(mute.asked(5));
     alone.cut();
     EXPECT_EQ(CmpiCpp::CimClient::cutMessage, wait.get().message);
+
+    // Cut between the request and its answer's wait, which then ends at
+    // once, spin or none.
+    for (bool exchanges : {false, true}) {
+        SCOPED_TRACE(exchanges ? "for exchanges" : "plain");
+        CmpiCpp::CimClient asked(mute.path);
+        if (exchanges)
+            asked.forExchanges();
+        asked.send(ping);
+        asked.cut();
+        json answer;
+        EXPECT_EQ(CmpiCpp::CimClient::cutMessage, ending([&] { asked.receive(answer); }, [] {}).message);
+    }
+}
+
+// An exchange's connection reads ahead: the pieces of an answer that came
+// together are each received whole, one longer than what is read at once
+// too; what came past the answer shows (read ahead, or on the socket) and
+// is received next; a message longer than any is refused on its head.
+TEST(CimClient, AnExchangesPiecesReadAheadComeWholeAndInOrder)
+{
+    KAVTest::TempDir dir;
+    const std::string longPath(40000, 'p');
+    const json unasked = {{"ok", true}, {"unasked", 1}};
+    const char tooLong[] = {'\x7f', '\x7f', '\x7f', '\x7f'};
+    Silent peer(dir("peer.sock"),
+                {firstPiece, {{"ok", true}, {"more", true}, {"paths", {longPath, "c"}}},
+                 {{"ok", true}, {"paths", {"d"}}}, unasked},
+                true, std::string(tooLong, 4));
+    for (bool exchanges : {false, true}) {
+        SCOPED_TRACE(exchanges ? "for exchanges" : "plain");
+        CmpiCpp::CimClient c(peer.path, 30000, std::make_shared<CmpiCpp::CimCut>());
+        if (exchanges)
+            c.forExchanges();
+        std::vector<std::string> paths;
+        json last = c.stream(ping, [&](const std::string& key, json& item) {
+            EXPECT_EQ("paths", key);
+            paths.push_back(item.get<std::string>());
+        });
+        EXPECT_EQ((std::vector<std::string>{"a", longPath, "c", "d"}), paths);
+        EXPECT_EQ(json({{"ok", true}}), last);
+        pollfd p = {c.fd(), POLLIN, 0};
+        EXPECT_TRUE(c.unread() || poll(&p, 1, 30000) == 1) << "what came past the answer does not show";
+        json next;
+        ASSERT_TRUE(c.receive(next));
+        EXPECT_EQ(unasked, next);
+        EXPECT_FALSE(c.receive(next));
+    }
+}
+
+// No more threads spin at once than the cap, a quarter of the CPUs (at
+// least one), and none where there are few; a place left is free again.
+TEST(SpinGate, SpinsNoMoreAtOnceThanItsCap)
+{
+    const struct {
+        unsigned cpus, cap;
+    } cases[] = {{1, 0}, {3, 0}, {4, 1}, {7, 1}, {8, 2}, {15, 3}, {64, 16}};
+    for (const auto& k : cases) {
+        SCOPED_TRACE("cpus " + std::to_string(k.cpus));
+        CmpiCpp::SpinGate gate(k.cpus);
+        EXPECT_EQ(k.cap, gate.cap());
+        for (unsigned i = 0; i < k.cap; i++)
+            EXPECT_TRUE(gate.enter());
+        EXPECT_FALSE(gate.enter());
+        if (k.cap) {
+            gate.leave();
+            EXPECT_TRUE(gate.enter());
+            EXPECT_FALSE(gate.enter());
+        }
+    }
+    // Many threads taking places at once.
+    CmpiCpp::SpinGate gate(16);
+    std::atomic<unsigned> in{0}, most{0};
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 12; t++)
+        threads.emplace_back([&] {
+            for (int i = 0; i < 20000; i++) {
+                if (!gate.enter())
+                    continue;
+                unsigned now = ++in;
+                unsigned seen = most;
+                while (now > seen && !most.compare_exchange_weak(seen, now)) {
+                }
+                --in;
+                gate.leave();
+            }
+        });
+    for (std::thread& t : threads)
+        t.join();
+    EXPECT_LE(most.load(), gate.cap());
+    EXPECT_GE(most.load(), 1u);
+}
+
+// An exchange is alone only while no other is under way.
+TEST(SpinGate, AnExchangeIsAloneOnlyWhileNoOtherIsUnderWay)
+{
+    CmpiCpp::SpinGate gate(16);
+    EXPECT_TRUE(gate.quiet());
+    {
+        CmpiCpp::SpinGate::Exchange first(gate);
+        EXPECT_TRUE(first.alone());
+        EXPECT_FALSE(gate.quiet());
+        {
+            CmpiCpp::SpinGate::Exchange second(gate);
+            EXPECT_FALSE(second.alone());
+        }
+        CmpiCpp::SpinGate::Exchange third(gate);
+        EXPECT_FALSE(third.alone());
+    }
+    EXPECT_TRUE(gate.quiet());
+    EXPECT_TRUE(CmpiCpp::SpinGate::Exchange(gate).alone());
 }
 
 // A reader of the messages' text in place reads every string as a strict

@@ -173,7 +173,7 @@ public:
             std::unique_ptr<CmpiCpp::CimClient> c = std::move(_idle.back());
             _idle.pop_back();
             pollfd p = {c->fd(), POLLIN, 0};
-            if (poll(&p, 1, 0) == 0) {
+            if (!c->unread() && poll(&p, 1, 0) == 0) {
                 kept = true;
                 return c;
             }
@@ -192,7 +192,9 @@ public:
     // A new connection in place of a taken one (which the caller closes).
     std::unique_ptr<CmpiCpp::CimClient> fresh(int64_t deadline)
     {
-        return std::unique_ptr<CmpiCpp::CimClient>(new CmpiCpp::CimClient(_socket, left(deadline), _cut));
+        std::unique_ptr<CmpiCpp::CimClient> c(new CmpiCpp::CimClient(_socket, left(deadline), _cut));
+        c->forExchanges();
+        return c;
     }
     // What is left until the deadline (which a request's waits never pass:
     // past it, it is late).
