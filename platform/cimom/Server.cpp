@@ -344,14 +344,21 @@ constexpr size_t itemsPerPiece = 64;
 // first member, or one under way): the answer's members close it.
 std::string closedWith(std::string head, const json& answer)
 {
-    // (Most answers' members are only this: written as they are.)
-    if (answer.size() == 1) {
+    // (Most answers' members are only this: written as they are. A null
+    // answer is one that has no member but "ok":true. The head itself is
+    // returned, with its room: not a copy of it.)
+    bool onlyOk = answer.is_null();
+    if (!onlyOk && answer.size() == 1) {
         auto ok = answer.find("ok");
-        if (ok != answer.end() && *ok == true)
-            return head.append(",\"ok\":true}");
+        onlyOk = ok != answer.end() && *ok == true;
+    }
+    if (onlyOk) {
+        head.append(",\"ok\":true}");
+        return head;
     }
     std::string rest = dumped(answer);
-    return head.append(rest.size() > 2 ? "," : "").append(rest, 1, std::string::npos);
+    head.append(rest.size() > 2 ? "," : "").append(rest, 1, std::string::npos);
+    return head;
 }
 
 // Collects the items of one answer and hands them on piece by piece, as
@@ -362,7 +369,10 @@ public:
     {
         // (Made as long as this thread's last answer at once, not grown
         // and copied item by item: the items are written inside the
-        // provider's call.)
+        // provider's call. A short last answer's text is taken as it is,
+        // with its room.)
+        _text.swap(keptText);
+        _text.clear();
         _text.reserve(std::min(lastLength, firstRoom));
         start();
     }
@@ -389,6 +399,13 @@ public:
         }
     }
     size_t count() const { return _count; }
+    // Once the answer's last text has gone: its room is kept for this
+    // thread's next answer, while it is short.
+    static void keep(std::string& text)
+    {
+        if (text.capacity() <= keptRoom && text.capacity() > keptText.capacity())
+            keptText.swap(text);
+    }
     // The last piece: the answer itself, with the items not sent yet.
     std::string finish(const json& answer)
     {
@@ -404,6 +421,10 @@ private:
     // The most the next piece is made room for ahead, and the first (as
     // long as the last answer's, which may have been a long one's).
     static constexpr size_t pieceRoom = 1 << 20, firstRoom = 64 << 10;
+    // The text of this thread's last answer, kept for the next while it
+    // takes no more than keptRoom.
+    static thread_local std::string keptText;
+    static constexpr size_t keptRoom = 16 << 10;
     void start()
     {
         _text += "{\"";
@@ -419,6 +440,7 @@ private:
 };
 
 thread_local size_t Pieces::lastLength = 0;
+thread_local std::string Pieces::keptText;
 
 } // namespace
 
@@ -430,8 +452,14 @@ void Server::answer(const json& request, const std::string& principal, const Pie
         ~Ctx() { deleteContext(c); }
     } holder{octx};
     const CMPIContext* ctx = contextOf(octx);
+    // Null while the answer has no member but "ok":true (as most have):
+    // no tree made for it.
     json answer;
-    answer["ok"] = true;
+    auto member = [&answer](const char* name) -> json& {
+        if (answer.is_null())
+            answer["ok"] = true;
+        return answer[name];
+    };
     std::string last; // the last piece's text, where items were collected
     try {
         Request r;
@@ -483,9 +511,9 @@ void Server::answer(const json& request, const std::string& principal, const Pie
                                       g.data.type);
             if (r.op == Op::Create) {
                 PathHolder made(_om.createInstance(ctx, r.path.op, inst));
-                answer["path"] = CmpiCpp::CmpiObjectPath(static_cast<const CMPIObjectPath*>(made.op)).str();
+                member("path") = CmpiCpp::CmpiObjectPath(static_cast<const CMPIObjectPath*>(made.op)).str();
                 if (refKeys)
-                    answer["refKeys"] = refKeysOf(made.op);
+                    member("refKeys") = refKeysOf(made.op);
             } else {
                 _om.modifyInstance(ctx, r.path.op, inst, r.properties.get());
             }
@@ -531,7 +559,7 @@ void Server::answer(const json& request, const std::string& principal, const Pie
                 in->ft->addArg(in, g.name.c_str(), (g.data.state & CMPI_nullValue) ? nullptr : &g.data.value,
                                g.data.type);
             CMPIData ret = _om.invokeMethod(ctx, r.path.op, r.method.c_str(), in, out);
-            answer["return"] = dataToJson(ret, refKeys);
+            member("return") = dataToJson(ret, refKeys);
             freeData(ret);
             std::string outText;
             putNamedValues(
@@ -541,7 +569,7 @@ void Server::answer(const json& request, const std::string& principal, const Pie
                                         held);
                 },
                 refKeys);
-            answer["out"] = json::parse(outText);
+            member("out") = json::parse(outText);
             break;
         }
         case Op::GetClass: {
@@ -560,17 +588,17 @@ void Server::answer(const json& request, const std::string& principal, const Pie
             break;
         }
         case Op::GetQualifier:
-            answer["qualifier"] = getQualifier(_om, r.nameSpace, r.qualifier);
+            member("qualifier") = getQualifier(_om, r.nameSpace, r.qualifier);
             break;
         case Op::EnumerateQualifiers:
-            answer["qualifiers"] = enumerateQualifiers(_om, r.nameSpace);
+            member("qualifiers") = enumerateQualifiers(_om, r.nameSpace);
             break;
         case Op::Restart:
             _om.requestRestart();
             _om.waitForRestart();
             break;
         case Op::Ping:
-            answer["delivered"] = _om.deliveredCount();
+            member("delivered") = _om.deliveredCount();
             break;
         }
     } catch (const CmpiStatus& s) {
@@ -584,7 +612,12 @@ void Server::answer(const json& request, const std::string& principal, const Pie
                       {"message", std::string("bad request: ") + e.what()}};
         last.clear();
     }
-    write(last.empty() ? dumped(answer) : std::move(last));
+    if (!last.empty()) {
+        write(std::move(last));
+        Pieces::keep(last);
+    } else {
+        write(answer.is_null() ? std::string("{\"ok\":true}") : dumped(answer));
+    }
 }
 
 } // namespace Cimom
