@@ -100,7 +100,8 @@ void putData(std::string& out, const CMPIData& d, bool refKeys, std::optional<st
 
 // [{"name":..,"type":..,"value":..}, ...] of properties or arguments: at
 // gives value i and its name (in place, or a string made for it, held).
-template <typename NamedAt> void putNamedValues(std::string& out, CMPICount n, const NamedAt& at, bool refKeys)
+// (Out: a text, or the buffer WireJson.cpp writes its text through.)
+template <typename Out, typename NamedAt> void putNamedValues(Out& out, CMPICount n, const NamedAt& at, bool refKeys)
 {
     out += '[';
     for (CMPICount i = 0; i < n; i++) {

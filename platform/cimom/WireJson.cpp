@@ -171,6 +171,68 @@ unsigned nesting(const char* text, size_t size, unsigned limit)
 
 namespace {
 
+// What is written gathers in a buffer of the writer's and goes into its
+// text a kilobyte at a time, not in an append (with its checks) for each
+// quote, colon and name of every property.
+class Text {
+public:
+    explicit Text(std::string& out) : _out(out) {}
+    Text(const Text&) = delete;
+    Text& operator=(const Text&) = delete;
+    // (Not on its end: a writing that throws leaves its text unfinished,
+    // and the answer fails.)
+    void flush()
+    {
+        _out.append(_b, _n);
+        _n = 0;
+    }
+    void operator+=(char c)
+    {
+        if (_n == sizeof _b)
+            flush();
+        _b[_n++] = c;
+    }
+    void add(const char* s, size_t len)
+    {
+        if (len > sizeof _b - _n) {
+            flush();
+            if (len > sizeof _b / 2) {
+                _out.append(s, len);
+                return;
+            }
+        }
+        memcpy(_b + _n, s, len);
+        _n += len;
+    }
+    void add(std::string_view s) { add(s.data(), s.size()); }
+    template <size_t N> void operator+=(const char (&s)[N]) { add(s, N - 1); }
+    // Room for len bytes (at most a quarter of the buffer) written in
+    // place, and those of them used.
+    char* room(size_t len)
+    {
+        if (len > sizeof _b - _n)
+            flush();
+        return _b + _n;
+    }
+    void used(size_t len) { _n += len; }
+    // The length written so far, and the text cut back to one of them.
+    size_t size() const { return _out.size() + _n; }
+    void cut(size_t at)
+    {
+        if (at >= _out.size()) {
+            _n = at - _out.size();
+        } else {
+            _out.resize(at);
+            _n = 0;
+        }
+    }
+
+private:
+    std::string& _out;
+    size_t _n = 0;
+    char _b[1024];
+};
+
 // Whether eight bytes go into a JSON string as they are: none is below
 // 0x20 (which borrows into its top bit), from 0x80 (which has it), a
 // quote or a backslash (which leave a zero byte, as found by the borrow).
@@ -183,29 +245,23 @@ bool plain(const char* at)
     return ((((x - ones * 0x20) | x) | ((quote - ones) & ~quote) | ((slash - ones) & ~slash)) & tops) == 0;
 }
 
+// The bytes that do not go into a JSON string as they are.
+struct Marked {
+    bool at[256] = {};
+    constexpr Marked()
+    {
+        for (unsigned c = 0; c < 256; c++)
+            at[c] = c < 0x20 || c >= 0x80 || c == '"' || c == '\\';
+    }
+};
+constexpr Marked marked;
+
 // A JSON string of text, its invalid UTF-8 written as U+FFFD, as the
-// watch writes the indications' text. (What goes out is gathered in a
-// buffer of the call's and appended in a few copies: a path's text, say,
-// is mostly runs of a few characters between quotes to escape.)
-void putString(std::string& out, const char* s, size_t n)
+// watch writes the indications' text.
+void putString(Text& out, const char* s, size_t n)
 {
     static const char hex[] = "0123456789abcdef";
-    // The bytes that do not go as they are.
-    static const struct Marked {
-        bool at[256] = {};
-        Marked()
-        {
-            for (unsigned c = 0; c < 256; c++)
-                at[c] = c < 0x20 || c >= 0x80 || c == '"' || c == '\\';
-        }
-    } marked;
-    char buf[512];
-    size_t b = 0;
-    auto flush = [&]() {
-        out.append(buf, b);
-        b = 0;
-    };
-    buf[b++] = '"';
+    out += '"';
     const unsigned char* p = reinterpret_cast<const unsigned char*>(s);
     size_t i = 0;
     while (i < n) {
@@ -216,35 +272,30 @@ void putString(std::string& out, const char* s, size_t n)
             run += 8;
         while (run < n && !marked.at[p[run]])
             run++;
-        if (run - i > sizeof buf - b) {
-            flush();
-            out.append(s + i, run - i);
-        } else {
-            memcpy(buf + b, s + i, run - i);
-            b += run - i;
-        }
+        out.add(s + i, run - i);
         i = run;
         if (i >= n)
             break;
-        if (sizeof buf - b < 8)
-            flush();
+        char* b = out.room(8);
+        size_t k = 0;
         unsigned char c = p[i];
         if (c < 0x80) {
-            buf[b++] = '\\';
+            b[k++] = '\\';
             switch (c) {
-            case '"': buf[b++] = '"'; break;
-            case '\\': buf[b++] = '\\'; break;
-            case '\b': buf[b++] = 'b'; break;
-            case '\f': buf[b++] = 'f'; break;
-            case '\n': buf[b++] = 'n'; break;
-            case '\r': buf[b++] = 'r'; break;
-            case '\t': buf[b++] = 't'; break;
+            case '"': b[k++] = '"'; break;
+            case '\\': b[k++] = '\\'; break;
+            case '\b': b[k++] = 'b'; break;
+            case '\f': b[k++] = 'f'; break;
+            case '\n': b[k++] = 'n'; break;
+            case '\r': b[k++] = 'r'; break;
+            case '\t': b[k++] = 't'; break;
             default:
-                memcpy(buf + b, "u00", 3);
-                b += 3;
-                buf[b++] = hex[c >> 4];
-                buf[b++] = hex[c & 15];
+                memcpy(b + k, "u00", 3);
+                k += 3;
+                b[k++] = hex[c >> 4];
+                b[k++] = hex[c & 15];
             }
+            out.used(k);
             i++;
             continue;
         }
@@ -252,63 +303,61 @@ void putString(std::string& out, const char* s, size_t n)
         // (no surrogate, nothing past U+10FFFF), or replaced.
         size_t len = c >= 0xc2 && c <= 0xdf ? 2 : c >= 0xe0 && c <= 0xef ? 3 : c >= 0xf0 && c <= 0xf4 ? 4 : 0;
         bool whole = len > 0 && i + len <= n;
-        for (size_t k = 1; whole && k < len; k++)
-            whole = (p[i + k] & 0xc0) == 0x80;
+        for (size_t m = 1; whole && m < len; m++)
+            whole = (p[i + m] & 0xc0) == 0x80;
         if (whole && len == 3)
             whole = !(c == 0xe0 && p[i + 1] < 0xa0) && !(c == 0xed && p[i + 1] >= 0xa0);
         if (whole && len == 4)
             whole = !(c == 0xf0 && p[i + 1] < 0x90) && !(c == 0xf4 && p[i + 1] >= 0x90);
         if (whole) {
-            memcpy(buf + b, s + i, len);
-            b += len;
+            memcpy(b, s + i, len);
+            out.used(len);
             i += len;
         } else {
-            memcpy(buf + b, "\xef\xbf\xbd", 3);
-            b += 3;
+            memcpy(b, "\xef\xbf\xbd", 3);
+            out.used(3);
             i++;
         }
     }
-    if (b == sizeof buf)
-        flush();
-    buf[b++] = '"';
-    flush();
+    out += '"';
 }
 
-void putString(std::string& out, const std::string& s)
+void putString(Text& out, const std::string& s)
 {
     putString(out, s.data(), s.size());
 }
 
-void putString(std::string& out, const char* s)
+void putString(Text& out, const char* s)
 {
     putString(out, s ? s : "", s ? strlen(s) : 0);
 }
 
 // (The shortest text that reads back the same. JSON has no NaN or
 // infinity: those go as their texts, see XmlText.h.)
-void putReal(std::string& out, double v)
+void putReal(Text& out, double v)
 {
     if (const char* nonFinite = nonFiniteText(v)) {
         putString(out, nonFinite);
         return;
     }
     // (As a tree of JSON dumps a number, with no tree made for it.)
-    char digits[64];
-    out.append(digits, static_cast<size_t>(nlohmann::detail::to_chars(digits, digits + sizeof digits, v) - digits));
+    char* digits = out.room(64);
+    out.used(static_cast<size_t>(nlohmann::detail::to_chars(digits, digits + 64, v) - digits));
 }
 
 // An integer's decimal text.
-template <typename T> void putInteger(std::string& out, T v)
+template <typename T> void putInteger(Text& out, T v)
 {
-    char digits[24];
-    out.append(digits, static_cast<size_t>(std::to_chars(digits, digits + sizeof digits, v).ptr - digits));
+    char* digits = out.room(24);
+    out.used(static_cast<size_t>(std::to_chars(digits, digits + 24, v).ptr - digits));
 }
 
-void putRefKeys(std::string& out, const CMPIObjectPath* op);
+void putRefKeys(Text& out, const CMPIObjectPath* op);
+void writeInstance(Text& out, const CMPIInstance* inst, bool refKeys);
 
 // A path's text as a string (written first into one kept by the thread,
 // with its room, for the next).
-void putPath(std::string& out, const CMPIObjectPath* op)
+void putPath(Text& out, const CMPIObjectPath* op)
 {
     thread_local std::string text;
     text.clear();
@@ -317,20 +366,20 @@ void putPath(std::string& out, const CMPIObjectPath* op)
 }
 
 // The refKeys of a reference value, where it has any: true once written.
-bool putRefKeysOfValue(std::string& out, const CMPIData& d)
+bool putRefKeysOfValue(Text& out, const CMPIData& d)
 {
     if (d.type != CMPI_ref || (d.state & CMPI_nullValue) || d.value.ref == nullptr)
         return false;
     size_t at = out.size();
     putRefKeys(out, d.value.ref);
     if (out.size() - at == 2) { // "{}"
-        out.resize(at);
+        out.cut(at);
         return false;
     }
     return true;
 }
 
-void putScalar(std::string& out, const CMPIData& d, bool refKeys)
+void putScalar(Text& out, const CMPIData& d, bool refKeys)
 {
     if (d.state & CMPI_nullValue) {
         out += "null";
@@ -338,7 +387,12 @@ void putScalar(std::string& out, const CMPIData& d, bool refKeys)
     }
     const CMPIValue& v = d.value;
     switch (d.type) {
-    case CMPI_boolean: out += v.boolean ? "true" : "false"; break;
+    case CMPI_boolean:
+        if (v.boolean)
+            out += "true";
+        else
+            out += "false";
+        break;
     case CMPI_char16: putInteger(out, v.char16); break;
     case CMPI_real32: putReal(out, v.real32); break;
     case CMPI_real64: putReal(out, v.real64); break;
@@ -368,16 +422,16 @@ void putScalar(std::string& out, const CMPIData& d, bool refKeys)
 
 // "type":"uint16","value": (a type's name is a plain word: nothing to
 // escape).
-void putTypeAndValue(std::string& out, std::string_view type)
+void putTypeAndValue(Text& out, std::string_view type)
 {
-    out.append("\"type\":\"").append(type).append("\",\"value\":");
+    out += "\"type\":\"";
+    out.add(type);
+    out += "\",\"value\":";
 }
-
-} // namespace
 
 // A value's object, with its name where it has one (a property's, an
 // argument's).
-void putData(std::string& out, const CMPIData& d, bool refKeys, std::optional<std::string_view> name)
+void putData(Text& out, const CMPIData& d, bool refKeys, std::optional<std::string_view> name)
 {
     const std::string_view type = CmpiCpp::CmpiData::typeName(d.type);
     out += '{';
@@ -408,7 +462,8 @@ void putData(std::string& out, const CMPIData& d, bool refKeys, std::optional<st
             out += "]}";
             return;
         }
-        std::string values = "[", keys = "[";
+        std::string valueText = "[", keyText = "[";
+        Text values(valueText), keys(keyText);
         bool anyKeys = false;
         for (CMPICount i = 0; i < n; i++) {
             CMPIData e = a->ft->getElementAt(a, i, nullptr);
@@ -417,17 +472,21 @@ void putData(std::string& out, const CMPIData& d, bool refKeys, std::optional<st
                 keys += ',';
             }
             putScalar(values, e, refKeys);
-            if (refs) {
-                if (putRefKeysOfValue(keys, e))
-                    anyKeys = true;
-                else
-                    keys += "{}";
-            }
+            if (putRefKeysOfValue(keys, e))
+                anyKeys = true;
+            else
+                keys += "{}";
         }
-        if (anyKeys)
-            out.append("\"refKeys\":").append(keys).append("],");
+        values.flush();
+        keys.flush();
+        if (anyKeys) {
+            out += "\"refKeys\":";
+            out.add(keyText);
+            out += "],";
+        }
         putTypeAndValue(out, type);
-        out.append(values).append("]}");
+        out.add(valueText);
+        out += "]}";
         return;
     }
     if (name) {
@@ -441,16 +500,14 @@ void putData(std::string& out, const CMPIData& d, bool refKeys, std::optional<st
         if (putRefKeysOfValue(out, d))
             out += ',';
         else
-            out.resize(at);
+            out.cut(at);
     }
     putTypeAndValue(out, type);
     putScalar(out, d, refKeys);
     out += '}';
 }
 
-namespace {
-
-void putRefKeys(std::string& out, const CMPIObjectPath* op)
+void putRefKeys(Text& out, const CMPIObjectPath* op)
 {
     // (In the order of their names' bytes, as a tree of JSON has its keys.
     // Most paths have no reference key: for those nothing is made.)
@@ -489,14 +546,7 @@ void putRefKeys(std::string& out, const CMPIObjectPath* op)
     out += '}';
 }
 
-} // namespace
-
-void writeData(std::string& out, const CMPIData& d, bool refKeys)
-{
-    putData(out, d, refKeys, std::nullopt);
-}
-
-void writeInstance(std::string& out, const CMPIInstance* inst, bool refKeys)
+void writeInstance(Text& out, const CMPIInstance* inst, bool refKeys)
 {
     const CMPIObjectPath* own = ownInstancePath(inst);
     std::unique_ptr<CMPIObjectPath, Released> held(own ? nullptr : inst->ft->getObjectPath(inst, nullptr));
@@ -523,29 +573,54 @@ void writeInstance(std::string& out, const CMPIInstance* inst, bool refKeys)
         out += ",\"refKeys\":";
         putRefKeys(out, op);
         if (out.size() - at == strlen(",\"refKeys\":{}"))
-            out.resize(at);
+            out.cut(at);
     }
     out += '}';
+}
+
+} // namespace
+
+void putData(std::string& out, const CMPIData& d, bool refKeys, std::optional<std::string_view> name)
+{
+    Text text(out);
+    putData(text, d, refKeys, name);
+    text.flush();
+}
+
+void writeData(std::string& out, const CMPIData& d, bool refKeys)
+{
+    putData(out, d, refKeys, std::nullopt);
+}
+
+void writeInstance(std::string& out, const CMPIInstance* inst, bool refKeys)
+{
+    Text text(out);
+    writeInstance(text, inst, refKeys);
+    text.flush();
 }
 
 void writeName(std::string& out, const CMPIObjectPath* op, bool refKeys)
 {
+    Text text(out);
     if (!refKeys) {
-        putPath(out, op);
-        return;
+        putPath(text, op);
+    } else {
+        text += "{\"path\":";
+        putPath(text, op);
+        text += ",\"refKeys\":";
+        putRefKeys(text, op);
+        text += '}';
     }
-    out += "{\"path\":";
-    putPath(out, op);
-    out += ",\"refKeys\":";
-    putRefKeys(out, op);
-    out += '}';
+    text.flush();
 }
 
 json refKeysOf(const CMPIObjectPath* op)
 {
-    std::string text;
+    std::string keys;
+    Text text(keys);
     putRefKeys(text, op);
-    return json::parse(text);
+    text.flush();
+    return json::parse(keys);
 }
 
 json dataToJson(const CMPIData& d, bool refKeys)

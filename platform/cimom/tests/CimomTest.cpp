@@ -149,6 +149,18 @@ TEST(CimomWire, ValuesAreWrittenAsTheirJsonText)
     tags.value.array = Cimom::newArray(2, CMPI_string);
     tags.value.array->ft->setElementAt(tags.value.array, 0, reinterpret_cast<const CMPIValue*>("a"), CMPI_chars);
     const std::string replaced = "\xef\xbf\xbd";
+    // Long texts, their escapes and characters of several bytes falling
+    // across wherever the writing gathers its bytes.
+    std::string longText;
+    for (int i = 0; longText.size() < 5000; i++)
+        longText += std::string(static_cast<size_t>(i % 13), 'a') + (i % 3 ? "\"" : "\n") + "\xc3\xa9\x01";
+    CMPIData longTags = {CMPI_string | CMPI_ARRAY, CMPI_goodValue, {}};
+    const std::string longTexts[] = {longText, "x" + longText, longText + "y"};
+    longTags.value.array = Cimom::newArray(3, CMPI_string);
+    for (CMPICount i = 0; i < 3; i++)
+        longTags.value.array->ft->setElementAt(longTags.value.array, i,
+                                               reinterpret_cast<const CMPIValue*>(longTexts[i].c_str()), CMPI_chars);
+    const std::string longJson = json(longText).dump();
     struct Case {
         const char* what;
         CMPIData d;
@@ -175,6 +187,10 @@ TEST(CimomWire, ValuesAreWrittenAsTheirJsonText)
         {"boolean", num(CMPI_boolean, [](CMPIValue& v) { v.boolean = 1; }), R"({"type":"boolean","value":true})"},
         {"null array", nullArray, R"({"array":true,"type":"uint8","value":null})"},
         {"array", tags, R"({"array":true,"type":"string","value":["a",null]})"},
+        {"long", str(longText), R"({"type":"string","value":)" + longJson + "}"},
+        {"long array", longTags,
+         R"({"array":true,"type":"string","value":[)" + longJson + "," + json(longTexts[1]).dump() + "," +
+             json(longTexts[2]).dump() + "]}"},
     };
     for (Case& c : cases) {
         SCOPED_TRACE(c.what);
