@@ -300,7 +300,7 @@ ObjectManager::ObjectManager(const Config& config)
             if (auto up = _classNodes.find(lower(superclass)); up != _classNodes.end())
                 _classNodes[cls].super = &up->second;
     for (const Registration& r : _regs) {
-        _exactRegs[registrationKey(r.ns, r.cls)].push_back(&r);
+        _exactRegs[registrationKey(r.ns, r.cls)].regs.push_back(&r);
         _regNodes.push_back(classNode(r.cls));
         if (!(r.kinds & KindInstance))
             continue;
@@ -311,6 +311,12 @@ ObjectManager::ObjectManager(const Config& config)
             above.insert(c->name);
         for (const std::string& cls : above)
             _instanceRegs[registrationKey(r.ns, cls)].push_back(&r);
+    }
+    // (The namespaces and classes are all known by now, and stay so.)
+    for (auto& named : _exactRegs) {
+        const Registration* r = named.second.regs.front();
+        named.second.known =
+            !r->ns.empty() && knownNameSpace(r->ns) && !r->cls.empty() && knownClass(r->ns, r->cls);
     }
     // The declarations of what subscriptions keep are read now, so that
     // their creates and look-ups read none (a class's is read once, where
@@ -457,8 +463,12 @@ void ObjectManager::getInstance(const CMPIContext* ctx, const CMPIObjectPath* op
     const Sink limited = props ? limitedToProperties(props, given) : Sink();
     const Sink& sink = props ? limited : given;
     std::string ns = pathNameSpace(op), cls = pathClassName(op);
-    checkNameSpaceAndClass(ns, cls);
-    if (const Registration* r = exactRegistration(ns, cls, KindInstance)) {
+    // (A registration's own namespace and class are checked already.)
+    bool checked = false;
+    const Registration* r = exactRegistration(ns, cls, KindInstance, &checked);
+    if (!checked)
+        checkNameSpaceAndClass(ns, cls);
+    if (r) {
         Lease lease;
         CMPIInstanceMI* mi = instanceMI(*r, lease);
         OmResult result(std::cref(sink));

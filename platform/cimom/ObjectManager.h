@@ -219,7 +219,10 @@ private:
     void releaseLease(Module* m);
     CMPIInstanceMI* instanceMI(const Registration& r, Lease& lease); // throws when the provider has none
     std::vector<const Registration*> registrationsFor(const std::string& ns, unsigned kind) const;
-    const Registration* exactRegistration(const std::string& ns, const std::string& cls, unsigned kind) const;
+    // known, where given, tells whether ns and cls are those of a
+    // registration, and so pass checkNameSpaceAndClass.
+    const Registration* exactRegistration(const std::string& ns, const std::string& cls, unsigned kind,
+                                          bool* known = nullptr) const;
     void checkNameSpaceAndClass(const std::string& ns, const std::string& cls) const;
     // Every indication provider of the selection's class, or none: one that
     // refuses undoes those activated before it.
@@ -262,7 +265,11 @@ private:
     // Every registration by its own namespace and class, of any kind, in
     // _regs' order: a request's provider is found by one look-up, not by
     // comparing its names with each of hundreds.
-    std::unordered_map<std::string, std::vector<const Registration*>> _exactRegs;
+    struct Exact {
+        std::vector<const Registration*> regs;
+        bool known = false; // its namespace and class pass checkNameSpaceAndClass
+    };
+    std::unordered_map<std::string, Exact> _exactRegs;
     // (A text of the calling thread's, good until its next call.)
     static const std::string& registrationKey(const std::string& ns, const std::string& cls);
     const ClassNode* classNode(const std::string& cls) const;

@@ -125,12 +125,14 @@ std::vector<const Registration*> ObjectManager::registrationsFor(const std::stri
 }
 
 const Registration* ObjectManager::exactRegistration(const std::string& ns, const std::string& cls,
-                                                     unsigned kind) const
+                                                     unsigned kind, bool* known) const
 {
     auto named = _exactRegs.find(registrationKey(ns, cls));
+    if (known)
+        *known = named != _exactRegs.end() && named->second.known;
     if (named == _exactRegs.end())
         return nullptr;
-    for (const Registration* reg : named->second)
+    for (const Registration* reg : named->second.regs)
         if (reg->kinds & kind)
             return reg;
     return nullptr;
